@@ -1,0 +1,122 @@
+#include "platform/host.hpp"
+
+#include "platform/kernel.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct HostState {
+    std::vector<double> frameMs;
+    std::chrono::steady_clock::time_point last;
+    bool haveLast = false;
+    std::vector<void (*)()> atEnd;
+};
+
+HostState& S() {
+    static HostState s;
+    return s;
+}
+
+void usage(const char* program) {
+    std::printf(
+        "usage: %s [options] [-- launcher values]\n"
+        "  --disc DIR          disc directory (default: the sample disc)\n"
+        "  --card DIR          memory-card directory (port0/, port1/ inside)\n"
+        "  --headless          no window; virtual clock, reproducible runs\n"
+        "  --frames N          stop cleanly after N game frames\n"
+        "  --input FILE        scripted controller input\n"
+        "  --dump-frames DIR   write every shown frame as PNG\n"
+        "  --frame-crc FILE    write a checksum per shown frame\n"
+        "  --wav FILE          write the sound output\n"
+        "  --stats             print the frame-time report at the end\n"
+        "  --pal               start with 50 Hz fields\n"
+        "  --help              this text\n",
+        program);
+}
+
+bool needValue(int i, int argc, const char* opt) {
+    if (i + 1 < argc) return true;
+    std::fprintf(stderr, "option %s needs a value\n", opt);
+    return false;
+}
+
+} // namespace
+
+HostOptions& hostOptions() {
+    static HostOptions o;
+    return o;
+}
+
+int hostParseOptions(int argc, char** argv, const char* program, const char* defaultDisc) {
+    HostOptions& o = hostOptions();
+    o.disc = defaultDisc ? defaultDisc : "";
+    for (int i = 1; i < argc; i++) {
+        const char* a = argv[i];
+        if (!std::strcmp(a, "--")) {
+            for (int j = i + 1; j < argc; j++) o.launcher.push_back(argv[j]);
+            break;
+        }
+        if (!std::strcmp(a, "--help")) {
+            usage(program);
+            return 0;
+        } else if (!std::strcmp(a, "--headless")) o.headless = true;
+        else if (!std::strcmp(a, "--stats")) o.stats = true;
+        else if (!std::strcmp(a, "--pal")) o.pal = true;
+        else if (!std::strcmp(a, "--disc") || !std::strcmp(a, "--card") || !std::strcmp(a, "--frames") ||
+                 !std::strcmp(a, "--input") || !std::strcmp(a, "--dump-frames") ||
+                 !std::strcmp(a, "--frame-crc") || !std::strcmp(a, "--wav")) {
+            if (!needValue(i, argc, a)) return 2;
+            const char* v = argv[++i];
+            if (!std::strcmp(a, "--disc")) o.disc = v;
+            else if (!std::strcmp(a, "--card")) o.card = v;
+            else if (!std::strcmp(a, "--input")) o.input = v;
+            else if (!std::strcmp(a, "--dump-frames")) o.dumpFrames = v;
+            else if (!std::strcmp(a, "--frame-crc")) o.frameCrc = v;
+            else if (!std::strcmp(a, "--wav")) o.wav = v;
+            else {
+                char* end = nullptr;
+                long long n = std::strtoll(v, &end, 10);
+                if (!end || *end || n < 0) {
+                    std::fprintf(stderr, "--frames takes a whole number\n");
+                    return 2;
+                }
+                o.frames = n;
+            }
+        } else {
+            std::fprintf(stderr, "unknown option %s (see --help)\n", a);
+            return 2;
+        }
+    }
+    return -1;
+}
+
+void hostFrameShown(uint32_t globalTimer) {
+    HostState& s = S();
+    auto now = std::chrono::steady_clock::now();
+    if (s.haveLast) s.frameMs.push_back(std::chrono::duration<double, std::milli>(now - s.last).count());
+    s.last = now;
+    s.haveLast = true;
+    const HostOptions& o = hostOptions();
+    if (o.frames > 0 && int64_t(globalTimer) >= o.frames) krnStop(0);
+}
+
+void hostPrintStats() {
+    std::vector<double> v = S().frameMs;
+    std::sort(v.begin(), v.end());
+    double median = v.empty() ? 0.0 : v[v.size() / 2];
+    double p99 = v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(double(v.size()) * 0.99))];
+    std::printf("stats: frames %zu median %.3f ms p99 %.3f ms\n", v.size() + (S().haveLast ? 1 : 0), median, p99);
+}
+
+void hostAtEnd(void (*fn)()) { S().atEnd.push_back(fn); }
+
+void hostRunAtEnd() {
+    auto fns = S().atEnd;
+    S().atEnd.clear();
+    for (auto it = fns.rbegin(); it != fns.rend(); ++it) (*it)();
+}

@@ -1,0 +1,54 @@
+// Host entry of every executable: takes the host options, sets the clock and runs the game's
+// start-up as the entry thread of the kernel.
+#include "platform/host.hpp"
+#include "platform/kernel.hpp"
+#include "qr_config.hpp"
+#include "src/main/sys_main.hpp"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct EntryArgs {
+    int argc;
+    char** argv;
+};
+
+void entry(void* p) {
+    auto* a = static_cast<EntryArgs*>(p);
+    gameMain(a->argc, a->argv);
+    krnStop(0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* program = kLater ? (kFinal ? "qrte_000_final" : "qrte_000") : "qrta_405";
+    int rc = hostParseOptions(argc, argv, program, QR_DEFAULT_DISC);
+    if (rc >= 0) return rc;
+    const HostOptions& o = hostOptions();
+    krnSetClock(o.headless ? KrnClock::Virtual : KrnClock::Real);
+    krnSetFieldRate(o.pal);
+
+    // The game's argument vector: the program name and the launcher values.
+    std::vector<std::string> args;
+    args.push_back(program);
+    for (auto& s : o.launcher) args.push_back(s);
+    std::vector<char*> argvGame;
+    for (auto& s : args) argvGame.push_back(s.data());
+    argvGame.push_back(nullptr);
+    EntryArgs ea{int(args.size()), argvGame.data()};
+
+    int code = krnRun(entry, &ea, 1);
+    std::fflush(stdout);
+    hostRunAtEnd();
+    if (o.stats) hostPrintStats();
+    std::fflush(stdout);
+    if (code == KRN_RUN_DEADLOCK) {
+        std::fprintf(stderr, "%s: every thread is waiting and nothing can wake them\n", program);
+        return 4;
+    }
+    return code < 0 ? 1 : code;
+}

@@ -1,0 +1,12 @@
+// Sample-disc builder: writes the program directory and every file the program reads.
+#pragma once
+
+#include <string>
+
+struct DiscBuildOptions {
+    std::string edition; // "first", "later" or "later-final"
+    std::string out;     // host directory that stands for the disc
+};
+
+// Builds the whole sample disc; returns 0 or prints why it failed and returns 1.
+int discBuild(const DiscBuildOptions& opt);
