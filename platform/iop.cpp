@@ -1,0 +1,92 @@
+#include "platform/iop.hpp"
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+// The resident modules sit in the low part of the processor's memory; the heap is the rest.
+constexpr uint32_t kHeapStart = 0x60000;
+
+struct Iop {
+    std::vector<uint8_t> mem = std::vector<uint8_t>(kIopMemSize);
+    std::map<uint32_t, uint32_t> used; // address -> size
+    uint32_t limit = kIopMemSize;
+    bool init = false;
+};
+
+Iop& I() {
+    static Iop i;
+    return i;
+}
+
+uint32_t align64(uint32_t v) { return (v + 63) & ~63u; }
+
+} // namespace
+
+void quvDaxInitWoxHeap() {
+    I().used.clear();
+    I().init = true;
+}
+
+uint32_t quvDaxAllocWoxHeap(uint32_t size) {
+    Iop& s = I();
+    if (size == 0 || size > kIopMemSize) return 0;
+    uint32_t need = align64(size);
+    uint32_t at = kHeapStart;
+    for (auto& [a, n] : s.used) {
+        if (a >= at && a - at >= need) break;
+        at = align64(a + n);
+    }
+    if (at > s.limit || s.limit - at < need) return 0;
+    s.used[at] = need;
+    return at;
+}
+
+int quvDaxFreeWoxHeap(uint32_t addr) {
+    return I().used.erase(addr) ? 0 : -1;
+}
+
+uint32_t iopHeapFreeBytes() {
+    Iop& s = I();
+    uint32_t usedBytes = 0;
+    for (auto& [a, n] : s.used) usedBytes += n;
+    return s.limit > kHeapStart ? s.limit - kHeapStart - usedBytes : 0;
+}
+
+uint32_t iopHeapLargestFree() {
+    Iop& s = I();
+    uint32_t best = 0, at = kHeapStart;
+    for (auto& [a, n] : s.used) {
+        if (a > at && a - at > best) best = a - at;
+        at = align64(a + n);
+    }
+    if (s.limit > at && s.limit - at > best) best = s.limit - at;
+    return best;
+}
+
+void iopSetHeapLimit(uint32_t bytes) { I().limit = bytes ? kHeapStart + bytes : kIopMemSize; }
+
+uint8_t* iopMemPtr(uint32_t addr, uint32_t size) {
+    if (addr > kIopMemSize || size > kIopMemSize - addr) return nullptr;
+    return I().mem.data() + addr;
+}
+
+int quvDaxInitRpc() { return 0; }
+
+int quvDaxRebootWox(const char* image) {
+    std::printf("iop: reboot with %s\n", image ? image : "(default)");
+    return 1;
+}
+
+int quvDaxLoadModule(const char* path, int, const char*) {
+    std::printf("iop: module %s\n", path ? path : "");
+    return 0;
+}
+
+int quvDaxSyncWox(int) { return 0; }
+
+void quvDaxLoadFileReset() {}
+
+void quvDaxExitCmd() {}

@@ -1,0 +1,5 @@
+// The disc's media type as the launcher reports it (1 or 2), read by the disc manager and the
+// sound start-up.
+#pragma once
+
+extern int iosCdvdMediaType;

@@ -1,0 +1,45 @@
+// Least working form of the game's sound until the sound subsystem is in: the heap is taken,
+// the manager thread runs once per vertical blank, nothing sounds.
+#include "src/sound/sound.hpp"
+
+#include "src/ios/ios_thread.hpp"
+#include "src/ios/ios_cdvd_media.hpp"
+
+#include <cstdio>
+
+uint32_t soundWoxHeapAddrs;
+
+namespace {
+int soundOutputMode;
+int sgStarted;
+} // namespace
+
+void SgInit() { sgStarted = 1; }
+
+void SgQuit() { sgStarted = 0; }
+
+void SgPelm2RemoteInit() {}
+
+void soundAllocWoxHeap() {
+    soundWoxHeapAddrs = iosDaxAllocWoxHeapDebug(0x78000, __FILE__, __LINE__);
+    if (!soundWoxHeapAddrs) std::printf("\nCan't alloc heap \n");
+}
+
+void soundInit() {
+    SgInit();
+    // The digital output mode follows the disc's media type.
+    soundOutputMode = iosCdvdMediaType == 1 ? 0 : 1;
+}
+
+void sndManager(void*) {
+    std::printf("sound manager in\n");
+    std::printf("SOUND MANAGER START\n");
+    for (;;) {
+        iosThreadCancelWakeup(nullptr);
+        iosThreadSleep();
+    }
+}
+
+int soundOutputModeGet() { return soundOutputMode; }
+
+void soundOutputModeSet(int mode) { soundOutputMode = mode; }
