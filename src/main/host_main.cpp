@@ -3,6 +3,7 @@
 #include "platform/host.hpp"
 #include "platform/kernel.hpp"
 #include "qr_config.hpp"
+#include "src/debug/debug_report.hpp"
 #include "src/main/sys_main.hpp"
 
 #include <cstdio>
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     const HostOptions& o = hostOptions();
     krnSetClock(o.headless ? KrnClock::Virtual : KrnClock::Real);
     krnSetFieldRate(o.pal);
+    // A window keeps a fatal report on screen; headless runs end with status 3.
+    debug_SetStopMode(o.headless ? DEBUG_STOP_EXIT : DEBUG_STOP_HALT);
 
     // The game's argument vector: the program name and the launcher values.
     std::vector<std::string> args;

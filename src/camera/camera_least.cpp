@@ -1,0 +1,3 @@
+#include "src/camera/camera.hpp"
+
+int32_t NonLinearCameraMove;

@@ -1,0 +1,52 @@
+#include "src/debug/debug_vars.hpp"
+
+#include <cstdio>
+#include <cstring>
+
+int32_t debug_frame;
+int32_t debug_printf_flag;
+int32_t debug_profile_type;
+
+namespace {
+
+struct DebugBar {
+    char name[16];
+    uint32_t rgba;
+    const char* file;
+    int line;
+    uint32_t count;
+};
+DebugBar debug_bar[1024];
+int bar_counter;
+
+void addBar(const char* name, uint32_t rgba, const char* filename, int line) {
+    if (!debug_profile_type || bar_counter >= 1024) return;
+    DebugBar& b = debug_bar[bar_counter++];
+    std::snprintf(b.name, sizeof b.name, "%s", name ? name : "");
+    b.rgba = rgba;
+    b.file = filename;
+    b.line = line;
+    b.count = 0;
+}
+
+} // namespace
+
+int debug_TryToGetStartStage() { return -1; }
+
+void debug_VariableInit() {
+    debug_frame = 15;
+    debug_printf_flag = 0;
+    debug_profile_type = 0;
+}
+
+void debug_Menu() {}
+
+void debug_SetBar(const char* name, uint32_t rgba, const char* filename, int line) {
+    addBar(name, rgba, filename, line);
+}
+
+void debug_SetBar2(const char* name, uint32_t rgba, const char* filename, int line) {
+    addBar(name, rgba, filename, line);
+}
+
+void debug_ResetBar() { bar_counter = 0; }

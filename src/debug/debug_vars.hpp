@@ -1,0 +1,15 @@
+// Debug variables and the per-frame debug entry points.
+#pragma once
+
+#include <cstdint>
+
+extern int32_t debug_frame;
+extern int32_t debug_printf_flag;
+extern int32_t debug_profile_type;
+
+int debug_TryToGetStartStage();
+void debug_VariableInit();
+void debug_Menu();
+void debug_SetBar(const char* name, uint32_t rgba, const char* filename, int line);
+void debug_SetBar2(const char* name, uint32_t rgba, const char* filename, int line);
+void debug_ResetBar();

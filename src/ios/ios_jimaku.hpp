@@ -1,0 +1,4 @@
+// Subtitle manager thread.
+#pragma once
+
+void jimakuManager(void*);

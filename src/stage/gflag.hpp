@@ -1,0 +1,4 @@
+// Game flags: the saved story flags.
+#pragma once
+
+void gflagInit();
