@@ -1,0 +1,168 @@
+#include "platform/frame_out.hpp"
+
+#include "platform/host.hpp"
+#include "platform/png_write.hpp"
+#include "platform/rz.hpp"
+#include "platform/vram.hpp"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <string>
+
+#ifdef QR_HAVE_SDL
+#include <SDL.h>
+#endif
+
+namespace {
+
+struct Out {
+    bool started = false;
+    std::FILE* crc = nullptr;
+    uint32_t frames = 0;
+    FramePicture pic;
+#ifdef QR_HAVE_SDL
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int tw = 0, th = 0;
+    bool sdlFailed = false;
+#endif
+};
+
+Out g_out;
+
+void start() {
+    if (g_out.started) return;
+    g_out.started = true;
+    const HostOptions& o = hostOptions();
+    if (!o.frameCrc.empty()) {
+        g_out.crc = std::fopen(o.frameCrc.c_str(), "w");
+        if (!g_out.crc) std::printf("frame: cannot write %s\n", o.frameCrc.c_str());
+    }
+    hostAtEnd(frameOutShutdown);
+}
+
+#ifdef QR_HAVE_SDL
+void present(const FramePicture& pic) {
+    if (g_out.sdlFailed) return;
+    if (!g_out.window) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::printf("frame: no video output (%s)\n", SDL_GetError());
+            g_out.sdlFailed = true;
+            return;
+        }
+        g_out.window = SDL_CreateWindow("qr", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
+                                        448 * 640 / 512, SDL_WINDOW_RESIZABLE);
+        g_out.renderer = g_out.window ? SDL_CreateRenderer(g_out.window, -1, 0) : nullptr;
+        if (!g_out.renderer) {
+            std::printf("frame: no window (%s)\n", SDL_GetError());
+            g_out.sdlFailed = true;
+            return;
+        }
+    }
+    if (!g_out.texture || g_out.tw != pic.w || g_out.th != pic.h) {
+        if (g_out.texture) SDL_DestroyTexture(g_out.texture);
+        g_out.texture = SDL_CreateTexture(g_out.renderer, SDL_PIXELFORMAT_ABGR8888,
+                                          SDL_TEXTUREACCESS_STREAMING, pic.w, pic.h);
+        g_out.tw = pic.w, g_out.th = pic.h;
+        if (!g_out.texture) return;
+    }
+    SDL_UpdateTexture(g_out.texture, nullptr, pic.pixels.data(), pic.w * 4);
+    SDL_RenderClear(g_out.renderer);
+    SDL_RenderCopy(g_out.renderer, g_out.texture, nullptr, nullptr);
+    SDL_RenderPresent(g_out.renderer);
+    SDL_PumpEvents();
+}
+#endif
+
+} // namespace
+
+void frameOutCompose(FramePicture& out) {
+    const QuvRzDispEnv& d = rzDisplayed();
+    int w = int(d.w ? d.w : 512), srcH = int(d.h ? d.h : 224);
+    if (w > 2048) w = 2048;
+    if (srcH > 2048) srcH = 2048;
+    int h = rzVideoMode() == QUV_RZ_PAL ? 512 : 448;
+    if (srcH > h) h = srcH;
+    out.w = w, out.h = h;
+    out.pixels.assign(size_t(w) * h, 0);
+    uint32_t bp = d.fbp * VRAM_PAGE_BLOCKS;
+    uint32_t psm = d.psm;
+    int bits = vramBitsPerPixel(psm);
+    for (int y = 0; y < h; y++) {
+        uint32_t sy = d.dby + uint32_t(y * srcH / h);
+        uint32_t* row = out.pixels.data() + size_t(y) * w;
+        for (int x = 0; x < w; x++) {
+            uint32_t sx = d.dbx + uint32_t(x);
+            uint32_t c;
+            if (bits == 16) {
+                uint32_t v = vramRead(psm, bp, d.fbw, sx & 2047, sy & 2047);
+                c = ((v & 31) << 3) | (((v >> 5) & 31) << 11) | (((v >> 10) & 31) << 19);
+            } else {
+                c = vramRead(PSM_CT24, bp, d.fbw, sx & 2047, sy & 2047);
+            }
+            row[x] = c | 0xff000000u;
+        }
+    }
+}
+
+uint32_t frameOutCrc(const FramePicture& pic) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::vector<uint8_t> row(size_t(pic.w) * 3);
+    for (int y = 0; y < pic.h; y++) {
+        const uint32_t* p = pic.pixels.data() + size_t(y) * pic.w;
+        for (int x = 0; x < pic.w; x++) {
+            row[size_t(x) * 3] = uint8_t(p[x]);
+            row[size_t(x) * 3 + 1] = uint8_t(p[x] >> 8);
+            row[size_t(x) * 3 + 2] = uint8_t(p[x] >> 16);
+        }
+        crc = crc32(crc, row.data(), uInt(row.size()));
+    }
+    return uint32_t(crc);
+}
+
+void frameOutSwap() {
+    start();
+    const HostOptions& o = hostOptions();
+    bool window = !o.headless;
+#ifndef QR_HAVE_SDL
+    window = false;
+#endif
+    if (!window && !g_out.crc && o.dumpFrames.empty()) {
+        g_out.frames++;
+        return;
+    }
+    frameOutCompose(g_out.pic);
+    if (g_out.crc) {
+        std::fprintf(g_out.crc, "%u %08x\n", g_out.frames, frameOutCrc(g_out.pic));
+    }
+    if (!o.dumpFrames.empty()) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%06u.png", g_out.frames);
+        std::string path = o.dumpFrames + name;
+        if (!pngWriteRGB(path.c_str(), g_out.pic.pixels.data(), g_out.pic.w, g_out.pic.h))
+            std::printf("frame: cannot write %s\n", path.c_str());
+    }
+#ifdef QR_HAVE_SDL
+    if (window) present(g_out.pic);
+#endif
+    g_out.frames++;
+}
+
+void frameOutShutdown() {
+    if (g_out.crc) {
+        std::fclose(g_out.crc);
+        g_out.crc = nullptr;
+    }
+#ifdef QR_HAVE_SDL
+    if (g_out.texture) SDL_DestroyTexture(g_out.texture);
+    if (g_out.renderer) SDL_DestroyRenderer(g_out.renderer);
+    if (g_out.window) SDL_DestroyWindow(g_out.window);
+    g_out.texture = nullptr, g_out.renderer = nullptr, g_out.window = nullptr;
+#endif
+}
+
+uint32_t frameOutCount() {
+    return g_out.frames;
+}

@@ -1,0 +1,24 @@
+// Frame output: the displayed buffer, read from video memory per the display environment, goes
+// to the window (unless headless), to PNG files (--dump-frames DIR) and to a checksum file
+// (--frame-crc FILE). quvRzSwapDBuff calls frameOutSwap once per swap.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct FramePicture {
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels; // r | g << 8 | b << 16 | 0xff << 24, rows top-down
+};
+
+// Builds the picture shown now: the display environment's buffer, lines repeated up to the
+// video mode's height (448 or 512) when the buffer is shorter (field mode).
+void frameOutCompose(FramePicture& out);
+// CRC-32 (zlib) of the picture's pixels as bytes r, g, b per pixel, rows top-down.
+uint32_t frameOutCrc(const FramePicture& pic);
+
+void frameOutSwap();
+// Closes the window and the checksum file (also registered with hostAtEnd).
+void frameOutShutdown();
+// Frames written so far.
+uint32_t frameOutCount();

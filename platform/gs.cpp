@@ -1,0 +1,310 @@
+// Rasteriser registers, the register-list tag stream and image transfers.
+#include "platform/gs.hpp"
+
+#include "platform/vram.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace gsi {
+static State initialState() {
+    State s{};
+    s.q = 1.0f;
+    s.reg[GS_PRMODECONT] = 1; // attributes from PRIM
+    s.reg[GS_COLCLAMP] = 1;   // sums saturate
+    return s;
+}
+
+State& S() {
+    static State s = initialState();
+    return s;
+}
+} // namespace gsi
+
+using namespace gsi;
+
+namespace {
+
+struct Gif {
+    bool active;
+    uint32_t nloop, nreg, flg;
+    uint64_t regs;
+    uint32_t loop, idx;
+    bool halfPending; // register-list form: upper half of a quadword still to read
+};
+Gif g_gif{};
+
+inline uint32_t w32(const uint8_t* q, int i) {
+    uint32_t v;
+    std::memcpy(&v, q + 4 * i, 4);
+    return v;
+}
+inline uint64_t w64(const uint8_t* q, int i) {
+    uint64_t v;
+    std::memcpy(&v, q + 8 * i, 8);
+    return v;
+}
+
+void startHostToLocal() {
+    State& s = S();
+    uint64_t reg = s.reg[GS_TRXREG];
+    uint32_t w = reg & 0xfff, h = (reg >> 32) & 0xfff;
+    uint32_t dpsm = (s.reg[GS_BITBLTBUF] >> 56) & 63;
+    s.trxActive = false;
+    if (!vramKnownFormat(dpsm)) {
+        std::printf("gs: transfer to unknown format %u dropped\n", dpsm);
+        return;
+    }
+    s.trxActive = w && h;
+    s.trxX = s.trxY = 0;
+    s.trxLeft = w * h;
+    s.trxBits = uint32_t(vramBitsPerPixel(dpsm));
+    s.trxAcc = 0;
+    s.trxBitCount = 0;
+    s.trxOverrun = false;
+}
+
+void localToLocal() {
+    State& s = S();
+    uint64_t buf = s.reg[GS_BITBLTBUF], pos = s.reg[GS_TRXPOS], reg = s.reg[GS_TRXREG];
+    uint32_t sbp = buf & 0x3fff, sbw = (buf >> 16) & 63, spsm = (buf >> 24) & 63;
+    uint32_t dbp = (buf >> 32) & 0x3fff, dbw = (buf >> 48) & 63, dpsm = (buf >> 56) & 63;
+    uint32_t sx = pos & 0x7ff, sy = (pos >> 16) & 0x7ff, dx = (pos >> 32) & 0x7ff, dy = (pos >> 48) & 0x7ff;
+    uint32_t w = reg & 0xfff, h = (reg >> 32) & 0xfff;
+    if (!vramKnownFormat(spsm) || !vramKnownFormat(dpsm)) {
+        std::printf("gs: copy with unknown format %u -> %u dropped\n", spsm, dpsm);
+        return;
+    }
+    if (w > 2048) w = 2048;
+    if (h > 2048) h = 2048;
+    // Read the whole rectangle first: overlapping copies behave as a move.
+    std::vector<uint32_t> tmp(size_t(w) * h);
+    for (uint32_t y = 0; y < h; y++)
+        for (uint32_t x = 0; x < w; x++)
+            tmp[size_t(y) * w + x] = vramRead(spsm, sbp, sbw, (sx + x) & 2047, (sy + y) & 2047);
+    for (uint32_t y = 0; y < h; y++)
+        for (uint32_t x = 0; x < w; x++)
+            vramWrite(dpsm, dbp, dbw, (dx + x) & 2047, (dy + y) & 2047, tmp[size_t(y) * w + x]);
+}
+
+void imagePixel(uint32_t value) {
+    State& s = S();
+    uint64_t buf = s.reg[GS_BITBLTBUF], pos = s.reg[GS_TRXPOS];
+    uint32_t w = s.reg[GS_TRXREG] & 0xfff;
+    uint32_t dbp = (buf >> 32) & 0x3fff, dbw = (buf >> 48) & 63, dpsm = (buf >> 56) & 63;
+    uint32_t dx = (pos >> 32) & 0x7ff, dy = (pos >> 48) & 0x7ff;
+    vramWrite(dpsm, dbp, dbw, (dx + s.trxX) & 2047, (dy + s.trxY) & 2047, value);
+    if (++s.trxX == w) {
+        s.trxX = 0;
+        s.trxY++;
+    }
+    if (--s.trxLeft == 0) s.trxActive = false;
+}
+
+void imageData(const uint8_t* q) {
+    State& s = S();
+    if (!s.trxActive) {
+        if (!s.trxOverrun) std::printf("gs: image data without an open transfer dropped\n");
+        s.trxOverrun = true;
+        return;
+    }
+    if (s.trxBits == 32) {
+        for (int i = 0; i < 4 && s.trxActive; i++) imagePixel(w32(q, i));
+        return;
+    }
+    for (int i = 0; i < 16; i++) {
+        s.trxAcc |= uint64_t(q[i]) << s.trxBitCount;
+        s.trxBitCount += 8;
+        while (s.trxBitCount >= s.trxBits && s.trxActive) {
+            imagePixel(uint32_t(s.trxAcc & ((1ull << s.trxBits) - 1)));
+            s.trxAcc >>= s.trxBits;
+            s.trxBitCount -= s.trxBits;
+        }
+    }
+}
+
+void packedWrite(uint32_t desc, const uint8_t* q) {
+    State& s = S();
+    switch (desc) {
+        case GS_PRIM: gsWriteReg(GS_PRIM, w64(q, 0) & 0x7ff); break;
+        case GS_RGBAQ:
+            s.r = uint8_t(w32(q, 0));
+            s.g = uint8_t(w32(q, 1));
+            s.b = uint8_t(w32(q, 2));
+            s.a = uint8_t(w32(q, 3));
+            break;
+        case GS_ST:
+            std::memcpy(&s.s, q, 4);
+            std::memcpy(&s.t, q + 4, 4);
+            std::memcpy(&s.q, q + 8, 4);
+            break;
+        case GS_UV:
+            s.u = w32(q, 0) & 0x3fff;
+            s.v = w32(q, 1) & 0x3fff;
+            break;
+        case GS_XYZF2:
+        case GS_XYZF3: {
+            bool adc = (w32(q, 3) >> 15) & 1;
+            vertexKick(w32(q, 0) & 0xffff, w32(q, 1) & 0xffff, (w32(q, 2) >> 4) & 0xffffff,
+                       desc == GS_XYZF2 && !adc);
+            break;
+        }
+        case GS_XYZ2:
+        case GS_XYZ3: {
+            bool adc = (w32(q, 3) >> 15) & 1;
+            vertexKick(w32(q, 0) & 0xffff, w32(q, 1) & 0xffff, w32(q, 2), desc == GS_XYZ2 && !adc);
+            break;
+        }
+        case GS_FOG: break;
+        case GS_AD: gsWriteReg(uint32_t(w64(q, 1) & 0xff), w64(q, 0)); break;
+        case GS_NOP: break;
+        default: gsWriteReg(desc, w64(q, 0)); break;
+    }
+}
+
+} // namespace
+
+void gsReset() {
+    S() = initialState();
+    g_gif = Gif{};
+}
+
+uint64_t gsReadReg(uint32_t reg) {
+    return reg < GS_REG_COUNT ? S().reg[reg] : 0;
+}
+
+void gsWriteReg(uint32_t reg, uint64_t data) {
+    State& s = S();
+    if (reg >= GS_REG_COUNT) {
+        std::printf("gs: write to unknown register 0x%x dropped\n", reg);
+        return;
+    }
+    switch (reg) {
+        case GS_PRIM:
+            s.reg[GS_PRIM] = data & 0x7ff;
+            s.vcount = 0;
+            return;
+        case GS_RGBAQ:
+            s.r = uint8_t(data);
+            s.g = uint8_t(data >> 8);
+            s.b = uint8_t(data >> 16);
+            s.a = uint8_t(data >> 24);
+            {
+                uint32_t qb = uint32_t(data >> 32);
+                std::memcpy(&s.q, &qb, 4);
+            }
+            break;
+        case GS_ST: {
+            uint32_t sb = uint32_t(data), tb = uint32_t(data >> 32);
+            std::memcpy(&s.s, &sb, 4);
+            std::memcpy(&s.t, &tb, 4);
+            break;
+        }
+        case GS_UV:
+            s.u = data & 0x3fff;
+            s.v = (data >> 16) & 0x3fff;
+            break;
+        case GS_XYZ2:
+        case GS_XYZ3:
+            vertexKick(data & 0xffff, (data >> 16) & 0xffff, uint32_t(data >> 32), reg == GS_XYZ2);
+            break;
+        case GS_XYZF2:
+        case GS_XYZF3:
+            vertexKick(data & 0xffff, (data >> 16) & 0xffff, uint32_t(data >> 32) & 0xffffff,
+                       reg == GS_XYZF2);
+            break;
+        case GS_TEX0_1:
+        case GS_TEX0_2:
+            s.reg[reg] = data;
+            loadClut(data, reg - GS_TEX0_1);
+            return;
+        case GS_TRXDIR: {
+            s.reg[reg] = data;
+            uint32_t dir = data & 3;
+            if (dir == 0)
+                startHostToLocal();
+            else if (dir == 2)
+                localToLocal();
+            return;
+        }
+        default: break;
+    }
+    s.reg[reg] = data;
+}
+
+void gsResetPath() {
+    g_gif = Gif{};
+}
+
+void gsFeed(const void* data, size_t qwc) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < qwc; i++, p += 16) {
+        Gif& gf = g_gif;
+        if (!gf.active) {
+            uint64_t tag = w64(p, 0);
+            gf.nloop = tag & 0x7fff;
+            gf.flg = (tag >> 58) & 3;
+            gf.nreg = (tag >> 60) & 15;
+            if (gf.nreg == 0) gf.nreg = 16;
+            gf.regs = w64(p, 1);
+            gf.loop = 0;
+            gf.idx = 0;
+            gf.halfPending = false;
+            if ((tag >> 46) & 1) gsWriteReg(GS_PRIM, (tag >> 47) & 0x7ff);
+            gf.active = gf.nloop != 0;
+            if (gf.flg == 3) gf.flg = GS_FLG_IMAGE; // the fourth form behaves as image data
+            continue;
+        }
+        if (gf.flg == GS_FLG_PACKED) {
+            packedWrite(uint32_t((gf.regs >> (4 * gf.idx)) & 15), p);
+            if (++gf.idx == gf.nreg) {
+                gf.idx = 0;
+                if (++gf.loop == gf.nloop) gf.active = false;
+            }
+        } else if (gf.flg == GS_FLG_REGLIST) {
+            for (int h = 0; h < 2 && gf.active; h++) {
+                uint32_t desc = uint32_t((gf.regs >> (4 * gf.idx)) & 15);
+                if (desc != GS_AD && desc != GS_NOP) gsWriteReg(desc, w64(p, h));
+                if (++gf.idx == gf.nreg) {
+                    gf.idx = 0;
+                    if (++gf.loop == gf.nloop) gf.active = false;
+                }
+            }
+        } else {
+            imageData(p);
+            if (++gf.loop == gf.nloop) gf.active = false;
+        }
+    }
+}
+
+size_t gsReadImage(void* dst, size_t capacity) {
+    State& s = S();
+    uint64_t buf = s.reg[GS_BITBLTBUF], pos = s.reg[GS_TRXPOS], reg = s.reg[GS_TRXREG];
+    uint32_t sbp = buf & 0x3fff, sbw = (buf >> 16) & 63, spsm = (buf >> 24) & 63;
+    uint32_t sx = pos & 0x7ff, sy = (pos >> 16) & 0x7ff;
+    uint32_t w = reg & 0xfff, h = (reg >> 32) & 0xfff;
+    int bits = vramBitsPerPixel(spsm);
+    if (!bits) return 0;
+    uint8_t* out = static_cast<uint8_t*>(dst);
+    size_t n = 0;
+    uint64_t acc = 0;
+    int accBits = 0;
+    for (uint32_t y = 0; y < h; y++)
+        for (uint32_t x = 0; x < w; x++) {
+            acc |= uint64_t(vramRead(spsm, sbp, sbw, (sx + x) & 2047, (sy + y) & 2047)) << accBits;
+            accBits += bits;
+            while (accBits >= 8) {
+                if (n == capacity) return n;
+                out[n++] = uint8_t(acc);
+                acc >>= 8;
+                accBits -= 8;
+            }
+        }
+    if (accBits > 0 && n < capacity) out[n++] = uint8_t(acc);
+    return n;
+}
+
+GsStats gsStats() {
+    return S().stats;
+}

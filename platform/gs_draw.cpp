@@ -1,0 +1,641 @@
+// Rasteriser primitives, texture sampling and the per-pixel tests, blending and writes.
+#include "platform/gs.hpp"
+
+#include "platform/vram.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+using namespace gsi;
+
+#define GS_INLINE inline __attribute__((always_inline))
+
+namespace {
+
+struct Tex {
+    uint32_t tbp, tbw, psm;
+    int w, h;
+    bool tcc;
+    uint32_t tfx;
+    uint32_t wms, wmt;
+    int minu, maxu, minv, maxv;
+    uint32_t ta0, ta1;
+    bool aem;
+    uint32_t cpsm;
+    bool magLinear, minLinear;
+};
+
+struct Setup {
+    uint32_t prim;
+    uint32_t fbp, fbw, fpsm, fbmsk;
+    bool f16;
+    uint32_t zbp, zpsm, zmax;
+    bool z16, zmsk;
+    int sx0, sx1, sy0, sy1;
+    bool ate;
+    uint32_t atst, aref, afail;
+    bool date, datm, zte;
+    uint32_t ztst;
+    bool abe;
+    uint32_t ba, bb, bc, bd, fix;
+    bool pabe, clamp, fba;
+    bool tme, fst, iip;
+    Tex tex;
+};
+
+uint8_t* const g_mem = vramData();
+
+GS_INLINE uint32_t ld32(uint32_t off) {
+    uint32_t v;
+    std::memcpy(&v, g_mem + off, 4);
+    return v;
+}
+GS_INLINE void st32(uint32_t off, uint32_t v) {
+    std::memcpy(g_mem + off, &v, 4);
+}
+GS_INLINE uint32_t ld16(uint32_t off) {
+    return g_mem[off] | g_mem[off + 1] << 8;
+}
+GS_INLINE void st16(uint32_t off, uint32_t v) {
+    g_mem[off] = uint8_t(v);
+    g_mem[off + 1] = uint8_t(v >> 8);
+}
+
+bool isIndexed(uint32_t psm) {
+    return psm == PSM_T8 || psm == PSM_T8H || psm == PSM_T4 || psm == PSM_T4HL || psm == PSM_T4HH;
+}
+
+GS_INLINE uint32_t expand16(uint32_t v, const Tex& t) {
+    uint32_t r = (v & 31) << 3, g = ((v >> 5) & 31) << 3, b = ((v >> 10) & 31) << 3;
+    uint32_t a = (v & 0x8000) ? t.ta1 : ((t.aem && (v & 0x7fff) == 0) ? 0 : t.ta0);
+    return r | g << 8 | b << 16 | a << 24;
+}
+
+GS_INLINE uint32_t clutEntry(const Tex& t, uint32_t idx) {
+    uint32_t e = S().clut[idx];
+    return t.cpsm == PSM_CT32 ? e : expand16(e, t);
+}
+
+// One texel as r | g << 8 | b << 16 | a << 24.
+GS_INLINE uint32_t texel(const Tex& t, int u, int v) {
+    uint32_t x = uint32_t(u) & 2047, y = uint32_t(v) & 2047;
+    switch (t.psm) {
+        case PSM_CT32:
+        case PSM_Z32: return ld32(vramOffset32(t.tbp, t.tbw, x, y));
+        case PSM_CT24:
+        case PSM_Z24: {
+            uint32_t c = ld32(vramOffset32(t.tbp, t.tbw, x, y)) & 0xffffff;
+            return c | ((t.aem && c == 0) ? 0 : t.ta0) << 24;
+        }
+        case PSM_CT16:
+        case PSM_CT16S:
+        case PSM_Z16:
+        case PSM_Z16S: return expand16(ld16(vramOffset16(t.tbp, t.tbw, x, y)), t);
+        case PSM_T8: return clutEntry(t, g_mem[vramOffset8(t.tbp, t.tbw, x, y)]);
+        case PSM_T8H: return clutEntry(t, ld32(vramOffset32(t.tbp, t.tbw, x, y)) >> 24);
+        case PSM_T4HL: return clutEntry(t, (ld32(vramOffset32(t.tbp, t.tbw, x, y)) >> 24) & 15);
+        case PSM_T4HH: return clutEntry(t, ld32(vramOffset32(t.tbp, t.tbw, x, y)) >> 28);
+        case PSM_T4: {
+            uint32_t n = vramNibble4(t.tbp, t.tbw, x, y);
+            return clutEntry(t, (g_mem[n >> 1] >> ((n & 1) * 4)) & 15);
+        }
+        default: return 0;
+    }
+}
+
+GS_INLINE int wrap(uint32_t mode, int c, int size, int mn, int mx) {
+    switch (mode) {
+        case 0: return c & (size - 1);
+        case 1: return c < 0 ? 0 : (c >= size ? size - 1 : c);
+        case 2: return c < mn ? mn : (c > mx ? mx : c);
+        default: return (c & mn) | mx;
+    }
+}
+
+GS_INLINE uint32_t lerp32(uint32_t a, uint32_t b, uint32_t f) {
+    const uint32_t m = 0x00ff00ffu;
+    uint32_t g = 256 - f;
+    uint32_t lo = ((((a & m) * g + (b & m) * f) >> 8) & m);
+    uint32_t hi = ((((a >> 8) & m) * g + ((b >> 8) & m) * f) & ~m);
+    return lo | hi;
+}
+
+// u8, v8: texel coordinates in 1/256 texel.
+GS_INLINE uint32_t sample(const Tex& t, int32_t u8, int32_t v8, bool linear) {
+    if (!linear) {
+        return texel(t, wrap(t.wms, u8 >> 8, t.w, t.minu, t.maxu), wrap(t.wmt, v8 >> 8, t.h, t.minv, t.maxv));
+    }
+    int32_t uu = u8 - 128, vv = v8 - 128;
+    int u0 = uu >> 8, v0 = vv >> 8;
+    uint32_t fu = uint32_t(uu & 255), fv = uint32_t(vv & 255);
+    int ua = wrap(t.wms, u0, t.w, t.minu, t.maxu), ub = wrap(t.wms, u0 + 1, t.w, t.minu, t.maxu);
+    int va = wrap(t.wmt, v0, t.h, t.minv, t.maxv), vb = wrap(t.wmt, v0 + 1, t.h, t.minv, t.maxv);
+    uint32_t c0 = lerp32(texel(t, ua, va), texel(t, ub, va), fu);
+    uint32_t c1 = lerp32(texel(t, ua, vb), texel(t, ub, vb), fu);
+    return lerp32(c0, c1, fv);
+}
+
+GS_INLINE uint32_t sat(uint32_t v) {
+    return v > 255 ? 255 : v;
+}
+
+// Texture function: texel t and fragment colour f (both r | g << 8 | b << 16 | a << 24).
+GS_INLINE uint32_t texFunction(const Tex& tx, uint32_t t, uint32_t f) {
+    uint32_t tr = t & 255, tg = (t >> 8) & 255, tb = (t >> 16) & 255, ta = t >> 24;
+    uint32_t fr = f & 255, fg = (f >> 8) & 255, fb = (f >> 16) & 255, fa = f >> 24;
+    uint32_t r, g, b, a;
+    switch (tx.tfx) {
+        case 0: // modulate
+            r = sat((tr * fr) >> 7), g = sat((tg * fg) >> 7), b = sat((tb * fb) >> 7);
+            a = tx.tcc ? sat((ta * fa) >> 7) : fa;
+            break;
+        case 1: // decal
+            r = tr, g = tg, b = tb, a = tx.tcc ? ta : fa;
+            break;
+        case 2: // highlight
+            r = sat(((tr * fr) >> 7) + fa), g = sat(((tg * fg) >> 7) + fa), b = sat(((tb * fb) >> 7) + fa);
+            a = tx.tcc ? sat(ta + fa) : fa;
+            break;
+        default: // highlight 2
+            r = sat(((tr * fr) >> 7) + fa), g = sat(((tg * fg) >> 7) + fa), b = sat(((tb * fb) >> 7) + fa);
+            a = tx.tcc ? ta : fa;
+            break;
+    }
+    return r | g << 8 | b << 16 | a << 24;
+}
+
+GS_INLINE int blendChannel(const Setup& su, int cs, int cd, int as, int ad) {
+    int sel[3] = {cs, cd, 0};
+    int c = su.bc == 0 ? as : (su.bc == 1 ? ad : int(su.fix));
+    int v = ((sel[su.ba > 2 ? 2 : su.ba] - sel[su.bb > 2 ? 2 : su.bb]) * c >> 7) + sel[su.bd > 2 ? 2 : su.bd];
+    if (su.clamp) return v < 0 ? 0 : (v > 255 ? 255 : v);
+    return v & 255;
+}
+
+// One fragment at window pixel (x, y): tests, blending and writes. c = r | g << 8 | b << 16 | a << 24.
+GS_INLINE void fragment(const Setup& su, int x, int y, uint32_t z, uint32_t c) {
+    uint32_t a = c >> 24;
+    bool writeFb = true, writeZ = !su.zmsk, writeA = true;
+    if (su.ate) {
+        bool pass;
+        switch (su.atst) {
+            case 0: pass = false; break;
+            case 1: pass = true; break;
+            case 2: pass = a < su.aref; break;
+            case 3: pass = a <= su.aref; break;
+            case 4: pass = a == su.aref; break;
+            case 5: pass = a >= su.aref; break;
+            case 6: pass = a > su.aref; break;
+            default: pass = a != su.aref; break;
+        }
+        if (!pass) {
+            switch (su.afail) {
+                case 0: return;
+                case 1: writeZ = false; break;
+                case 2: writeFb = false; break;
+                default: writeZ = false, writeA = false; break;
+            }
+        }
+    }
+    uint32_t fo = su.f16 ? vramOffset16(su.fbp, su.fbw, uint32_t(x), uint32_t(y))
+                         : vramOffset32(su.fbp, su.fbw, uint32_t(x), uint32_t(y));
+    if (su.date && su.fpsm != PSM_CT24) {
+        uint32_t bit = su.f16 ? (ld16(fo) >> 15) & 1 : ld32(fo) >> 31;
+        if (bit != uint32_t(su.datm)) return;
+    }
+    if (z > su.zmax) z = su.zmax;
+    if (su.zte) {
+        uint32_t zo = su.z16 ? vramOffset16(su.zbp, su.fbw, uint32_t(x), uint32_t(y))
+                             : vramOffset32(su.zbp, su.fbw, uint32_t(x), uint32_t(y));
+        uint32_t zd = su.z16 ? ld16(zo) : (su.zpsm == PSM_Z24 ? ld32(zo) & 0xffffff : ld32(zo));
+        switch (su.ztst) {
+            case 0: return;
+            case 1: break;
+            case 2:
+                if (z < zd) return;
+                break;
+            default:
+                if (z <= zd) return;
+                break;
+        }
+        if (writeZ) {
+            if (su.z16)
+                st16(zo, z);
+            else if (su.zpsm == PSM_Z24)
+                st32(zo, (ld32(zo) & 0xff000000u) | z);
+            else
+                st32(zo, z);
+        }
+    }
+    if (!writeFb) return;
+    uint32_t r = c & 255, g = (c >> 8) & 255, b = (c >> 16) & 255;
+    uint32_t dst = 0;
+    bool needDst = su.abe || su.fbmsk || !writeA || su.fpsm == PSM_CT24;
+    if (needDst) {
+        if (su.f16) {
+            uint32_t d = ld16(fo);
+            dst = ((d & 31) << 3) | (((d >> 5) & 31) << 11) | (((d >> 10) & 31) << 19) |
+                  ((d & 0x8000) ? 0x80u << 24 : 0);
+        } else {
+            dst = ld32(fo);
+        }
+    }
+    if (su.abe && !(su.pabe && a < 128)) {
+        int ad = su.fpsm == PSM_CT24 ? 128 : int(dst >> 24);
+        r = uint32_t(blendChannel(su, int(r), int(dst & 255), int(a), ad));
+        g = uint32_t(blendChannel(su, int(g), int((dst >> 8) & 255), int(a), ad));
+        b = uint32_t(blendChannel(su, int(b), int((dst >> 16) & 255), int(a), ad));
+    }
+    uint32_t ao = su.fba ? (a | 0x80) : a;
+    if (su.f16) {
+        uint32_t v = (r >> 3) | (g >> 3) << 5 | (b >> 3) << 10 | (ao >> 7) << 15;
+        uint32_t d = ld16(fo);
+        uint32_t m = ((su.fbmsk >> 3) & 31) | ((su.fbmsk >> 11) & 31) << 5 | ((su.fbmsk >> 19) & 31) << 10 |
+                     ((su.fbmsk >> 31) & 1) << 15;
+        if (!writeA) m |= 0x8000;
+        st16(fo, (v & ~m) | (d & m));
+    } else {
+        uint32_t v = r | g << 8 | b << 16 | ao << 24;
+        uint32_t m = su.fbmsk;
+        if (!writeA || su.fpsm == PSM_CT24) m |= 0xff000000u;
+        st32(fo, m ? ((v & ~m) | (dst & m)) : v);
+    }
+}
+
+void makeSetup(Setup& su) {
+    State& s = S();
+    uint32_t prim = uint32_t(s.reg[GS_PRIM]);
+    uint32_t attr = (s.reg[GS_PRMODECONT] & 1) ? prim : uint32_t(s.reg[GS_PRMODE]);
+    su.prim = prim & 7;
+    su.iip = (attr >> 3) & 1;
+    su.tme = (attr >> 4) & 1;
+    su.abe = (attr >> 6) & 1;
+    su.fst = (attr >> 8) & 1;
+    int ctx = (attr >> 9) & 1;
+    uint64_t frame = s.reg[GS_FRAME_1 + ctx], zbuf = s.reg[GS_ZBUF_1 + ctx];
+    su.fbp = uint32_t(frame & 0x1ff) * 32;
+    su.fbw = uint32_t(frame >> 16) & 63;
+    su.fpsm = uint32_t(frame >> 24) & 63;
+    su.fbmsk = uint32_t(frame >> 32);
+    su.f16 = vramBitsPerPixel(su.fpsm) == 16;
+    su.zbp = uint32_t(zbuf & 0x1ff) * 32;
+    su.zpsm = (uint32_t(zbuf >> 24) & 15) | 0x30;
+    su.zmsk = (zbuf >> 32) & 1;
+    su.z16 = su.zpsm == PSM_Z16 || su.zpsm == PSM_Z16S;
+    su.zmax = su.z16 ? 0xffff : (su.zpsm == PSM_Z24 ? 0xffffff : 0xffffffffu);
+    uint64_t sc = s.reg[GS_SCISSOR_1 + ctx];
+    su.sx0 = int(sc & 0x7ff), su.sx1 = int((sc >> 16) & 0x7ff);
+    su.sy0 = int((sc >> 32) & 0x7ff), su.sy1 = int((sc >> 48) & 0x7ff);
+    uint64_t test = s.reg[GS_TEST_1 + ctx];
+    su.ate = test & 1;
+    su.atst = uint32_t(test >> 1) & 7;
+    su.aref = uint32_t(test >> 4) & 255;
+    su.afail = uint32_t(test >> 12) & 3;
+    su.date = (test >> 14) & 1;
+    su.datm = (test >> 15) & 1;
+    su.zte = (test >> 16) & 1;
+    su.ztst = uint32_t(test >> 17) & 3;
+    uint64_t al = s.reg[GS_ALPHA_1 + ctx];
+    su.ba = al & 3, su.bb = (al >> 2) & 3, su.bc = (al >> 4) & 3, su.bd = (al >> 6) & 3;
+    su.fix = uint32_t(al >> 32) & 255;
+    su.pabe = s.reg[GS_PABE] & 1;
+    su.clamp = s.reg[GS_COLCLAMP] & 1;
+    su.fba = s.reg[GS_FBA_1 + ctx] & 1;
+    if (su.tme) {
+        Tex& t = su.tex;
+        uint64_t t0 = s.reg[GS_TEX0_1 + ctx], t1 = s.reg[GS_TEX1_1 + ctx], cl = s.reg[GS_CLAMP_1 + ctx];
+        uint64_t ta = s.reg[GS_TEXA];
+        t.tbp = uint32_t(t0 & 0x3fff);
+        t.tbw = uint32_t(t0 >> 14) & 63;
+        t.psm = uint32_t(t0 >> 20) & 63;
+        uint32_t tw = uint32_t(t0 >> 26) & 15, th = uint32_t(t0 >> 30) & 15;
+        t.w = 1 << (tw > 10 ? 10 : tw);
+        t.h = 1 << (th > 10 ? 10 : th);
+        t.tcc = (t0 >> 34) & 1;
+        t.tfx = uint32_t(t0 >> 35) & 3;
+        t.cpsm = uint32_t(t0 >> 51) & 15;
+        t.wms = uint32_t(cl & 3), t.wmt = uint32_t(cl >> 2) & 3;
+        t.minu = int(cl >> 4) & 0x3ff, t.maxu = int(cl >> 14) & 0x3ff;
+        t.minv = int(cl >> 24) & 0x3ff, t.maxv = int(cl >> 34) & 0x3ff;
+        t.ta0 = uint32_t(ta) & 255, t.ta1 = uint32_t(ta >> 32) & 255;
+        t.aem = (ta >> 15) & 1;
+        t.magLinear = (t1 >> 5) & 1;
+        uint32_t mmin = uint32_t(t1 >> 6) & 7;
+        t.minLinear = mmin == 1 || mmin == 4 || mmin == 5;
+        if (!vramKnownFormat(t.psm)) su.tme = false;
+    }
+}
+
+GS_INLINE uint32_t packRGBA(const Vertex& v) {
+    return v.r | v.g << 8 | v.b << 16 | uint32_t(v.a) << 24;
+}
+
+// Texel coordinates (1/256 texel) of a vertex.
+void vertexUV(const Setup& su, const Vertex& v, double& u, double& w) {
+    if (su.fst) {
+        u = v.u * 16.0;
+        w = v.v * 16.0;
+    } else {
+        float q = v.q != 0.0f ? v.q : 1.0f;
+        u = double(v.s / q) * su.tex.w * 256.0;
+        w = double(v.t / q) * su.tex.h * 256.0;
+    }
+}
+
+GS_INLINE bool inScissor(const Setup& su, int x, int y) {
+    return x >= su.sx0 && x <= su.sx1 && y >= su.sy0 && y <= su.sy1;
+}
+
+void drawPoint(const Setup& su, const Vertex& v) {
+    int x = (v.x + 8) >> 4, y = (v.y + 8) >> 4;
+    if (!inScissor(su, x, y)) return;
+    uint32_t c = packRGBA(v);
+    if (su.tme) {
+        double u, w;
+        vertexUV(su, v, u, w);
+        c = texFunction(su.tex, sample(su.tex, int32_t(u), int32_t(w), su.tex.magLinear), c);
+    }
+    fragment(su, x, y, v.z, c);
+    S().stats.pixels++;
+}
+
+void drawLine(const Setup& su, const Vertex& a, const Vertex& b) {
+    int x0 = (a.x + 8) >> 4, y0 = (a.y + 8) >> 4, x1 = (b.x + 8) >> 4, y1 = (b.y + 8) >> 4;
+    int n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    if (n == 0) return;
+    double ua = 0, va = 0, ub = 0, vb = 0;
+    if (su.tme) {
+        vertexUV(su, a, ua, va);
+        vertexUV(su, b, ub, vb);
+    }
+    for (int i = 0; i < n; i++) { // the end pixel belongs to the next segment
+        double t = double(i) / n;
+        int x = x0 + int(std::lround((x1 - x0) * t)), y = y0 + int(std::lround((y1 - y0) * t));
+        if (!inScissor(su, x, y)) continue;
+        uint32_t c;
+        if (su.iip) {
+            auto mix = [t](int p, int q) { return uint32_t(std::lround(p + (q - p) * t)); };
+            c = mix(a.r, b.r) | mix(a.g, b.g) << 8 | mix(a.b, b.b) << 16 | mix(a.a, b.a) << 24;
+        } else {
+            c = packRGBA(b);
+        }
+        uint32_t z = uint32_t(std::llround(double(a.z) + (double(b.z) - double(a.z)) * t));
+        if (su.tme)
+            c = texFunction(
+                su.tex,
+                sample(su.tex, int32_t(ua + (ub - ua) * t), int32_t(va + (vb - va) * t), su.tex.magLinear),
+                c);
+        fragment(su, x, y, z, c);
+        S().stats.pixels++;
+    }
+}
+
+void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
+    int32_t x0 = a.x, x1 = b.x, y0 = a.y, y1 = b.y;
+    double ua = 0, va = 0, ub = 0, vb = 0;
+    if (su.tme) {
+        vertexUV(su, a, ua, va);
+        vertexUV(su, b, ub, vb);
+    }
+    if (x0 > x1) std::swap(x0, x1), std::swap(ua, ub);
+    if (y0 > y1) std::swap(y0, y1), std::swap(va, vb);
+    if (x0 == x1 || y0 == y1) return;
+    int px0 = (x0 + 15) >> 4, px1 = ((x1 + 15) >> 4) - 1; // centres in [x0, x1)
+    int py0 = (y0 + 15) >> 4, py1 = ((y1 + 15) >> 4) - 1;
+    px0 = std::max(px0, su.sx0), px1 = std::min(px1, su.sx1);
+    py0 = std::max(py0, su.sy0), py1 = std::min(py1, su.sy1);
+    if (px0 > px1 || py0 > py1) return;
+    uint32_t c = packRGBA(b);
+    uint32_t z = b.z;
+    S().stats.pixels += uint64_t(px1 - px0 + 1) * uint64_t(py1 - py0 + 1);
+    if (!su.tme) {
+        for (int y = py0; y <= py1; y++)
+            for (int x = px0; x <= px1; x++) fragment(su, x, y, z, c);
+        return;
+    }
+    // Texel coordinates in 1/256 texel, stepped in 1/65536 of that.
+    double dudx = (ub - ua) / (x1 - x0) * 16.0, dvdy = (vb - va) / (y1 - y0) * 16.0;
+    bool linear = (std::fabs(dudx) > 256.0 || std::fabs(dvdy) > 256.0) ? su.tex.minLinear : su.tex.magLinear;
+    int64_t u0 = int64_t(std::floor((ua + (ub - ua) * (px0 * 16.0 - x0) / (x1 - x0)) * 65536.0));
+    int64_t du = int64_t(std::floor(dudx * 65536.0));
+    int64_t v = int64_t(std::floor((va + (vb - va) * (py0 * 16.0 - y0) / (y1 - y0)) * 65536.0));
+    int64_t dv = int64_t(std::floor(dvdy * 65536.0));
+    const Tex& t = su.tex;
+    for (int y = py0; y <= py1; y++, v += dv) {
+        int64_t u = u0;
+        int32_t v8 = int32_t(v >> 16);
+        for (int x = px0; x <= px1; x++, u += du)
+            fragment(su, x, y, z, texFunction(t, sample(t, int32_t(u >> 16), v8, linear), c));
+    }
+}
+
+struct Plane {
+    double a0, dx, dy;
+    GS_INLINE double at(double x, double y) const { return a0 + dx * x + dy * y; }
+};
+
+void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
+    int64_t area = int64_t(v1.x - v0.x) * (v2.y - v0.y) - int64_t(v2.x - v0.x) * (v1.y - v0.y);
+    if (area == 0) return;
+    const Vertex last = v2; // flat colour
+    if (area < 0) {
+        std::swap(v1, v2);
+        area = -area;
+    }
+    const Vertex* v[3] = {&v0, &v1, &v2};
+    int minx = std::min({v0.x, v1.x, v2.x}), maxx = std::max({v0.x, v1.x, v2.x});
+    int miny = std::min({v0.y, v1.y, v2.y}), maxy = std::max({v0.y, v1.y, v2.y});
+    int px0 = std::max((minx + 15) >> 4, su.sx0), px1 = std::min(maxx >> 4, su.sx1);
+    int py0 = std::max((miny + 15) >> 4, su.sy0), py1 = std::min(maxy >> 4, su.sy1);
+    if (px0 > px1 || py0 > py1) return;
+    // Edge i runs from v[i] to v[(i+1)%3]; inside is E >= 0 (E > 0 on edges that are not top-left).
+    int64_t ex[3], ey[3], e0[3];
+    int64_t bias[3];
+    for (int i = 0; i < 3; i++) {
+        const Vertex& a = *v[i];
+        const Vertex& b = *v[(i + 1) % 3];
+        ex[i] = -(int64_t(b.y) - a.y); // dE/dx per 1/16 pixel
+        ey[i] = int64_t(b.x) - a.x;    // dE/dy
+        // E(x, y) = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)
+        e0[i] = ey[i] * (int64_t(py0) * 16 - a.y) + ex[i] * (int64_t(px0) * 16 - a.x);
+        bool top = a.y == b.y && b.x < a.x;
+        bool left = b.y < a.y;
+        bias[i] = (top || left) ? 0 : -1;
+    }
+    // Attribute planes over (x - v0.x, y - v0.y) in 1/16 pixel.
+    double x1 = v1.x - v0.x, y1 = v1.y - v0.y, x2 = v2.x - v0.x, y2 = v2.y - v0.y;
+    double inv = 1.0 / double(area);
+    auto plane = [&](double a0, double a1, double a2) {
+        Plane p;
+        p.a0 = a0;
+        p.dx = ((a1 - a0) * y2 - (a2 - a0) * y1) * inv;
+        p.dy = ((a2 - a0) * x1 - (a1 - a0) * x2) * inv;
+        return p;
+    };
+    Plane pz = plane(v0.z, v1.z, v2.z);
+    Plane pr{}, pg{}, pb{}, pa{};
+    if (su.iip) {
+        pr = plane(v0.r, v1.r, v2.r), pg = plane(v0.g, v1.g, v2.g);
+        pb = plane(v0.b, v1.b, v2.b), pa = plane(v0.a, v1.a, v2.a);
+    }
+    Plane pu{}, pv{}, pq{};
+    bool linear = false;
+    if (su.tme) {
+        if (su.fst) {
+            pu = plane(v0.u * 16.0, v1.u * 16.0, v2.u * 16.0);
+            pv = plane(v0.v * 16.0, v1.v * 16.0, v2.v * 16.0);
+            double rho = std::max(std::hypot(pu.dx, pv.dx), std::hypot(pu.dy, pv.dy)) * 16.0;
+            linear = rho > 256.0 ? su.tex.minLinear : su.tex.magLinear;
+        } else {
+            double sw = su.tex.w * 256.0, th = su.tex.h * 256.0;
+            pu = plane(v0.s * sw, v1.s * sw, v2.s * sw);
+            pv = plane(v0.t * th, v1.t * th, v2.t * th);
+            pq = plane(v0.q, v1.q, v2.q);
+            double cx = (x1 + x2) / 3.0, cy = (y1 + y2) / 3.0, q = pq.at(cx, cy);
+            if (q == 0) q = 1;
+            double u = pu.at(cx, cy), w = pv.at(cx, cy);
+            double dudx = (pu.dx * q - u * pq.dx) / (q * q), dvdx = (pv.dx * q - w * pq.dx) / (q * q);
+            double dudy = (pu.dy * q - u * pq.dy) / (q * q), dvdy = (pv.dy * q - w * pq.dy) / (q * q);
+            double rho = std::max(std::hypot(dudx, dvdx), std::hypot(dudy, dvdy)) * 16.0;
+            linear = rho > 256.0 ? su.tex.minLinear : su.tex.magLinear;
+        }
+    }
+    uint32_t flat = packRGBA(last);
+    uint64_t count = 0;
+    for (int y = py0; y <= py1; y++) {
+        int64_t e[3];
+        for (int i = 0; i < 3; i++) e[i] = e0[i] + ey[i] * 16 * (y - py0);
+        double fy = y * 16.0 - v0.y;
+        for (int x = px0; x <= px1; x++) {
+            if (e[0] + bias[0] >= 0 && e[1] + bias[1] >= 0 && e[2] + bias[2] >= 0) {
+                double fx = x * 16.0 - v0.x;
+                double zf = pz.at(fx, fy);
+                uint32_t z = zf <= 0 ? 0 : (zf >= 4294967295.0 ? 0xffffffffu : uint32_t(zf + 0.5));
+                uint32_t c = flat;
+                if (su.iip) {
+                    auto ch = [&](const Plane& p) {
+                        double t = p.at(fx, fy) + 0.5;
+                        return t <= 0 ? 0u : (t >= 255 ? 255u : uint32_t(t));
+                    };
+                    c = ch(pr) | ch(pg) << 8 | ch(pb) << 16 | ch(pa) << 24;
+                }
+                if (su.tme) {
+                    double u = pu.at(fx, fy), w = pv.at(fx, fy);
+                    if (!su.fst) {
+                        double q = pq.at(fx, fy);
+                        if (q != 0) u /= q, w /= q;
+                    }
+                    c = texFunction(
+                        su.tex, sample(su.tex, int32_t(std::floor(u)), int32_t(std::floor(w)), linear), c);
+                }
+                fragment(su, x, y, z, c);
+                count++;
+            }
+            for (int i = 0; i < 3; i++) e[i] += ex[i] * 16;
+        }
+    }
+    S().stats.pixels += count;
+}
+
+} // namespace
+
+namespace gsi {
+
+void vertexKick(uint32_t x, uint32_t y, uint32_t z, bool kick) {
+    State& s = S();
+    uint32_t prim = uint32_t(s.reg[GS_PRIM]);
+    uint32_t attr = (s.reg[GS_PRMODECONT] & 1) ? prim : uint32_t(s.reg[GS_PRMODE]);
+    int ctx = (attr >> 9) & 1;
+    uint64_t off = s.reg[GS_XYOFFSET_1 + ctx];
+    Vertex v;
+    v.x = int32_t(x) - int32_t(off & 0xffff);
+    v.y = int32_t(y) - int32_t((off >> 32) & 0xffff);
+    v.z = z;
+    v.r = s.r, v.g = s.g, v.b = s.b, v.a = s.a;
+    v.s = s.s, v.t = s.t, v.q = s.q;
+    v.u = s.u, v.v = s.v;
+    uint32_t kind = prim & 7;
+    static const int need[8] = {1, 2, 2, 3, 3, 3, 2, 1};
+    if (kind == 7) return; // prohibited kind: nothing is drawn
+    s.vq[s.vcount++] = v;
+    if (s.vcount < need[kind]) return;
+    Setup su;
+    if (kick) {
+        makeSetup(su);
+        s.stats.primitives++;
+    }
+    switch (kind) {
+        case GS_POINT:
+            if (kick) drawPoint(su, s.vq[0]);
+            s.vcount = 0;
+            break;
+        case GS_LINE:
+            if (kick) drawLine(su, s.vq[0], s.vq[1]);
+            s.vcount = 0;
+            break;
+        case GS_LINESTRIP:
+            if (kick) drawLine(su, s.vq[0], s.vq[1]);
+            s.vq[0] = s.vq[1];
+            s.vcount = 1;
+            break;
+        case GS_TRIANGLE:
+            if (kick) drawTriangle(su, s.vq[0], s.vq[1], s.vq[2]);
+            s.vcount = 0;
+            break;
+        case GS_TRISTRIP:
+            if (kick) drawTriangle(su, s.vq[0], s.vq[1], s.vq[2]);
+            s.vq[0] = s.vq[1];
+            s.vq[1] = s.vq[2];
+            s.vcount = 2;
+            break;
+        case GS_TRIFAN:
+            if (kick) drawTriangle(su, s.vq[0], s.vq[1], s.vq[2]);
+            s.vq[1] = s.vq[2];
+            s.vcount = 2;
+            break;
+        case GS_SPRITE:
+            if (kick) drawSprite(su, s.vq[0], s.vq[1]);
+            s.vcount = 0;
+            break;
+        default: s.vcount = 0; break;
+    }
+}
+
+void loadClut(uint64_t tex0, int) {
+    State& s = S();
+    uint32_t psm = uint32_t(tex0 >> 20) & 63;
+    if (!isIndexed(psm)) return;
+    uint32_t cbp = uint32_t(tex0 >> 37) & 0x3fff;
+    uint32_t cpsm = uint32_t(tex0 >> 51) & 15;
+    uint32_t cld = uint32_t(tex0 >> 61) & 7;
+    switch (cld) {
+        case 0: return;
+        case 1: break;
+        case 2: s.cbp0 = cbp; break;
+        case 3: s.cbp1 = cbp; break;
+        case 4:
+            if (s.cbp0 == cbp) return;
+            s.cbp0 = cbp;
+            break;
+        case 5:
+            if (s.cbp1 == cbp) return;
+            s.cbp1 = cbp;
+            break;
+        default: return;
+    }
+    uint32_t rpsm = cpsm == PSM_CT32 ? PSM_CT32 : PSM_CT16;
+    bool four = psm == PSM_T4 || psm == PSM_T4HL || psm == PSM_T4HH;
+    if (four) {
+        for (uint32_t k = 0; k < 16; k++) s.clut[k] = vramRead(rpsm, cbp, 1, k & 7, k >> 3);
+    } else {
+        // Palette storage order: in each group of 32 entries, 8..15 and 16..23 exchange places.
+        for (uint32_t k = 0; k < 256; k++) {
+            uint32_t p = (k & ~0x18u) | ((k & 8) << 1) | ((k & 16) >> 1);
+            s.clut[k] = vramRead(rpsm, cbp, 1, p & 15, p >> 4);
+        }
+    }
+}
+
+} // namespace gsi
