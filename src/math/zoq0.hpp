@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+// Templates (std::vector, std::array) drop the alignment: wrap these in an alignas(16) struct there.
 typedef float quvZoq0FVECTOR[4] __attribute__((aligned(16)));
 typedef int32_t quvZoq0IVECTOR[4] __attribute__((aligned(16)));
 typedef float quvZoq0FMATRIX[4][4] __attribute__((aligned(16)));
