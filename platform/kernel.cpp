@@ -14,6 +14,7 @@
 
 #if defined(__SANITIZE_ADDRESS__) || defined(QR_ASAN)
 #define KRN_ASAN 1
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -136,6 +137,7 @@ struct Kernel {
     int inInterrupt = 0;
     int diDepth = 0;
     bool unwinding = false;
+    bool shuttingDown = false;
     KrnClock clock = KrnClock::Virtual;
     bool pal = false;
     uint64_t fields = 0;
@@ -205,6 +207,10 @@ void ucStart(unsigned lo, unsigned hi) {
 #endif
 
 void prepareContext(KThread* t) {
+#ifdef KRN_ASAN
+    // A reused stack still carries the poisoned frames of the fiber that ran on it before.
+    __asan_unpoison_memory_region(t->stack.lo(), t->stack.usable());
+#endif
 #if defined(__x86_64__)
     char* top = t->stack.lo() + t->stack.usable();
     top = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(top) & ~uintptr_t(15));
@@ -345,12 +351,17 @@ bool runnable(KThread* t) { return t && t->st == St::Running && !t->suspended; }
 void deliverField();
 void checkRealTime();
 
+void afterResume(KThread* self);
+
+// Ends the run: back to the host, which unwinds every thread before krnRun returns.
 [[noreturn]] void toHost() {
     Kernel* k = K();
     KThread* from = k->cur;
     k->cur = nullptr;
-    rawSwitch(from, nullptr, true);
-    std::abort(); // a stopped run is never resumed
+    rawSwitch(from, nullptr);
+    k->cur = from;
+    afterResume(from);
+    std::abort();
 }
 
 // Resumed thread: raise the cancellation when another thread ended it meanwhile.
@@ -429,6 +440,11 @@ void fiberMain(void* p) {
     t->prio = t->initPrio;
     KThread* back = t->cancelReturn;
     t->cancelReturn = nullptr;
+    if (k->shuttingDown) {
+        k->cur = nullptr;
+        rawSwitch(t, nullptr, true);
+        std::abort();
+    }
     if (back) {
         // Ended by another thread: give the processor back to it.
         k->cur = back;
@@ -939,8 +955,19 @@ int krnRun(void (*entry)(void*), void* arg, int priority, uint64_t maxFields) {
     k->cur = t;
     prepareContext(t);
     rawSwitch(nullptr, t);
-    // Back on the host: the run has ended.
+    // Back on the host: the run has ended. Unwind every thread that is inside a call.
     k->running = false;
+    k->shuttingDown = true;
+    for (int id = 1; id < kMaxThreads; id++) {
+        KThread* th = &k->threads[id];
+        if (th->st == St::Free || th->st == St::Dormant || !th->hasContext) continue;
+        th->cancel = true;
+        th->cancelReturn = nullptr;
+        k->cur = th;
+        k->unwinding = false;
+        rawSwitch(nullptr, th);
+    }
+    k->shuttingDown = false;
     k->cur = nullptr;
     k->unwinding = false;
     k->inInterrupt = 0;

@@ -34,6 +34,11 @@ DebugStopMode stopMode = DEBUG_STOP_EXIT;
     } else {
         std::printf("ASSERT FROM FILE:\"%s\" LINE:%d\n", file ? file : "", line);
         if (msg) std::printf("%s\n", msg);
+        if (stopMode == DEBUG_STOP_EXIT) {
+            // Runs that end here leave the report on stderr too.
+            std::fprintf(stderr, "ASSERT FROM FILE:\"%s\" LINE:%d\n%s%s", file ? file : "", line, msg ? msg : "",
+                         msg ? "\n" : "");
+        }
     }
     stop();
 }

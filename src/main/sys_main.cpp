@@ -39,6 +39,7 @@ int32_t thisIsYourStartStage;
 int32_t noStickTimeOut;
 int32_t demoResetFlag;
 int32_t gameLanguage = 2;
+void (*sysTestFrameHook)();
 
 IOSThread idleThread, schedulerThread, cdvdThread, stgmgrThread, mcThread, jimakuThread, sndThread, mainThread;
 
@@ -128,9 +129,21 @@ void bar(const char* name) { debug_SetBar(name, 0, __FILE__, __LINE__); }
 
 } // namespace
 
+int sysStartStage(int debugStage) {
+    if (debugStage > STAGE_DEBUG_START_MAX) debugStage = STAGE_DEBUG_START_MAX;
+    return debugStage < 1 ? 1 : debugStage;
+}
+
 int sysFrameRate() { return (60 - 10 * systemStatus.VSYNC_TIMING) / systemStatus.FRAME_STEP; }
 
+namespace {
+void printTimers() { std::printf("frames: GlobalTimer %d vBlankCount %d\n", GlobalTimer, vBlankCount); }
+} // namespace
+
 int gameMain(int argc, char** argv) {
+    if (hostOptions().pal) systemStatus.VSYNC_TIMING = 1;
+    krnSetFieldRate(systemStatus.VSYNC_TIMING != 0);
+    if (hostOptions().stats) hostAtEnd(printTimers);
     uint16_t v[6] = {};
     if constexpr (kLater) {
         quvDemoStart(argc, argv, &v[0], &v[1], &v[2], &v[3], &v[4], nullptr);
@@ -260,9 +273,7 @@ void Main(void*) {
     NonLinearCameraMove = 0;
     systemFault = 0;
     GlobalTimer = 0;
-    thisIsYourStartStage = debug_TryToGetStartStage();
-    if (thisIsYourStartStage > STAGE_DEBUG_START_MAX) thisIsYourStartStage = STAGE_DEBUG_START_MAX;
-    if (thisIsYourStartStage < 1) thisIsYourStartStage = 1;
+    thisIsYourStartStage = sysStartStage(debug_TryToGetStartStage());
     debug_VariableInit();
     InitDelayFree();
     std::printf("Main() in\n");
@@ -304,6 +315,7 @@ void Main(void*) {
             ExecDelayFree();
             bar("MAINEND");
         }
+        if (sysTestFrameHook) sysTestFrameHook();
         cpu_ready = 1;
         if (systemFault) {
             for (;;) iosThreadSleep();

@@ -24,6 +24,12 @@ void sampleModeNoContTimeOutMain();
 void sampleModeDemoEnd();
 void sampleModeDemoEndTimeOut();
 
+// The start stage from the debug tools' choice: at most the last demonstration row, at least 1.
+int sysStartStage(int debugStage);
+
+// Test hook run at the end of every frame of Main (null in the program).
+extern void (*sysTestFrameHook)();
+
 // Frames a second: (60 - 10 * VSYNC_TIMING) / FRAME_STEP.
 int sysFrameRate();
 

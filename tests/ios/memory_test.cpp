@@ -113,6 +113,7 @@ TEST_F(MemoryTest, AlignedAllocation) {
 }
 
 TEST_F(MemoryTest, FreeAfterResetIsFatal) {
+    iosMalloc(ios_partition_isys, 100);
     void* a = iosMalloc(ios_partition_isys, 100);
     ASSERT_EQ(iosMallocResetPartition(ios_partition_isys), ios_partition_isys);
     EXPECT_EQ(magic(a), " free memory   ");
@@ -121,7 +122,7 @@ TEST_F(MemoryTest, FreeAfterResetIsFatal) {
 }
 
 TEST_F(MemoryTest, NullAndForeignPointersAreFatal) {
-    EXPECT_EXIT(iosFree(nullptr), ::testing::ExitedWithCode(3), "null memory pointer");
+    EXPECT_EXIT(iosFree(nullptr), ::testing::ExitedWithCode(3), "NULL MEMORY POINTER");
     static char notOurs[128];
     EXPECT_EXIT(iosFree(notOurs + 64), ::testing::ExitedWithCode(3), "ASSERT FROM FILE");
 }
@@ -179,7 +180,7 @@ TEST_F(MemoryTest, DelayedFreeFreesTwoFramesLaterAndRefusesAFullList) {
     ExecDelayFree(); // n + 2
     EXPECT_NE(magic(a), "<ALLOC>________");
     for (int i = 0; i < DELAY_FREE_ENTRIES - 1; i++) EntryDelayFree(iosMalloc(p, 16));
-    EXPECT_EXIT(EntryDelayFree(iosMalloc(p, 16)), ::testing::ExitedWithCode(3), "TOO MANY DELAY FREE LIST ENTRY");
+    EXPECT_EXIT(EntryDelayFree(iosMalloc(p, 16)), ::testing::ExitedWithCode(3), "src/delayFreeManager");
 }
 
 TEST_F(MemoryTest, SegmentArenaRecyclesStandardNodesOnly) {

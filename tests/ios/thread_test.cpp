@@ -26,6 +26,7 @@ void runInKernel(std::function<void()> fn, int prio = IOS_PRI_APP_MAX) {
     std::memset(thread_table, 0, sizeof thread_table);
     n_thread = 0;
     body = std::move(fn);
+    trace.clear();
     static int entryPrio;
     entryPrio = prio;
     krnRun(

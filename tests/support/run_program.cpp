@@ -1,0 +1,33 @@
+#include "run_program.hpp"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+
+namespace {
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'') q += "'\\''";
+        else q += c;
+    }
+    return q + "'";
+}
+
+} // namespace
+
+ProgramRun runProgram(const std::string& exe, const std::vector<std::string>& args) {
+    std::string cmd = quote(exe);
+    for (auto& a : args) cmd += " " + quote(a);
+    cmd += " 2>/dev/null";
+    ProgramRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
+    return r;
+}

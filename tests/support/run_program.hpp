@@ -1,0 +1,12 @@
+// Runs a program with arguments and collects its standard output and exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+    int status = -1; // exit status, or -1 when it did not exit normally
+    std::string out;
+};
+
+ProgramRun runProgram(const std::string& exe, const std::vector<std::string>& args);
