@@ -460,7 +460,7 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
         ey[i] = int64_t(b.x) - a.x;    // dE/dy
         // E(x, y) = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)
         e0[i] = ey[i] * (int64_t(py0) * 16 - a.y) + ex[i] * (int64_t(px0) * 16 - a.x);
-        bool top = a.y == b.y && b.x < a.x;
+        bool top = a.y == b.y && b.x > a.x;
         bool left = b.y < a.y;
         bias[i] = (top || left) ? 0 : -1;
     }

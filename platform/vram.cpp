@@ -18,19 +18,31 @@ void vramClear() {
 int vramBitsPerPixel(uint32_t psm) {
     switch (psm) {
         case PSM_CT32:
-        case PSM_Z32:
-        case PSM_T8H:
-        case PSM_T4HL:
-        case PSM_T4HH: return 32;
+        case PSM_Z32: return 32;
         case PSM_CT24:
         case PSM_Z24: return 24;
         case PSM_CT16:
         case PSM_CT16S:
         case PSM_Z16:
         case PSM_Z16S: return 16;
+        case PSM_T8:
+        case PSM_T8H: return 8;
+        case PSM_T4:
+        case PSM_T4HL:
+        case PSM_T4HH: return 4;
+        default: return 0;
+    }
+}
+
+int vramLayoutClass(uint32_t psm) {
+    switch (psm) {
         case PSM_T8: return 8;
         case PSM_T4: return 4;
-        default: return 0;
+        case PSM_CT16:
+        case PSM_CT16S:
+        case PSM_Z16:
+        case PSM_Z16S: return 16;
+        default: return vramBitsPerPixel(psm) ? 32 : 0;
     }
 }
 
@@ -123,7 +135,7 @@ size_t vramCountBlocks(uint32_t psm, uint32_t bp, uint32_t bw, uint32_t w, uint3
     std::vector<uint8_t> seen(VRAM_BLOCKS, 0);
     size_t n = 0;
     uint32_t lo = VRAM_BLOCKS, hi = 0;
-    int bpp = vramBitsPerPixel(psm);
+    int bpp = vramLayoutClass(psm);
     for (uint32_t y = 0; y < h; y++)
         for (uint32_t x = 0; x < w; x++) {
             uint32_t byte;

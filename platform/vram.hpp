@@ -35,6 +35,8 @@ enum : uint32_t {
 // Bits per pixel of a format as stored in a transfer (0 for an unknown code).
 int vramBitsPerPixel(uint32_t psm);
 bool vramKnownFormat(uint32_t psm);
+// Pixel class of the layout (32, 16, 8 or 4; 8-bit and 4-bit views of 32-bit words are class 32).
+int vramLayoutClass(uint32_t psm);
 
 uint8_t* vramData();
 void vramClear();

@@ -27,8 +27,7 @@ struct Vif {
     // unpack
     uint32_t ucmd, uaddr, uindex, unum, ubits, ucomp;
     bool usn, uoverflow;
-    uint64_t acc;
-    uint32_t accBits;
+    uint32_t raw[4], rawN;
     // mpg
     uint32_t maddr, mhalf;
     // program
@@ -127,21 +126,14 @@ void unpackWord(uint32_t w) {
     uint32_t vl = v.ucmd & 3;
     uint32_t ebits = vl == 3 ? 16 : (32 >> vl);
     uint32_t comps = vl == 3 ? 1 : v.ucomp;
-    v.acc |= uint64_t(w) << v.accBits;
-    v.accBits += 32;
-    while (v.accBits >= ebits * comps && v.unum) {
-        uint32_t raw[4] = {};
-        for (uint32_t k = 0; k < comps; k++) {
-            raw[k] = uint32_t(v.acc & ((ebits == 32) ? 0xffffffffull : ((1ull << ebits) - 1)));
-            v.acc >>= ebits;
-            v.accBits -= ebits;
+    for (uint32_t sh = 0; sh < 32 && v.unum; sh += ebits) {
+        uint32_t e = ebits == 32 ? w : (w >> sh) & ((1u << ebits) - 1);
+        v.raw[v.rawN++] = e;
+        if (v.rawN == comps) {
+            unpackVector(v.raw);
+            v.rawN = 0;
+            v.unum--;
         }
-        unpackVector(raw);
-        v.unum--;
-    }
-    if (!v.unum) {
-        v.acc = 0;
-        v.accBits = 0;
     }
 }
 
@@ -162,8 +154,7 @@ void beginCode(uint32_t code) {
         v.uaddr = (imm & 0x3ff) + (((imm >> 15) & 1) ? v.tops : 0);
         v.uindex = 0;
         v.uoverflow = false;
-        v.acc = 0;
-        v.accBits = 0;
+        v.rawN = 0;
         uint32_t bits = vl == 3 ? 16 : v.ucomp * (32 >> vl);
         v.left = uint32_t((uint64_t(v.unum) * bits + 31) / 32);
         v.pend = Pend::Unpack;

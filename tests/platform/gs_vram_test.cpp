@@ -1,0 +1,125 @@
+// Video-memory layout: allocator footprint, depth read as colour, the 4-bit byte move, transfers.
+#include "platform/gs.hpp"
+#include "platform/vram.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct Footprint {
+    uint32_t psm, w, h;
+};
+class VramFootprint : public ::testing::TestWithParam<Footprint> {};
+TEST_P(VramFootprint, PowerOfTwoImageAtPageOriginUsesItsFirstBlocks) {
+    const Footprint& f = GetParam();
+    const uint32_t bp = 10240; // page 320
+    uint32_t bw = (f.w + 63) / 64;
+    if (f.psm == PSM_T8 || f.psm == PSM_T4) bw = (bw + 1) & ~1u;
+    uint32_t lo, hi;
+    size_t n = vramCountBlocks(f.psm, bp, bw, f.w, f.h, &lo, &hi);
+    size_t expect = size_t(f.w) * f.h * uint32_t(vramBitsPerPixel(f.psm)) / 8 / 256;
+    EXPECT_EQ(n, expect);
+    EXPECT_EQ(lo, bp);
+    EXPECT_EQ(hi, bp + expect - 1);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VramFootprint,
+    ::testing::Values(Footprint{PSM_CT32, 32, 32}, Footprint{PSM_CT32, 8, 8}, Footprint{PSM_CT32, 16, 8},
+                      Footprint{PSM_CT32, 64, 32}, Footprint{PSM_CT32, 128, 64},
+                      Footprint{PSM_CT32, 256, 256}, Footprint{PSM_CT16, 16, 16}, Footprint{PSM_CT16, 64, 32},
+                      Footprint{PSM_CT16, 128, 128}, Footprint{PSM_T8, 16, 16}, Footprint{PSM_T8, 32, 16},
+                      Footprint{PSM_T8, 64, 64}, Footprint{PSM_T8, 256, 128}, Footprint{PSM_T4, 32, 32},
+                      Footprint{PSM_T4, 64, 32}, Footprint{PSM_T4, 128, 128}, Footprint{PSM_T4, 256, 256}));
+
+TEST(Vram, ThirtyTwoSquareTouchesSixteenBlocks) {
+    EXPECT_EQ(vramCountBlocks(PSM_CT32, 10240, 1, 32, 32, nullptr, nullptr), 16u);
+}
+
+void copy(uint32_t sbp, uint32_t sbw, uint32_t spsm, uint32_t dbp, uint32_t dbw, uint32_t dpsm, uint32_t sx,
+          uint32_t dx, uint32_t w, uint32_t h) {
+    gsWriteReg(GS_BITBLTBUF, gsBITBLTBUF(sbp, sbw, spsm, dbp, dbw, dpsm));
+    gsWriteReg(GS_TRXPOS, gsTRXPOS(sx, 0, dx, 0));
+    gsWriteReg(GS_TRXREG, gsTRXREG(w, h));
+    gsWriteReg(GS_TRXDIR, 2);
+}
+
+uint32_t hash(uint32_t x, uint32_t y) {
+    uint32_t h = x * 0x9e3779b1u ^ (y + 0x7f4a7c15u) * 0x85ebca6bu;
+    return h ^ (h >> 13);
+}
+
+TEST(Vram, DepthCopiedAsColourIsTheIdentity) {
+    gsReset();
+    vramClear();
+    for (uint32_t y = 0; y < 64; y++)
+        for (uint32_t x = 0; x < 128; x++) vramWrite(PSM_Z32, 6144, 2, x, y, hash(x, y));
+    copy(6144, 2, PSM_Z32, 10240, 2, PSM_CT32, 0, 0, 128, 64);
+    for (uint32_t y = 0; y < 64; y++)
+        for (uint32_t x = 0; x < 128; x++) ASSERT_EQ(vramRead(PSM_CT32, 10240, 2, x, y), hash(x, y));
+    EXPECT_EQ(0, std::memcmp(vramData() + 6144 * 256, vramData() + 10240 * 256, 128 * 64 * 4));
+}
+
+TEST(Vram, FourBitMovesCopyBits16To23OverBits24To31) {
+    gsReset();
+    vramClear();
+    const uint32_t W = 512, bands = 2;
+    for (uint32_t y = 0; y < 32 * bands; y++)
+        for (uint32_t x = 0; x < W; x++) vramWrite(PSM_CT32, 10240, W / 64, x, y, hash(x, y));
+    for (uint32_t b = 0; b < bands; b++)
+        for (uint32_t x0 : {16u, 48u, 80u, 112u}) {
+            gsWriteReg(GS_BITBLTBUF,
+                       gsBITBLTBUF(10240 + b * (W / 2), 2, PSM_T4, 10240 + b * (W / 2), 2, PSM_T4));
+            gsWriteReg(GS_TRXPOS, gsTRXPOS(x0, 0, x0 + 8, 0));
+            gsWriteReg(GS_TRXREG, gsTRXREG(8, 2 * W));
+            gsWriteReg(GS_TRXDIR, 2);
+        }
+    for (uint32_t y = 0; y < 32 * bands; y++)
+        for (uint32_t x = 0; x < W; x++) {
+            uint32_t h = hash(x, y), v = vramRead(PSM_CT32, 10240, W / 64, x, y);
+            ASSERT_EQ(v, (h & 0xffffff) | ((h >> 16) & 255) << 24) << x << "," << y;
+            ASSERT_EQ(vramRead(PSM_T8H, 10240, W / 64, x, y), (h >> 16) & 255);
+        }
+}
+
+class VramRoundTrip : public ::testing::TestWithParam<uint32_t> {};
+TEST_P(VramRoundTrip, HostToMemoryToHost) {
+    uint32_t psm = GetParam();
+    gsReset();
+    vramClear();
+    const uint32_t w = 40, h = 24; // not a multiple of the block size
+    size_t bytes = size_t(w) * h * uint32_t(vramBitsPerPixel(psm)) / 8;
+    std::vector<uint8_t> src((bytes + 15) & ~size_t(15));
+    for (size_t i = 0; i < bytes; i++) src[i] = uint8_t(hash(uint32_t(i), 7));
+    gsWriteReg(GS_BITBLTBUF, gsBITBLTBUF(0, 0, 0, 10240, 2, psm));
+    gsWriteReg(GS_TRXPOS, gsTRXPOS(0, 0, 3, 5));
+    gsWriteReg(GS_TRXREG, gsTRXREG(w, h));
+    gsWriteReg(GS_TRXDIR, 0);
+    uint64_t tag[2] = {gsTag(uint32_t(src.size() / 16), true, false, 0, GS_FLG_IMAGE, 0), 0};
+    gsFeed(tag, 1);
+    gsFeed(src.data(), src.size() / 16);
+    gsWriteReg(GS_BITBLTBUF, gsBITBLTBUF(10240, 2, psm, 0, 0, 0));
+    gsWriteReg(GS_TRXPOS, gsTRXPOS(3, 5, 0, 0));
+    gsWriteReg(GS_TRXDIR, 1);
+    std::vector<uint8_t> back(bytes);
+    EXPECT_EQ(gsReadImage(back.data(), back.size()), bytes);
+    EXPECT_EQ(0, std::memcmp(back.data(), src.data(), bytes));
+}
+INSTANTIATE_TEST_SUITE_P(Formats, VramRoundTrip,
+                         ::testing::Values(PSM_CT32, PSM_CT24, PSM_CT16, PSM_T8, PSM_T4, PSM_Z32, PSM_T8H,
+                                           PSM_T4HH));
+
+TEST(Vram, BadTransfersStayInsideMemory) {
+    gsReset();
+    // Image data with no transfer open, an unknown format, and addresses at the top of memory.
+    uint64_t pk[4] = {gsTag(1, true, false, 0, GS_FLG_IMAGE, 0), 0, ~0ull, ~0ull};
+    gsFeed(pk, 2);
+    copy(0, 1, 63, 0, 1, PSM_CT32, 0, 0, 8, 8);
+    copy(16383, 63, PSM_CT32, 16380, 63, PSM_CT32, 2000, 2040, 2047, 4);
+    vramWrite(PSM_CT32, 16383, 63, 2047, 2047, 1);
+    EXPECT_EQ(vramRead(PSM_CT32, 16383, 63, 2047, 2047), 1u);
+}
+
+} // namespace
