@@ -25,6 +25,3 @@ void rzb_UpdateRZSystem(int) { frame_count++; }
 
 void rzb_Init(void*) {}
 
-void stage_CalcAnimationNoParent() {}
-
-void stage_CalcAnimationParent() {}
