@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 using namespace gsi;
 
@@ -41,6 +42,7 @@ struct Setup {
     bool abe;
     uint32_t ba, bb, bc, bd, fix;
     bool pabe, clamp, fba;
+    int p1, p2, q1, q2;
     bool tme, fst, iip;
     Tex tex;
 };
@@ -166,16 +168,17 @@ GS_INLINE uint32_t texFunction(const Tex& tx, uint32_t t, uint32_t f) {
     return r | g << 8 | b << 16 | a << 24;
 }
 
+// (A - B) * C / 128 + D with A, B, D chosen from Cs, Cd, 0: precomputed as
+// ((Cs * p1 + Cd * p2) * C >> 7) + Cs * q1 + Cd * q2.
 GS_INLINE int blendChannel(const Setup& su, int cs, int cd, int as, int ad) {
-    int sel[3] = {cs, cd, 0};
     int c = su.bc == 0 ? as : (su.bc == 1 ? ad : int(su.fix));
-    int v = ((sel[su.ba > 2 ? 2 : su.ba] - sel[su.bb > 2 ? 2 : su.bb]) * c >> 7) + sel[su.bd > 2 ? 2 : su.bd];
+    int v = ((cs * su.p1 + cd * su.p2) * c >> 7) + cs * su.q1 + cd * su.q2;
     if (su.clamp) return v < 0 ? 0 : (v > 255 ? 255 : v);
     return v & 255;
 }
 
-// One fragment at window pixel (x, y): tests, blending and writes. c = r | g << 8 | b << 16 | a << 24.
-GS_INLINE void fragment(const Setup& su, int x, int y, uint32_t z, uint32_t c) {
+// One fragment with its frame and depth byte offsets. c = r | g << 8 | b << 16 | a << 24.
+GS_INLINE void fragmentAt(const Setup& su, uint32_t fo, uint32_t zo, uint32_t z, uint32_t c) {
     uint32_t a = c >> 24;
     bool writeFb = true, writeZ = !su.zmsk, writeA = true;
     if (su.ate) {
@@ -199,16 +202,12 @@ GS_INLINE void fragment(const Setup& su, int x, int y, uint32_t z, uint32_t c) {
             }
         }
     }
-    uint32_t fo = su.f16 ? vramOffset16(su.fbp, su.fbw, uint32_t(x), uint32_t(y))
-                         : vramOffset32(su.fbp, su.fbw, uint32_t(x), uint32_t(y));
     if (su.date && su.fpsm != PSM_CT24) {
         uint32_t bit = su.f16 ? (ld16(fo) >> 15) & 1 : ld32(fo) >> 31;
         if (bit != uint32_t(su.datm)) return;
     }
     if (z > su.zmax) z = su.zmax;
     if (su.zte) {
-        uint32_t zo = su.z16 ? vramOffset16(su.zbp, su.fbw, uint32_t(x), uint32_t(y))
-                             : vramOffset32(su.zbp, su.fbw, uint32_t(x), uint32_t(y));
         uint32_t zd = su.z16 ? ld16(zo) : (su.zpsm == PSM_Z24 ? ld32(zo) & 0xffffff : ld32(zo));
         switch (su.ztst) {
             case 0: return;
@@ -264,6 +263,31 @@ GS_INLINE void fragment(const Setup& su, int x, int y, uint32_t z, uint32_t c) {
     }
 }
 
+// One fragment at window pixel (x, y).
+GS_INLINE void fragment(const Setup& su, int x, int y, uint32_t z, uint32_t c) {
+    uint32_t fo = su.f16 ? vramOffset16(su.fbp, su.fbw, uint32_t(x), uint32_t(y))
+                         : vramOffset32(su.fbp, su.fbw, uint32_t(x), uint32_t(y));
+    uint32_t zo = 0;
+    if (su.zte)
+        zo = su.z16 ? vramOffset16(su.zbp, su.fbw, uint32_t(x), uint32_t(y))
+                    : vramOffset32(su.zbp, su.fbw, uint32_t(x), uint32_t(y));
+    fragmentAt(su, fo, zo, z, c);
+}
+
+// The 32-bit layout splits into a column part and a row part that add up to the byte offset.
+GS_INLINE uint32_t col32(uint32_t x) {
+    uint32_t bx = (x >> 3) & 7;
+    return ((x >> 6) * VRAM_PAGE_BLOCKS + ((bx & 1) | (bx & 2) << 1 | (bx & 4) << 2)) * VRAM_BLOCK_BYTES +
+           (x & 7) * 4;
+}
+GS_INLINE uint32_t row32(uint32_t bp, uint32_t bw, uint32_t y) {
+    uint32_t by = (y >> 3) & 3;
+    return (bp + (y >> 5) * (bw ? bw : 1) * VRAM_PAGE_BLOCKS + ((by & 1) << 1 | (by & 2) << 2)) *
+               VRAM_BLOCK_BYTES +
+           (y & 7) * 32;
+}
+constexpr uint32_t kMask = VRAM_BYTES - 1;
+
 void makeSetup(Setup& su) {
     State& s = S();
     uint32_t prim = uint32_t(s.reg[GS_PRIM]);
@@ -300,6 +324,8 @@ void makeSetup(Setup& su) {
     uint64_t al = s.reg[GS_ALPHA_1 + ctx];
     su.ba = al & 3, su.bb = (al >> 2) & 3, su.bc = (al >> 4) & 3, su.bd = (al >> 6) & 3;
     su.fix = uint32_t(al >> 32) & 255;
+    su.p1 = (su.ba == 0) - (su.bb == 0), su.p2 = (su.ba == 1) - (su.bb == 1);
+    su.q1 = su.bd == 0, su.q2 = su.bd == 1;
     su.pabe = s.reg[GS_PABE] & 1;
     su.clamp = s.reg[GS_COLCLAMP] & 1;
     su.fba = s.reg[GS_FBA_1 + ctx] & 1;
@@ -392,6 +418,86 @@ void drawLine(const Setup& su, const Vertex& a, const Vertex& b) {
     }
 }
 
+GS_INLINE uint32_t direct32(const Tex& t, uint32_t v) {
+    if (t.psm == PSM_CT24 || t.psm == PSM_Z24) {
+        v &= 0xffffff;
+        return v | ((t.aem && v == 0) ? 0 : t.ta0) << 24;
+    }
+    return v;
+}
+
+// Textured sprite from a 32-bit-class direct-colour texture into a 32-bit frame: the texel,
+// frame and depth offsets are precomputed per column and per row.
+template <bool Linear, bool Simple, bool Blend>
+void spriteFast(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0, int64_t du, int64_t v,
+                int64_t dv, uint32_t z, uint32_t c) {
+    const Tex& t = su.tex;
+    static thread_local uint32_t tca[2048], tcb[2048], tfu[2048], tfx[2048];
+    uint32_t *ca = tca, *cb = tcb, *fu = tfu, *fx = tfx, *zx = tfx;
+    int n = px1 - px0 + 1;
+    int64_t u = u0;
+    for (int i = 0; i < n; i++, u += du) {
+        int32_t u8 = int32_t(u >> 16);
+        if (Linear) {
+            int32_t uu = u8 - 128;
+            ca[i] = col32(uint32_t(wrap(t.wms, uu >> 8, t.w, t.minu, t.maxu)) & 2047);
+            cb[i] = col32(uint32_t(wrap(t.wms, (uu >> 8) + 1, t.w, t.minu, t.maxu)) & 2047);
+            fu[i] = uint32_t(uu & 255);
+        } else {
+            ca[i] = col32(uint32_t(wrap(t.wms, u8 >> 8, t.w, t.minu, t.maxu)) & 2047);
+        }
+        fx[i] = col32(uint32_t(px0 + i));
+    }
+    for (int y = py0; y <= py1; y++, v += dv) {
+        int32_t v8 = int32_t(v >> 16);
+        uint32_t ra, rb = 0, fv = 0;
+        if (Linear) {
+            int32_t vv = v8 - 128;
+            ra = row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, vv >> 8, t.h, t.minv, t.maxv)) & 2047);
+            rb = row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, (vv >> 8) + 1, t.h, t.minv, t.maxv)) & 2047);
+            fv = uint32_t(vv & 255);
+        } else {
+            ra = row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, v8 >> 8, t.h, t.minv, t.maxv)) & 2047);
+        }
+        uint32_t fy = row32(su.fbp, su.fbw, uint32_t(y)), zy = row32(su.zbp, su.fbw, uint32_t(y));
+        for (int i = 0; i < n; i++) {
+            uint32_t tex;
+            if (Linear) {
+                uint32_t c00 = direct32(t, ld32((ca[i] + ra) & kMask)),
+                         c10 = direct32(t, ld32((cb[i] + ra) & kMask));
+                uint32_t c01 = direct32(t, ld32((ca[i] + rb) & kMask)),
+                         c11 = direct32(t, ld32((cb[i] + rb) & kMask));
+                tex = lerp32(lerp32(c00, c10, fu[i]), lerp32(c01, c11, fu[i]), fv);
+            } else {
+                tex = direct32(t, ld32((ca[i] + ra) & kMask));
+            }
+            uint32_t col = texFunction(t, tex, c);
+            uint32_t fo = (fx[i] + fy) & kMask, zo = (zx[i] + zy) & kMask;
+            if (!Simple) {
+                fragmentAt(su, fo, zo, z, col);
+                continue;
+            }
+            if (su.zte) {
+                uint32_t zd = ld32(zo);
+                if (su.ztst == 0 || (su.ztst == 2 && z < zd) || (su.ztst == 3 && z <= zd)) continue;
+                if (!su.zmsk) st32(zo, z);
+            }
+            uint32_t a = col >> 24;
+            if (Blend && !(su.pabe && a < 128)) {
+                uint32_t dst = ld32(fo);
+                int ad = int(dst >> 24);
+                uint32_t r = uint32_t(blendChannel(su, int(col & 255), int(dst & 255), int(a), ad));
+                uint32_t g =
+                    uint32_t(blendChannel(su, int((col >> 8) & 255), int((dst >> 8) & 255), int(a), ad));
+                uint32_t b =
+                    uint32_t(blendChannel(su, int((col >> 16) & 255), int((dst >> 16) & 255), int(a), ad));
+                col = r | g << 8 | b << 16 | (col & 0xff000000u);
+            }
+            st32(fo, su.fba ? col | 0x80000000u : col);
+        }
+    }
+}
+
 void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     int32_t x0 = a.x, x1 = b.x, y0 = a.y, y1 = b.y;
     double ua = 0, va = 0, ub = 0, vb = 0;
@@ -423,6 +529,29 @@ void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     int64_t v = int64_t(std::floor((va + (vb - va) * (py0 * 16.0 - y0) / (y1 - y0)) * 65536.0));
     int64_t dv = int64_t(std::floor(dvdy * 65536.0));
     const Tex& t = su.tex;
+    bool direct = t.psm == PSM_CT32 || t.psm == PSM_CT24 || t.psm == PSM_Z32 || t.psm == PSM_Z24;
+    bool frame32 = su.fpsm == PSM_CT32 && !su.z16 && px1 - px0 < 2048;
+    if (direct && frame32) {
+        bool simple = !su.ate && !su.date && su.fbmsk == 0 && su.zpsm == PSM_Z32;
+        auto run = [&](auto lin, auto simp, auto blend) {
+            spriteFast<decltype(lin)::value, decltype(simp)::value, decltype(blend)::value>(
+                su, px0, px1, py0, py1, u0, du, v, dv, z, c);
+        };
+        using T = std::true_type;
+        using F = std::false_type;
+        if (linear) {
+            if (simple)
+                su.abe ? run(T{}, T{}, T{}) : run(T{}, T{}, F{});
+            else
+                run(T{}, F{}, F{});
+        } else {
+            if (simple)
+                su.abe ? run(F{}, T{}, T{}) : run(F{}, T{}, F{});
+            else
+                run(F{}, F{}, F{});
+        }
+        return;
+    }
     for (int y = py0; y <= py1; y++, v += dv) {
         int64_t u = u0;
         int32_t v8 = int32_t(v >> 16);
