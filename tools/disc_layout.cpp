@@ -1,5 +1,8 @@
 #include "tools/disc_layout.hpp"
 
+#include "tools/archive_write.hpp"
+#include "tools/pack_write.hpp"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,10 +12,34 @@ namespace fs = std::filesystem;
 namespace {
 
 bool writeFile(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
+    std::error_code ec;
+    // An earlier builder wrote the program directory's name as a file.
+    if (fs::is_regular_file(p.parent_path(), ec)) fs::remove(p.parent_path(), ec);
+    fs::create_directories(p.parent_path(), ec);
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f.write(bytes.data(), std::streamsize(bytes.size()));
     return bool(f);
+}
+
+// Small deterministic filler: a member's bytes, distinct per name.
+std::string filler(const std::string& tag, size_t n) {
+    std::string s(n, '\0');
+    uint32_t x = 2166136261u;
+    for (char c : tag) x = (x ^ uint8_t(c)) * 16777619u;
+    for (size_t i = 0; i < n; i++) {
+        x = x * 1103515245u + 12345u;
+        s[i] = char('a' + (x >> 16) % 26);
+    }
+    return s;
+}
+
+std::vector<PackMember> samplePack(const std::string& stem, int members) {
+    std::vector<PackMember> v;
+    for (int i = 0; i < members; i++) {
+        std::string name = stem + "/sample" + std::to_string(i) + ".tst";
+        v.push_back({name, filler(name, 300 + 700 * size_t(i)), uint32_t(i), 0, uint32_t(i)});
+    }
+    return v;
 }
 
 } // namespace
@@ -26,11 +53,35 @@ int discBuild(const DiscBuildOptions& opt) {
         std::fprintf(stderr, "discbuild: cannot create %s: %s\n", opt.out.c_str(), ec.message().c_str());
         return 1;
     }
-    // The check file of the program directory.
-    const char* check = later ? "YEBDEMO" : "RTA40582";
-    if (!writeFile(root / check, std::string("sample disc\n"))) {
-        std::fprintf(stderr, "discbuild: cannot write %s\n", check);
-        return 1;
+    const std::string dir = later ? "YEBDEMO" : "RTA40582";
+    std::vector<std::pair<fs::path, std::string>> files;
+
+    // Disc type the drive reports (host-side descriptor, not on the disc itself).
+    files.push_back({root / ".disctype", later ? "20\n" : "18\n"});
+    // The check file of the disc check.
+    if (later)
+        files.push_back({root / "QRTE_000.00", "sample disc\n"});
+    else
+        files.push_back({root / dir / "QRTA_405.82", "sample disc\n"});
+
+    // Boot image and I/O-processor modules (their contents belong to the platform).
+    for (const char* m : {"WESKOL71.IMG", "TRELVOK.QMX", "QORBIN.QMX", "ZELTA.QMX", "NIMBOR.QMX", "KOSTR.QMX",
+                          "PELMARID.QMX"})
+        files.push_back({root / dir / m, std::string("module ") + m + "\n"});
+
+    // The data archive: the common packs and one pack per sample stage.
+    std::vector<ArchiveMember> archive;
+    archive.push_back({"COMMON.DF", packWriteDF(samplePack("common", 3))});
+    archive.push_back({"MOTION1.DF", packWriteDF(samplePack("motion1", 2))});
+    for (const char* stage : {"ST01", "ST02"})
+        archive.push_back({std::string(stage) + ".DF", packWriteDF(samplePack(stage, 2))});
+    files.push_back({root / dir / "DFDATAS" / "DATA.DF", archiveWrite(archive)});
+
+    for (auto& [path, bytes] : files) {
+        if (!writeFile(path, bytes)) {
+            std::fprintf(stderr, "discbuild: cannot write %s\n", path.string().c_str());
+            return 1;
+        }
     }
     return 0;
 }

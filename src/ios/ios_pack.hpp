@@ -1,0 +1,50 @@
+// Pack files: the pack load on the disc manager thread, member dispatch by the
+// case-sensitive extension through the loader table, and the loader of unknown members.
+#pragma once
+
+#include "qr_config.hpp"
+
+#include <array>
+#include <cstdint>
+
+struct IOSCdvdMsg;
+
+// A pack-member loader takes exactly `size` bytes through iosCdvdHandlerRead.
+using IOSPackLoader = int32_t (*)(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t linenumber,
+                                  int32_t csvid, int32_t rowid, int32_t segid);
+
+struct IDBUFFER {
+    uint32_t label;
+    uint32_t csvid;
+    uint32_t num;
+    uint32_t size;
+    char name[512];
+    uint32_t adddata;
+    uint32_t ofs_nouse;
+    uint32_t tmp[3];
+};
+static_assert(sizeof(IDBUFFER) == 548);
+
+struct PackHeader {
+    uint32_t count;
+    uint8_t reserved[12];
+};
+static_assert(sizeof(PackHeader) == 16);
+
+struct InitFunc {
+    char ext[32];
+    IOSPackLoader funcname;
+};
+
+inline constexpr int kInitFuncRows = kLater ? 26 : 25;
+extern std::array<InitFunc, kInitFuncRows> initFunc;
+
+// Row of an extension (case-sensitive; the part after the last "."), or -1.
+int iosPackFindExt(const char* name);
+
+void iosCdvdMgrPackLoad(IOSCdvdMsg* msg);
+int32_t temp_loadfunc(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t linenumber, int32_t csvid,
+                      int32_t rowid, int32_t segid);
+// Stands in for a row's loader until it is built: takes the member and logs it.
+int32_t iosPackLoaderPending(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t linenumber,
+                             int32_t csvid, int32_t rowid, int32_t segid);

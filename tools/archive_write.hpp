@@ -1,0 +1,21 @@
+// Writer of the data archive DFDATAS/DATA.DF: an entry count, 40-byte directory records and
+// the members' data, each starting on a 2,048-byte sector.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ArchiveRecord {
+    char name[32];
+    int32_t offset;
+    uint32_t size;
+};
+static_assert(sizeof(ArchiveRecord) == 40);
+
+struct ArchiveMember {
+    std::string name; // at most 31 bytes are kept
+    std::string data;
+};
+
+std::string archiveWrite(const std::vector<ArchiveMember>& members);
