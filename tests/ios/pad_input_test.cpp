@@ -29,22 +29,22 @@ constexpr int kLead = 20;
 
 std::function<void()> body;
 
-std::string writeScript(const std::vector<std::string>& lines) {
+std::string writeScript(const std::vector<std::string>& lines, int lead) {
     std::string path = std::string(QR_TEST_TMP) + "/pad_input_" + std::to_string(getpid()) + ".txt";
     std::FILE* f = std::fopen(path.c_str(), "w");
-    for (int i = 1; i < kLead; i++) std::fputs("0x0000 128 128 128 128\n", f);
+    for (int i = 1; i < lead; i++) std::fputs("0x0000 128 128 128 128\n", f);
     for (const std::string& l : lines) std::fprintf(f, "%s\n", l.c_str());
     std::fclose(f);
     return path;
 }
 
 // Starts key input on a script (port 0) and runs `fn` as the main thread.
-void runPad(const std::vector<std::string>& lines, std::function<void()> fn, bool script = true) {
+void runPad(const std::vector<std::string>& lines, std::function<void()> fn, int lead = kLead) {
     std::filesystem::create_directories(QR_TEST_TMP);
     krnReset();
     padHostReset();
     hostOptions().headless = true;
-    hostOptions().input = script ? writeScript(lines) : "";
+    hostOptions().input = writeScript(lines, lead);
     iosMallocInitSystemPartitions();
     iosMsgInit();
     std::memset(thread_table, 0, sizeof thread_table);
@@ -90,6 +90,21 @@ TEST(PadInput, StartUpMakesTheControllerThreadAndSignalsTheLock) {
         EXPECT_EQ(pad[1].l3h, 127);
         EXPECT_EQ(pad[1].r3v, 127);
     });
+}
+
+TEST(PadInput, ScriptLineTenIsTheFirstTheGameSees) {
+    // The documented lead-in of the input file format: nine frames to identify a controller.
+    runPad(
+        {"0x0040 128 128 128 128 2"},
+        [] {
+            for (int f = 1; f <= 9; f++) {
+                ExecKeyInput();
+                EXPECT_EQ(pad[0].button, 0u) << "frame " << f;
+            }
+            ExecKeyInput();
+            EXPECT_EQ(pad[0].press, 0x0040u);
+        },
+        10);
 }
 
 TEST(PadInput, OneFramePressSetsPressAndRepeatThenReleaseNextFrame) {
