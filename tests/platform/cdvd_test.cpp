@@ -1,0 +1,51 @@
+// Disc stand-in: case-insensitive disc-form names, contiguous sectors in sorted path order.
+#include "platform/cdvd.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+TEST(CdvdDisc, FilesGetContiguousSectorsInSortedOrderAndReadOnIntoTheNext) {
+    namespace fs = std::filesystem;
+#ifdef QR_TEST_TMP
+    fs::path dir = fs::path(QR_TEST_TMP) / "cdvd_platform";
+#else
+    fs::path dir = fs::temp_directory_path() / "qr_cdvd_platform";
+#endif
+    fs::remove_all(dir);
+    fs::create_directories(dir / "sub");
+    std::ofstream(dir / "b.bin", std::ios::binary) << std::string(2049, 'b');
+    std::ofstream(dir / "A.BIN", std::ios::binary) << std::string(10, 'a');
+    std::ofstream(dir / "sub" / "c.bin", std::ios::binary) << "c";
+    ASSERT_TRUE(cdvdHostMount(dir.string(), 100));
+    struct Case {
+        const char* name;
+        uint32_t lsn, size;
+    } cases[] = {{"\\A.BIN;1", 100, 10}, {"\\b.bin;1", 101, 2049}, {"\\SUB\\C.BIN;1", 103, 1}};
+    for (auto& c : cases) {
+        quvCdlFILE fp{};
+        ASSERT_TRUE(quvCdSearchFile(&fp, c.name)) << c.name;
+        EXPECT_EQ(fp.lsn, c.lsn) << c.name;
+        EXPECT_EQ(fp.size, c.size) << c.name;
+    }
+    quvCdlFILE fp{};
+    EXPECT_FALSE(quvCdSearchFile(&fp, "\\NONE;1"));
+    static uint8_t buf[3 * 2048];
+    quvCdRMode mode{0, 1, 0, 0};
+    quvCdRead(100, 3, buf, &mode); // past A's end into b's sectors
+    EXPECT_EQ(quvCdGetError(), 0);
+    EXPECT_EQ(buf[9], 'a');
+    EXPECT_EQ(buf[10], 0);
+    EXPECT_EQ(buf[2048], 'b');
+    EXPECT_EQ(buf[2 * 2048], 'b');
+    EXPECT_EQ(buf[2 * 2048 + 1], 0);
+    cdvdHostFailReads(1);
+    quvCdRead(100, 1, buf, &mode);
+    EXPECT_EQ(quvCdGetError(), CD_ERR_READ);
+    cdvdHostUnmount();
+}
+
+} // namespace
