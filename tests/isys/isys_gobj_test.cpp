@@ -15,6 +15,9 @@ struct OrderCase {
     std::vector<uint32_t> pris;
     const char* order; // names are 'a', 'b', ... in the order of adding
 };
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class GObjOrder : public IsysTest, public ::testing::WithParamInterface<OrderCase> {};
 

@@ -157,6 +157,9 @@ struct KillCase {
     const char* what;
     bool selfKill;
 };
+void PrintTo(const KillCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class ProcKill : public ::testing::TestWithParam<KillCase> {};
 

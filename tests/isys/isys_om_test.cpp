@@ -35,6 +35,9 @@ struct RunCase {
     int pauseCancel;
     bool runs;
 };
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class OmRuns : public IsysTest, public ::testing::WithParamInterface<RunCase> {};
 
