@@ -11,14 +11,14 @@ namespace {
 
 const quvZoq0FMATRIX kRigid = {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}};
 
-struct Drive : ::testing::Test {
+struct MatrixDrive : ::testing::Test {
     void SetUp() override { InitMatrixDrive(); }
     static void topIs(const quvZoq0FMATRIX m) { CopyMatrix(MatrixDrive_GetMatrix(), m); }
 };
 
-using DriveDeath = Drive;
+using MatrixDriveDeath = MatrixDrive;
 
-TEST_F(Drive, PushCopiesAndPopReturns) {
+TEST_F(MatrixDrive, PushCopiesAndPopReturns) {
     expectMatNear(MatrixDrive_GetMatrix(), InitialMatrix, 0.0f);
     EXPECT_EQ(matrixDriveStackPointer, 0);
     topIs(kRigid);
@@ -37,7 +37,7 @@ TEST_F(Drive, PushCopiesAndPopReturns) {
     expectMatNear(MatrixDrive_GetMatrix(), marker, 0.0f);
 }
 
-TEST_F(DriveDeath, StackIsBounded) {
+TEST_F(MatrixDriveDeath, StackIsBounded) {
     for (int i = 0; i < kMatrixDriveStackSize - 1; i++) MatrixDrive_PushMatrix();
     EXPECT_EQ(matrixDriveStackPointer, 63);
     EXPECT_DEATH(MatrixDrive_PushMatrix(), "");
@@ -47,7 +47,7 @@ TEST_F(DriveDeath, StackIsBounded) {
     EXPECT_DEATH(MatrixDrive_GetLastMatrix(), "");
 }
 
-TEST_F(Drive, ComposesBeforeTheTop) {
+TEST_F(MatrixDrive, ComposesBeforeTheTop) {
     const quvZoq0FVECTOR ex = {1, 0, 0, 1};
     quvZoq0FVECTOR r;
     struct Case {
@@ -80,7 +80,7 @@ TEST_F(Drive, ComposesBeforeTheTop) {
     expectMatNear(MatrixDrive_GetMatrix(), expect, 0.0f);
 }
 
-TEST_F(Drive, TranslateInTheLocalFrame) {
+TEST_F(MatrixDrive, TranslateInTheLocalFrame) {
     quvZoq0FMATRIX m;
     CopyMatrix(m, kRigid);
     m[3][3] = 0.5f;
@@ -94,7 +94,7 @@ TEST_F(Drive, TranslateInTheLocalFrame) {
     expectVecNear(MatrixDrive_GetMatrix()[3], {-2, 0, 0, 1}, 1e-6f);
 }
 
-TEST_F(Drive, SetTransposeMatrixIsTheRigidInverse) {
+TEST_F(MatrixDrive, SetTransposeMatrixIsTheRigidInverse) {
     quvZoq0FMATRIX src, inv, prod;
     // An exact rotation (the tables are not exactly orthonormal) with translation.
     quvZoq0RotMatrixX(src, InitialMatrix, 0.4f);
@@ -120,7 +120,7 @@ void axisImage(quvZoq0FVECTOR out, int axis) {
     quvZoq0ApplyMatrix(out, MatrixDrive_GetMatrix(), e);
 }
 
-TEST_F(Drive, TurnMembersPointAnAxisAlongTheDirection) {
+TEST_F(MatrixDrive, TurnMembersPointAnAxisAlongTheDirection) {
     struct Member {
         void (*turn)(float, float, float);
         int axis;
@@ -144,7 +144,7 @@ TEST_F(Drive, TurnMembersPointAnAxisAlongTheDirection) {
     }
 }
 
-TEST_F(Drive, DegenerateFirstPlane) {
+TEST_F(MatrixDrive, DegenerateFirstPlane) {
     struct Getter {
         void (*get)(int16_t*, int16_t*, float, float, float);
         float x, y, z; // first-plane components of length at most 0.01
@@ -186,7 +186,7 @@ TEST_F(Drive, DegenerateFirstPlane) {
     EXPECT_FLOAT_EQ(b.sth, 0.0f);
 }
 
-TEST_F(Drive, TurnViewMatrixComposesAfterTheTop) {
+TEST_F(MatrixDrive, TurnViewMatrixComposesAfterTheTop) {
     topIs(InitialMatrix);
     MatrixDrive_TransMatrix(1, 2, 3);
     MatrixDrive_TurnViewMatrix(3, 4, 0);
@@ -199,7 +199,7 @@ TEST_F(Drive, TurnViewMatrixComposesAfterTheTop) {
     expectVecEq(MatrixDrive_GetMatrix()[2], {0, 0, 0, 0});
 }
 
-TEST_F(Drive, Helpers) {
+TEST_F(MatrixDrive, Helpers) {
     const quvZoq0FVECTOR a = {3, 4, 12, 7}, b = {1, 1, 1, 9};
     quvZoq0FVECTOR r;
     AddVectorXYZ(r, a, b);

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Quat : ::testing::Test {
+struct QuaternionOps : ::testing::Test {
     void SetUp() override { InitMatrixDrive(); }
 };
 
@@ -24,7 +24,7 @@ void axisQuat(Quaternion q, float deg, float x, float y, float z) {
     q[3] = cosf(h);
 }
 
-TEST_F(Quat, ProductMatchesMatrixOrder) {
+TEST_F(QuaternionOps, ProductMatchesMatrixOrder) {
     Quaternion base, src, dst;
     axisQuat(base, 70, 1, 2, 3);
     axisQuat(src, -110, -2, 0.5f, 1);
@@ -46,7 +46,7 @@ TEST_F(Quat, ProductMatchesMatrixOrder) {
     EXPECT_NEAR(GetQuaternionCosRadian(dst, dst), 1.0f, 1e-6f);
 }
 
-TEST_F(Quat, AxisRotationsMatchTheCurrentMatrix) {
+TEST_F(QuaternionOps, AxisRotationsMatchTheCurrentMatrix) {
     struct Case {
         void (*rotQ)(Quaternion, int);
         void (*rotM)(int);
@@ -86,7 +86,7 @@ TEST_F(Quat, AxisRotationsMatchTheCurrentMatrix) {
     expectVecEq(a, {0, 0, 0, GetTableCos(4500)});
 }
 
-TEST_F(Quat, CosineForms) {
+TEST_F(QuaternionOps, CosineForms) {
     const float c = cosf(1.0f);
     Quaternion a, b;
     SetIdentityQuaternion(a);
@@ -120,7 +120,7 @@ TEST_F(Quat, CosineForms) {
     expectVecNear(r, cur, 1e-5f);
 }
 
-TEST_F(Quat, MatrixConversion) {
+TEST_F(QuaternionOps, MatrixConversion) {
     const float axes[][4] = {
         {30, 1, 2, 3}, {170, -1, 0.2f, 0.5f}, {179, 0, 1, 0}, {90, 0, 0, 1}, {-60, 1, 1, -1}};
     for (const auto& a : axes) {
@@ -174,7 +174,7 @@ TEST_F(Quat, MatrixConversion) {
     expectMatNear(MatrixDrive_GetMatrix(), expect, 0.0f);
 }
 
-TEST_F(Quat, Slerp) {
+TEST_F(QuaternionOps, Slerp) {
     Quaternion a, b, far, r;
     axisQuat(a, 20, 1, 0, 0);
     axisQuat(b, 100, 0, 1, 1);
@@ -205,7 +205,7 @@ TEST_F(Quat, Slerp) {
         expectVecNear(r, {0, 0, 0, 1}, 1e-6f);
 }
 
-TEST_F(Quat, MirrorAndRegularize) {
+TEST_F(QuaternionOps, MirrorAndRegularize) {
     const Quaternion q = {1, 2, 3, 4};
     struct Case {
         int flag;
@@ -236,7 +236,7 @@ TEST_F(Quat, MirrorAndRegularize) {
     expectVecEq(c, q);
 }
 
-TEST(QuatStack, MisuseIsReportedAndClamped) {
+TEST(QuaternionStack, MisuseIsReportedAndClamped) {
     testing::internal::CaptureStdout();
     stackPtr = -1; // as loaded, before the first stage start
     PushQuaternion();
@@ -270,7 +270,7 @@ TEST(QuatStack, MisuseIsReportedAndClamped) {
     EXPECT_EQ(last, GetCurrentQuaternion());
 }
 
-TEST(QuatStack, CurrentEntryOperations) {
+TEST(QuaternionStack, CurrentEntryOperations) {
     InitMatrixDrive();
     PushQuaternion();
     Quaternion q, expect;
