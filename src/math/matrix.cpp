@@ -23,7 +23,8 @@ int cmStackPointer = 0;
 
 int registerNesting = 0;
 
-uint32_t randomState = 0;
+// As seeded with 1.2345678, so draws before the start-up seeding are not stuck at zero.
+uint32_t randomState = 0x110579;
 constexpr uint32_t kRandomMask = 0x7fffff;
 
 uint32_t mantissa(float f) {
