@@ -85,7 +85,8 @@ int quvDaxLoadModule(const char* path, int, const char*) {
     return 0;
 }
 
-int quvDaxSyncWox(int) { return 0; }
+// The I/O processor answers at once: every request is complete.
+int quvDaxSyncWox(int) { return 1; }
 
 void quvDaxLoadFileReset() {}
 

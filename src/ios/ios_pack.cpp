@@ -12,7 +12,6 @@
 #include <cstring>
 
 // The start-up defines the record; this keeps the disc layer linkable on its own.
-__attribute__((weak)) SystemStatus systemStatus;
 
 namespace {
 

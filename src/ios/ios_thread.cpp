@@ -122,7 +122,7 @@ void iosThreadStop(IOSThread* t) {
 
 void iosThreadSleep() { SleepThread(); }
 
-int iosThreadWakeup(IOSThread* t) { return WakeupThread(t->th_id); }
+int iosThreadWakeup(IOSThread* t) { return t ? WakeupThread(t->th_id) : WakeupThread(TH_SELF); }
 
 int iosThreadCancelWakeup(IOSThread* t) { return CancelWakeupThread(t ? t->th_id : TH_SELF); }
 

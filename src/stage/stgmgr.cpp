@@ -3,6 +3,7 @@
 #include "src/stage/stgmgr.hpp"
 
 #include "src/ios/ios_thread.hpp"
+#include "src/isys/isys_gobj.hpp"
 #include "src/main/sys_status.hpp"
 
 #include <cstdio>
@@ -24,6 +25,8 @@ int32_t stgmgrRequestCount;
 void StageManager(void*) {
     // The disc manager signals once the archive directory is read.
     iosSemaWait(&cdSema);
+    // Stands in for the bring-up of the first stage: the object pools of the stage.
+    isysInitialize();
     iosSemaSignal(&stgMgrSema);
     for (;;) iosThreadSleep();
 }

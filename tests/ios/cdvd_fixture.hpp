@@ -14,6 +14,8 @@
 #include "tools/archive_write.hpp"
 #include "tools/pack_write.hpp"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,7 +49,7 @@ struct Disc : ::testing::Test {
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(QR_TEST_TMP) / "cdvd" / (std::string(info->test_suite_name()) + "." + info->name());
+        dir = fs::path(QR_TEST_TMP) / "cdvd" / (std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         if (kLater)

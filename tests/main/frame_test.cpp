@@ -35,6 +35,7 @@ void runGame(int n, int vsync, int step, std::vector<std::string> launcher = {})
     hostOptions() = HostOptions{};
     hostOptions().headless = true;
     hostOptions().frames = n;
+    hostOptions().disc = QR_TEST_DISC;
     systemStatus.VSYNC_TIMING = vsync;
     systemStatus.FRAME_STEP = step;
     frames.clear();
@@ -80,7 +81,11 @@ TEST_P(FrameSteps, EveryBoundaryShowsAFrameFromTheSecondOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, FrameSteps,
-                         ::testing::Values(StepCase{0, 2}, StepCase{0, 1}, StepCase{1, 2}, StepCase{1, 1}));
+                         ::testing::Values(StepCase{0, 2}, StepCase{0, 1}, StepCase{1, 2}, StepCase{1, 1}),
+                         [](const auto& info) {
+                             return std::string(info.param.vsync ? "Pal" : "Ntsc") + "Step" +
+                                    std::to_string(info.param.step);
+                         });
 
 TEST(FrameLoop, LateFrameIsShownAtTheSecondBoundary) {
     extra = [](int frame) {
