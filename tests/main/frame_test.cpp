@@ -1,9 +1,11 @@
 // The frame loop on the virtual clock: frame counts at each frame step and video standard, a
 // late frame, a busy rasteriser, the launcher's media type, the start-stage clamp.
+#include "platform/cdvd.hpp"
 #include "platform/host.hpp"
 #include "platform/kernel.hpp"
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
+#include "src/ios/ios_cdvd_bg.hpp"
 #include "src/ios/ios_cdvd_media.hpp"
 #include "src/main/sys_main.hpp"
 #include "src/render/rzb.hpp"
@@ -167,6 +169,32 @@ TEST(FrameLoop, DemonstrationTimesOutWithoutInput) {
     std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("switch to stage " + std::to_string(STAGE_DEMO_TIMEOUT_MOVIE)), std::string::npos);
     EXPECT_EQ(demoResetFlag, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FrameLoop, PausedWithADiscProblemSwapsButTheTimerStandsStill) {
+    static uint32_t swapsAt15;
+    extra = [](int frame) {
+        if (frame == 10) {
+            systemStatus.GAME_PAUSE = 1;
+            cdvdHostSetTrayOpen(-1);
+        }
+        if (frame == 15) swapsAt15 = frame_count;
+        if (frame == 20) {
+            systemStatus.GAME_PAUSE = 0;
+            cdvdHostSetTrayOpen(0);
+        }
+    };
+    runGame(40, 0, 2);
+    extra = nullptr;
+    // From frame 10 on the game is paused and the tray is open: swaps go on, the timer stops.
+    EXPECT_EQ(frames[19].global, frames[10].global);
+    EXPECT_GT(frame_count, swapsAt15);
+    EXPECT_EQ(frames[20].global, frames[19].global + 1);
+    EXPECT_EQ(frames[9].global, frames[8].global + 1);
 }
 
 } // namespace
