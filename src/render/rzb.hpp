@@ -1,18 +1,50 @@
-// Rasteriser base: set-up, the drawing-done test and the frame swap; stage animation steps.
+// Rasteriser base: video set-up, the drawing-done test, the frame swap with the reduction of the
+// finished picture into the display buffer, the frozen frame, the background colour, the
+// register presets that open each frame's lists, and the reset after a hang.
+// Video memory: display buffer page 0, draw buffer page 64 (block 2048), depth page 192,
+// textures and effect work buffers from block 10240.
 #pragma once
+
+#include "platform/rz.hpp"
+#include "src/render/tqx.hpp"
 
 #include <cstdint>
 
 void rzb_InitRZSystem();
-int rzb_SyncRZSystem();   // non-zero while the last frame is still being drawn
+int rzb_SyncRZSystem(); // non-zero while the last frame is still being drawn
+// The later edition drops the built lists instead of sending them when arg is non-zero.
 void rzb_UpdateRZSystem(int arg = 0);
-void rzb_Init(void* db);
+void rzb_Init(void* db); // null: the global record
 void stage_CalcAnimationNoParent();
 void stage_CalcAnimationParent();
 
+void rzb_SetFrame(QuvRzDBuff* db, int dx, int dy, int zpsm, int zmode);
+void rzb_ResetRZSystem();
+void rzb_SetRzDefault();
+void rzb_Reduction();
+void rzb_KeepFrameBuffer();
+void rzb_setNormalReg(int pri);
+void rzb_setSemitransReg(int pri);
+void rzb_setSpecularReg(int pri);
+void rzb_setParticleReg(int pri);
+void rzb_SetBGColor(QuvRzDBuff* db, int r, int g, int b);
+void rzb_GetBGColor(RGBA* out);
+void rzb_SetZoom(float zm, float spd);
+void rzb_ClearFrameBuffer();
+
+inline constexpr uint32_t kDrawBufferBlock = 2048;
+inline constexpr uint32_t kDepthBufferPage = 192;
+inline constexpr uint32_t kTextureAreaBlock = 10240;
+
+extern QuvRzDBuff db;
 extern int32_t interlace;
+extern int32_t ScreenWidth, ScreenHeight;
+extern int32_t fbClear, rzInitComplete, buffer_ID, debug_framebuffer_viewer, shadowInitFlag;
+extern int32_t bgMemo[4];
+extern int32_t reductionTint[3];
+extern float ZoomTarget, ZoomCamera, ZoomSpeed;
+// Frames swapped so far.
+extern uint32_t frame_count;
 
 // Test hook: the next n drawing-done tests report busy.
 void rzbTestSetBusy(int n);
-// Frames swapped so far.
-extern uint32_t frame_count;

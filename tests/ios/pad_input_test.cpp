@@ -63,6 +63,7 @@ void runPad(const std::vector<std::string>& lines, std::function<void()> fn, int
         },
         nullptr, IOS_PRI_BOOT, 200000);
     EXPECT_EQ(rc, 0);
+    std::filesystem::remove(hostOptions().input);
 }
 
 // Runs the lead-in frames; the next ExecKeyInput reads the first scripted line.

@@ -1,0 +1,36 @@
+// The vector-unit-1 microprograms: their kinds, sizes, upload images and entry numbers. Entries
+// common to every program (the 2-D register forwarder and the texture-offset store) are
+// registered for all programs; the model entries come with the model renderer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum : uint32_t {
+    MC_KIND_NONE = 0,
+    MC_KIND_NORMALC = 1,
+    MC_KIND_NORMALL = 2,
+    MC_KIND_CLUSTER = 3,
+    MC_KIND_MESH = 4,
+    MC_KIND_PARTICLE = 5,
+    MC_KIND_COUNT = 7,
+};
+
+// Instructions per program (index = kind); a kind of 0 has no program.
+inline constexpr uint32_t kMicroProgramInstructions[MC_KIND_COUNT] = {0, 728, 908, 431, 304, 178, 0};
+
+enum : uint32_t {
+    SET_RZREGISTER = 0,
+    SET_UVOFFSET = 2,
+    SET_FONT_OFFSET = 8,
+    START_DEBUG_FONT = 10,
+    SPACE_DEBUG_FONT = 12,
+};
+
+// Quadword of the common block that holds the texture-coordinate offset.
+inline constexpr uint32_t kCommonUvOffsetQw = 2;
+
+// Builds the upload images and registers the C++ entries; safe to call again.
+void mcRegisterPrograms();
+// Upload image of a kind (a DMA chain that returns), null for kinds without a program.
+const void* mcProgramImage(uint32_t kind, size_t* qwords = nullptr);

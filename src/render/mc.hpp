@@ -1,0 +1,24 @@
+// Microprogram manager: which program each display list holds this frame, uploads into a list
+// only when it holds another one, the double-buffer settings per kind, and the start of a
+// material's drawing entry.
+#pragma once
+
+#include "microcode/microcode.hpp"
+
+#include <cstdint>
+
+extern const void* MicroCodeAddress[MC_KIND_COUNT];
+extern int32_t mcSelected[13];
+extern int32_t mcTransCounter;
+
+void mc_Init();
+void mc_Reset();
+void mc_TransMicroCode(int kind, uint32_t listMask);
+void mc_setBaseOffset(int kind, int list);
+// Starts the entry for the material in list; returns the entry, or -1 when none applies (nothing sent).
+int mc_SetMicroCode(int modelType, int lighting, int extraMap, int clipKind, int list);
+// Sends the unlit rigid program straight to vector unit 1, outside the display lists.
+void w4n_TransMicroProgram();
+
+// Debug switch read by the entry choice (1 by default).
+extern int32_t debug_specular_flag;

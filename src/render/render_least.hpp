@@ -1,0 +1,26 @@
+// Least forms of what the rasteriser base and the post effects call in modules still to come:
+// the texture registry (video-memory reset), the debug font and bars, shadows and depth fog, the
+// model packet builder and the front end's staff roll and screen number.
+#pragma once
+
+#include <cstdint>
+
+void tex_Init();
+void tex_ResetVram();
+// Power of two that holds n (the TW/TH field of a texture of size n).
+int tex_GetTWTH(int n);
+void debug_FlushFont();
+void debug_DispBar();
+void shadow_Init();
+void shadow_Reset();
+void shadow_Draw();
+void shadow_KillShadow(int mode);
+void fog_DrawFog();
+void pac_Init();
+void staffRollMain();
+
+extern int32_t staffRollStartFlag;
+extern float staffRollCenterOffsetX;
+extern int32_t current_layout_id;
+// Screen number of the cut-scene screen in the screen table.
+inline constexpr int32_t la_game_demo_first = 51, la_game_demo_later = 55;

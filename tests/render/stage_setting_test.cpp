@@ -1,0 +1,123 @@
+// Stage settings: the .ssb record read back from the writer, size checks, zoom easing, the
+// view-to-screen projection and the box test.
+#include "render_fixture.hpp"
+
+#include "qr_config.hpp"
+#include "src/math/matrix.hpp"
+#include "tools/ssb_write.hpp"
+
+namespace {
+
+TEST(StageSettingFile, WriterAndReaderAgreeOnEveryField) {
+    SsbRecord r = ssbSample();
+    r.fogNear = 17, r.fogFar = 200, r.shadowColor[2] = 9, r.feedBackEffectColor[3] = 77, r.fogStr = 55;
+    r.zoomMaxInDemo = 321, r.filmNoiseBlur[3][1] = 5;
+    std::string bytes = ssbWrite(r, kLater);
+    ASSERT_EQ(bytes.size(), kStageSettingBytes);
+    StageSetting s{};
+    ASSERT_TRUE(rzb_ReadStageSetting(bytes.data(), bytes.size(), &s));
+    EXPECT_EQ(s.BgColor[2], r.bgColor[2]);
+    EXPECT_EQ(s.ParallelVector[0][1], r.parallelVector[0][1]);
+    EXPECT_EQ(s.FogNear, 17);
+    EXPECT_EQ(s.FogFar, 200);
+    EXPECT_EQ(s.ShadowColor[2], 9);
+    EXPECT_EQ(s.HighLightColor[0], 128);
+    EXPECT_EQ(s.ZoomOffset, 100);
+    EXPECT_EQ(s.AntiAliasLevel[1], 24);
+    EXPECT_EQ(s.FeedBackEffectColor[3], 77);
+    EXPECT_EQ(s.FogStr, 55);
+    if constexpr (kLater) {
+        EXPECT_EQ(s.ZoomMaxInDemo, 321);
+        EXPECT_EQ(s.FilmNoiseBlur[3][1], 5);
+        EXPECT_EQ(s.FilmNoiseTexRepeat, 3.0f);
+    }
+    // Byte places of a few fields, little-endian.
+    EXPECT_EQ(uint8_t(bytes[208]), 128);
+    EXPECT_EQ(uint8_t(bytes[224]), 100);
+    EXPECT_EQ(uint8_t(bytes[164]), 17);
+}
+
+TEST(StageSettingFile, MemberOfTheWrongSizeIsRefused) {
+    std::string other = ssbWrite(ssbSample(), !kLater);
+    std::string good = ssbWrite(ssbSample(), kLater);
+    StageSetting before = GlobalStageSetting;
+    GlobalStageSetting.ZoomOffset = 250;
+    for (const std::string& bad : {other, good.substr(0, 100), good + "x"}) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(rzb_SetStageSettingFile(bad.data(), int(bad.size())), -1);
+        std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("(filesize:" + std::to_string(bad.size()) +
+                           " correctsize:" + std::to_string(kStageSettingBytes) + ")"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(GlobalStageSetting.ZoomOffset, 250);
+    }
+    EXPECT_EQ(rzb_SetStageSettingFile(good.data(), int(good.size())), 0);
+    EXPECT_EQ(GlobalStageSetting.ZoomOffset, 100);
+    GlobalStageSetting = before;
+}
+
+using View = RenderTest;
+
+TEST_F(View, ZoomEasingAndProjection) {
+    run([] {
+        rzb_SetZoom(2.0f, 500.0f);
+        rzb_SetVSMatrix(ScreenWidth, ScreenHeight, 512.0f);
+        EXPECT_FLOAT_EQ(ZoomCamera, 1.5f);
+        rzb_SetZoom(1.5f, 1000.0f);
+        rzb_SetVSMatrix(ScreenWidth, ScreenHeight, 512.0f);
+        EXPECT_FLOAT_EQ(ZoomCamera, 1.5f);
+        rzb_SetZoom(1.0f, 1000.0f);
+        rzb_SetVSMatrix(ScreenWidth, ScreenHeight, 512.0f);
+        EXPECT_FLOAT_EQ(ZoomCamera, 1.0f);
+        // scrz = 100 x 1 x 512 x 100 x 512 / 640 / 100 / 100; a view point (x, 0, z) lands at
+        // 2048 + x * scrz / z.
+        EXPECT_FLOAT_EQ(vsEnv.scrz, 409.6f);
+        alignas(16) quvZoq0FVECTOR p = {100.0f, 0.0f, 1000.0f, 1.0f}, s;
+        _ApplyMatrix(s, matrixptr[VIEW_SCREEN], p);
+        EXPECT_NEAR(s[0] / s[3], 2048.0f + 100.0f * 409.6f / 1000.0f, 0.01f);
+        EXPECT_NEAR(s[1] / s[3], 2048.0f, 0.01f);
+        // A zero zoom offset keeps the last projection instead of dividing by zero.
+        GlobalStageSetting.ZoomOffset = 0;
+        rzb_SetVSMatrix(ScreenWidth, ScreenHeight, 512.0f);
+        EXPECT_FLOAT_EQ(vsEnv.scrz, 409.6f);
+        GlobalStageSetting.ZoomOffset = 100;
+    });
+}
+
+ClipBox boxAt(float cx, float cy, float z, float half) {
+    ClipBox b;
+    for (int i = 0; i < 8; i++) {
+        b.p[i][0] = cx + ((i & 1) ? half : -half);
+        b.p[i][1] = cy + ((i & 2) ? half : -half);
+        b.p[i][2] = z + ((i & 4) ? half : -half);
+        b.p[i][3] = 1.0f;
+    }
+    return b;
+}
+
+TEST_F(View, BoxTest) {
+    if constexpr (kLater) GTEST_SKIP() << "the later box test works in clip space";
+    run([] {
+        rzb_SetVSMatrix(ScreenWidth, ScreenHeight, 512.0f);
+        _SetCurrentMatrix(matrixptr[VIEW_SCREEN]);
+        struct Case {
+            float cx, cy, z, half;
+            int want;
+        };
+        const Case cases[] = {
+            {0, 0, 5000, 100, -1},    // inside, far
+            {0, 0, 450, 40, -1},      // inside comes before the near test
+            {0, 0, -5000, 100, 0},    // wholly behind the camera
+            {60000, 0, 5000, 100, 0}, // wholly to the right
+            {0, 0, 5000, 4400, 1},    // crosses the guard band, every corner 600 or more away
+            {0, 0, 450, 2000, 2},     // crosses it with a corner near the camera
+        };
+        for (const Case& c : cases) {
+            ClipBox b = boxAt(c.cx, c.cy, c.z, c.half);
+            EXPECT_EQ(rzb_ClipBox(&b), c.want) << c.cx << " " << c.z << " " << c.half;
+        }
+    });
+}
+
+} // namespace
