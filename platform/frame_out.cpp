@@ -1,6 +1,7 @@
 #include "platform/frame_out.hpp"
 
 #include "platform/host.hpp"
+#include "platform/kernel.hpp"
 #include "platform/png_write.hpp"
 #include "platform/rz.hpp"
 #include "platform/vram.hpp"
@@ -73,6 +74,8 @@ void present(const FramePicture& pic) {
     SDL_RenderCopy(g_out.renderer, g_out.texture, nullptr, nullptr);
     SDL_RenderPresent(g_out.renderer);
     SDL_PumpEvents();
+    // Closing the window ends the run as the launcher's return would.
+    if (SDL_QuitRequested()) krnStop(0);
 }
 #endif
 
