@@ -1,0 +1,72 @@
+// The executable's frames on the sample disc: one dump per swap, the first reductions black,
+// then the background colour under the brightness veil over the whole picture.
+#include "qr_config.hpp"
+#include "support/run_program.hpp"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    std::array<int, 3> at(int x, int y) const {
+        size_t i = (size_t(y) * size_t(w) + size_t(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+bool readPng(const std::string& path, Picture& out) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
+    img.format = PNG_FORMAT_RGB;
+    out.w = int(img.width), out.h = int(img.height);
+    out.rgb.resize(PNG_IMAGE_SIZE(img));
+    bool ok = png_image_finish_read(&img, nullptr, out.rgb.data(), 0, nullptr) != 0;
+    png_image_free(&img);
+    return ok;
+}
+
+std::string frameName(const std::string& dir, int n) {
+    char b[32];
+    std::snprintf(b, sizeof b, "/frame_%06d.png", n);
+    return dir + b;
+}
+
+TEST(RenderE2e, HeadlessFramesShowBlackThenTheVeiledBackground) {
+    const std::string dir = std::string(QR_TEST_TMP) + "/render_e2e_" + (kLater ? "later" : "first");
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "120", "--dump-frames", dir});
+    ASSERT_EQ(r.status, 0) << r.out;
+    // One picture at the video start-up, then one per frame swap.
+    EXPECT_TRUE(std::filesystem::exists(frameName(dir, 120)));
+    EXPECT_FALSE(std::filesystem::exists(frameName(dir, 122)));
+    const std::array<int, 3> black{0, 0, 0};
+    for (int n : {0, 1, 2, 60, 120}) {
+        Picture p;
+        ASSERT_TRUE(readPng(frameName(dir, n), p)) << n;
+        ASSERT_EQ(p.w, 512);
+        ASSERT_TRUE(p.h == 448 || p.h == 512) << p.h;
+        // The first reduction (tint 0) is black. Later pictures are the background (black until
+        // a stage sets a colour) under the brightness veil: white at alpha b, 0 <= b <= 15.
+        std::array<int, 3> c = p.at(256, 224);
+        if (n < 2) EXPECT_EQ(c, black) << n;
+        // Probes stay inside the reduction's scissor. Grey no brighter than the strongest veil (the stage's
+        // blur may move it by a level).
+        EXPECT_TRUE(c[0] == c[1] && c[1] == c[2] && c[0] <= (255 * 15 >> 7) + 1)
+            << "frame " << n << ": " << c[0] << "," << c[1] << "," << c[2];
+        for (auto [x, y] : {std::pair{20, 40}, std::pair{490, 400}, std::pair{256, 100}})
+            EXPECT_EQ(p.at(x, y), c) << "frame " << n << " at " << x << "," << y;
+    }
+}
+
+} // namespace
