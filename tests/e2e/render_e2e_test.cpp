@@ -59,7 +59,9 @@ TEST(RenderE2e, HeadlessFramesShowBlackThenTheVeiledBackground) {
         // The first reduction (tint 0) is black. Later pictures are the background (black until
         // a stage sets a colour) under the brightness veil: white at alpha b, 0 <= b <= 15.
         std::array<int, 3> c = p.at(256, 224);
-        if (n < 2) EXPECT_EQ(c, black) << n;
+        if (n < 2) {
+            EXPECT_EQ(c, black) << n;
+        }
         // Probes stay inside the reduction's scissor. Grey no brighter than the strongest veil (the stage's
         // blur may move it by a level).
         EXPECT_TRUE(c[0] == c[1] && c[1] == c[2] && c[0] <= (255 * 15 >> 7) + 1)

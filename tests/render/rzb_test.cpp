@@ -93,7 +93,9 @@ TEST_F(PostEffects, FadeFrameCountsAndCover) {
         while (fadeStatus != FADE_OFF && frames < 100) {
             frame();
             frames++;
-            if (frames == 3) EXPECT_EQ(fadeColor.a, 128); // still fully covered at 132
+            if (frames == 3) {
+                EXPECT_EQ(fadeColor.a, 128); // still fully covered at 132
+            }
         }
         EXPECT_EQ(frames, 37);
         frame();
