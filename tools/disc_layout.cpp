@@ -73,8 +73,14 @@ int discBuild(const DiscBuildOptions& opt) {
     std::vector<ArchiveMember> archive;
     archive.push_back({"COMMON.DF", packWriteDF(samplePack("common", 3))});
     archive.push_back({"MOTION1.DF", packWriteDF(samplePack("motion1", 2))});
-    for (const char* stage : {"ST01", "ST02"})
-        archive.push_back({std::string(stage) + ".DF", packWriteDF(samplePack(stage, 2))});
+    archive.push_back({"MOTION2.DF", packWriteDF(samplePack("motion2", 1))});
+    // Stage packs, empty until the stages get content: the demonstration chain (the same names
+    // in both editions) and the rows the tests enter.
+    for (const char* stage :
+         {"STGONLYSAMPLE_WARNING", "STGONLYSAMPLE_E3_TITLE", "STGONLYSAMPLE_INST1", "STGONLYSAMPLE_ST13B",
+          "STGONLYSAMPLE_ST13D", "STGONLYSAMPLE_ST13C", "STGONLYSAMPLE_ST01B", "STGONLYSAMPLE_ST09A",
+          "STGONLYSAMPLE_ST04A", "STGST13B", "STGST25A", "STGNOCD_VEMO"})
+        archive.push_back({std::string(stage) + ".DF", packWriteDF({})});
     files.push_back({root / dir / "DFDATAS" / "DATA.DF", archiveWrite(archive)});
 
     for (auto& [path, bytes] : files) {

@@ -11,3 +11,13 @@ void MakeCollisionDependGObjList() {
 }
 
 int ACTGame_SetActors_Debug(int, int) { return 0; }
+
+// Stage-switch bookkeeping of the actors (declared in actor_stage_least.hpp).
+#include "src/actor/actor_stage_least.hpp"
+
+GObj* boyGObj;
+GObj* girlGObj;
+
+void warpGirlOutStage(int, int) {}
+void warpGirlInStage(int) {}
+int PositionOfExit(float*, int) { return 1; }

@@ -1,3 +1,10 @@
 #include "src/camera/camera.hpp"
+#include "src/camera/camera_least.hpp"
 
 int32_t NonLinearCameraMove;
+
+void SetCameraMatrix(GObj*) {}
+float* GetCameraPos() {
+    return nullptr;
+}
+void InitCamera() {}

@@ -3,3 +3,13 @@
 #include "src/enemy/enemy.hpp"
 
 void eBrainProcess() {}
+
+// Stage services (declared in enemy_stage_least.hpp).
+#include "src/enemy/enemy_stage_least.hpp"
+
+void enemy_Initialize() {}
+void InitSpiderGroupManager() {}
+void ExecSpiderGroupManager() {}
+void InitWayPointSystem() {}
+void fightSoundClose() {}
+void fightSoundProcess() {}

@@ -6,3 +6,11 @@
 void jimakuManager(void*) {
     for (;;) iosThreadSleep();
 }
+
+// Subtitle calls of the stage layer (declared in ios_jimaku_least.hpp).
+#include "src/ios/ios_jimaku_least.hpp"
+
+JimakuMsg jimaku_msg;
+
+void jimakuEnd(JimakuMsg*) {}
+void jimakuDisp(JimakuMsg*) {}

@@ -8,3 +8,20 @@ void MakeCharGObjList() {
     nbCharGObjLists = 0;
     charGObjList[0] = nullptr;
 }
+
+// Services of the stage layer (declared in motion_stage_least.hpp): no motions stream and no
+// wind blows yet.
+#include "src/motion/motion_stage_least.hpp"
+
+int32_t motionFrameUpdate;
+int32_t debugMoveMode;
+
+void InitStreamMotionManager() {}
+void ExecStreamMotionManager() {}
+void DeleteStreamMotionManager() {}
+void InitWindManager(int) {}
+void ExecWindManager() {}
+void GetRootPosition(GObj*, float* pos) {
+    pos[0] = pos[1] = pos[2] = 0.0f;
+    pos[3] = 1.0f;
+}

@@ -43,3 +43,16 @@ void sndManager(void*) {
 int soundOutputModeGet() { return soundOutputMode; }
 
 void soundOutputModeSet(int mode) { soundOutputMode = mode; }
+
+// Stage services (declared in snd_stage_least.hpp).
+#include "src/sound/snd_stage_least.hpp"
+
+int32_t sndInitBgmCancelFlag;
+float scpSeEnvMasterVolRate = 1.0f;
+float soundSeEnvMasterVolRate = 1.0f;
+
+void sndBgmReadyNextStage(int, int) {}
+void soundDataSegAllClose(int, int) {}
+void sndInit(int) {}
+void soundSeEnvPlay() {}
+void soundReqTickProc() {}

@@ -4,4 +4,6 @@
 
 #include "src/main/sys_status.hpp"
 
-void gflagInit() { systemStatus.MEMORY_SAVED = 0; }
+void gflagInit() {
+    systemStatus.MEMORY_SAVED = 0;
+}

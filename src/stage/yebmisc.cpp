@@ -1,13 +1,241 @@
-// Least working form of the per-frame services: the enemy brain pass and the demonstration
-// time-out run.
 #include "src/stage/yebmisc.hpp"
 
+#include "qr_config.hpp"
+#include "qr_ids.hpp"
+#include "platform/mainmem.hpp"
+#include "sheet/stage_data.hpp"
+#include "src/actor/actor.hpp"
+#include "src/actor/actor_stage_least.hpp"
+#include "src/camera/camera_least.hpp"
+#include "src/debug/debug_assert.hpp"
+#include "src/debug/debug_print_least.hpp"
+#include "src/debug/debug_vars.hpp"
 #include "src/enemy/enemy.hpp"
+#include "src/enemy/enemy_stage_least.hpp"
+#include "src/frontend/frontend_least.hpp"
+#include "src/ios/gamesys_least.hpp"
+#include "src/ios/ios_cdvd.hpp"
+#include "src/ios/ios_cdvd_bg.hpp"
+#include "src/ios/ios_jimaku_least.hpp"
+#include "src/ios/ios_memory.hpp"
+#include "src/ios/ios_pad.hpp"
+#include "src/ios/ios_thread.hpp"
 #include "src/main/sys_main.hpp"
+#include "src/main/sys_status.hpp"
+#include "src/motion/motion_stage_least.hpp"
+#include "src/object/effects_least.hpp"
+#include "src/object/object.hpp"
+#include "src/render/dl.hpp"
+#include "src/render/render_stage_least.hpp"
+#include "src/sound/snd_stage_least.hpp"
+#include "src/stage/stage_least.hpp"
+#include "src/stage/stgmgr.hpp"
 
+#include <cstdio>
+
+int32_t LoadFileType = 1;
 int32_t lock_execYebMisc;
+int32_t yebCommonRead;
+int32_t loadedMotionSwapID = -1;
+int32_t yebMotionPackLoads;
+int32_t yebDiskBannerTime;
+int32_t yebDiskBannerShown;
+
+namespace {
+
+int32_t first_f = 1;
+int32_t init;
+uint32_t load_time;
+int32_t cameraPosReady;
+
+const char* motionPackName(int m) {
+    if (m == 2) return "MOTION2";
+    if (m == 3) return "MOTION3";
+    return "MOTION1";
+}
+
+IOSMallocPtn* ptnAt(uint32_t a) {
+    return reinterpret_cast<IOSMallocPtn*>(mainMemBase() + a);
+}
+
+IOSMallocMemory* blockAt(uint32_t a) {
+    return reinterpret_cast<IOSMallocMemory*>(mainMemBase() + a);
+}
+
+uint32_t ptnSize(const IOSMallocPtn* p) {
+    return p->end - p->start + 16;
+}
+
+} // namespace
+
+void InitYebMisc(void* arg) {
+    const int stage = *static_cast<int32_t*>(arg);
+    const StageData& row = stageData[size_t(stageIsRow(stage) ? stage : 0)];
+    motionFrameUpdate = 1;
+    debugMoveMode = 0;
+    InitializeStaticBlur();
+    InitStreamMotionManager();
+    InitSpiderGroupManager();
+    if (systemStatus.MEMORY_SAVED && systemStatus.ENABLE_MEMORY_LOAD) {
+        gamesysMemoryLoad(gameSysMemoryFuncList, gameSysMainSaveBuff, 0);
+        systemStatus.ENABLE_MEMORY_LOAD = 0;
+    }
+    if (thisIsYourStartStage != 1 && first_f) {
+        ACTGame_SetActors_Debug(stage, 0);
+        first_f = 0;
+    }
+    light_InitLight();
+    InitStageLight(stage);
+    enemy_Initialize();
+    load_time = uint32_t(vBlankCount);
+    if (!init)
+        InitCharFileManager();
+    else
+        ResetCharFileManager();
+    init = 1;
+    if (!yebCommonRead) {
+        iosCdvdLoadPackFile(LoadFileType, GetDataFileName(-1, LoadFileType), 0);
+        kanbanInit(0);
+        kanbanBootInit();
+        yebCommonRead = 1;
+    }
+    const int m = row.needPackage;
+    const int swapId = (m == 2 || m == 3) ? m : 1;
+    if (swapId != loadedMotionSwapID) {
+        const char* path = GetDataFileName2(motionPackName(m), LoadFileType);
+        if (loadedMotionSwapID != -1) {
+            std::printf(
+                "\033[33mこのステージは前のステージと異なるモーションセグメントを使用します。\033[m\n");
+            ResetStatic2MotionManager(loadedMotionSwapID);
+        }
+        iosMallocResetPartition(ios_partition_s2motion);
+        iosCdvdLoadPackFile(LoadFileType, path, 0);
+        loadedMotionSwapID = swapId;
+        yebMotionPackLoads++;
+    }
+    iosCdvdLoadPackFile(LoadFileType, GetDataFileName(stage, LoadFileType), 1);
+    if (stage == STAGE_E3_TITLE) kanbanBootStart();
+    load_time = uint32_t(vBlankCount) - load_time;
+    InitWayPointSystem();
+    fog_MakeFogClut();
+    InitParticleEffects();
+    InitStageMultiBgaManager();
+    InitSceneObjects(stage);
+    InitWindManager(stage);
+    std::printf("%s\n", row.stageName);
+    init_layout_texture(stage);
+    stage_Init();
+    ObjAction_Init();
+    InitStageChange();
+    lock_execYebMisc = 0;
+    sndInit(stage);
+    iosPadActInit();
+    if (row.initAct) row.initAct();
+    MakeCollisionDependGObjList();
+    gamesysObjInfoStageInitPosSaveUnlock();
+    systemStatus.GAME_LOADING = 0;
+    systemStatus.GAME_PAUSE = 0;
+    iosThreadDestroy(nullptr);
+}
+
+void ExitYebMisc() {}
 
 void ExecYebMisc() {
+    debug_SetBar("YEB", 0x00ff0080, __FILE__, __LINE__);
+    if (debug_mem_partition_flag == 1) disp_memory_partition();
+    if (debug_seslotdisp_flag == 1) debug_SESlotDisp();
+    const int disc = iosCdvdDiskStatusGet();
+    yebDiskBannerShown = 0;
+    if (disc != 0) {
+        const int old = yebDiskBannerTime++;
+        if (old < 15) {
+            debug_Printf(250, 100, 0xff000000, "DISK ERROR");
+            yebDiskBannerShown = 1;
+        }
+        if (yebDiskBannerTime >= 31) yebDiskBannerTime = 0;
+    }
+    if (woxBuffOver) debug_Printf(250, 100, 0xff000000, "WOX BUFF OVER -%d bytes", woxBuffOver);
+    if constexpr (!kFinal) {
+        if (gamesysVersionDiff) debug_Printf(400, 10, 0xff000000, "LOAD DAT VER ERR");
+        if (gamesysObjBuffOver) debug_Printf(300, 10, 0xff000000, "GAME SYS OBJ BUFF OVER");
+        if (system_heap_bottom_diff) debug_Printf(300, 10, 0xff000000, "SYSTEM HEAP BTTOM ADDRESS BROKEN");
+        if (kernel_stack_over) debug_Printf(300, 18, 0xff000000, "KERNEL STACK OVER");
+    }
+    if (debug_memory_bar) disp_memory_partition_bar();
+    if (!lock_execYebMisc && disc == 0) exec_layout_texture();
+    if (kanbanCommonRead && (stage_no == STAGE_LOGO || stage_no == STAGE_E3_TITLE)) kanbanBootMain();
+    kanbanExec();
+    if (lock_execYebMisc) {
+        debug_SetBar("YEB", 0x00ff0080, __FILE__, __LINE__);
+        return;
+    }
+    if (!systemStatus.GAME_PAUSE) {
+        ExecParticleEffects();
+        ExecStreamMotionManager();
+        ExecWindManager();
+        soundSeEnvMasterVolRate = scpSeEnvMasterVolRate;
+        ExecSpiderGroupManager();
+        ExecGameOverEffect();
+    } else if (scpSeEnvMasterVolRate > 0.5f) {
+        soundSeEnvMasterVolRate = 0.5f;
+    }
+    if (!systemStatus.GAME_LOADING) {
+        gamesysBackStageProcess();
+        if (debug_wallcheck_flag == 1) warpGirlOutStage(stage_no, 1);
+        const bool ready = GetCameraPos() != nullptr;
+        if (ready && !cameraPosReady) soundSeEnvPlay();
+        if (ready) soundReqTickProc();
+        cameraPosReady = ready;
+        fightSoundProcess();
+    }
     eBrainProcess();
     sampleModeExec();
+    jimakuDisp(&jimaku_msg);
+    debug_SetBar("YEB", 0x00ff0080, __FILE__, __LINE__);
+}
+
+void DispYebMisc(GObj*) {
+    stage_DispAnimation();
+    DispStageMultiBgaManager();
+    DispParticleEffects();
+    DispGameOverEffect();
+    light_DispVolume();
+}
+
+void disp_memory_partition() {
+    debug_Printf(24, 100, 0xffffff00, "partition             total free/all      max free");
+    iosMallocCheckLeak(ios_partition_root);
+    int y = 112;
+    for (uint32_t a = ios_partition_root->child; a != 0 && mainMemContains(ptnAt(a), sizeof(IOSMallocPtn));
+         a = ptnAt(a)->next) {
+        IOSMallocPtn* p = ptnAt(a);
+        iosMallocCheckLeak(p);
+        debug_Printf(100, y, 0xffffff00, "%8s%8x: %8x/%8x %x", p->name, a, unsigned(iosMallocFreeBytes(p)),
+                     ptnSize(p), unsigned(iosMallocLargestFree(p)));
+        y += 8;
+    }
+}
+
+void disp_memory_partition_bar() {
+    if (fbKeep) return;
+    IOSMallocPtn* const list[] = {ios_partition_isys, ios_partition_s2motion, ios_partition_smotion,
+                                  ios_partition_common};
+    int y = 0;
+    for (IOSMallocPtn* p : list) {
+        if (!p) continue;
+        // A free link must stay inside its own partition.
+        for (uint32_t a = p->next_free; a != 0; a = blockAt(a)->next_free) {
+            if (a < p->start || a > p->end || !mainMemContains(blockAt(a), sizeof(IOSMallocMemory))) {
+                char msg[160];
+                std::snprintf(
+                    msg, sizeof msg,
+                    "DISP_MEMORY_PARTITION_BAR():\n\tINVALID MEMORY FREE AREA INDICATED IN PARTITION "
+                    "\"%s\"\n\tMALLOCED MEMORY'S NEXT_FREE: %p\n",
+                    p->name, static_cast<void*>(mainMemBase() + a));
+                debug_assertMessage("stage/yebmisc", __LINE__, msg);
+            }
+        }
+        debug_Printf(2, 20 + y, 0xffffff00, "%10s", p->name);
+        y += 18;
+    }
 }

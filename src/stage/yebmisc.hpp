@@ -1,8 +1,28 @@
-// Game-wide per-frame services (banners, time-out, per-frame managers).
+// Stage bring-up thread (InitYebMisc) and the game-wide per-frame services (ExecYebMisc: the
+// error banners, the screen engine, the per-frame managers), the stage-wide display of the
+// camera object (DispYebMisc) and the memory partition displays.
 #pragma once
 
 #include <cstdint>
 
-void ExecYebMisc();
+struct GObj;
+struct IOSMallocPtn;
 
+void InitYebMisc(void* arg); // arg: address of the stage number
+void ExecYebMisc();
+void DispYebMisc(GObj* gop);
+void ExitYebMisc();
+void disp_memory_partition();
+void disp_memory_partition_bar();
+
+// Load file type of the packs: 1 = compressed ".DF".
+extern int32_t LoadFileType;
 extern int32_t lock_execYebMisc;
+
+// Bring-up state kept across stages.
+extern int32_t yebCommonRead;
+extern int32_t loadedMotionSwapID;
+extern int32_t yebMotionPackLoads; // motion packs loaded so far in this run
+// Per-frame state: the disc banner's blink counter and whether it showed this frame.
+extern int32_t yebDiskBannerTime;
+extern int32_t yebDiskBannerShown;

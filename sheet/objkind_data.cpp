@@ -1,0 +1,126 @@
+// Object-kind rows. The kinds' callbacks belong to subsystems still to come; until a callback
+// exists its cell is null and its name stands in the row's comment (before, geoInit, geo, ai,
+// dl, actStart; restore).
+#include "sheet/objkind_data.hpp"
+
+#include "qr_config.hpp"
+
+namespace {
+
+constexpr ObjKindData K(const char* name, bool created, int32_t action = 0, float timer = -1.0f,
+                        float decay = 0.0f, float add = 0.0f, int32_t level = 0) {
+    ObjKindData k{};
+    int i = 0;
+    for (; name[i] && i < 31; i++) k.name[i] = name[i];
+    k.action = action;
+    k.brainTTimer = timer;
+    k.brainTDownLevel = decay;
+    k.brainTAddLevel = add;
+    k.brainTLevel = level;
+    k.gObjInitFlag = created ? GOBJINIT_TRUE : GOBJINIT_FALSE;
+    return k;
+}
+
+constexpr bool Y = true, N = false;
+constexpr int32_t act(int32_t first, int32_t later) {
+    return kLater ? later : first;
+}
+
+// clang-format off
+constexpr ObjKindData kFirst[] = {
+    K("NULL", N),                                      //  0
+    K("BOY", Y, 0, -1, 0, 0.005f, 1),                  //  1 BeforeFunc InitBoyGeo BoyGeo - BoyDL actBoyStart
+    K("GIRL", Y),                                      //  2 BeforeFunc InitGirlGeo GirlGeo GirlAI GirlDL actGirlStart
+    K("GIRLDEMOCTRL", Y),                              //  3 - InitGirlGeo GirlGeo - GirlDL
+    K("ENEMY1", Y),                                    //  4 BeforeFunc InitEnemyGeo EnemyGeo EnemyAI EnemyDL actEnemyStart
+    K("ENEMY_TEST", Y),                                //  5 - InitEnemyGeo SkelTestGeo EnemyAI DisplayEnemy
+    K("DEMOMOTCTRL", Y),                               //  6 - InitDemoMotionGeo DemoMotionGeo - w4n_DispZOQ1Default; HotInitDemoMotionGeo
+    K("SOBJ", Y),                                      //  7 ObjectBeforeFunc - - - w4n_DispZOQ1Default
+    K("PSOBJ", Y),                                     //  8 ObjectBeforeFunc InitParentSimpleObjGeo ParentSimpleObjGeo - ParentSimpleObjDL
+    K("TREE", Y),                                      //  9 - InitMarvLeafGeo2 MarvLeafGeo2 - MarvLeafDL2
+    K("TORCH", Y),                                     // 10 - InitTorchGeo TorchGeo - TorchDL
+    K("PARTICLE", Y),                                  // 11
+    K("PARTLAYOUT", Y),                                // 12 - InitParticleLayoutGeo ParticleLayoutGeo - ParticleLayoutDL
+    K("LIGHTBIT", Y),                                  // 13 - InitStormTestGeo StormTestGeo - StormTestDL
+    K("WEAPON", Y),                                    // 14 - InitWeaponGeo WeaponGeo - WeaponDL
+    K("SPIDER_LAYOUT", Y),                             // 15 - InitSpiderLayoutGeo SpiderLayoutGeo; RestoreSpiderLayoutExtGeo RestoreSpiderLayoutGeo MemorySpiderLayout
+    K("SOFA", Y, 0, 8, 1, 0.01f, 2),                   // 16 ObjectBeforeFunc - - - w4n_DispZOQ1Default
+    K("WOODBOX01", Y, 229, -1, 1, 0.01f, 3),           // 17 - InitBoxGeo BoxGeo - BoxDL; BoxExtGeoRestore BoxGeoRestore BoxMemoryFunc
+    K("ROTOBJECT", Y),                                 // 18 - InitRotObjectGeo RotObjectGeo - RotObjectDL; RestoreRotObjectExtGeo RestoreRotObjectGeo MemoryRotObject
+    K("BARREL", Y, 230, -1, 1, 0.01f, 1),              // 19 - InitItemGeo ItemGeo - ItemDL
+    K("ROPE", Y),                                      // 20 - InitRopeGeo RopeGeo - RopeDL
+    K("CHAIN", Y),                                     // 21 - InitChainGeo ChainGeo - ChainDL
+    K("FLEVER", Y, 228, -1, 1, 0.01f, 1),              // 22 - InitFloorLeverGeo FloorLeverGeo - FloorLeverDL
+    K("FLEVER_TRISTATE", Y, 228, -1, 1, 0.01f, 1),     // 23 - InitFloorLeverGeo FloorLeverTriStateGeo - FloorLeverDL
+    K("WLEVER", Y, 0, -1, 1, 0.01f, 1),                // 24 - InitWallLeverGeo WallLeverGeo - WallLeverDL
+    K("WLEVER2", Y, 0, -1, 1, 0.01f, 1),               // 25 - InitWallLeverGeo WallLeverGeo - WallLeverDL
+    K("NONE", Y),                                      // 26
+    K("SV", Y),                                        // 27 - - - - w4n_DispShadowVolume
+    K("CAMERADUMMY", Y),                               // 28 ObjectBeforeFunc
+    K("DUMMY", N),                                     // 29
+    K("BGA", Y),                                       // 30 ObjectBeforeFunc - - - - actDummy
+    K("SEFFECT", Y),                                   // 31 - InitStaticBlur StaticBlur - StaticBlurDL
+    K("BIRD", Y, 0, 60, 2, 0.02f, 3),                  // 32 birdBeforeFunc InitBirdGeo BirdGeo - BirdDL actBirdStart
+    K("GENERATOR", Y),                                 // 33 generatorBeforeFunc InitGeneratorGeo GeneratorGeo - GeneratorDL; RestoreGeneratorExtGeo RestoreGeneratorGeo MemoryGenerator
+    K("CANDLE", Y),                                    // 34 - InitCandleGeo CandleGeo - CandleDL
+    K("MOBJ", Y),                                      // 35 ObjectBeforeFunc - - - w4n_DispZOQ1MultiDefault
+    K("DEMO_QSWORD", Y),                               // 36 ObjectBeforeFunc InitDemoQueensSword - - w4n_DispZOQ1MultiDefault
+    K("CHANDELIER", Y),                                // 37 ObjectBeforeFunc InitChandelierGeo ChandelierGeo - ChandelierDL
+    K("WORM", Y),                                      // 38 - InitWormGeo WormGeo - WormDL
+    K("POOL", Y),                                      // 39 - InitPoolGeo PoolGeo - PoolDL
+    K("DARKVOLUME", Y),                                // 40 - InitDarkVolumeGeo DarkVolumeGeo - DarkVolumeDL
+    K("MCOLTEST", Y),                                  // 41 - InitMoveColTestGeo MoveColTestGeo - MoveColTestDL
+    K("ROPEFIX", Y),                                   // 42 ObjectBeforeFunc InitRopeFixGeo RopeFixGeo - RopeFixDL
+    K("CAGE", Y),                                      // 43 - InitCageGeo CageGeo - CageDL
+    K("DYNAMICMOTIONDATA", N),                         // 44
+    K("FLAG", Y),                                      // 45 - InitFlagGeo FlagGeo - FlagDL
+    K("QUEEN", Y),                                     // 46 queenBeforeFunc InitQueenGeo QueenGeo - QueenDL actQueenStart
+    K("QUEENDEMOCTRL", Y),                             // 47 - InitQueenGeo QueenGeo - QueenDL
+    K("DEVIL_GIRL", Y),                                // 48 BeforeFunc InitGirlGeo GirlGeo GirlAI GirlDL actGirlStart
+    K("SKELTEST", Y),                                  // 49 ObjectBeforeFunc - SkelTestGeo - SkelTest
+    K("CAGEFIX", Y),                                   // 50 ObjectBeforeFunc InitCageFixGeo CageFixGeo - CageFixDL
+    K("CLOTHTEST", Y),                                 // 51 - InitClothTestGeo ClothTestGeo - ClothTestDL
+    K("QUEEN_BALL", Y),                                // 52 queenBallBeforeFunc InitQueenBallGeo QueenBallGeo - QueenBallDL
+    K("QUEEN_BARRIER", Y),                             // 53 queenBarrierBeforeFunc InitQueenBarrierGeo QueenBarrierGeo - QueenBarrierDL
+    K("STAGESETTING", N),                              // 54
+    K("GIRLFORCEFIELD", Y),                            // 55 - InitGirlForceFieldGeo GirlForceFieldGeo - GirlForceFieldDL
+    K("INTEREST1", Y, 0, -1, 0, 0.01f, 1),             // 56 ObjectBeforeFunc - - - w4n_DispZOQ1Default
+    K("INTEREST3", Y, 0, -1, 0, 3, 3),                 // 57 ObjectBeforeFunc - - - w4n_DispZOQ1Default
+    K("INTEREST10", Y, 0, -1, 0, 5, 10),               // 58 ObjectBeforeFunc - - - w4n_DispZOQ1Default
+    K("KYOMI", Y, 0, -1, 0, 0, 10),                    // 59 - - LwsKyomiGeo
+    K("AP1", Y, 0, -1, 0, 0, 10),                      // 60 AP1BeforeFunc InitAP1 AP1Geo - AP1DL actAP1Start
+    K("ATTACKCHECKBOUNDARY", Y, 0, -1, 0, 0, 10),      // 61 AttackCheckBoundaryBeforeFunc InitAttackCheckBoundaryGeo AttackCheckBoundaryGeo - AttackCheckBoundaryDL actAttackCheckBoundaryStart
+    K("ATTACKCHECKBOUNDARYMANAGER", Y, 0, -1, 0, 0, 10), // 62 - InitAttackCheckBoundaryManagerGeo AttackCheckBoundaryManagerGeo - AttackCheckBoundaryManagerDL actAttackCheckBoundaryStart
+    K("BOSS_CTRL", Y),                                 // 63 bossCtrlBeforeFunc InitBossCtrlGeo BossCtrlGeo - BossCtrlDL actBossCtrlStart
+    K("temp", Y),                                      // 64
+    K("ENEMY_CONTROL", Y),                             // 65 EnemyCtrlBeforeFunc InitEnemyCtrlGeo
+};
+// clang-format on
+static_assert(sizeof kFirst / sizeof kFirst[0] == 66);
+
+// The later edition: PUDDLE before DARKVOLUME, INTEREST20 after INTEREST10, FLY_INFO and
+// WINDMILL_FAN at the end; new object actions of the box, barrel and floor levers.
+constexpr std::array<ObjKindData, kObjKindRows> build() {
+    std::array<ObjKindData, kObjKindRows> t{};
+    int n = 0;
+    for (int i = 0; i < 66; i++) {
+        if (kLater && i == 40) t[n++] = K("PUDDLE", Y); // InitPuddleGeo PuddleGeo PuddleDL
+        if (n < kObjKindRows) t[n++] = kFirst[i];
+        if (kLater && i == 58)
+            t[n++] = K("INTEREST20", Y, 0, -1, 0, 20, 20); // ObjectBeforeFunc w4n_DispZOQ1Default
+    }
+    if constexpr (kLater) {
+        t[n++] = K("FLY_INFO", Y);     // InitFlyInfoGeo FlyInfoDL
+        t[n++] = K("WINDMILL_FAN", Y); // InitWindmillFanGeo WindmillFanGeo WindmillFanDL
+        t[17].action = act(229, 274);
+        t[19].action = act(230, 275);
+        t[22].action = t[23].action = act(228, 273);
+        t[59].brainTAddLevel = 10; // INTEREST10
+    }
+    if (n != kObjKindRows) throw "kind table: wrong row count";
+    return t;
+}
+
+} // namespace
+
+constinit const std::array<ObjKindData, kObjKindRows> objKindData = build();

@@ -1,0 +1,223 @@
+// Stage and exit tables. Rows the game text gives keep their numbers and values; the rest is
+// filled so that every row can be entered: pack "STG" + short name, "#REF!" for the movie and
+// memory rows. Row 92 (first edition) uses the pack STGONLYSAMPLE_E3_TITLE.
+#include "sheet/stage_data.hpp"
+
+#include <array>
+
+namespace {
+
+enum Ed : uint8_t { B, F, L }; // both editions, first only, later only
+
+struct Entry {
+    Ed ed;
+    const char* stageName;
+    const char* base;
+    const char* pack;
+    uint8_t movieFirst, movieLater;
+    uint8_t need;
+    float camSpeed;
+    uint8_t boy, girl;
+    int16_t exit[15];
+};
+
+constexpr float kN = 10.0f; // camera speed of most rows
+
+// Exit rows of the demonstration chain (240 onwards).
+// clang-format off
+constexpr Entry kRows[] = {
+//   ed stageName               base           pack                        movie  need cam boy girl exits
+    {B, "dummy",                "NULL",        "STGNULL",                  0, 0,  1, kN, 0, 0, {}},
+    {B, "logo",                 "logo",        "STGLOGO",                  0, 0,  1, kN, 0, 0, {}},
+    {B, "title",                "title",       "STGTITLE",                 0, 0,  1, kN, 0, 0, {}},
+    {B, "st13b (SACRIFICE)",    "st13b",       "STGST13B",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st13c (CAGE)",         "st13c",       "STGST13C",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st13d (WAREHOUSE)",    "st13d",       "STGST13D",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st17a (BRIDGE)",       "yeb_brigde",  "STGST17A",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st00a (PROTO)",        "st00a",       "STGST00A",                 0, 0,  1, kN, 1, 1, {62, 64, 65}},
+    {B, "st08a (TRUCK)",        "st08a",       "STGST08A",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st07a (CHANDELIER)",   "st07a",       "STGST07A",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st47a (DRAWBRIDGE)",   "st47a",       "STGST47A",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st04a (GATE_1ST)",     "gate",        "STGST04A",                 0, 0,  1, kN, 1, 1, {92, 0, 93}},
+    {B, "st04a (GATE_2ND)",     "gate2",       "STG4A2ND",                 0, 0,  1, kN, 1, 1, {92, 0, 93}},
+    {B, "st18a (GRAVE)",        "st18a",       "STGST18A",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st01b (SHADOWS)",      "st01b",       "STGST01B",                 0, 0,  1, kN, 1, 1, {101, 100, 102, 103}},
+    {B, "st09a (WINDMILL)",     "st09a",       "STGST09A",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st03t (PLAZA)",        "plaza",       "STGST03T",                 0, 0,  1, kN, 1, 1, {75, 76, 77, 78, 79}},
+    {B, "st10l (STONE)",        "st10l",       "STGST10L",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st04b (SYMMETRY_L)",   "symmetry_L",  "STGST04B2",                0, 0,  1, kN, 1, 1, {}},
+    {B, "st04c (CREST_L1)",     "st04c",       "STGST04C",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st04d (CREST_L2)",     "st04d",       "STGST04D",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st04e (CREST_L3)",     "st04e",       "STGST04E",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st02a (WATERFALL)",    "st02a",       "STGST02A",                 0, 0,  1, kN, 1, 1, {131, 132, 133, 134}},
+    {B, "st06a (SLUICE)",       "st06a",       "STGST06A",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st19a (UNDERGROUND)",  "st19a",       "STGST19A",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st20a (GONDOLA)",      "st20a",       "STGST20A",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st10r (WATERTOWER)",   "st10r",       "STGST10R",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st05b (SYMMETRY_R)",   "st05b",       "STGST05B",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st05c (CREST_R1)",     "st05c",       "STGST05C",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st05d (CREST_R2)",     "st05d",       "STGST05D",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st05e (CREST_R3)",     "st05e",       "STGST05E",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st22a (CLIFF)",        "st22a",       "STGST22A",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st19b (UNDERGROUND2)", "st19b",       "STGST19B",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st17b (PIPE)",         "st17b",       "STGST17B",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st13a (ELEVATOR)",     "st13a",       "STGST13A",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st24a (JETTY)",        "st24a",       "STGST24A",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st24b (JETTY2)",       "st24b",       "STGST24B",                 0, 0,  1, kN, 1, 1, {}},
+    {B, "st25a (QUEEN)",        "st25a",       "STGST25A",                 0, 0,  2, kN, 1, 1, {}},
+    {B, "st26a (SEA)",          "st26a",       "STGST26A",                 0, 0,  2, kN, 1, 1, {}},
+    {B, "st27a (BEACH)",        "st27a",       "STGST27A",                 0, 0,  2, kN, 1, 1, {}},
+    {B, "deja",                 "deja",        "STGDEJA",                  0, 0,  1, kN, 1, 1, {}},
+    {B, "op2",                  "op2",         "STGOP2",                   0, 0,  1, kN, 1, 1, {}},
+    {B, "24a4demo",             "24a4demo",    "STG24A4DEMO",              0, 0,  1, kN, 1, 1, {}},
+    {B, "13a4demo",             "13a4demo",    "STG13A4DEMO",              0, 0,  1, kN, 1, 1, {}},
+    {B, "13a4demo2",            "13a4demo2",   "STG13A4DEMO2",             0, 0,  1, kN, 1, 1, {}},
+    {B, "13b4demo",             "13b4demo",    "STG13B4DEMO",              0, 0,  1, kN, 1, 1, {}},
+    {B, "13b4demo2",            "13b4demo2",   "STG13B4DEMO2",             0, 0,  1, kN, 1, 1, {}},
+    {B, "13b4demo3",            "13b4demo3",   "STG13B4DEMO3",             0, 0,  1, kN, 1, 1, {}},
+    {B, "13c4demo",             "13c4demo",    "STG13C4DEMO",              0, 0,  1, kN, 1, 1, {}},
+    {B, "03t4demo",             "03t4demo",    "STG03T4DEMO",              0, 0,  1, kN, 1, 1, {}},
+    {F, "04a4demo",             "04a4demo",    "STG04A4DEMO",              0, 0,  1, kN, 1, 1, {}},
+    {B, "04b4demo",             "04b4demo",    "STG04B4DEMO",              0, 0,  1, kN, 1, 1, {}},
+    {B, "05b4demo",             "05b4demo",    "STG05B4DEMO",              0, 0,  1, kN, 1, 1, {}},
+    {B, "07a4demo",             "07a4demo",    "STG07A4DEMO",              0, 0,  1, kN, 1, 1, {}},
+    {B, "17a4demo",             "17a4demo",    "STG17A4DEMO",              0, 0,  1, kN, 1, 1, {}},
+    {B, "25a4demo",             "25a4demo",    "STG25A4DEMO",              0, 0,  2, kN, 1, 1, {}},
+    {B, "26b4demo",             "26b4demo",    "STG26B4DEMO",              0, 0,  2, kN, 1, 1, {}},
+    {B, "26b4demo2",            "26b4demo2",   "STG26B4DEMO2",             0, 0,  2, kN, 1, 1, {}},
+    {B, "memory",               "memory",      "#REF!",                    1, 1,  1, kN, 0, 0, {}},
+    {L, "memoryPAL",            "memoryPAL",   "#REF!",                    0, 2,  1, kN, 0, 0, {}},
+    {L, "memoryPAL576",         "memoryPAL576","#REF!",                    0, 3,  1, kN, 0, 0, {}},
+    {B, "STAFF1 (st13b)",       "staff1",      "STGSTAFF1",                0, 0,  1, kN, 0, 0, {}},
+    {F, "STAFF2 (st13c)",       "staff2",      "STGSTAFF2",                0, 0,  1, kN, 0, 0, {}},
+    {L, "STAFF2 (st04a)",       "staff2",      "STGSTAFF2",                0, 0,  1, kN, 0, 0, {}},
+    {L, "STAFF3 (st13c)",       "staff3",      "STGSTAFF3",                0, 0,  1, kN, 0, 0, {}},
+    {B, "END",                  "end",         "STGEND",                   0, 0,  1, kN, 0, 0, {}},
+    {F, "TEMP",                 "temp",        "STGNOCD_TEMP",             0, 0,  1, kN, 1, 1, {}},
+    {L, "TEMP",                 "temp",        "STGNOCD_TEMP",             0, 0,  1, kN, 1, 1, {}},
+    {F, "COLLIS_TEST",          "collis_test", "STGNOCD_COLLIS_TEST",      0, 0,  1, kN, 1, 1, {}},
+    {L, "COLLIS_TEST",          "collis_test", "STGNOCD_VEMO4",            0, 0,  1, kN, 1, 1, {}},
+    {B, "cubic",                "cubic",       "STGNOCD_CUBIC",            0, 0,  1, kN, 1, 1, {}},
+    {B, "athletic",             "athletic",    "STGNOCD_ATHLETIC",         0, 0,  1, kN, 1, 1, {}},
+    {B, "athletic2",            "athletic2",   "STGNOCD_ATHLETIC2",        0, 0,  1, kN, 1, 1, {}},
+    {B, "spec",                 "spec",        "STGNOCD_SPEC",             0, 0,  1, kN, 1, 1, {}},
+    {B, "vemo",                 "vemo",        "STGNOCD_VEMO",             0, 0,  1, kN, 1, 1, {}},
+    {B, "vemo2",                "vemo2",       "STGNOCD_VEMO2",            0, 0,  1, kN, 1, 1, {}},
+    {B, "vemo3",                "vemo3",       "STGNOCD_VEMO3",            0, 0,  1, kN, 1, 1, {}},
+    {B, "obj_rotate_test",      "obj_rotate_test", "STGNOCD_OBJ_ROTATE_TEST", 0, 0, 1, kN, 1, 1, {}},
+    {B, "cam_rotate_test",      "cam_rotate_test", "STGNOCD_CAM_ROTATE_TEST", 0, 0, 1, kN, 1, 1, {}},
+    {B, "SKY",                  "sky",         "STGNOCD_SKY",              0, 0,  1, kN, 1, 1, {}},
+    {B, "DARK_SKY",             "dark_sky",    "STGNOCD_DARK_SKY",         0, 0,  1, kN, 1, 1, {}},
+    {B, "LIGHTNING",            "lightning",   "STGNOCD_LIGHTNING",        0, 0,  1, kN, 1, 1, {}},
+    {B, "HOME",                 "home",        "STGNOCD_HOME",             0, 0,  1, kN, 1, 1, {}},
+    {B, "CHARA_TEST",           "chara_test",  "STGNOCD_CHARA_TEST",       0, 0,  1, kN, 1, 1, {}},
+    {B, "dresk",                "dresk",       "STGNOCD_DRESK",            0, 0,  1, kN, 1, 1, {}},
+    {B, "korvelan",             "korvelan",    "STGNOCD_KORVELAN",         0, 0,  1, kN, 1, 1, {}},
+    {B, "tolv",                 "tolv",        "STGNOCD_TOLV",             0, 0,  1, kN, 1, 1, {}},
+    {B, "bastrim",              "bastrim",     "STGNOCD_BASTRIM",          0, 0,  1, kN, 1, 1, {}},
+    {B, "brel_bird",            "brel_bird",   "STGNOCD_BREL_BIRD",        0, 0,  1, kN, 1, 1, {}},
+    {B, "brel_queen",           "brel_queen",  "STGNOCD_BREL_QUEEN",       0, 0,  1, kN, 1, 1, {}},
+    {B, "brel_boss",            "brel_boss",   "STGNOCD_BREL_BOSS",        0, 0,  1, kN, 1, 1, {}},
+    {L, "brel_st03t",           "brel_st03t",  "STGNOCD_BREL_ST03T",       0, 0,  1, kN, 1, 1, {}},
+    {B, "boss_test",            "boss_test",   "STGNOCD_BOSS_TEST",        0, 0,  1, kN, 1, 1, {}},
+    {B, "CLOTHTEST",            "clothtest",   "STGNOCD_CLOTHTEST",        0, 0,  1, kN, 1, 1, {}},
+    {B, "KALV",                 "kalv",        "STGNOCD_KALV",             0, 0,  1, kN, 1, 1, {}},
+    {B, "8a_TEST",              "8a_test",     "STGNOCD_8A_TEST",          0, 0,  1, kN, 1, 1, {}},
+    {B, "SPIDER",               "spider",      "STGNOCD_SPIDER",           0, 0,  1, kN, 1, 1, {}},
+    {B, "WAY_TEST",             "way_test",    "STGNOCD_WAY_TEST",         0, 0,  1, kN, 1, 1, {}},
+    {B, "E3_WARNING",           "e3_warning",  "STGONLYSAMPLE_WARNING",    0, 0,  1, kN, 1, 0, {240}},
+    {B, "E3_TITLE",             "e3_title",    "STGONLYSAMPLE_E3_TITLE",   0, 0,  1, kN, 1, 0, {241}},
+    {B, "E3_INST1",             "e3_inst1",    "STGONLYSAMPLE_INST1",      0, 0,  1, kN, 1, 0, {242}},
+    {B, "E3_st13b",             "e3_st13b",    "STGONLYSAMPLE_ST13B",      0, 0,  1, kN, 1, 0, {243}},
+    {B, "E3_st13d",             "e3_st13d",    "STGONLYSAMPLE_ST13D",      0, 0,  1, kN, 1, 0, {244, 245, 0, 0, 0, 0, 246, 247}},
+    {B, "E3_st13c",             "e3_st13c",    "STGONLYSAMPLE_ST13C",      0, 0,  1, kN, 1, 1, {0, 248}},
+    {B, "E3_st01b",             "e3_st01b",    "STGONLYSAMPLE_ST01B",      0, 0,  1, kN, 1, 1, {249, 250}},
+    {B, "E3_st09a",             "e3_st09a",    "STGONLYSAMPLE_ST09A",      0, 0,  1, kN, 1, 1, {251, 252}},
+    {B, "E3_st04a",             "e3_st04a",    "STGONLYSAMPLE_ST04A",      0, 0,  1, kN, 1, 1, {}},
+    {B, "E3_ADVERTISE1",        "e3_advertise1", "#REF!",                  2, 4,  1, kN, 0, 0, {}},
+    {B, "E3_END_MOVIE",         "e3_end_movie",  "#REF!",                  3, 5,  1, kN, 0, 0, {}},
+    {B, "E3_BADEND_MOVIE",      "e3_badend_movie", "#REF!",                4, 6,  1, kN, 0, 0, {}},
+};
+// clang-format on
+
+constexpr void copyName(char (&dst)[32], const char* src) {
+    int i = 0;
+    for (; src[i] && i < 31; i++) dst[i] = src[i];
+    for (; i < 32; i++) dst[i] = 0;
+}
+
+constexpr StageData makeRow(const Entry& e) {
+    StageData s{};
+    copyName(s.tmp_camera_name, e.base);
+    copyName(s.stageName, e.stageName);
+    copyName(s.stageBaseName, e.base);
+    copyName(s.datafilename, e.pack);
+    for (int i = 0; i < 15; i++) s.exit[i] = e.exit[i];
+    s.lightdir[1] = -1.0f;
+    s.lightcol[0] = s.lightcol[1] = s.lightcol[2] = 1.0f;
+    s.ambientcol[0] = s.ambientcol[1] = s.ambientcol[2] = 0.25f;
+    s.randomenemy_boss = s.randomenemy_big = s.randomenemy_small = s.randomenemy_normal = 1;
+    s.randomenemy_later = kLater ? 86 : 0;
+    s.needPackage = e.need;
+    s.camera_range = kLater ? 1500.0f : 0.0f;
+    s.camera_speed = e.camSpeed;
+    s.shadowalpha = 128;
+    s.movieStage = kLater ? e.movieLater : e.movieFirst;
+    s.ok_boy = e.boy;
+    s.ok_girl = e.girl;
+    return s;
+}
+
+constexpr std::array<StageData, kStageDataRows> build() {
+    std::array<StageData, kStageDataRows> t{};
+    int n = 0;
+    for (const Entry& e : kRows) {
+        if (e.ed == (kLater ? F : L)) continue;
+        if (n < kStageDataRows) t[n] = makeRow(e);
+        n++;
+    }
+    // A mismatch leaves the table short: caught at compile time.
+    if (n != kStageDataRows) throw "stage table: wrong row count";
+    return t;
+}
+
+constexpr std::array<StageData, kStageDataRows> kTable = build();
+static_assert(kTable[STAGE_E3_TITLE].stageName[3] == 'T', "chain rows at their numbers");
+static_assert(kTable[STAGE_DEMO_END_MOVIE].movieStage != 0 &&
+              kTable[STAGE_DEMO_TIMEOUT_MOVIE].movieStage != 0);
+
+constexpr ExitData chainExit(int next) {
+    ExitData x{};
+    x.firstwalk = {0, 30, 0};
+    x.next = next;
+    return x;
+}
+
+constexpr std::array<ExitData, kExitDataRows> buildExits() {
+    std::array<ExitData, kExitDataRows> t{};
+    constexpr int w = STAGE_E3_WARNING; // the chain's rows are consecutive from the warning
+    // clang-format off
+    const int next[] = {
+        w + 1,  // 240 warning  -> title
+        w + 2,  // 241 title    -> instructions
+        w + 3,  // 242 instr.   -> st13b
+        w + 4,  // 243 st13b    -> st13d
+        w + 3,  // 244 st13d 1  -> st13b
+        w + 5,  // 245 st13d 2  -> st13c
+        w + 5,  // 246 st13d 7  -> st13c
+        w + 5,  // 247 st13d 8  -> st13c
+        w + 6,  // 248 st13c 2  -> st01b
+        w + 5,  // 249 st01b 1  -> st13c
+        w + 7,  // 250 st01b 2  -> st09a
+        w + 6,  // 251 st09a 1  -> st01b
+        w + 8,  // 252 st09a 2  -> st04a
+    };
+    // clang-format on
+    for (int i = 0; i < int(sizeof next / sizeof next[0]); i++) t[240 + i] = chainExit(next[i]);
+    return t;
+}
+
+} // namespace
+
+constinit const std::array<StageData, kStageDataRows> stageData = kTable;
+constinit const std::array<ExitData, kExitDataRows> exitData = buildExits();

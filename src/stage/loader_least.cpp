@@ -1,0 +1,7 @@
+// Loader registries: nothing is registered by the members yet, so there is nothing to reset.
+#include "src/stage/stage_least.hpp"
+
+void InitCharFileManager() {}
+void ResetCharFileManager() {}
+void ResetStatic2MotionManager(int) {}
+void ResetDynamicMotionManager() {}

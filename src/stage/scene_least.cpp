@@ -1,0 +1,10 @@
+// Scene of an empty stage: no layout rows yet, only the camera object and the camera link.
+#include "src/stage/gobj_create.hpp"
+#include "src/stage/stage_least.hpp"
+
+void InitStageLight(int) {}
+
+void InitSceneObjects(int stage) {
+    ResetGObjProc();
+    InitCameraGObjs(stage, 0, 1);
+}

@@ -1,0 +1,13 @@
+// Least forms of the stage Parts still to come that the bring-up calls: scene objects and stage
+// light, the pack-member loaders' registries, the back stage and the stage-change scripts.
+#pragma once
+
+void InitStageLight(int stage);
+// Builds the scene of an empty stage: the scene object list and the camera objects.
+void InitSceneObjects(int stage);
+void InitCharFileManager();
+void ResetCharFileManager();
+void ResetStatic2MotionManager(int swapId);
+void ResetDynamicMotionManager();
+void backStageProcessOutStage();
+void InitStageChange();

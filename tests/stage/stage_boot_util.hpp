@@ -1,0 +1,52 @@
+// Boots the program in this process on the sample disc and calls a hook at the end of every
+// frame of Main (frame numbers from 1), for tests of the stage switch and bring-up.
+#pragma once
+
+#include "platform/host.hpp"
+#include "platform/kernel.hpp"
+#include "src/main/sys_main.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace stagetest {
+
+inline std::function<void(int)> onFrame;
+inline int frameNo;
+
+inline std::string bootGame(int frames, std::function<void(int)> hook) {
+    krnReset();
+    hostOptions() = HostOptions{};
+    hostOptions().headless = true;
+    hostOptions().frames = frames + 1; // the hook of the last frame runs too
+    hostOptions().disc = QR_TEST_DISC;
+    systemStatus.VSYNC_TIMING = 0;
+    systemStatus.FRAME_STEP = 2;
+    onFrame = std::move(hook);
+    frameNo = 0;
+    sysTestFrameHook = [] {
+        ++frameNo;
+        if (onFrame) onFrame(frameNo);
+    };
+    testing::internal::CaptureStdout();
+    int rc = krnRun(
+        [](void*) {
+            static char name[] = "qr";
+            char* av[] = {name, nullptr};
+            gameMain(1, av);
+        },
+        nullptr, 1, 100000);
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, 0);
+    return log;
+}
+
+inline int countOf(const std::string& log, const std::string& text) {
+    int n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) n++;
+    return n;
+}
+
+} // namespace stagetest
