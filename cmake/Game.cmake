@@ -68,5 +68,7 @@ function(qr_add_edition ed)
   add_executable(${exe} ${main_src})
   target_link_libraries(${exe} PRIVATE qr_game_${id})
   target_compile_definitions(${exe} PRIVATE QR_DEFAULT_DISC="${disc}")
+  # Fixed code addresses: the console log prints handler addresses, and runs must repeat exactly.
+  target_link_options(${exe} PRIVATE -no-pie)
   add_dependencies(${exe} disc_${id})
 endfunction()

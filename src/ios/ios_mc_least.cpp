@@ -1,10 +1,11 @@
-// Least working form of the card manager: it waits once per vertical blank and serves no
-// requests yet.
+// Least working form of the card manager: it serves no requests yet, so no platform operation
+// is ever waited for and `IosMcLock` stays -1.
 #include "src/ios/ios_mc.hpp"
+
+#include "src/ios/ios_thread.hpp"
 
 IOSSema IosMcLock = {{}, {}, -1};
 
 void iosMcManager(void*) {
-    iosSemaCreate(&IosMcLock, 0, 1, 0);
-    for (;;) iosSemaWait(&IosMcLock);
+    for (;;) iosThreadSleep();
 }

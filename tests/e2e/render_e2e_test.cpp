@@ -4,6 +4,8 @@
 #include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <png.h>
 
 #include <array>
@@ -42,7 +44,7 @@ std::string frameName(const std::string& dir, int n) {
 }
 
 TEST(RenderE2e, HeadlessFramesShowBlackThenTheVeiledBackground) {
-    const std::string dir = std::string(QR_TEST_TMP) + "/render_e2e_" + (kLater ? "later" : "first");
+    const std::string dir = std::string(QR_TEST_TMP) + "/render_e2e_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "120", "--dump-frames", dir});
