@@ -737,7 +737,7 @@ GS_INLINE __m128i direct32x4(const Tex& t, bool t24, __m128i v) {
 template <bool Linear, bool Blend>
 void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0, int64_t du, int64_t v,
                 int64_t dv, uint32_t z, uint32_t c) {
-    const Tex& t = su.tex;
+    const Tex t = su.tex; // a copy: the pixel stores cannot alias it
     if (su.zte && su.ztst == 0) return;
     static thread_local uint32_t tca[2048 + 8], tcb[2048 + 8], tfx[2048 + 8];
     alignas(16) static thread_local uint64_t tfu[2048 + 8], tgu[2048 + 8];
