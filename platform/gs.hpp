@@ -162,6 +162,9 @@ struct GsStats {
 };
 GsStats gsStats();
 
+// Host-side switch for tests: draws every primitive through the generic per-pixel path.
+void gsForceGenericPath(bool on);
+
 // ---- internal: shared by the rasteriser's own files (gs*.cpp) and white-box tests ----
 namespace gsi {
 

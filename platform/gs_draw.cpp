@@ -9,6 +9,13 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define GS_SSE2 1
+#else
+#define GS_SSE2 0
+#endif
+
 using namespace gsi;
 
 #define GS_INLINE inline __attribute__((always_inline))
@@ -48,6 +55,7 @@ struct Setup {
 };
 
 uint8_t* const g_mem = vramData();
+bool g_forceGeneric = false;
 
 GS_INLINE uint32_t ld32(uint32_t off) {
     uint32_t v;
@@ -498,6 +506,355 @@ void spriteFast(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
     }
 }
 
+// [lo, hi) byte ranges of two footprints, unmasked; a range past the end of memory counts as
+// overlapping everything.
+GS_INLINE bool apart(uint64_t alo, uint64_t ahi, uint64_t blo, uint64_t bhi) {
+    if (ahi > VRAM_BYTES || bhi > VRAM_BYTES) return false;
+    return ahi <= blo || bhi <= alo;
+}
+
+// Footprint of the frame (or depth) rows py0..py1 at columns whose offsets are in [cmin, cmax].
+GS_INLINE void rowsSpan(uint32_t bp, uint32_t fbw, int py0, int py1, uint32_t cmin, uint32_t cmax, uint64_t& lo,
+                        uint64_t& hi) {
+    uint32_t rmin = ~0u, rmax = 0;
+    for (int y = py0; y <= py1; y++) {
+        uint32_t r = row32(bp, fbw, uint32_t(y));
+        rmin = std::min(rmin, r), rmax = std::max(rmax, r);
+    }
+    lo = uint64_t(rmin) + cmin, hi = uint64_t(rmax) + cmax + 4;
+}
+
+// Frame (and depth) column offsets from the aligned group start; returns their range over
+// px0..px1.
+GS_INLINE void frameColumns(uint32_t* fx, int px0, int px1, uint32_t& cmin, uint32_t& cmax) {
+    int xg = px0 & ~3, nj = ((px1 - xg) | 3) + 1;
+    cmin = ~0u, cmax = 0;
+    for (int j = 0; j < nj; j++) {
+        int x = xg + j;
+        fx[j] = (x >= px0 && x <= px1) ? col32(uint32_t(x)) : 0;
+        if (x >= px0 && x <= px1) cmin = std::min(cmin, fx[j]), cmax = std::max(cmax, fx[j]);
+    }
+}
+
+#if GS_SSE2
+
+GS_INLINE __m128i select128(__m128i m, __m128i a, __m128i b) { // m ? a : b
+    return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
+}
+// Alpha lane of each of the two 16-bit-lane pixels copied to all four lanes.
+GS_INLINE __m128i alpha16(__m128i x) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xff), 0xff);
+}
+
+// Per-sprite constants of the blend ((A - B) * C >> 7) + D and the frame write.
+struct BlendK {
+    __m128i p1, p2, q1, q2, fix, amask, low8;
+    uint32_t bc;
+    bool clamp, pabe;
+    explicit BlendK(const Setup& su) {
+        p1 = _mm_set1_epi16(int16_t(su.p1)), p2 = _mm_set1_epi16(int16_t(su.p2));
+        q1 = _mm_set1_epi16(su.q1 ? -1 : 0), q2 = _mm_set1_epi16(su.q2 ? -1 : 0);
+        fix = _mm_set1_epi16(int16_t(su.fix));
+        amask = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+        low8 = _mm_set1_epi16(255);
+        bc = su.bc, clamp = su.clamp, pabe = su.pabe;
+    }
+};
+
+// Two pixels in 16-bit lanes (source cs 0..255, destination cd); the result keeps the source
+// alpha, and lanes outside 0..255 are clamped by the final pack.
+GS_INLINE __m128i blend16(const BlendK& k, __m128i cs, __m128i cd) {
+    __m128i as = alpha16(cs);
+    __m128i c = k.bc == 0 ? as : (k.bc == 1 ? alpha16(cd) : k.fix);
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(cs, k.p1), _mm_mullo_epi16(cd, k.p2));
+    // 17-bit product, bits 7..22
+    __m128i v = _mm_or_si128(_mm_srli_epi16(_mm_mullo_epi16(x, c), 7), _mm_slli_epi16(_mm_mulhi_epi16(x, c), 9));
+    v = _mm_add_epi16(v, _mm_add_epi16(_mm_and_si128(cs, k.q1), _mm_and_si128(cd, k.q2)));
+    if (!k.clamp) v = _mm_and_si128(v, k.low8);
+    if (k.pabe) v = select128(_mm_cmpgt_epi16(as, _mm_set1_epi16(127)), v, cs);
+    return select128(k.amask, cs, v);
+}
+
+// Depth test and frame/depth write of four pixels; col is the new colour, dst the frame, zd
+// the depth (read only when the test is on).
+struct ZK {
+    bool zte, zmsk, needDst;
+    uint32_t ztst;
+    __m128i zs, zr, fba;
+    ZK(const Setup& su, uint32_t z, bool blend) {
+        zte = su.zte, zmsk = su.zmsk, ztst = su.ztst;
+        zs = _mm_set1_epi32(int32_t(z ^ 0x80000000u)), zr = _mm_set1_epi32(int32_t(z));
+        fba = _mm_set1_epi32(su.fba ? int32_t(0x80000000u) : 0);
+        needDst = blend || (zte && ztst != 1);
+    }
+    // Returns the frame value to store; zd is replaced by the depth value to store.
+    GS_INLINE __m128i apply(__m128i col, __m128i dst, __m128i& zd) const {
+        col = _mm_or_si128(col, fba);
+        if (!zte || ztst == 1) {
+            if (zte && !zmsk) zd = zr;
+            return col;
+        }
+        __m128i zds = _mm_xor_si128(zd, _mm_set1_epi32(int32_t(0x80000000u)));
+        __m128i pass = ztst == 2 ? _mm_xor_si128(_mm_cmpgt_epi32(zds, zs), _mm_set1_epi32(-1))
+                                 : _mm_cmpgt_epi32(zs, zds);
+        if (!zmsk) zd = select128(pass, zr, zd);
+        return select128(pass, col, dst);
+    }
+};
+
+// Loads or stores the lanes of a group of four pixels at x0..x0+3 that lie in [px0, px1].
+struct Group {
+    uint32_t fo[4], zo[4];
+    int lo, hi;
+    GS_INLINE __m128i load(const uint32_t* off) const {
+        alignas(16) uint32_t v[4] = {0, 0, 0, 0};
+        for (int k = lo; k < hi; k++) std::memcpy(&v[k], g_mem + off[k], 4);
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(v));
+    }
+    GS_INLINE void store(const uint32_t* off, __m128i x) const {
+        alignas(16) uint32_t v[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(v), x);
+        for (int k = lo; k < hi; k++) std::memcpy(g_mem + off[k], &v[k], 4);
+    }
+};
+
+GS_INLINE __m128i loadu(uint32_t off) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(g_mem + off));
+}
+GS_INLINE void storeu(uint32_t off, __m128i x) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(g_mem + off), x);
+}
+
+// Runs f(colour-of-four(dst), x) over the rows in groups of four aligned columns: whole groups
+// with vector loads, the edges lane by lane.
+template <typename Colour>
+GS_INLINE void spanRows(const Setup& su, const uint32_t* fx, int px0, int px1, int y, const ZK& zk,
+                        Colour&& colour) {
+    int xg = px0 & ~3;
+    uint32_t fy = row32(su.fbp, su.fbw, uint32_t(y)), zy = row32(su.zbp, su.fbw, uint32_t(y));
+    for (int x = xg; x <= px1; x += 4) {
+        int j = x - xg;
+        if (x >= px0 && x + 3 <= px1) {
+            uint32_t fo = fx[j] + fy, zo = fx[j] + zy;
+            __m128i dst = zk.needDst ? loadu(fo) : _mm_setzero_si128();
+            __m128i zd = zk.zte ? loadu(zo) : _mm_setzero_si128();
+            __m128i out = zk.apply(colour(dst, j), dst, zd);
+            if (zk.zte && !zk.zmsk) storeu(zo, zd);
+            storeu(fo, out);
+        } else {
+            Group g;
+            g.lo = std::max(px0 - x, 0), g.hi = std::min(px1 - x + 1, 4);
+            for (int k = 0; k < 4; k++) g.fo[k] = fx[j + k] + fy, g.zo[k] = fx[j + k] + zy;
+            __m128i dst = zk.needDst ? g.load(g.fo) : _mm_setzero_si128();
+            __m128i zd = zk.zte ? g.load(g.zo) : _mm_setzero_si128();
+            __m128i out = zk.apply(colour(dst, j), dst, zd);
+            if (zk.zte && !zk.zmsk) g.store(g.zo, zd);
+            g.store(g.fo, out);
+        }
+    }
+}
+
+// Texture function on two texels in 16-bit lanes with the fragment colour f (16-bit lanes),
+// its alpha fa in all lanes; lanes end in 0..255.
+GS_INLINE __m128i texFunction16(const Tex& tx, __m128i t, __m128i f, __m128i fa, __m128i amask) {
+    __m128i ff = _mm_set1_epi16(255);
+    __m128i p = _mm_srli_epi16(_mm_mullo_epi16(t, f), 7), rgb, a;
+    switch (tx.tfx) {
+        case 0: rgb = p, a = tx.tcc ? p : f; break;
+        case 1: rgb = t, a = tx.tcc ? t : f; break;
+        case 2: rgb = _mm_add_epi16(p, fa), a = tx.tcc ? _mm_add_epi16(t, fa) : f; break;
+        default: rgb = _mm_add_epi16(p, fa), a = tx.tcc ? t : f; break;
+    }
+    return _mm_min_epi16(select128(amask, a, rgb), ff);
+}
+
+// Untextured sprite into a 32-bit frame without alpha, destination-alpha or mask: a constant
+// colour, blended or not, behind the depth test.
+void spriteFlatSimd(const Setup& su, const uint32_t* fx, int px0, int px1, int py0, int py1, uint32_t z,
+                    uint32_t c) {
+    BlendK k(su);
+    bool blend = su.abe;
+    ZK zk(su, z, blend);
+    __m128i zero = _mm_setzero_si128();
+    __m128i cs = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(c)), zero);
+    __m128i solid = _mm_set1_epi32(int32_t(c));
+    for (int y = py0; y <= py1; y++) {
+        if (blend)
+            spanRows(su, fx, px0, px1, y, zk, [&](__m128i dst, int) {
+                __m128i lo = blend16(k, cs, _mm_unpacklo_epi8(dst, zero));
+                __m128i hi = blend16(k, cs, _mm_unpackhi_epi8(dst, zero));
+                return _mm_packus_epi16(lo, hi);
+            });
+        else
+            spanRows(su, fx, px0, px1, y, zk, [&](__m128i, int) { return solid; });
+    }
+}
+
+#endif // GS_SSE2
+
+// Untextured sprite, the common case: 32-bit frame, no alpha or destination-alpha test, no
+// frame mask, depth 32-bit or its test off.
+void spriteFlat(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z, uint32_t c) {
+    if (su.zte && su.ztst == 0) return;
+    static thread_local uint32_t tfx[2048 + 8];
+    uint32_t cmin, cmax;
+    frameColumns(tfx, px0, px1, cmin, cmax);
+#if GS_SSE2
+    uint64_t flo, fhi, zlo = 0, zhi = 0;
+    rowsSpan(su.fbp, su.fbw, py0, py1, cmin, cmax, flo, fhi);
+    bool ok = fhi <= VRAM_BYTES;
+    if (ok && su.zte) {
+        rowsSpan(su.zbp, su.fbw, py0, py1, cmin, cmax, zlo, zhi);
+        ok = apart(flo, fhi, zlo, zhi);
+    }
+    if (ok) {
+        spriteFlatSimd(su, tfx, px0, px1, py0, py1, z, c);
+        return;
+    }
+#endif
+    int xg = px0 & ~3;
+    for (int y = py0; y <= py1; y++) {
+        uint32_t fy = row32(su.fbp, su.fbw, uint32_t(y)), zy = row32(su.zbp, su.fbw, uint32_t(y));
+        for (int x = px0; x <= px1; x++) {
+            uint32_t cx = tfx[x - xg];
+            fragmentAt(su, (cx + fy) & kMask, (cx + zy) & kMask, z, c);
+        }
+    }
+}
+
+#if GS_SSE2
+
+GS_INLINE __m128i direct32x4(const Tex& t, bool t24, __m128i v) {
+    if (!t24) return v;
+    v = _mm_and_si128(v, _mm_set1_epi32(0xffffff));
+    __m128i a = _mm_set1_epi32(int32_t(t.ta0 << 24));
+    if (t.aem) a = _mm_andnot_si128(_mm_cmpeq_epi32(v, _mm_setzero_si128()), a);
+    return _mm_or_si128(v, a);
+}
+
+// Textured sprite from a 32-bit-class direct texture, simple per-pixel state (see drawSprite),
+// four pixels at a time. Falls back to spriteFast where the texture, frame and depth overlap.
+template <bool Linear, bool Blend>
+void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0, int64_t du, int64_t v,
+                int64_t dv, uint32_t z, uint32_t c) {
+    const Tex& t = su.tex;
+    if (su.zte && su.ztst == 0) return;
+    static thread_local uint32_t tca[2048 + 8], tcb[2048 + 8], tfx[2048 + 8];
+    alignas(16) static thread_local uint64_t tfu[2048 + 8], tgu[2048 + 8];
+    uint32_t cmin, cmax;
+    frameColumns(tfx, px0, px1, cmin, cmax);
+    int xg = px0 & ~3, nj = ((px1 - xg) | 3) + 1;
+    uint32_t tmin = ~0u, tmax = 0;
+    for (int j = 0; j < nj; j++) {
+        int x = xg + j;
+        if (x < px0 || x > px1) {
+            tca[j] = tcb[j] = 0, tfu[j] = 0, tgu[j] = 0;
+            continue;
+        }
+        int64_t u = u0 + int64_t(x - px0) * du;
+        int32_t u8 = int32_t(u >> 16);
+        if (Linear) {
+            int32_t uu = u8 - 128;
+            tca[j] = col32(uint32_t(wrap(t.wms, uu >> 8, t.w, t.minu, t.maxu)) & 2047);
+            tcb[j] = col32(uint32_t(wrap(t.wms, (uu >> 8) + 1, t.w, t.minu, t.maxu)) & 2047);
+            uint64_t f = uint64_t(uu & 255);
+            tfu[j] = f * 0x0001000100010001ull, tgu[j] = (256 - f) * 0x0001000100010001ull;
+            tmin = std::min({tmin, tca[j], tcb[j]}), tmax = std::max({tmax, tca[j], tcb[j]});
+        } else {
+            tca[j] = col32(uint32_t(wrap(t.wms, u8 >> 8, t.w, t.minu, t.maxu)) & 2047);
+            tmin = std::min(tmin, tca[j]), tmax = std::max(tmax, tca[j]);
+        }
+    }
+    // Footprints: texture rows, frame, depth.
+    uint32_t rmin = ~0u, rmax = 0;
+    {
+        int64_t vv = v;
+        for (int y = py0; y <= py1; y++, vv += dv) {
+            int32_t v8 = int32_t(vv >> 16);
+            uint32_t ra, rb;
+            if (Linear) {
+                int32_t w = v8 - 128;
+                ra = row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, w >> 8, t.h, t.minv, t.maxv)) & 2047);
+                rb = row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, (w >> 8) + 1, t.h, t.minv, t.maxv)) & 2047);
+            } else {
+                ra = rb = row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, v8 >> 8, t.h, t.minv, t.maxv)) & 2047);
+            }
+            rmin = std::min({rmin, ra, rb}), rmax = std::max({rmax, ra, rb});
+        }
+    }
+    uint64_t tlo = uint64_t(rmin) + tmin, thi = uint64_t(rmax) + tmax + 4;
+    uint64_t flo, fhi, zlo, zhi;
+    rowsSpan(su.fbp, su.fbw, py0, py1, cmin, cmax, flo, fhi);
+    bool ok = thi <= VRAM_BYTES && apart(tlo, thi, flo, fhi);
+    if (ok && su.zte) {
+        rowsSpan(su.zbp, su.fbw, py0, py1, cmin, cmax, zlo, zhi);
+        ok = apart(tlo, thi, zlo, zhi) && apart(flo, fhi, zlo, zhi);
+    }
+    if (!ok) {
+        spriteFast<Linear, true, Blend>(su, px0, px1, py0, py1, u0, du, v, dv, z, c);
+        return;
+    }
+
+    BlendK k(su);
+    ZK zk(su, z, Blend);
+    bool t24 = t.psm == PSM_CT24 || t.psm == PSM_Z24;
+    __m128i zero = _mm_setzero_si128();
+    __m128i f16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(c)), zero);
+    __m128i fa = _mm_set1_epi16(int16_t(c >> 24));
+    const uint8_t* m = g_mem;
+    for (int y = py0; y <= py1; y++, v += dv) {
+        int32_t v8 = int32_t(v >> 16);
+        const uint8_t *ra, *rb = nullptr;
+        __m128i fv = zero, gv = zero;
+        if (Linear) {
+            int32_t w = v8 - 128;
+            ra = m + row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, w >> 8, t.h, t.minv, t.maxv)) & 2047);
+            rb = m + row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, (w >> 8) + 1, t.h, t.minv, t.maxv)) & 2047);
+            fv = _mm_set1_epi16(int16_t(w & 255)), gv = _mm_set1_epi16(int16_t(256 - (w & 255)));
+        } else {
+            ra = m + row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, v8 >> 8, t.h, t.minv, t.maxv)) & 2047);
+        }
+        auto ld = [](const uint8_t* p) {
+            uint32_t x;
+            std::memcpy(&x, p, 4);
+            return int32_t(x);
+        };
+        // Two pixels j, j+1 after the texture function, in 16-bit lanes.
+        auto pair = [&](int j) {
+            __m128i tx;
+            if (Linear) {
+                __m128i a = direct32x4(t, t24, _mm_set_epi32(ld(rb + tca[j + 1]), ld(rb + tca[j]),
+                                                             ld(ra + tca[j + 1]), ld(ra + tca[j])));
+                __m128i b = direct32x4(t, t24, _mm_set_epi32(ld(rb + tcb[j + 1]), ld(rb + tcb[j]),
+                                                             ld(ra + tcb[j + 1]), ld(ra + tcb[j])));
+                __m128i fu = _mm_load_si128(reinterpret_cast<const __m128i*>(tfu + j));
+                __m128i gu = _mm_load_si128(reinterpret_cast<const __m128i*>(tgu + j));
+                __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), gu),
+                                                           _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), fu)),
+                                             8);
+                __m128i bot = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), gu),
+                                                           _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), fu)),
+                                             8);
+                tx = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, gv), _mm_mullo_epi16(bot, fv)), 8);
+            } else {
+                __m128i a = direct32x4(t, t24, _mm_set_epi32(0, 0, ld(ra + tca[j + 1]), ld(ra + tca[j])));
+                tx = _mm_unpacklo_epi8(a, zero);
+            }
+            return texFunction16(t, tx, f16, fa, k.amask);
+        };
+        spanRows(su, tfx, px0, px1, y, zk, [&](__m128i dst, int j) {
+            __m128i lo = pair(j), hi = pair(j + 2);
+            if (Blend) {
+                lo = blend16(k, lo, _mm_unpacklo_epi8(dst, zero));
+                hi = blend16(k, hi, _mm_unpackhi_epi8(dst, zero));
+            }
+            return _mm_packus_epi16(lo, hi);
+        });
+    }
+}
+
+#endif // GS_SSE2
+
 void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     int32_t x0 = a.x, x1 = b.x, y0 = a.y, y1 = b.y;
     double ua = 0, va = 0, ub = 0, vb = 0;
@@ -516,7 +873,13 @@ void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     uint32_t c = packRGBA(b);
     uint32_t z = b.z;
     S().stats.pixels += uint64_t(px1 - px0 + 1) * uint64_t(py1 - py0 + 1);
+    bool noAlphaTest = !su.ate || su.atst == 1;
+    bool depthOk = !su.zte || su.zpsm == PSM_Z32;
     if (!su.tme) {
+        if (!g_forceGeneric && su.fpsm == PSM_CT32 && noAlphaTest && !su.date && su.fbmsk == 0 && depthOk) {
+            spriteFlat(su, px0, px1, py0, py1, z, c);
+            return;
+        }
         for (int y = py0; y <= py1; y++)
             for (int x = px0; x <= px1; x++) fragment(su, x, y, z, c);
         return;
@@ -530,9 +893,20 @@ void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     int64_t dv = int64_t(std::floor(dvdy * 65536.0));
     const Tex& t = su.tex;
     bool direct = t.psm == PSM_CT32 || t.psm == PSM_CT24 || t.psm == PSM_Z32 || t.psm == PSM_Z24;
-    bool frame32 = su.fpsm == PSM_CT32 && !su.z16 && px1 - px0 < 2048;
-    if (direct && frame32) {
-        bool simple = !su.ate && !su.date && su.fbmsk == 0 && su.zpsm == PSM_Z32;
+    bool frame32 = su.fpsm == PSM_CT32 && (!su.zte || !su.z16) && px1 - px0 < 2048;
+    if (direct && frame32 && !g_forceGeneric) {
+        bool simple = noAlphaTest && !su.date && su.fbmsk == 0 && depthOk;
+#if GS_SSE2
+        if (simple) {
+            if (linear)
+                su.abe ? spriteSimd<true, true>(su, px0, px1, py0, py1, u0, du, v, dv, z, c)
+                       : spriteSimd<true, false>(su, px0, px1, py0, py1, u0, du, v, dv, z, c);
+            else
+                su.abe ? spriteSimd<false, true>(su, px0, px1, py0, py1, u0, du, v, dv, z, c)
+                       : spriteSimd<false, false>(su, px0, px1, py0, py1, u0, du, v, dv, z, c);
+            return;
+        }
+#endif
         auto run = [&](auto lin, auto simp, auto blend) {
             spriteFast<decltype(lin)::value, decltype(simp)::value, decltype(blend)::value>(
                 su, px0, px1, py0, py1, u0, du, v, dv, z, c);
@@ -669,6 +1043,10 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
 }
 
 } // namespace
+
+void gsForceGenericPath(bool on) {
+    g_forceGeneric = on;
+}
 
 namespace gsi {
 

@@ -1,4 +1,5 @@
-// Rasteriser throughput: a full-screen textured, bilinear, blended sprite and small Gouraud triangles.
+// Rasteriser throughput: full-screen sprites (textured, bilinear, blended; untextured, blended) and
+// small Gouraud triangles.
 #include "platform/gs.hpp"
 #include "platform/vram.hpp"
 
@@ -36,6 +37,21 @@ void BM_FullScreenBilinearBlendedSprite(benchmark::State& st) {
         benchmark::Counter(double(st.iterations()) * 512 * 448 / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FullScreenBilinearBlendedSprite)->Unit(benchmark::kMillisecond);
+
+// A full-screen colour veil: untextured, blended with a constant source colour, depth tested.
+void BM_FullScreenUntexturedBlendedSprite(benchmark::State& st) {
+    setupScreen();
+    for (auto _ : st) {
+        gsWriteReg(GS_PRIM, GS_SPRITE | 0x40);
+        gsWriteReg(GS_RGBAQ, gsRGBAQ(20, 40, 60, 96));
+        gsWriteReg(GS_XYZ2, gsXYZ((2048 - 256) * 16, (2048 - 224) * 16, 0));
+        gsWriteReg(GS_XYZ2, gsXYZ((2048 + 256) * 16, (2048 + 224) * 16, 0));
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * 512 * 448);
+    st.counters["Mpixel/s"] =
+        benchmark::Counter(double(st.iterations()) * 512 * 448 / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FullScreenUntexturedBlendedSprite)->Unit(benchmark::kMillisecond);
 
 void BM_SmallGouraudTriangles(benchmark::State& st) {
     setupScreen();

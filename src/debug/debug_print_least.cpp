@@ -6,17 +6,6 @@
 int32_t debug_mem_partition_flag, debug_seslotdisp_flag, debug_memory_bar, debug_bar_flag,
     debug_wallcheck_flag, debug_skel_flag, debug_fieldcollision_flag, debug_brain_bar_flag;
 
-char debugPrintfLast[128];
-int32_t debugPrintfCount;
-
-void debug_Printf(int, int, uint32_t, const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(debugPrintfLast, sizeof debugPrintfLast, fmt, ap);
-    va_end(ap);
-    debugPrintfCount++;
-}
-
 void debug_Init() {}
 void init_debug_menu() {}
 void debug_SESlotDisp() {}

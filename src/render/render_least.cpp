@@ -1,4 +1,4 @@
-// Least forms until the texture registry, fonts, shadows, fog, the model packet builder and the
+// Least forms until the debug bars, shadows, fog, the model packet builder and the
 // front end are built: nothing is registered, drawn or moved.
 #include "src/render/render_least.hpp"
 
@@ -6,16 +6,6 @@ int32_t staffRollStartFlag;
 float staffRollCenterOffsetX;
 int32_t current_layout_id;
 
-void tex_Init() {}
-void tex_ResetVram() {}
-
-int tex_GetTWTH(int n) {
-    int p = 0;
-    while ((1 << p) < n && p < 10) p++;
-    return p;
-}
-
-void debug_FlushFont() {}
 void debug_DispBar() {}
 void shadow_Init() {}
 void shadow_Reset() {}

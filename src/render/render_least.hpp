@@ -1,15 +1,13 @@
 // Least forms of what the rasteriser base and the post effects call in modules still to come:
-// the texture registry (video-memory reset), the debug font and bars, shadows and depth fog, the
+// the debug bars, shadows and depth fog, the
 // model packet builder and the front end's staff roll and screen number.
 #pragma once
 
+#include "src/debug/debug_print.hpp"
+#include "src/render/tex.hpp"
+
 #include <cstdint>
 
-void tex_Init();
-void tex_ResetVram();
-// Power of two that holds n (the TW/TH field of a texture of size n).
-int tex_GetTWTH(int n);
-void debug_FlushFont();
 void debug_DispBar();
 void shadow_Init();
 void shadow_Reset();

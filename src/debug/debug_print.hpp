@@ -1,0 +1,22 @@
+// Debug text: debug_Printf queues formatted lines at layout positions (640 x 224, top left) and
+// debug_FlushFont draws the queue of the frame into the debug list at the frame swap, in
+// fixed-width cells with the "font" texture. Also the frame's texture counters.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kDebugFontLines = 128;
+inline constexpr int kDebugFontChars = 96;
+
+struct DebugFontLine {
+    int16_t x, y;
+    uint32_t color; // 0xRRGGBB and a byte that is not used
+    char text[kDebugFontChars];
+};
+
+extern DebugFontLine debugFontLine[kDebugFontLines];
+extern int32_t debugFontLines;
+extern int32_t texturetranssize, textures, texregs;
+
+void debug_Printf(int x, int y, uint32_t color, const char* fmt, ...) __attribute__((format(printf, 4, 5)));
+void debug_FlushFont();

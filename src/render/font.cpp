@@ -1,0 +1,185 @@
+#include "src/render/font.hpp"
+
+#include "qr_config.hpp"
+#include "platform/gs.hpp"
+#include "src/debug/debug_print.hpp"
+#include "src/render/dl.hpp"
+#include "src/render/rzb.hpp"
+#include "src/render/tex.hpp"
+
+#include <cstring>
+
+// clang-format off
+const int8_t fontSize[128][2] = {
+    {0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},
+    {0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},{0,0},
+    {0,0},{7,11},{9,11},{6,12},{5,12},{3,14},{3,14},{9,11},{7,13},{5,11},{8,12},{6,12},{7,9},{7,11},{7,9},{5,12},
+    {5,13},{6,11},{4,12},{4,12},{4,13},{4,13},{5,12},{5,13},{4,13},{5,13},{7,10},{7,10},{7,11},{6,12},{7,11},{6,12},
+    {4,14},{2,13},{3,13},{4,14},{3,14},{4,13},{4,14},{4,14},{2,15},{6,12},{4,13},{3,15},{4,12},{0,17},{2,15},{4,14},
+    {4,14},{4,14},{3,13},{5,13},{5,15},{4,15},{5,16},{2,18},{2,15},{5,15},{3,14},{6,13},{7,10},{5,12},{6,11},{2,13},
+    {0,0},{4,13},{4,13},{5,12},{4,14},{5,12},{6,14},{4,13},{4,13},{7,11},{5,11},{4,13},{7,11},{1,15},{4,13},{4,13},
+    {4,13},{4,13},{6,13},{5,12},{6,13},{4,13},{5,13},{2,16},{4,13},{3,13},{4,13},{7,13},{4,11},{5,11},{6,12},{0,0},
+};
+// clang-format on
+
+namespace {
+
+constexpr uint32_t kCentre = 32768;
+
+bool separator(char c) {
+    return c == ' ' || c == '&' || c == '(' || c == ',' || c == '-' || c == '<' || c == '[' || c == '{';
+}
+
+// Uploads the font for list pri and opens its packet; false when there is no font.
+bool openFontPacket(int pri, uint64_t rgbaq) {
+    const int no = tex_GetTextureNo("font");
+    if (no < 0) return false;
+    texturetranssize += tex_TransTexture(no, pri);
+    tqx_StartPacketPriPath1(pri);
+    tqx_SetRzReg(GS_ZBUF_1, 0x300000c0);
+    tqx_SetRzReg(GS_TEST_1, 0x30000);
+    tqx_SetRzReg(GS_ALPHA_1, 68);
+    tqx_SetRzReg(GS_TEX1_1, 96);
+    tqx_SetRzReg(GS_RGBAQ, rgbaq);
+    return true;
+}
+
+void sprite(uint32_t u0, uint32_t v0, int32_t x0, int32_t y0, uint32_t u1, uint32_t v1, int32_t x1,
+            int32_t y1) {
+    tqx_SetRzReg(GS_PRIM, 0x156);
+    tqx_SetRzReg(GS_UV, gsUV(u0, v0));
+    tqx_SetRzReg(GS_XYZ2, gsXYZ(uint32_t(x0), uint32_t(y0), 0xffffffffu));
+    tqx_SetRzReg(GS_UV, gsUV(u1, v1));
+    tqx_SetRzReg(GS_XYZ2, gsXYZ(uint32_t(x1), uint32_t(y1), 0xffffffffu));
+}
+
+} // namespace
+
+void font_ApplyCase(const char* in, char* out, int outBytes) {
+    bool wordStart = true;
+    int n = 0;
+    for (; in[n] && n < outBytes - 1; n++) {
+        char c = in[n];
+        if (!wordStart && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        wordStart = separator(in[n]);
+        out[n] = c;
+    }
+    if (outBytes > 0) out[n] = 0;
+}
+
+void disp(int code, int x, int y, int w, int h, int u, int v, int) {
+    (void)code;
+    const int32_t x0 = ((x * 16 - 5124) * ScreenWidth) / 640 + int32_t(kCentre);
+    const int32_t y0 = ((y * 16 - 1796) * ScreenHeight) / 224 + int32_t(kCentre);
+    sprite(uint32_t(u * 16 + 8), uint32_t(v * 16 + 8), x0, y0, uint32_t((u + w) * 16), uint32_t((v + h) * 16),
+           x0 + (w * 16) * ScreenWidth / 640, y0 + (h * 10) * ScreenHeight / 224);
+}
+
+void font_Print(int dx, int dy, uint32_t col, const char* str) {
+    if (!str) return;
+    if (!openFontPacket(DL_FONT, gsRGBAQ(col >> 24, col >> 16, col >> 8, col, 1.0f))) return;
+    int x = dx;
+    bool wordStart = true;
+    for (const char* s = str; *s; s++) {
+        unsigned char c = static_cast<unsigned char>(*s);
+        if (!wordStart && c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+        wordStart = separator(*s);
+        if (c == ' ') {
+            x += 4;
+            continue;
+        }
+        int first, last;
+        font_Extent(c, first, last);
+        if (first == 0 && last == 0) {
+            x += 10;
+            continue;
+        }
+        const int w = last - first + 1;
+        disp(c, x, dy, w, kFontCell, first + font_CellU(c), font_CellV(c), 0);
+        x += w + 2;
+    }
+    tqx_EndPacketPath1();
+}
+
+void font_Print(uint32_t col, const char* str, int align, RGBA tint, float x, float y) {
+    if (!str) return;
+    const uint32_t r = (col >> 24) * tint.r / 255, g = ((col >> 16) & 255) * tint.g / 255,
+                   b = ((col >> 8) & 255) * tint.b / 255, a = ((col & 255) * tint.a) >> 7;
+    if (!openFontPacket(DL_FONT, gsRGBAQ(r, g, b, a, 1.0f))) return;
+    // Width of the line; "{...}" is neither measured nor drawn.
+    int width = 0;
+    bool skip = false;
+    for (const char* s = str; *s; s++) {
+        unsigned char c = static_cast<unsigned char>(*s);
+        if (skip || c == '{') {
+            skip = c != '}';
+            continue;
+        }
+        int first, last;
+        font_Extent(c, first, last);
+        const int w = last - first + 1;
+        width += (c == ' ' || (first == 0 && last == 0)) ? 8 : w < 7 ? w + 3 : w + 1;
+    }
+    float px = x * float(ScreenWidth) / 640.0f, py = y;
+    switch (align) {
+        case 0: px += float(ScreenWidth / 2 - width / 2); break;
+        case 1: px += 4.0f; break;
+        case 2: px += float(ScreenWidth - width - 4); break;
+        default: px = 0.0f, py = 0.0f; break;
+    }
+    const int h = 12800 / (ScreenWidth > 0 ? ScreenWidth : 1);
+    skip = false;
+    for (const char* s = str; *s; s++) {
+        unsigned char c = static_cast<unsigned char>(*s);
+        if (skip || c == '{') {
+            skip = c != '}';
+            continue;
+        }
+        if (c == ' ') {
+            px += 8.0f;
+            continue;
+        }
+        int first, last;
+        font_Extent(c, first, last);
+        if (first == 0 && last == 0) {
+            px += 9.0f;
+            continue;
+        }
+        int w = last - first + 1;
+        if (w < 7) px += 1.0f, w += 1;
+        const int cu = font_CellU(c), cv = font_CellV(c);
+        const int32_t x0 = int32_t(px * 16.0f) - (ScreenWidth / 2) * 16 + int32_t(kCentre);
+        const int32_t y0 = int32_t(py * 16.0f) - (ScreenHeight / 4) * 16 + int32_t(kCentre);
+        sprite(uint32_t((cu + first) * 16), uint32_t(cv * 16), x0, y0, uint32_t((cu + last + 2) * 16),
+               uint32_t((cv + kFontCell) * 16), x0 + w * 16, y0 + h * 16);
+        px += float(w + 1);
+    }
+    tqx_EndPacketPath1();
+}
+
+void font_PrintCells(int x, int y, uint32_t col, const char* str, int pri) {
+    if (!str || !*str) return;
+    auto half = [](uint32_t v) { return (v + 1) / 2; };
+    if (!openFontPacket(pri,
+                        gsRGBAQ(half(col >> 24), half((col >> 16) & 255), half((col >> 8) & 255), 128, 1.0f)))
+        return;
+    int cx = x, cy = y;
+    for (const char* s = str; *s; s++) {
+        const unsigned char c = static_cast<unsigned char>(*s);
+        if (c == '\n') {
+            cx = x, cy += kDebugCell;
+            continue;
+        }
+        if (c > 32 && c <= 128) {
+            const int32_t x0 = ((cx * 16 - 5120) * ScreenWidth) / 640 + int32_t(kCentre);
+            const int32_t y0 = ((cy * 16 - 1792) * ScreenHeight) / 224 + int32_t(kCentre);
+            const int32_t x1 = (((cx + kDebugCell) * 16 - 5120) * ScreenWidth) / 640 + int32_t(kCentre);
+            const int32_t y1 = (((cy + kDebugCell) * 16 - 1792) * ScreenHeight) / 224 + int32_t(kCentre);
+            const int u = font_CellU(c), v = font_CellV(c);
+            sprite(uint32_t((u + 2) * 16), uint32_t((v + 2) * 16), x0, y0, uint32_t((u + 18) * 16),
+                   uint32_t((v + 18) * 16), x1, y1);
+        }
+        cx += kDebugCell;
+    }
+    tqx_EndPacketPath1();
+}

@@ -1,0 +1,222 @@
+// Sprite fast paths against the generic per-pixel path: the same sprites drawn both ways over the
+// same random video memory must leave every byte of it equal.
+#include "platform/gs.hpp"
+#include "platform/vram.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct Rng {
+    uint64_t s;
+    uint32_t next() {
+        s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+        return uint32_t(s >> 16);
+    }
+    uint32_t below(uint32_t n) { return next() % n; }
+    bool coin(uint32_t pctTrue = 50) { return below(100) < pctTrue; }
+};
+
+void fillRandom(Rng& r) {
+    uint8_t* m = vramData();
+    for (size_t i = 0; i < VRAM_BYTES; i += 8) {
+        r.s ^= r.s << 13, r.s ^= r.s >> 7, r.s ^= r.s << 17;
+        std::memcpy(m + i, &r.s, 8);
+    }
+}
+
+struct Sprite {
+    uint32_t x0, y0, x1, y1, z; // 12.4 with the offset
+    uint32_t u0, v0, u1, v1;    // 10.4 texels
+    float s0, t0, s1, t1, q;
+    uint32_t rgba;
+};
+
+struct Case {
+    uint64_t prim, frame, zbuf, test, alpha, tex0, tex1, clamp, texa, scissor;
+    uint32_t pabe, colclamp, fba;
+    std::vector<Sprite> sprites;
+    bool depthNearZ;  // depth words close to the sprites' z (equal compares)
+    bool blackTexels; // a quarter of the texels black (24-bit alpha expansion)
+};
+
+constexpr uint32_t kOfs = 2048 - 320;
+
+void draw(const Case& c) {
+    gsReset();
+    gsWriteReg(GS_XYOFFSET_1, gsXYOFFSET(kOfs * 16, kOfs * 16));
+    gsWriteReg(GS_FRAME_1, c.frame);
+    gsWriteReg(GS_ZBUF_1, c.zbuf);
+    gsWriteReg(GS_SCISSOR_1, c.scissor);
+    gsWriteReg(GS_TEST_1, c.test);
+    gsWriteReg(GS_ALPHA_1, c.alpha);
+    gsWriteReg(GS_PABE, c.pabe);
+    gsWriteReg(GS_COLCLAMP, c.colclamp);
+    gsWriteReg(GS_FBA_1, c.fba);
+    gsWriteReg(GS_TEXA, c.texa);
+    gsWriteReg(GS_TEX0_1, c.tex0);
+    gsWriteReg(GS_TEX1_1, c.tex1);
+    gsWriteReg(GS_CLAMP_1, c.clamp);
+    gsWriteReg(GS_PRIM, c.prim);
+    for (const Sprite& s : c.sprites) {
+        gsWriteReg(GS_RGBAQ, uint64_t(s.rgba) | uint64_t(std::bit_cast<uint32_t>(s.q)) << 32);
+        gsWriteReg(GS_UV, gsUV(s.u0, s.v0));
+        gsWriteReg(GS_ST, gsST(s.s0, s.t0));
+        gsWriteReg(GS_XYZ2, gsXYZ(s.x0, s.y0, s.z));
+        gsWriteReg(GS_UV, gsUV(s.u1, s.v1));
+        gsWriteReg(GS_ST, gsST(s.s1, s.t1));
+        gsWriteReg(GS_XYZ2, gsXYZ(s.x1, s.y1, s.z));
+    }
+}
+
+// Draws the case fast and generic from the same memory; returns the first differing byte or -1.
+long compareCase(const Case& c, uint64_t seed) {
+    Rng r{seed * 0x9e3779b97f4a7c15ull + 1};
+    fillRandom(r);
+    if (c.depthNearZ && !c.sprites.empty()) {
+        uint32_t zbp = uint32_t(c.zbuf & 0x1ff) * 32, fbw = uint32_t(c.frame >> 16) & 63;
+        for (uint32_t y = 0; y < 480; y++)
+            for (uint32_t x = 0; x < 640; x++)
+                vramWrite(PSM_CT32, zbp, fbw, x, y, c.sprites[0].z + r.below(3) - 1);
+    }
+    if (c.blackTexels) {
+        uint32_t tbp = uint32_t(c.tex0 & 0x3fff), tbw = uint32_t(c.tex0 >> 14) & 63;
+        uint32_t w = 1u << ((c.tex0 >> 26) & 15), h = 1u << ((c.tex0 >> 30) & 15);
+        for (uint32_t y = 0; y < h; y++)
+            for (uint32_t x = 0; x < w; x++)
+                if (r.below(4) == 0) vramWrite(PSM_CT32, tbp, tbw, x, y, r.next() & 0xff000000u);
+    }
+    static std::vector<uint8_t> before(VRAM_BYTES), fast(VRAM_BYTES);
+    std::memcpy(before.data(), vramData(), VRAM_BYTES);
+    gsForceGenericPath(false);
+    draw(c);
+    std::memcpy(fast.data(), vramData(), VRAM_BYTES);
+    std::memcpy(vramData(), before.data(), VRAM_BYTES);
+    gsForceGenericPath(true);
+    draw(c);
+    gsForceGenericPath(false);
+    const uint8_t* g = vramData();
+    if (std::memcmp(fast.data(), g, VRAM_BYTES) == 0) return -1;
+    for (size_t i = 0; i < VRAM_BYTES; i++)
+        if (fast[i] != g[i]) return long(i);
+    return -1;
+}
+
+Sprite randomSprite(Rng& r, bool fullScreen) {
+    Sprite s{};
+    if (fullScreen) {
+        s.x0 = kOfs * 16, s.y0 = kOfs * 16, s.x1 = (kOfs + 640) * 16, s.y1 = (kOfs + 480) * 16;
+    } else {
+        s.x0 = (kOfs - 8) * 16 + r.below(660 * 16), s.y0 = (kOfs - 8) * 16 + r.below(500 * 16);
+        s.x1 = s.x0 + r.below(200 * 16) - 16 * 16, s.y1 = s.y0 + r.below(120 * 16) - 8 * 16;
+    }
+    s.z = r.coin(20) ? (r.coin() ? 0u : 0xffffffffu) : r.next() ^ r.next() << 16;
+    // UV spans from minification to strong magnification, sometimes reversed, past the edges.
+    s.u0 = r.below(300 * 16), s.v0 = r.below(300 * 16);
+    s.u1 = r.below(1200 * 16), s.v1 = r.below(1200 * 16);
+    if (r.coin(30)) s.u1 = s.u0 + r.below(32 * 16), s.v1 = s.v0 + r.below(32 * 16);
+    s.s0 = float(r.below(2000)) / 500.0f - 2.0f, s.t0 = float(r.below(2000)) / 500.0f - 2.0f;
+    s.s1 = float(r.below(2000)) / 500.0f - 1.0f, s.t1 = float(r.below(2000)) / 500.0f - 1.0f;
+    s.q = r.coin(20) ? 0.5f + float(r.below(100)) / 50.0f : 1.0f;
+    s.rgba = r.next();
+    if (r.coin(30)) s.rgba = 0x80808080u;
+    if (r.coin(20)) s.rgba = (s.rgba & 0x00ffffffu) | (r.coin() ? 0x80u : 0x7fu) << 24;
+    return s;
+}
+
+Case randomCase(Rng& r, bool textured) {
+    Case c{};
+    c.prim = GS_SPRITE | (textured ? 0x10 : 0) | (r.coin(75) ? 0x40 : 0) | (r.coin(80) ? 0x100 : 0);
+    static const uint32_t fpsms[] = {PSM_CT32, PSM_CT32, PSM_CT32, PSM_CT32, PSM_CT32, PSM_CT24, PSM_CT16};
+    uint32_t fpsm = fpsms[r.below(7)];
+    uint32_t fbw = r.coin(80) ? 10 : 1 + r.below(12);
+    c.frame = gsFRAME(0, fbw, fpsm, r.coin(10) ? r.next() & 0xff00ff00u : 0);
+    static const uint32_t zpsms[] = {0, 0, 0, 0, 1, 2};
+    uint32_t zpage = r.coin(5) ? 0 : 200 + r.below(40); // sometimes on the frame
+    c.zbuf = gsZBUF(zpage, zpsms[r.below(6)], r.coin(25));
+    c.scissor = r.coin(70) ? gsSCISSOR(0, 639, 0, 479)
+                           : gsSCISSOR(r.below(40), 600 + r.below(40), r.below(40), 440 + r.below(40));
+    bool ate = r.coin(15);
+    uint32_t atst = r.coin(50) ? 1 : r.below(8);
+    c.test = gsTEST(ate, atst, r.below(256), r.below(4), r.coin(8), r.coin(), r.coin(70), r.below(4));
+    c.alpha = gsALPHA(r.below(4), r.below(4), r.below(4), r.below(4), r.below(256));
+    if (r.coin(40)) c.alpha = gsALPHA(0, 1, 0, 1, 0); // the usual mix
+    c.pabe = r.coin(30);
+    c.colclamp = r.coin(70);
+    c.fba = r.coin(25);
+    static const uint32_t tpsms[] = {PSM_CT32, PSM_CT32, PSM_CT24, PSM_Z32, PSM_Z24, PSM_CT16};
+    uint32_t tpsm = tpsms[r.below(6)];
+    uint32_t tw = 2 + r.below(8), th = 2 + r.below(8);
+    uint32_t tbw = 1 + r.below(16);
+    uint32_t tbp = r.coin(8) ? r.below(4) * 32 : (5000 + r.below(6000)) & ~31u; // sometimes on the frame
+    if (r.coin(5)) tbp = zpage * 32;                                          // or on the depth
+    c.tex0 = gsTEX0(tbp, tbw, tpsm, tw, th, r.coin(70), r.below(4));
+    c.tex1 = r.coin(60) ? 0x60 : (r.below(2) << 5 | r.below(6) << 6);
+    uint32_t wms = r.below(4), wmt = r.below(4);
+    uint64_t minu = r.below(512), maxu = r.below(512), minv = r.below(512), maxv = r.below(512);
+    if (r.coin(40)) wms = wmt = r.below(2);
+    c.clamp = uint64_t(wms) | uint64_t(wmt) << 2 | minu << 4 | maxu << 14 | minv << 24 | maxv << 34;
+    c.texa = gsTEXA(r.below(256), r.coin(), r.below(256));
+    c.depthNearZ = r.coin(25);
+    c.blackTexels = textured && r.coin(30);
+    int n = 1 + int(r.below(3));
+    for (int i = 0; i < n; i++) c.sprites.push_back(randomSprite(r, r.coin(20)));
+    return c;
+}
+
+TEST(GsFastPath, TexturedSpritesMatchGenericPath) {
+    Rng r{12345};
+    for (int i = 0; i < 250; i++) {
+        Case c = randomCase(r, true);
+        long d = compareCase(c, uint64_t(i));
+        ASSERT_EQ(d, -1) << "case " << i << " first difference at byte " << d;
+    }
+}
+
+TEST(GsFastPath, UntexturedSpritesMatchGenericPath) {
+    Rng r{777};
+    for (int i = 0; i < 250; i++) {
+        Case c = randomCase(r, false);
+        long d = compareCase(c, uint64_t(i) + 1000);
+        ASSERT_EQ(d, -1) << "case " << i << " first difference at byte " << d;
+    }
+}
+
+// A fixed table of the setups the program draws most, each blend selector combination among them.
+TEST(GsFastPath, BlendSelectorTableMatchesGenericPath) {
+    Rng r{4242};
+    int i = 0;
+    for (uint32_t a = 0; a < 4; a++)
+        for (uint32_t b = 0; b < 4; b++)
+            for (uint32_t cc = 0; cc < 4; cc++)
+                for (uint32_t d = 0; d < 4; d++) {
+                    for (int tex = 0; tex < 2; tex++) {
+                        Case c{};
+                        c.prim = GS_SPRITE | 0x40 | 0x100 | (tex ? 0x10 : 0);
+                        c.frame = gsFRAME(0, 10, PSM_CT32);
+                        c.zbuf = gsZBUF(224, 0, r.coin(25));
+                        c.scissor = gsSCISSOR(0, 639, 0, 479);
+                        c.test = gsTEST(false, 0, 0, 0, false, false, r.coin(), 1 + r.below(3));
+                        c.alpha = gsALPHA(a, b, cc, d, r.below(256));
+                        c.pabe = r.coin();
+                        c.colclamp = r.coin();
+                        c.fba = r.coin();
+                        c.tex0 = gsTEX0(6144, 4, r.coin() ? PSM_CT24 : PSM_CT32, 8, 8, r.coin(), 0);
+                        c.tex1 = r.coin() ? 0x60 : 0;
+                        c.clamp = r.below(2) * 5;
+                        c.texa = gsTEXA(0x80, r.coin(), 0x40);
+                        c.blackTexels = tex && r.coin();
+                        c.sprites.push_back(randomSprite(r, (i & 7) == 0));
+                        c.sprites.push_back(randomSprite(r, false));
+                        long diff = compareCase(c, uint64_t(i) + 5000);
+                        ASSERT_EQ(diff, -1) << "alpha " << a << b << cc << d << " tex " << tex << " first difference at byte "
+                                            << diff;
+                        i++;
+                    }
+                }
+}
+
+} // namespace
