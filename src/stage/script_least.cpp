@@ -15,6 +15,18 @@ void scpDeamon(GObj*) {
         sampleModeDemoEndTimeOut();
 }
 
+// The title stage's act: a demonstration that has ended once returns control here.
+void actE3Title(GObj*) {
+    if (demoResetFlag) demoEnd();
+}
+
+void actE3TitleStart() {
+    GObj* gop = isysGObjAdd(nullptr, 0, 0);
+    if (!gop) return;
+    gop->active = 1;
+    isysGObjProcAdd(gop, actE3Title, GOBJPROC_EXEC_THREAD, IOS_PRI_GOBJPROC_0);
+}
+
 void scpDeamonStart() {
     GObj* gop = isysGObjAdd(nullptr, 0, 0);
     if (!gop) return;

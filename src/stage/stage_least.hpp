@@ -17,3 +17,6 @@ struct GObj;
 void scpDeamon(GObj* gop);
 // Creates the daemon's object on the stage being brought up.
 void scpDeamonStart();
+// The title stage's act: ends the program once the demonstration has ended.
+void actE3Title(GObj* gop);
+void actE3TitleStart();
