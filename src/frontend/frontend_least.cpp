@@ -1,12 +1,15 @@
 #include "src/frontend/frontend_least.hpp"
 
+#include "src/isys/isys_gobj.hpp"
+
 int32_t kanbanCommonRead;
 int32_t lt_current_layout = -1;
 
 void lt_switch_layout(int layout) {
     lt_current_layout = layout;
 }
-void init_layout_texture(int) {}
+// Without the screen table every stage starts straight in play, and play runs object list 0.
+void init_layout_texture(int) { isysGObjActiveLink(0, 1); }
 void exec_layout_texture() {}
 void kanbanInit(int) {}
 void kanbanBootInit() {}

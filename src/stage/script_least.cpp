@@ -1,4 +1,35 @@
-// Stage-change scripts: no exit requests exist yet.
+// Stage scripts: no exit requests exist yet; the script daemon watches only the
+// Select-and-Start chord that ends the demonstration.
+#include "qr_ids.hpp"
+#include "src/ios/ios_pad.hpp"
+#include "src/isys/isys_gobj.hpp"
+#include "src/isys/isys_gobjproc.hpp"
+#include "src/main/sys_main.hpp"
 #include "src/stage/stage_least.hpp"
+#include "src/stage/yebmisc.hpp"
 
 void InitStageChange() {}
+
+void scpDeamon(GObj*) {
+    if ((pad[0].press & 0x0900) == 0x0900 && systemStatus.GAME_LOADING == 0 && lock_execYebMisc == 0)
+        sampleModeDemoEndTimeOut();
+}
+
+// The title stage's act: a demonstration that has ended once returns control here.
+void actE3Title(GObj*) {
+    if (demoResetFlag) demoEnd();
+}
+
+void actE3TitleStart() {
+    GObj* gop = isysGObjAdd(nullptr, 0, 0);
+    if (!gop) return;
+    gop->active = 1;
+    isysGObjProcAdd(gop, actE3Title, GOBJPROC_EXEC_THREAD, IOS_PRI_GOBJPROC_0);
+}
+
+void scpDeamonStart() {
+    GObj* gop = isysGObjAdd(nullptr, 0, 0);
+    if (!gop) return;
+    gop->active = 1;
+    isysGObjProcAdd(gop, scpDeamon, GOBJPROC_EXEC_FUNC, IOS_PRI_GOBJPROC_0);
+}
