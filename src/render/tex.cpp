@@ -322,9 +322,6 @@ void tex_Init() {
         dmaAddrOf(flushPacket, sizeof flushPacket);
         for (TextureList& e : texList) e.segment = 1;
         texLists = 0;
-        // The pack table's texture row.
-        int row = iosPackFindExt("x.kx2");
-        if (row >= 0) initFunc[size_t(row)].funcname = ReadTextureFile;
         firstInit = false;
         return;
     }
