@@ -357,8 +357,9 @@ int tex_InitTexture(const char* texture_name, const void* buffer, int32_t size) 
     TextureList& e = texList[no];
     e.mipbegin = 0;
     e.texonvram[pri] = 0;
-    std::snprintf(e.texdat.texture_path, sizeof e.texdat.texture_path, "%s", texture_name);
-    std::snprintf(e.texdat.texture_name, sizeof e.texdat.texture_name, "%s", name);
+    // Both lengths were checked above.
+    std::snprintf(e.texdat.texture_path, sizeof e.texdat.texture_path, "%.*s", kTexPathBytes - 1, texture_name);
+    std::snprintf(e.texdat.texture_name, sizeof e.texdat.texture_name, "%.*s", kTexNameBytes - 1, name);
     e.texdat.clut.address = nullptr;
     for (VramMap& v : e.texdat.image) v.address = nullptr;
     e.texdat.texTrans = nullptr;
