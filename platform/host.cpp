@@ -1,5 +1,6 @@
 #include "platform/host.hpp"
 
+#include "platform/cdvd.hpp"
 #include "platform/kernel.hpp"
 
 #include <algorithm>
@@ -14,6 +15,7 @@ struct HostState {
     std::vector<double> frameMs;
     std::chrono::steady_clock::time_point last;
     bool haveLast = false;
+    bool discErrorStarted = false;
     std::vector<void (*)()> atEnd;
 };
 
@@ -35,6 +37,7 @@ void usage(const char* program) {
         "  --wav FILE          write the sound output\n"
         "  --stats             print the frame-time report at the end\n"
         "  --pal               start with 50 Hz fields\n"
+        "  --test-disc-error N from game frame N on the disc tray reads open (N >= 1)\n"
         "  --help              this text\n",
         program);
 }
@@ -69,7 +72,8 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
         else if (!std::strcmp(a, "--pal")) o.pal = true;
         else if (!std::strcmp(a, "--disc") || !std::strcmp(a, "--card") || !std::strcmp(a, "--frames") ||
                  !std::strcmp(a, "--input") || !std::strcmp(a, "--dump-frames") ||
-                 !std::strcmp(a, "--frame-crc") || !std::strcmp(a, "--wav")) {
+                 !std::strcmp(a, "--frame-crc") || !std::strcmp(a, "--wav") ||
+                 !std::strcmp(a, "--test-disc-error")) {
             if (!needValue(i, argc, a)) return 2;
             const char* v = argv[++i];
             if (!std::strcmp(a, "--disc")) o.disc = v;
@@ -79,13 +83,15 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
             else if (!std::strcmp(a, "--frame-crc")) o.frameCrc = v;
             else if (!std::strcmp(a, "--wav")) o.wav = v;
             else {
+                const bool discError = !std::strcmp(a, "--test-disc-error");
                 char* end = nullptr;
                 long long n = std::strtoll(v, &end, 10);
-                if (!end || *end || n < 0) {
-                    std::fprintf(stderr, "--frames takes a whole number\n");
+                if (!*v || !end || *end || n < (discError ? 1 : 0)) {
+                    std::fprintf(stderr, discError ? "--test-disc-error takes a frame number of 1 or more\n"
+                                                   : "--frames takes a whole number\n");
                     return 2;
                 }
-                o.frames = n;
+                (discError ? o.testDiscError : o.frames) = n;
             }
         } else {
             std::fprintf(stderr, "unknown option %s (see --help)\n", a);
@@ -102,6 +108,11 @@ void hostFrameShown(uint32_t globalTimer) {
     s.last = now;
     s.haveLast = true;
     const HostOptions& o = hostOptions();
+    // Game frame globalTimer + 1 runs next: from frame N on the tray reads open.
+    if (o.testDiscError > 0 && !s.discErrorStarted && int64_t(globalTimer) + 1 >= o.testDiscError) {
+        s.discErrorStarted = true;
+        cdvdHostSetTrayOpen(-1);
+    }
     if (o.frames > 0 && int64_t(globalTimer) >= o.frames) krnStop(0);
 }
 

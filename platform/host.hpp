@@ -7,16 +7,17 @@
 #include <vector>
 
 struct HostOptions {
-    std::string disc;       // host directory that stands for the disc
-    std::string card;       // host directory of the memory cards
-    bool headless = false;  // no window, virtual clock
-    int64_t frames = 0;     // stop after this many game frames (0 = run on)
-    std::string input;      // scripted controller input (headless)
-    std::string dumpFrames; // directory for PNG frames
-    std::string frameCrc;   // file for per-frame checksums
-    std::string wav;        // file for the sound output (headless)
-    bool stats = false;     // frame-time report at the end
-    bool pal = false;       // start with 50 Hz fields (overridden by the game's own setting)
+    std::string disc;                  // host directory that stands for the disc
+    std::string card;                  // host directory of the memory cards
+    bool headless = false;             // no window, virtual clock
+    int64_t frames = 0;                // stop after this many game frames (0 = run on)
+    std::string input;                 // scripted controller input (headless)
+    std::string dumpFrames;            // directory for PNG frames
+    std::string frameCrc;              // file for per-frame checksums
+    std::string wav;                   // file for the sound output (headless)
+    bool stats = false;                // frame-time report at the end
+    bool pal = false;                  // start with 50 Hz fields (overridden by the game's own setting)
+    int64_t testDiscError = -1;        // from this game frame on the disc tray reads open (-1 = never)
     std::vector<std::string> launcher; // values after "--", handed to the launcher interface
 };
 

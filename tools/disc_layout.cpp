@@ -1,6 +1,7 @@
 #include "tools/disc_layout.hpp"
 
 #include "tools/archive_write.hpp"
+#include "tools/font_image.hpp"
 #include "tools/pack_write.hpp"
 
 #include <cstdio>
@@ -71,7 +72,10 @@ int discBuild(const DiscBuildOptions& opt) {
 
     // The data archive: the common packs and one pack per sample stage.
     std::vector<ArchiveMember> archive;
-    archive.push_back({"COMMON.DF", packWriteDF(samplePack("common", 3))});
+    // The common pack: filler members and the "font" texture of the debug text and staff roll.
+    std::vector<PackMember> common = samplePack("common", 3);
+    common.push_back({"common/font.kx2", fontTextureFile(), 0, 0, uint32_t(common.size())});
+    archive.push_back({"COMMON.DF", packWriteDF(common)});
     archive.push_back({"MOTION1.DF", packWriteDF(samplePack("motion1", 2))});
     archive.push_back({"MOTION2.DF", packWriteDF(samplePack("motion2", 1))});
     // Stage packs, empty until the stages get content: the demonstration chain (the same names

@@ -6,6 +6,7 @@
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_pack_inflate.hpp"
 #include "src/main/sys_status.hpp"
+#include "src/render/tex.hpp"
 
 #include <array>
 #include <cstdio>
@@ -19,7 +20,7 @@ namespace {
 constexpr InitFunc kCommonRows[] = {
     {"cl", iosPackLoaderPending},  {"mob", iosPackLoaderPending}, {"w4c", iosPackLoaderPending},
     {"w4n", iosPackLoaderPending}, {"w4g", iosPackLoaderPending}, {"plo", iosPackLoaderPending},
-    {"w4u", iosPackLoaderPending}, {"w4s", iosPackLoaderPending}, {"kx2", iosPackLoaderPending},
+    {"w4u", iosPackLoaderPending}, {"w4s", iosPackLoaderPending}, {"kx2", ReadTextureFile},
     {"skb", iosPackLoaderPending}, {"sq", iosPackLoaderPending},  {"hd", iosPackLoaderPending},
     {"bd", iosPackLoaderPending},  {"bd2", iosPackLoaderPending}, {"bd3", iosPackLoaderPending},
     {"bd4", iosPackLoaderPending}, {"bd5", iosPackLoaderPending}, {"bd6", iosPackLoaderPending},

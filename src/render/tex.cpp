@@ -322,9 +322,6 @@ void tex_Init() {
         dmaAddrOf(flushPacket, sizeof flushPacket);
         for (TextureList& e : texList) e.segment = 1;
         texLists = 0;
-        // The pack table's texture row.
-        int row = iosPackFindExt("x.kx2");
-        if (row >= 0) initFunc[size_t(row)].funcname = ReadTextureFile;
         firstInit = false;
         return;
     }
@@ -360,8 +357,9 @@ int tex_InitTexture(const char* texture_name, const void* buffer, int32_t size) 
     TextureList& e = texList[no];
     e.mipbegin = 0;
     e.texonvram[pri] = 0;
-    std::snprintf(e.texdat.texture_path, sizeof e.texdat.texture_path, "%s", texture_name);
-    std::snprintf(e.texdat.texture_name, sizeof e.texdat.texture_name, "%s", name);
+    // Both lengths were checked above.
+    std::snprintf(e.texdat.texture_path, sizeof e.texdat.texture_path, "%.*s", kTexPathBytes - 1, texture_name);
+    std::snprintf(e.texdat.texture_name, sizeof e.texdat.texture_name, "%.*s", kTexNameBytes - 1, name);
     e.texdat.clut.address = nullptr;
     for (VramMap& v : e.texdat.image) v.address = nullptr;
     e.texdat.texTrans = nullptr;
