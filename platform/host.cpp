@@ -15,6 +15,7 @@ struct HostState {
     std::vector<double> frameMs;
     std::chrono::steady_clock::time_point last;
     bool haveLast = false;
+    int64_t shown = 0;
     bool discErrorStarted = false;
     std::vector<void (*)()> atEnd;
 };
@@ -113,7 +114,10 @@ void hostFrameShown(uint32_t globalTimer) {
         s.discErrorStarted = true;
         cdvdHostSetTrayOpen(-1);
     }
-    if (o.frames > 0 && int64_t(globalTimer) >= o.frames) krnStop(0);
+    // Frames shown, counted here: the game's timer stands still while paused with a disc
+    // problem, and the run must still end.
+    s.shown++;
+    if (o.frames > 0 && (int64_t(globalTimer) >= o.frames || s.shown >= o.frames)) krnStop(0);
 }
 
 void hostPrintStats() {
