@@ -1,4 +1,4 @@
-// Least forms of the stage Parts still to come that the bring-up calls: scene objects and stage
+// Least forms of the stage modules still to come that the bring-up calls: scene objects and stage
 // light, the pack-member loaders' registries, the back stage and the stage-change scripts.
 #pragma once
 
