@@ -1,6 +1,6 @@
 #include "platform/dma.hpp"
 
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 #include "platform/vu1.hpp"
 
 #include <cstdio>
@@ -26,10 +26,10 @@ void (*g_trace)(uint32_t, uint64_t);
 
 void deliver(QuvDmaChan* ch, const uint8_t* data, size_t qwc) {
     if (!qwc) return;
-    if (ch->id == QUV_DMA_VIF1) {
-        vifFeed(reinterpret_cast<const uint32_t*>(data), qwc * 4);
-    } else if (ch->id == QUV_DMA_GIF) {
-        gsFeed(data, qwc);
+    if (ch->id == QUV_DMA_VU1) {
+        vu1ifFeed(reinterpret_cast<const uint32_t*>(data), qwc * 4);
+    } else if (ch->id == QUV_DMA_RZ) {
+        rastFeed(data, qwc);
     }
 }
 
@@ -118,7 +118,7 @@ void quvDmaSend(QuvDmaChan* ch, const void* tagPtr) {
     }
     uint32_t stack[DMA_CALL_DEPTH];
     int sp = 0;
-    bool tte = (ch->chcr & DMA_CHCR_TTE) && ch->id == QUV_DMA_VIF1;
+    bool tte = (ch->chcr & DMA_CHCR_TTE) && ch->id == QUV_DMA_VU1;
     for (;;) {
         if (g_last.tags == DMA_MAX_TAGS) {
             fail("chain longer than the walk limit (a loop?)", addr);
@@ -136,7 +136,7 @@ void quvDmaSend(QuvDmaChan* ch, const void* tagPtr) {
         uint32_t qwc = tag & 0xffff, id = (tag >> 28) & 7;
         uint32_t ta = uint32_t(tag >> 32) & 0x7fffffffu;
         ch->tadr = addr;
-        if (tte) vifFeed(reinterpret_cast<const uint32_t*>(tp + 8), 2);
+        if (tte) vu1ifFeed(reinterpret_cast<const uint32_t*>(tp + 8), 2);
         bool inPlace = id != DMA_REF && id != DMA_REFS && id != DMA_REFE;
         uint32_t da = inPlace ? addr + 16 : (ta & ~15u);
         const uint8_t* data = qwc ? dmaPtr(da, size_t(qwc) * 16) : tp;

@@ -1,7 +1,7 @@
 #include "platform/rz.hpp"
 
 #include "platform/frame_out.hpp"
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 #include "platform/kernel.hpp"
 #include "platform/vram.hpp"
 #include "platform/vu1.hpp"
@@ -37,7 +37,7 @@ void quvRzResetGraph(int, int interlace, int video, int ffmode) {
     g_rz.video = video == QUV_RZ_PAL ? QUV_RZ_PAL : QUV_RZ_NTSC;
     g_rz.interlace = interlace != 0;
     g_rz.ffmode = ffmode;
-    gsReset();
+    rastReset();
     if (!g_rz.hooked) {
         krnAddFieldHook(onField, nullptr);
         g_rz.hooked = true;
@@ -52,15 +52,15 @@ void quvRzSetDefDispEnv(QuvRzDispEnv* disp, int psm, int w, int h, int dx, int d
 void quvRzSetDefDrawEnv(QuvRzDrawEnv* draw, int psm, int w, int h, int ztest, int zpsm) {
     if (!draw) return;
     uint32_t fbw = widthUnits(w);
-    draw->frame1 = gsFRAME(0, fbw, uint32_t(psm));
+    draw->frame1 = rastFRAME(0, fbw, uint32_t(psm));
     uint32_t pages = fbw * uint32_t((h + 31) / 32);
-    draw->zbuf1 = gsZBUF(pages * 2, uint32_t(zpsm) & 15, false);
-    draw->xyoffset1 = gsXYOFFSET(uint32_t(2048 - w / 2) * 16, uint32_t(2048 - h / 2) * 16);
-    draw->scissor1 = gsSCISSOR(0, uint32_t(w - 1), 0, uint32_t(h - 1));
+    draw->zbuf1 = rastZBUF(pages * 2, uint32_t(zpsm) & 15, false);
+    draw->xyoffset1 = rastXYOFFSET(uint32_t(2048 - w / 2) * 16, uint32_t(2048 - h / 2) * 16);
+    draw->scissor1 = rastSCISSOR(0, uint32_t(w - 1), 0, uint32_t(h - 1));
     draw->prmodecont = 1;
     draw->colclamp = 1;
     draw->dthe = 0;
-    draw->test1 = gsTEST(false, 0, 0, 0, false, false, true, uint32_t(ztest));
+    draw->test1 = rastTEST(false, 0, 0, 0, false, false, true, uint32_t(ztest));
     draw->w = uint32_t(w), draw->h = uint32_t(h);
 }
 
@@ -70,23 +70,23 @@ void quvRzSetDefDBuff(QuvRzDBuff* db, int psm, int w, int h, int ztest, int zpsm
     uint32_t pages = fbw * uint32_t((h + 31) / 32);
     for (int i = 0; i < 2; i++) {
         quvRzSetDefDrawEnv(&db->draw[i], psm, w, h, ztest, zpsm);
-        db->draw[i].frame1 = gsFRAME(i ? pages : 0, fbw, uint32_t(psm));
+        db->draw[i].frame1 = rastFRAME(i ? pages : 0, fbw, uint32_t(psm));
         quvRzSetDefDispEnv(&db->disp[i], psm, w, h, 0, 0);
         db->disp[i].fbp = i ? 0 : pages; // show the buffer not drawn into
-        db->clear[i] = QuvRzClear{clear, gsRGBAQ(0, 0, 0, 0, 1.0f), db->draw[i].test1};
+        db->clear[i] = QuvRzClear{clear, rastRGBAQ(0, 0, 0, 0, 1.0f), db->draw[i].test1};
     }
 }
 
 void quvRzPutDrawEnv(const QuvRzDrawEnv* draw) {
     if (!draw) return;
-    gsWriteReg(GS_FRAME_1, draw->frame1);
-    gsWriteReg(GS_ZBUF_1, draw->zbuf1);
-    gsWriteReg(GS_XYOFFSET_1, draw->xyoffset1);
-    gsWriteReg(GS_SCISSOR_1, draw->scissor1);
-    gsWriteReg(GS_PRMODECONT, draw->prmodecont);
-    gsWriteReg(GS_COLCLAMP, draw->colclamp);
-    gsWriteReg(GS_DTHE, draw->dthe);
-    gsWriteReg(GS_TEST_1, draw->test1);
+    rastWriteReg(RAST_FRAME_1, draw->frame1);
+    rastWriteReg(RAST_ZBUF_1, draw->zbuf1);
+    rastWriteReg(RAST_XYOFFSET_1, draw->xyoffset1);
+    rastWriteReg(RAST_SCISSOR_1, draw->scissor1);
+    rastWriteReg(RAST_PRMODECONT, draw->prmodecont);
+    rastWriteReg(RAST_COLCLAMP, draw->colclamp);
+    rastWriteReg(RAST_DTHE, draw->dthe);
+    rastWriteReg(RAST_TEST_1, draw->test1);
 }
 
 void quvRzSwapDBuff(QuvRzDBuff* db, int id) {
@@ -99,20 +99,20 @@ void quvRzSwapDBuff(QuvRzDBuff* db, int id) {
     const QuvRzClear& c = db->clear[id];
     if (c.enabled) {
         uint32_t ox = uint32_t(d.xyoffset1 & 0xffff), oy = uint32_t((d.xyoffset1 >> 32) & 0xffff);
-        gsWriteReg(GS_TEST_1, gsTEST(false, 0, 0, 0, false, false, true, 1));
-        gsWriteReg(GS_PRIM, GS_SPRITE);
-        gsWriteReg(GS_RGBAQ, c.rgbaq);
-        gsWriteReg(GS_XYZ2, gsXYZ(ox, oy, 0));
-        gsWriteReg(GS_XYZ2, gsXYZ(ox + d.w * 16, oy + d.h * 16, 0));
-        gsWriteReg(GS_TEST_1, c.test1);
+        rastWriteReg(RAST_TEST_1, rastTEST(false, 0, 0, 0, false, false, true, 1));
+        rastWriteReg(RAST_PRIM, RAST_SPRITE);
+        rastWriteReg(RAST_RGBAQ, c.rgbaq);
+        rastWriteReg(RAST_XYZ2, rastXYZ(ox, oy, 0));
+        rastWriteReg(RAST_XYZ2, rastXYZ(ox + d.w * 16, oy + d.h * 16, 0));
+        rastWriteReg(RAST_TEST_1, c.test1);
     }
 }
 
 void quvRzSetHalfOffset(QuvRzDrawEnv* draw, int cx, int cy, int half) {
     if (!draw) return;
     int w = int(draw->w), h = int(draw->h);
-    draw->xyoffset1 = gsXYOFFSET(uint32_t(cx - w / 2) * 16, uint32_t(cy - h / 2) * 16 + (half ? 8 : 0));
-    gsWriteReg(GS_XYOFFSET_1, draw->xyoffset1);
+    draw->xyoffset1 = rastXYOFFSET(uint32_t(cx - w / 2) * 16, uint32_t(cy - h / 2) * 16 + (half ? 8 : 0));
+    rastWriteReg(RAST_XYOFFSET_1, draw->xyoffset1);
 }
 
 int quvRzSyncPath(int mode, uint16_t) {
@@ -134,8 +134,8 @@ int quvRzSyncV(int) {
 }
 
 void quvRzResetPath() {
-    gsResetPath();
-    vifReset();
+    rastResetPath();
+    vu1ifReset();
 }
 
 uint64_t quvRzGetCSR() {
@@ -150,12 +150,12 @@ void quvRzSetDefStoreImage(QuvRzImage* img, int bp, int bw, int psm, int x, int 
 
 void quvRzExecStoreImage(const QuvRzImage* img, void* mem) {
     if (!img || !mem) return;
-    gsWriteReg(GS_BITBLTBUF, gsBITBLTBUF(img->bp, img->bw, img->psm, 0, 0, 0));
-    gsWriteReg(GS_TRXPOS, gsTRXPOS(img->x, img->y, 0, 0));
-    gsWriteReg(GS_TRXREG, gsTRXREG(img->w, img->h));
-    gsWriteReg(GS_TRXDIR, 1);
+    rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(img->bp, img->bw, img->psm, 0, 0, 0));
+    rastWriteReg(RAST_TRXPOS, rastTRXPOS(img->x, img->y, 0, 0));
+    rastWriteReg(RAST_TRXREG, rastTRXREG(img->w, img->h));
+    rastWriteReg(RAST_TRXDIR, 1);
     size_t bytes = (size_t(img->w) * img->h * size_t(vramBitsPerPixel(img->psm)) + 7) / 8;
-    gsReadImage(mem, bytes);
+    rastReadImage(mem, bytes);
 }
 
 void quvRzSetDefLoadImage(QuvRzImage* img, int bp, int bw, int psm, int x, int y, int w, int h) {
@@ -164,25 +164,25 @@ void quvRzSetDefLoadImage(QuvRzImage* img, int bp, int bw, int psm, int x, int y
 
 void quvRzExecLoadImage(const QuvRzImage* img, const void* mem) {
     if (!img || !mem) return;
-    gsWriteReg(GS_BITBLTBUF, gsBITBLTBUF(0, 0, 0, img->bp, img->bw, img->psm));
-    gsWriteReg(GS_TRXPOS, gsTRXPOS(0, 0, img->x, img->y));
-    gsWriteReg(GS_TRXREG, gsTRXREG(img->w, img->h));
-    gsWriteReg(GS_TRXDIR, 0);
+    rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(0, 0, 0, img->bp, img->bw, img->psm));
+    rastWriteReg(RAST_TRXPOS, rastTRXPOS(0, 0, img->x, img->y));
+    rastWriteReg(RAST_TRXREG, rastTRXREG(img->w, img->h));
+    rastWriteReg(RAST_TRXDIR, 0);
     size_t bytes = (size_t(img->w) * img->h * size_t(vramBitsPerPixel(img->psm)) + 7) / 8;
     size_t qwc = (bytes + 15) / 16;
     const uint8_t* src = static_cast<const uint8_t*>(mem);
     uint64_t q[2];
     while (qwc) {
         uint32_t n = qwc > 0x7fff ? 0x7fff : uint32_t(qwc);
-        q[0] = gsTag(n, true, false, 0, GS_FLG_IMAGE, 0);
+        q[0] = rastTag(n, true, false, 0, RAST_FLG_IMAGE, 0);
         q[1] = 0;
-        gsFeed(q, 1);
+        rastFeed(q, 1);
         size_t whole = bytes / 16 < n ? bytes / 16 : n;
-        gsFeed(src, whole);
+        rastFeed(src, whole);
         if (whole < n) { // last partial quadword
             uint8_t tail[16] = {};
             std::memcpy(tail, src + whole * 16, bytes - whole * 16);
-            gsFeed(tail, 1);
+            rastFeed(tail, 1);
         }
         src += size_t(n) * 16;
         bytes = bytes > size_t(n) * 16 ? bytes - size_t(n) * 16 : 0;

@@ -1,6 +1,6 @@
 #include "platform/vu1.hpp"
 
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -17,7 +17,7 @@ struct Entry {
 
 enum class Pend { None, Unpack, Direct, Mpg, Stmask, Strow, Stcol };
 
-struct Vif {
+struct Vu1If {
     uint32_t base, offset, tops, top, itop, itops, dbf;
     uint32_t cl = 1, wl = 1, mode, mask, row[4], col[4], mark;
     Pend pend;
@@ -35,7 +35,7 @@ struct Vif {
     bool haveProgram;
 };
 
-Vif g_vif;
+Vu1If g_vu1if;
 alignas(16) uint32_t g_mem[VU1_MEM_QW * 4];
 uint64_t g_micro[VU1_MICRO_INSTR];
 std::vector<Entry> g_programs;
@@ -51,7 +51,7 @@ Vu1Program findProgram(uint32_t program, uint32_t entry) {
 }
 
 void startProgram(uint32_t entry, bool resume) {
-    Vif& v = g_vif;
+    Vu1If& v = g_vu1if;
     v.top = v.tops;
     v.itop = v.itops;
     v.dbf ^= 1;
@@ -89,7 +89,7 @@ int32_t signExtend(uint32_t v, uint32_t bits) {
 }
 
 void unpackVector(uint32_t raw[4]) {
-    Vif& v = g_vif;
+    Vu1If& v = g_vu1if;
     uint32_t cl = v.cl ? v.cl : 1, wl = v.wl ? v.wl : 1;
     if (wl > cl) wl = cl; // filling writes are not modelled: treated as plain writes
     uint32_t i = v.uindex++;
@@ -122,7 +122,7 @@ void unpackVector(uint32_t raw[4]) {
 }
 
 void unpackWord(uint32_t w) {
-    Vif& v = g_vif;
+    Vu1If& v = g_vu1if;
     uint32_t vl = v.ucmd & 3;
     uint32_t ebits = vl == 3 ? 16 : (32 >> vl);
     uint32_t comps = vl == 3 ? 1 : v.ucomp;
@@ -138,7 +138,7 @@ void unpackWord(uint32_t w) {
 }
 
 void beginCode(uint32_t code) {
-    Vif& v = g_vif;
+    Vu1If& v = g_vu1if;
     uint32_t cmd = (code >> 24) & 0x7f, num = (code >> 16) & 0xff, imm = code & 0xffff;
     if ((cmd & 0x60) == 0x60) {
         uint32_t vl = cmd & 3, vn = (cmd >> 2) & 3;
@@ -161,38 +161,38 @@ void beginCode(uint32_t code) {
         return;
     }
     switch (cmd) {
-        case VIF_NOP:
-        case VIF_FLUSHE:
-        case VIF_FLUSH:
-        case VIF_FLUSHA:
-        case VIF_MSKPATH3: break;
-        case VIF_STCYCL:
+        case VU1IF_NOP:
+        case VU1IF_FLUSHE:
+        case VU1IF_FLUSH:
+        case VU1IF_FLUSHA:
+        case VU1IF_MSKPATH3: break;
+        case VU1IF_STCYCL:
             v.cl = imm & 0xff;
             v.wl = (imm >> 8) & 0xff;
             break;
-        case VIF_OFFSET:
+        case VU1IF_OFFSET:
             v.offset = imm & 0x3ff;
             v.dbf = 0;
             v.tops = v.base;
             break;
-        case VIF_BASE: v.base = imm & 0x3ff; break;
-        case VIF_ITOP: v.itops = imm & 0x3ff; break;
-        case VIF_STMOD: v.mode = imm & 3; break;
-        case VIF_MARK: v.mark = imm; break;
-        case VIF_MSCAL:
-        case VIF_MSCALF: startProgram(imm, false); break;
-        case VIF_MSCNT: startProgram(0, true); break;
-        case VIF_STMASK: v.pend = Pend::Stmask, v.left = 1; break;
-        case VIF_STROW: v.pend = Pend::Strow, v.left = 4; break;
-        case VIF_STCOL: v.pend = Pend::Stcol, v.left = 4; break;
-        case VIF_MPG:
+        case VU1IF_BASE: v.base = imm & 0x3ff; break;
+        case VU1IF_ITOP: v.itops = imm & 0x3ff; break;
+        case VU1IF_STMOD: v.mode = imm & 3; break;
+        case VU1IF_MARK: v.mark = imm; break;
+        case VU1IF_MSCAL:
+        case VU1IF_MSCALF: startProgram(imm, false); break;
+        case VU1IF_MSCNT: startProgram(0, true); break;
+        case VU1IF_STMASK: v.pend = Pend::Stmask, v.left = 1; break;
+        case VU1IF_STROW: v.pend = Pend::Strow, v.left = 4; break;
+        case VU1IF_STCOL: v.pend = Pend::Stcol, v.left = 4; break;
+        case VU1IF_MPG:
             v.pend = Pend::Mpg;
             v.left = (num ? num : 256) * 2;
             v.maddr = imm;
             v.mhalf = 0;
             break;
-        case VIF_DIRECT:
-        case VIF_DIRECTHL:
+        case VU1IF_DIRECT:
+        case VU1IF_DIRECTHL:
             v.pend = Pend::Direct;
             v.left = imm ? imm : 65536;
             v.qn = 0;
@@ -233,8 +233,8 @@ size_t vu1BuildImage(uint32_t programId, uint32_t instructions, void* out, size_
     size_t p = 2;
     for (uint32_t at = 0; at < instructions; at += 256) {
         uint32_t n = instructions - at < 256 ? instructions - at : 256;
-        w[p++] = vifCode(VIF_NOP, 0, 0);
-        w[p++] = vifCode(VIF_MPG, n & 0xff, at);
+        w[p++] = vu1ifCode(VU1IF_NOP, 0, 0);
+        w[p++] = vu1ifCode(VU1IF_MPG, n & 0xff, at);
         for (uint32_t i = 0; i < n; i++) {
             w[p++] = kImageMagic | programId;
             w[p++] = at + i;
@@ -251,19 +251,19 @@ uint64_t* vu1Micro() {
     return g_micro;
 }
 uint32_t vu1Top() {
-    return g_vif.top;
+    return g_vu1if.top;
 }
 uint32_t vu1Tops() {
-    return g_vif.tops;
+    return g_vu1if.tops;
 }
 uint32_t vu1Itop() {
-    return g_vif.itop;
+    return g_vu1if.itop;
 }
 uint32_t vu1Base() {
-    return g_vif.base;
+    return g_vu1if.base;
 }
 uint32_t vu1Offset() {
-    return g_vif.offset;
+    return g_vu1if.offset;
 }
 
 void vu1Kick(uint32_t qwAddr) {
@@ -278,27 +278,27 @@ void vu1Kick(uint32_t qwAddr) {
         uint32_t nloop = tag & 0x7fff, flg = (tag >> 58) & 3, nreg = (tag >> 60) & 15;
         if (nreg == 0) nreg = 16;
         bool eop = (tag >> 15) & 1;
-        uint32_t data = flg == GS_FLG_PACKED    ? nloop * nreg
-                        : flg == GS_FLG_REGLIST ? (nloop * nreg + 1) / 2
+        uint32_t data = flg == RAST_FLG_PACKED    ? nloop * nreg
+                        : flg == RAST_FLG_REGLIST ? (nloop * nreg + 1) / 2
                                                 : nloop;
         if (a + 1 + data > VU1_MEM_QW) {
             std::printf("vu1: kick packet at quadword %u runs past data memory, stopped\n", a);
-            gsResetPath();
+            rastResetPath();
             return;
         }
-        gsFeed(q, 1 + data);
+        rastFeed(q, 1 + data);
         a += 1 + data;
         if (eop) return;
     }
 }
 
-void vifReset() {
-    g_vif = Vif{};
-    g_vif.cl = g_vif.wl = 1;
+void vu1ifReset() {
+    g_vu1if = Vu1If{};
+    g_vu1if.cl = g_vu1if.wl = 1;
 }
 
-void vifFeed(const uint32_t* words, size_t n) {
-    Vif& v = g_vif;
+void vu1ifFeed(const uint32_t* words, size_t n) {
+    Vu1If& v = g_vu1if;
     size_t i = 0;
     while (i < n) {
         switch (v.pend) {
@@ -311,13 +311,13 @@ void vifFeed(const uint32_t* words, size_t n) {
                 if (v.qn == 0 && n - i >= 4) {
                     size_t qw = (n - i) / 4;
                     if (qw > v.left) qw = v.left;
-                    gsFeed(words + i, qw);
+                    rastFeed(words + i, qw);
                     i += qw * 4;
                     v.left -= uint32_t(qw);
                 } else {
                     v.qbuf[v.qn++] = words[i++];
                     if (v.qn == 4) {
-                        gsFeed(v.qbuf, 1);
+                        rastFeed(v.qbuf, 1);
                         v.qn = 0;
                         v.left--;
                     }

@@ -15,30 +15,30 @@ inline constexpr uint32_t VU1_ANY_PROGRAM = 0;    // registers an entry for ever
 
 // Vector-interface commands (bits 24-30 of a code).
 enum : uint32_t {
-    VIF_NOP = 0x00,
-    VIF_STCYCL = 0x01,
-    VIF_OFFSET = 0x02,
-    VIF_BASE = 0x03,
-    VIF_ITOP = 0x04,
-    VIF_STMOD = 0x05,
-    VIF_MSKPATH3 = 0x06,
-    VIF_MARK = 0x07,
-    VIF_FLUSHE = 0x10,
-    VIF_FLUSH = 0x11,
-    VIF_FLUSHA = 0x13,
-    VIF_MSCAL = 0x14,
-    VIF_MSCALF = 0x15,
-    VIF_MSCNT = 0x17,
-    VIF_STMASK = 0x20,
-    VIF_STROW = 0x30,
-    VIF_STCOL = 0x31,
-    VIF_MPG = 0x4a,
-    VIF_DIRECT = 0x50,
-    VIF_DIRECTHL = 0x51,
-    VIF_UNPACK = 0x60, // 0x60-0x7f: bits 0-1 element size, 2-3 components - 1, 4 masked
+    VU1IF_NOP = 0x00,
+    VU1IF_STCYCL = 0x01,
+    VU1IF_OFFSET = 0x02,
+    VU1IF_BASE = 0x03,
+    VU1IF_ITOP = 0x04,
+    VU1IF_STMOD = 0x05,
+    VU1IF_MSKPATH3 = 0x06,
+    VU1IF_MARK = 0x07,
+    VU1IF_FLUSHE = 0x10,
+    VU1IF_FLUSH = 0x11,
+    VU1IF_FLUSHA = 0x13,
+    VU1IF_MSCAL = 0x14,
+    VU1IF_MSCALF = 0x15,
+    VU1IF_MSCNT = 0x17,
+    VU1IF_STMASK = 0x20,
+    VU1IF_STROW = 0x30,
+    VU1IF_STCOL = 0x31,
+    VU1IF_MPG = 0x4a,
+    VU1IF_DIRECT = 0x50,
+    VU1IF_DIRECTHL = 0x51,
+    VU1IF_UNPACK = 0x60, // 0x60-0x7f: bits 0-1 element size, 2-3 components - 1, 4 masked
 };
 
-inline constexpr uint32_t vifCode(uint32_t cmd, uint32_t num, uint32_t imm) {
+inline constexpr uint32_t vu1ifCode(uint32_t cmd, uint32_t num, uint32_t imm) {
     return (cmd & 0x7f) << 24 | (num & 0xff) << 16 | (imm & 0xffff);
 }
 
@@ -70,6 +70,6 @@ uint32_t vu1Offset();
 void vu1Kick(uint32_t qwAddr);
 
 // Feeds vector-interface codes and their data (n 32-bit words). A command may be split across calls.
-void vifFeed(const uint32_t* words, size_t n);
+void vu1ifFeed(const uint32_t* words, size_t n);
 // Forgets the code in progress and the double-buffer state (data and micro memory are kept).
-void vifReset();
+void vu1ifReset();

@@ -265,9 +265,9 @@ void dpk_CallPacket(uint8_t* head) {
 void dma_init() {
     dmaMapRegionAt(mainMemBase(), kMainMemSize, 0);
     quvDmaReset(1);
-    dmaKru = quvDmaGetChan(QUV_DMA_VIF1);
-    dmaTqx = quvDmaGetChan(QUV_DMA_GIF);
-    dmaFSp = quvDmaGetChan(QUV_DMA_FROMSPR);
+    dmaKru = quvDmaGetChan(QUV_DMA_VU1);
+    dmaTqx = quvDmaGetChan(QUV_DMA_RZ);
+    dmaFSp = quvDmaGetChan(QUV_DMA_FROM_SCRATCH);
     for (QuvDmaChan* c : {dmaKru, dmaTqx, dmaFSp})
         if (c) c->chcr |= DMA_CHCR_TTE;
 }

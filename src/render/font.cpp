@@ -1,7 +1,7 @@
 #include "src/render/font.hpp"
 
 #include "qr_config.hpp"
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 #include "src/debug/debug_print.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/rzb.hpp"
@@ -36,21 +36,21 @@ bool openFontPacket(int pri, uint64_t rgbaq) {
     if (no < 0) return false;
     texturetranssize += tex_TransTexture(no, pri);
     tqx_StartPacketPriPath1(pri);
-    tqx_SetRzReg(GS_ZBUF_1, 0x300000c0);
-    tqx_SetRzReg(GS_TEST_1, 0x30000);
-    tqx_SetRzReg(GS_ALPHA_1, 68);
-    tqx_SetRzReg(GS_TEX1_1, 96);
-    tqx_SetRzReg(GS_RGBAQ, rgbaq);
+    tqx_SetRzReg(RAST_ZBUF_1, 0x300000c0);
+    tqx_SetRzReg(RAST_TEST_1, 0x30000);
+    tqx_SetRzReg(RAST_ALPHA_1, 68);
+    tqx_SetRzReg(RAST_TEX1_1, 96);
+    tqx_SetRzReg(RAST_RGBAQ, rgbaq);
     return true;
 }
 
 void sprite(uint32_t u0, uint32_t v0, int32_t x0, int32_t y0, uint32_t u1, uint32_t v1, int32_t x1,
             int32_t y1) {
-    tqx_SetRzReg(GS_PRIM, 0x156);
-    tqx_SetRzReg(GS_UV, gsUV(u0, v0));
-    tqx_SetRzReg(GS_XYZ2, gsXYZ(uint32_t(x0), uint32_t(y0), 0xffffffffu));
-    tqx_SetRzReg(GS_UV, gsUV(u1, v1));
-    tqx_SetRzReg(GS_XYZ2, gsXYZ(uint32_t(x1), uint32_t(y1), 0xffffffffu));
+    tqx_SetRzReg(RAST_PRIM, 0x156);
+    tqx_SetRzReg(RAST_UV, rastUV(u0, v0));
+    tqx_SetRzReg(RAST_XYZ2, rastXYZ(uint32_t(x0), uint32_t(y0), 0xffffffffu));
+    tqx_SetRzReg(RAST_UV, rastUV(u1, v1));
+    tqx_SetRzReg(RAST_XYZ2, rastXYZ(uint32_t(x1), uint32_t(y1), 0xffffffffu));
 }
 
 } // namespace
@@ -77,7 +77,7 @@ void disp(int code, int x, int y, int w, int h, int u, int v, int) {
 
 void font_Print(int dx, int dy, uint32_t col, const char* str) {
     if (!str) return;
-    if (!openFontPacket(DL_FONT, gsRGBAQ(col >> 24, col >> 16, col >> 8, col, 1.0f))) return;
+    if (!openFontPacket(DL_FONT, rastRGBAQ(col >> 24, col >> 16, col >> 8, col, 1.0f))) return;
     int x = dx;
     bool wordStart = true;
     for (const char* s = str; *s; s++) {
@@ -105,7 +105,7 @@ void font_Print(uint32_t col, const char* str, int align, RGBA tint, float x, fl
     if (!str) return;
     const uint32_t r = (col >> 24) * tint.r / 255, g = ((col >> 16) & 255) * tint.g / 255,
                    b = ((col >> 8) & 255) * tint.b / 255, a = ((col & 255) * tint.a) >> 7;
-    if (!openFontPacket(DL_FONT, gsRGBAQ(r, g, b, a, 1.0f))) return;
+    if (!openFontPacket(DL_FONT, rastRGBAQ(r, g, b, a, 1.0f))) return;
     // Width of the line; "{...}" is neither measured nor drawn.
     int width = 0;
     bool skip = false;
@@ -161,7 +161,7 @@ void font_PrintCells(int x, int y, uint32_t col, const char* str, int pri) {
     if (!str || !*str) return;
     auto half = [](uint32_t v) { return (v + 1) / 2; };
     if (!openFontPacket(pri,
-                        gsRGBAQ(half(col >> 24), half((col >> 16) & 255), half((col >> 8) & 255), 128, 1.0f)))
+                        rastRGBAQ(half(col >> 24), half((col >> 16) & 255), half((col >> 8) & 255), 128, 1.0f)))
         return;
     int cx = x, cy = y;
     for (const char* s = str; *s; s++) {

@@ -95,9 +95,9 @@ void mc_setBaseOffset(int kind, int list) {
     uint8_t* q = dpk_Reserve(2);
     if (!q) return;
     std::memset(q, 0, 32);
-    put32(q, 5, vifCode(VIF_FLUSHA, 0, 0));
-    put32(q, 6, vifCode(VIF_BASE, 0, kBaseOffset[kind].base));
-    put32(q, 7, vifCode(VIF_OFFSET, 0, kBaseOffset[kind].offset));
+    put32(q, 5, vu1ifCode(VU1IF_FLUSHA, 0, 0));
+    put32(q, 6, vu1ifCode(VU1IF_BASE, 0, kBaseOffset[kind].base));
+    put32(q, 7, vu1ifCode(VU1IF_OFFSET, 0, kBaseOffset[kind].offset));
     dpk_CallPacket(q);
 }
 
@@ -105,7 +105,7 @@ int mc_SetMicroCode(int modelType, int lighting, int extraMap, int clipKind, int
     int entry = chooseEntry(modelType, lighting, extraMap, clipKind);
     if (entry < 0) return -1;
     dl_SetDLPriority(list);
-    codePacket(vifCode(VIF_MSCALF, 0, uint32_t(entry)), vifCode(VIF_FLUSHA, 0, 0));
+    codePacket(vu1ifCode(VU1IF_MSCALF, 0, uint32_t(entry)), vu1ifCode(VU1IF_FLUSHA, 0, 0));
     return entry;
 }
 

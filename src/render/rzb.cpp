@@ -1,7 +1,7 @@
 #include "src/render/rzb.hpp"
 
 #include "platform/dma.hpp"
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 #include "platform/kernel.hpp"
 #include "platform/vram.hpp"
 #include "platform/vu1.hpp"
@@ -49,10 +49,10 @@ struct RegList {
     }
     // Sends the packet on the rasteriser channel and waits for it.
     void send() {
-        q[0] = gsTag(n, true, false, 0, GS_FLG_PACKED, 1);
-        q[1] = GS_AD;
+        q[0] = rastTag(n, true, false, 0, RAST_FLG_PACKED, 1);
+        q[1] = RAST_AD;
         FlushCache(0);
-        quvDmaSendN(dmaTqx ? dmaTqx : quvDmaGetChan(QUV_DMA_GIF), q, n + 1);
+        quvDmaSendN(dmaTqx ? dmaTqx : quvDmaGetChan(QUV_DMA_RZ), q, n + 1);
         quvRzSyncPath(0, 0);
     }
 };
@@ -63,10 +63,10 @@ QuvRzDBuff* record(void* p) {
 
 void preset(int pri, uint64_t test, uint64_t zbuf, uint64_t texa) {
     tqx_StartPacketPriPath1(pri);
-    tqx_SetRzReg(GS_TEST_1, test);
-    tqx_SetRzReg(GS_ZBUF_1, zbuf);
-    tqx_SetRzReg(GS_FBA_1, 0);
-    tqx_SetRzReg(GS_TEXA, texa);
+    tqx_SetRzReg(RAST_TEST_1, test);
+    tqx_SetRzReg(RAST_ZBUF_1, zbuf);
+    tqx_SetRzReg(RAST_FBA_1, 0);
+    tqx_SetRzReg(RAST_TEXA, texa);
     tqx_EndPacketPath1();
 }
 
@@ -98,8 +98,8 @@ void rzbTestSetBusy(int n) {
 void rzb_SetFrame(QuvRzDBuff* d, int, int, int zpsm, int) {
     d = record(d);
     for (int i = 0; i < 2; i++) {
-        d->draw[i].frame1 = gsFRAME(kDrawBufferBlock / 32, uint32_t(ScreenWidth) / 64, PSM_CT32);
-        d->draw[i].zbuf1 = gsZBUF(kDepthBufferPage, uint32_t(zpsm) & 15, false);
+        d->draw[i].frame1 = rastFRAME(kDrawBufferBlock / 32, uint32_t(ScreenWidth) / 64, PSM_CT32);
+        d->draw[i].zbuf1 = rastZBUF(kDepthBufferPage, uint32_t(zpsm) & 15, false);
         d->disp[i].fbp = 0;
         quvRzSetDefDispEnv(&d->disp[i], PSM_CT32, ScreenWidth, ScreenHeight / 2, 0, 0);
     }
@@ -215,7 +215,7 @@ void rzb_ResetRZSystem() {
 void rzb_SetRzDefault() {
     dl_SetDLPriority(DL_NORMAL);
     if (uint8_t* q = dpk_Reserve(1)) {
-        const uint32_t w[4] = {0, 0, vifCode(VIF_BASE, 0, 256), vifCode(VIF_OFFSET, 0, 384)};
+        const uint32_t w[4] = {0, 0, vu1ifCode(VU1IF_BASE, 0, 256), vu1ifCode(VU1IF_OFFSET, 0, 384)};
         std::memcpy(q, w, 16);
         dpk_CallPacket(q);
     }
@@ -256,41 +256,41 @@ void rzb_Reduction() {
     const uint32_t x0 = (2048 - w / 2) * 16 - 4, y0 = (2048 - h / 4) * 16 - 4;
     const uint32_t x1 = (2048 + w / 2) * 16 - 4, y1 = (2048 + h / 4) * 16 - 4;
     RegList p;
-    p.add(GS_FBA_1, 0);
-    p.add(GS_ALPHA_1, 0x8000000048ull);
-    p.add(GS_FRAME_1, gsFRAME(0, w / 64, PSM_CT32));
-    p.add(GS_XYOFFSET_1, gsXYOFFSET((2048 - w / 2) * 16, (2048 - h / 4) * 16));
-    p.add(GS_SCISSOR_1, gsSCISSOR(0, w - 1, 0, h / 2 - 1));
+    p.add(RAST_FBA_1, 0);
+    p.add(RAST_ALPHA_1, 0x8000000048ull);
+    p.add(RAST_FRAME_1, rastFRAME(0, w / 64, PSM_CT32));
+    p.add(RAST_XYOFFSET_1, rastXYOFFSET((2048 - w / 2) * 16, (2048 - h / 4) * 16));
+    p.add(RAST_SCISSOR_1, rastSCISSOR(0, w - 1, 0, h / 2 - 1));
     if constexpr (kLater) {
-        p.add(GS_TEST_1, 0x30000);
-        p.add(GS_ZBUF_1, kZbufMasked);
+        p.add(RAST_TEST_1, 0x30000);
+        p.add(RAST_ZBUF_1, kZbufMasked);
     }
-    p.add(GS_PRIM, 0x106);
-    p.add(GS_RGBAQ, 0);
-    p.add(GS_XYZ2, gsXYZ(x0, y0, 0xffffffffu));
-    p.add(GS_XYZ2, gsXYZ(x1, y1, 0xffffffffu));
+    p.add(RAST_PRIM, 0x106);
+    p.add(RAST_RGBAQ, 0);
+    p.add(RAST_XYZ2, rastXYZ(x0, y0, 0xffffffffu));
+    p.add(RAST_XYZ2, rastXYZ(x1, y1, 0xffffffffu));
     if constexpr (kLater) {
         if (systemStatus.VSYNC_TIMING)
-            p.add(GS_SCISSOR_1, gsSCISSOR(2, w - 3, 8, h / 2 - 9));
+            p.add(RAST_SCISSOR_1, rastSCISSOR(2, w - 3, 8, h / 2 - 9));
         else
-            p.add(GS_SCISSOR_1, gsSCISSOR(2, w - 3, 2, h / 2 - 3));
+            p.add(RAST_SCISSOR_1, rastSCISSOR(2, w - 3, 2, h / 2 - 3));
     } else {
-        p.add(GS_SCISSOR_1, gsSCISSOR(2, w - 3, 0, h / 2 - 1));
+        p.add(RAST_SCISSOR_1, rastSCISSOR(2, w - 3, 0, h / 2 - 1));
     }
-    p.add(GS_TEX0_1, gsTEX0(kDrawBufferBlock, w / 64, PSM_CT32, 9, 9, true, 0));
-    p.add(GS_TEX1_1, 0x60);
+    p.add(RAST_TEX0_1, rastTEX0(kDrawBufferBlock, w / 64, PSM_CT32, 9, 9, true, 0));
+    p.add(RAST_TEX1_1, 0x60);
     if constexpr (!kLater) {
-        p.add(GS_TEST_1, 0x30000);
-        p.add(GS_ZBUF_1, kZbufMasked);
+        p.add(RAST_TEST_1, 0x30000);
+        p.add(RAST_ZBUF_1, kZbufMasked);
     }
-    p.add(GS_PRIM, 0x116);
-    p.add(GS_RGBAQ,
-          gsRGBAQ(uint32_t(reductionTint[0]), uint32_t(reductionTint[1]), uint32_t(reductionTint[2]), 128));
-    p.add(GS_UV, gsUV(8, 8));
-    p.add(GS_XYZ2, gsXYZ(x0, y0, 0xffffffffu));
-    p.add(GS_UV, gsUV(w * 16 + 8, h * 16 + 8));
-    p.add(GS_XYZ2, gsXYZ(x1, y1, 0xffffffffu));
-    p.add(GS_SCISSOR_1, gsSCISSOR(0, w, 0, h));
+    p.add(RAST_PRIM, 0x116);
+    p.add(RAST_RGBAQ,
+          rastRGBAQ(uint32_t(reductionTint[0]), uint32_t(reductionTint[1]), uint32_t(reductionTint[2]), 128));
+    p.add(RAST_UV, rastUV(8, 8));
+    p.add(RAST_XYZ2, rastXYZ(x0, y0, 0xffffffffu));
+    p.add(RAST_UV, rastUV(w * 16 + 8, h * 16 + 8));
+    p.add(RAST_XYZ2, rastXYZ(x1, y1, 0xffffffffu));
+    p.add(RAST_SCISSOR_1, rastSCISSOR(0, w, 0, h));
     p.send();
     for (int i = 0; i < 3; i++)
         reductionTint[i] = fbKeep ? 128 : (GlobalStageSetting.HighLightColor[i] & 255);
@@ -299,11 +299,11 @@ void rzb_Reduction() {
 void rzb_KeepFrameBuffer() {
     const int w = ScreenWidth, h = ScreenHeight;
     tqx_StartPacketPriPath1(DL_DEBUG);
-    tqx_SetRzReg(GS_TEST_1, 0x30000);
-    tqx_SetRzReg(GS_ZBUF_1, kZbufMasked);
-    tqx_SetRzReg(GS_FBA_1, 0);
-    tqx_SetRzReg(GS_TEXA, kTexaNormal);
-    tqx_SetRzReg(GS_TEX0_1, gsTEX0(0, uint32_t(w) / 64, PSM_CT24, 9, 8, false, 0));
+    tqx_SetRzReg(RAST_TEST_1, 0x30000);
+    tqx_SetRzReg(RAST_ZBUF_1, kZbufMasked);
+    tqx_SetRzReg(RAST_FBA_1, 0);
+    tqx_SetRzReg(RAST_TEXA, kTexaNormal);
+    tqx_SetRzReg(RAST_TEX0_1, rastTEX0(0, uint32_t(w) / 64, PSM_CT24, 9, 8, false, 0));
     if constexpr (kLater) {
         RECT uv{8, 8, w * 16 - 8, (h / 2) * 16 - 8};
         tqx_MakeSprite(-(w / 2) * 16 - 12, -(h / 2) * 16 - 12, w * 16 + 32, h * 16 + 32, 0, &uv,
@@ -319,7 +319,7 @@ void rzb_KeepFrameBuffer() {
 void rzb_SetBGColor(QuvRzDBuff* d, int r, int g, int b) {
     d = record(d);
     bgMemo[0] = r, bgMemo[1] = g, bgMemo[2] = b, bgMemo[3] = 128;
-    for (auto& c : d->clear) c.rgbaq = gsRGBAQ(uint32_t(r), uint32_t(g), uint32_t(b), 128, 1.0f);
+    for (auto& c : d->clear) c.rgbaq = rastRGBAQ(uint32_t(r), uint32_t(g), uint32_t(b), 128, 1.0f);
 }
 
 void rzb_GetBGColor(RGBA* out) {
@@ -335,18 +335,18 @@ void rzb_SetZoom(float zm, float spd) {
 void rzb_ClearFrameBuffer() {
     if constexpr (kLater) return;
     RegList p;
-    p.add(GS_FBA_1, 0);
-    p.add(GS_ALPHA_1, 0x8000000048ull);
-    p.add(GS_XYOFFSET_1, gsXYOFFSET(1792 * 16, 1792 * 16));
-    p.add(GS_TEST_1, 0x30000);
-    p.add(GS_ZBUF_1, kZbufMasked);
-    p.add(GS_SCISSOR_1, gsSCISSOR(0, 512, 0, 512));
-    p.add(GS_RGBAQ, 0);
+    p.add(RAST_FBA_1, 0);
+    p.add(RAST_ALPHA_1, 0x8000000048ull);
+    p.add(RAST_XYOFFSET_1, rastXYOFFSET(1792 * 16, 1792 * 16));
+    p.add(RAST_TEST_1, 0x30000);
+    p.add(RAST_ZBUF_1, kZbufMasked);
+    p.add(RAST_SCISSOR_1, rastSCISSOR(0, 512, 0, 512));
+    p.add(RAST_RGBAQ, 0);
     for (int i = 0; i < 4; i++) {
-        p.add(GS_FRAME_1, gsFRAME(0, 8, PSM_CT32));
-        p.add(GS_PRIM, GS_SPRITE);
-        p.add(GS_XYZ2, gsXYZ(1792 * 16, 1792 * 16, 0xffffffffu));
-        p.add(GS_XYZ2, gsXYZ((1792 + 512) * 16, (1792 + 512) * 16, 0xffffffffu));
+        p.add(RAST_FRAME_1, rastFRAME(0, 8, PSM_CT32));
+        p.add(RAST_PRIM, RAST_SPRITE);
+        p.add(RAST_XYZ2, rastXYZ(1792 * 16, 1792 * 16, 0xffffffffu));
+        p.add(RAST_XYZ2, rastXYZ((1792 + 512) * 16, (1792 + 512) * 16, 0xffffffffu));
     }
     p.send();
 }

@@ -1,6 +1,6 @@
 #include "src/render/rzb_post.hpp"
 
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 #include "platform/vram.hpp"
 #include "qr_config.hpp"
 #include "src/main/sys_status.hpp"
@@ -26,7 +26,7 @@ constexpr RECT kScr512{-4100, -4100, 8192, 8192}, kScr256{-2052, -2052, 4096, 40
 
 void texture(uint32_t block, int size) {
     int p = tex_GetTWTH(size);
-    tqx_SetRzReg(GS_TEX0_1, gsTEX0(block, uint32_t(size) / 64, PSM_CT32, uint32_t(p), uint32_t(p), true, 0));
+    tqx_SetRzReg(RAST_TEX0_1, rastTEX0(block, uint32_t(size) / 64, PSM_CT32, uint32_t(p), uint32_t(p), true, 0));
 }
 
 void blurSprite(const RECT& scr, const RECT& tex, int blend) {
@@ -92,10 +92,10 @@ void rzb_fade() {
     fadeColor.a = fadeAlpha >= 128.0f ? 128 : fadeAlpha < 0.0f ? 0 : uint8_t(fadeAlpha);
     tqx_StartPacketPri(DL_DEBUG);
     tqx_SetDrawEnviroment(kDrawBufferBlock, PSM_CT32, ScreenWidth, ScreenHeight, 0, 0);
-    tqx_SetRzReg(GS_TEST_1, 0x30000);
-    tqx_SetRzReg(GS_ZBUF_1, 0x1300000c0ull);
-    tqx_SetRzReg(GS_PABE, 0);
-    tqx_SetRzReg(GS_ALPHA_1, 0x44);
+    tqx_SetRzReg(RAST_TEST_1, 0x30000);
+    tqx_SetRzReg(RAST_ZBUF_1, 0x1300000c0ull);
+    tqx_SetRzReg(RAST_PABE, 0);
+    tqx_SetRzReg(RAST_ALPHA_1, 0x44);
     fullScreen(0xffffffffu, fadeColor);
     tqx_EndPacket();
 }
@@ -113,10 +113,10 @@ void rzb_scissorOnDemo() {
     }
     tqx_StartPacketPriPath1(kLater ? DL_DEBUG : DL_FONT);
     tqx_SetDrawEnviroment(kDrawBufferBlock, PSM_CT32, ScreenWidth, ScreenHeight, 0, 0);
-    tqx_SetRzReg(GS_TEST_1, 0x30000);
-    tqx_SetRzReg(GS_ZBUF_1, kLater ? 0x300000c0ull : 0x1300000c0ull);
-    tqx_SetRzReg(GS_PABE, 0);
-    tqx_SetRzReg(GS_ALPHA_1, uint64_t(uint32_t(scissorCounter)) << 32 | 100);
+    tqx_SetRzReg(RAST_TEST_1, 0x30000);
+    tqx_SetRzReg(RAST_ZBUF_1, kLater ? 0x300000c0ull : 0x1300000c0ull);
+    tqx_SetRzReg(RAST_PABE, 0);
+    tqx_SetRzReg(RAST_ALPHA_1, uint64_t(uint32_t(scissorCounter)) << 32 | 100);
     const RGBA black{0, 0, 0, 128};
     const int x = -(ScreenWidth / 2) * 16, w = ScreenWidth * 16;
     tqx_MakeSpriteNoTexture(x, -(ScreenHeight / 2) * 16 - 4, w, 58 * 16, 0xffffffffu, black, 1);
@@ -129,8 +129,8 @@ void rzb_controlBrightness() {
     b = b < 0 ? 0 : b > 15 ? 15 : b;
     if (b == 0) return;
     tqx_StartPacketPri(DL_DEBUG);
-    tqx_SetRzReg(GS_TEST_1, 0x30000);
-    tqx_SetRzReg(GS_ZBUF_1, 0x1300000c0ull);
+    tqx_SetRzReg(RAST_TEST_1, 0x30000);
+    tqx_SetRzReg(RAST_ZBUF_1, 0x1300000c0ull);
     tqx_SetAlpha(1, SEMI_SRCHALF, 0);
     fullScreen(kLater ? 0xfffffffeu : 0xffffffffu, RGBA{255, 255, 255, uint8_t(b)});
     tqx_EndPacketPath1();

@@ -1,6 +1,6 @@
 #include "src/render/rzb_view.hpp"
 
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 #include "platform/vu1.hpp"
 #include "src/math/matrix.hpp"
 #include "src/object/object.hpp"
@@ -21,8 +21,8 @@ CommonClip commonClip = {
     {0.0f, 0.0f, 0.0f, 1.0f},
     {4095.0f, 4095.0f, 0.0f, 16777215.0f},
     {0.0f, 0.0f, 0.0f, 0.0f},
-    {gsTag(0, true, true, 0x5d, GS_FLG_PACKED, 3),
-     uint64_t(GS_ST) | uint64_t(GS_RGBAQ) << 4 | uint64_t(GS_XYZ2) << 8},
+    {rastTag(0, true, true, 0x5d, RAST_FLG_PACKED, 3),
+     uint64_t(RAST_ST) | uint64_t(RAST_RGBAQ) << 4 | uint64_t(RAST_XYZ2) << 8},
 };
 
 namespace {
@@ -250,13 +250,13 @@ void rzb_MakeCommonMatrix() {
     std::memset(q, 0, 19 * 16);
     uint64_t cnt = dmaTag(DMA_CNT, 17, 0);
     std::memcpy(q, &cnt, 8);
-    put32(q + 8, vifCode(VIF_FLUSHA, 0, 0));
+    put32(q + 8, vu1ifCode(VU1IF_FLUSHA, 0, 0));
     put32(q + 12, 0x6c100000u);
     std::memcpy(q + 16, &commonClip, 64);
     std::memcpy(q + 80, m[WORLD_SCREEN], 64);
     std::memcpy(q + 144, m[CLIP_SCREEN], 64);
     std::memcpy(q + 208, fourth, 64);
-    put32(q + 272, vifCode(VIF_FLUSHA, 0, 0));
+    put32(q + 272, vu1ifCode(VU1IF_FLUSHA, 0, 0));
     uint64_t ret = dmaTag(DMA_RET, 0, 0);
     std::memcpy(q + 288, &ret, 8);
     uint32_t addr = dl_Addr(q, 19 * 16);

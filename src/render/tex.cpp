@@ -2,7 +2,7 @@
 #include "src/render/tex.hpp"
 
 #include "platform/dma.hpp"
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 #include "platform/vram.hpp"
 #include "src/debug/debug_assert.hpp"
 #include "src/debug/debug_print.hpp"
@@ -29,7 +29,7 @@ int16_t vramBase[TEX_DL_NUM]; // later edition: image-area start per list, 0 = b
 
 // Texture-cache flush after every upload.
 alignas(16) uint64_t flushPacket[6] = {
-    0, uint64_t(0x50000002u) << 32, gsTag(1, true, false, 0, GS_FLG_PACKED, 1), GS_AD, 1, GS_TEXFLUSH};
+    0, uint64_t(0x50000002u) << 32, rastTag(1, true, false, 0, RAST_FLG_PACKED, 1), RAST_AD, 1, RAST_TEXFLUSH};
 
 void put32(uint8_t* p, uint32_t v) {
     std::memcpy(p, &v, 4);
@@ -78,7 +78,7 @@ uint8_t* makeUpload(const uint8_t* data, uint32_t n, uint32_t spare, bool reorde
     std::memset(p, 0, n + 48 + spare);
     put32(p + 8, 0x13000000);
     put32(p + 12, 0x50000000u | (n / 16 + 1));
-    put64(p + 16, gsTag(n / 16, true, false, 0, GS_FLG_IMAGE, 0));
+    put64(p + 16, rastTag(n / 16, true, false, 0, RAST_FLG_IMAGE, 0));
     if (reorder) {
         // Storage order of 256-entry palettes: in every 32 entries, 8..15 and 16..23 change places.
         for (uint32_t i = 0; i < n / entry; i++) {
@@ -108,12 +108,12 @@ void setTransHeader(TextureTransPacket& h, uint32_t w, uint32_t hgt) {
     std::memset(&h, 0, sizeof h);
     h.KruHead[2] = 0x13000000;
     h.KruHead[3] = 0x50000004;
-    h.TqxTag[0] = gsTag(3, true, false, 0, GS_FLG_PACKED, 1);
-    h.TqxTag[1] = GS_AD;
-    h.RzRegTrxPos[1] = GS_TRXPOS;
+    h.TqxTag[0] = rastTag(3, true, false, 0, RAST_FLG_PACKED, 1);
+    h.TqxTag[1] = RAST_AD;
+    h.RzRegTrxPos[1] = RAST_TRXPOS;
     h.RzRegTrxReg[0] = uint64_t(w) | uint64_t(hgt) << 32;
-    h.RzRegTrxReg[1] = GS_TRXREG;
-    h.RzRegTrxDir[1] = GS_TRXDIR;
+    h.RzRegTrxReg[1] = RAST_TRXREG;
+    h.RzRegTrxDir[1] = RAST_TRXDIR;
 }
 
 uint64_t filterValue(const TextureData& t, int levels, int mag, int min, int l, int k) {
@@ -134,12 +134,12 @@ void tex_setRegisters(TextureData& t) {
     std::memset(&r, 0, sizeof r);
     r.KruHead[2] = 0x13000000;
     r.KruHead[3] = 0x6c038000;
-    r.TqxTag[0] = gsTag(2, true, false, 0, GS_FLG_PACKED, 1);
-    r.TqxTag[1] = GS_AD;
+    r.TqxTag[0] = rastTag(2, true, false, 0, RAST_FLG_PACKED, 1);
+    r.TqxTag[1] = RAST_AD;
     r.Tex1[0] = filterValue(t, t.mipmap_num, mag & 1, min & 7, l & 3, k);
-    r.Tex1[1] = GS_TEX1_1;
+    r.Tex1[1] = RAST_TEX1_1;
     r.Test[0] = 13 | uint64_t(ref & 255) << 4 | uint64_t(fail & 3) << 12 | 0x10000 | 0x40000;
-    r.Test[1] = GS_TEST_1;
+    r.Test[1] = RAST_TEST_1;
     r.KruTail[0] = 0x15000000;
     std::memset(&t.uvoffset, 0, sizeof t.uvoffset);
     t.uvoffset.KruHead[2] = 0x13000000;
@@ -221,7 +221,7 @@ int tex_loadImage(const uint8_t* packet, const TextureData& t, int index, int bl
         debug_assert(__FILE__, __LINE__);
     }
     tqx_StartPacketPri(dl_GetPri());
-    tqx_SetRzReg(GS_BITBLTBUF, uint64_t(uint32_t(block) & 0x3fff) << 32 | uint64_t(width & 63) << 48 |
+    tqx_SetRzReg(RAST_BITBLTBUF, uint64_t(uint32_t(block) & 0x3fff) << 32 | uint64_t(width & 63) << 48 |
                                    uint64_t(format & 63) << 56);
     tqx_EndPacket();
     dl_OpenDma(DL_MODE_REF, dl_Addr(&t.texTrans[index], sizeof(TextureTransPacket)), 5);
@@ -258,7 +258,7 @@ void tex_setTexReg(const TextureData& t, int pri, int n, int b, int textype) {
     if (!head) return;
     std::memset(head, 0, 32);
     put32(head + 8, 0x11000000);
-    put64(head + 24, GS_AD);
+    put64(head + 24, RAST_AD);
     uint32_t pairs = 0;
     auto pair = [&](uint64_t value, uint64_t reg) {
         uint8_t* q = dpk_Reserve(1);
@@ -276,7 +276,7 @@ void tex_setTexReg(const TextureData& t, int pri, int n, int b, int textype) {
     if (textype == TEXTYPE_CLUT)
         tex0 |= uint64_t(uint16_t(t.clut.tbp[pri]) & 0x3fff) << 37 |
                 uint64_t(kx2_tr_tbl[p.gmode_c & 63].i_tr_mode & 15) << 51 | 2ull << 61;
-    pair(tex0, GS_TEX0_1);
+    pair(tex0, RAST_TEX0_1);
     auto mip = [&](int k0) {
         uint64_t v = 0;
         for (int i = 0; i < 3; i++) {
@@ -285,8 +285,8 @@ void tex_setTexReg(const TextureData& t, int pri, int n, int b, int textype) {
         }
         return v;
     };
-    if (n >= 2) pair(mip(b + 1), GS_MIPTBP1_1);
-    if (n >= 5) pair(mip(b + 4), GS_MIPTBP2_1);
+    if (n >= 2) pair(mip(b + 1), RAST_MIPTBP1_1);
+    if (n >= 5) pair(mip(b + 4), RAST_MIPTBP2_1);
     put64(head + 16, uint64_t(pairs) | 1ull << 15 | 1ull << 60);
     put32(head + 12, 0x6c008000u | ((pairs + 1) & 0xff) << 16);
     uint8_t* tail = dpk_Reserve(1);

@@ -1,6 +1,6 @@
 #include "src/render/tqx.hpp"
 
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 #include "platform/vu1.hpp"
 #include "qr_config.hpp"
 #include "src/ios/ios_message.hpp"
@@ -39,7 +39,7 @@ void writeHeader() {
     uint8_t* q = dpk_Reserve(2);
     if (!q) return;
     std::memset(q, 0, 32);
-    put32(q + 8, vifCode(VIF_FLUSH, 0, 0));
+    put32(q + 8, vu1ifCode(VU1IF_FLUSH, 0, 0));
     put64(q + 24, 0xe); // one register a loop, address+data
     b.head = b.dma = q;
     b.kru = q + 12;
@@ -86,9 +86,9 @@ void endPacket(bool path1) {
             return;
         }
         std::memset(codes, 0, 16);
-        put32(codes, vifCode(VIF_MSCALF, 0, 0));
+        put32(codes, vu1ifCode(VU1IF_MSCALF, 0, 0));
     } else {
-        put32(b.kru, vifCode(VIF_DIRECT, 0, qwc));
+        put32(b.kru, vu1ifCode(VU1IF_DIRECT, 0, qwc));
     }
     dpk_CallPacket(b.dma);
     b.dma = b.kru = b.tqx = nullptr;
@@ -99,7 +99,7 @@ void reg(uint32_t r, uint64_t data) {
 }
 
 uint64_t rgbaq(RGBA c) {
-    return gsRGBAQ(c.r, c.g, c.b, c.a, 1.0f);
+    return rastRGBAQ(c.r, c.g, c.b, c.a, 1.0f);
 }
 
 uint32_t offX() {
@@ -110,34 +110,34 @@ uint32_t offY() {
 }
 
 void point(const int32_t xy[2], uint32_t z, RGBA c, int a, uint32_t ox, uint32_t oy) {
-    reg(GS_PRIM, 0x100 | (a ? 0x40 : 0));
-    reg(GS_RGBAQ, rgbaq(c));
-    reg(GS_XYZ2, gsXYZ(uint32_t(xy[0]) + ox, uint32_t(xy[1]) + oy, z));
+    reg(RAST_PRIM, 0x100 | (a ? 0x40 : 0));
+    reg(RAST_RGBAQ, rgbaq(c));
+    reg(RAST_XYZ2, rastXYZ(uint32_t(xy[0]) + ox, uint32_t(xy[1]) + oy, z));
 }
 
 void line(const int32_t p0[2], const int32_t p1[2], uint32_t z0, uint32_t z1, RGBA c, int a, uint32_t ox,
           uint32_t oy) {
-    reg(GS_PRIM, 10 | (a ? 0x40 : 0));
-    reg(GS_RGBAQ, rgbaq(c));
-    reg(GS_XYZ2, gsXYZ(uint32_t(p0[0]) + ox, uint32_t(p0[1]) + oy, z0));
-    reg(GS_XYZ2, gsXYZ(uint32_t(p1[0]) + ox, uint32_t(p1[1]) + oy, z1));
+    reg(RAST_PRIM, 10 | (a ? 0x40 : 0));
+    reg(RAST_RGBAQ, rgbaq(c));
+    reg(RAST_XYZ2, rastXYZ(uint32_t(p0[0]) + ox, uint32_t(p0[1]) + oy, z0));
+    reg(RAST_XYZ2, rastXYZ(uint32_t(p1[0]) + ox, uint32_t(p1[1]) + oy, z1));
 }
 
 void spriteFlat(int x, int y, int w, int h, uint32_t z, RGBA c, int a, uint32_t ox, uint32_t oy) {
-    reg(GS_PRIM, 0x406 | (a ? 0x40 : 0));
-    reg(GS_RGBAQ, rgbaq(c));
-    reg(GS_XYZ2, gsXYZ(uint32_t(x) + ox, uint32_t(y) + oy, z));
-    reg(GS_XYZ2, gsXYZ(uint32_t(x + w) + ox, uint32_t(y + h) + oy, z));
+    reg(RAST_PRIM, 0x406 | (a ? 0x40 : 0));
+    reg(RAST_RGBAQ, rgbaq(c));
+    reg(RAST_XYZ2, rastXYZ(uint32_t(x) + ox, uint32_t(y) + oy, z));
+    reg(RAST_XYZ2, rastXYZ(uint32_t(x + w) + ox, uint32_t(y + h) + oy, z));
 }
 
 void spriteTex(int x, int y, int w, int h, uint32_t z, const RECT* uv, RGBA c, int a, uint32_t ox,
                uint32_t oy) {
-    reg(GS_PRIM, 0x116 | (a ? 0x40 : 0));
-    reg(GS_RGBAQ, rgbaq(c));
-    reg(GS_UV, gsUV(uint32_t(uv->x), uint32_t(uv->y)));
-    reg(GS_XYZ2, gsXYZ(uint32_t(x) + ox, uint32_t(y) + oy, z));
-    reg(GS_UV, gsUV(uint32_t(uv->x + uv->w), uint32_t(uv->y + uv->h)));
-    reg(GS_XYZ2, gsXYZ(uint32_t(x + w) + ox, uint32_t(y + h) + oy, z));
+    reg(RAST_PRIM, 0x116 | (a ? 0x40 : 0));
+    reg(RAST_RGBAQ, rgbaq(c));
+    reg(RAST_UV, rastUV(uint32_t(uv->x), uint32_t(uv->y)));
+    reg(RAST_XYZ2, rastXYZ(uint32_t(x) + ox, uint32_t(y) + oy, z));
+    reg(RAST_UV, rastUV(uint32_t(uv->x + uv->w), uint32_t(uv->y + uv->h)));
+    reg(RAST_XYZ2, rastXYZ(uint32_t(x + w) + ox, uint32_t(y + h) + oy, z));
 }
 
 int scaleX(int v) {
@@ -181,8 +181,8 @@ void project(const float v[4], int32_t out[4]) {
 
 void stripVertex(const int32_t v[4]) {
     bool in = _IsInScreen(v);
-    uint32_t r = (in && writeFlag[0] && writeFlag[1]) ? GS_XYZ2 : GS_XYZ3;
-    reg(r, gsXYZ(uint32_t(v[0]), uint32_t(v[1]), uint32_t(v[2])));
+    uint32_t r = (in && writeFlag[0] && writeFlag[1]) ? RAST_XYZ2 : RAST_XYZ3;
+    reg(r, rastXYZ(uint32_t(v[0]), uint32_t(v[1]), uint32_t(v[2])));
     writeFlag[writeFlagPtr] = in;
     writeFlagPtr ^= 1;
 }
@@ -190,7 +190,7 @@ void stripVertex(const int32_t v[4]) {
 void stripStart(uint32_t prim, int semitransf) {
     writeFlag[0] = writeFlag[1] = 0;
     writeFlagPtr = 0;
-    reg(GS_PRIM, prim | uint32_t(semitransf) * 64);
+    reg(RAST_PRIM, prim | uint32_t(semitransf) * 64);
 }
 
 } // namespace
@@ -231,7 +231,7 @@ void tqx_EndPacketPath1() {
     endPacket(true);
 }
 
-void tqx_SetRzReg(uint64_t gsreg, uint64_t data) {
+void tqx_SetRzReg(uint64_t rzreg, uint64_t data) {
     if (!pacOpen) {
         if constexpr (!kLater) std::printf("tqx not open\n");
         return;
@@ -239,57 +239,57 @@ void tqx_SetRzReg(uint64_t gsreg, uint64_t data) {
     uint8_t* q = dpk_Reserve(1);
     if (!q) return;
     put64(q, data);
-    put64(q + 8, gsreg);
+    put64(q + 8, rzreg);
 }
 
 void tqx_SetAlpha(int pabe, int ap, int afix) {
     if (ap < 0 || ap >= SEMI_COUNT) ap = 0;
     const int32_t* s = Alpha[ap];
-    reg(GS_PABE, pabe == 0 ? 1 : 0);
-    reg(GS_ALPHA_1, uint64_t(s[0]) | uint64_t(s[1]) << 2 | uint64_t(s[2]) << 4 | uint64_t(s[3]) << 6 |
+    reg(RAST_PABE, pabe == 0 ? 1 : 0);
+    reg(RAST_ALPHA_1, uint64_t(s[0]) | uint64_t(s[1]) << 2 | uint64_t(s[2]) << 4 | uint64_t(s[3]) << 6 |
                         uint64_t(uint32_t(afix)) << 32);
 }
 
 void tqx_SetZTest(int sw) {
-    reg(GS_TEST_1, sw ? 0x50000 : 0x30000);
+    reg(RAST_TEST_1, sw ? 0x50000 : 0x30000);
 }
 
 void tqx_SetZWrite(int sw) {
-    reg(GS_ZBUF_1, sw ? 0x300000c0ull : 0x1300000c0ull);
+    reg(RAST_ZBUF_1, sw ? 0x300000c0ull : 0x1300000c0ull);
 }
 
 void tqx_SetHalfOffset(int sw, int odev) {
     uint32_t half = (!kLater && sw && odev) ? 8 : 0;
-    reg(GS_XYOFFSET_1,
-        gsXYOFFSET(uint32_t(2048 - ScreenWidth / 2) * 16, uint32_t(2048 - ScreenHeight / 2) * 16 + half));
+    reg(RAST_XYOFFSET_1,
+        rastXYOFFSET(uint32_t(2048 - ScreenWidth / 2) * 16, uint32_t(2048 - ScreenHeight / 2) * 16 + half));
 }
 
 void tqx_SetDrawEnviroment(uint32_t tbp, uint32_t psm, int w, int h, int hoFlag, int clear) {
     uint32_t ox = uint32_t(2048 - w / 2) * 16, oy = uint32_t(2048 - h / 2) * 16;
     uint32_t half = (!kLater && hoFlag && odd_even == 1) ? 8 : 0;
-    reg(GS_FRAME_1, uint64_t(tbp / 32) | uint64_t(uint32_t(w) / 64 & 63) << 16 | uint64_t(psm & 15) << 24);
-    reg(GS_SCISSOR_1, gsSCISSOR(0, uint32_t(w - 1), 0, uint32_t(h - 1)));
+    reg(RAST_FRAME_1, uint64_t(tbp / 32) | uint64_t(uint32_t(w) / 64 & 63) << 16 | uint64_t(psm & 15) << 24);
+    reg(RAST_SCISSOR_1, rastSCISSOR(0, uint32_t(w - 1), 0, uint32_t(h - 1)));
     if (clear) {
         // The clear sprite is placed with the new offset so that it covers the whole buffer.
-        reg(GS_XYOFFSET_1, gsXYOFFSET(ox, oy));
-        reg(GS_TEST_1, 0x30000);
-        reg(GS_PRIM, GS_SPRITE);
-        reg(GS_RGBAQ, gsRGBAQ(0, 0, 0, 0, 1.0f));
-        reg(GS_XYZ2, gsXYZ(ox, oy, 0));
-        reg(GS_XYZ2, gsXYZ(ox + uint32_t(w) * 16, oy + uint32_t(h) * 16, 0));
-        reg(GS_TEST_1, 0x50000);
+        reg(RAST_XYOFFSET_1, rastXYOFFSET(ox, oy));
+        reg(RAST_TEST_1, 0x30000);
+        reg(RAST_PRIM, RAST_SPRITE);
+        reg(RAST_RGBAQ, rastRGBAQ(0, 0, 0, 0, 1.0f));
+        reg(RAST_XYZ2, rastXYZ(ox, oy, 0));
+        reg(RAST_XYZ2, rastXYZ(ox + uint32_t(w) * 16, oy + uint32_t(h) * 16, 0));
+        reg(RAST_TEST_1, 0x50000);
     }
-    reg(GS_XYOFFSET_1, gsXYOFFSET(ox, oy + half));
+    reg(RAST_XYOFFSET_1, rastXYOFFSET(ox, oy + half));
 }
 
 void tqx_MoveImage(uint32_t sbp, uint32_t sbw, uint32_t spsm, const RECT* srect, uint32_t dbp, uint32_t dbw,
                    int x, int y) {
-    reg(GS_BITBLTBUF, uint64_t(sbp) | uint64_t(sbw) << 16 | uint64_t(spsm) << 24 | uint64_t(dbp) << 32 |
+    reg(RAST_BITBLTBUF, uint64_t(sbp) | uint64_t(sbw) << 16 | uint64_t(spsm) << 24 | uint64_t(dbp) << 32 |
                           uint64_t(dbw) << 48 | uint64_t(spsm) << 56);
-    reg(GS_TRXPOS, uint64_t(uint32_t(srect->x)) | uint64_t(uint32_t(srect->y)) << 16 |
+    reg(RAST_TRXPOS, uint64_t(uint32_t(srect->x)) | uint64_t(uint32_t(srect->y)) << 16 |
                        uint64_t(uint32_t(x)) << 32 | uint64_t(uint32_t(y)) << 48);
-    reg(GS_TRXREG, uint64_t(uint32_t(srect->w)) | uint64_t(uint32_t(srect->h)) << 32);
-    reg(GS_TRXDIR, 2);
+    reg(RAST_TRXREG, uint64_t(uint32_t(srect->w)) | uint64_t(uint32_t(srect->h)) << 32);
+    reg(RAST_TRXDIR, 2);
 }
 
 void tqx_MakePoint2D(const int32_t xy[2], uint32_t z, RGBA c, int a) {
@@ -319,16 +319,16 @@ void tqx_MakeSpriteOffset(int x, int y, int w, int h, uint32_t z, const RECT* uv
 }
 
 void tqx_MakeSpriteWithStrip(const int32_t pos[4][2], uint32_t z, const RECT* uv, RGBA c, int a) {
-    reg(GS_PRIM, 0x114 | (a ? 0x40 : 0));
-    reg(GS_RGBAQ, rgbaq(c));
+    reg(RAST_PRIM, 0x114 | (a ? 0x40 : 0));
+    reg(RAST_RGBAQ, rgbaq(c));
     const uint32_t us[4] = {uint32_t(uv->x), uint32_t(uv->x), uint32_t(uv->x + uv->w),
                             uint32_t(uv->x + uv->w)};
     const uint32_t vs[4] = {uint32_t(uv->y), uint32_t(uv->y + uv->h), uint32_t(uv->y),
                             uint32_t(uv->y + uv->h)};
     for (int i = 0; i < 4; i++) {
-        reg(GS_UV, gsUV(us[i], vs[i]));
-        reg(i < 2 ? GS_XYZ3 : GS_XYZ2,
-            gsXYZ(uint32_t(pos[i][0]) + kCentre, uint32_t(pos[i][1]) + kCentre, z));
+        reg(RAST_UV, rastUV(us[i], vs[i]));
+        reg(i < 2 ? RAST_XYZ3 : RAST_XYZ2,
+            rastXYZ(uint32_t(pos[i][0]) + kCentre, uint32_t(pos[i][1]) + kCentre, z));
     }
 }
 
@@ -379,20 +379,20 @@ bool _IsInScreen(const int32_t v[4]) {
 
 void tqx_DrawPolyF4(const float p0[4], const float p1[4], const float p2[4], const float p3[4], int r, int g,
                     int b, int a, int semitransf) {
-    reg(GS_PRIM, uint32_t(semitransf) * 64 | 0x104);
-    reg(GS_RGBAQ, gsRGBAQ(uint32_t(r), uint32_t(g), uint32_t(b), uint32_t(a), 1.0f));
+    reg(RAST_PRIM, uint32_t(semitransf) * 64 | 0x104);
+    reg(RAST_RGBAQ, rastRGBAQ(uint32_t(r), uint32_t(g), uint32_t(b), uint32_t(a), 1.0f));
     const float* p[4] = {p0, p1, p2, p3};
     int32_t v[4][4];
     for (int i = 0; i < 4; i++) {
         project(p[i], v[i]);
         if (!_IsInScreen(v[i])) return;
     }
-    for (auto& q : v) reg(GS_XYZ2, gsXYZ(uint32_t(q[0]), uint32_t(q[1]), uint32_t(q[2])));
+    for (auto& q : v) reg(RAST_XYZ2, rastXYZ(uint32_t(q[0]), uint32_t(q[1]), uint32_t(q[2])));
 }
 
 void tqx_DrawStripF(const float (*vtx)[4], RGBA clr, int vnum, int semitransf) {
     stripStart(0x104, semitransf);
-    reg(GS_RGBAQ, rgbaq(clr));
+    reg(RAST_RGBAQ, rgbaq(clr));
     for (int i = 0; i < vnum; i++) {
         int32_t v[4];
         project(vtx[i], v);
@@ -405,7 +405,7 @@ void tqx_DrawStripG(const float (*vtx)[4], const RGBA* clr, int vnum, int semitr
     for (int i = 0; i < vnum; i++) {
         int32_t v[4];
         project(vtx[i], v);
-        reg(GS_RGBAQ, rgbaq(clr[i]));
+        reg(RAST_RGBAQ, rgbaq(clr[i]));
         stripVertex(v);
     }
 }
@@ -413,7 +413,7 @@ void tqx_DrawStripG(const float (*vtx)[4], const RGBA* clr, int vnum, int semitr
 void tqx_Draw2DStripG(const int32_t (*vi)[4], const RGBA* c, int vnum, int semitransf) {
     stripStart(0x10c, semitransf);
     for (int i = 0; i < vnum; i++) {
-        reg(GS_RGBAQ, rgbaq(c[i]));
+        reg(RAST_RGBAQ, rgbaq(c[i]));
         stripVertex(vi[i]);
     }
 }
@@ -422,8 +422,8 @@ void tqx_Draw2DUVStripG(const int32_t (*vi)[4], const RGBA* c, const int32_t (*u
                         int semitransf) {
     stripStart(0x11c, semitransf);
     for (int i = 0; i < vnum; i++) {
-        reg(GS_RGBAQ, rgbaq(c[i]));
-        reg(GS_UV, gsUV(uint32_t(uv[i][0]), uint32_t(uv[i][1])));
+        reg(RAST_RGBAQ, rgbaq(c[i]));
+        reg(RAST_UV, rastUV(uint32_t(uv[i][0]), uint32_t(uv[i][1])));
         stripVertex(vi[i]);
     }
 }

@@ -42,7 +42,7 @@ void tqx_StartPacketPri(int pri);
 void tqx_StartPacketPriPath1(int pri);
 void tqx_EndPacket();
 void tqx_EndPacketPath1();
-void tqx_SetRzReg(uint64_t gsreg, uint64_t data);
+void tqx_SetRzReg(uint64_t rzreg, uint64_t data);
 
 void tqx_SetAlpha(int pabe, int ap, int afix);
 void tqx_SetZTest(int sw);

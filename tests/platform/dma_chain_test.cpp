@@ -1,6 +1,6 @@
 // DMA chain walk: tag kinds in order, and bad chains ending with a safe state.
 #include "platform/dma.hpp"
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 #include "platform/vram.hpp"
 
 #include <gtest/gtest.h>
@@ -25,20 +25,20 @@ void tagAt(int qw, uint32_t id, uint32_t qwc, int target = 0) {
 }
 // Four quadwords: a register-list tag and three writes drawing one point at pixel (x, 0).
 void pointAt(int qw, uint32_t x) {
-    g_buf[qw][0] = gsTag(3, true, false, 0, GS_FLG_PACKED, 1);
-    g_buf[qw][1] = GS_AD;
+    g_buf[qw][0] = rastTag(3, true, false, 0, RAST_FLG_PACKED, 1);
+    g_buf[qw][1] = RAST_AD;
     uint64_t w[3][2] = {
-        {GS_POINT, GS_PRIM}, {gsRGBAQ(x + 1, 0, 0, 0), GS_RGBAQ}, {gsXYZ(x * 16, 0, 0), GS_XYZ2}};
+        {RAST_POINT, RAST_PRIM}, {rastRGBAQ(x + 1, 0, 0, 0), RAST_RGBAQ}, {rastXYZ(x * 16, 0, 0), RAST_XYZ2}};
     for (int i = 0; i < 3; i++) g_buf[qw + 1 + i][0] = w[i][0], g_buf[qw + 1 + i][1] = w[i][1];
 }
 
 void setup() {
-    gsReset();
+    rastReset();
     vramClear();
-    gsWriteReg(GS_FRAME_1, gsFRAME(0, 1, PSM_CT32));
-    gsWriteReg(GS_SCISSOR_1, gsSCISSOR(0, 63, 0, 63));
-    gsWriteReg(GS_TEST_1, gsTEST(false, 0, 0, 0, false, false, true, 1));
-    gsWriteReg(GS_ZBUF_1, gsZBUF(64, 0, true));
+    rastWriteReg(RAST_FRAME_1, rastFRAME(0, 1, PSM_CT32));
+    rastWriteReg(RAST_SCISSOR_1, rastSCISSOR(0, 63, 0, 63));
+    rastWriteReg(RAST_TEST_1, rastTEST(false, 0, 0, 0, false, false, true, 1));
+    rastWriteReg(RAST_ZBUF_1, rastZBUF(64, 0, true));
     dmaUnmapAll();
     dmaMapRegion(g_buf, sizeof g_buf);
     quvDmaReset(0);
@@ -57,7 +57,7 @@ TEST(DmaChain, WalksEveryKindInOrder) {
     tagAt(70, DMA_RET, 4), pointAt(71, 4);
     tagAt(56, DMA_RET, 0);
     tagAt(22, DMA_REFE, 4, 80), pointAt(80, 5);
-    quvDmaSend(quvDmaGetChan(QUV_DMA_GIF), g_buf);
+    quvDmaSend(quvDmaGetChan(QUV_DMA_RZ), g_buf);
     std::vector<uint32_t> expect;
     for (int q : {0, 5, 20, 21, 50, 55, 70, 56, 22}) expect.push_back(base() + uint32_t(q) * 16);
     EXPECT_EQ(g_seen, expect);
@@ -70,12 +70,12 @@ TEST(DmaChain, EndTagDataIsSentAndRetWithoutCallEnds) {
     setup();
     tagAt(0, DMA_END, 4), pointAt(1, 7);
     tagAt(5, DMA_CNT, 4), pointAt(6, 8); // never reached
-    quvDmaSend(quvDmaGetChan(QUV_DMA_GIF), g_buf);
+    quvDmaSend(quvDmaGetChan(QUV_DMA_RZ), g_buf);
     EXPECT_EQ(vramRead(PSM_CT32, 0, 1, 7, 0), 8u);
     EXPECT_EQ(vramRead(PSM_CT32, 0, 1, 8, 0), 0u);
     setup();
     tagAt(0, DMA_RET, 0);
-    quvDmaSend(quvDmaGetChan(QUV_DMA_GIF), g_buf);
+    quvDmaSend(quvDmaGetChan(QUV_DMA_RZ), g_buf);
     EXPECT_EQ(g_seen.size(), 1u);
     EXPECT_FALSE(dmaLastWalk().error);
 }
@@ -88,7 +88,7 @@ class DmaBad : public ::testing::TestWithParam<BadCase> {};
 TEST_P(DmaBad, EndsWithErrorAndNoAccessOutside) {
     setup();
     GetParam().build();
-    quvDmaSend(quvDmaGetChan(QUV_DMA_GIF), g_buf);
+    quvDmaSend(quvDmaGetChan(QUV_DMA_RZ), g_buf);
     EXPECT_TRUE(dmaLastWalk().error);
     EXPECT_LE(dmaLastWalk().tags, DMA_MAX_TAGS);
 }
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DmaChain, UnmappedStartIsRefused) {
     setup();
     alignas(16) static uint64_t other[2] = {dmaTag(DMA_END, 0, 0), 0};
-    quvDmaSend(quvDmaGetChan(QUV_DMA_GIF), other);
+    quvDmaSend(quvDmaGetChan(QUV_DMA_RZ), other);
     EXPECT_TRUE(dmaLastWalk().error);
     EXPECT_EQ(quvDmaGetChan(42), nullptr);
 }

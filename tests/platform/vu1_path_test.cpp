@@ -1,7 +1,7 @@
 // Vector-interface codes: double-buffered unpacks, program upload and selection by entry,
 // the path-1 and direct forms of a 2-D packet.
 #include "platform/dma.hpp"
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 #include "platform/vram.hpp"
 #include "platform/vu1.hpp"
 
@@ -34,7 +34,7 @@ void uploadProgram(int slot, uint32_t id, uint32_t n) {
     list[0][0] = dmaTag(DMA_CALL, 0, dmaAddrOf(g_img[slot], qw * 16)), list[0][1] = 0;
     list[1][0] = dmaTag(DMA_END, 0, 0), list[1][1] = 0;
     dmaMapRegion(list, sizeof list);
-    QuvDmaChan* ch = quvDmaGetChan(QUV_DMA_VIF1);
+    QuvDmaChan* ch = quvDmaGetChan(QUV_DMA_VU1);
     ch->chcr |= DMA_CHCR_TTE;
     quvDmaSend(ch, list);
     dmaUnmapRegion(list);
@@ -42,9 +42,9 @@ void uploadProgram(int slot, uint32_t id, uint32_t n) {
 }
 
 void setup() {
-    gsReset();
+    rastReset();
     vramClear();
-    vifReset();
+    vu1ifReset();
     vu1ClearPrograms();
     dmaUnmapAll();
     quvDmaReset(0);
@@ -59,15 +59,15 @@ void setup() {
 
 void feed(std::initializer_list<uint32_t> w) {
     std::vector<uint32_t> v(w);
-    vifFeed(v.data(), v.size());
+    vu1ifFeed(v.data(), v.size());
 }
 
 TEST(Vu1, UnpacksLandDoubleBufferRelative) {
     setup();
     uploadProgram(0, 1, 40);
-    feed({vifCode(VIF_BASE, 0, 256), vifCode(VIF_OFFSET, 0, 384)});
+    feed({vu1ifCode(VU1IF_BASE, 0, 256), vu1ifCode(VU1IF_OFFSET, 0, 384)});
     for (uint32_t i = 0; i < 3; i++) {
-        feed({vifCode(0x6c, 1, 0x8000 | 2), 10 + i, 20 + i, 30 + i, 40 + i, vifCode(VIF_MSCALF, 0, 16)});
+        feed({vu1ifCode(0x6c, 1, 0x8000 | 2), 10 + i, 20 + i, 30 + i, 40 + i, vu1ifCode(VU1IF_MSCALF, 0, 16)});
     }
     EXPECT_EQ((std::vector<uint32_t>{256, 640, 256}), g_tops);
     const uint32_t* m = vu1Mem();
@@ -79,13 +79,13 @@ TEST(Vu1, UnpacksLandDoubleBufferRelative) {
 TEST(Vu1, EntrySelectsTheRegisteredFunctionOfTheResidentProgram) {
     setup();
     uploadProgram(0, 1, 728);
-    feed({vifCode(VIF_MSCAL, 0, 16), vifCode(VIF_MSCAL, 0, 32), vifCode(VIF_MSCNT, 0, 0)});
+    feed({vu1ifCode(VU1IF_MSCAL, 0, 16), vu1ifCode(VU1IF_MSCAL, 0, 32), vu1ifCode(VU1IF_MSCNT, 0, 0)});
     uploadProgram(1, 2, 431);
-    feed({vifCode(VIF_MSCAL, 0, 16), vifCode(VIF_MSCAL, 0, 32)}); // program 2 has no entry 32
+    feed({vu1ifCode(VU1IF_MSCAL, 0, 16), vu1ifCode(VU1IF_MSCAL, 0, 32)}); // program 2 has no entry 32
     EXPECT_EQ((std::vector<uint32_t>{1016, 1032, 1532, 2016}), g_calls);
     setup(); // micro memory keeps program 2; a program without the magic word runs nothing
     std::memset(vu1Micro(), 0, VU1_MICRO_INSTR * 8);
-    feed({vifCode(VIF_MSCAL, 0, 16)});
+    feed({vu1ifCode(VU1IF_MSCAL, 0, 16)});
     EXPECT_TRUE(g_calls.empty());
 }
 
@@ -98,9 +98,9 @@ class Vu1Unpack : public ::testing::TestWithParam<UnpackCase> {};
 TEST_P(Vu1Unpack, Formats) {
     const UnpackCase& c = GetParam();
     setup();
-    std::vector<uint32_t> w{vifCode(c.cmd, 2, c.imm)};
+    std::vector<uint32_t> w{vu1ifCode(c.cmd, 2, c.imm)};
     w.insert(w.end(), c.data.begin(), c.data.end());
-    vifFeed(w.data(), w.size());
+    vu1ifFeed(w.data(), w.size());
     for (size_t i = 0; i < c.expect.size(); i++) EXPECT_EQ(vu1Mem()[i], c.expect[i]) << i;
 }
 INSTANTIATE_TEST_SUITE_P(
@@ -115,11 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Vu1, UnpackPastTheEndIsDropped) {
     setup();
-    std::vector<uint32_t> w{vifCode(0x6c, 4, 1022)};
+    std::vector<uint32_t> w{vu1ifCode(0x6c, 4, 1022)};
     for (uint32_t i = 0; i < 16; i++) w.push_back(i + 1);
-    w.push_back(vifCode(0x6c, 1, 0)); // the stream stays in step after the dropped part
+    w.push_back(vu1ifCode(0x6c, 1, 0)); // the stream stays in step after the dropped part
     for (uint32_t i = 0; i < 4; i++) w.push_back(100 + i);
-    vifFeed(w.data(), w.size());
+    vu1ifFeed(w.data(), w.size());
     EXPECT_EQ(vu1Mem()[1022 * 4], 1u);
     EXPECT_EQ(vu1Mem()[1023 * 4 + 3], 8u);
     EXPECT_EQ(vu1Mem()[0], 100u);
@@ -128,8 +128,8 @@ TEST(Vu1, UnpackPastTheEndIsDropped) {
 // A 2-D packet as the packet builder lays it out: cnt tag, flush, unpack or direct code,
 // register-list tag with a sprite, then (path 1) a start of entry 0, then a ret tag.
 std::vector<uint32_t> packet2d(bool path1, uint32_t colour) {
-    std::vector<uint64_t> regs = {GS_SPRITE,      GS_PRIM, gsRGBAQ(colour, 0, 0, 0), GS_RGBAQ,
-                                  gsXYZ(0, 0, 0), GS_XYZ2, gsXYZ(4 * 16, 4 * 16, 0), GS_XYZ2};
+    std::vector<uint64_t> regs = {RAST_SPRITE,      RAST_PRIM, rastRGBAQ(colour, 0, 0, 0), RAST_RGBAQ,
+                                  rastXYZ(0, 0, 0), RAST_XYZ2, rastXYZ(4 * 16, 4 * 16, 0), RAST_XYZ2};
     uint32_t n = uint32_t(regs.size() / 2);
     std::vector<uint32_t> w;
     auto q64 = [&](uint64_t lo, uint64_t hi) {
@@ -140,7 +140,7 @@ std::vector<uint32_t> packet2d(bool path1, uint32_t colour) {
     w.push_back(uint32_t(dmaTag(DMA_CNT, data, 0))), w.push_back(0);
     w.push_back(0x11000000u);
     w.push_back(path1 ? 0x6c008000u | (1 + n) << 16 : 0x50000000u | (1 + n));
-    q64(gsTag(n, true, false, 0, GS_FLG_PACKED, 1) | 1ull << 60, GS_AD);
+    q64(rastTag(n, true, false, 0, RAST_FLG_PACKED, 1) | 1ull << 60, RAST_AD);
     for (uint32_t i = 0; i < n; i++) q64(regs[i * 2], regs[i * 2 + 1]);
     if (path1) w.push_back(0x15000000u), w.push_back(0), w.push_back(0), w.push_back(0);
     q64(dmaTag(DMA_RET, 0, 0), 0);
@@ -151,11 +151,11 @@ TEST(Vu1, TwoDimensionalPacketThroughProgramAndDirect) {
     for (bool path1 : {true, false}) {
         setup();
         uploadProgram(0, 1, 16);
-        gsWriteReg(GS_FRAME_1, gsFRAME(0, 1, PSM_CT32));
-        gsWriteReg(GS_SCISSOR_1, gsSCISSOR(0, 63, 0, 63));
-        gsWriteReg(GS_TEST_1, gsTEST(false, 0, 0, 0, false, false, true, 1));
-        gsWriteReg(GS_ZBUF_1, gsZBUF(64, 0, true));
-        feed({vifCode(VIF_BASE, 0, 256), vifCode(VIF_OFFSET, 0, 384)});
+        rastWriteReg(RAST_FRAME_1, rastFRAME(0, 1, PSM_CT32));
+        rastWriteReg(RAST_SCISSOR_1, rastSCISSOR(0, 63, 0, 63));
+        rastWriteReg(RAST_TEST_1, rastTEST(false, 0, 0, 0, false, false, true, 1));
+        rastWriteReg(RAST_ZBUF_1, rastZBUF(64, 0, true));
+        feed({vu1ifCode(VU1IF_BASE, 0, 256), vu1ifCode(VU1IF_OFFSET, 0, 384)});
         alignas(16) static uint32_t buf[256];
         std::vector<uint32_t> p = packet2d(path1, 77);
         std::memcpy(buf, p.data(), p.size() * 4);
@@ -164,7 +164,7 @@ TEST(Vu1, TwoDimensionalPacketThroughProgramAndDirect) {
         dmaMapRegion(list, sizeof list);
         list[0][0] = dmaTag(DMA_CALL, 0, dmaAddr(buf)), list[0][1] = 0;
         list[1][0] = dmaTag(DMA_END, 0, 0), list[1][1] = 0;
-        QuvDmaChan* ch = quvDmaGetChan(QUV_DMA_VIF1);
+        QuvDmaChan* ch = quvDmaGetChan(QUV_DMA_VU1);
         ch->chcr |= DMA_CHCR_TTE;
         quvDmaSend(ch, list);
         EXPECT_FALSE(dmaLastWalk().error);
@@ -178,7 +178,7 @@ TEST(Vu1, TwoDimensionalPacketThroughProgramAndDirect) {
 
 TEST(Vu1, KickPastTheEndStops) {
     setup();
-    uint64_t tag = gsTag(100, true, false, 0, GS_FLG_PACKED, 1);
+    uint64_t tag = rastTag(100, true, false, 0, RAST_FLG_PACKED, 1);
     std::memcpy(vu1Mem() + 1020 * 4, &tag, 8);
     vu1Kick(1020);
     vu1Kick(5000);

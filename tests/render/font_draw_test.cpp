@@ -2,7 +2,7 @@
 // glyph sprites, the frame swap and the reduction into the (half-height) display buffer.
 #include "render_fixture.hpp"
 
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 #include "qr_config.hpp"
 #include "src/debug/debug_print.hpp"
 #include "src/ios/ios_memory.hpp"

@@ -2,7 +2,7 @@
 // settings.
 #include "render_fixture.hpp"
 
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 #include "qr_config.hpp"
 #include "src/ios/ios_message.hpp"
 #include "src/render/dl.hpp"
@@ -94,7 +94,7 @@ TEST_F(Packets2D, StripsDropTrianglesWithAVertexOffScreen) {
                              0);
             std::vector<bool> kicks;
             for (auto& [r, d] : writesSince(from))
-                if (r == GS_XYZ2 || r == GS_XYZ3) kicks.push_back(r == GS_XYZ2);
+                if (r == RAST_XYZ2 || r == RAST_XYZ3) kicks.push_back(r == RAST_XYZ2);
             tqx_EndPacket();
             EXPECT_EQ(kicks, c.kicks);
         }
@@ -113,14 +113,14 @@ TEST_F(Packets2D, PolygonWithAVertexOffScreenWritesOnlyPrimAndColour) {
         tqx_DrawPolyF4(a, b, c, off, 1, 2, 3, 4, 0);
         auto w = writesSince(from);
         ASSERT_EQ(w.size(), 2u);
-        EXPECT_EQ(w[0].first, GS_PRIM);
-        EXPECT_EQ(w[1].first, GS_RGBAQ);
+        EXPECT_EQ(w[0].first, RAST_PRIM);
+        EXPECT_EQ(w[1].first, RAST_RGBAQ);
         from = PacketBuffer.ptr;
         tqx_DrawPolyF4(a, b, c, a, 1, 2, 3, 4, 1);
         w = writesSince(from);
         ASSERT_EQ(w.size(), 6u);
         EXPECT_EQ(w[0].second, 0x144u);
-        EXPECT_EQ(w[2].second, gsXYZ(1600, 1600, 160));
+        EXPECT_EQ(w[2].second, rastXYZ(1600, 1600, 160));
         tqx_EndPacket();
     });
 }
@@ -133,9 +133,9 @@ TEST_F(Packets2D, RegisterSettings) {
         tqx_SetAlpha(0, SEMI_ADD, 64);
         auto w = writesSince(from);
         ASSERT_EQ(w.size(), 4u);
-        EXPECT_EQ(w[0], (std::pair<uint64_t, uint64_t>{GS_PABE, 0}));
+        EXPECT_EQ(w[0], (std::pair<uint64_t, uint64_t>{RAST_PABE, 0}));
         EXPECT_EQ(w[1].second, 0x44u);
-        EXPECT_EQ(w[2], (std::pair<uint64_t, uint64_t>{GS_PABE, 1}));
+        EXPECT_EQ(w[2], (std::pair<uint64_t, uint64_t>{RAST_PABE, 1}));
         EXPECT_EQ(w[3].second, 0x4000000068ull);
         for (int field = 0; field < 2; field++) {
             odd_even = field;
@@ -145,7 +145,7 @@ TEST_F(Packets2D, RegisterSettings) {
             ASSERT_EQ(w.size(), 3u);
             EXPECT_EQ(w[0].second, 64u | 8u << 16);
             uint32_t half = (!kLater && field == 1) ? 8 : 0;
-            EXPECT_EQ(w[2].second, gsXYOFFSET(1792 * 16, 1824 * 16 + half));
+            EXPECT_EQ(w[2].second, rastXYOFFSET(1792 * 16, 1824 * 16 + half));
         }
         tqx_EndPacket();
     });
@@ -155,7 +155,7 @@ TEST_F(Packets2D, OnePacketOpenAtATime) {
     run([] {
         testing::internal::CaptureStdout();
         tqx_EndPacket();
-        tqx_SetRzReg(GS_PRIM, 0);
+        tqx_SetRzReg(RAST_PRIM, 0);
         tqx_StartPacketPri(DL_NORMAL);
         tqx_StartPacketPri(DL_EFFECTS);
         std::string log = testing::internal::GetCapturedStdout();

@@ -1,5 +1,5 @@
 // Rasteriser primitives, texture sampling and the per-pixel tests, blending and writes.
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 
 #include "platform/vram.hpp"
 
@@ -11,14 +11,14 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#define GS_SSE2 1
+#define RAST_SSE2 1
 #else
-#define GS_SSE2 0
+#define RAST_SSE2 0
 #endif
 
-using namespace gsi;
+using namespace rasti;
 
-#define GS_INLINE inline __attribute__((always_inline))
+#define RAST_INLINE inline __attribute__((always_inline))
 
 namespace {
 
@@ -57,18 +57,18 @@ struct Setup {
 uint8_t* const g_mem = vramData();
 bool g_forceGeneric = false;
 
-GS_INLINE uint32_t ld32(uint32_t off) {
+RAST_INLINE uint32_t ld32(uint32_t off) {
     uint32_t v;
     std::memcpy(&v, g_mem + off, 4);
     return v;
 }
-GS_INLINE void st32(uint32_t off, uint32_t v) {
+RAST_INLINE void st32(uint32_t off, uint32_t v) {
     std::memcpy(g_mem + off, &v, 4);
 }
-GS_INLINE uint32_t ld16(uint32_t off) {
+RAST_INLINE uint32_t ld16(uint32_t off) {
     return g_mem[off] | g_mem[off + 1] << 8;
 }
-GS_INLINE void st16(uint32_t off, uint32_t v) {
+RAST_INLINE void st16(uint32_t off, uint32_t v) {
     g_mem[off] = uint8_t(v);
     g_mem[off + 1] = uint8_t(v >> 8);
 }
@@ -77,19 +77,19 @@ bool isIndexed(uint32_t psm) {
     return psm == PSM_T8 || psm == PSM_T8H || psm == PSM_T4 || psm == PSM_T4HL || psm == PSM_T4HH;
 }
 
-GS_INLINE uint32_t expand16(uint32_t v, const Tex& t) {
+RAST_INLINE uint32_t expand16(uint32_t v, const Tex& t) {
     uint32_t r = (v & 31) << 3, g = ((v >> 5) & 31) << 3, b = ((v >> 10) & 31) << 3;
     uint32_t a = (v & 0x8000) ? t.ta1 : ((t.aem && (v & 0x7fff) == 0) ? 0 : t.ta0);
     return r | g << 8 | b << 16 | a << 24;
 }
 
-GS_INLINE uint32_t clutEntry(const Tex& t, uint32_t idx) {
+RAST_INLINE uint32_t clutEntry(const Tex& t, uint32_t idx) {
     uint32_t e = S().clut[idx];
     return t.cpsm == PSM_CT32 ? e : expand16(e, t);
 }
 
 // One texel as r | g << 8 | b << 16 | a << 24.
-GS_INLINE uint32_t texel(const Tex& t, int u, int v) {
+RAST_INLINE uint32_t texel(const Tex& t, int u, int v) {
     uint32_t x = uint32_t(u) & 2047, y = uint32_t(v) & 2047;
     switch (t.psm) {
         case PSM_CT32:
@@ -115,7 +115,7 @@ GS_INLINE uint32_t texel(const Tex& t, int u, int v) {
     }
 }
 
-GS_INLINE int wrap(uint32_t mode, int c, int size, int mn, int mx) {
+RAST_INLINE int wrap(uint32_t mode, int c, int size, int mn, int mx) {
     switch (mode) {
         case 0: return c & (size - 1);
         case 1: return c < 0 ? 0 : (c >= size ? size - 1 : c);
@@ -124,7 +124,7 @@ GS_INLINE int wrap(uint32_t mode, int c, int size, int mn, int mx) {
     }
 }
 
-GS_INLINE uint32_t lerp32(uint32_t a, uint32_t b, uint32_t f) {
+RAST_INLINE uint32_t lerp32(uint32_t a, uint32_t b, uint32_t f) {
     const uint32_t m = 0x00ff00ffu;
     uint32_t g = 256 - f;
     uint32_t lo = ((((a & m) * g + (b & m) * f) >> 8) & m);
@@ -133,7 +133,7 @@ GS_INLINE uint32_t lerp32(uint32_t a, uint32_t b, uint32_t f) {
 }
 
 // u8, v8: texel coordinates in 1/256 texel.
-GS_INLINE uint32_t sample(const Tex& t, int32_t u8, int32_t v8, bool linear) {
+RAST_INLINE uint32_t sample(const Tex& t, int32_t u8, int32_t v8, bool linear) {
     if (!linear) {
         return texel(t, wrap(t.wms, u8 >> 8, t.w, t.minu, t.maxu), wrap(t.wmt, v8 >> 8, t.h, t.minv, t.maxv));
     }
@@ -147,12 +147,12 @@ GS_INLINE uint32_t sample(const Tex& t, int32_t u8, int32_t v8, bool linear) {
     return lerp32(c0, c1, fv);
 }
 
-GS_INLINE uint32_t sat(uint32_t v) {
+RAST_INLINE uint32_t sat(uint32_t v) {
     return v > 255 ? 255 : v;
 }
 
 // Texture function: texel t and fragment colour f (both r | g << 8 | b << 16 | a << 24).
-GS_INLINE uint32_t texFunction(const Tex& tx, uint32_t t, uint32_t f) {
+RAST_INLINE uint32_t texFunction(const Tex& tx, uint32_t t, uint32_t f) {
     uint32_t tr = t & 255, tg = (t >> 8) & 255, tb = (t >> 16) & 255, ta = t >> 24;
     uint32_t fr = f & 255, fg = (f >> 8) & 255, fb = (f >> 16) & 255, fa = f >> 24;
     uint32_t r, g, b, a;
@@ -178,7 +178,7 @@ GS_INLINE uint32_t texFunction(const Tex& tx, uint32_t t, uint32_t f) {
 
 // (A - B) * C / 128 + D with A, B, D chosen from Cs, Cd, 0: precomputed as
 // ((Cs * p1 + Cd * p2) * C >> 7) + Cs * q1 + Cd * q2.
-GS_INLINE int blendChannel(const Setup& su, int cs, int cd, int as, int ad) {
+RAST_INLINE int blendChannel(const Setup& su, int cs, int cd, int as, int ad) {
     int c = su.bc == 0 ? as : (su.bc == 1 ? ad : int(su.fix));
     int v = ((cs * su.p1 + cd * su.p2) * c >> 7) + cs * su.q1 + cd * su.q2;
     if (su.clamp) return v < 0 ? 0 : (v > 255 ? 255 : v);
@@ -186,7 +186,7 @@ GS_INLINE int blendChannel(const Setup& su, int cs, int cd, int as, int ad) {
 }
 
 // One fragment with its frame and depth byte offsets. c = r | g << 8 | b << 16 | a << 24.
-GS_INLINE void fragmentAt(const Setup& su, uint32_t fo, uint32_t zo, uint32_t z, uint32_t c) {
+RAST_INLINE void fragmentAt(const Setup& su, uint32_t fo, uint32_t zo, uint32_t z, uint32_t c) {
     uint32_t a = c >> 24;
     bool writeFb = true, writeZ = !su.zmsk, writeA = true;
     if (su.ate) {
@@ -272,7 +272,7 @@ GS_INLINE void fragmentAt(const Setup& su, uint32_t fo, uint32_t zo, uint32_t z,
 }
 
 // One fragment at window pixel (x, y).
-GS_INLINE void fragment(const Setup& su, int x, int y, uint32_t z, uint32_t c) {
+RAST_INLINE void fragment(const Setup& su, int x, int y, uint32_t z, uint32_t c) {
     uint32_t fo = su.f16 ? vramOffset16(su.fbp, su.fbw, uint32_t(x), uint32_t(y))
                          : vramOffset32(su.fbp, su.fbw, uint32_t(x), uint32_t(y));
     uint32_t zo = 0;
@@ -283,12 +283,12 @@ GS_INLINE void fragment(const Setup& su, int x, int y, uint32_t z, uint32_t c) {
 }
 
 // The 32-bit layout splits into a column part and a row part that add up to the byte offset.
-GS_INLINE uint32_t col32(uint32_t x) {
+RAST_INLINE uint32_t col32(uint32_t x) {
     uint32_t bx = (x >> 3) & 7;
     return ((x >> 6) * VRAM_PAGE_BLOCKS + ((bx & 1) | (bx & 2) << 1 | (bx & 4) << 2)) * VRAM_BLOCK_BYTES +
            (x & 7) * 4;
 }
-GS_INLINE uint32_t row32(uint32_t bp, uint32_t bw, uint32_t y) {
+RAST_INLINE uint32_t row32(uint32_t bp, uint32_t bw, uint32_t y) {
     uint32_t by = (y >> 3) & 3;
     return (bp + (y >> 5) * (bw ? bw : 1) * VRAM_PAGE_BLOCKS + ((by & 1) << 1 | (by & 2) << 2)) *
                VRAM_BLOCK_BYTES +
@@ -298,15 +298,15 @@ constexpr uint32_t kMask = VRAM_BYTES - 1;
 
 void makeSetup(Setup& su) {
     State& s = S();
-    uint32_t prim = uint32_t(s.reg[GS_PRIM]);
-    uint32_t attr = (s.reg[GS_PRMODECONT] & 1) ? prim : uint32_t(s.reg[GS_PRMODE]);
+    uint32_t prim = uint32_t(s.reg[RAST_PRIM]);
+    uint32_t attr = (s.reg[RAST_PRMODECONT] & 1) ? prim : uint32_t(s.reg[RAST_PRMODE]);
     su.prim = prim & 7;
     su.iip = (attr >> 3) & 1;
     su.tme = (attr >> 4) & 1;
     su.abe = (attr >> 6) & 1;
     su.fst = (attr >> 8) & 1;
     int ctx = (attr >> 9) & 1;
-    uint64_t frame = s.reg[GS_FRAME_1 + ctx], zbuf = s.reg[GS_ZBUF_1 + ctx];
+    uint64_t frame = s.reg[RAST_FRAME_1 + ctx], zbuf = s.reg[RAST_ZBUF_1 + ctx];
     su.fbp = uint32_t(frame & 0x1ff) * 32;
     su.fbw = uint32_t(frame >> 16) & 63;
     su.fpsm = uint32_t(frame >> 24) & 63;
@@ -317,10 +317,10 @@ void makeSetup(Setup& su) {
     su.zmsk = (zbuf >> 32) & 1;
     su.z16 = su.zpsm == PSM_Z16 || su.zpsm == PSM_Z16S;
     su.zmax = su.z16 ? 0xffff : (su.zpsm == PSM_Z24 ? 0xffffff : 0xffffffffu);
-    uint64_t sc = s.reg[GS_SCISSOR_1 + ctx];
+    uint64_t sc = s.reg[RAST_SCISSOR_1 + ctx];
     su.sx0 = int(sc & 0x7ff), su.sx1 = int((sc >> 16) & 0x7ff);
     su.sy0 = int((sc >> 32) & 0x7ff), su.sy1 = int((sc >> 48) & 0x7ff);
-    uint64_t test = s.reg[GS_TEST_1 + ctx];
+    uint64_t test = s.reg[RAST_TEST_1 + ctx];
     su.ate = test & 1;
     su.atst = uint32_t(test >> 1) & 7;
     su.aref = uint32_t(test >> 4) & 255;
@@ -329,18 +329,18 @@ void makeSetup(Setup& su) {
     su.datm = (test >> 15) & 1;
     su.zte = (test >> 16) & 1;
     su.ztst = uint32_t(test >> 17) & 3;
-    uint64_t al = s.reg[GS_ALPHA_1 + ctx];
+    uint64_t al = s.reg[RAST_ALPHA_1 + ctx];
     su.ba = al & 3, su.bb = (al >> 2) & 3, su.bc = (al >> 4) & 3, su.bd = (al >> 6) & 3;
     su.fix = uint32_t(al >> 32) & 255;
     su.p1 = (su.ba == 0) - (su.bb == 0), su.p2 = (su.ba == 1) - (su.bb == 1);
     su.q1 = su.bd == 0, su.q2 = su.bd == 1;
-    su.pabe = s.reg[GS_PABE] & 1;
-    su.clamp = s.reg[GS_COLCLAMP] & 1;
-    su.fba = s.reg[GS_FBA_1 + ctx] & 1;
+    su.pabe = s.reg[RAST_PABE] & 1;
+    su.clamp = s.reg[RAST_COLCLAMP] & 1;
+    su.fba = s.reg[RAST_FBA_1 + ctx] & 1;
     if (su.tme) {
         Tex& t = su.tex;
-        uint64_t t0 = s.reg[GS_TEX0_1 + ctx], t1 = s.reg[GS_TEX1_1 + ctx], cl = s.reg[GS_CLAMP_1 + ctx];
-        uint64_t ta = s.reg[GS_TEXA];
+        uint64_t t0 = s.reg[RAST_TEX0_1 + ctx], t1 = s.reg[RAST_TEX1_1 + ctx], cl = s.reg[RAST_CLAMP_1 + ctx];
+        uint64_t ta = s.reg[RAST_TEXA];
         t.tbp = uint32_t(t0 & 0x3fff);
         t.tbw = uint32_t(t0 >> 14) & 63;
         t.psm = uint32_t(t0 >> 20) & 63;
@@ -362,7 +362,7 @@ void makeSetup(Setup& su) {
     }
 }
 
-GS_INLINE uint32_t packRGBA(const Vertex& v) {
+RAST_INLINE uint32_t packRGBA(const Vertex& v) {
     return v.r | v.g << 8 | v.b << 16 | uint32_t(v.a) << 24;
 }
 
@@ -378,7 +378,7 @@ void vertexUV(const Setup& su, const Vertex& v, double& u, double& w) {
     }
 }
 
-GS_INLINE bool inScissor(const Setup& su, int x, int y) {
+RAST_INLINE bool inScissor(const Setup& su, int x, int y) {
     return x >= su.sx0 && x <= su.sx1 && y >= su.sy0 && y <= su.sy1;
 }
 
@@ -426,7 +426,7 @@ void drawLine(const Setup& su, const Vertex& a, const Vertex& b) {
     }
 }
 
-GS_INLINE uint32_t direct32(const Tex& t, uint32_t v) {
+RAST_INLINE uint32_t direct32(const Tex& t, uint32_t v) {
     if (t.psm == PSM_CT24 || t.psm == PSM_Z24) {
         v &= 0xffffff;
         return v | ((t.aem && v == 0) ? 0 : t.ta0) << 24;
@@ -508,13 +508,13 @@ void spriteFast(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
 
 // [lo, hi) byte ranges of two footprints, unmasked; a range past the end of memory counts as
 // overlapping everything.
-GS_INLINE bool apart(uint64_t alo, uint64_t ahi, uint64_t blo, uint64_t bhi) {
+RAST_INLINE bool apart(uint64_t alo, uint64_t ahi, uint64_t blo, uint64_t bhi) {
     if (ahi > VRAM_BYTES || bhi > VRAM_BYTES) return false;
     return ahi <= blo || bhi <= alo;
 }
 
 // Footprint of the frame (or depth) rows py0..py1 at columns whose offsets are in [cmin, cmax].
-GS_INLINE void rowsSpan(uint32_t bp, uint32_t fbw, int py0, int py1, uint32_t cmin, uint32_t cmax, uint64_t& lo,
+RAST_INLINE void rowsSpan(uint32_t bp, uint32_t fbw, int py0, int py1, uint32_t cmin, uint32_t cmax, uint64_t& lo,
                         uint64_t& hi) {
     uint32_t rmin = ~0u, rmax = 0;
     for (int y = py0; y <= py1; y++) {
@@ -526,7 +526,7 @@ GS_INLINE void rowsSpan(uint32_t bp, uint32_t fbw, int py0, int py1, uint32_t cm
 
 // Frame (and depth) column offsets from the aligned group start; returns their range over
 // px0..px1.
-GS_INLINE void frameColumns(uint32_t* fx, int px0, int px1, uint32_t& cmin, uint32_t& cmax) {
+RAST_INLINE void frameColumns(uint32_t* fx, int px0, int px1, uint32_t& cmin, uint32_t& cmax) {
     int xg = px0 & ~3, nj = ((px1 - xg) | 3) + 1;
     cmin = ~0u, cmax = 0;
     for (int j = 0; j < nj; j++) {
@@ -536,13 +536,13 @@ GS_INLINE void frameColumns(uint32_t* fx, int px0, int px1, uint32_t& cmin, uint
     }
 }
 
-#if GS_SSE2
+#if RAST_SSE2
 
-GS_INLINE __m128i select128(__m128i m, __m128i a, __m128i b) { // m ? a : b
+RAST_INLINE __m128i select128(__m128i m, __m128i a, __m128i b) { // m ? a : b
     return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
 }
 // Alpha lane of each of the two 16-bit-lane pixels copied to all four lanes.
-GS_INLINE __m128i alpha16(__m128i x) {
+RAST_INLINE __m128i alpha16(__m128i x) {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xff), 0xff);
 }
 
@@ -563,7 +563,7 @@ struct BlendK {
 
 // Two pixels in 16-bit lanes (source cs 0..255, destination cd); the result keeps the source
 // alpha, and lanes outside 0..255 are clamped by the final pack.
-GS_INLINE __m128i blend16(const BlendK& k, __m128i cs, __m128i cd) {
+RAST_INLINE __m128i blend16(const BlendK& k, __m128i cs, __m128i cd) {
     __m128i as = alpha16(cs);
     __m128i c = k.bc == 0 ? as : (k.bc == 1 ? alpha16(cd) : k.fix);
     __m128i x = _mm_add_epi16(_mm_mullo_epi16(cs, k.p1), _mm_mullo_epi16(cd, k.p2));
@@ -588,7 +588,7 @@ struct ZK {
         needDst = blend || (zte && ztst != 1);
     }
     // Returns the frame value to store; zd is replaced by the depth value to store.
-    GS_INLINE __m128i apply(__m128i col, __m128i dst, __m128i& zd) const {
+    RAST_INLINE __m128i apply(__m128i col, __m128i dst, __m128i& zd) const {
         col = _mm_or_si128(col, fba);
         if (!zte || ztst == 1) {
             if (zte && !zmsk) zd = zr;
@@ -606,29 +606,29 @@ struct ZK {
 struct Group {
     uint32_t fo[4], zo[4];
     int lo, hi;
-    GS_INLINE __m128i load(const uint32_t* off) const {
+    RAST_INLINE __m128i load(const uint32_t* off) const {
         alignas(16) uint32_t v[4] = {0, 0, 0, 0};
         for (int k = lo; k < hi; k++) std::memcpy(&v[k], g_mem + off[k], 4);
         return _mm_load_si128(reinterpret_cast<const __m128i*>(v));
     }
-    GS_INLINE void store(const uint32_t* off, __m128i x) const {
+    RAST_INLINE void store(const uint32_t* off, __m128i x) const {
         alignas(16) uint32_t v[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(v), x);
         for (int k = lo; k < hi; k++) std::memcpy(g_mem + off[k], &v[k], 4);
     }
 };
 
-GS_INLINE __m128i loadu(uint32_t off) {
+RAST_INLINE __m128i loadu(uint32_t off) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(g_mem + off));
 }
-GS_INLINE void storeu(uint32_t off, __m128i x) {
+RAST_INLINE void storeu(uint32_t off, __m128i x) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(g_mem + off), x);
 }
 
 // Runs f(colour-of-four(dst), x) over the rows in groups of four aligned columns: whole groups
 // with vector loads, the edges lane by lane.
 template <typename Colour>
-GS_INLINE void spanRows(const Setup& su, const uint32_t* fx, int px0, int px1, int y, const ZK& zk,
+RAST_INLINE void spanRows(const Setup& su, const uint32_t* fx, int px0, int px1, int y, const ZK& zk,
                         Colour&& colour) {
     int xg = px0 & ~3;
     uint32_t fy = row32(su.fbp, su.fbw, uint32_t(y)), zy = row32(su.zbp, su.fbw, uint32_t(y));
@@ -656,7 +656,7 @@ GS_INLINE void spanRows(const Setup& su, const uint32_t* fx, int px0, int px1, i
 
 // Texture function on two texels in 16-bit lanes with the fragment colour f (16-bit lanes),
 // its alpha fa in all lanes; lanes end in 0..255.
-GS_INLINE __m128i texFunction16(const Tex& tx, __m128i t, __m128i f, __m128i fa, __m128i amask) {
+RAST_INLINE __m128i texFunction16(const Tex& tx, __m128i t, __m128i f, __m128i fa, __m128i amask) {
     __m128i ff = _mm_set1_epi16(255);
     __m128i p = _mm_srli_epi16(_mm_mullo_epi16(t, f), 7), rgb, a;
     switch (tx.tfx) {
@@ -690,7 +690,7 @@ void spriteFlatSimd(const Setup& su, const uint32_t* fx, int px0, int px1, int p
     }
 }
 
-#endif // GS_SSE2
+#endif // RAST_SSE2
 
 // Untextured sprite, the common case: 32-bit frame, no alpha or destination-alpha test, no
 // frame mask, depth 32-bit or its test off.
@@ -699,7 +699,7 @@ void spriteFlat(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z,
     static thread_local uint32_t tfx[2048 + 8];
     uint32_t cmin, cmax;
     frameColumns(tfx, px0, px1, cmin, cmax);
-#if GS_SSE2
+#if RAST_SSE2
     uint64_t flo, fhi, zlo = 0, zhi = 0;
     rowsSpan(su.fbp, su.fbw, py0, py1, cmin, cmax, flo, fhi);
     bool ok = fhi <= VRAM_BYTES;
@@ -722,9 +722,9 @@ void spriteFlat(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z,
     }
 }
 
-#if GS_SSE2
+#if RAST_SSE2
 
-GS_INLINE __m128i direct32x4(const Tex& t, bool t24, __m128i v) {
+RAST_INLINE __m128i direct32x4(const Tex& t, bool t24, __m128i v) {
     if (!t24) return v;
     v = _mm_and_si128(v, _mm_set1_epi32(0xffffff));
     __m128i a = _mm_set1_epi32(int32_t(t.ta0 << 24));
@@ -853,7 +853,7 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
     }
 }
 
-#endif // GS_SSE2
+#endif // RAST_SSE2
 
 void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     int32_t x0 = a.x, x1 = b.x, y0 = a.y, y1 = b.y;
@@ -896,7 +896,7 @@ void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     bool frame32 = su.fpsm == PSM_CT32 && (!su.zte || !su.z16) && px1 - px0 < 2048;
     if (direct && frame32 && !g_forceGeneric) {
         bool simple = noAlphaTest && !su.date && su.fbmsk == 0 && depthOk;
-#if GS_SSE2
+#if RAST_SSE2
         if (simple) {
             if (linear)
                 su.abe ? spriteSimd<true, true>(su, px0, px1, py0, py1, u0, du, v, dv, z, c)
@@ -936,7 +936,7 @@ void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
 
 struct Plane {
     double a0, dx, dy;
-    GS_INLINE double at(double x, double y) const { return a0 + dx * x + dy * y; }
+    RAST_INLINE double at(double x, double y) const { return a0 + dx * x + dy * y; }
 };
 
 void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
@@ -1044,18 +1044,18 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
 
 } // namespace
 
-void gsForceGenericPath(bool on) {
+void rastForceGenericPath(bool on) {
     g_forceGeneric = on;
 }
 
-namespace gsi {
+namespace rasti {
 
 void vertexKick(uint32_t x, uint32_t y, uint32_t z, bool kick) {
     State& s = S();
-    uint32_t prim = uint32_t(s.reg[GS_PRIM]);
-    uint32_t attr = (s.reg[GS_PRMODECONT] & 1) ? prim : uint32_t(s.reg[GS_PRMODE]);
+    uint32_t prim = uint32_t(s.reg[RAST_PRIM]);
+    uint32_t attr = (s.reg[RAST_PRMODECONT] & 1) ? prim : uint32_t(s.reg[RAST_PRMODE]);
     int ctx = (attr >> 9) & 1;
-    uint64_t off = s.reg[GS_XYOFFSET_1 + ctx];
+    uint64_t off = s.reg[RAST_XYOFFSET_1 + ctx];
     Vertex v;
     v.x = int32_t(x) - int32_t(off & 0xffff);
     v.y = int32_t(y) - int32_t((off >> 32) & 0xffff);
@@ -1074,35 +1074,35 @@ void vertexKick(uint32_t x, uint32_t y, uint32_t z, bool kick) {
         s.stats.primitives++;
     }
     switch (kind) {
-        case GS_POINT:
+        case RAST_POINT:
             if (kick) drawPoint(su, s.vq[0]);
             s.vcount = 0;
             break;
-        case GS_LINE:
+        case RAST_LINE:
             if (kick) drawLine(su, s.vq[0], s.vq[1]);
             s.vcount = 0;
             break;
-        case GS_LINESTRIP:
+        case RAST_LINESTRIP:
             if (kick) drawLine(su, s.vq[0], s.vq[1]);
             s.vq[0] = s.vq[1];
             s.vcount = 1;
             break;
-        case GS_TRIANGLE:
+        case RAST_TRIANGLE:
             if (kick) drawTriangle(su, s.vq[0], s.vq[1], s.vq[2]);
             s.vcount = 0;
             break;
-        case GS_TRISTRIP:
+        case RAST_TRISTRIP:
             if (kick) drawTriangle(su, s.vq[0], s.vq[1], s.vq[2]);
             s.vq[0] = s.vq[1];
             s.vq[1] = s.vq[2];
             s.vcount = 2;
             break;
-        case GS_TRIFAN:
+        case RAST_TRIFAN:
             if (kick) drawTriangle(su, s.vq[0], s.vq[1], s.vq[2]);
             s.vq[1] = s.vq[2];
             s.vcount = 2;
             break;
-        case GS_SPRITE:
+        case RAST_SPRITE:
             if (kick) drawSprite(su, s.vq[0], s.vq[1]);
             s.vcount = 0;
             break;
@@ -1145,4 +1145,4 @@ void loadClut(uint64_t tex0, int) {
     }
 }
 
-} // namespace gsi
+} // namespace rasti

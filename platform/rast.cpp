@@ -1,5 +1,5 @@
 // Rasteriser registers, the register-list tag stream and image transfers.
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 
 #include "platform/vram.hpp"
 
@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
-namespace gsi {
+namespace rasti {
 static State initialState() {
     State s{};
     s.q = 1.0f;
-    s.reg[GS_PRMODECONT] = 1; // attributes from PRIM
-    s.reg[GS_COLCLAMP] = 1;   // sums saturate
+    s.reg[RAST_PRMODECONT] = 1; // attributes from PRIM
+    s.reg[RAST_COLCLAMP] = 1;   // sums saturate
     return s;
 }
 
@@ -20,9 +20,9 @@ State& S() {
     static State s = initialState();
     return s;
 }
-} // namespace gsi
+} // namespace rasti
 
-using namespace gsi;
+using namespace rasti;
 
 namespace {
 
@@ -48,12 +48,12 @@ inline uint64_t w64(const uint8_t* q, int i) {
 
 void startHostToLocal() {
     State& s = S();
-    uint64_t reg = s.reg[GS_TRXREG];
+    uint64_t reg = s.reg[RAST_TRXREG];
     uint32_t w = reg & 0xfff, h = (reg >> 32) & 0xfff;
-    uint32_t dpsm = (s.reg[GS_BITBLTBUF] >> 56) & 63;
+    uint32_t dpsm = (s.reg[RAST_BITBLTBUF] >> 56) & 63;
     s.trxActive = false;
     if (!vramKnownFormat(dpsm)) {
-        std::printf("gs: transfer to unknown format %u dropped\n", dpsm);
+        std::printf("rast: transfer to unknown format %u dropped\n", dpsm);
         return;
     }
     s.trxActive = w && h;
@@ -67,13 +67,13 @@ void startHostToLocal() {
 
 void localToLocal() {
     State& s = S();
-    uint64_t buf = s.reg[GS_BITBLTBUF], pos = s.reg[GS_TRXPOS], reg = s.reg[GS_TRXREG];
+    uint64_t buf = s.reg[RAST_BITBLTBUF], pos = s.reg[RAST_TRXPOS], reg = s.reg[RAST_TRXREG];
     uint32_t sbp = buf & 0x3fff, sbw = (buf >> 16) & 63, spsm = (buf >> 24) & 63;
     uint32_t dbp = (buf >> 32) & 0x3fff, dbw = (buf >> 48) & 63, dpsm = (buf >> 56) & 63;
     uint32_t sx = pos & 0x7ff, sy = (pos >> 16) & 0x7ff, dx = (pos >> 32) & 0x7ff, dy = (pos >> 48) & 0x7ff;
     uint32_t w = reg & 0xfff, h = (reg >> 32) & 0xfff;
     if (!vramKnownFormat(spsm) || !vramKnownFormat(dpsm)) {
-        std::printf("gs: copy with unknown format %u -> %u dropped\n", spsm, dpsm);
+        std::printf("rast: copy with unknown format %u -> %u dropped\n", spsm, dpsm);
         return;
     }
     if (w > 2048) w = 2048;
@@ -90,8 +90,8 @@ void localToLocal() {
 
 void imagePixel(uint32_t value) {
     State& s = S();
-    uint64_t buf = s.reg[GS_BITBLTBUF], pos = s.reg[GS_TRXPOS];
-    uint32_t w = s.reg[GS_TRXREG] & 0xfff;
+    uint64_t buf = s.reg[RAST_BITBLTBUF], pos = s.reg[RAST_TRXPOS];
+    uint32_t w = s.reg[RAST_TRXREG] & 0xfff;
     uint32_t dbp = (buf >> 32) & 0x3fff, dbw = (buf >> 48) & 63, dpsm = (buf >> 56) & 63;
     uint32_t dx = (pos >> 32) & 0x7ff, dy = (pos >> 48) & 0x7ff;
     vramWrite(dpsm, dbp, dbw, (dx + s.trxX) & 2047, (dy + s.trxY) & 2047, value);
@@ -105,7 +105,7 @@ void imagePixel(uint32_t value) {
 void imageData(const uint8_t* q) {
     State& s = S();
     if (!s.trxActive) {
-        if (!s.trxOverrun) std::printf("gs: image data without an open transfer dropped\n");
+        if (!s.trxOverrun) std::printf("rast: image data without an open transfer dropped\n");
         s.trxOverrun = true;
         return;
     }
@@ -127,65 +127,65 @@ void imageData(const uint8_t* q) {
 void packedWrite(uint32_t desc, const uint8_t* q) {
     State& s = S();
     switch (desc) {
-        case GS_PRIM: gsWriteReg(GS_PRIM, w64(q, 0) & 0x7ff); break;
-        case GS_RGBAQ:
+        case RAST_PRIM: rastWriteReg(RAST_PRIM, w64(q, 0) & 0x7ff); break;
+        case RAST_RGBAQ:
             s.r = uint8_t(w32(q, 0));
             s.g = uint8_t(w32(q, 1));
             s.b = uint8_t(w32(q, 2));
             s.a = uint8_t(w32(q, 3));
             break;
-        case GS_ST:
+        case RAST_ST:
             std::memcpy(&s.s, q, 4);
             std::memcpy(&s.t, q + 4, 4);
             std::memcpy(&s.q, q + 8, 4);
             break;
-        case GS_UV:
+        case RAST_UV:
             s.u = w32(q, 0) & 0x3fff;
             s.v = w32(q, 1) & 0x3fff;
             break;
-        case GS_XYZF2:
-        case GS_XYZF3: {
+        case RAST_XYZF2:
+        case RAST_XYZF3: {
             bool adc = (w32(q, 3) >> 15) & 1;
             vertexKick(w32(q, 0) & 0xffff, w32(q, 1) & 0xffff, (w32(q, 2) >> 4) & 0xffffff,
-                       desc == GS_XYZF2 && !adc);
+                       desc == RAST_XYZF2 && !adc);
             break;
         }
-        case GS_XYZ2:
-        case GS_XYZ3: {
+        case RAST_XYZ2:
+        case RAST_XYZ3: {
             bool adc = (w32(q, 3) >> 15) & 1;
-            vertexKick(w32(q, 0) & 0xffff, w32(q, 1) & 0xffff, w32(q, 2), desc == GS_XYZ2 && !adc);
+            vertexKick(w32(q, 0) & 0xffff, w32(q, 1) & 0xffff, w32(q, 2), desc == RAST_XYZ2 && !adc);
             break;
         }
-        case GS_FOG: break;
-        case GS_AD: gsWriteReg(uint32_t(w64(q, 1) & 0xff), w64(q, 0)); break;
-        case GS_NOP: break;
-        default: gsWriteReg(desc, w64(q, 0)); break;
+        case RAST_FOG: break;
+        case RAST_AD: rastWriteReg(uint32_t(w64(q, 1) & 0xff), w64(q, 0)); break;
+        case RAST_NOP: break;
+        default: rastWriteReg(desc, w64(q, 0)); break;
     }
 }
 
 } // namespace
 
-void gsReset() {
+void rastReset() {
     S() = initialState();
     g_gif = Gif{};
 }
 
-uint64_t gsReadReg(uint32_t reg) {
-    return reg < GS_REG_COUNT ? S().reg[reg] : 0;
+uint64_t rastReadReg(uint32_t reg) {
+    return reg < RAST_REG_COUNT ? S().reg[reg] : 0;
 }
 
-void gsWriteReg(uint32_t reg, uint64_t data) {
+void rastWriteReg(uint32_t reg, uint64_t data) {
     State& s = S();
-    if (reg >= GS_REG_COUNT) {
-        std::printf("gs: write to unknown register 0x%x dropped\n", reg);
+    if (reg >= RAST_REG_COUNT) {
+        std::printf("rast: write to unknown register 0x%x dropped\n", reg);
         return;
     }
     switch (reg) {
-        case GS_PRIM:
-            s.reg[GS_PRIM] = data & 0x7ff;
+        case RAST_PRIM:
+            s.reg[RAST_PRIM] = data & 0x7ff;
             s.vcount = 0;
             return;
-        case GS_RGBAQ:
+        case RAST_RGBAQ:
             s.r = uint8_t(data);
             s.g = uint8_t(data >> 8);
             s.b = uint8_t(data >> 16);
@@ -195,31 +195,31 @@ void gsWriteReg(uint32_t reg, uint64_t data) {
                 std::memcpy(&s.q, &qb, 4);
             }
             break;
-        case GS_ST: {
+        case RAST_ST: {
             uint32_t sb = uint32_t(data), tb = uint32_t(data >> 32);
             std::memcpy(&s.s, &sb, 4);
             std::memcpy(&s.t, &tb, 4);
             break;
         }
-        case GS_UV:
+        case RAST_UV:
             s.u = data & 0x3fff;
             s.v = (data >> 16) & 0x3fff;
             break;
-        case GS_XYZ2:
-        case GS_XYZ3:
-            vertexKick(data & 0xffff, (data >> 16) & 0xffff, uint32_t(data >> 32), reg == GS_XYZ2);
+        case RAST_XYZ2:
+        case RAST_XYZ3:
+            vertexKick(data & 0xffff, (data >> 16) & 0xffff, uint32_t(data >> 32), reg == RAST_XYZ2);
             break;
-        case GS_XYZF2:
-        case GS_XYZF3:
+        case RAST_XYZF2:
+        case RAST_XYZF3:
             vertexKick(data & 0xffff, (data >> 16) & 0xffff, uint32_t(data >> 32) & 0xffffff,
-                       reg == GS_XYZF2);
+                       reg == RAST_XYZF2);
             break;
-        case GS_TEX0_1:
-        case GS_TEX0_2:
+        case RAST_TEX0_1:
+        case RAST_TEX0_2:
             s.reg[reg] = data;
-            loadClut(data, reg - GS_TEX0_1);
+            loadClut(data, reg - RAST_TEX0_1);
             return;
-        case GS_TRXDIR: {
+        case RAST_TRXDIR: {
             s.reg[reg] = data;
             uint32_t dir = data & 3;
             if (dir == 0)
@@ -233,11 +233,11 @@ void gsWriteReg(uint32_t reg, uint64_t data) {
     s.reg[reg] = data;
 }
 
-void gsResetPath() {
+void rastResetPath() {
     g_gif = Gif{};
 }
 
-void gsFeed(const void* data, size_t qwc) {
+void rastFeed(const void* data, size_t qwc) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     for (size_t i = 0; i < qwc; i++, p += 16) {
         Gif& gf = g_gif;
@@ -251,21 +251,21 @@ void gsFeed(const void* data, size_t qwc) {
             gf.loop = 0;
             gf.idx = 0;
             gf.halfPending = false;
-            if ((tag >> 46) & 1) gsWriteReg(GS_PRIM, (tag >> 47) & 0x7ff);
+            if ((tag >> 46) & 1) rastWriteReg(RAST_PRIM, (tag >> 47) & 0x7ff);
             gf.active = gf.nloop != 0;
-            if (gf.flg == 3) gf.flg = GS_FLG_IMAGE; // the fourth form behaves as image data
+            if (gf.flg == 3) gf.flg = RAST_FLG_IMAGE; // the fourth form behaves as image data
             continue;
         }
-        if (gf.flg == GS_FLG_PACKED) {
+        if (gf.flg == RAST_FLG_PACKED) {
             packedWrite(uint32_t((gf.regs >> (4 * gf.idx)) & 15), p);
             if (++gf.idx == gf.nreg) {
                 gf.idx = 0;
                 if (++gf.loop == gf.nloop) gf.active = false;
             }
-        } else if (gf.flg == GS_FLG_REGLIST) {
+        } else if (gf.flg == RAST_FLG_REGLIST) {
             for (int h = 0; h < 2 && gf.active; h++) {
                 uint32_t desc = uint32_t((gf.regs >> (4 * gf.idx)) & 15);
-                if (desc != GS_AD && desc != GS_NOP) gsWriteReg(desc, w64(p, h));
+                if (desc != RAST_AD && desc != RAST_NOP) rastWriteReg(desc, w64(p, h));
                 if (++gf.idx == gf.nreg) {
                     gf.idx = 0;
                     if (++gf.loop == gf.nloop) gf.active = false;
@@ -278,9 +278,9 @@ void gsFeed(const void* data, size_t qwc) {
     }
 }
 
-size_t gsReadImage(void* dst, size_t capacity) {
+size_t rastReadImage(void* dst, size_t capacity) {
     State& s = S();
-    uint64_t buf = s.reg[GS_BITBLTBUF], pos = s.reg[GS_TRXPOS], reg = s.reg[GS_TRXREG];
+    uint64_t buf = s.reg[RAST_BITBLTBUF], pos = s.reg[RAST_TRXPOS], reg = s.reg[RAST_TRXREG];
     uint32_t sbp = buf & 0x3fff, sbw = (buf >> 16) & 63, spsm = (buf >> 24) & 63;
     uint32_t sx = pos & 0x7ff, sy = (pos >> 16) & 0x7ff;
     uint32_t w = reg & 0xfff, h = (reg >> 32) & 0xfff;
@@ -305,6 +305,6 @@ size_t gsReadImage(void* dst, size_t capacity) {
     return n;
 }
 
-GsStats gsStats() {
+GsStats rastStats() {
     return S().stats;
 }

@@ -1,5 +1,5 @@
 // Texture formats, palettes, TEXA, filtering, wrapping and perspective, from known source images.
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 #include "platform/vram.hpp"
 
 #include <gtest/gtest.h>
@@ -20,21 +20,21 @@ uint32_t px(int x, int y) {
 }
 
 void setupFrame() {
-    gsReset();
+    rastReset();
     vramClear();
-    gsWriteReg(GS_FRAME_1, gsFRAME(0, 1, PSM_CT32));
-    gsWriteReg(GS_ZBUF_1, gsZBUF(64, 0, true));
-    gsWriteReg(GS_XYOFFSET_1, gsXYOFFSET(0, 0));
-    gsWriteReg(GS_SCISSOR_1, gsSCISSOR(0, 63, 0, 63));
-    gsWriteReg(GS_TEST_1, gsTEST(false, 0, 0, 0, false, false, true, 1));
+    rastWriteReg(RAST_FRAME_1, rastFRAME(0, 1, PSM_CT32));
+    rastWriteReg(RAST_ZBUF_1, rastZBUF(64, 0, true));
+    rastWriteReg(RAST_XYOFFSET_1, rastXYOFFSET(0, 0));
+    rastWriteReg(RAST_SCISSOR_1, rastSCISSOR(0, 63, 0, 63));
+    rastWriteReg(RAST_TEST_1, rastTEST(false, 0, 0, 0, false, false, true, 1));
 }
 
 // Host-to-memory transfer of w x h pixels given one value each, packed at the format's size.
 void upload(uint32_t psm, uint32_t bp, uint32_t bw, uint32_t w, uint32_t h, const std::vector<uint32_t>& v) {
-    gsWriteReg(GS_BITBLTBUF, gsBITBLTBUF(0, 0, 0, bp, bw, psm));
-    gsWriteReg(GS_TRXPOS, gsTRXPOS(0, 0, 0, 0));
-    gsWriteReg(GS_TRXREG, gsTRXREG(w, h));
-    gsWriteReg(GS_TRXDIR, 0);
+    rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(0, 0, 0, bp, bw, psm));
+    rastWriteReg(RAST_TRXPOS, rastTRXPOS(0, 0, 0, 0));
+    rastWriteReg(RAST_TRXREG, rastTRXREG(w, h));
+    rastWriteReg(RAST_TRXDIR, 0);
     int bits = vramBitsPerPixel(psm);
     std::vector<uint8_t> bytes;
     uint64_t acc = 0;
@@ -46,20 +46,20 @@ void upload(uint32_t psm, uint32_t bp, uint32_t bw, uint32_t w, uint32_t h, cons
     }
     while (bytes.size() % 16) bytes.push_back(0);
     std::vector<uint64_t> pk(2 + bytes.size() / 8);
-    pk[0] = gsTag(uint32_t(bytes.size() / 16), true, false, 0, GS_FLG_IMAGE, 0);
+    pk[0] = rastTag(uint32_t(bytes.size() / 16), true, false, 0, RAST_FLG_IMAGE, 0);
     std::memcpy(&pk[2], bytes.data(), bytes.size());
-    gsFeed(pk.data(), pk.size() / 2);
+    rastFeed(pk.data(), pk.size() / 2);
 }
 
 // Draws the 16 x 16 texture one texel per pixel (decal, texel coordinates at texel centres).
 void drawTexture(uint64_t tex0, uint64_t tex1 = 0) {
-    gsWriteReg(GS_TEX0_1, tex0);
-    gsWriteReg(GS_TEX1_1, tex1);
-    gsWriteReg(GS_PRIM, GS_SPRITE | 0x10 | 0x100);
-    gsWriteReg(GS_UV, gsUV(8, 8));
-    gsWriteReg(GS_XYZ2, gsXYZ(0, 0, 0));
-    gsWriteReg(GS_UV, gsUV(8 + 256, 8 + 256));
-    gsWriteReg(GS_XYZ2, gsXYZ(256, 256, 0));
+    rastWriteReg(RAST_TEX0_1, tex0);
+    rastWriteReg(RAST_TEX1_1, tex1);
+    rastWriteReg(RAST_PRIM, RAST_SPRITE | 0x10 | 0x100);
+    rastWriteReg(RAST_UV, rastUV(8, 8));
+    rastWriteReg(RAST_XYZ2, rastXYZ(0, 0, 0));
+    rastWriteReg(RAST_UV, rastUV(8 + 256, 8 + 256));
+    rastWriteReg(RAST_XYZ2, rastXYZ(256, 256, 0));
 }
 
 uint32_t expand16(uint32_t v, uint32_t ta0, uint32_t ta1, bool aem) {
@@ -80,7 +80,7 @@ TEST_P(GsTexFormat, DrawsKnownImage) {
     Kind k = GetParam();
     setupFrame();
     const uint32_t ta0 = 0x40, ta1 = 0xc0;
-    gsWriteReg(GS_TEXA, gsTEXA(ta0, true, ta1));
+    rastWriteReg(RAST_TEXA, rastTEXA(ta0, true, ta1));
     std::vector<uint32_t> img(256);
     std::vector<uint32_t> expect(256);
     uint32_t psm = PSM_CT32, cpsm = PSM_CT32;
@@ -135,7 +135,7 @@ TEST_P(GsTexFormat, DrawsKnownImage) {
             upload(PSM_CT32, kClut, 1, 16, 16, pal);
         }
     }
-    drawTexture(gsTEX0(kTex, 2, psm, 4, 4, true, 1, kClut, cpsm, 0, 0, indexed ? 1 : 0));
+    drawTexture(rastTEX0(kTex, 2, psm, 4, 4, true, 1, kClut, cpsm, 0, 0, indexed ? 1 : 0));
     for (int y = 0; y < 16; y++)
         for (int x = 0; x < 16; x++) ASSERT_EQ(px(x, y), expect[size_t(y * 16 + x)]) << x << "," << y;
     if (k == Kind::T8H || k == Kind::T4HL || k == Kind::T4HH) { // the colour bits stayed
@@ -155,20 +155,20 @@ std::vector<uint32_t> gradient() {
 
 // One-pixel textured sprite at pixel (0, 0) sampling at texel coordinate (u, v) in 1/16 texel.
 uint32_t sampleAt(uint32_t u16, uint32_t v16, uint64_t tex1, uint64_t clamp = 0) {
-    gsWriteReg(GS_CLAMP_1, clamp);
-    gsWriteReg(GS_TEX1_1, tex1);
-    gsWriteReg(GS_PRIM, GS_SPRITE | 0x10 | 0x100);
-    gsWriteReg(GS_UV, gsUV(u16, v16));
-    gsWriteReg(GS_XYZ2, gsXYZ(0, 0, 0));
-    gsWriteReg(GS_UV, gsUV(u16 + 16, v16 + 16));
-    gsWriteReg(GS_XYZ2, gsXYZ(16, 16, 0));
+    rastWriteReg(RAST_CLAMP_1, clamp);
+    rastWriteReg(RAST_TEX1_1, tex1);
+    rastWriteReg(RAST_PRIM, RAST_SPRITE | 0x10 | 0x100);
+    rastWriteReg(RAST_UV, rastUV(u16, v16));
+    rastWriteReg(RAST_XYZ2, rastXYZ(0, 0, 0));
+    rastWriteReg(RAST_UV, rastUV(u16 + 16, v16 + 16));
+    rastWriteReg(RAST_XYZ2, rastXYZ(16, 16, 0));
     return px(0, 0);
 }
 
 TEST(GsTex, BilinearAtTexelCentreIsThatTexelAndBetweenIsTheMean) {
     setupFrame();
     upload(PSM_CT32, kTex, 1, 16, 16, gradient());
-    gsWriteReg(GS_TEX0_1, gsTEX0(kTex, 1, PSM_CT32, 4, 4, true, 1));
+    rastWriteReg(RAST_TEX0_1, rastTEX0(kTex, 1, PSM_CT32, 4, 4, true, 1));
     EXPECT_EQ(sampleAt(5 * 16 + 8, 7 * 16 + 8, 0x60), rgba(80, 112, 0, 128));
     EXPECT_EQ(sampleAt(6 * 16, 7 * 16 + 8, 0x60), rgba((80 + 96) / 2, 112, 0, 128));
     EXPECT_EQ(sampleAt(6 * 16, 8 * 16, 0x60), rgba((80 + 96) / 2, (112 + 128) / 2, 0, 128));
@@ -185,7 +185,7 @@ TEST_P(GsTexWrap, RepeatAndClamp) {
     const WrapCase& c = GetParam();
     setupFrame();
     upload(PSM_CT32, kTex, 1, 16, 16, gradient());
-    gsWriteReg(GS_TEX0_1, gsTEX0(kTex, 1, PSM_CT32, 4, 4, true, 1));
+    rastWriteReg(RAST_TEX0_1, rastTEX0(kTex, 1, PSM_CT32, 4, 4, true, 1));
     EXPECT_EQ(sampleAt(c.u16, 8, 0, c.clamp), rgba(c.texelX * 16, 0, 0, 128));
 }
 INSTANTIATE_TEST_SUITE_P(Cases, GsTexWrap,
@@ -197,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GsTexWrap,
 TEST(GsTex, ModulateScalesByVertexColour) {
     setupFrame();
     upload(PSM_CT32, kTex, 1, 16, 16, gradient());
-    gsWriteReg(GS_TEX0_1, gsTEX0(kTex, 1, PSM_CT32, 4, 4, true, 0));
-    gsWriteReg(GS_RGBAQ, gsRGBAQ(64, 255, 128, 64));
+    rastWriteReg(RAST_TEX0_1, rastTEX0(kTex, 1, PSM_CT32, 4, 4, true, 0));
+    rastWriteReg(RAST_RGBAQ, rastRGBAQ(64, 255, 128, 64));
     uint32_t c = sampleAt(10 * 16 + 8, 12 * 16 + 8, 0);
     EXPECT_EQ(c, rgba(160 * 64 >> 7, 255, 0, 128 * 64 >> 7)); // 192 * 255 >> 7 saturates
 }
@@ -206,15 +206,15 @@ TEST(GsTex, ModulateScalesByVertexColour) {
 TEST(GsTex, PerspectiveStqDividesPerPixel) {
     setupFrame();
     upload(PSM_CT32, kTex, 1, 16, 16, gradient());
-    gsWriteReg(GS_TEX0_1, gsTEX0(kTex, 1, PSM_CT32, 4, 4, true, 1));
-    gsWriteReg(GS_TEX1_1, 0);
-    gsWriteReg(GS_PRIM, GS_TRIANGLE | 0x10);
+    rastWriteReg(RAST_TEX0_1, rastTEX0(kTex, 1, PSM_CT32, 4, 4, true, 1));
+    rastWriteReg(RAST_TEX1_1, 0);
+    rastWriteReg(RAST_PRIM, RAST_TRIANGLE | 0x10);
     // Vertex (x, y) in pixels, texel coordinates (u, v) and q.
     const double vx[3][5] = {{0, 0, 0.5, 0.5, 1.0}, {32, 0, 15.5, 0.5, 0.25}, {0, 32, 0.5, 15.5, 0.5}};
     for (auto& v : vx) {
-        gsWriteReg(GS_RGBAQ, gsRGBAQ(128, 128, 128, 128, float(v[4])));
-        gsWriteReg(GS_ST, gsST(float(v[2] / 16 * v[4]), float(v[3] / 16 * v[4])));
-        gsWriteReg(GS_XYZ2, gsXYZ(uint32_t(v[0] * 16), uint32_t(v[1] * 16), 0));
+        rastWriteReg(RAST_RGBAQ, rastRGBAQ(128, 128, 128, 128, float(v[4])));
+        rastWriteReg(RAST_ST, rastST(float(v[2] / 16 * v[4]), float(v[3] / 16 * v[4])));
+        rastWriteReg(RAST_XYZ2, rastXYZ(uint32_t(v[0] * 16), uint32_t(v[1] * 16), 0));
     }
     int checked = 0;
     for (int y = 0; y < 32; y++)
@@ -237,11 +237,11 @@ TEST(GsTex, PaletteLoadsOnlyWhenAsked) {
     upload(PSM_T8, kTex, 2, 16, 16, idx);
     std::vector<uint32_t> pal(256, rgba(1, 2, 3, 4));
     upload(PSM_CT32, kClut, 1, 16, 16, pal);
-    drawTexture(gsTEX0(kTex, 2, PSM_T8, 4, 4, true, 1, kClut, 0, 0, 0, 1));
+    drawTexture(rastTEX0(kTex, 2, PSM_T8, 4, 4, true, 1, kClut, 0, 0, 0, 1));
     EXPECT_EQ(px(0, 0), rgba(1, 2, 3, 4));
     std::vector<uint32_t> pal2(256, rgba(9, 9, 9, 9));
     upload(PSM_CT32, kClut, 1, 16, 16, pal2);
-    drawTexture(gsTEX0(kTex, 2, PSM_T8, 4, 4, true, 1, kClut, 0, 0, 0, 0)); // no load: old palette
+    drawTexture(rastTEX0(kTex, 2, PSM_T8, 4, 4, true, 1, kClut, 0, 0, 0, 0)); // no load: old palette
     EXPECT_EQ(px(0, 0), rgba(1, 2, 3, 4));
 }
 

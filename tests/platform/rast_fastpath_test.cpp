@@ -1,6 +1,6 @@
 // Sprite fast paths against the generic per-pixel path: the same sprites drawn both ways over the
 // same random video memory must leave every byte of it equal.
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 #include "platform/vram.hpp"
 
 #include <gtest/gtest.h>
@@ -46,29 +46,29 @@ struct Case {
 constexpr uint32_t kOfs = 2048 - 320;
 
 void draw(const Case& c) {
-    gsReset();
-    gsWriteReg(GS_XYOFFSET_1, gsXYOFFSET(kOfs * 16, kOfs * 16));
-    gsWriteReg(GS_FRAME_1, c.frame);
-    gsWriteReg(GS_ZBUF_1, c.zbuf);
-    gsWriteReg(GS_SCISSOR_1, c.scissor);
-    gsWriteReg(GS_TEST_1, c.test);
-    gsWriteReg(GS_ALPHA_1, c.alpha);
-    gsWriteReg(GS_PABE, c.pabe);
-    gsWriteReg(GS_COLCLAMP, c.colclamp);
-    gsWriteReg(GS_FBA_1, c.fba);
-    gsWriteReg(GS_TEXA, c.texa);
-    gsWriteReg(GS_TEX0_1, c.tex0);
-    gsWriteReg(GS_TEX1_1, c.tex1);
-    gsWriteReg(GS_CLAMP_1, c.clamp);
-    gsWriteReg(GS_PRIM, c.prim);
+    rastReset();
+    rastWriteReg(RAST_XYOFFSET_1, rastXYOFFSET(kOfs * 16, kOfs * 16));
+    rastWriteReg(RAST_FRAME_1, c.frame);
+    rastWriteReg(RAST_ZBUF_1, c.zbuf);
+    rastWriteReg(RAST_SCISSOR_1, c.scissor);
+    rastWriteReg(RAST_TEST_1, c.test);
+    rastWriteReg(RAST_ALPHA_1, c.alpha);
+    rastWriteReg(RAST_PABE, c.pabe);
+    rastWriteReg(RAST_COLCLAMP, c.colclamp);
+    rastWriteReg(RAST_FBA_1, c.fba);
+    rastWriteReg(RAST_TEXA, c.texa);
+    rastWriteReg(RAST_TEX0_1, c.tex0);
+    rastWriteReg(RAST_TEX1_1, c.tex1);
+    rastWriteReg(RAST_CLAMP_1, c.clamp);
+    rastWriteReg(RAST_PRIM, c.prim);
     for (const Sprite& s : c.sprites) {
-        gsWriteReg(GS_RGBAQ, uint64_t(s.rgba) | uint64_t(std::bit_cast<uint32_t>(s.q)) << 32);
-        gsWriteReg(GS_UV, gsUV(s.u0, s.v0));
-        gsWriteReg(GS_ST, gsST(s.s0, s.t0));
-        gsWriteReg(GS_XYZ2, gsXYZ(s.x0, s.y0, s.z));
-        gsWriteReg(GS_UV, gsUV(s.u1, s.v1));
-        gsWriteReg(GS_ST, gsST(s.s1, s.t1));
-        gsWriteReg(GS_XYZ2, gsXYZ(s.x1, s.y1, s.z));
+        rastWriteReg(RAST_RGBAQ, uint64_t(s.rgba) | uint64_t(std::bit_cast<uint32_t>(s.q)) << 32);
+        rastWriteReg(RAST_UV, rastUV(s.u0, s.v0));
+        rastWriteReg(RAST_ST, rastST(s.s0, s.t0));
+        rastWriteReg(RAST_XYZ2, rastXYZ(s.x0, s.y0, s.z));
+        rastWriteReg(RAST_UV, rastUV(s.u1, s.v1));
+        rastWriteReg(RAST_ST, rastST(s.s1, s.t1));
+        rastWriteReg(RAST_XYZ2, rastXYZ(s.x1, s.y1, s.z));
     }
 }
 
@@ -91,13 +91,13 @@ long compareCase(const Case& c, uint64_t seed) {
     }
     static std::vector<uint8_t> before(VRAM_BYTES), fast(VRAM_BYTES);
     std::memcpy(before.data(), vramData(), VRAM_BYTES);
-    gsForceGenericPath(false);
+    rastForceGenericPath(false);
     draw(c);
     std::memcpy(fast.data(), vramData(), VRAM_BYTES);
     std::memcpy(vramData(), before.data(), VRAM_BYTES);
-    gsForceGenericPath(true);
+    rastForceGenericPath(true);
     draw(c);
-    gsForceGenericPath(false);
+    rastForceGenericPath(false);
     const uint8_t* g = vramData();
     if (std::memcmp(fast.data(), g, VRAM_BYTES) == 0) return -1;
     for (size_t i = 0; i < VRAM_BYTES; i++)
@@ -129,21 +129,21 @@ Sprite randomSprite(Rng& r, bool fullScreen) {
 
 Case randomCase(Rng& r, bool textured) {
     Case c{};
-    c.prim = GS_SPRITE | (textured ? 0x10 : 0) | (r.coin(75) ? 0x40 : 0) | (r.coin(80) ? 0x100 : 0);
+    c.prim = RAST_SPRITE | (textured ? 0x10 : 0) | (r.coin(75) ? 0x40 : 0) | (r.coin(80) ? 0x100 : 0);
     static const uint32_t fpsms[] = {PSM_CT32, PSM_CT32, PSM_CT32, PSM_CT32, PSM_CT32, PSM_CT24, PSM_CT16};
     uint32_t fpsm = fpsms[r.below(7)];
     uint32_t fbw = r.coin(80) ? 10 : 1 + r.below(12);
-    c.frame = gsFRAME(0, fbw, fpsm, r.coin(10) ? r.next() & 0xff00ff00u : 0);
+    c.frame = rastFRAME(0, fbw, fpsm, r.coin(10) ? r.next() & 0xff00ff00u : 0);
     static const uint32_t zpsms[] = {0, 0, 0, 0, 1, 2};
     uint32_t zpage = r.coin(5) ? 0 : 200 + r.below(40); // sometimes on the frame
-    c.zbuf = gsZBUF(zpage, zpsms[r.below(6)], r.coin(25));
-    c.scissor = r.coin(70) ? gsSCISSOR(0, 639, 0, 479)
-                           : gsSCISSOR(r.below(40), 600 + r.below(40), r.below(40), 440 + r.below(40));
+    c.zbuf = rastZBUF(zpage, zpsms[r.below(6)], r.coin(25));
+    c.scissor = r.coin(70) ? rastSCISSOR(0, 639, 0, 479)
+                           : rastSCISSOR(r.below(40), 600 + r.below(40), r.below(40), 440 + r.below(40));
     bool ate = r.coin(15);
     uint32_t atst = r.coin(50) ? 1 : r.below(8);
-    c.test = gsTEST(ate, atst, r.below(256), r.below(4), r.coin(8), r.coin(), r.coin(70), r.below(4));
-    c.alpha = gsALPHA(r.below(4), r.below(4), r.below(4), r.below(4), r.below(256));
-    if (r.coin(40)) c.alpha = gsALPHA(0, 1, 0, 1, 0); // the usual mix
+    c.test = rastTEST(ate, atst, r.below(256), r.below(4), r.coin(8), r.coin(), r.coin(70), r.below(4));
+    c.alpha = rastALPHA(r.below(4), r.below(4), r.below(4), r.below(4), r.below(256));
+    if (r.coin(40)) c.alpha = rastALPHA(0, 1, 0, 1, 0); // the usual mix
     c.pabe = r.coin(30);
     c.colclamp = r.coin(70);
     c.fba = r.coin(25);
@@ -153,13 +153,13 @@ Case randomCase(Rng& r, bool textured) {
     uint32_t tbw = 1 + r.below(16);
     uint32_t tbp = r.coin(8) ? r.below(4) * 32 : (5000 + r.below(6000)) & ~31u; // sometimes on the frame
     if (r.coin(5)) tbp = zpage * 32;                                          // or on the depth
-    c.tex0 = gsTEX0(tbp, tbw, tpsm, tw, th, r.coin(70), r.below(4));
+    c.tex0 = rastTEX0(tbp, tbw, tpsm, tw, th, r.coin(70), r.below(4));
     c.tex1 = r.coin(60) ? 0x60 : (r.below(2) << 5 | r.below(6) << 6);
     uint32_t wms = r.below(4), wmt = r.below(4);
     uint64_t minu = r.below(512), maxu = r.below(512), minv = r.below(512), maxv = r.below(512);
     if (r.coin(40)) wms = wmt = r.below(2);
     c.clamp = uint64_t(wms) | uint64_t(wmt) << 2 | minu << 4 | maxu << 14 | minv << 24 | maxv << 34;
-    c.texa = gsTEXA(r.below(256), r.coin(), r.below(256));
+    c.texa = rastTEXA(r.below(256), r.coin(), r.below(256));
     c.depthNearZ = r.coin(25);
     c.blackTexels = textured && r.coin(30);
     int n = 1 + int(r.below(3));
@@ -195,19 +195,19 @@ TEST(GsFastPath, BlendSelectorTableMatchesGenericPath) {
                 for (uint32_t d = 0; d < 4; d++) {
                     for (int tex = 0; tex < 2; tex++) {
                         Case c{};
-                        c.prim = GS_SPRITE | 0x40 | 0x100 | (tex ? 0x10 : 0);
-                        c.frame = gsFRAME(0, 10, PSM_CT32);
-                        c.zbuf = gsZBUF(224, 0, r.coin(25));
-                        c.scissor = gsSCISSOR(0, 639, 0, 479);
-                        c.test = gsTEST(false, 0, 0, 0, false, false, r.coin(), 1 + r.below(3));
-                        c.alpha = gsALPHA(a, b, cc, d, r.below(256));
+                        c.prim = RAST_SPRITE | 0x40 | 0x100 | (tex ? 0x10 : 0);
+                        c.frame = rastFRAME(0, 10, PSM_CT32);
+                        c.zbuf = rastZBUF(224, 0, r.coin(25));
+                        c.scissor = rastSCISSOR(0, 639, 0, 479);
+                        c.test = rastTEST(false, 0, 0, 0, false, false, r.coin(), 1 + r.below(3));
+                        c.alpha = rastALPHA(a, b, cc, d, r.below(256));
                         c.pabe = r.coin();
                         c.colclamp = r.coin();
                         c.fba = r.coin();
-                        c.tex0 = gsTEX0(6144, 4, r.coin() ? PSM_CT24 : PSM_CT32, 8, 8, r.coin(), 0);
+                        c.tex0 = rastTEX0(6144, 4, r.coin() ? PSM_CT24 : PSM_CT32, 8, 8, r.coin(), 0);
                         c.tex1 = r.coin() ? 0x60 : 0;
                         c.clamp = r.below(2) * 5;
-                        c.texa = gsTEXA(0x80, r.coin(), 0x40);
+                        c.texa = rastTEXA(0x80, r.coin(), 0x40);
                         c.blackTexels = tex && r.coin();
                         c.sprites.push_back(randomSprite(r, (i & 7) == 0));
                         c.sprites.push_back(randomSprite(r, false));

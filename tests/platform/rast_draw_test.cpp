@@ -1,5 +1,5 @@
 // Primitive coverage, shading, per-pixel tests and blending, with expected pixels from the formulas.
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 #include "platform/vram.hpp"
 
 #include <gtest/gtest.h>
@@ -12,13 +12,13 @@ constexpr uint32_t kZbp = 64; // depth page
 constexpr int kW = 64;
 
 void setupFrame() {
-    gsReset();
+    rastReset();
     vramClear();
-    gsWriteReg(GS_FRAME_1, gsFRAME(0, 1, PSM_CT32));
-    gsWriteReg(GS_ZBUF_1, gsZBUF(kZbp, 0, false));
-    gsWriteReg(GS_XYOFFSET_1, gsXYOFFSET(0, 0));
-    gsWriteReg(GS_SCISSOR_1, gsSCISSOR(0, kW - 1, 0, kW - 1));
-    gsWriteReg(GS_TEST_1, gsTEST(false, 0, 0, 0, false, false, true, 1));
+    rastWriteReg(RAST_FRAME_1, rastFRAME(0, 1, PSM_CT32));
+    rastWriteReg(RAST_ZBUF_1, rastZBUF(kZbp, 0, false));
+    rastWriteReg(RAST_XYOFFSET_1, rastXYOFFSET(0, 0));
+    rastWriteReg(RAST_SCISSOR_1, rastSCISSOR(0, kW - 1, 0, kW - 1));
+    rastWriteReg(RAST_TEST_1, rastTEST(false, 0, 0, 0, false, false, true, 1));
 }
 uint32_t px(int x, int y) {
     return vramRead(PSM_CT32, 0, 1, uint32_t(x), uint32_t(y));
@@ -34,14 +34,14 @@ uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     return r | g << 8 | b << 16 | a << 24;
 }
 void sprite(int x0, int y0, int x1, int y1, uint32_t z = 0) { // 12.4 corners
-    gsWriteReg(GS_XYZ2, gsXYZ(uint32_t(x0), uint32_t(y0), z));
-    gsWriteReg(GS_XYZ2, gsXYZ(uint32_t(x1), uint32_t(y1), z));
+    rastWriteReg(RAST_XYZ2, rastXYZ(uint32_t(x0), uint32_t(y0), z));
+    rastWriteReg(RAST_XYZ2, rastXYZ(uint32_t(x1), uint32_t(y1), z));
 }
 
 TEST(GsDraw, UntexturedSpriteCoversCentresInsideHalfOpenRectangle) {
     setupFrame();
-    gsWriteReg(GS_PRIM, GS_SPRITE);
-    gsWriteReg(GS_RGBAQ, gsRGBAQ(10, 20, 30, 40));
+    rastWriteReg(RAST_PRIM, RAST_SPRITE);
+    rastWriteReg(RAST_RGBAQ, rastRGBAQ(10, 20, 30, 40));
     sprite(2 * 16 + 8, 3 * 16, 10 * 16 + 8, 7 * 16); // x 2.5..10.5, y 3..7
     for (int y = 0; y < 12; y++)
         for (int x = 0; x < 14; x++) {
@@ -52,10 +52,10 @@ TEST(GsDraw, UntexturedSpriteCoversCentresInsideHalfOpenRectangle) {
 
 TEST(GsDraw, OffsetAndScissorApply) {
     setupFrame();
-    gsWriteReg(GS_XYOFFSET_1, gsXYOFFSET(2048 * 16, 2048 * 16));
-    gsWriteReg(GS_SCISSOR_1, gsSCISSOR(4, 7, 0, 63));
-    gsWriteReg(GS_PRIM, GS_SPRITE);
-    gsWriteReg(GS_RGBAQ, gsRGBAQ(255, 0, 0, 128));
+    rastWriteReg(RAST_XYOFFSET_1, rastXYOFFSET(2048 * 16, 2048 * 16));
+    rastWriteReg(RAST_SCISSOR_1, rastSCISSOR(4, 7, 0, 63));
+    rastWriteReg(RAST_PRIM, RAST_SPRITE);
+    rastWriteReg(RAST_RGBAQ, rastRGBAQ(255, 0, 0, 128));
     sprite(2048 * 16, 2048 * 16, 2058 * 16, 2050 * 16);
     for (int x = 0; x < 12; x++) EXPECT_EQ(px(x, 1), (x >= 4 && x <= 7) ? rgba(255, 0, 0, 128) : 0u) << x;
     EXPECT_EQ(px(5, 2), 0u);
@@ -72,12 +72,12 @@ double bary(double px, double py, const double (&v)[3][2], const double (&c)[3])
 
 TEST(GsDraw, GouraudStripInterpolatesEachTriangle) {
     setupFrame();
-    gsWriteReg(GS_PRIM, GS_TRISTRIP | 8); // Gouraud
+    rastWriteReg(RAST_PRIM, RAST_TRISTRIP | 8); // Gouraud
     const int pos[4][2] = {{0, 0}, {0, 32}, {32, 0}, {32, 32}};
     const uint32_t red[4] = {0, 80, 160, 240};
     for (int i = 0; i < 4; i++) {
-        gsWriteReg(GS_RGBAQ, gsRGBAQ(red[i], 255 - red[i], 7, 128));
-        gsWriteReg(GS_XYZ2, gsXYZ(uint32_t(pos[i][0] * 16), uint32_t(pos[i][1] * 16), 0));
+        rastWriteReg(RAST_RGBAQ, rastRGBAQ(red[i], 255 - red[i], 7, 128));
+        rastWriteReg(RAST_XYZ2, rastXYZ(uint32_t(pos[i][0] * 16), uint32_t(pos[i][1] * 16), 0));
     }
     int drawn = 0;
     for (int y = 0; y < 34; y++)
@@ -104,11 +104,11 @@ TEST(GsDraw, GouraudStripInterpolatesEachTriangle) {
 
 TEST(GsDraw, FanSharesFirstVertexAndFlatUsesLastVertex) {
     setupFrame();
-    gsWriteReg(GS_PRIM, GS_TRIFAN); // flat
+    rastWriteReg(RAST_PRIM, RAST_TRIFAN); // flat
     const int pos[4][2] = {{16, 16}, {32, 16}, {16, 32}, {0, 16}};
     for (int i = 0; i < 4; i++) {
-        gsWriteReg(GS_RGBAQ, gsRGBAQ(uint32_t(i * 50), 0, 0, 255));
-        gsWriteReg(GS_XYZ2, gsXYZ(uint32_t(pos[i][0] * 16), uint32_t(pos[i][1] * 16), 0));
+        rastWriteReg(RAST_RGBAQ, rastRGBAQ(uint32_t(i * 50), 0, 0, 255));
+        rastWriteReg(RAST_XYZ2, rastXYZ(uint32_t(pos[i][0] * 16), uint32_t(pos[i][1] * 16), 0));
     }
     EXPECT_EQ(px(20, 18), rgba(100, 0, 0, 255)); // first triangle, last vertex colour 2
     EXPECT_EQ(px(12, 18), rgba(150, 0, 0, 255)); // second triangle (0, 2, 3)
@@ -117,27 +117,27 @@ TEST(GsDraw, FanSharesFirstVertexAndFlatUsesLastVertex) {
 
 TEST(GsDraw, Xyz3QueuesWithoutDrawing) {
     setupFrame();
-    gsWriteReg(GS_PRIM, GS_TRISTRIP);
-    gsWriteReg(GS_RGBAQ, gsRGBAQ(9, 9, 9, 9));
-    gsWriteReg(GS_XYZ3, gsXYZ(0, 0, 0));
-    gsWriteReg(GS_XYZ3, gsXYZ(0, 512, 0));
-    gsWriteReg(GS_XYZ3, gsXYZ(512, 0, 0)); // would close triangle 1: not drawn
+    rastWriteReg(RAST_PRIM, RAST_TRISTRIP);
+    rastWriteReg(RAST_RGBAQ, rastRGBAQ(9, 9, 9, 9));
+    rastWriteReg(RAST_XYZ3, rastXYZ(0, 0, 0));
+    rastWriteReg(RAST_XYZ3, rastXYZ(0, 512, 0));
+    rastWriteReg(RAST_XYZ3, rastXYZ(512, 0, 0)); // would close triangle 1: not drawn
     EXPECT_EQ(px(2, 2), 0u);
-    gsWriteReg(GS_XYZ2, gsXYZ(512, 512, 0)); // draws (0,32),(32,0),(32,32)
+    rastWriteReg(RAST_XYZ2, rastXYZ(512, 512, 0)); // draws (0,32),(32,0),(32,32)
     EXPECT_EQ(px(2, 2), 0u);
     EXPECT_EQ(px(30, 30), rgba(9, 9, 9, 9));
 }
 
 TEST(GsDraw, PointsAndLineStrip) {
     setupFrame();
-    gsWriteReg(GS_PRIM, GS_POINT);
-    gsWriteReg(GS_RGBAQ, gsRGBAQ(1, 2, 3, 4));
-    gsWriteReg(GS_XYZ2, gsXYZ(5 * 16 + 7, 6 * 16 - 8, 0)); // rounds to pixel (5, 6)
+    rastWriteReg(RAST_PRIM, RAST_POINT);
+    rastWriteReg(RAST_RGBAQ, rastRGBAQ(1, 2, 3, 4));
+    rastWriteReg(RAST_XYZ2, rastXYZ(5 * 16 + 7, 6 * 16 - 8, 0)); // rounds to pixel (5, 6)
     EXPECT_EQ(px(5, 6), rgba(1, 2, 3, 4));
-    gsWriteReg(GS_PRIM, GS_LINESTRIP);
-    gsWriteReg(GS_XYZ2, gsXYZ(0, 20 * 16, 0));
-    gsWriteReg(GS_XYZ2, gsXYZ(10 * 16, 20 * 16, 0));
-    gsWriteReg(GS_XYZ2, gsXYZ(10 * 16, 30 * 16, 0));
+    rastWriteReg(RAST_PRIM, RAST_LINESTRIP);
+    rastWriteReg(RAST_XYZ2, rastXYZ(0, 20 * 16, 0));
+    rastWriteReg(RAST_XYZ2, rastXYZ(10 * 16, 20 * 16, 0));
+    rastWriteReg(RAST_XYZ2, rastXYZ(10 * 16, 30 * 16, 0));
     for (int x = 0; x < 10; x++) EXPECT_EQ(px(x, 20), rgba(1, 2, 3, 4)) << x;
     for (int y = 20; y < 30; y++) EXPECT_EQ(px(10, y), rgba(1, 2, 3, 4)) << y;
     EXPECT_EQ(px(10, 30), 0u);
@@ -151,10 +151,10 @@ TEST_P(GsBlend, AddsWithWrapOrClamp) {
     const BlendCase& c = GetParam();
     setupFrame();
     fill(rgba(c.dst, c.dst, c.dst, 0));
-    gsWriteReg(GS_COLCLAMP, c.colclamp);
-    gsWriteReg(GS_ALPHA_1, gsALPHA(0, 2, 2, 1, 128)); // (Cs - 0) * FIX / 128 + Cd
-    gsWriteReg(GS_PRIM, GS_SPRITE | 0x40);
-    gsWriteReg(GS_RGBAQ, gsRGBAQ(c.src, c.src, c.src, 0x30));
+    rastWriteReg(RAST_COLCLAMP, c.colclamp);
+    rastWriteReg(RAST_ALPHA_1, rastALPHA(0, 2, 2, 1, 128)); // (Cs - 0) * FIX / 128 + Cd
+    rastWriteReg(RAST_PRIM, RAST_SPRITE | 0x40);
+    rastWriteReg(RAST_RGBAQ, rastRGBAQ(c.src, c.src, c.src, 0x30));
     sprite(0, 0, 32, 32);
     EXPECT_EQ(px(0, 0), rgba(c.expect, c.expect, c.expect, 0x30));
 }
@@ -166,13 +166,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, GsBlend,
 TEST(GsDraw, BlendFormulaWithSourceAlphaAndPabe) {
     setupFrame();
     fill(rgba(200, 100, 0, 0));
-    gsWriteReg(GS_ALPHA_1, gsALPHA(0, 1, 0, 1, 0)); // (Cs - Cd) * As / 128 + Cd
-    gsWriteReg(GS_PRIM, GS_SPRITE | 0x40);
-    gsWriteReg(GS_RGBAQ, gsRGBAQ(40, 200, 90, 64));
+    rastWriteReg(RAST_ALPHA_1, rastALPHA(0, 1, 0, 1, 0)); // (Cs - Cd) * As / 128 + Cd
+    rastWriteReg(RAST_PRIM, RAST_SPRITE | 0x40);
+    rastWriteReg(RAST_RGBAQ, rastRGBAQ(40, 200, 90, 64));
     sprite(0, 0, 16, 16);
     auto mix = [](int s, int d, int a) { return uint32_t(((s - d) * a >> 7) + d); };
     EXPECT_EQ(px(0, 0), rgba(mix(40, 200, 64), mix(200, 100, 64), mix(90, 0, 64), 64));
-    gsWriteReg(GS_PABE, 1); // alpha below 128: written unblended
+    rastWriteReg(RAST_PABE, 1); // alpha below 128: written unblended
     sprite(16, 0, 32, 16);
     EXPECT_EQ(px(1, 0), rgba(40, 200, 90, 64));
 }
@@ -189,11 +189,11 @@ TEST_P(GsDepth, TestModesAndWriteMask) {
     const DepthCase& c = GetParam();
     setupFrame();
     vramWrite(PSM_Z32, kZbp * 32, 1, 3, 3, c.stored);
-    gsWriteReg(GS_ZBUF_1, gsZBUF(kZbp, 0, c.zmask));
-    gsWriteReg(GS_TEST_1, gsTEST(false, 0, 0, 0, false, false, true, c.ztst));
-    gsWriteReg(GS_PRIM, GS_POINT);
-    gsWriteReg(GS_RGBAQ, gsRGBAQ(1, 1, 1, 1));
-    gsWriteReg(GS_XYZ2, gsXYZ(3 * 16, 3 * 16, c.incoming));
+    rastWriteReg(RAST_ZBUF_1, rastZBUF(kZbp, 0, c.zmask));
+    rastWriteReg(RAST_TEST_1, rastTEST(false, 0, 0, 0, false, false, true, c.ztst));
+    rastWriteReg(RAST_PRIM, RAST_POINT);
+    rastWriteReg(RAST_RGBAQ, rastRGBAQ(1, 1, 1, 1));
+    rastWriteReg(RAST_XYZ2, rastXYZ(3 * 16, 3 * 16, c.incoming));
     EXPECT_EQ(px(3, 3) != 0, c.drawn);
     EXPECT_EQ(zpx(3, 3), c.zAfter);
 }
@@ -215,16 +215,16 @@ TEST_P(GsAlphaFail, FailModesChooseWhatIsWritten) {
     const AlphaCase& c = GetParam();
     setupFrame();
     fill(rgba(0, 0, 0, 0x11));
-    gsWriteReg(GS_TEST_1, gsTEST(true, 5, 64, c.afail, false, false, true, 1)); // alpha >= 64 passes
-    gsWriteReg(GS_PRIM, GS_POINT);
-    gsWriteReg(GS_RGBAQ, gsRGBAQ(50, 60, 70, 63));
-    gsWriteReg(GS_XYZ2, gsXYZ(16, 16, 1234));
+    rastWriteReg(RAST_TEST_1, rastTEST(true, 5, 64, c.afail, false, false, true, 1)); // alpha >= 64 passes
+    rastWriteReg(RAST_PRIM, RAST_POINT);
+    rastWriteReg(RAST_RGBAQ, rastRGBAQ(50, 60, 70, 63));
+    rastWriteReg(RAST_XYZ2, rastXYZ(16, 16, 1234));
     uint32_t p = px(1, 1);
     EXPECT_EQ((p & 0xffffff) == rgba(50, 60, 70, 0), c.color);
     EXPECT_EQ((p >> 24) == 63, c.alphaByte);
     EXPECT_EQ(zpx(1, 1) == 1234, c.depth);
-    gsWriteReg(GS_RGBAQ, gsRGBAQ(50, 60, 70, 64)); // passing fragment writes everything
-    gsWriteReg(GS_XYZ2, gsXYZ(32, 16, 99));
+    rastWriteReg(RAST_RGBAQ, rastRGBAQ(50, 60, 70, 64)); // passing fragment writes everything
+    rastWriteReg(RAST_XYZ2, rastXYZ(32, 16, 99));
     EXPECT_EQ(px(2, 1), rgba(50, 60, 70, 64));
     EXPECT_EQ(zpx(2, 1), 99u);
 }
@@ -238,10 +238,10 @@ TEST(GsDraw, DestinationAlphaTestAndFba) {
         setupFrame();
         vramWrite(PSM_CT32, 0, 1, 0, 0, rgba(1, 1, 1, 0x80)); // alpha bit set
         vramWrite(PSM_CT32, 0, 1, 1, 0, rgba(1, 1, 1, 0x7f)); // clear
-        gsWriteReg(GS_TEST_1, gsTEST(false, 0, 0, 0, true, datm != 0, true, 1));
-        gsWriteReg(GS_FBA_1, 1);
-        gsWriteReg(GS_PRIM, GS_SPRITE);
-        gsWriteReg(GS_RGBAQ, gsRGBAQ(9, 8, 7, 0x10));
+        rastWriteReg(RAST_TEST_1, rastTEST(false, 0, 0, 0, true, datm != 0, true, 1));
+        rastWriteReg(RAST_FBA_1, 1);
+        rastWriteReg(RAST_PRIM, RAST_SPRITE);
+        rastWriteReg(RAST_RGBAQ, rastRGBAQ(9, 8, 7, 0x10));
         sprite(0, 0, 32, 16);
         uint32_t written = rgba(9, 8, 7, 0x90); // FBA sets the alpha bit
         EXPECT_EQ(px(0, 0), datm ? written : rgba(1, 1, 1, 0x80)) << datm;
@@ -252,14 +252,14 @@ TEST(GsDraw, DestinationAlphaTestAndFba) {
 TEST(GsDraw, FrameMaskAnd16BitFrame) {
     setupFrame();
     fill(rgba(0xaa, 0xbb, 0xcc, 0xdd));
-    gsWriteReg(GS_FRAME_1, gsFRAME(0, 1, PSM_CT32, 0xff00ff00u));
-    gsWriteReg(GS_PRIM, GS_POINT);
-    gsWriteReg(GS_RGBAQ, gsRGBAQ(1, 2, 3, 4));
-    gsWriteReg(GS_XYZ2, gsXYZ(0, 0, 0));
+    rastWriteReg(RAST_FRAME_1, rastFRAME(0, 1, PSM_CT32, 0xff00ff00u));
+    rastWriteReg(RAST_PRIM, RAST_POINT);
+    rastWriteReg(RAST_RGBAQ, rastRGBAQ(1, 2, 3, 4));
+    rastWriteReg(RAST_XYZ2, rastXYZ(0, 0, 0));
     EXPECT_EQ(px(0, 0), rgba(1, 0xbb, 3, 0xdd));
-    gsWriteReg(GS_FRAME_1, gsFRAME(0, 1, PSM_CT16));
-    gsWriteReg(GS_RGBAQ, gsRGBAQ(0xf8, 0x80, 0x08, 0x80));
-    gsWriteReg(GS_XYZ2, gsXYZ(16, 0, 0));
+    rastWriteReg(RAST_FRAME_1, rastFRAME(0, 1, PSM_CT16));
+    rastWriteReg(RAST_RGBAQ, rastRGBAQ(0xf8, 0x80, 0x08, 0x80));
+    rastWriteReg(RAST_XYZ2, rastXYZ(16, 0, 0));
     EXPECT_EQ(vramRead(PSM_CT16, 0, 1, 1, 0), 31u | 16u << 5 | 1u << 10 | 1u << 15);
 }
 
@@ -267,26 +267,26 @@ TEST(GsDraw, PackedAndRegisterListForms) {
     setupFrame();
     // Packed: PRIM by the tag, RGBAQ and XYZ2 descriptors, two loops make a sprite.
     alignas(16) uint32_t pk[5][4] = {};
-    uint64_t tag = gsTag(2, true, true, GS_SPRITE, GS_FLG_PACKED, 2);
-    pk[0][0] = uint32_t(tag), pk[0][1] = uint32_t(tag >> 32), pk[0][2] = GS_RGBAQ | GS_XYZ2 << 4;
+    uint64_t tag = rastTag(2, true, true, RAST_SPRITE, RAST_FLG_PACKED, 2);
+    pk[0][0] = uint32_t(tag), pk[0][1] = uint32_t(tag >> 32), pk[0][2] = RAST_RGBAQ | RAST_XYZ2 << 4;
     uint32_t v[2][4] = {{0, 0, 0, 0}, {4 * 16, 4 * 16, 0, 0}};
     for (int i = 0; i < 2; i++) {
         pk[1 + i * 2][0] = 11, pk[1 + i * 2][1] = 22, pk[1 + i * 2][2] = 33, pk[1 + i * 2][3] = 44;
         for (int k = 0; k < 4; k++) pk[2 + i * 2][k] = v[i][k];
     }
-    gsFeed(pk, 5);
+    rastFeed(pk, 5);
     EXPECT_EQ(px(3, 3), rgba(11, 22, 33, 44));
     EXPECT_EQ(px(4, 4), 0u);
     // Register list: PRIM, RGBAQ, XYZ2, XYZ2 as 64-bit values, two per quadword.
     alignas(16) uint64_t rl[3][2] = {};
-    rl[0][0] = gsTag(1, true, false, 0, GS_FLG_REGLIST, 4);
-    rl[0][1] = GS_PRIM | GS_RGBAQ << 4 | GS_XYZ2 << 8 | GS_XYZ2 << 12;
-    rl[1][0] = GS_SPRITE;
-    rl[1][1] = gsRGBAQ(5, 6, 7, 8);
-    rl[2][0] = gsXYZ(8 * 16, 8 * 16, 0);
-    rl[2][1] = gsXYZ(10 * 16, 10 * 16, 0);
-    gsFeed(rl, 2); // split across calls
-    gsFeed(rl[2], 1);
+    rl[0][0] = rastTag(1, true, false, 0, RAST_FLG_REGLIST, 4);
+    rl[0][1] = RAST_PRIM | RAST_RGBAQ << 4 | RAST_XYZ2 << 8 | RAST_XYZ2 << 12;
+    rl[1][0] = RAST_SPRITE;
+    rl[1][1] = rastRGBAQ(5, 6, 7, 8);
+    rl[2][0] = rastXYZ(8 * 16, 8 * 16, 0);
+    rl[2][1] = rastXYZ(10 * 16, 10 * 16, 0);
+    rastFeed(rl, 2); // split across calls
+    rastFeed(rl[2], 1);
     EXPECT_EQ(px(9, 9), rgba(5, 6, 7, 8));
 }
 

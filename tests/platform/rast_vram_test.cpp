@@ -1,5 +1,5 @@
 // Video-memory layout: allocator footprint, depth read as colour, the 4-bit byte move, transfers.
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 #include "platform/vram.hpp"
 
 #include <gtest/gtest.h>
@@ -40,10 +40,10 @@ TEST(Vram, ThirtyTwoSquareTouchesSixteenBlocks) {
 
 void copy(uint32_t sbp, uint32_t sbw, uint32_t spsm, uint32_t dbp, uint32_t dbw, uint32_t dpsm, uint32_t sx,
           uint32_t dx, uint32_t w, uint32_t h) {
-    gsWriteReg(GS_BITBLTBUF, gsBITBLTBUF(sbp, sbw, spsm, dbp, dbw, dpsm));
-    gsWriteReg(GS_TRXPOS, gsTRXPOS(sx, 0, dx, 0));
-    gsWriteReg(GS_TRXREG, gsTRXREG(w, h));
-    gsWriteReg(GS_TRXDIR, 2);
+    rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(sbp, sbw, spsm, dbp, dbw, dpsm));
+    rastWriteReg(RAST_TRXPOS, rastTRXPOS(sx, 0, dx, 0));
+    rastWriteReg(RAST_TRXREG, rastTRXREG(w, h));
+    rastWriteReg(RAST_TRXDIR, 2);
 }
 
 uint32_t hash(uint32_t x, uint32_t y) {
@@ -52,7 +52,7 @@ uint32_t hash(uint32_t x, uint32_t y) {
 }
 
 TEST(Vram, DepthCopiedAsColourIsTheIdentity) {
-    gsReset();
+    rastReset();
     vramClear();
     for (uint32_t y = 0; y < 64; y++)
         for (uint32_t x = 0; x < 128; x++) vramWrite(PSM_Z32, 6144, 2, x, y, hash(x, y));
@@ -63,18 +63,18 @@ TEST(Vram, DepthCopiedAsColourIsTheIdentity) {
 }
 
 TEST(Vram, FourBitMovesCopyBits16To23OverBits24To31) {
-    gsReset();
+    rastReset();
     vramClear();
     const uint32_t W = 512, bands = 2;
     for (uint32_t y = 0; y < 32 * bands; y++)
         for (uint32_t x = 0; x < W; x++) vramWrite(PSM_CT32, 10240, W / 64, x, y, hash(x, y));
     for (uint32_t b = 0; b < bands; b++)
         for (uint32_t x0 : {16u, 48u, 80u, 112u}) {
-            gsWriteReg(GS_BITBLTBUF,
-                       gsBITBLTBUF(10240 + b * (W / 2), 2, PSM_T4, 10240 + b * (W / 2), 2, PSM_T4));
-            gsWriteReg(GS_TRXPOS, gsTRXPOS(x0, 0, x0 + 8, 0));
-            gsWriteReg(GS_TRXREG, gsTRXREG(8, 2 * W));
-            gsWriteReg(GS_TRXDIR, 2);
+            rastWriteReg(RAST_BITBLTBUF,
+                       rastBITBLTBUF(10240 + b * (W / 2), 2, PSM_T4, 10240 + b * (W / 2), 2, PSM_T4));
+            rastWriteReg(RAST_TRXPOS, rastTRXPOS(x0, 0, x0 + 8, 0));
+            rastWriteReg(RAST_TRXREG, rastTRXREG(8, 2 * W));
+            rastWriteReg(RAST_TRXDIR, 2);
         }
     for (uint32_t y = 0; y < 32 * bands; y++)
         for (uint32_t x = 0; x < W; x++) {
@@ -87,24 +87,24 @@ TEST(Vram, FourBitMovesCopyBits16To23OverBits24To31) {
 class VramRoundTrip : public ::testing::TestWithParam<uint32_t> {};
 TEST_P(VramRoundTrip, HostToMemoryToHost) {
     uint32_t psm = GetParam();
-    gsReset();
+    rastReset();
     vramClear();
     const uint32_t w = 40, h = 24; // not a multiple of the block size
     size_t bytes = size_t(w) * h * uint32_t(vramBitsPerPixel(psm)) / 8;
     std::vector<uint8_t> src((bytes + 15) & ~size_t(15));
     for (size_t i = 0; i < bytes; i++) src[i] = uint8_t(hash(uint32_t(i), 7));
-    gsWriteReg(GS_BITBLTBUF, gsBITBLTBUF(0, 0, 0, 10240, 2, psm));
-    gsWriteReg(GS_TRXPOS, gsTRXPOS(0, 0, 3, 5));
-    gsWriteReg(GS_TRXREG, gsTRXREG(w, h));
-    gsWriteReg(GS_TRXDIR, 0);
-    uint64_t tag[2] = {gsTag(uint32_t(src.size() / 16), true, false, 0, GS_FLG_IMAGE, 0), 0};
-    gsFeed(tag, 1);
-    gsFeed(src.data(), src.size() / 16);
-    gsWriteReg(GS_BITBLTBUF, gsBITBLTBUF(10240, 2, psm, 0, 0, 0));
-    gsWriteReg(GS_TRXPOS, gsTRXPOS(3, 5, 0, 0));
-    gsWriteReg(GS_TRXDIR, 1);
+    rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(0, 0, 0, 10240, 2, psm));
+    rastWriteReg(RAST_TRXPOS, rastTRXPOS(0, 0, 3, 5));
+    rastWriteReg(RAST_TRXREG, rastTRXREG(w, h));
+    rastWriteReg(RAST_TRXDIR, 0);
+    uint64_t tag[2] = {rastTag(uint32_t(src.size() / 16), true, false, 0, RAST_FLG_IMAGE, 0), 0};
+    rastFeed(tag, 1);
+    rastFeed(src.data(), src.size() / 16);
+    rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(10240, 2, psm, 0, 0, 0));
+    rastWriteReg(RAST_TRXPOS, rastTRXPOS(3, 5, 0, 0));
+    rastWriteReg(RAST_TRXDIR, 1);
     std::vector<uint8_t> back(bytes);
-    EXPECT_EQ(gsReadImage(back.data(), back.size()), bytes);
+    EXPECT_EQ(rastReadImage(back.data(), back.size()), bytes);
     EXPECT_EQ(0, std::memcmp(back.data(), src.data(), bytes));
 }
 INSTANTIATE_TEST_SUITE_P(Formats, VramRoundTrip,
@@ -112,10 +112,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, VramRoundTrip,
                                            PSM_T4HH));
 
 TEST(Vram, BadTransfersStayInsideMemory) {
-    gsReset();
+    rastReset();
     // Image data with no transfer open, an unknown format, and addresses at the top of memory.
-    uint64_t pk[4] = {gsTag(1, true, false, 0, GS_FLG_IMAGE, 0), 0, ~0ull, ~0ull};
-    gsFeed(pk, 2);
+    uint64_t pk[4] = {rastTag(1, true, false, 0, RAST_FLG_IMAGE, 0), 0, ~0ull, ~0ull};
+    rastFeed(pk, 2);
     copy(0, 1, 63, 0, 1, PSM_CT32, 0, 0, 8, 8);
     copy(16383, 63, PSM_CT32, 16380, 63, PSM_CT32, 2000, 2040, 2047, 4);
     vramWrite(PSM_CT32, 16383, 63, 2047, 2047, 1);
