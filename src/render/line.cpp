@@ -1,6 +1,6 @@
 #include "src/render/line.hpp"
 
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 #include "src/math/drive.hpp"
 #include "src/math/matrix.hpp"
 #include "src/render/rzb_view.hpp"
@@ -49,11 +49,11 @@ bool projectView(quvZoq0FVECTOR out, const quvZoq0FVECTOR v) {
 }
 
 uint64_t rgbaq(const int32_t c[4]) {
-    return gsRGBAQ(uint32_t(c[0]), uint32_t(c[1]), uint32_t(c[2]), uint32_t(c[3]), 1.0f);
+    return rastRGBAQ(uint32_t(c[0]), uint32_t(c[1]), uint32_t(c[2]), uint32_t(c[3]), 1.0f);
 }
 
 void vertex(const int32_t v[4], int z) {
-    tqx_SetRzReg(GS_XYZ2, gsXYZ(uint32_t(v[0]), uint32_t(v[1]), uint32_t(z != 0 ? z : v[2])));
+    tqx_SetRzReg(RAST_XYZ2, rastXYZ(uint32_t(v[0]), uint32_t(v[1]), uint32_t(z != 0 ? z : v[2])));
 }
 
 void unitCurrentMatrix() {
@@ -109,26 +109,26 @@ void DrawLineG(const float a[3], const int32_t colA[4], const float b[3], const 
 }
 
 void Draw2DLine(const int32_t a[4], const int32_t b[4], const int32_t col[4], int z) {
-    tqx_SetRzReg(GS_PRIM, kPrimLine);
-    tqx_SetRzReg(GS_RGBAQ, rgbaq(col));
+    tqx_SetRzReg(RAST_PRIM, kPrimLine);
+    tqx_SetRzReg(RAST_RGBAQ, rgbaq(col));
     vertex(a, z);
     vertex(b, z);
 }
 
 void Draw2DLineG(const int32_t a[4], const int32_t colA[4], const int32_t b[4], const int32_t colB[4], int z) {
-    tqx_SetRzReg(GS_PRIM, kPrimLineG);
-    tqx_SetRzReg(GS_RGBAQ, rgbaq(colA));
+    tqx_SetRzReg(RAST_PRIM, kPrimLineG);
+    tqx_SetRzReg(RAST_RGBAQ, rgbaq(colA));
     vertex(a, z);
-    tqx_SetRzReg(GS_RGBAQ, rgbaq(colB));
+    tqx_SetRzReg(RAST_RGBAQ, rgbaq(colB));
     vertex(b, z);
 }
 
 void Draw2DLineSeg_Start() {
-    tqx_SetRzReg(GS_PRIM, kPrimLineSeg);
+    tqx_SetRzReg(RAST_PRIM, kPrimLineSeg);
 }
 
 void Draw2DLineSeg_Loop(const int32_t a[4], const int32_t b[4], const int32_t colA[4]) {
-    tqx_SetRzReg(GS_RGBAQ, rgbaq(colA));
+    tqx_SetRzReg(RAST_RGBAQ, rgbaq(colA));
     vertex(a, 0);
     vertex(b, 0);
 }

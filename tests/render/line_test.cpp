@@ -2,7 +2,7 @@
 // letters' switch, and a drawn line's pixels where the projection puts them.
 #include "render_fixture.hpp"
 
-#include "platform/gs.hpp"
+#include "platform/rast.hpp"
 #include "src/math/drive.hpp"
 #include "src/math/matrix.hpp"
 #include "src/render/dl.hpp"
@@ -127,7 +127,7 @@ std::vector<std::pair<uint64_t, uint64_t>> writesSince(const uint8_t* p) {
 }
 
 uint64_t xyz(float x, float y, uint32_t z) {
-    return gsXYZ(uint32_t(int32_t(x * 16)), uint32_t(int32_t(y * 16)), z);
+    return rastXYZ(uint32_t(int32_t(x * 16)), uint32_t(int32_t(y * 16)), z);
 }
 
 TEST_F(LineDrawTest, DrawLineGKeepsEachColourAtItsEndWhenSwapped) {
@@ -147,16 +147,16 @@ TEST_F(LineDrawTest, DrawLineGKeepsEachColourAtItsEndWhenSwapped) {
         const auto w = writesSince(p);
         tqx_EndPacket();
         const std::vector<std::pair<uint64_t, uint64_t>> want = {
-            {GS_PRIM, kPrimLineG},
-            {GS_RGBAQ, gsRGBAQ(255, 0, 0, 128)},
-            {GS_XYZ2, xyz(2176, 2048, uint32_t(kDepth / 2 * 16))},
-            {GS_RGBAQ, gsRGBAQ(0, 0, 255, 64)},
-            {GS_XYZ2, xyz(2048, 1920, uint32_t(kDepth * 16))},
-            {GS_PRIM, kPrimLineG},
-            {GS_RGBAQ, gsRGBAQ(255, 0, 0, 128)},
-            {GS_XYZ2, xyz(2176, 2048, 0xffffffffu)},
-            {GS_RGBAQ, gsRGBAQ(0, 0, 255, 64)},
-            {GS_XYZ2, xyz(2048, 1920, 0xffffffffu)},
+            {RAST_PRIM, kPrimLineG},
+            {RAST_RGBAQ, rastRGBAQ(255, 0, 0, 128)},
+            {RAST_XYZ2, xyz(2176, 2048, uint32_t(kDepth / 2 * 16))},
+            {RAST_RGBAQ, rastRGBAQ(0, 0, 255, 64)},
+            {RAST_XYZ2, xyz(2048, 1920, uint32_t(kDepth * 16))},
+            {RAST_PRIM, kPrimLineG},
+            {RAST_RGBAQ, rastRGBAQ(255, 0, 0, 128)},
+            {RAST_XYZ2, xyz(2176, 2048, 0xffffffffu)},
+            {RAST_RGBAQ, rastRGBAQ(0, 0, 255, 64)},
+            {RAST_XYZ2, xyz(2048, 1920, 0xffffffffu)},
         };
         EXPECT_EQ(w, want);
     });
@@ -174,11 +174,11 @@ TEST_F(LineDrawTest, TwoDimensionalLineWords) {
         Draw2DLineSeg_Loop(a, b, col);
         const auto w = writesSince(p);
         tqx_EndPacket();
-        const uint64_t c = gsRGBAQ(1, 2, 3, 4);
+        const uint64_t c = rastRGBAQ(1, 2, 3, 4);
         const std::vector<std::pair<uint64_t, uint64_t>> want = {
-            {GS_PRIM, 0x142}, {GS_RGBAQ, c}, {GS_XYZ2, gsXYZ(100, 200, 300)}, {GS_XYZ2, gsXYZ(400, 500, 600)},
-            {GS_PRIM, 0x142}, {GS_RGBAQ, c}, {GS_XYZ2, gsXYZ(100, 200, 9)},   {GS_XYZ2, gsXYZ(400, 500, 9)},
-            {GS_PRIM, 0x189}, {GS_RGBAQ, c}, {GS_XYZ2, gsXYZ(100, 200, 300)}, {GS_XYZ2, gsXYZ(400, 500, 600)},
+            {RAST_PRIM, 0x142}, {RAST_RGBAQ, c}, {RAST_XYZ2, rastXYZ(100, 200, 300)}, {RAST_XYZ2, rastXYZ(400, 500, 600)},
+            {RAST_PRIM, 0x142}, {RAST_RGBAQ, c}, {RAST_XYZ2, rastXYZ(100, 200, 9)},   {RAST_XYZ2, rastXYZ(400, 500, 9)},
+            {RAST_PRIM, 0x189}, {RAST_RGBAQ, c}, {RAST_XYZ2, rastXYZ(100, 200, 300)}, {RAST_XYZ2, rastXYZ(400, 500, 600)},
         };
         EXPECT_EQ(w, want);
     });
@@ -206,8 +206,8 @@ TEST_F(LineDrawTest, WireStringSwitchOffDrawsNothing) {
         EXPECT_NE(std::memcmp(before, MatrixDrive_GetMatrix(), sizeof before), 0);
         int lines = 0, colours = 0;
         for (const auto& [r, d] : writesSince(p)) {
-            lines += r == GS_PRIM && d == kPrimLineG;
-            colours += r == GS_RGBAQ && d == gsRGBAQ(128, 200, 255, 128);
+            lines += r == RAST_PRIM && d == kPrimLineG;
+            colours += r == RAST_RGBAQ && d == rastRGBAQ(128, 200, 255, 128);
         }
         EXPECT_EQ(lines, 3);
         EXPECT_EQ(colours, 6);
