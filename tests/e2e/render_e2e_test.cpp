@@ -1,12 +1,12 @@
 // The executable's frames on the sample disc: one dump per swap, the first reductions black,
 // then the background colour under the brightness veil over the whole picture.
 #include "qr_config.hpp"
+#include "support/dumped_frame.hpp"
 #include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
-#include <png.h>
 
 #include <array>
 #include <cstdio>
@@ -15,33 +15,6 @@
 #include <vector>
 
 namespace {
-
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    std::array<int, 3> at(int x, int y) const {
-        size_t i = (size_t(y) * size_t(w) + size_t(x)) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-bool readPng(const std::string& path, Picture& out) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-    img.format = PNG_FORMAT_RGB;
-    out.w = int(img.width), out.h = int(img.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(img));
-    bool ok = png_image_finish_read(&img, nullptr, out.rgb.data(), 0, nullptr) != 0;
-    png_image_free(&img);
-    return ok;
-}
-
-std::string frameName(const std::string& dir, int n) {
-    char b[32];
-    std::snprintf(b, sizeof b, "/frame_%06d.png", n);
-    return dir + b;
-}
 
 TEST(RenderE2e, HeadlessFramesShowBlackThenTheVeiledBackground) {
     const std::string dir = std::string(QR_TEST_TMP) + "/render_e2e_" + std::to_string(getpid());

@@ -2,12 +2,12 @@
 // game frame N on and "DISK ERROR" blinks at layout (250, 100) in the debug text's 8 x 8 cells
 // of the "font" texture from the sample disc's common pack.
 #include "qr_config.hpp"
+#include "support/dumped_frame.hpp"
 #include "support/run_program.hpp"
 #include "tools/font_image.hpp"
 
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <unistd.h>
 
 #include <array>
@@ -18,33 +18,6 @@
 #include <vector>
 
 namespace {
-
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    std::array<int, 3> at(int x, int y) const {
-        size_t i = (size_t(y) * size_t(w) + size_t(x)) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-bool readPng(const std::string& path, Picture& out) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-    img.format = PNG_FORMAT_RGB;
-    out.w = int(img.width), out.h = int(img.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(img));
-    bool ok = png_image_finish_read(&img, nullptr, out.rgb.data(), 0, nullptr) != 0;
-    png_image_free(&img);
-    return ok;
-}
-
-std::string frameName(const std::string& dir, int n) {
-    char b[32];
-    std::snprintf(b, sizeof b, "/frame_%06d.png", n);
-    return dir + b;
-}
 
 bool isRed(const std::array<int, 3>& c) {
     return c[0] > 100 && c[0] > c[1] + 60 && c[0] > c[2] + 60;
