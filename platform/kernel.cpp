@@ -373,6 +373,36 @@ void afterResume(KThread* self) {
     }
 }
 
+// Gives the processor to `best` (taken off the ready queue). Returns when `from` runs again,
+// unless `from` has ended.
+void switchTo(KThread* from, KThread* best, bool fromDies = false) {
+    Kernel* k = K();
+    readyRemove(best);
+    best->st = St::Running;
+    k->cur = best;
+    if (!best->hasContext) prepareContext(best);
+    rawSwitch(from, best, fromDies);
+    if (fromDies) std::abort();
+    k->cur = from;
+    afterResume(from);
+}
+
+// Nothing can run: delivers the next vertical blank (waiting for it on the real clock).
+// Returns false when no handler could ever wake a thread.
+bool letTimePass() {
+    Kernel* k = K();
+    bool anyHandler = false;
+    for (int c = 0; c < kMaxCause; c++)
+        if (k->causeEnabled[c] && !k->handlers[c].empty()) anyHandler = true;
+    if (!anyHandler) return false;
+    if (k->clock == KrnClock::Real) {
+        auto now = std::chrono::steady_clock::now();
+        if (now < k->nextField) std::this_thread::sleep_until(k->nextField);
+    }
+    deliverField();
+    return true;
+}
+
 // Runs the best thread if the current one cannot go on or a higher one is ready.
 void reschedule() {
     Kernel* k = K();
@@ -383,18 +413,10 @@ void reschedule() {
         if (runnable(cur) && (!best || best->prio >= cur->prio)) return;
         if (!best) {
             // Nothing can run: let time pass, or end a run that can never go on.
-            bool anyHandler = false;
-            for (int c = 0; c < kMaxCause; c++)
-                if (k->causeEnabled[c] && !k->handlers[c].empty()) anyHandler = true;
-            if (!anyHandler) {
+            if (!letTimePass()) {
                 k->stopCode = KRN_RUN_DEADLOCK;
                 toHost();
             }
-            if (k->clock == KrnClock::Real) {
-                auto now = std::chrono::steady_clock::now();
-                if (now < k->nextField) std::this_thread::sleep_until(k->nextField);
-            }
-            deliverField();
             continue;
         }
         if (best == cur) {
@@ -404,14 +426,7 @@ void reschedule() {
             return;
         }
         if (runnable(cur)) readyFront(cur); // preempted: keeps its place at the head
-        readyRemove(best);
-        best->st = St::Running;
-        k->cur = best;
-        if (!best->hasContext) prepareContext(best);
-        rawSwitch(cur, best);
-        // Resumed here as `cur`.
-        k->cur = cur;
-        afterResume(cur);
+        switchTo(cur, best);
         return;
     }
 }
@@ -456,27 +471,14 @@ void fiberMain(void* p) {
         KThread* best = bestReady();
         if (!best) {
             k->cur = t;
-            bool anyHandler = false;
-            for (int c = 0; c < kMaxCause; c++)
-                if (k->causeEnabled[c] && !k->handlers[c].empty()) anyHandler = true;
-            if (!anyHandler) {
+            if (!letTimePass()) {
                 k->stopCode = KRN_RUN_DEADLOCK;
                 rawSwitch(t, nullptr, true);
                 std::abort();
             }
-            if (k->clock == KrnClock::Real) {
-                auto now = std::chrono::steady_clock::now();
-                if (now < k->nextField) std::this_thread::sleep_until(k->nextField);
-            }
-            deliverField();
             continue;
         }
-        readyRemove(best);
-        best->st = St::Running;
-        k->cur = best;
-        if (!best->hasContext) prepareContext(best);
-        rawSwitch(t, best, true);
-        std::abort();
+        switchTo(t, best, true);
     }
 }
 
@@ -636,14 +638,7 @@ int ChangeThreadPriority(int id, int priority) {
         KThread* best = bestReady();
         if (best && best->prio <= priority && priority > old) {
             readyBack(t);
-            KThread* self = k->cur;
-            readyRemove(best);
-            best->st = St::Running;
-            k->cur = best;
-            if (!best->hasContext) prepareContext(best);
-            rawSwitch(self, best);
-            k->cur = self;
-            afterResume(self);
+            switchTo(t, best);
             return old;
         }
     }
@@ -660,13 +655,7 @@ int RotateThreadReadyQueue(int priority) {
         KThread* best = bestReady();
         if (best && best->prio == priority) {
             readyBack(cur);
-            readyRemove(best);
-            best->st = St::Running;
-            k->cur = best;
-            if (!best->hasContext) prepareContext(best);
-            rawSwitch(cur, best);
-            k->cur = cur;
-            afterResume(cur);
+            switchTo(cur, best);
         }
         return KE_OK;
     }
