@@ -183,3 +183,11 @@ void font_PrintCells(int x, int y, uint32_t col, const char* str, int pri) {
     }
     tqx_EndPacketPath1();
 }
+
+void debug_FlushFont() {
+    for (int i = 0; i < debugFontLines; i++) {
+        const DebugFontLine& l = debugFontLine[i];
+        font_PrintCells(l.x, l.y, l.color, l.text, DL_DEBUG);
+    }
+    debugFontLines = 0;
+}

@@ -38,3 +38,6 @@ void disp(int code, int x, int y, int w, int h, int u, int v, int flag);
 // Debug text: cells of kDebugCell layout pixels from (x, y), colour 0xRRGGBBxx, in list pri;
 // "\n" starts a new row. Nothing is drawn while no "font" texture is registered.
 void font_PrintCells(int x, int y, uint32_t col, const char* str, int pri);
+
+// Draws the debug text queue of the frame into the debug list and empties it (at the swap).
+void debug_FlushFont();

@@ -3,9 +3,11 @@
 #include "platform/rast.hpp"
 #include "platform/vu1.hpp"
 #include "src/math/matrix.hpp"
-#include "src/object/object.hpp"
 #include "src/render/dl.hpp"
-#include "src/render/render_least.hpp"
+#include "src/render/fog.hpp"
+#include "src/render/pac.hpp"
+#include "src/render/render_hooks.hpp"
+#include "src/render/shadow.hpp"
 #include "src/render/rzb.hpp"
 
 #include <cmath>
@@ -235,7 +237,7 @@ void rzb_MakeCommonMatrix() {
         _CopyMatrix(fourth, m[VIEW_WORLD]);
     } else {
         alignas(16) quvZoq0FVECTOR sun, pos, up = {0.0f, 1.0f, 0.0f, 0.0f};
-        GetSunWorldPos(sun);
+        rzb_GetSunWorldPos(sun);
         for (int i = 0; i < 4; i++) pos[i] = sun[i] * 1000000.0f;
         pos[3] = 1.0f;
         quvZoq0FMATRIX cam, vw;

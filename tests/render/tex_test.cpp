@@ -2,7 +2,7 @@
 #include "qr_config.hpp"
 #include "render_fixture.hpp"
 #include "src/debug/debug_print.hpp"
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/math/sintable.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/tex.hpp"
