@@ -3,15 +3,14 @@
 // of 8 x 8 layout pixels for the debug text.
 #pragma once
 
+#include "formats/font.hpp"
+
 #include "src/render/tqx.hpp"
 
 #include <cstdint>
 
-inline constexpr int kFontCell = 20, kFontCellsPerRow = 12;
 inline constexpr int kDebugCell = 8; // layout pixels per debug text cell
 
-// First and last used texel column of each glyph in its cell; 0-0 draws nothing.
-extern const int8_t fontSize[128][2];
 
 // Texel corner of the cell of code c (codes 32 to 128; 128 is the debug font's button glyph).
 inline int font_CellU(int c) {
