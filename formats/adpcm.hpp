@@ -37,13 +37,18 @@ struct AdpcmHistory {
 };
 
 inline int adpcmPredictor(uint8_t header) { return header >> 4 > 3 ? 3 : header >> 4; }
-inline int adpcmShift(uint8_t header) { return (header & 15) > kAdpcmMaxShift ? kAdpcmMaxShift : header & 15; }
+inline int adpcmShift(uint8_t header) {
+    return (header & 15) > kAdpcmMaxShift ? kAdpcmMaxShift : header & 15;
+}
 
-// One sample from its 4-bit code n (-8..7).
+// One sample from its 4-bit code n (-8..7) and the last two samples.
+inline int adpcmStep(int n, int shift, int c1, int c2, int s1, int s2) {
+    int v = (int32_t(uint32_t(n) << 12) >> shift) + ((c1 * s1 + c2 * s2 + 32) >> 6);
+    return v < -32768 ? -32768 : v > 32767 ? 32767 : v;
+}
+
 inline int16_t adpcmDecodeOne(int n, int predictor, int shift, AdpcmHistory& h) {
-    int v = (int32_t(uint32_t(n) << 12) >> shift) +
-            ((kAdpcmCoef[predictor][0] * h.s1 + kAdpcmCoef[predictor][1] * h.s2 + 32) >> 6);
-    v = v < -32768 ? -32768 : v > 32767 ? 32767 : v;
+    int v = adpcmStep(n, shift, kAdpcmCoef[predictor][0], kAdpcmCoef[predictor][1], h.s1, h.s2);
     h.s2 = h.s1;
     h.s1 = v;
     return int16_t(v);
@@ -55,7 +60,17 @@ inline int adpcmCode(const AdpcmBlock& b, int i) {
     return nib >= 8 ? nib - 16 : nib;
 }
 
+// The history is kept in locals: the output may alias it as far as the compiler knows.
 inline void adpcmDecodeBlock(const AdpcmBlock& b, AdpcmHistory& h, int16_t out[kAdpcmBlockSamples]) {
-    int p = adpcmPredictor(b.header), s = adpcmShift(b.header);
-    for (int i = 0; i < kAdpcmBlockSamples; i++) out[i] = adpcmDecodeOne(adpcmCode(b, i), p, s, h);
+    const int p = adpcmPredictor(b.header), shift = adpcmShift(b.header);
+    const int c1 = kAdpcmCoef[p][0], c2 = kAdpcmCoef[p][1];
+    int s1 = h.s1, s2 = h.s2;
+    for (int i = 0; i < kAdpcmBlockSamples; i++) {
+        int v = adpcmStep(adpcmCode(b, i), shift, c1, c2, s1, s2);
+        out[i] = int16_t(v);
+        s2 = s1;
+        s1 = v;
+    }
+    h.s1 = s1;
+    h.s2 = s2;
 }

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 // Server id: the four bytes "pelm" read as a little-endian word.
-inline constexpr uint32_t kSndServerId = uint32_t('p') | uint32_t('e') << 8 | uint32_t('l') << 16 |
-                                         uint32_t('m') << 24;
+inline constexpr uint32_t kSndServerId =
+    uint32_t('p') | uint32_t('e') << 8 | uint32_t('l') << 16 | uint32_t('m') << 24;
 
 inline constexpr int SND_CALL_TICK = 100; // packet list in, status block out
 inline constexpr int SND_CALL_INIT = 101; // init block in, echoed back
@@ -72,5 +72,5 @@ struct SndStatusBlock {
 };
 static_assert(sizeof(SndStatusBlock) == 512);
 
-inline constexpr int kSndVoices = 48;      // 0-23 core 0, 24-47 core 1
+inline constexpr int kSndVoices = 48; // 0-23 core 0, 24-47 core 1
 inline constexpr int kSndPcmChannels = 16;

@@ -71,7 +71,9 @@ void toDevice(const int16_t* lr, int frames) {
     SDL_UnlockAudioDevice(g_out.dev);
 }
 
-void SDLCALL fill(void*, Uint8* stream, int len) { g_out.fifo.pull(reinterpret_cast<int16_t*>(stream), len / 4); }
+void SDLCALL fill(void*, Uint8* stream, int len) {
+    g_out.fifo.pull(reinterpret_cast<int16_t*>(stream), len / 4);
+}
 
 bool openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;

@@ -11,8 +11,8 @@ inline constexpr uint32_t kIopMemSize = 2u * 1024 * 1024;
 void quvDaxInitWoxHeap();
 uint32_t quvDaxAllocWoxHeap(uint32_t size);
 int quvDaxFreeWoxHeap(uint32_t addr);
-uint32_t iopHeapFreeBytes();     // total free
-uint32_t iopHeapLargestFree();   // largest free run
+uint32_t iopHeapFreeBytes();          // total free
+uint32_t iopHeapLargestFree();        // largest free run
 void iopSetHeapLimit(uint32_t bytes); // test hook: shrink the heap (0 = full size)
 
 // Host view of I/O-processor memory for copies (null when out of range).

@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr int kMaxFrames = 960;          // one field at 50 Hz
-constexpr uint32_t kFracOne = 1u << 24;  // sample phase in 1/2^24
+constexpr int kMaxFrames = 960;         // one field at 50 Hz
+constexpr uint32_t kFracOne = 1u << 24; // sample phase in 1/2^24
 constexpr double kMaxRatio = 16.0;
 constexpr int kCoreVoices = 24;
-constexpr uint32_t kPcmStep = 1024;      // a PCM channel plays 512 bytes of every 1,024
+constexpr uint32_t kPcmStep = 1024; // a PCM channel plays 512 bytes of every 1,024
 constexpr uint32_t kPcmStepBytes = 512;
 
 enum EnvPhase : uint8_t { ENV_OFF, ENV_ATTACK, ENV_DECAY, ENV_SUSTAIN, ENV_RELEASE };
@@ -55,8 +55,18 @@ struct Pcm {
     uint32_t vol[2] = {0, 0};
 };
 
+// Decoded blocks of sound memory by address, valid for the incoming history they were decoded
+// with: voices mostly replay the same waveforms and loops, and the decode is the costly part.
+struct DecodedBlock {
+    uint32_t gen;
+    int32_t s1, s2;
+    int16_t out[kAdpcmBlockSamples];
+};
+
 struct Driver {
     std::vector<uint8_t> mem = std::vector<uint8_t>(kSndMemSize);
+    std::vector<DecodedBlock> decoded = std::vector<DecodedBlock>(kSndMemSize / kAdpcmBlockBytes);
+    uint32_t gen = 1; // an entry of another generation is stale
     Voice voice[kSndVoices];
     Stream stream[kSndVoices];
     Pcm pcm[kSndPcmChannels];
@@ -80,6 +90,10 @@ Driver& D() {
     return *d;
 }
 
+void forgetDecoded() {
+    if (++D().gen == 0) D().gen = 1; // 0 marks a changed block
+}
+
 void reset(bool cold) {
     Driver& d = D();
     for (auto& v : d.voice) v = Voice{};
@@ -89,6 +103,15 @@ void reset(bool cold) {
     d.serial = 0;
     d.status = SndStatusBlock{};
     if (cold) std::fill(d.mem.begin(), d.mem.end(), uint8_t(0));
+    forgetDecoded();
+}
+
+// Sound memory [addr, addr + size) has changed.
+void changed(uint32_t addr, uint32_t size) {
+    Driver& d = D();
+    for (uint32_t i = addr / kAdpcmBlockBytes; i < (addr + size + kAdpcmBlockBytes - 1) / kAdpcmBlockBytes;
+         i++)
+        d.decoded[i].gen = 0;
 }
 
 // ---- Envelope ----
@@ -145,29 +168,75 @@ bool envStep(Voice& v) {
 // ---- Waveform voices ----
 
 bool loadBlock(Voice& v, uint32_t addr) {
+    Driver& d = D();
     if (addr > kSndMemSize - kAdpcmBlockBytes) return false;
     AdpcmBlock b;
-    std::memcpy(&b, D().mem.data() + addr, sizeof b);
+    std::memcpy(&b, d.mem.data() + addr, sizeof b);
     if (b.flags & ADPCM_FLAG_LOOP_START) v.loop = addr;
-    adpcmDecodeBlock(b, v.cur.hist, v.cur.dec);
+    DecodedBlock& e = d.decoded[addr / kAdpcmBlockBytes];
+    AdpcmHistory& h = v.cur.hist;
+    if (e.gen == d.gen && e.s1 == h.s1 && e.s2 == h.s2) {
+        std::memcpy(v.cur.dec, e.out, sizeof e.out);
+        h.s1 = e.out[kAdpcmBlockSamples - 1], h.s2 = e.out[kAdpcmBlockSamples - 2];
+    } else {
+        e.gen = d.gen, e.s1 = h.s1, e.s2 = h.s2;
+        adpcmDecodeBlock(b, h, v.cur.dec);
+        std::memcpy(e.out, v.cur.dec, sizeof e.out);
+    }
     v.flags = b.flags;
     v.addr = addr;
     v.cur.idx = 0;
     return true;
 }
 
+// Decodes the waveform's next block into the cursor; false past its last block.
+bool nextVoiceBlock(Voice& v) {
+    if (v.flags & ADPCM_FLAG_LOOP_END) return loadBlock(v, v.loop);
+    if (v.flags & ADPCM_FLAG_END) return false;
+    return loadBlock(v, v.addr + kAdpcmBlockBytes);
+}
+
+// Linear interpolation of `frames` output frames from the cursor into out. The source samples
+// are gathered first (src[0] and src[1] the cursor's pair), so that the interpolation itself
+// has no branches. Returns the frames made: fewer when `more` (decode the next block into the
+// cursor) ran out of data.
+float g_src[kMaxFrames * 16 + 4];
+template <typename More> int resample(Cursor& c, int frames, float* out, More more) {
+    const uint64_t end = c.frac + uint64_t(frames) * c.step;
+    const uint32_t need = uint32_t(end >> 24) + 2;
+    float* src = g_src;
+    src[0] = float(c.a), src[1] = float(c.b);
+    uint32_t n = 2;
+    while (n < need) {
+        if (c.idx >= kAdpcmBlockSamples && !more()) break;
+        uint32_t k = std::min(uint32_t(kAdpcmBlockSamples - c.idx), need - n);
+        for (uint32_t j = 0; j < k; j++) src[n + j] = c.dec[c.idx + int(j)];
+        n += k;
+        c.idx += int(k);
+    }
+    int made = frames;
+    if (n < need) {
+        made = 0;
+        while (made < frames && ((c.frac + uint64_t(made) * c.step) >> 24) + 1 < n) made++;
+    }
+    for (int f = 0; f < made; f++) {
+        uint64_t pos = c.frac + uint64_t(f) * c.step;
+        uint32_t i = uint32_t(pos >> 24);
+        float t = float(uint32_t(pos) & (kFracOne - 1)) * (1.0f / kFracOne);
+        out[f] = src[i] + (src[i + 1] - src[i]) * t;
+    }
+    if (made == frames) {
+        c.a = src[need - 2], c.b = src[need - 1];
+        c.frac = uint32_t(end) & (kFracOne - 1);
+    }
+    return made;
+}
+
 // The next sample of the waveform; ends the voice past its last block.
 double voiceSample(Voice& v) {
-    if (v.cur.idx >= kAdpcmBlockSamples) {
-        bool ok = (v.flags & ADPCM_FLAG_LOOP_END) ? loadBlock(v, v.loop)
-                  : (v.flags & ADPCM_FLAG_END)    ? false
-                                                  : loadBlock(v, v.addr + kAdpcmBlockBytes);
-        if (!ok) {
-            v.on = false;
-            v.phase = ENV_OFF;
-            v.level = 0;
-            return 0;
-        }
+    if (v.cur.idx >= kAdpcmBlockSamples && !nextVoiceBlock(v)) {
+        v.on = false;
+        return 0;
     }
     return v.cur.dec[v.cur.idx++];
 }
@@ -193,50 +262,68 @@ double volumeGain(uint32_t w) {
 
 double masterGain(int core, int side) { return (D().master[core][side] & 0xFFFF) / 16383.0; }
 
+// In sustain at its target or held: the level stays for the rest of the call.
+bool envSteady(const Voice& v) {
+    if (v.phase != ENV_SUSTAIN) return false;
+    int r = (v.env2 >> 6) & 127;
+    return r == 127 || v.level == ((v.env2 & 0x4000) ? 0 : 32767);
+}
+
+void endVoice(Voice& v) {
+    v.on = false;
+    v.phase = ENV_OFF;
+    v.level = 0;
+}
+
+float g_out[kMaxFrames];
+
 void renderVoice(Voice& v, int core, int frames) {
     Driver& d = D();
     const double gl = volumeGain(v.volWord[0]) * masterGain(core, 0) / 32767;
     const double gr = volumeGain(v.volWord[1]) * masterGain(core, 1) / 32767;
-    Cursor& c = v.cur;
-    for (int f = 0; f < frames && v.on; f++) {
-        if (!envStep(v)) {
-            v.on = false;
-            v.phase = ENV_OFF;
-            v.level = 0;
-            break;
+    int made = resample(v.cur, frames, g_out, [&] { return nextVoiceBlock(v); });
+    if (envSteady(v)) {
+        const double gL = gl * v.level, gR = gr * v.level;
+        for (int f = 0; f < made; f++) {
+            d.acc[0][f] += g_out[f] * gL;
+            d.acc[1][f] += g_out[f] * gR;
         }
-        double s = (c.a + (c.b - c.a) * (c.frac * (1.0 / kFracOne))) * v.level;
-        d.acc[0][f] += s * gl;
-        d.acc[1][f] += s * gr;
-        c.frac += c.step;
-        while (c.frac >= kFracOne && v.on) {
-            c.frac -= kFracOne;
-            c.a = c.b;
-            c.b = voiceSample(v);
+    } else {
+        for (int f = 0; f < made; f++) {
+            if (!envStep(v)) {
+                made = -1;
+                break;
+            }
+            d.acc[0][f] += g_out[f] * (gl * v.level);
+            d.acc[1][f] += g_out[f] * (gr * v.level);
         }
     }
+    if (made < frames) endVoice(v);
 }
 
 // ---- ADPCM stream channels ----
 
-double streamSample(Stream& s) {
+// Decodes the channel's next block of the ring into its cursor.
+bool nextStreamBlock(Stream& s) {
     Cursor& c = s.cur;
-    if (c.idx >= kAdpcmBlockSamples) {
-        const uint8_t* p = iopMemPtr(s.ring + s.sector * kAdpcmStreamSector + s.blockOff + s.offset,
-                                     kAdpcmBlockBytes);
-        if (!p) return 0; // checked at open; the memory is fixed
-        AdpcmBlock b;
-        std::memcpy(&b, p, sizeof b);
-        adpcmDecodeBlock(b, c.hist, c.dec);
-        c.idx = 0;
-        s.playSector = s.sector;
-        s.offset += kAdpcmBlockBytes;
-        if (s.offset >= s.bytes) {
-            s.offset = 0;
-            s.sector = (s.sector + 1) % s.sectors;
-        }
+    AdpcmBlock b{};
+    const uint8_t* p =
+        iopMemPtr(s.ring + s.sector * kAdpcmStreamSector + s.blockOff + s.offset, kAdpcmBlockBytes);
+    if (p) std::memcpy(&b, p, sizeof b); // checked at open; the memory is fixed
+    adpcmDecodeBlock(b, c.hist, c.dec);
+    c.idx = 0;
+    s.playSector = s.sector;
+    s.offset += kAdpcmBlockBytes;
+    if (s.offset >= s.bytes) {
+        s.offset = 0;
+        s.sector = (s.sector + 1) % s.sectors;
     }
-    return c.dec[c.idx++];
+    return true;
+}
+
+double streamSample(Stream& s) {
+    if (s.cur.idx >= kAdpcmBlockSamples) nextStreamBlock(s);
+    return s.cur.dec[s.cur.idx++];
 }
 
 void renderStream(Stream& s, int core, int frames) {
@@ -250,16 +337,10 @@ void renderStream(Stream& s, int core, int frames) {
     }
     const double gl = (s.vol[0] > 16384 ? 16384 : s.vol[0]) / 16384.0 * masterGain(core, 0);
     const double gr = (s.vol[1] > 16384 ? 16384 : s.vol[1]) / 16384.0 * masterGain(core, 1);
+    resample(c, frames, g_out, [&] { return nextStreamBlock(s); });
     for (int f = 0; f < frames; f++) {
-        double v = c.a + (c.b - c.a) * (c.frac * (1.0 / kFracOne));
-        d.acc[0][f] += v * gl;
-        d.acc[1][f] += v * gr;
-        c.frac += c.step;
-        while (c.frac >= kFracOne) {
-            c.frac -= kFracOne;
-            c.a = c.b;
-            c.b = streamSample(s);
-        }
+        d.acc[0][f] += g_out[f] * gl;
+        d.acc[1][f] += g_out[f] * gr;
     }
 }
 
@@ -296,8 +377,10 @@ bool voiceMask(const SndPacket& p, uint64_t& mask) {
         dropped(p, "no such core");
         return false;
     }
-    if ((p.b | (p.a ? 0 : p.c)) & 0xFF000000u) std::printf("snd: command %u: mask bits beyond 24 ignored\n", p.command);
-    mask = p.a ? uint64_t(p.b & 0xFFFFFF) << kCoreVoices : (p.b & 0xFFFFFF) | uint64_t(p.c & 0xFFFFFF) << kCoreVoices;
+    if ((p.b | (p.a ? 0 : p.c)) & 0xFF000000u)
+        std::printf("snd: command %u: mask bits beyond 24 ignored\n", p.command);
+    mask = p.a ? uint64_t(p.b & 0xFFFFFF) << kCoreVoices
+               : (p.b & 0xFFFFFF) | uint64_t(p.c & 0xFFFFFF) << kCoreVoices;
     return true;
 }
 
@@ -340,8 +423,12 @@ void transfer(const SndPacket& p, bool toSound) {
     }
     uint8_t* iop = iopMemPtr(iopAddr, size);
     uint8_t* snd = d.mem.data() + sndAddr;
-    if (toSound) std::memmove(snd, iop, size);
-    else std::memmove(iop, snd, size);
+    if (toSound) {
+        std::memmove(snd, iop, size);
+        changed(sndAddr, size);
+    } else {
+        std::memmove(iop, snd, size);
+    }
 }
 
 void adpcmOpen(const SndPacket& p) {
@@ -394,11 +481,16 @@ void apply(const SndPacket& p) {
         case SND_PITCH: {
             if (p.a >= uint32_t(kSndVoices)) return dropped(p, "voice above 47");
             Voice& v = d.voice[p.a];
-            if (p.command == SND_VOLUME) v.volWord[0] = p.b, v.volWord[1] = p.c;
-            else if (p.command == SND_ENVELOPE) v.env1 = uint16_t(p.b), v.env2 = uint16_t(p.c);
-            else if (p.command == SND_PITCH) setPitch(v, p.b, p.c);
-            else if (p.b > kSndMemSize - kAdpcmBlockBytes) return dropped(p, "address beyond sound memory");
-            else v.start = p.b;
+            if (p.command == SND_VOLUME)
+                v.volWord[0] = p.b, v.volWord[1] = p.c;
+            else if (p.command == SND_ENVELOPE)
+                v.env1 = uint16_t(p.b), v.env2 = uint16_t(p.c);
+            else if (p.command == SND_PITCH)
+                setPitch(v, p.b, p.c);
+            else if (p.b > kSndMemSize - kAdpcmBlockBytes)
+                return dropped(p, "address beyond sound memory");
+            else
+                v.start = p.b;
             return;
         }
         case SND_KEY_ON:
@@ -407,8 +499,10 @@ void apply(const SndPacket& p) {
             if (!voiceMask(p, mask)) return;
             forMask(mask, kSndVoices, [&](int i) {
                 Voice& v = d.voice[i];
-                if (p.command == SND_KEY_ON) keyOn(v);
-                else if (v.on) v.phase = ENV_RELEASE;
+                if (p.command == SND_KEY_ON)
+                    keyOn(v);
+                else if (v.on)
+                    v.phase = ENV_RELEASE;
             });
             return;
         }
@@ -451,10 +545,12 @@ void apply(const SndPacket& p) {
         case SND_ADPCM_STOP:
             forMask(streamMask(p), kSndVoices, [&](int i) {
                 Stream& s = d.stream[i];
-                if (p.command == SND_ADPCM_VOLUME) s.vol[0] = p.c >> 16, s.vol[1] = p.c & 0xFFFF;
+                if (p.command == SND_ADPCM_VOLUME)
+                    s.vol[0] = p.c >> 16, s.vol[1] = p.c & 0xFFFF;
                 else if (p.command == SND_ADPCM_PITCH)
                     s.cur.step = uint32_t(std::min(double(p.c) / kSndRate, kMaxRatio) * kFracOne + 0.5);
-                else s.playing = p.command == SND_ADPCM_PLAY && s.open;
+                else
+                    s.playing = p.command == SND_ADPCM_PLAY && s.open;
             });
             return;
         case SND_PCM_INIT:
@@ -467,8 +563,10 @@ void apply(const SndPacket& p) {
         case SND_PCM_BUFMODE: {
             if (p.a >= uint32_t(kSndPcmChannels)) return dropped(p, "channel above 15");
             Pcm& c = d.pcm[p.a];
-            if (p.command == SND_PCM_CLOSE) c.open = c.playing = false;
-            else if (p.command == SND_PCM_SEEK) c.k = (p.b / kPcmStep) % c.steps, c.sample = 0;
+            if (p.command == SND_PCM_CLOSE)
+                c.open = c.playing = false;
+            else if (p.command == SND_PCM_SEEK)
+                c.k = (p.b / kPcmStep) % c.steps, c.sample = 0;
             return;
         }
         case SND_PCM_VOLUME:
@@ -476,8 +574,10 @@ void apply(const SndPacket& p) {
         case SND_PCM_STOP:
             forMask(pcmMask(p), kSndPcmChannels, [&](int i) {
                 Pcm& c = d.pcm[i];
-                if (p.command == SND_PCM_VOLUME) c.vol[0] = p.b & 0xFFFF, c.vol[1] = p.c & 0xFFFF;
-                else c.playing = p.command == SND_PCM_PLAY && c.open;
+                if (p.command == SND_PCM_VOLUME)
+                    c.vol[0] = p.b & 0xFFFF, c.vol[1] = p.c & 0xFFFF;
+                else
+                    c.playing = p.command == SND_PCM_PLAY && c.open;
             });
             return;
         default: return dropped(p, "unknown command");
@@ -521,6 +621,7 @@ void renderCall() {
 
 void sndDriverStart() {
     reset(true);
+    D().calls = D().frames = D().rateCalls = 0;
     iopRpcRegister(kSndServerId, sndDriverServe);
 }
 
@@ -566,5 +667,6 @@ uint64_t sndDriverFrames() { return D().frames; }
 
 uint8_t* sndDriverMem(uint32_t addr, uint32_t size) {
     if (addr > kSndMemSize || size > kSndMemSize - addr) return nullptr;
+    forgetDecoded(); // the caller may write anything
     return D().mem.data() + addr;
 }

@@ -12,7 +12,7 @@
 inline constexpr uint32_t kSndMemSize = 2u * 1024 * 1024;
 inline constexpr int kSndRate = 48000;
 
-// Registers the server (the sound-driver module's start). Resets the driver cold.
+// Registers the server (the sound-driver module's start). Resets the driver cold and its counts.
 void sndDriverStart();
 // The server itself (what a bound client's calls reach).
 void sndDriverServe(int function, const void* send, int sendSize, void* recv, int recvSize);
@@ -30,5 +30,6 @@ const int16_t* sndDriverLastMix(int* frames);
 // Tick calls and frames rendered since the driver started.
 uint64_t sndDriverCalls();
 uint64_t sndDriverFrames();
-// Sound memory (null when out of range), for tests and the benchmark.
+// Sound memory (null when out of range), for tests and the benchmark; forgets every decoded
+// block, as the caller may write.
 uint8_t* sndDriverMem(uint32_t addr, uint32_t size);

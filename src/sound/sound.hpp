@@ -18,7 +18,6 @@ using SgWox2JxContext = SndStatusBlock;
 extern SgWox2JxContext sgWox2Jx; // written by the driver at the end of every tick call
 extern int32_t sgReady;          // set by SgInit
 
-
 void soundAllocWoxHeap();
 void soundInit();
 void sndManager(void*);
