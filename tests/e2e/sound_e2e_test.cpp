@@ -30,6 +30,7 @@ TEST(Sound, WavIsReproducibleAndHoldsEveryCall) {
     std::string wav[2];
     unsigned long long calls = 0, frames = 0;
     int global = 0, blanks = 0;
+    bool pal = false;
     for (int run = 0; run < 2; run++) {
         std::string path = base + "_" + std::to_string(run) + ".wav";
         ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "300", "--wav", path, "--stats"});
@@ -41,6 +42,9 @@ TEST(Sound, WavIsReproducibleAndHoldsEveryCall) {
         ASSERT_NE(at, std::string::npos);
         ASSERT_EQ(std::sscanf(r.out.c_str() + at, "frames: GlobalTimer %d vBlankCount %d", &global, &blanks),
                   2);
+        at = r.out.find("VSYNC_TIMING    : ");
+        ASSERT_NE(at, std::string::npos);
+        pal = r.out.compare(at + 23, 3, "PAL") == 0;
         wav[run] = slurp(path);
         std::remove(path.c_str());
     }
@@ -48,7 +52,7 @@ TEST(Sound, WavIsReproducibleAndHoldsEveryCall) {
     // One call every field (the last field ends the run before the sound manager wakes).
     EXPECT_LE(calls, (unsigned long long)blanks);
     EXPECT_GE(calls + 2, (unsigned long long)blanks);
-    EXPECT_EQ(frames, calls * 4004 / 5); // 800.8 frames a field at 59.94 Hz
+    EXPECT_EQ(frames, pal ? calls * 960 : calls * 4004 / 5); // 960 a field at 50 Hz, 800.8 at 59.94 Hz
     const std::string& w = wav[0];
     ASSERT_EQ(w.size(), 44 + frames * 4);
     EXPECT_EQ(w.compare(0, 4, "RIFF"), 0);
