@@ -30,7 +30,7 @@ void SgInit() {
 void SgQuit() {}
 
 void soundAllocWoxHeap() {
-    soundWoxHeapAddrs = iosDaxAllocWoxHeapDebug(0x78000, __FILE__, __LINE__);
+    soundWoxHeapAddrs = iosDaxAllocWoxHeapDebug(0x78000, "sound/snd", __LINE__);
     if (!soundWoxHeapAddrs) std::printf("\nCan't alloc heap \n");
 }
 
@@ -55,8 +55,7 @@ int soundOutputModeGet() { return soundOutputMode; }
 
 void soundOutputModeSet(int mode) { soundOutputMode = mode; }
 
-// Stage services (declared in snd_stage_least.hpp).
-#include "src/sound/snd_stage_least.hpp"
+// Stage services.
 
 int32_t sndInitBgmCancelFlag;
 float scpSeEnvMasterVolRate = 1.0f;
