@@ -77,7 +77,10 @@ struct Driver {
     bool pal = false;
     SndSink sink = nullptr;
     std::vector<int16_t> mix;
-    double acc[2][kMaxFrames] = {};
+    // Voices and ADPCM channels sum in single precision (four lanes a step); PCM sums apart in
+    // double precision, where x * v / 32768 is exact.
+    float acc[2][kMaxFrames] = {};
+    double accPcm[2][kMaxFrames] = {};
     double fullScale[128] = {}; // samples a full-scale envelope move takes at each rate
 };
 
@@ -283,7 +286,7 @@ void renderVoice(Voice& v, int core, int frames) {
     const double gr = volumeGain(v.volWord[1]) * masterGain(core, 1) / 32767;
     int made = resample(v.cur, frames, g_out, [&] { return nextVoiceBlock(v); });
     if (envSteady(v)) {
-        const double gL = gl * v.level, gR = gr * v.level;
+        const float gL = float(gl * v.level), gR = float(gr * v.level);
         for (int f = 0; f < made; f++) {
             d.acc[0][f] += g_out[f] * gL;
             d.acc[1][f] += g_out[f] * gR;
@@ -294,8 +297,8 @@ void renderVoice(Voice& v, int core, int frames) {
                 made = -1;
                 break;
             }
-            d.acc[0][f] += g_out[f] * (gl * v.level);
-            d.acc[1][f] += g_out[f] * (gr * v.level);
+            d.acc[0][f] += g_out[f] * float(gl * v.level);
+            d.acc[1][f] += g_out[f] * float(gr * v.level);
         }
     }
     if (made < frames) endVoice(v);
@@ -335,8 +338,8 @@ void renderStream(Stream& s, int core, int frames) {
         c.b = streamSample(s);
         s.primed = true;
     }
-    const double gl = (s.vol[0] > 16384 ? 16384 : s.vol[0]) / 16384.0 * masterGain(core, 0);
-    const double gr = (s.vol[1] > 16384 ? 16384 : s.vol[1]) / 16384.0 * masterGain(core, 1);
+    const float gl = float((s.vol[0] > 16384 ? 16384 : s.vol[0]) / 16384.0 * masterGain(core, 0));
+    const float gr = float((s.vol[1] > 16384 ? 16384 : s.vol[1]) / 16384.0 * masterGain(core, 1));
     resample(c, frames, g_out, [&] { return nextStreamBlock(s); });
     for (int f = 0; f < frames; f++) {
         d.acc[0][f] += g_out[f] * gl;
@@ -355,8 +358,8 @@ void renderPcm(Pcm& p, int frames) {
     for (int f = 0; f < frames; f++) {
         const uint8_t* q = base + p.k * kPcmStep + p.sample * 2;
         double x = double(int16_t(uint16_t(q[0] | q[1] << 8)));
-        d.acc[0][f] += x * gl;
-        d.acc[1][f] += x * gr;
+        d.accPcm[0][f] += x * gl;
+        d.accPcm[1][f] += x * gr;
         if (++p.sample == kPcmStepBytes / 2) {
             p.sample = 0;
             p.k = (p.k + 1) % p.steps;
@@ -589,7 +592,10 @@ void renderCall() {
     bool pal = krnFieldRatePal();
     if (pal != d.pal) d.pal = pal, d.rateCalls = 0;
     int frames = sndDriverFramesForCall(d.rateCalls++, pal);
-    for (int s = 0; s < 2; s++) std::fill(d.acc[s], d.acc[s] + frames, 0.0);
+    for (int s = 0; s < 2; s++) {
+        std::fill(d.acc[s], d.acc[s] + frames, 0.0f);
+        std::fill(d.accPcm[s], d.accPcm[s] + frames, 0.0);
+    }
     for (int i = 0; i < kSndVoices; i++) {
         int core = i / kCoreVoices;
         if (d.voice[i].on) renderVoice(d.voice[i], core, frames);
@@ -600,7 +606,7 @@ void renderCall() {
     d.mix.resize(size_t(frames) * 2);
     for (int f = 0; f < frames; f++)
         for (int s = 0; s < 2; s++) {
-            double v = std::floor(d.acc[s][f]);
+            double v = std::floor(double(d.acc[s][f]) + d.accPcm[s][f]);
             d.mix[size_t(f) * 2 + s] = int16_t(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
         }
     d.calls++;
