@@ -4,6 +4,7 @@
 #include "snd_driver_fixture.hpp"
 #include "tools/adpcm_write.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -93,6 +94,25 @@ TEST_F(SndDriverTest, OneShotEndsByItself) {
     ticks(2);
     EXPECT_EQ(st.word[3], 0u);
     for (int16_t s : tick({})) ASSERT_EQ(s, 0);
+}
+
+TEST_F(SndDriverTest, LoopEndGoesBackToTheLastLoopStart) {
+    // 10 blocks of silence, then a looped 440 Hz section: the intro plays once.
+    std::vector<int16_t> pcm(280, 0);
+    std::vector<int16_t> tone = sine(440, 8400);
+    pcm.insert(pcm.end(), tone.begin(), tone.end());
+    toSound(0x1000, adpcmEncode(pcm, 280, 280 + 8400));
+    std::vector<int16_t> m = tick(keyOn(7, 0x1000));
+    for (size_t f = 0; f < 280; f++) ASSERT_EQ(m[f * 2], 0) << f;
+    ticks(12); // past the first loop end at 8,680 samples
+    EXPECT_EQ(st.word[7], 32767u);
+    std::vector<int16_t> later = ticks(30);
+    EXPECT_NEAR(frequency(later), 440, 440 * 0.002);
+    EXPECT_GT(*std::max_element(later.begin(), later.end()), 10000);
+    size_t run = 0, longest = 0; // back to the start would replay the silent intro
+    for (size_t f = 0; f < later.size() / 2; f++)
+        longest = std::max(longest, run = later[f * 2] ? 0 : run + 1);
+    EXPECT_LT(longest, 10u);
 }
 
 TEST_F(SndDriverTest, TransferThenKeyOnPlaysTheNewData) {
