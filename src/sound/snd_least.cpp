@@ -1,6 +1,7 @@
 // Least working form of the game's sound until the sound subsystem is in: the heap is taken,
 // the driver is initialised, and the manager thread sends it an empty tick once per vertical
 // blank, so the driver renders (silence) in step with the fields.
+#include "src/debug/debug_module.hpp"
 #include "src/sound/sound.hpp"
 
 #include "platform/kernel.hpp"
@@ -30,7 +31,7 @@ void SgInit() {
 void SgQuit() {}
 
 void soundAllocWoxHeap() {
-    soundWoxHeapAddrs = iosDaxAllocWoxHeapDebug(0x78000, "sound/snd", __LINE__);
+    soundWoxHeapAddrs = iosDaxAllocWoxHeapDebug(0x78000, QR_MODULE, __LINE__);
     if (!soundWoxHeapAddrs) std::printf("\nCan't alloc heap \n");
 }
 
