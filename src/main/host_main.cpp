@@ -1,5 +1,6 @@
 // Host entry of every executable: takes the host options, sets the clock and runs the game's
 // start-up as the entry thread of the kernel.
+#include "platform/audio_out.hpp"
 #include "platform/host.hpp"
 #include "platform/kernel.hpp"
 #include "qr_config.hpp"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     argvGame.push_back(nullptr);
     EntryArgs ea{int(args.size()), argvGame.data()};
 
+    audioOutStart();
     int code = krnRun(entry, &ea, 1);
     std::fflush(stdout);
     hostRunAtEnd();

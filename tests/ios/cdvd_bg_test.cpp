@@ -159,6 +159,7 @@ TEST(DiscBoot, SampleDiscArchiveIsReadAndTheHandShakeReleased) {
     IOSCdvdSrhBuff_cnt = 0;
     iosCdvdMediaType = kLater ? 2 : 1;
     ASSERT_TRUE(cdvdHostMount(QR_TEST_DISC));
+    sndDriverStart(); // the boot modules' sound driver, which the I/O start-up binds
     static IOSThread stg;
     static uint8_t stgStack[16384];
     static bool released;
