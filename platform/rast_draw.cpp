@@ -4,6 +4,7 @@
 #include "platform/vram.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,12 @@
 #define RAST_SSE2 1
 #else
 #define RAST_SSE2 0
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define RAST_AVX2_CODE 1
+#else
+#define RAST_AVX2_CODE 0
 #endif
 
 using namespace rasti;
@@ -56,6 +63,14 @@ struct Setup {
 
 uint8_t* const g_mem = vramData();
 bool g_forceGeneric = false;
+
+RastSimd bestSimd() {
+#if RAST_AVX2_CODE
+    if (__builtin_cpu_supports("avx2")) return RAST_SIMD_AVX2;
+#endif
+    return RAST_SSE2 ? RAST_SIMD_SSE2 : RAST_SIMD_SCALAR;
+}
+RastSimd g_simd = bestSimd();
 
 RAST_INLINE uint32_t ld32(uint32_t off) {
     uint32_t v;
@@ -486,8 +501,10 @@ void spriteFast(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
                 continue;
             }
             if (su.zte) {
-                uint32_t zd = ld32(zo);
-                if (su.ztst == 0 || (su.ztst == 2 && z < zd) || (su.ztst == 3 && z <= zd)) continue;
+                if (su.ztst != 1) {
+                    uint32_t zd = ld32(zo);
+                    if (su.ztst == 0 || (su.ztst == 2 && z < zd) || (su.ztst == 3 && z <= zd)) continue;
+                }
                 if (!su.zmsk) st32(zo, z);
             }
             uint32_t a = col >> 24;
@@ -567,8 +584,8 @@ RAST_INLINE __m128i blend16(const BlendK& k, __m128i cs, __m128i cd) {
     __m128i as = alpha16(cs);
     __m128i c = k.bc == 0 ? as : (k.bc == 1 ? alpha16(cd) : k.fix);
     __m128i x = _mm_add_epi16(_mm_mullo_epi16(cs, k.p1), _mm_mullo_epi16(cd, k.p2));
-    // 17-bit product, bits 7..22
-    __m128i v = _mm_or_si128(_mm_srli_epi16(_mm_mullo_epi16(x, c), 7), _mm_slli_epi16(_mm_mulhi_epi16(x, c), 9));
+    // |x| <= 255 and c <= 255: (x << 7) * (c << 2) >> 16 is x * c >> 7 in one multiply
+    __m128i v = _mm_mulhi_epi16(_mm_slli_epi16(x, 7), _mm_slli_epi16(c, 2));
     v = _mm_add_epi16(v, _mm_add_epi16(_mm_and_si128(cs, k.q1), _mm_and_si128(cd, k.q2)));
     if (!k.clamp) v = _mm_and_si128(v, k.low8);
     if (k.pabe) v = select128(_mm_cmpgt_epi16(as, _mm_set1_epi16(127)), v, cs);
@@ -578,7 +595,7 @@ RAST_INLINE __m128i blend16(const BlendK& k, __m128i cs, __m128i cd) {
 // Depth test and frame/depth write of four pixels; col is the new colour, dst the frame, zd
 // the depth (read only when the test is on).
 struct ZK {
-    bool zte, zmsk, needDst;
+    bool zte, zmsk, needDst, zread;
     uint32_t ztst;
     __m128i zs, zr, fba;
     ZK(const Setup& su, uint32_t z, bool blend) {
@@ -586,6 +603,7 @@ struct ZK {
         zs = _mm_set1_epi32(int32_t(z ^ 0x80000000u)), zr = _mm_set1_epi32(int32_t(z));
         fba = _mm_set1_epi32(su.fba ? int32_t(0x80000000u) : 0);
         needDst = blend || (zte && ztst != 1);
+        zread = zte && ztst >= 2; // an always-passing test needs no depth read
     }
     // Returns the frame value to store; zd is replaced by the depth value to store.
     RAST_INLINE __m128i apply(__m128i col, __m128i dst, __m128i& zd) const {
@@ -637,7 +655,7 @@ RAST_INLINE void spanRows(const Setup& su, const uint32_t* fx, int px0, int px1,
         if (x >= px0 && x + 3 <= px1) {
             uint32_t fo = fx[j] + fy, zo = fx[j] + zy;
             __m128i dst = zk.needDst ? loadu(fo) : _mm_setzero_si128();
-            __m128i zd = zk.zte ? loadu(zo) : _mm_setzero_si128();
+            __m128i zd = zk.zread ? loadu(zo) : _mm_setzero_si128();
             __m128i out = zk.apply(colour(dst, j), dst, zd);
             if (zk.zte && !zk.zmsk) storeu(zo, zd);
             storeu(fo, out);
@@ -646,7 +664,7 @@ RAST_INLINE void spanRows(const Setup& su, const uint32_t* fx, int px0, int px1,
             g.lo = std::max(px0 - x, 0), g.hi = std::min(px1 - x + 1, 4);
             for (int k = 0; k < 4; k++) g.fo[k] = fx[j + k] + fy, g.zo[k] = fx[j + k] + zy;
             __m128i dst = zk.needDst ? g.load(g.fo) : _mm_setzero_si128();
-            __m128i zd = zk.zte ? g.load(g.zo) : _mm_setzero_si128();
+            __m128i zd = zk.zread ? g.load(g.zo) : _mm_setzero_si128();
             __m128i out = zk.apply(colour(dst, j), dst, zd);
             if (zk.zte && !zk.zmsk) g.store(g.zo, zd);
             g.store(g.fo, out);
@@ -692,6 +710,435 @@ void spriteFlatSimd(const Setup& su, const uint32_t* fx, int px0, int px1, int p
 
 #endif // RAST_SSE2
 
+#if RAST_AVX2_CODE
+
+// ---- AVX2: eight pixels, one block row of the 32-bit layout (32 contiguous bytes), at a time ----
+#define AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+#define AVX2_FN __attribute__((target("avx2")))
+
+AVX2_INLINE __m256i sel8(__m256i m, __m256i a, __m256i b) { // m ? a : b
+    return _mm256_blendv_epi8(b, a, m);
+}
+AVX2_INLINE __m256i alpha8(__m256i x) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xff), 0xff);
+}
+
+// The blend of blend16, on four pixels in 16-bit lanes.
+struct Blend8 {
+    __m256i p1, p2, q1, q2, fix, amask, low8;
+    uint32_t bc;
+    bool clamp, pabe;
+};
+AVX2_INLINE Blend8 blend8Of(const Setup& su) {
+    Blend8 k;
+    k.p1 = _mm256_set1_epi16(int16_t(su.p1)), k.p2 = _mm256_set1_epi16(int16_t(su.p2));
+    k.q1 = _mm256_set1_epi16(su.q1 ? -1 : 0), k.q2 = _mm256_set1_epi16(su.q2 ? -1 : 0);
+    k.fix = _mm256_set1_epi16(int16_t(su.fix));
+    k.amask = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    k.low8 = _mm256_set1_epi16(255);
+    k.bc = su.bc, k.clamp = su.clamp, k.pabe = su.pabe;
+    return k;
+}
+AVX2_INLINE __m256i blend8(const Blend8& k, __m256i cs, __m256i cd) {
+    __m256i as = alpha8(cs);
+    __m256i c = k.bc == 0 ? as : (k.bc == 1 ? alpha8(cd) : k.fix);
+    __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(cs, k.p1), _mm256_mullo_epi16(cd, k.p2));
+    __m256i v = _mm256_mulhi_epi16(_mm256_slli_epi16(x, 7), _mm256_slli_epi16(c, 2));
+    v = _mm256_add_epi16(v, _mm256_add_epi16(_mm256_and_si256(cs, k.q1), _mm256_and_si256(cd, k.q2)));
+    if (!k.clamp) v = _mm256_and_si256(v, k.low8);
+    if (k.pabe) v = sel8(_mm256_cmpgt_epi16(as, _mm256_set1_epi16(127)), v, cs);
+    return sel8(k.amask, cs, v);
+}
+
+AVX2_INLINE __m256i texFunction8(const Tex& tx, __m256i t, __m256i f, __m256i fa, __m256i amask) {
+    __m256i p = _mm256_srli_epi16(_mm256_mullo_epi16(t, f), 7), rgb, a;
+    switch (tx.tfx) {
+        case 0: rgb = p, a = tx.tcc ? p : f; break;
+        case 1: rgb = t, a = tx.tcc ? t : f; break;
+        case 2: rgb = _mm256_add_epi16(p, fa), a = tx.tcc ? _mm256_add_epi16(t, fa) : f; break;
+        default: rgb = _mm256_add_epi16(p, fa), a = tx.tcc ? t : f; break;
+    }
+    return _mm256_min_epi16(sel8(amask, a, rgb), _mm256_set1_epi16(255));
+}
+
+AVX2_INLINE __m256i direct32x8(const Tex& t, bool t24, __m256i v) {
+    if (!t24) return v;
+    v = _mm256_and_si256(v, _mm256_set1_epi32(0xffffff));
+    __m256i a = _mm256_set1_epi32(int32_t(t.ta0 << 24));
+    if (t.aem) a = _mm256_andnot_si256(_mm256_cmpeq_epi32(v, _mm256_setzero_si256()), a);
+    return _mm256_or_si256(v, a);
+}
+
+// Depth test and write of eight pixels at a constant or per-pixel depth.
+struct Depth8 {
+    bool zte, zmsk, test;
+    uint32_t ztst;
+    __m256i fba;
+};
+AVX2_INLINE Depth8 depth8Of(const Setup& su) {
+    Depth8 d;
+    d.zte = su.zte, d.zmsk = su.zmsk, d.ztst = su.ztst;
+    d.test = su.zte && su.ztst >= 2; // an always-passing test reads no depth
+    d.fba = _mm256_set1_epi32(su.fba ? int32_t(0x80000000u) : 0);
+    return d;
+}
+// Lanes that pass the test (z and zd as unsigned 32-bit).
+AVX2_INLINE __m256i depthPass8(const Depth8& d, __m256i z, __m256i zd) {
+    const __m256i sign = _mm256_set1_epi32(int32_t(0x80000000u));
+    __m256i zs = _mm256_xor_si256(z, sign), zds = _mm256_xor_si256(zd, sign);
+    return d.ztst == 2 ? _mm256_xor_si256(_mm256_cmpgt_epi32(zds, zs), _mm256_set1_epi32(-1))
+                       : _mm256_cmpgt_epi32(zs, zds);
+}
+// Lanes x..x+7 inside [lo, hi].
+AVX2_INLINE __m256i laneMask8(int x, int lo, int hi) {
+    __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    return _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(lo), xs),
+                               _mm256_xor_si256(_mm256_cmpgt_epi32(xs, _mm256_set1_epi32(hi)), _mm256_set1_epi32(-1)));
+}
+AVX2_INLINE __m256i load8(uint32_t off, bool full, __m256i m) {
+    const void* p = g_mem + off;
+    return full ? _mm256_load_si256(static_cast<const __m256i*>(p))
+                : _mm256_maskload_epi32(static_cast<const int*>(p), m);
+}
+AVX2_INLINE void store8(uint32_t off, bool full, __m256i m, __m256i v) {
+    void* p = g_mem + off;
+    if (full)
+        _mm256_store_si256(static_cast<__m256i*>(p), v);
+    else
+        _mm256_maskstore_epi32(static_cast<int*>(p), m, v);
+}
+
+// One group of eight pixels of a sprite row: the source colours come from src(j, dst).
+template <bool NeedDst, typename Src>
+AVX2_INLINE void group8(const Depth8& d, uint32_t fo, uint32_t zo, bool full, __m256i m, __m256i z, int j, Src& src) {
+    __m256i dst = NeedDst || d.test ? load8(fo, full, m) : _mm256_setzero_si256();
+    __m256i col = _mm256_or_si256(src.colour(j, dst), d.fba);
+    if (d.test) {
+        __m256i zd = load8(zo, full, m);
+        __m256i pass = depthPass8(d, z, zd);
+        col = sel8(pass, col, dst);
+        if (!d.zmsk) store8(zo, full, m, sel8(pass, z, zd));
+    } else if (d.zte && !d.zmsk) {
+        store8(zo, full, m, z);
+    }
+    store8(fo, full, m, col);
+}
+
+template <bool NeedDst, typename Src>
+AVX2_INLINE void spriteRows8(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z, Src& src) {
+    Depth8 d = depth8Of(su);
+    __m256i zv = _mm256_set1_epi32(int32_t(z));
+    int xg = px0 & ~7;
+    for (int y = py0; y <= py1; y++) {
+        src.row(y);
+        uint32_t fy = row32(su.fbp, su.fbw, uint32_t(y)), zy = row32(su.zbp, su.fbw, uint32_t(y));
+        for (int x = xg; x <= px1; x += 8) {
+            bool full = x >= px0 && x + 7 <= px1;
+            __m256i m = full ? _mm256_set1_epi32(-1) : laneMask8(x, px0, px1);
+            uint32_t cx = col32(uint32_t(x));
+            group8<NeedDst>(d, cx + fy, cx + zy, full, m, zv, x - xg, src);
+        }
+    }
+}
+
+struct FlatSrc8 {
+    Blend8 k;
+    __m256i cs, solid;
+    bool blend;
+    AVX2_INLINE void row(int) {}
+    AVX2_INLINE __m256i colour(int, __m256i dst) {
+        if (!blend) return solid;
+        __m256i zero = _mm256_setzero_si256();
+        __m256i lo = blend8(k, cs, _mm256_unpacklo_epi8(dst, zero));
+        __m256i hi = blend8(k, cs, _mm256_unpackhi_epi8(dst, zero));
+        return _mm256_packus_epi16(lo, hi);
+    }
+};
+
+AVX2_FN void spriteFlatAvx2(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z, uint32_t c) {
+    FlatSrc8 src;
+    src.k = blend8Of(su);
+    src.blend = su.abe;
+    src.solid = _mm256_set1_epi32(int32_t(c));
+    src.cs = _mm256_unpacklo_epi8(src.solid, _mm256_setzero_si256());
+    if (src.blend)
+        spriteRows8<true>(su, px0, px1, py0, py1, z, src);
+    else
+        spriteRows8<false>(su, px0, px1, py0, py1, z, src);
+}
+
+// Textured sprite from a 32-bit-class direct texture. Column tables per pixel from the group
+// start (tca, tcb texel column offsets; fu the horizontal weight).
+template <bool Linear, bool Blend>
+struct TexSrc8 {
+    const Tex* t;
+    bool t24;
+    Blend8 k;
+    __m256i f16, fa;
+    const uint32_t *tca, *tcb;
+    const uint16_t* w;  // per group: weights fu (lo, hi), then 256 - fu (lo, hi), 16-bit lanes
+    uint16_t* h;        // two cached rows of horizontal steps, per group lo and hi
+    uint32_t hkey[2];
+    int hnext, nj;
+    int64_t v, dv;
+    const uint16_t *ha, *hb;
+    const uint8_t* ra;
+    __m256i fv, gv;
+
+    AVX2_INLINE const uint16_t* horizontal(uint32_t r) {
+        for (int s = 0; s < 2; s++)
+            if (hkey[s] == r) return h + size_t(s) * (2048 + 16) * 4;
+        int s = hnext;
+        hnext ^= 1;
+        hkey[s] = r;
+        uint16_t* out = h + size_t(s) * (2048 + 16) * 4;
+        const int* row = reinterpret_cast<const int*>(g_mem + r);
+        __m256i zero = _mm256_setzero_si256();
+        for (int j = 0; j < nj; j += 8) {
+            __m256i a = direct32x8(*t, t24, _mm256_i32gather_epi32(row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tca + j)), 1));
+            __m256i b = direct32x8(*t, t24, _mm256_i32gather_epi32(row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tcb + j)), 1));
+            const __m256i* wg = reinterpret_cast<const __m256i*>(w + size_t(j) * 8);
+            __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), wg[2]),
+                                                            _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wg[0])),
+                                           8);
+            __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), wg[3]),
+                                                            _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wg[1])),
+                                           8);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(out + size_t(j) * 4), lo);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(out + size_t(j) * 4) + 1, hi);
+        }
+        return out;
+    }
+    AVX2_INLINE void row(int) {
+        int32_t v8 = int32_t(v >> 16);
+        v += dv;
+        if (Linear) {
+            int32_t ww = v8 - 128;
+            ha = horizontal(row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, ww >> 8, t->h, t->minv, t->maxv)) & 2047));
+            hb = horizontal(row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, (ww >> 8) + 1, t->h, t->minv, t->maxv)) & 2047));
+            fv = _mm256_set1_epi16(int16_t(ww & 255)), gv = _mm256_set1_epi16(int16_t(256 - (ww & 255)));
+        } else {
+            ra = g_mem + row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, v8 >> 8, t->h, t->minv, t->maxv)) & 2047);
+        }
+    }
+    AVX2_INLINE __m256i colour(int j, __m256i dst) {
+        __m256i zero = _mm256_setzero_si256(), lo, hi;
+        if (Linear) {
+            const __m256i* a = reinterpret_cast<const __m256i*>(ha + size_t(j) * 4);
+            const __m256i* b = reinterpret_cast<const __m256i*>(hb + size_t(j) * 4);
+            lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a[0], gv), _mm256_mullo_epi16(b[0], fv)), 8);
+            hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a[1], gv), _mm256_mullo_epi16(b[1], fv)), 8);
+        } else {
+            __m256i x = direct32x8(*t, t24,
+                                   _mm256_i32gather_epi32(reinterpret_cast<const int*>(ra),
+                                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tca + j)), 1));
+            lo = _mm256_unpacklo_epi8(x, zero), hi = _mm256_unpackhi_epi8(x, zero);
+        }
+        lo = texFunction8(*t, lo, f16, fa, k.amask);
+        hi = texFunction8(*t, hi, f16, fa, k.amask);
+        if (Blend) {
+            lo = blend8(k, lo, _mm256_unpacklo_epi8(dst, zero));
+            hi = blend8(k, hi, _mm256_unpackhi_epi8(dst, zero));
+        }
+        return _mm256_packus_epi16(lo, hi);
+    }
+};
+
+// tca, tcb: texel column offsets per pixel from px0 & ~7; fu: horizontal weights (Linear).
+template <bool Linear, bool Blend>
+AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int py0, int py1, const uint32_t* tca,
+                           const uint32_t* tcb, const uint64_t* fu, int64_t v, int64_t dv, uint32_t z, uint32_t c) {
+    alignas(32) static thread_local uint16_t wts[(2048 + 16) * 8];
+    alignas(32) static thread_local uint16_t hrows[2 * (2048 + 16) * 4];
+    TexSrc8<Linear, Blend> src;
+    int xg = px0 & ~7;
+    src.nj = ((px1 - xg) | 7) + 1;
+    src.t = &t;
+    src.t24 = t.psm == PSM_CT24 || t.psm == PSM_Z24;
+    src.k = blend8Of(su);
+    src.f16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(c)), _mm256_setzero_si256());
+    src.fa = _mm256_set1_epi16(int16_t(c >> 24));
+    src.tca = tca, src.tcb = tcb;
+    src.h = hrows, src.hkey[0] = src.hkey[1] = ~0u, src.hnext = 0;
+    src.v = v, src.dv = dv;
+    if (Linear) {
+        // per group of eight: lanes of pixels 0 1 4 5 (lo) and 2 3 6 7 (hi), as the unpacks order them
+        for (int j = 0; j < src.nj; j += 8)
+            for (int k = 0; k < 8; k++) {
+                uint16_t f = uint16_t(fu[j + k]);
+                int half = (k & 2) ? 1 : 0, pos = (k >> 2) * 2 + (k & 1);
+                for (int l = 0; l < 4; l++) {
+                    wts[size_t(j) * 8 + size_t(half) * 16 + size_t(pos) * 4 + size_t(l)] = f;
+                    wts[size_t(j) * 8 + 32 + size_t(half) * 16 + size_t(pos) * 4 + size_t(l)] = uint16_t(256 - f);
+                }
+            }
+        src.w = wts;
+    }
+    spriteRows8<Blend>(su, px0, px1, py0, py1, z, src);
+}
+
+
+// Untextured triangle: integer edge functions in eight lanes, the attribute planes evaluated as
+// the generic path does (the column part a0 + dx * fx kept per column, dy * fy added per row).
+struct TriSpan {
+    int px0, px1, py0, py1;
+    int64_t ex[3], ey[3], e0[3], bias[3]; // e0 at (px0, py0), steps per 1/16 pixel
+    double a0[5], dx[5], dy[5];           // z, r, g, b, a
+    int32_t vx, vy;                       // first vertex
+    bool iip;
+    uint32_t flat;
+};
+
+AVX2_INLINE __m256i both128(__m128i lo, __m128i hi) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+template <bool Blend>
+AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
+    alignas(32) static thread_local double colp[5][2048 + 16];
+    int xg = ts.px0 & ~7, nj = ((ts.px1 - xg) | 7) + 1;
+    int np = ts.iip ? 5 : 1;
+    for (int p = 0; p < np; p++)
+        for (int j = 0; j < nj; j++) colp[p][j] = ts.a0[p] + ts.dx[p] * (double(xg + j) * 16.0 - ts.vx);
+    Depth8 d = depth8Of(su);
+    Blend8 k = blend8Of(su);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), zero = _mm256_setzero_si256();
+    __m256i step[3], ex8[3];
+    int32_t rowStart[3];
+    for (int i = 0; i < 3; i++) {
+        step[i] = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(ts.ex[i] * 16)));
+        ex8[i] = _mm256_set1_epi32(int32_t(ts.ex[i] * 16 * 8));
+        rowStart[i] = int32_t(ts.e0[i] + ts.bias[i] + ts.ex[i] * 16 * (xg - ts.px0));
+    }
+    const __m256d half = _mm256_set1_pd(0.5), zmax = _mm256_set1_pd(4294967295.0), c255 = _mm256_set1_pd(255.0),
+                  zeroD = _mm256_setzero_pd(), bias31 = _mm256_set1_pd(2147483648.0);
+    const __m256i sign = _mm256_set1_epi32(int32_t(0x80000000u));
+    __m256i flat = _mm256_set1_epi32(int32_t(ts.flat));
+    uint64_t count = 0;
+    for (int y = ts.py0; y <= ts.py1; y++) {
+        double fy = y * 16.0 - ts.vy;
+        __m256d rowp[5];
+        for (int p = 0; p < np; p++) rowp[p] = _mm256_set1_pd(ts.dy[p] * fy);
+        __m256i e[3];
+        for (int i = 0; i < 3; i++) {
+            e[i] = _mm256_add_epi32(_mm256_set1_epi32(rowStart[i]), step[i]);
+            rowStart[i] += int32_t(ts.ey[i] * 16);
+        }
+        uint32_t fy32 = row32(su.fbp, su.fbw, uint32_t(y)), zy32 = row32(su.zbp, su.fbw, uint32_t(y));
+        for (int x = xg; x <= ts.px1; x += 8) {
+            int j = x - xg;
+            __m256i out = _mm256_or_si256(_mm256_or_si256(e[0], e[1]), e[2]); // a sign bit: outside
+            for (int i = 0; i < 3; i++) e[i] = _mm256_add_epi32(e[i], ex8[i]);
+            __m256i cover = _mm256_andnot_si256(_mm256_srai_epi32(out, 31), laneMask8(x, ts.px0, ts.px1));
+            int bits = _mm256_movemask_ps(_mm256_castsi256_ps(cover));
+            if (!bits) continue;
+            count += uint64_t(__builtin_popcount(unsigned(bits)));
+            __m128i zq[2];
+            for (int h = 0; h < 2; h++) {
+                __m256d zf = _mm256_add_pd(_mm256_load_pd(&colp[0][j + 4 * h]), rowp[0]);
+                __m256d t = _mm256_floor_pd(_mm256_add_pd(zf, half));
+                t = _mm256_min_pd(_mm256_max_pd(t, zeroD), zmax);
+                zq[h] = _mm_xor_si128(_mm256_cvttpd_epi32(_mm256_sub_pd(t, bias31)), _mm256_castsi256_si128(sign));
+            }
+            __m256i z = both128(zq[0], zq[1]);
+            __m256i col = flat;
+            if (ts.iip) {
+                col = zero;
+                for (int ch = 0; ch < 4; ch++) {
+                    __m128i q[2];
+                    for (int h = 0; h < 2; h++) {
+                        __m256d t = _mm256_add_pd(_mm256_add_pd(_mm256_load_pd(&colp[ch + 1][j + 4 * h]), rowp[ch + 1]), half);
+                        q[h] = _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(t, zeroD), c255));
+                    }
+                    col = _mm256_or_si256(col, _mm256_slli_epi32(both128(q[0], q[1]), 8 * ch));
+                }
+            }
+            uint32_t cx = col32(uint32_t(x));
+            uint32_t fo = (cx + fy32) & kMask, zo = (cx + zy32) & kMask;
+            bool full = bits == 0xff;
+            __m256i dst = Blend || d.test ? load8(fo, full, cover) : zero;
+            if (Blend) {
+                __m256i cs = col;
+                __m256i lo = blend8(k, _mm256_unpacklo_epi8(cs, zero), _mm256_unpacklo_epi8(dst, zero));
+                __m256i hi = blend8(k, _mm256_unpackhi_epi8(cs, zero), _mm256_unpackhi_epi8(dst, zero));
+                col = _mm256_packus_epi16(lo, hi);
+            }
+            col = _mm256_or_si256(col, d.fba);
+            if (d.test) {
+                __m256i zd = load8(zo, full, cover);
+                __m256i pass = depthPass8(d, z, zd);
+                col = sel8(pass, col, dst);
+                if (!d.zmsk) store8(zo, full, cover, sel8(pass, z, zd));
+            } else if (d.zte && !d.zmsk) {
+                store8(zo, full, cover, z);
+            }
+            store8(fo, full, cover, col);
+        }
+    }
+    return count;
+}
+
+#endif // RAST_AVX2_CODE
+
+// Visits the 8x8 blocks of the 32-bit-layout rectangle x0..x1, y0..y1 (inclusive): f(byte
+// offset of the block, first and last column, first and last row inside it).
+template <typename F>
+RAST_INLINE void forBlocks32(uint32_t bp, uint32_t bw, int x0, int x1, int y0, int y1, F&& f) {
+    for (int by = y0 >> 3; by <= y1 >> 3; by++) {
+        int r0 = std::max(y0 - by * 8, 0), r1 = std::min(y1 - by * 8, 7);
+        for (int bx = x0 >> 3; bx <= x1 >> 3; bx++) {
+            int c0 = std::max(x0 - bx * 8, 0), c1 = std::min(x1 - bx * 8, 7);
+            f(vramOffset32(bp, bw, uint32_t(bx * 8), uint32_t(by * 8)), c0, c1, r0, r1);
+        }
+    }
+}
+
+// Lowest and highest byte (exclusive) of the blocks of a rectangle.
+RAST_INLINE void blocksSpan32(uint32_t bp, uint32_t bw, int x0, int x1, int y0, int y1, uint64_t& lo, uint64_t& hi) {
+    lo = VRAM_BYTES, hi = 0;
+    forBlocks32(bp, bw, x0, x1, y0, y1, [&](uint32_t b, int, int, int, int) {
+        lo = std::min<uint64_t>(lo, b), hi = std::max<uint64_t>(hi, b + VRAM_BLOCK_BYTES);
+    });
+}
+
+// Stores one 32-bit value over a rectangle: whole blocks (256 contiguous bytes) with wide
+// stores, the edges a block row (32 contiguous bytes) at a time.
+void fillRect32(uint32_t bp, uint32_t bw, int x0, int x1, int y0, int y1, uint32_t value) {
+    forBlocks32(bp, bw, x0, x1, y0, y1, [&](uint32_t b, int c0, int c1, int r0, int r1) {
+        uint8_t* p = g_mem + b;
+        if (c0 == 0 && c1 == 7 && r0 == 0 && r1 == 7) {
+#if RAST_SSE2
+            __m128i v = _mm_set1_epi32(int32_t(value));
+            for (int i = 0; i < 16; i++) _mm_store_si128(reinterpret_cast<__m128i*>(p) + i, v);
+#else
+            for (int i = 0; i < 64; i++) std::memcpy(p + 4 * i, &value, 4);
+#endif
+            return;
+        }
+        for (int r = r0; r <= r1; r++)
+            for (int c = c0; c <= c1; c++) std::memcpy(p + r * 32 + c * 4, &value, 4);
+    });
+}
+
+// An opaque untextured sprite into a 32-bit frame with nothing to read back: its frame (and a
+// 32-bit depth under an always-passing test) are fills. False when it is not that case.
+bool spriteFill(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z, uint32_t c) {
+    bool noAlphaTest = !su.ate || su.atst == 1;
+    if (su.abe || su.fpsm != PSM_CT32 || su.fbmsk || !noAlphaTest || su.date) return false;
+    bool writeZ = su.zte && !su.zmsk;
+    if (su.zte && su.ztst != 1) return false;
+    if (writeZ && su.zpsm != PSM_Z32) return false;
+    if (writeZ) { // the per-pixel order decides where frame and depth overlap
+        uint64_t flo, fhi, zlo, zhi;
+        blocksSpan32(su.fbp, su.fbw, px0, px1, py0, py1, flo, fhi);
+        blocksSpan32(su.zbp, su.fbw, px0, px1, py0, py1, zlo, zhi);
+        if (!apart(flo, fhi, zlo, zhi)) return false;
+        fillRect32(su.zbp, su.fbw, px0, px1, py0, py1, z);
+    }
+    fillRect32(su.fbp, su.fbw, px0, px1, py0, py1, su.fba ? c | 0x80000000u : c);
+    return true;
+}
+
 // Untextured sprite, the common case: 32-bit frame, no alpha or destination-alpha test, no
 // frame mask, depth 32-bit or its test off.
 void spriteFlat(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z, uint32_t c) {
@@ -707,7 +1154,13 @@ void spriteFlat(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z,
         rowsSpan(su.zbp, su.fbw, py0, py1, cmin, cmax, zlo, zhi);
         ok = apart(flo, fhi, zlo, zhi);
     }
-    if (ok) {
+#if RAST_AVX2_CODE
+    if (ok && g_simd >= RAST_SIMD_AVX2) {
+        spriteFlatAvx2(su, px0, px1, py0, py1, z, c);
+        return;
+    }
+#endif
+    if (ok && g_simd >= RAST_SIMD_SSE2) {
         spriteFlatSimd(su, tfx, px0, px1, py0, py1, z, c);
         return;
     }
@@ -739,11 +1192,14 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
                 int64_t dv, uint32_t z, uint32_t c) {
     const Tex t = su.tex; // a copy: the pixel stores cannot alias it
     if (su.zte && su.ztst == 0) return;
-    static thread_local uint32_t tca[2048 + 8], tcb[2048 + 8], tfx[2048 + 8];
-    alignas(16) static thread_local uint64_t tfu[2048 + 8], tgu[2048 + 8];
+    static thread_local uint32_t tca8[2048 + 16], tcb8[2048 + 16], tfx[2048 + 8];
+    alignas(16) static thread_local uint64_t tfu8[2048 + 16], tgu8[2048 + 16];
     uint32_t cmin, cmax;
     frameColumns(tfx, px0, px1, cmin, cmax);
-    int xg = px0 & ~3, nj = ((px1 - xg) | 3) + 1;
+    // Column tables from px0 & ~7 (groups of eight); the four-pixel loop starts at px0 & ~3.
+    int xg = px0 & ~7, nj = ((px1 - xg) | 7) + 1;
+    uint32_t *tca = tca8, *tcb = tcb8;
+    uint64_t *tfu = tfu8, *tgu = tgu8;
     uint32_t tmin = ~0u, tmax = 0;
     for (int j = 0; j < nj; j++) {
         int x = xg + j;
@@ -794,6 +1250,14 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
         spriteFast<Linear, true, Blend>(su, px0, px1, py0, py1, u0, du, v, dv, z, c);
         return;
     }
+#if RAST_AVX2_CODE
+    if (g_simd >= RAST_SIMD_AVX2) {
+        spriteTexAvx2<Linear, Blend>(su, t, px0, px1, py0, py1, tca, tcb, tfu, v, dv, z, c);
+        return;
+    }
+#endif
+    int x4 = (px0 & ~3) - xg;
+    tca += x4, tcb += x4, tfu += x4, tgu += x4, nj -= x4;
 
     BlendK k(su);
     ZK zk(su, z, Blend);
@@ -802,39 +1266,54 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
     __m128i f16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(c)), zero);
     __m128i fa = _mm_set1_epi16(int16_t(c >> 24));
     const uint8_t* m = g_mem;
+    auto ld = [](const uint8_t* p) {
+        uint32_t x;
+        std::memcpy(&x, p, 4);
+        return int32_t(x);
+    };
+    // Bilinear: the horizontal step of a texture row, per column in 16-bit lanes, is kept for
+    // the next output rows that read the same row (the texture cannot change under the sprite).
+    alignas(16) static thread_local uint16_t hrow[2][(2048 + 8) * 4];
+    uint32_t hkey[2] = {~0u, ~0u};
+    int hnext = 0;
+    auto horizontal = [&](uint32_t r) -> const uint16_t* {
+        for (int s = 0; s < 2; s++)
+            if (hkey[s] == r) return hrow[s];
+        int s = hnext;
+        hnext ^= 1;
+        hkey[s] = r;
+        const uint8_t* row = m + r;
+        for (int j = 0; j < nj; j += 2) {
+            __m128i a = direct32x4(t, t24, _mm_set_epi32(ld(row + tcb[j + 1]), ld(row + tcb[j]),
+                                                         ld(row + tca[j + 1]), ld(row + tca[j])));
+            __m128i fu = _mm_load_si128(reinterpret_cast<const __m128i*>(tfu + j));
+            __m128i gu = _mm_load_si128(reinterpret_cast<const __m128i*>(tgu + j));
+            __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), gu),
+                                                     _mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), fu)),
+                                       8);
+            _mm_store_si128(reinterpret_cast<__m128i*>(hrow[s] + j * 4), h);
+        }
+        return hrow[s];
+    };
     for (int y = py0; y <= py1; y++, v += dv) {
         int32_t v8 = int32_t(v >> 16);
-        const uint8_t *ra, *rb = nullptr;
+        const uint8_t* ra = nullptr;
+        const uint16_t *ha = nullptr, *hb = nullptr;
         __m128i fv = zero, gv = zero;
         if (Linear) {
             int32_t w = v8 - 128;
-            ra = m + row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, w >> 8, t.h, t.minv, t.maxv)) & 2047);
-            rb = m + row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, (w >> 8) + 1, t.h, t.minv, t.maxv)) & 2047);
+            ha = horizontal(row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, w >> 8, t.h, t.minv, t.maxv)) & 2047));
+            hb = horizontal(row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, (w >> 8) + 1, t.h, t.minv, t.maxv)) & 2047));
             fv = _mm_set1_epi16(int16_t(w & 255)), gv = _mm_set1_epi16(int16_t(256 - (w & 255)));
         } else {
             ra = m + row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, v8 >> 8, t.h, t.minv, t.maxv)) & 2047);
         }
-        auto ld = [](const uint8_t* p) {
-            uint32_t x;
-            std::memcpy(&x, p, 4);
-            return int32_t(x);
-        };
         // Two pixels j, j+1 after the texture function, in 16-bit lanes.
         auto pair = [&](int j) {
             __m128i tx;
             if (Linear) {
-                __m128i a = direct32x4(t, t24, _mm_set_epi32(ld(rb + tca[j + 1]), ld(rb + tca[j]),
-                                                             ld(ra + tca[j + 1]), ld(ra + tca[j])));
-                __m128i b = direct32x4(t, t24, _mm_set_epi32(ld(rb + tcb[j + 1]), ld(rb + tcb[j]),
-                                                             ld(ra + tcb[j + 1]), ld(ra + tcb[j])));
-                __m128i fu = _mm_load_si128(reinterpret_cast<const __m128i*>(tfu + j));
-                __m128i gu = _mm_load_si128(reinterpret_cast<const __m128i*>(tgu + j));
-                __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), gu),
-                                                           _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), fu)),
-                                             8);
-                __m128i bot = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), gu),
-                                                           _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), fu)),
-                                             8);
+                __m128i top = _mm_load_si128(reinterpret_cast<const __m128i*>(ha + j * 4));
+                __m128i bot = _mm_load_si128(reinterpret_cast<const __m128i*>(hb + j * 4));
                 tx = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, gv), _mm_mullo_epi16(bot, fv)), 8);
             } else {
                 __m128i a = direct32x4(t, t24, _mm_set_epi32(0, 0, ld(ra + tca[j + 1]), ld(ra + tca[j])));
@@ -876,6 +1355,7 @@ void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     bool noAlphaTest = !su.ate || su.atst == 1;
     bool depthOk = !su.zte || su.zpsm == PSM_Z32;
     if (!su.tme) {
+        if (!g_forceGeneric && spriteFill(su, px0, px1, py0, py1, z, c)) return;
         if (!g_forceGeneric && su.fpsm == PSM_CT32 && noAlphaTest && !su.date && su.fbmsk == 0 && depthOk) {
             spriteFlat(su, px0, px1, py0, py1, z, c);
             return;
@@ -897,7 +1377,7 @@ void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     if (direct && frame32 && !g_forceGeneric) {
         bool simple = noAlphaTest && !su.date && su.fbmsk == 0 && depthOk;
 #if RAST_SSE2
-        if (simple) {
+        if (simple && g_simd >= RAST_SIMD_SSE2) {
             if (linear)
                 su.abe ? spriteSimd<true, true>(su, px0, px1, py0, py1, u0, du, v, dv, z, c)
                        : spriteSimd<true, false>(su, px0, px1, py0, py1, u0, du, v, dv, z, c);
@@ -938,6 +1418,39 @@ struct Plane {
     double a0, dx, dy;
     RAST_INLINE double at(double x, double y) const { return a0 + dx * x + dy * y; }
 };
+
+#if RAST_AVX2_CODE
+// The untextured triangle in eight lanes where the state is simple and its edge functions fit
+// 32 bits over the bounding box; false when it is not that case.
+bool triangleFast(const Setup& su, int px0, int px1, int py0, int py1, const int64_t* ex, const int64_t* ey,
+                  const int64_t* e0, const int64_t* bias, const Vertex& v0, std::array<const Plane*, 5> planes,
+                  uint32_t flat) {
+    bool noAlphaTest = !su.ate || su.atst == 1;
+    if (su.fpsm != PSM_CT32 || su.fbmsk || !noAlphaTest || su.date || (su.zte && su.zpsm != PSM_Z32)) return false;
+    if (px1 - px0 >= 2048) return false;
+    if (su.zte && su.ztst == 0) return true;
+    int64_t cols = px1 - px0 + 16, rows = py1 - py0 + 1;
+    for (int i = 0; i < 3; i++) {
+        int64_t reach = std::abs(e0[i]) + 1 + std::abs(ex[i]) * 16 * cols + std::abs(ey[i]) * 16 * rows;
+        if (reach >= (int64_t(1) << 30)) return false;
+    }
+    if (su.zte && !su.zmsk) { // the per-pixel order decides where frame and depth overlap
+        uint64_t flo, fhi, zlo, zhi;
+        blocksSpan32(su.fbp, su.fbw, px0, px1, py0, py1, flo, fhi);
+        blocksSpan32(su.zbp, su.fbw, px0, px1, py0, py1, zlo, zhi);
+        if (!apart(flo, fhi, zlo, zhi)) return false;
+    }
+    TriSpan ts;
+    ts.px0 = px0, ts.px1 = px1, ts.py0 = py0, ts.py1 = py1;
+    for (int i = 0; i < 3; i++) ts.ex[i] = ex[i], ts.ey[i] = ey[i], ts.e0[i] = e0[i], ts.bias[i] = bias[i];
+    for (int p = 0; p < 5; p++) ts.a0[p] = planes[p]->a0, ts.dx[p] = planes[p]->dx, ts.dy[p] = planes[p]->dy;
+    ts.vx = v0.x, ts.vy = v0.y;
+    ts.iip = su.iip;
+    ts.flat = flat;
+    S().stats.pixels += su.abe ? triangleAvx2<true>(su, ts) : triangleAvx2<false>(su, ts);
+    return true;
+}
+#endif
 
 void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
     int64_t area = int64_t(v1.x - v0.x) * (v2.y - v0.y) - int64_t(v2.x - v0.x) * (v1.y - v0.y);
@@ -1006,6 +1519,11 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
         }
     }
     uint32_t flat = packRGBA(last);
+#if RAST_AVX2_CODE
+    if (!su.tme && g_simd >= RAST_SIMD_AVX2 && !g_forceGeneric &&
+        triangleFast(su, px0, px1, py0, py1, ex, ey, e0, bias, v0, {&pz, &pr, &pg, &pb, &pa}, flat))
+        return;
+#endif
     uint64_t count = 0;
     for (int y = py0; y <= py1; y++) {
         int64_t e[3];
@@ -1046,6 +1564,16 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
 
 void rastForceGenericPath(bool on) {
     g_forceGeneric = on;
+}
+
+RastSimd rastSetSimd(RastSimd want) {
+    g_simd = std::min(want, bestSimd());
+    return g_simd;
+}
+
+const char* rastSimdName() {
+    static const char* const names[] = {"scalar", "sse2", "avx2"};
+    return names[g_simd];
 }
 
 namespace rasti {
