@@ -833,38 +833,70 @@ AVX2_INLINE void spriteRows8(const Setup& su, int px0, int px1, int py0, int py1
         src.row(y);
         uint32_t fy = row32(su.fbp, su.fbw, uint32_t(y)), zy = row32(su.zbp, su.fbw, uint32_t(y));
         for (int x = xg; x <= px1; x += 8) {
-            bool full = x >= px0 && x + 7 <= px1;
-            __m256i m = full ? _mm256_set1_epi32(-1) : laneMask8(x, px0, px1);
             uint32_t cx = col32(uint32_t(x));
-            group8<NeedDst>(d, cx + fy, cx + zy, full, m, zv, x - xg, src);
+            if (x >= px0 && x + 7 <= px1)
+                group8<NeedDst>(d, cx + fy, cx + zy, true, _mm256_set1_epi32(-1), zv, x - xg, src);
+            else
+                group8<NeedDst>(d, cx + fy, cx + zy, false, laneMask8(x, px0, px1), zv, x - xg, src);
         }
     }
 }
 
+// A constant source: its products with the selectors are made once. Mix: the usual
+// (Cs - Cd) * C + Cd with C not the destination alpha, sums saturating.
+template <bool Mix>
 struct FlatSrc8 {
-    Blend8 k;
-    __m256i cs, solid;
-    bool blend;
+    __m256i x0, q0, c4, cs;
+    int p2;
+    bool destAlpha, q2, clamp;
     AVX2_INLINE void row(int) {}
-    AVX2_INLINE __m256i colour(int, __m256i dst) {
-        if (!blend) return solid;
-        __m256i zero = _mm256_setzero_si256();
-        __m256i lo = blend8(k, cs, _mm256_unpacklo_epi8(dst, zero));
-        __m256i hi = blend8(k, cs, _mm256_unpackhi_epi8(dst, zero));
-        return _mm256_packus_epi16(lo, hi);
+    AVX2_INLINE __m256i half(__m256i cd) const {
+        if (Mix)
+            return _mm256_blend_epi16(
+                _mm256_add_epi16(_mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(x0, cd), 7), c4), cd), cs,
+                0x88);
+        __m256i x = p2 > 0 ? _mm256_add_epi16(x0, cd) : (p2 < 0 ? _mm256_sub_epi16(x0, cd) : x0);
+        __m256i c = destAlpha ? _mm256_slli_epi16(alpha8(cd), 2) : c4;
+        __m256i v = _mm256_add_epi16(_mm256_mulhi_epi16(_mm256_slli_epi16(x, 7), c), q0);
+        if (q2) v = _mm256_add_epi16(v, cd);
+        if (!clamp) v = _mm256_and_si256(v, _mm256_set1_epi16(255));
+        return _mm256_blend_epi16(v, cs, 0x88); // the source alpha
     }
+    AVX2_INLINE __m256i colour(int, __m256i dst) const {
+        __m256i zero = _mm256_setzero_si256();
+        return _mm256_packus_epi16(half(_mm256_unpacklo_epi8(dst, zero)), half(_mm256_unpackhi_epi8(dst, zero)));
+    }
+};
+template <bool Mix>
+AVX2_INLINE FlatSrc8<Mix> flatSrc8(const Setup& su, uint32_t c) {
+    FlatSrc8<Mix> src;
+    src.cs = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(c)), _mm256_setzero_si256());
+    src.x0 = _mm256_mullo_epi16(src.cs, _mm256_set1_epi16(int16_t(su.p1)));
+    src.q0 = su.q1 ? src.cs : _mm256_setzero_si256();
+    src.c4 = _mm256_slli_epi16(su.bc == 0 ? alpha8(src.cs) : _mm256_set1_epi16(int16_t(su.fix)), 2);
+    src.p2 = su.p2, src.destAlpha = su.bc == 1, src.q2 = su.q2, src.clamp = su.clamp;
+    return src;
+}
+struct SolidSrc8 {
+    __m256i solid;
+    AVX2_INLINE void row(int) {}
+    AVX2_INLINE __m256i colour(int, __m256i) const { return solid; }
 };
 
 AVX2_FN void spriteFlatAvx2(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z, uint32_t c) {
-    FlatSrc8 src;
-    src.k = blend8Of(su);
-    src.blend = su.abe;
-    src.solid = _mm256_set1_epi32(int32_t(c));
-    src.cs = _mm256_unpacklo_epi8(src.solid, _mm256_setzero_si256());
-    if (src.blend)
-        spriteRows8<true>(su, px0, px1, py0, py1, z, src);
-    else
+    uint32_t a = c >> 24;
+    if (!su.abe || (su.pabe && a < 128)) {
+        SolidSrc8 src{_mm256_set1_epi32(int32_t(c))};
         spriteRows8<false>(su, px0, px1, py0, py1, z, src);
+        return;
+    }
+    if (su.p1 == 1 && su.p2 == -1 && !su.q1 && su.q2 && su.bc != 1 && su.clamp) {
+        FlatSrc8<true> src = flatSrc8<true>(su, c);
+        spriteRows8<true>(su, px0, px1, py0, py1, z, src);
+    } else {
+        FlatSrc8<false> src = flatSrc8<false>(su, c);
+        spriteRows8<true>(su, px0, px1, py0, py1, z, src);
+    }
 }
 
 // Textured sprite from a 32-bit-class direct texture. Column tables per pixel from the group
@@ -993,131 +1025,194 @@ AVX2_INLINE __m256i both128(__m128i lo, __m128i hi) {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
+// Four pixels (half a block row) per step: small triangles waste fewer lanes, and the planes
+// are evaluated four doubles at a time anyway.
 template <bool Blend>
 AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
     alignas(32) static thread_local double colp[5][2048 + 16];
-    int xg = ts.px0 & ~7, nj = ((ts.px1 - xg) | 7) + 1;
+    int xg = ts.px0 & ~3, nj = ((ts.px1 - xg) | 3) + 1;
     int np = ts.iip ? 5 : 1;
-    for (int p = 0; p < np; p++)
-        for (int j = 0; j < nj; j++) colp[p][j] = ts.a0[p] + ts.dx[p] * (double(xg + j) * 16.0 - ts.vx);
+    // Small triangles land anywhere: start fetching their frame and depth lines (two rows of a
+    // block each) before the set-up below.
+    if (nj <= 64)
+        for (int y = ts.py0 & ~1; y <= ts.py1; y += 2) {
+            uint32_t fy = row32(su.fbp, su.fbw, uint32_t(y)), zy = row32(su.zbp, su.fbw, uint32_t(y));
+            for (int x = xg & ~7; x <= ts.px1; x += 8) {
+                uint32_t cx = col32(uint32_t(x));
+                _mm_prefetch(reinterpret_cast<const char*>(g_mem + ((cx + fy) & kMask)), _MM_HINT_T0);
+                if (su.zte) _mm_prefetch(reinterpret_cast<const char*>(g_mem + ((cx + zy) & kMask)), _MM_HINT_T0);
+            }
+        }
+    for (int j = 0; j < nj; j += 4) {
+        __m256d fx = _mm256_sub_pd(
+            _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(xg + j), _mm_setr_epi32(0, 1, 2, 3))),
+                          _mm256_set1_pd(16.0)),
+            _mm256_set1_pd(double(ts.vx)));
+        for (int p = 0; p < np; p++)
+            _mm256_store_pd(&colp[p][j],
+                            _mm256_add_pd(_mm256_set1_pd(ts.a0[p]), _mm256_mul_pd(_mm256_set1_pd(ts.dx[p]), fx)));
+    }
     Depth8 d = depth8Of(su);
     Blend8 k = blend8Of(su);
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), zero = _mm256_setzero_si256();
-    __m256i step[3], ex8[3];
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3), zero = _mm_setzero_si128();
+    __m128i step[3], ex4[3];
     int32_t rowStart[3];
     for (int i = 0; i < 3; i++) {
-        step[i] = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(ts.ex[i] * 16)));
-        ex8[i] = _mm256_set1_epi32(int32_t(ts.ex[i] * 16 * 8));
+        step[i] = _mm_mullo_epi32(lanes, _mm_set1_epi32(int32_t(ts.ex[i] * 16)));
+        ex4[i] = _mm_set1_epi32(int32_t(ts.ex[i] * 16 * 4));
         rowStart[i] = int32_t(ts.e0[i] + ts.bias[i] + ts.ex[i] * 16 * (xg - ts.px0));
     }
-    const __m256d half = _mm256_set1_pd(0.5), zmax = _mm256_set1_pd(4294967295.0), c255 = _mm256_set1_pd(255.0),
-                  zeroD = _mm256_setzero_pd(), bias31 = _mm256_set1_pd(2147483648.0);
-    const __m256i sign = _mm256_set1_epi32(int32_t(0x80000000u));
-    __m256i flat = _mm256_set1_epi32(int32_t(ts.flat));
+    const __m256d half = _mm256_set1_pd(0.5), zmax = _mm256_set1_pd(4294967295.0), zeroD = _mm256_setzero_pd(),
+                  bias31 = _mm256_set1_pd(2147483648.0);
+    const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u)), lo = _mm_set1_epi32(ts.px0 - 1),
+                  hi = _mm_set1_epi32(ts.px1 + 1);
+    const __m128i flat = _mm_set1_epi32(int32_t(ts.flat)), fba = _mm256_castsi256_si128(d.fba);
     uint64_t count = 0;
     for (int y = ts.py0; y <= ts.py1; y++) {
         double fy = y * 16.0 - ts.vy;
         __m256d rowp[5];
         for (int p = 0; p < np; p++) rowp[p] = _mm256_set1_pd(ts.dy[p] * fy);
-        __m256i e[3];
+        __m128i e[3];
         for (int i = 0; i < 3; i++) {
-            e[i] = _mm256_add_epi32(_mm256_set1_epi32(rowStart[i]), step[i]);
+            e[i] = _mm_add_epi32(_mm_set1_epi32(rowStart[i]), step[i]);
             rowStart[i] += int32_t(ts.ey[i] * 16);
         }
         uint32_t fy32 = row32(su.fbp, su.fbw, uint32_t(y)), zy32 = row32(su.zbp, su.fbw, uint32_t(y));
-        for (int x = xg; x <= ts.px1; x += 8) {
+        for (int x = xg; x <= ts.px1; x += 4) {
             int j = x - xg;
-            __m256i out = _mm256_or_si256(_mm256_or_si256(e[0], e[1]), e[2]); // a sign bit: outside
-            for (int i = 0; i < 3; i++) e[i] = _mm256_add_epi32(e[i], ex8[i]);
-            __m256i cover = _mm256_andnot_si256(_mm256_srai_epi32(out, 31), laneMask8(x, ts.px0, ts.px1));
-            int bits = _mm256_movemask_ps(_mm256_castsi256_ps(cover));
+            __m128i out = _mm_or_si128(_mm_or_si128(e[0], e[1]), e[2]); // a sign bit: outside
+            for (int i = 0; i < 3; i++) e[i] = _mm_add_epi32(e[i], ex4[i]);
+            __m128i xs = _mm_add_epi32(_mm_set1_epi32(x), lanes);
+            __m128i cover = _mm_andnot_si128(_mm_srai_epi32(out, 31),
+                                             _mm_and_si128(_mm_cmpgt_epi32(xs, lo), _mm_cmpgt_epi32(hi, xs)));
+            int bits = _mm_movemask_ps(_mm_castsi128_ps(cover));
             if (!bits) continue;
             count += uint64_t(__builtin_popcount(unsigned(bits)));
-            __m128i zq[2];
-            for (int h = 0; h < 2; h++) {
-                __m256d zf = _mm256_add_pd(_mm256_load_pd(&colp[0][j + 4 * h]), rowp[0]);
-                __m256d t = _mm256_floor_pd(_mm256_add_pd(zf, half));
-                t = _mm256_min_pd(_mm256_max_pd(t, zeroD), zmax);
-                zq[h] = _mm_xor_si128(_mm256_cvttpd_epi32(_mm256_sub_pd(t, bias31)), _mm256_castsi256_si128(sign));
-            }
-            __m256i z = both128(zq[0], zq[1]);
-            __m256i col = flat;
+            __m256d zf = _mm256_add_pd(_mm256_load_pd(&colp[0][j]), rowp[0]);
+            __m256d zt = _mm256_min_pd(_mm256_max_pd(_mm256_floor_pd(_mm256_add_pd(zf, half)), zeroD), zmax);
+            __m128i z = _mm_xor_si128(_mm256_cvttpd_epi32(_mm256_sub_pd(zt, bias31)), sign);
+            __m128i col = flat;
             if (ts.iip) {
-                col = zero;
-                for (int ch = 0; ch < 4; ch++) {
-                    __m128i q[2];
-                    for (int h = 0; h < 2; h++) {
-                        __m256d t = _mm256_add_pd(_mm256_add_pd(_mm256_load_pd(&colp[ch + 1][j + 4 * h]), rowp[ch + 1]), half);
-                        q[h] = _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(t, zeroD), c255));
-                    }
-                    col = _mm256_or_si256(col, _mm256_slli_epi32(both128(q[0], q[1]), 8 * ch));
-                }
+                // The planes stay inside 32 bits over the box (checked at set-up), so truncating
+                // first and saturating in the packs clamps as the generic path does.
+                __m128i q[4];
+                for (int ch = 0; ch < 4; ch++)
+                    q[ch] = _mm256_cvttpd_epi32(
+                        _mm256_add_pd(_mm256_add_pd(_mm256_load_pd(&colp[ch + 1][j]), rowp[ch + 1]), half));
+                __m128i rg = _mm_packs_epi32(q[0], q[1]), ba = _mm_packs_epi32(q[2], q[3]);
+                __m128i bytes = _mm_packus_epi16(rg, ba); // r0-3 g0-3 b0-3 a0-3
+                __m128i rgb = _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 4)); // r0 g0 r1 g1 ...
+                __m128i bah = _mm_unpacklo_epi8(_mm_srli_si128(bytes, 8), _mm_srli_si128(bytes, 12));
+                col = _mm_unpacklo_epi16(rgb, bah);
             }
+            // Whole half rows of a block are read and written back: lanes outside keep their values.
             uint32_t cx = col32(uint32_t(x));
-            uint32_t fo = (cx + fy32) & kMask, zo = (cx + zy32) & kMask;
-            bool full = bits == 0xff;
-            __m256i dst = Blend || d.test ? load8(fo, full, cover) : zero;
+            __m128i* fp = reinterpret_cast<__m128i*>(g_mem + ((cx + fy32) & kMask));
+            __m128i* zp = reinterpret_cast<__m128i*>(g_mem + ((cx + zy32) & kMask));
+            __m128i dst = _mm_load_si128(fp);
             if (Blend) {
-                __m256i cs = col;
-                __m256i lo = blend8(k, _mm256_unpacklo_epi8(cs, zero), _mm256_unpacklo_epi8(dst, zero));
-                __m256i hi = blend8(k, _mm256_unpackhi_epi8(cs, zero), _mm256_unpackhi_epi8(dst, zero));
-                col = _mm256_packus_epi16(lo, hi);
+                __m256i cs = _mm256_cvtepu8_epi16(col), cd = _mm256_cvtepu8_epi16(dst);
+                __m256i b = blend8(k, cs, cd);
+                col = _mm_packus_epi16(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
             }
-            col = _mm256_or_si256(col, d.fba);
+            col = _mm_or_si128(col, fba);
+            __m128i write = cover;
             if (d.test) {
-                __m256i zd = load8(zo, full, cover);
-                __m256i pass = depthPass8(d, z, zd);
-                col = sel8(pass, col, dst);
-                if (!d.zmsk) store8(zo, full, cover, sel8(pass, z, zd));
+                __m128i zd = _mm_load_si128(zp);
+                __m128i zs = _mm_xor_si128(z, sign), zds = _mm_xor_si128(zd, sign);
+                __m128i pass = d.ztst == 2 ? _mm_xor_si128(_mm_cmpgt_epi32(zds, zs), _mm_set1_epi32(-1))
+                                           : _mm_cmpgt_epi32(zs, zds);
+                write = _mm_and_si128(write, pass);
+                if (!d.zmsk) _mm_store_si128(zp, _mm_blendv_epi8(zd, z, write));
             } else if (d.zte && !d.zmsk) {
-                store8(zo, full, cover, z);
+                _mm_store_si128(zp, _mm_blendv_epi8(_mm_load_si128(zp), z, write));
             }
-            store8(fo, full, cover, col);
+            _mm_store_si128(fp, _mm_blendv_epi8(dst, col, write));
+            (void)zero;
         }
     }
     return count;
 }
 
-#endif // RAST_AVX2_CODE
-
-// Visits the 8x8 blocks of the 32-bit-layout rectangle x0..x1, y0..y1 (inclusive): f(byte
-// offset of the block, first and last column, first and last row inside it).
-template <typename F>
-RAST_INLINE void forBlocks32(uint32_t bp, uint32_t bw, int x0, int x1, int y0, int y1, F&& f) {
-    for (int by = y0 >> 3; by <= y1 >> 3; by++) {
-        int r0 = std::max(y0 - by * 8, 0), r1 = std::min(y1 - by * 8, 7);
-        for (int bx = x0 >> 3; bx <= x1 >> 3; bx++) {
-            int c0 = std::max(x0 - bx * 8, 0), c1 = std::min(x1 - bx * 8, 7);
-            f(vramOffset32(bp, bw, uint32_t(bx * 8), uint32_t(by * 8)), c0, c1, r0, r1);
-        }
+AVX2_FN void fillAvx2(uint8_t* p, size_t bytes, uint32_t value) {
+    __m256i v = _mm256_set1_epi32(int32_t(value));
+    for (size_t i = 0; i < bytes; i += 128) {
+        __m256i* q = reinterpret_cast<__m256i*>(p + i);
+        _mm256_store_si256(q, v), _mm256_store_si256(q + 1, v), _mm256_store_si256(q + 2, v),
+            _mm256_store_si256(q + 3, v);
     }
 }
 
-// Lowest and highest byte (exclusive) of the blocks of a rectangle.
-RAST_INLINE void blocksSpan32(uint32_t bp, uint32_t bw, int x0, int x1, int y0, int y1, uint64_t& lo, uint64_t& hi) {
-    lo = VRAM_BYTES, hi = 0;
-    forBlocks32(bp, bw, x0, x1, y0, y1, [&](uint32_t b, int, int, int, int) {
-        lo = std::min<uint64_t>(lo, b), hi = std::max<uint64_t>(hi, b + VRAM_BLOCK_BYTES);
-    });
+#endif // RAST_AVX2_CODE
+
+// Byte range [lo, hi) holding the 32-bit-layout rectangle: from its first page to the end of
+// its last; a range that wraps past the end of memory is reported past it (overlapping all).
+RAST_INLINE void pagesSpan32(uint32_t bp, uint32_t bw, int x0, int x1, int y0, int y1, uint64_t& lo, uint64_t& hi) {
+    uint64_t pages = bw ? bw : 1;
+    uint64_t first = uint64_t(y0 >> 5) * pages + uint64_t(x0 >> 6), last = uint64_t(y1 >> 5) * pages + uint64_t(x1 >> 6);
+    lo = (bp + first * VRAM_PAGE_BLOCKS) * VRAM_BLOCK_BYTES;
+    hi = (bp + (last + 1) * VRAM_PAGE_BLOCKS) * VRAM_BLOCK_BYTES;
 }
 
-// Stores one 32-bit value over a rectangle: whole blocks (256 contiguous bytes) with wide
-// stores, the edges a block row (32 contiguous bytes) at a time.
-void fillRect32(uint32_t bp, uint32_t bw, int x0, int x1, int y0, int y1, uint32_t value) {
-    forBlocks32(bp, bw, x0, x1, y0, y1, [&](uint32_t b, int c0, int c1, int r0, int r1) {
-        uint8_t* p = g_mem + b;
-        if (c0 == 0 && c1 == 7 && r0 == 0 && r1 == 7) {
-#if RAST_SSE2
-            __m128i v = _mm_set1_epi32(int32_t(value));
-            for (int i = 0; i < 16; i++) _mm_store_si128(reinterpret_cast<__m128i*>(p) + i, v);
-#else
-            for (int i = 0; i < 64; i++) std::memcpy(p + 4 * i, &value, 4);
+RAST_INLINE void storeRun(uint8_t* p, size_t bytes, uint32_t value) {
+#if RAST_AVX2_CODE
+    if (g_simd >= RAST_SIMD_AVX2) {
+        fillAvx2(p, bytes, value);
+        return;
+    }
 #endif
-            return;
+#if RAST_SSE2
+    __m128i v = _mm_set1_epi32(int32_t(value));
+    for (size_t i = 0; i < bytes; i += 16) _mm_store_si128(reinterpret_cast<__m128i*>(p + i), v);
+#else
+    for (size_t i = 0; i < bytes; i += 4) std::memcpy(p + i, &value, 4);
+#endif
+}
+
+// Stores one 32-bit value over a rectangle: runs of whole pages (8 KiB contiguous, neighbours
+// in a page row adjacent) and whole blocks (256 bytes) with wide stores, the edges a block row
+// (32 contiguous bytes) at a time.
+void fillRect32(uint32_t bp, uint32_t bw, int x0, int x1, int y0, int y1, uint32_t value) {
+    uint32_t pages = bw ? bw : 1;
+    uint8_t* run = nullptr;
+    size_t runBytes = 0;
+    auto flush = [&] {
+        if (runBytes) storeRun(run, runBytes, value);
+        runBytes = 0;
+    };
+    for (int py = y0 >> 5; py <= y1 >> 5; py++) {
+        int ry0 = std::max(y0, py * 32), ry1 = std::min(y1, py * 32 + 31);
+        for (int px = x0 >> 6; px <= x1 >> 6; px++) {
+            int rx0 = std::max(x0, px * 64), rx1 = std::min(x1, px * 64 + 63);
+            uint32_t block = (bp + (uint32_t(py) * pages + uint32_t(px)) * VRAM_PAGE_BLOCKS) & (VRAM_BLOCKS - 1);
+            bool whole = rx0 == px * 64 && rx1 == px * 64 + 63 && ry0 == py * 32 && ry1 == py * 32 + 31;
+            if (whole && block % VRAM_PAGE_BLOCKS == 0) {
+                uint8_t* p = g_mem + size_t(block) * VRAM_BLOCK_BYTES;
+                if (run && p == run + runBytes) {
+                    runBytes += VRAM_PAGE_BLOCKS * VRAM_BLOCK_BYTES;
+                } else {
+                    flush();
+                    run = p, runBytes = VRAM_PAGE_BLOCKS * VRAM_BLOCK_BYTES;
+                }
+                continue;
+            }
+            flush();
+            for (int by = ry0 >> 3; by <= ry1 >> 3; by++) {
+                int r0 = std::max(ry0 - by * 8, 0), r1 = std::min(ry1 - by * 8, 7);
+                for (int bx = rx0 >> 3; bx <= rx1 >> 3; bx++) {
+                    int c0 = std::max(rx0 - bx * 8, 0), c1 = std::min(rx1 - bx * 8, 7);
+                    uint8_t* p = g_mem + vramOffset32(bp, bw, uint32_t(bx * 8), uint32_t(by * 8));
+                    if (c0 == 0 && c1 == 7 && r0 == 0 && r1 == 7) {
+                        storeRun(p, VRAM_BLOCK_BYTES, value);
+                        continue;
+                    }
+                    for (int r = r0; r <= r1; r++)
+                        for (int c = c0; c <= c1; c++) std::memcpy(p + r * 32 + c * 4, &value, 4);
+                }
+            }
         }
-        for (int r = r0; r <= r1; r++)
-            for (int c = c0; c <= c1; c++) std::memcpy(p + r * 32 + c * 4, &value, 4);
-    });
+    }
+    flush();
 }
 
 // An opaque untextured sprite into a 32-bit frame with nothing to read back: its frame (and a
@@ -1130,8 +1225,8 @@ bool spriteFill(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z,
     if (writeZ && su.zpsm != PSM_Z32) return false;
     if (writeZ) { // the per-pixel order decides where frame and depth overlap
         uint64_t flo, fhi, zlo, zhi;
-        blocksSpan32(su.fbp, su.fbw, px0, px1, py0, py1, flo, fhi);
-        blocksSpan32(su.zbp, su.fbw, px0, px1, py0, py1, zlo, zhi);
+        pagesSpan32(su.fbp, su.fbw, px0, px1, py0, py1, flo, fhi);
+        pagesSpan32(su.zbp, su.fbw, px0, px1, py0, py1, zlo, zhi);
         if (!apart(flo, fhi, zlo, zhi)) return false;
         fillRect32(su.zbp, su.fbw, px0, px1, py0, py1, z);
     }
@@ -1434,10 +1529,15 @@ bool triangleFast(const Setup& su, int px0, int px1, int py0, int py1, const int
         int64_t reach = std::abs(e0[i]) + 1 + std::abs(ex[i]) * 16 * cols + std::abs(ey[i]) * 16 * rows;
         if (reach >= (int64_t(1) << 30)) return false;
     }
+    for (int p = 1; su.iip && p < 5; p++) {
+        double reach = std::fabs(planes[p]->a0) + std::fabs(planes[p]->dx) * 16.0 * double(cols + 16) +
+                       std::fabs(planes[p]->dy) * 16.0 * double(rows + 16) + 1.0;
+        if (reach >= 1073741824.0) return false;
+    }
     if (su.zte && !su.zmsk) { // the per-pixel order decides where frame and depth overlap
         uint64_t flo, fhi, zlo, zhi;
-        blocksSpan32(su.fbp, su.fbw, px0, px1, py0, py1, flo, fhi);
-        blocksSpan32(su.zbp, su.fbw, px0, px1, py0, py1, zlo, zhi);
+        pagesSpan32(su.fbp, su.fbw, px0, px1, py0, py1, flo, fhi);
+        pagesSpan32(su.zbp, su.fbw, px0, px1, py0, py1, zlo, zhi);
         if (!apart(flo, fhi, zlo, zhi)) return false;
     }
     TriSpan ts;
