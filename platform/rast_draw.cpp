@@ -832,12 +832,20 @@ AVX2_INLINE void spriteRows8(const Setup& su, int px0, int px1, int py0, int py1
     for (int y = py0; y <= py1; y++) {
         src.row(y);
         uint32_t fy = row32(su.fbp, su.fbw, uint32_t(y)), zy = row32(su.zbp, su.fbw, uint32_t(y));
-        for (int x = xg; x <= px1; x += 8) {
+        // A partial group at each end (one when both ends share it), whole groups between.
+        int xr = px1 & ~7;
+        bool left = px0 & 7, right = (px1 + 1) & 7;
+        if (left) {
+            uint32_t cx = col32(uint32_t(xg));
+            group8<NeedDst>(d, cx + fy, cx + zy, false, laneMask8(xg, px0, px1), zv, 0, src);
+        }
+        for (int x = left ? xg + 8 : xg; x < (right ? xr : px1 + 1); x += 8) {
             uint32_t cx = col32(uint32_t(x));
-            if (x >= px0 && x + 7 <= px1)
-                group8<NeedDst>(d, cx + fy, cx + zy, true, _mm256_set1_epi32(-1), zv, x - xg, src);
-            else
-                group8<NeedDst>(d, cx + fy, cx + zy, false, laneMask8(x, px0, px1), zv, x - xg, src);
+            group8<NeedDst>(d, cx + fy, cx + zy, true, _mm256_set1_epi32(-1), zv, x - xg, src);
+        }
+        if (right && !(left && xr == xg)) {
+            uint32_t cx = col32(uint32_t(xr));
+            group8<NeedDst>(d, cx + fy, cx + zy, false, laneMask8(xr, px0, px1), zv, xr - xg, src);
         }
     }
 }
