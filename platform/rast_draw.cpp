@@ -1025,7 +1025,7 @@ struct TriSpan {
     int64_t ex[3], ey[3], e0[3], bias[3]; // e0 at (px0, py0), steps per 1/16 pixel
     double a0[5], dx[5], dy[5];           // z, r, g, b, a
     int32_t vx, vy;                       // first vertex
-    bool iip;
+    bool iip, zSmall;
     uint32_t flat;
 };
 
@@ -1040,17 +1040,6 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
     alignas(32) static thread_local double colp[5][2048 + 16];
     int xg = ts.px0 & ~3, nj = ((ts.px1 - xg) | 3) + 1;
     int np = ts.iip ? 5 : 1;
-    // Small triangles land anywhere: start fetching their frame and depth lines (two rows of a
-    // block each) before the set-up below.
-    if (nj <= 64)
-        for (int y = ts.py0 & ~1; y <= ts.py1; y += 2) {
-            uint32_t fy = row32(su.fbp, su.fbw, uint32_t(y)), zy = row32(su.zbp, su.fbw, uint32_t(y));
-            for (int x = xg & ~7; x <= ts.px1; x += 8) {
-                uint32_t cx = col32(uint32_t(x));
-                _mm_prefetch(reinterpret_cast<const char*>(g_mem + ((cx + fy) & kMask)), _MM_HINT_T0);
-                if (su.zte) _mm_prefetch(reinterpret_cast<const char*>(g_mem + ((cx + zy) & kMask)), _MM_HINT_T0);
-            }
-        }
     for (int j = 0; j < nj; j += 4) {
         __m256d fx = _mm256_sub_pd(
             _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(xg + j), _mm_setr_epi32(0, 1, 2, 3))),
@@ -1093,12 +1082,16 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
             __m128i xs = _mm_add_epi32(_mm_set1_epi32(x), lanes);
             __m128i cover = _mm_andnot_si128(_mm_srai_epi32(out, 31),
                                              _mm_and_si128(_mm_cmpgt_epi32(xs, lo), _mm_cmpgt_epi32(hi, xs)));
-            int bits = _mm_movemask_ps(_mm_castsi128_ps(cover));
-            if (!bits) continue;
-            count += uint64_t(__builtin_popcount(unsigned(bits)));
+            // No branch on the coverage: along the edges of small triangles it mispredicts.
+            count += uint64_t(__builtin_popcount(unsigned(_mm_movemask_ps(_mm_castsi128_ps(cover)))));
             __m256d zf = _mm256_add_pd(_mm256_load_pd(&colp[0][j]), rowp[0]);
-            __m256d zt = _mm256_min_pd(_mm256_max_pd(_mm256_floor_pd(_mm256_add_pd(zf, half)), zeroD), zmax);
-            __m128i z = _mm_xor_si128(_mm256_cvttpd_epi32(_mm256_sub_pd(zt, bias31)), sign);
+            __m128i z;
+            if (ts.zSmall) { // 0 <= z < 2^31 over the box: truncation is the rounding
+                z = _mm256_cvttpd_epi32(_mm256_add_pd(zf, half));
+            } else {
+                __m256d zt = _mm256_min_pd(_mm256_max_pd(_mm256_floor_pd(_mm256_add_pd(zf, half)), zeroD), zmax);
+                z = _mm_xor_si128(_mm256_cvttpd_epi32(_mm256_sub_pd(zt, bias31)), sign);
+            }
             __m128i col = flat;
             if (ts.iip) {
                 // The planes stay inside 32 bits over the box (checked at set-up), so truncating
@@ -1555,6 +1548,17 @@ bool triangleFast(const Setup& su, int px0, int px1, int py0, int py1, const int
     ts.vx = v0.x, ts.vy = v0.y;
     ts.iip = su.iip;
     ts.flat = flat;
+    {
+        double zlo = 1e300, zhi = -1e300;
+        const Plane& pz = *planes[0];
+        int xg = px0 & ~3, xe = xg + (((px1 - xg) | 3) + 1) - 1;
+        for (int cx : {xg, xe})
+            for (int cy : {py0, py1}) {
+                double zc = pz.at(cx * 16.0 - v0.x, cy * 16.0 - v0.y);
+                zlo = std::min(zlo, zc), zhi = std::max(zhi, zc);
+            }
+        ts.zSmall = zlo >= 1.0 && zhi <= 2147483000.0;
+    }
     S().stats.pixels += su.abe ? triangleAvx2<true>(su, ts) : triangleAvx2<false>(su, ts);
     return true;
 }

@@ -2,7 +2,7 @@
 // on the same work in one process: rounds run every workload in turn, and each figure is the
 // median over the rounds, so a machine shared with other work loads both sides alike.
 //
-//   qr_bench_peer [rounds]
+//   qr_bench_peer [rounds] [word of the work names to run]
 #include "platform/rast.hpp"
 #include "platform/vram.hpp"
 
@@ -298,6 +298,8 @@ int main(int argc, char** argv) {
                      },
                      "scalar reference"});
 
+    if (argc > 2)
+        std::erase_if(pairs, [&](const Pair& p) { return p.name.find(argv[2]) == std::string::npos; });
     for (Pair& p : pairs) timeIt(p.ours, 2), timeIt(p.peer, 2); // warm caches and code
     for (int r = 0; r < rounds; r++)
         for (Pair& p : pairs) {
