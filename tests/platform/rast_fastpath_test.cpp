@@ -1,5 +1,6 @@
-// Sprite fast paths against the generic per-pixel path: the same sprites drawn both ways over the
-// same random video memory must leave every byte of it equal.
+// Fast paths (sprites, fills, triangles; at each instruction set the machine has) against the
+// generic per-pixel path: the same primitives drawn both ways over the same random video memory
+// must leave every byte of it equal.
 #include "platform/rast.hpp"
 #include "platform/vram.hpp"
 
@@ -35,10 +36,15 @@ struct Sprite {
     uint32_t rgba;
 };
 
+struct TriVertex {
+    uint32_t x, y, z, rgba; // 12.4 with the offset
+};
+
 struct Case {
     uint64_t prim, frame, zbuf, test, alpha, tex0, tex1, clamp, texa, scissor;
     uint32_t pabe, colclamp, fba;
     std::vector<Sprite> sprites;
+    std::vector<TriVertex> vertices; // triangle, strip or fan kinds
     bool depthNearZ;  // depth words close to the sprites' z (equal compares)
     bool blackTexels; // a quarter of the texels black (24-bit alpha expansion)
 };
@@ -61,6 +67,10 @@ void draw(const Case& c) {
     rastWriteReg(RAST_TEX1_1, c.tex1);
     rastWriteReg(RAST_CLAMP_1, c.clamp);
     rastWriteReg(RAST_PRIM, c.prim);
+    for (const TriVertex& v : c.vertices) {
+        rastWriteReg(RAST_RGBAQ, uint64_t(v.rgba) | uint64_t(std::bit_cast<uint32_t>(1.0f)) << 32);
+        rastWriteReg(RAST_XYZ2, rastXYZ(v.x, v.y, v.z));
+    }
     for (const Sprite& s : c.sprites) {
         rastWriteReg(RAST_RGBAQ, uint64_t(s.rgba) | uint64_t(std::bit_cast<uint32_t>(s.q)) << 32);
         rastWriteReg(RAST_UV, rastUV(s.u0, s.v0));
@@ -72,15 +82,16 @@ void draw(const Case& c) {
     }
 }
 
-// Draws the case fast and generic from the same memory; returns the first differing byte or -1.
+// Draws the case fast (at the instruction set the test runs with) and generic from the same
+// memory; returns the first differing byte or -1.
 long compareCase(const Case& c, uint64_t seed) {
     Rng r{seed * 0x9e3779b97f4a7c15ull + 1};
     fillRandom(r);
-    if (c.depthNearZ && !c.sprites.empty()) {
+    if (c.depthNearZ && (!c.sprites.empty() || !c.vertices.empty())) {
         uint32_t zbp = uint32_t(c.zbuf & 0x1ff) * 32, fbw = uint32_t(c.frame >> 16) & 63;
+        uint32_t z = c.sprites.empty() ? c.vertices[0].z : c.sprites[0].z;
         for (uint32_t y = 0; y < 480; y++)
-            for (uint32_t x = 0; x < 640; x++)
-                vramWrite(PSM_CT32, zbp, fbw, x, y, c.sprites[0].z + r.below(3) - 1);
+            for (uint32_t x = 0; x < 640; x++) vramWrite(PSM_CT32, zbp, fbw, x, y, z + r.below(3) - 1);
     }
     if (c.blackTexels) {
         uint32_t tbp = uint32_t(c.tex0 & 0x3fff), tbw = uint32_t(c.tex0 >> 14) & 63;
@@ -167,7 +178,54 @@ Case randomCase(Rng& r, bool textured) {
     return c;
 }
 
-TEST(GsFastPath, TexturedSpritesMatchGenericPath) {
+// Each case list runs at every instruction set: the widest, and the narrower ones the program
+// falls back to on other machines.
+class GsFastPath : public ::testing::TestWithParam<RastSimd> {
+protected:
+    void SetUp() override {
+        if (rastSetSimd(GetParam()) != GetParam()) GTEST_SKIP() << "instruction set not on this machine";
+    }
+    void TearDown() override { rastSetSimd(RAST_SIMD_AVX2); }
+};
+std::string simdName(const ::testing::TestParamInfo<RastSimd>& i) {
+    return i.param == RAST_SIMD_AVX2 ? "Avx2" : (i.param == RAST_SIMD_SSE2 ? "Sse2" : "Scalar");
+}
+INSTANTIATE_TEST_SUITE_P(Simd, GsFastPath, ::testing::Values(RAST_SIMD_SCALAR, RAST_SIMD_SSE2, RAST_SIMD_AVX2),
+                         simdName);
+
+// Small triangles anywhere (some past the scissor, some degenerate), now and then large ones and
+// ones whose depth or colour planes run far out of range.
+Case randomTriangleCase(Rng& r) {
+    Case c = randomCase(r, false);
+    c.sprites.clear();
+    static const uint32_t kinds[] = {RAST_TRIANGLE, RAST_TRIANGLE, RAST_TRISTRIP, RAST_TRIFAN};
+    c.prim = kinds[r.below(4)] | (r.coin(75) ? 0x08 : 0) | (r.coin(40) ? 0x40 : 0);
+    int n = 3 + int(r.below(30));
+    uint32_t cx = (kOfs - 20) * 16 + r.below(680 * 16), cy = (kOfs - 20) * 16 + r.below(520 * 16);
+    uint32_t reach = r.coin(80) ? 24 * 16 : (r.coin() ? 400 * 16 : 4000 * 16);
+    uint32_t z = r.next();
+    bool steepZ = r.coin(20);
+    for (int i = 0; i < n; i++) {
+        TriVertex v;
+        v.x = cx + r.below(reach) - reach / 2, v.y = cy + r.below(reach) - reach / 2;
+        v.z = steepZ ? r.next() : z + r.below(5000);
+        v.rgba = r.next();
+        if (r.coin(10)) v.x = c.vertices.empty() ? v.x : c.vertices.back().x; // slivers and flat edges
+        c.vertices.push_back(v);
+    }
+    return c;
+}
+
+TEST_P(GsFastPath, TrianglesMatchGenericPath) {
+    Rng r{31337};
+    for (int i = 0; i < 300; i++) {
+        Case c = randomTriangleCase(r);
+        long d = compareCase(c, uint64_t(i) + 9000);
+        ASSERT_EQ(d, -1) << "case " << i << " first difference at byte " << d;
+    }
+}
+
+TEST_P(GsFastPath, TexturedSpritesMatchGenericPath) {
     Rng r{12345};
     for (int i = 0; i < 250; i++) {
         Case c = randomCase(r, true);
@@ -176,7 +234,7 @@ TEST(GsFastPath, TexturedSpritesMatchGenericPath) {
     }
 }
 
-TEST(GsFastPath, UntexturedSpritesMatchGenericPath) {
+TEST_P(GsFastPath, UntexturedSpritesMatchGenericPath) {
     Rng r{777};
     for (int i = 0; i < 250; i++) {
         Case c = randomCase(r, false);
@@ -186,7 +244,7 @@ TEST(GsFastPath, UntexturedSpritesMatchGenericPath) {
 }
 
 // A fixed table of the setups the program draws most, each blend selector combination among them.
-TEST(GsFastPath, BlendSelectorTableMatchesGenericPath) {
+TEST_P(GsFastPath, BlendSelectorTableMatchesGenericPath) {
     Rng r{4242};
     int i = 0;
     for (uint32_t a = 0; a < 4; a++)
