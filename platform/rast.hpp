@@ -1,6 +1,7 @@
 // Software rasteriser: register writes (packed, register-list and image forms of the
 // register-list tag), primitives, the per-pixel tests and blending, texture sampling and image
-// transfers into the emulated video memory (platform/vram.hpp). Drawing is synchronous.
+// transfers into the emulated video memory (platform/vram.hpp). Drawing runs on the caller's
+// thread or on host workers (rastSetWorkers).
 #pragma once
 
 #include <bit>
@@ -161,6 +162,13 @@ struct GsStats {
     uint64_t pixels;
 };
 GsStats rastStats();
+
+// Rasterising beside the game: n host worker threads draw the primitives (0: on the caller's
+// thread, the default). The pixels are the same for any n. rastFinish waits until everything
+// queued is in video memory; reads of video memory from outside the rasteriser call it first.
+void rastSetWorkers(int n);
+int rastWorkers();
+void rastFinish();
 
 // Host-side switch for tests: draws every primitive through the generic per-pixel path.
 void rastForceGenericPath(bool on);

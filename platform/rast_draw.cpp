@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +63,7 @@ struct Setup {
     bool pabe, clamp, fba;
     int p1, p2, q1, q2;
     bool tme, fst, iip;
+    int by0, by1; // rows this call draws (a worker's band); the values come from the whole primitive
     Tex tex;
 };
 
@@ -71,6 +77,12 @@ RastSimd bestSimd() {
     return RAST_SSE2 ? RAST_SIMD_SSE2 : RAST_SIMD_SCALAR;
 }
 RastSimd g_simd = bestSimd();
+
+// Pixels drawn: a worker counts into its own slot, summed when the rasteriser is finished.
+thread_local uint64_t* t_pixelSink = nullptr;
+uint64_t& pixelCount() {
+    return t_pixelSink ? *t_pixelSink : S().stats.pixels;
+}
 
 RAST_INLINE uint32_t ld32(uint32_t off) {
     uint32_t v;
@@ -316,6 +328,7 @@ void makeSetup(Setup& su) {
     uint32_t prim = uint32_t(s.reg[RAST_PRIM]);
     uint32_t attr = (s.reg[RAST_PRMODECONT] & 1) ? prim : uint32_t(s.reg[RAST_PRMODE]);
     su.prim = prim & 7;
+    su.by0 = 0, su.by1 = 2047;
     su.iip = (attr >> 3) & 1;
     su.tme = (attr >> 4) & 1;
     su.abe = (attr >> 6) & 1;
@@ -394,7 +407,7 @@ void vertexUV(const Setup& su, const Vertex& v, double& u, double& w) {
 }
 
 RAST_INLINE bool inScissor(const Setup& su, int x, int y) {
-    return x >= su.sx0 && x <= su.sx1 && y >= su.sy0 && y <= su.sy1;
+    return x >= su.sx0 && x <= su.sx1 && y >= su.sy0 && y <= su.sy1 && y >= su.by0 && y <= su.by1;
 }
 
 void drawPoint(const Setup& su, const Vertex& v) {
@@ -407,7 +420,7 @@ void drawPoint(const Setup& su, const Vertex& v) {
         c = texFunction(su.tex, sample(su.tex, int32_t(u), int32_t(w), su.tex.magLinear), c);
     }
     fragment(su, x, y, v.z, c);
-    S().stats.pixels++;
+    pixelCount()++;
 }
 
 void drawLine(const Setup& su, const Vertex& a, const Vertex& b) {
@@ -437,7 +450,7 @@ void drawLine(const Setup& su, const Vertex& a, const Vertex& b) {
                 sample(su.tex, int32_t(ua + (ub - ua) * t), int32_t(va + (vb - va) * t), su.tex.magLinear),
                 c);
         fragment(su, x, y, z, c);
-        S().stats.pixels++;
+        pixelCount()++;
     }
 }
 
@@ -1445,12 +1458,15 @@ void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     px0 = std::max(px0, su.sx0), px1 = std::min(px1, su.sx1);
     py0 = std::max(py0, su.sy0), py1 = std::min(py1, su.sy1);
     if (px0 > px1 || py0 > py1) return;
+    int ry0 = std::max(py0, su.by0), ry1 = std::min(py1, su.by1);
+    if (ry0 > ry1) return;
     uint32_t c = packRGBA(b);
     uint32_t z = b.z;
-    S().stats.pixels += uint64_t(px1 - px0 + 1) * uint64_t(py1 - py0 + 1);
+    pixelCount() += uint64_t(px1 - px0 + 1) * uint64_t(ry1 - ry0 + 1);
     bool noAlphaTest = !su.ate || su.atst == 1;
     bool depthOk = !su.zte || su.zpsm == PSM_Z32;
     if (!su.tme) {
+        py0 = ry0, py1 = ry1;
         if (!g_forceGeneric && spriteFill(su, px0, px1, py0, py1, z, c)) return;
         if (!g_forceGeneric && su.fpsm == PSM_CT32 && noAlphaTest && !su.date && su.fbmsk == 0 && depthOk) {
             spriteFlat(su, px0, px1, py0, py1, z, c);
@@ -1467,6 +1483,8 @@ void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     int64_t du = int64_t(std::floor(dudx * 65536.0));
     int64_t v = int64_t(std::floor((va + (vb - va) * (py0 * 16.0 - y0) / (y1 - y0)) * 65536.0));
     int64_t dv = int64_t(std::floor(dvdy * 65536.0));
+    v += dv * (ry0 - py0); // a band starts where the rows above would have stepped it
+    py0 = ry0, py1 = ry1;
     const Tex& t = su.tex;
     bool direct = t.psm == PSM_CT32 || t.psm == PSM_CT24 || t.psm == PSM_Z32 || t.psm == PSM_Z24;
     bool frame32 = su.fpsm == PSM_CT32 && (!su.zte || !su.z16) && px1 - px0 < 2048;
@@ -1559,7 +1577,7 @@ bool triangleFast(const Setup& su, int px0, int px1, int py0, int py1, const int
             }
         ts.zSmall = zlo >= 1.0 && zhi <= 2147483000.0;
     }
-    S().stats.pixels += su.abe ? triangleAvx2<true>(su, ts) : triangleAvx2<false>(su, ts);
+    pixelCount() += su.abe ? triangleAvx2<true>(su, ts) : triangleAvx2<false>(su, ts);
     return true;
 }
 #endif
@@ -1578,6 +1596,9 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
     int px0 = std::max((minx + 15) >> 4, su.sx0), px1 = std::min(maxx >> 4, su.sx1);
     int py0 = std::max((miny + 15) >> 4, su.sy0), py1 = std::min(maxy >> 4, su.sy1);
     if (px0 > px1 || py0 > py1) return;
+    int ry0 = std::max(py0, su.by0), ry1 = std::min(py1, su.by1);
+    if (ry0 > ry1) return;
+    py0 = ry0, py1 = ry1; // the edge functions are evaluated at each row directly
     // Edge i runs from v[i] to v[(i+1)%3]; inside is E >= 0 (E > 0 on edges that are not top-left).
     int64_t ex[3], ey[3], e0[3];
     int64_t bias[3];
@@ -1669,16 +1690,225 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
             for (int i = 0; i < 3; i++) e[i] += ex[i] * 16;
         }
     }
-    S().stats.pixels += count;
+    pixelCount() += count;
+}
+
+
+void drawCommand(const Setup& su, uint32_t kind, const Vertex* v) {
+    switch (kind) {
+        case RAST_POINT: drawPoint(su, v[0]); break;
+        case RAST_LINE: drawLine(su, v[0], v[1]); break;
+        case RAST_TRIANGLE: drawTriangle(su, v[0], v[1], v[2]); break;
+        default: drawSprite(su, v[0], v[1]); break;
+    }
+}
+
+// ---- rasterising beside the game ----
+// Primitives are queued and drawn by the workers, each drawing the bands of 32 rows it owns
+// (band % workers). Inside one batch every primitive has the same frame and depth buffers, so a
+// pixel's addresses belong to one band and so to one worker, which draws them in queue order;
+// frame, depth and texture footprints are kept apart within a batch. Anything else (a new
+// buffer, a texture over what the batch draws, read-backs, transfers) finishes the batch first.
+constexpr int kBandRows = 32;
+constexpr size_t kQueue = 2048;
+constexpr int kMaxWorkers = 16;
+
+struct Command {
+    Setup su;
+    Vertex v[3];
+    uint32_t kind;
+    int y0, y1; // rows it can touch
+};
+
+struct Span {
+    uint64_t lo = 0, hi = 0; // empty when lo == hi
+    void add(uint64_t l, uint64_t h) {
+        if (lo == hi)
+            lo = l, hi = h;
+        else
+            lo = std::min(lo, l), hi = std::max(hi, h);
+    }
+    bool meets(uint64_t l, uint64_t h) const { return lo != hi && !apart(lo, hi, l, h); }
+};
+
+struct Pool {
+    std::vector<std::thread> threads;
+    std::mutex m;
+    std::condition_variable work, done;
+    std::unique_ptr<Command[]> cmds{new Command[kQueue]};
+    size_t count = 0, published = 0; // count: queued (game thread only); published: visible to workers
+    size_t next[kMaxWorkers] = {};
+    struct alignas(64) Pixels {
+        uint64_t n = 0;
+    } pixels[kMaxWorkers];
+    bool stop = false;
+    int nw = 0; // workers started
+    // the batch
+    bool open = false;
+    uint32_t fbp, fbw, fpsm, zbp, zpsm;
+    Span frame, depth, tex;
+
+    ~Pool() { stopThreads(); }
+    void stopThreads() {
+        {
+            std::lock_guard<std::mutex> lk(m);
+            stop = true;
+        }
+        work.notify_all();
+        for (std::thread& th : threads) th.join();
+        threads.clear();
+        stop = false;
+    }
+};
+Pool g_pool;
+
+void workerMain(int w) {
+    Pool& p = g_pool;
+    t_pixelSink = &p.pixels[w].n;
+    std::unique_lock<std::mutex> lk(p.m);
+    const int n = p.nw;
+    for (;;) {
+        p.work.wait(lk, [&] { return p.stop || p.next[w] < p.published; });
+        if (p.stop) return;
+        size_t from = p.next[w], to = p.published;
+        lk.unlock();
+        for (size_t i = from; i < to; i++) {
+            const Command& c = p.cmds[i];
+            for (int b = c.y0 / kBandRows; b <= c.y1 / kBandRows; b++) {
+                if (b % n != w) continue;
+                Setup su = c.su;
+                su.by0 = b * kBandRows, su.by1 = b * kBandRows + kBandRows - 1;
+                drawCommand(su, c.kind, c.v);
+            }
+        }
+        lk.lock();
+        p.next[w] = to;
+        p.done.notify_all();
+    }
+}
+
+void publish() {
+    Pool& p = g_pool;
+    {
+        std::lock_guard<std::mutex> lk(p.m);
+        p.published = p.count;
+    }
+    p.work.notify_all();
+}
+
+void finishAll() {
+    Pool& p = g_pool;
+    p.open = false;
+    if (p.count == 0) return;
+    std::unique_lock<std::mutex> lk(p.m);
+    p.published = p.count;
+    p.work.notify_all();
+    size_t n = p.threads.size();
+    p.done.wait(lk, [&] {
+        for (size_t w = 0; w < n; w++)
+            if (p.next[w] != p.published) return false;
+        return true;
+    });
+    p.count = p.published = 0;
+    for (size_t w = 0; w < n; w++) {
+        p.next[w] = 0;
+        S().stats.pixels += p.pixels[w].n;
+        p.pixels[w].n = 0;
+    }
+}
+
+// Byte range holding the rectangle of a buffer in its layout: from its first page to the end of
+// its last (past the end of memory when it wraps, which overlaps everything).
+void layoutSpan(uint32_t bp, uint32_t bw, uint32_t psm, int x0, int x1, int y0, int y1, uint64_t& lo, uint64_t& hi) {
+    int cls = vramLayoutClass(psm);
+    int pw = cls >= 16 ? 64 : 128, ph = cls == 32 ? 32 : (cls == 4 ? 128 : 64);
+    uint64_t pages = cls >= 16 ? (bw ? bw : 1) : (bw > 1 ? (bw + 1) / 2 : 1);
+    uint64_t first = uint64_t(y0 / ph) * pages + uint64_t(x0 / pw), last = uint64_t(y1 / ph) * pages + uint64_t(x1 / pw);
+    lo = (bp + first * VRAM_PAGE_BLOCKS) * VRAM_BLOCK_BYTES;
+    hi = (bp + (last + 1) * VRAM_PAGE_BLOCKS) * VRAM_BLOCK_BYTES;
+}
+
+// Draws now or queues for the workers.
+void submit(const Setup& su, uint32_t kind, const Vertex* v) {
+    Pool& p = g_pool;
+    if (p.threads.empty()) {
+        drawCommand(su, kind, v);
+        return;
+    }
+    int nv = kind == RAST_POINT ? 1 : (kind == RAST_TRIANGLE ? 3 : 2);
+    int minx = v[0].x, maxx = v[0].x, miny = v[0].y, maxy = v[0].y;
+    for (int i = 1; i < nv; i++)
+        minx = std::min(minx, v[i].x), maxx = std::max(maxx, v[i].x), miny = std::min(miny, v[i].y),
+        maxy = std::max(maxy, v[i].y);
+    int x0 = std::max(minx >> 4, su.sx0), x1 = std::min((maxx >> 4) + 1, su.sx1);
+    int y0 = std::max(miny >> 4, su.sy0), y1 = std::min((maxy >> 4) + 1, su.sy1);
+    if (x0 > x1 || y0 > y1) return; // nothing to draw
+    // Footprints; a frame wider than its buffer reaches other rows' addresses.
+    bool ok = vramKnownFormat(su.fpsm) && x1 < int(std::max(su.fbw, 1u)) * 64;
+    uint64_t flo, fhi, zlo = 0, zhi = 0, tlo = 0, thi = 0;
+    layoutSpan(su.fbp, su.fbw, su.fpsm, x0, x1, y0, y1, flo, fhi);
+    if (su.zte) {
+        layoutSpan(su.zbp, su.fbw, su.zpsm, x0, x1, y0, y1, zlo, zhi);
+        ok = ok && apart(flo, fhi, zlo, zhi);
+    }
+    if (su.tme) {
+        const Tex& t = su.tex;
+        int mu = t.wms >= 2 ? 1023 : t.w - 1, mv = t.wmt >= 2 ? 1023 : t.h - 1;
+        layoutSpan(t.tbp, t.tbw, t.psm, 0, std::max(mu, t.w - 1), 0, std::max(mv, t.h - 1), tlo, thi);
+        ok = ok && apart(tlo, thi, flo, fhi) && (!su.zte || apart(tlo, thi, zlo, zhi));
+    }
+    if (!ok) { // this one in order, alone
+        finishAll();
+        drawCommand(su, kind, v);
+        return;
+    }
+    bool same = p.open && p.fbp == su.fbp && p.fbw == su.fbw && p.fpsm == su.fpsm && p.zbp == su.zbp &&
+                p.zpsm == su.zpsm;
+    bool conflict = p.tex.meets(flo, fhi) || (su.zte && p.tex.meets(zlo, zhi)) || p.depth.meets(flo, fhi) ||
+                    (su.zte && p.frame.meets(zlo, zhi)) ||
+                    (su.tme && (p.frame.meets(tlo, thi) || p.depth.meets(tlo, thi)));
+    if (!same || conflict || p.count == kQueue) {
+        finishAll();
+        p.open = true;
+        p.fbp = su.fbp, p.fbw = su.fbw, p.fpsm = su.fpsm, p.zbp = su.zbp, p.zpsm = su.zpsm;
+        p.frame = p.depth = p.tex = Span{};
+    }
+    p.frame.add(flo, fhi);
+    if (su.zte) p.depth.add(zlo, zhi);
+    if (su.tme) p.tex.add(tlo, thi);
+    Command& c = p.cmds[p.count++];
+    c.su = su;
+    for (int i = 0; i < nv; i++) c.v[i] = v[i];
+    c.kind = kind;
+    c.y0 = y0, c.y1 = y1;
+    if (kind == RAST_SPRITE || p.count - p.published >= 16) publish();
 }
 
 } // namespace
 
+void rastFinish() {
+    finishAll();
+}
+
+void rastSetWorkers(int n) {
+    n = std::clamp(n, 0, kMaxWorkers);
+    finishAll();
+    g_pool.stopThreads();
+    g_pool.nw = n;
+    for (int w = 0; w < n; w++) g_pool.threads.emplace_back(workerMain, w);
+}
+
+int rastWorkers() {
+    return int(g_pool.threads.size());
+}
+
 void rastForceGenericPath(bool on) {
+    finishAll();
     g_forceGeneric = on;
 }
 
 RastSimd rastSetSimd(RastSimd want) {
+    finishAll();
     g_simd = std::min(want, bestSimd());
     return g_simd;
 }
@@ -1713,38 +1943,22 @@ void vertexKick(uint32_t x, uint32_t y, uint32_t z, bool kick) {
         makeSetup(su);
         s.stats.primitives++;
     }
+    static const uint32_t drawn[7] = {RAST_POINT, RAST_LINE, RAST_LINE, RAST_TRIANGLE, RAST_TRIANGLE, RAST_TRIANGLE,
+                                      RAST_SPRITE};
+    if (kick) submit(su, drawn[kind], s.vq);
     switch (kind) {
-        case RAST_POINT:
-            if (kick) drawPoint(su, s.vq[0]);
-            s.vcount = 0;
-            break;
-        case RAST_LINE:
-            if (kick) drawLine(su, s.vq[0], s.vq[1]);
-            s.vcount = 0;
-            break;
         case RAST_LINESTRIP:
-            if (kick) drawLine(su, s.vq[0], s.vq[1]);
             s.vq[0] = s.vq[1];
             s.vcount = 1;
             break;
-        case RAST_TRIANGLE:
-            if (kick) drawTriangle(su, s.vq[0], s.vq[1], s.vq[2]);
-            s.vcount = 0;
-            break;
         case RAST_TRISTRIP:
-            if (kick) drawTriangle(su, s.vq[0], s.vq[1], s.vq[2]);
             s.vq[0] = s.vq[1];
             s.vq[1] = s.vq[2];
             s.vcount = 2;
             break;
         case RAST_TRIFAN:
-            if (kick) drawTriangle(su, s.vq[0], s.vq[1], s.vq[2]);
             s.vq[1] = s.vq[2];
             s.vcount = 2;
-            break;
-        case RAST_SPRITE:
-            if (kick) drawSprite(su, s.vq[0], s.vq[1]);
-            s.vcount = 0;
             break;
         default: s.vcount = 0; break;
     }
@@ -1772,6 +1986,7 @@ void loadClut(uint64_t tex0, int) {
             break;
         default: return;
     }
+    finishAll(); // the palette is read from video memory and used by queued primitives
     uint32_t rpsm = cpsm == PSM_CT32 ? PSM_CT32 : PSM_CT16;
     bool four = psm == PSM_T4 || psm == PSM_T4HL || psm == PSM_T4HH;
     if (four) {

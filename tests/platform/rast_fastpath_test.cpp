@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -50,6 +51,7 @@ struct Case {
 };
 
 constexpr uint32_t kOfs = 2048 - 320;
+int g_workers = 0; // for the fast side; the generic side draws on the test's thread
 
 void draw(const Case& c) {
     rastReset();
@@ -103,9 +105,12 @@ long compareCase(const Case& c, uint64_t seed) {
     static std::vector<uint8_t> before(VRAM_BYTES), fast(VRAM_BYTES);
     std::memcpy(before.data(), vramData(), VRAM_BYTES);
     rastForceGenericPath(false);
+    rastSetWorkers(g_workers);
     draw(c);
+    rastFinish();
     std::memcpy(fast.data(), vramData(), VRAM_BYTES);
     std::memcpy(vramData(), before.data(), VRAM_BYTES);
+    rastSetWorkers(0);
     rastForceGenericPath(true);
     draw(c);
     rastForceGenericPath(false);
@@ -178,20 +183,31 @@ Case randomCase(Rng& r, bool textured) {
     return c;
 }
 
-// Each case list runs at every instruction set: the widest, and the narrower ones the program
-// falls back to on other machines.
-class GsFastPath : public ::testing::TestWithParam<RastSimd> {
+// Each case list runs at every instruction set (the widest, and the narrower ones the program
+// falls back to on other machines) and, at the widest, on 1, 2 and 4 workers.
+struct Mode {
+    RastSimd simd;
+    int workers;
+};
+class GsFastPath : public ::testing::TestWithParam<Mode> {
 protected:
     void SetUp() override {
-        if (rastSetSimd(GetParam()) != GetParam()) GTEST_SKIP() << "instruction set not on this machine";
+        if (rastSetSimd(GetParam().simd) != GetParam().simd) GTEST_SKIP() << "instruction set not on this machine";
+        g_workers = GetParam().workers;
     }
-    void TearDown() override { rastSetSimd(RAST_SIMD_AVX2); }
+    void TearDown() override {
+        rastSetWorkers(0);
+        rastSetSimd(RAST_SIMD_AVX2);
+    }
 };
-std::string simdName(const ::testing::TestParamInfo<RastSimd>& i) {
-    return i.param == RAST_SIMD_AVX2 ? "Avx2" : (i.param == RAST_SIMD_SSE2 ? "Sse2" : "Scalar");
+std::string modeName(const ::testing::TestParamInfo<Mode>& i) {
+    const char* s = i.param.simd == RAST_SIMD_AVX2 ? "Avx2" : (i.param.simd == RAST_SIMD_SSE2 ? "Sse2" : "Scalar");
+    return std::string(s) + "Workers" + std::to_string(i.param.workers);
 }
-INSTANTIATE_TEST_SUITE_P(Simd, GsFastPath, ::testing::Values(RAST_SIMD_SCALAR, RAST_SIMD_SSE2, RAST_SIMD_AVX2),
-                         simdName);
+INSTANTIATE_TEST_SUITE_P(Simd, GsFastPath,
+                         ::testing::Values(Mode{RAST_SIMD_SCALAR, 0}, Mode{RAST_SIMD_SSE2, 0}, Mode{RAST_SIMD_AVX2, 0},
+                                           Mode{RAST_SIMD_AVX2, 1}, Mode{RAST_SIMD_AVX2, 2}, Mode{RAST_SIMD_AVX2, 4}),
+                         modeName);
 
 // Small triangles anywhere (some past the scissor, some degenerate), now and then large ones and
 // ones whose depth or colour planes run far out of range.
