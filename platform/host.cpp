@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -25,6 +26,8 @@ HostState& S() {
     return s;
 }
 
+constexpr int kMaxRasterWorkers = 16;
+
 void usage(const char* program) {
     std::printf(
         "usage: %s [options] [-- launcher values]\n"
@@ -39,8 +42,15 @@ void usage(const char* program) {
         "  --stats             print the frame-time report at the end\n"
         "  --pal               start with 50 Hz fields\n"
         "  --test-disc-error N from game frame N on the disc tray reads open (N >= 1)\n"
+        "  --raster-workers N  rasteriser threads beside the game, 0 to %d (default: the cores less\n"
+        "                      one, at most 4; 0 = on the game's thread); the pictures are the same\n"
         "  --help              this text\n",
-        program);
+        program, kMaxRasterWorkers);
+}
+
+int defaultRasterWorkers() {
+    int cores = int(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 0, 4);
 }
 
 bool needValue(int i, int argc, const char* opt) {
@@ -59,6 +69,7 @@ HostOptions& hostOptions() {
 int hostParseOptions(int argc, char** argv, const char* program, const char* defaultDisc) {
     HostOptions& o = hostOptions();
     o.disc = defaultDisc ? defaultDisc : "";
+    o.rasterWorkers = defaultRasterWorkers();
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         if (!std::strcmp(a, "--")) {
@@ -74,7 +85,7 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
         else if (!std::strcmp(a, "--disc") || !std::strcmp(a, "--card") || !std::strcmp(a, "--frames") ||
                  !std::strcmp(a, "--input") || !std::strcmp(a, "--dump-frames") ||
                  !std::strcmp(a, "--frame-crc") || !std::strcmp(a, "--wav") ||
-                 !std::strcmp(a, "--test-disc-error")) {
+                 !std::strcmp(a, "--test-disc-error") || !std::strcmp(a, "--raster-workers")) {
             if (!needValue(i, argc, a)) return 2;
             const char* v = argv[++i];
             if (!std::strcmp(a, "--disc")) o.disc = v;
@@ -83,7 +94,15 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
             else if (!std::strcmp(a, "--dump-frames")) o.dumpFrames = v;
             else if (!std::strcmp(a, "--frame-crc")) o.frameCrc = v;
             else if (!std::strcmp(a, "--wav")) o.wav = v;
-            else {
+            else if (!std::strcmp(a, "--raster-workers")) {
+                char* end = nullptr;
+                long n = std::strtol(v, &end, 10);
+                if (!*v || !end || *end || n < 0 || n > kMaxRasterWorkers) {
+                    std::fprintf(stderr, "--raster-workers takes a count from 0 to %d\n", kMaxRasterWorkers);
+                    return 2;
+                }
+                o.rasterWorkers = int(n);
+            } else {
                 const bool discError = !std::strcmp(a, "--test-disc-error");
                 char* end = nullptr;
                 long long n = std::strtoll(v, &end, 10);

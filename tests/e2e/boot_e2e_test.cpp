@@ -62,6 +62,9 @@ TEST(Boot, HostOptions) {
     EXPECT_NE(help.out.find("--frames N"), std::string::npos);
     EXPECT_EQ(runProgram(QR_EXE, {"--no-such-option"}).status, 2);
     EXPECT_EQ(runProgram(QR_EXE, {"--frames", "x"}).status, 2);
+    EXPECT_NE(help.out.find("--raster-workers N"), std::string::npos);
+    for (const char* bad : {"-1", "17", "2x", ""})
+        EXPECT_EQ(runProgram(QR_EXE, {"--raster-workers", bad}).status, 2) << bad;
 }
 
 } // namespace
