@@ -544,8 +544,8 @@ RAST_INLINE bool apart(uint64_t alo, uint64_t ahi, uint64_t blo, uint64_t bhi) {
 }
 
 // Footprint of the frame (or depth) rows py0..py1 at columns whose offsets are in [cmin, cmax].
-RAST_INLINE void rowsSpan(uint32_t bp, uint32_t fbw, int py0, int py1, uint32_t cmin, uint32_t cmax, uint64_t& lo,
-                        uint64_t& hi) {
+RAST_INLINE void rowsSpan(uint32_t bp, uint32_t fbw, int py0, int py1, uint32_t cmin, uint32_t cmax,
+                          uint64_t& lo, uint64_t& hi) {
     uint32_t rmin = ~0u, rmax = 0;
     for (int y = py0; y <= py1; y++) {
         uint32_t r = row32(bp, fbw, uint32_t(y));
@@ -660,7 +660,7 @@ RAST_INLINE void storeu(uint32_t off, __m128i x) {
 // with vector loads, the edges lane by lane.
 template <typename Colour>
 RAST_INLINE void spanRows(const Setup& su, const uint32_t* fx, int px0, int px1, int y, const ZK& zk,
-                        Colour&& colour) {
+                          Colour&& colour) {
     int xg = px0 & ~3;
     uint32_t fy = row32(su.fbp, su.fbw, uint32_t(y)), zy = row32(su.zbp, su.fbw, uint32_t(y));
     for (int x = xg; x <= px1; x += 4) {
@@ -805,8 +805,9 @@ AVX2_INLINE __m256i depthPass8(const Depth8& d, __m256i z, __m256i zd) {
 // Lanes x..x+7 inside [lo, hi].
 AVX2_INLINE __m256i laneMask8(int x, int lo, int hi) {
     __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    return _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(lo), xs),
-                               _mm256_xor_si256(_mm256_cmpgt_epi32(xs, _mm256_set1_epi32(hi)), _mm256_set1_epi32(-1)));
+    return _mm256_andnot_si256(
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(lo), xs),
+        _mm256_xor_si256(_mm256_cmpgt_epi32(xs, _mm256_set1_epi32(hi)), _mm256_set1_epi32(-1)));
 }
 AVX2_INLINE __m256i load8(uint32_t off, bool full, __m256i m) {
     const void* p = g_mem + off;
@@ -823,7 +824,8 @@ AVX2_INLINE void store8(uint32_t off, bool full, __m256i m, __m256i v) {
 
 // One group of eight pixels of a sprite row: the source colours come from src(j, dst).
 template <bool NeedDst, typename Src>
-AVX2_INLINE void group8(const Depth8& d, uint32_t fo, uint32_t zo, bool full, __m256i m, __m256i z, int j, Src& src) {
+AVX2_INLINE void group8(const Depth8& d, uint32_t fo, uint32_t zo, bool full, __m256i m, __m256i z, int j,
+                        Src& src) {
     __m256i dst = NeedDst || d.test ? load8(fo, full, m) : _mm256_setzero_si256();
     __m256i col = _mm256_or_si256(src.colour(j, dst), d.fba);
     if (d.test) {
@@ -865,8 +867,7 @@ AVX2_INLINE void spriteRows8(const Setup& su, int px0, int px1, int py0, int py1
 
 // A constant source: its products with the selectors are made once. Mix: the usual
 // (Cs - Cd) * C + Cd with C not the destination alpha, sums saturating.
-template <bool Mix>
-struct FlatSrc8 {
+template <bool Mix> struct FlatSrc8 {
     __m256i x0, q0, c4, cs;
     int p2;
     bool destAlpha, q2, clamp;
@@ -874,8 +875,8 @@ struct FlatSrc8 {
     AVX2_INLINE __m256i half(__m256i cd) const {
         if (Mix)
             return _mm256_blend_epi16(
-                _mm256_add_epi16(_mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(x0, cd), 7), c4), cd), cs,
-                0x88);
+                _mm256_add_epi16(_mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(x0, cd), 7), c4), cd),
+                cs, 0x88);
         __m256i x = p2 > 0 ? _mm256_add_epi16(x0, cd) : (p2 < 0 ? _mm256_sub_epi16(x0, cd) : x0);
         __m256i c = destAlpha ? _mm256_slli_epi16(alpha8(cd), 2) : c4;
         __m256i v = _mm256_add_epi16(_mm256_mulhi_epi16(_mm256_slli_epi16(x, 7), c), q0);
@@ -885,11 +886,11 @@ struct FlatSrc8 {
     }
     AVX2_INLINE __m256i colour(int, __m256i dst) const {
         __m256i zero = _mm256_setzero_si256();
-        return _mm256_packus_epi16(half(_mm256_unpacklo_epi8(dst, zero)), half(_mm256_unpackhi_epi8(dst, zero)));
+        return _mm256_packus_epi16(half(_mm256_unpacklo_epi8(dst, zero)),
+                                   half(_mm256_unpackhi_epi8(dst, zero)));
     }
 };
-template <bool Mix>
-AVX2_INLINE FlatSrc8<Mix> flatSrc8(const Setup& su, uint32_t c) {
+template <bool Mix> AVX2_INLINE FlatSrc8<Mix> flatSrc8(const Setup& su, uint32_t c) {
     FlatSrc8<Mix> src;
     src.cs = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(c)), _mm256_setzero_si256());
     src.x0 = _mm256_mullo_epi16(src.cs, _mm256_set1_epi16(int16_t(su.p1)));
@@ -922,15 +923,14 @@ AVX2_FN void spriteFlatAvx2(const Setup& su, int px0, int px1, int py0, int py1,
 
 // Textured sprite from a 32-bit-class direct texture. Column tables per pixel from the group
 // start (tca, tcb texel column offsets; fu the horizontal weight).
-template <bool Linear, bool Blend>
-struct TexSrc8 {
+template <bool Linear, bool Blend> struct TexSrc8 {
     const Tex* t;
     bool t24;
     Blend8 k;
     __m256i f16, fa;
     const uint32_t *tca, *tcb;
-    const uint16_t* w;  // per group: weights fu (lo, hi), then 256 - fu (lo, hi), 16-bit lanes
-    uint16_t* h;        // two cached rows of horizontal steps, per group lo and hi
+    const uint16_t* w; // per group: weights fu (lo, hi), then 256 - fu (lo, hi), 16-bit lanes
+    uint16_t* h;       // two cached rows of horizontal steps, per group lo and hi
     uint32_t hkey[2];
     int hnext, nj;
     int64_t v, dv;
@@ -948,15 +948,23 @@ struct TexSrc8 {
         const int* row = reinterpret_cast<const int*>(g_mem + r);
         __m256i zero = _mm256_setzero_si256();
         for (int j = 0; j < nj; j += 8) {
-            __m256i a = direct32x8(*t, t24, _mm256_i32gather_epi32(row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tca + j)), 1));
-            __m256i b = direct32x8(*t, t24, _mm256_i32gather_epi32(row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tcb + j)), 1));
+            __m256i a =
+                direct32x8(*t, t24,
+                           _mm256_i32gather_epi32(
+                               row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tca + j)), 1));
+            __m256i b =
+                direct32x8(*t, t24,
+                           _mm256_i32gather_epi32(
+                               row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tcb + j)), 1));
             const __m256i* wg = reinterpret_cast<const __m256i*>(w + size_t(j) * 8);
-            __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), wg[2]),
-                                                            _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wg[0])),
-                                           8);
-            __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), wg[3]),
-                                                            _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wg[1])),
-                                           8);
+            __m256i lo =
+                _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), wg[2]),
+                                                   _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wg[0])),
+                                  8);
+            __m256i hi =
+                _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), wg[3]),
+                                                   _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wg[1])),
+                                  8);
             _mm256_store_si256(reinterpret_cast<__m256i*>(out + size_t(j) * 4), lo);
             _mm256_store_si256(reinterpret_cast<__m256i*>(out + size_t(j) * 4) + 1, hi);
         }
@@ -967,11 +975,14 @@ struct TexSrc8 {
         v += dv;
         if (Linear) {
             int32_t ww = v8 - 128;
-            ha = horizontal(row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, ww >> 8, t->h, t->minv, t->maxv)) & 2047));
-            hb = horizontal(row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, (ww >> 8) + 1, t->h, t->minv, t->maxv)) & 2047));
+            ha = horizontal(
+                row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, ww >> 8, t->h, t->minv, t->maxv)) & 2047));
+            hb = horizontal(
+                row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, (ww >> 8) + 1, t->h, t->minv, t->maxv)) & 2047));
             fv = _mm256_set1_epi16(int16_t(ww & 255)), gv = _mm256_set1_epi16(int16_t(256 - (ww & 255)));
         } else {
-            ra = g_mem + row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, v8 >> 8, t->h, t->minv, t->maxv)) & 2047);
+            ra =
+                g_mem + row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, v8 >> 8, t->h, t->minv, t->maxv)) & 2047);
         }
     }
     AVX2_INLINE __m256i colour(int j, __m256i dst) {
@@ -979,12 +990,15 @@ struct TexSrc8 {
         if (Linear) {
             const __m256i* a = reinterpret_cast<const __m256i*>(ha + size_t(j) * 4);
             const __m256i* b = reinterpret_cast<const __m256i*>(hb + size_t(j) * 4);
-            lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a[0], gv), _mm256_mullo_epi16(b[0], fv)), 8);
-            hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a[1], gv), _mm256_mullo_epi16(b[1], fv)), 8);
+            lo = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(a[0], gv), _mm256_mullo_epi16(b[0], fv)), 8);
+            hi = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(a[1], gv), _mm256_mullo_epi16(b[1], fv)), 8);
         } else {
-            __m256i x = direct32x8(*t, t24,
-                                   _mm256_i32gather_epi32(reinterpret_cast<const int*>(ra),
-                                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tca + j)), 1));
+            __m256i x = direct32x8(
+                *t, t24,
+                _mm256_i32gather_epi32(reinterpret_cast<const int*>(ra),
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tca + j)), 1));
             lo = _mm256_unpacklo_epi8(x, zero), hi = _mm256_unpackhi_epi8(x, zero);
         }
         lo = texFunction8(*t, lo, f16, fa, k.amask);
@@ -999,8 +1013,9 @@ struct TexSrc8 {
 
 // tca, tcb: texel column offsets per pixel from px0 & ~7; fu: horizontal weights (Linear).
 template <bool Linear, bool Blend>
-AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int py0, int py1, const uint32_t* tca,
-                           const uint32_t* tcb, const uint64_t* fu, int64_t v, int64_t dv, uint32_t z, uint32_t c) {
+AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int py0, int py1,
+                           const uint32_t* tca, const uint32_t* tcb, const uint64_t* fu, int64_t v,
+                           int64_t dv, uint32_t z, uint32_t c) {
     alignas(32) static thread_local uint16_t wts[(2048 + 16) * 8];
     alignas(32) static thread_local uint16_t hrows[2 * (2048 + 16) * 4];
     TexSrc8<Linear, Blend> src;
@@ -1022,14 +1037,14 @@ AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int 
                 int half = (k & 2) ? 1 : 0, pos = (k >> 2) * 2 + (k & 1);
                 for (int l = 0; l < 4; l++) {
                     wts[size_t(j) * 8 + size_t(half) * 16 + size_t(pos) * 4 + size_t(l)] = f;
-                    wts[size_t(j) * 8 + 32 + size_t(half) * 16 + size_t(pos) * 4 + size_t(l)] = uint16_t(256 - f);
+                    wts[size_t(j) * 8 + 32 + size_t(half) * 16 + size_t(pos) * 4 + size_t(l)] =
+                        uint16_t(256 - f);
                 }
             }
         src.w = wts;
     }
     spriteRows8<Blend>(su, px0, px1, py0, py1, z, src);
 }
-
 
 // Untextured triangle: integer edge functions in eight lanes, the attribute planes evaluated as
 // the generic path does (the column part a0 + dx * fx kept per column, dy * fy added per row).
@@ -1048,19 +1063,18 @@ AVX2_INLINE __m256i both128(__m128i lo, __m128i hi) {
 
 // Four pixels (half a block row) per step: small triangles waste fewer lanes, and the planes
 // are evaluated four doubles at a time anyway.
-template <bool Blend>
-AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
+template <bool Blend> AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
     alignas(32) static thread_local double colp[5][2048 + 16];
     int xg = ts.px0 & ~3, nj = ((ts.px1 - xg) | 3) + 1;
     int np = ts.iip ? 5 : 1;
     for (int j = 0; j < nj; j += 4) {
-        __m256d fx = _mm256_sub_pd(
-            _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_add_epi32(_mm_set1_epi32(xg + j), _mm_setr_epi32(0, 1, 2, 3))),
-                          _mm256_set1_pd(16.0)),
-            _mm256_set1_pd(double(ts.vx)));
+        __m256d fx = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm_add_epi32(
+                                                     _mm_set1_epi32(xg + j), _mm_setr_epi32(0, 1, 2, 3))),
+                                                 _mm256_set1_pd(16.0)),
+                                   _mm256_set1_pd(double(ts.vx)));
         for (int p = 0; p < np; p++)
-            _mm256_store_pd(&colp[p][j],
-                            _mm256_add_pd(_mm256_set1_pd(ts.a0[p]), _mm256_mul_pd(_mm256_set1_pd(ts.dx[p]), fx)));
+            _mm256_store_pd(&colp[p][j], _mm256_add_pd(_mm256_set1_pd(ts.a0[p]),
+                                                       _mm256_mul_pd(_mm256_set1_pd(ts.dx[p]), fx)));
     }
     Depth8 d = depth8Of(su);
     Blend8 k = blend8Of(su);
@@ -1072,8 +1086,8 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
         ex4[i] = _mm_set1_epi32(int32_t(ts.ex[i] * 16 * 4));
         rowStart[i] = int32_t(ts.e0[i] + ts.bias[i] + ts.ex[i] * 16 * (xg - ts.px0));
     }
-    const __m256d half = _mm256_set1_pd(0.5), zmax = _mm256_set1_pd(4294967295.0), zeroD = _mm256_setzero_pd(),
-                  bias31 = _mm256_set1_pd(2147483648.0);
+    const __m256d half = _mm256_set1_pd(0.5), zmax = _mm256_set1_pd(4294967295.0),
+                  zeroD = _mm256_setzero_pd(), bias31 = _mm256_set1_pd(2147483648.0);
     const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u)), lo = _mm_set1_epi32(ts.px0 - 1),
                   hi = _mm_set1_epi32(ts.px1 + 1);
     const __m128i flat = _mm_set1_epi32(int32_t(ts.flat)), fba = _mm256_castsi256_si128(d.fba);
@@ -1102,7 +1116,8 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
             if (ts.zSmall) { // 0 <= z < 2^31 over the box: truncation is the rounding
                 z = _mm256_cvttpd_epi32(_mm256_add_pd(zf, half));
             } else {
-                __m256d zt = _mm256_min_pd(_mm256_max_pd(_mm256_floor_pd(_mm256_add_pd(zf, half)), zeroD), zmax);
+                __m256d zt =
+                    _mm256_min_pd(_mm256_max_pd(_mm256_floor_pd(_mm256_add_pd(zf, half)), zeroD), zmax);
                 z = _mm_xor_si128(_mm256_cvttpd_epi32(_mm256_sub_pd(zt, bias31)), sign);
             }
             __m128i col = flat;
@@ -1114,7 +1129,7 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
                     q[ch] = _mm256_cvttpd_epi32(
                         _mm256_add_pd(_mm256_add_pd(_mm256_load_pd(&colp[ch + 1][j]), rowp[ch + 1]), half));
                 __m128i rg = _mm_packs_epi32(q[0], q[1]), ba = _mm_packs_epi32(q[2], q[3]);
-                __m128i bytes = _mm_packus_epi16(rg, ba); // r0-3 g0-3 b0-3 a0-3
+                __m128i bytes = _mm_packus_epi16(rg, ba);                         // r0-3 g0-3 b0-3 a0-3
                 __m128i rgb = _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 4)); // r0 g0 r1 g1 ...
                 __m128i bah = _mm_unpacklo_epi8(_mm_srli_si128(bytes, 8), _mm_srli_si128(bytes, 12));
                 col = _mm_unpacklo_epi16(rgb, bah);
@@ -1161,9 +1176,11 @@ AVX2_FN void fillAvx2(uint8_t* p, size_t bytes, uint32_t value) {
 
 // Byte range [lo, hi) holding the 32-bit-layout rectangle: from its first page to the end of
 // its last; a range that wraps past the end of memory is reported past it (overlapping all).
-RAST_INLINE void pagesSpan32(uint32_t bp, uint32_t bw, int x0, int x1, int y0, int y1, uint64_t& lo, uint64_t& hi) {
+RAST_INLINE void pagesSpan32(uint32_t bp, uint32_t bw, int x0, int x1, int y0, int y1, uint64_t& lo,
+                             uint64_t& hi) {
     uint64_t pages = bw ? bw : 1;
-    uint64_t first = uint64_t(y0 >> 5) * pages + uint64_t(x0 >> 6), last = uint64_t(y1 >> 5) * pages + uint64_t(x1 >> 6);
+    uint64_t first = uint64_t(y0 >> 5) * pages + uint64_t(x0 >> 6),
+             last = uint64_t(y1 >> 5) * pages + uint64_t(x1 >> 6);
     lo = (bp + first * VRAM_PAGE_BLOCKS) * VRAM_BLOCK_BYTES;
     hi = (bp + (last + 1) * VRAM_PAGE_BLOCKS) * VRAM_BLOCK_BYTES;
 }
@@ -1198,7 +1215,8 @@ void fillRect32(uint32_t bp, uint32_t bw, int x0, int x1, int y0, int y1, uint32
         int ry0 = std::max(y0, py * 32), ry1 = std::min(y1, py * 32 + 31);
         for (int px = x0 >> 6; px <= x1 >> 6; px++) {
             int rx0 = std::max(x0, px * 64), rx1 = std::min(x1, px * 64 + 63);
-            uint32_t block = (bp + (uint32_t(py) * pages + uint32_t(px)) * VRAM_PAGE_BLOCKS) & (VRAM_BLOCKS - 1);
+            uint32_t block =
+                (bp + (uint32_t(py) * pages + uint32_t(px)) * VRAM_PAGE_BLOCKS) & (VRAM_BLOCKS - 1);
             bool whole = rx0 == px * 64 && rx1 == px * 64 + 63 && ry0 == py * 32 && ry1 == py * 32 + 31;
             if (whole && block % VRAM_PAGE_BLOCKS == 0) {
                 uint8_t* p = g_mem + size_t(block) * VRAM_BLOCK_BYTES;
@@ -1393,8 +1411,9 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
         hkey[s] = r;
         const uint8_t* row = m + r;
         for (int j = 0; j < nj; j += 2) {
-            __m128i a = direct32x4(t, t24, _mm_set_epi32(ld(row + tcb[j + 1]), ld(row + tcb[j]),
-                                                         ld(row + tca[j + 1]), ld(row + tca[j])));
+            __m128i a = direct32x4(t, t24,
+                                   _mm_set_epi32(ld(row + tcb[j + 1]), ld(row + tcb[j]), ld(row + tca[j + 1]),
+                                                 ld(row + tca[j])));
             __m128i fu = _mm_load_si128(reinterpret_cast<const __m128i*>(tfu + j));
             __m128i gu = _mm_load_si128(reinterpret_cast<const __m128i*>(tgu + j));
             __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), gu),
@@ -1412,7 +1431,8 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
         if (Linear) {
             int32_t w = v8 - 128;
             ha = horizontal(row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, w >> 8, t.h, t.minv, t.maxv)) & 2047));
-            hb = horizontal(row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, (w >> 8) + 1, t.h, t.minv, t.maxv)) & 2047));
+            hb = horizontal(
+                row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, (w >> 8) + 1, t.h, t.minv, t.maxv)) & 2047));
             fv = _mm_set1_epi16(int16_t(w & 255)), gv = _mm_set1_epi16(int16_t(256 - (w & 255)));
         } else {
             ra = m + row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, v8 >> 8, t.h, t.minv, t.maxv)) & 2047);
@@ -1537,10 +1557,11 @@ struct Plane {
 // The untextured triangle in eight lanes where the state is simple and its edge functions fit
 // 32 bits over the bounding box; false when it is not that case.
 bool triangleFast(const Setup& su, int px0, int px1, int py0, int py1, const int64_t* ex, const int64_t* ey,
-                  const int64_t* e0, const int64_t* bias, const Vertex& v0, std::array<const Plane*, 5> planes,
-                  uint32_t flat) {
+                  const int64_t* e0, const int64_t* bias, const Vertex& v0,
+                  std::array<const Plane*, 5> planes, uint32_t flat) {
     bool noAlphaTest = !su.ate || su.atst == 1;
-    if (su.fpsm != PSM_CT32 || su.fbmsk || !noAlphaTest || su.date || (su.zte && su.zpsm != PSM_Z32)) return false;
+    if (su.fpsm != PSM_CT32 || su.fbmsk || !noAlphaTest || su.date || (su.zte && su.zpsm != PSM_Z32))
+        return false;
     if (px1 - px0 >= 2048) return false;
     if (su.zte && su.ztst == 0) return true;
     int64_t cols = px1 - px0 + 16, rows = py1 - py0 + 1;
@@ -1693,7 +1714,6 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
     pixelCount() += count;
 }
 
-
 void drawCommand(const Setup& su, uint32_t kind, const Vertex* v) {
     switch (kind) {
         case RAST_POINT: drawPoint(su, v[0]); break;
@@ -1819,11 +1839,13 @@ void finishAll() {
 
 // Byte range holding the rectangle of a buffer in its layout: from its first page to the end of
 // its last (past the end of memory when it wraps, which overlaps everything).
-void layoutSpan(uint32_t bp, uint32_t bw, uint32_t psm, int x0, int x1, int y0, int y1, uint64_t& lo, uint64_t& hi) {
+void layoutSpan(uint32_t bp, uint32_t bw, uint32_t psm, int x0, int x1, int y0, int y1, uint64_t& lo,
+                uint64_t& hi) {
     int cls = vramLayoutClass(psm);
     int pw = cls >= 16 ? 64 : 128, ph = cls == 32 ? 32 : (cls == 4 ? 128 : 64);
     uint64_t pages = cls >= 16 ? (bw ? bw : 1) : (bw > 1 ? (bw + 1) / 2 : 1);
-    uint64_t first = uint64_t(y0 / ph) * pages + uint64_t(x0 / pw), last = uint64_t(y1 / ph) * pages + uint64_t(x1 / pw);
+    uint64_t first = uint64_t(y0 / ph) * pages + uint64_t(x0 / pw),
+             last = uint64_t(y1 / ph) * pages + uint64_t(x1 / pw);
     lo = (bp + first * VRAM_PAGE_BLOCKS) * VRAM_BLOCK_BYTES;
     hi = (bp + (last + 1) * VRAM_PAGE_BLOCKS) * VRAM_BLOCK_BYTES;
 }
@@ -1943,8 +1965,8 @@ void vertexKick(uint32_t x, uint32_t y, uint32_t z, bool kick) {
         makeSetup(su);
         s.stats.primitives++;
     }
-    static const uint32_t drawn[7] = {RAST_POINT, RAST_LINE, RAST_LINE, RAST_TRIANGLE, RAST_TRIANGLE, RAST_TRIANGLE,
-                                      RAST_SPRITE};
+    static const uint32_t drawn[7] = {RAST_POINT,    RAST_LINE,     RAST_LINE,  RAST_TRIANGLE,
+                                      RAST_TRIANGLE, RAST_TRIANGLE, RAST_SPRITE};
     if (kick) submit(su, drawn[kind], s.vq);
     switch (kind) {
         case RAST_LINESTRIP:

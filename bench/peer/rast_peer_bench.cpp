@@ -25,7 +25,8 @@ constexpr uint32_t kFbp = 64, kZbp = 192, kTbp = 10240; // frame, depth (pages),
 constexpr uint32_t kOx = (2048 - kW / 2) * 16, kOy = (2048 - kH / 2) * 16;
 
 double nowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // ---- the rasteriser's side ----
@@ -105,7 +106,8 @@ void refTriangle(const Tri& t) {
         uint32_t z, c;
     } v[3];
     for (int k = 0; k < 3; k++) v[k] = {int32_t(t.x[k] - kOx), int32_t(t.y[k] - kOy), t.z, t.rgba[k]};
-    int64_t area = int64_t(v[1].x - v[0].x) * (v[2].y - v[0].y) - int64_t(v[2].x - v[0].x) * (v[1].y - v[0].y);
+    int64_t area =
+        int64_t(v[1].x - v[0].x) * (v[2].y - v[0].y) - int64_t(v[2].x - v[0].x) * (v[1].y - v[0].y);
     if (area == 0) return;
     if (area < 0) std::swap(v[1], v[2]), area = -area;
     int minx = std::min({v[0].x, v[1].x, v[2].x}), maxx = std::max({v[0].x, v[1].x, v[2].x});
@@ -164,22 +166,22 @@ struct Pix {
             for (uint32_t x = 0; x < 256; x++) {
                 // premultiplied a8r8g8b8 of the same texels
                 uint32_t t = texel(x, y), a = t >> 24;
-                uint32_t r = (t & 255) * a / 255, g = ((t >> 8) & 255) * a / 255, b = ((t >> 16) & 255) * a / 255;
+                uint32_t r = (t & 255) * a / 255, g = ((t >> 8) & 255) * a / 255,
+                         b = ((t >> 16) & 255) * a / 255;
                 src[y * 256 + x] = a << 24 | r << 16 | g << 8 | b;
             }
         d = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, dst.data(), kW * 4);
         s = pixman_image_create_bits(PIXMAN_a8r8g8b8, 256, 256, src.data(), 256 * 4);
         pixman_transform_t tr;
-        pixman_transform_init_scale(&tr, pixman_double_to_fixed(256.0 / kW), pixman_double_to_fixed(256.0 / kH));
+        pixman_transform_init_scale(&tr, pixman_double_to_fixed(256.0 / kW),
+                                    pixman_double_to_fixed(256.0 / kH));
         pixman_image_set_transform(s, &tr);
         pixman_image_set_filter(s, PIXMAN_FILTER_BILINEAR, nullptr, 0);
         pixman_image_set_repeat(s, PIXMAN_REPEAT_PAD);
         pixman_color_t c{0x2000, 0x4000, 0x6000, 0x6000};
         solid = pixman_image_create_solid_fill(&c);
     }
-    ~Pix() {
-        pixman_image_unref(d), pixman_image_unref(s), pixman_image_unref(solid);
-    }
+    ~Pix() { pixman_image_unref(d), pixman_image_unref(s), pixman_image_unref(solid); }
 };
 
 struct Pair {
@@ -234,33 +236,36 @@ int main(int argc, char** argv) {
         screen(kZGequal, false);
         GsStats before = rastStats();
         rastTriangles(tris);
-            return double(rastStats().pixels - before.pixels);
+        return double(rastStats().pixels - before.pixels);
     };
     const double px10k = triPixels(tris10k), px100k = triPixels(tris100k), full = double(kW) * kH;
     std::printf("triangles: %.1f pixels each\n", px10k / 10000);
 
     std::vector<Pair> pairs;
-    pairs.push_back({"bilinear blended sprite", full,
-                     [] {
-                         screen(kZAlways, true);
-                         rastStretch(true);
-                     },
-                     [&] { pixman_image_composite32(PIXMAN_OP_OVER, pix.s, nullptr, pix.d, 0, 0, 0, 0, 0, 0, kW, kH); },
-                     "pixman bilinear OVER"});
-    pairs.push_back({"bilinear sprite", full,
-                     [] {
-                         screen(kZAlways, true);
-                         rastStretch(false);
-                     },
-                     [&] { pixman_image_composite32(PIXMAN_OP_SRC, pix.s, nullptr, pix.d, 0, 0, 0, 0, 0, 0, kW, kH); },
-                     "pixman bilinear SRC"});
+    pairs.push_back(
+        {"bilinear blended sprite", full,
+         [] {
+             screen(kZAlways, true);
+             rastStretch(true);
+         },
+         [&] { pixman_image_composite32(PIXMAN_OP_OVER, pix.s, nullptr, pix.d, 0, 0, 0, 0, 0, 0, kW, kH); },
+         "pixman bilinear OVER"});
+    pairs.push_back(
+        {"bilinear sprite", full,
+         [] {
+             screen(kZAlways, true);
+             rastStretch(false);
+         },
+         [&] { pixman_image_composite32(PIXMAN_OP_SRC, pix.s, nullptr, pix.d, 0, 0, 0, 0, 0, 0, kW, kH); },
+         "pixman bilinear SRC"});
     pairs.push_back({"untextured blended sprite", full,
                      [] {
                          screen(kZAlways, true);
                          rastFlat(true, 0x60604020u);
                      },
                      [&] {
-                         pixman_image_composite32(PIXMAN_OP_OVER, pix.solid, nullptr, pix.d, 0, 0, 0, 0, 0, 0, kW, kH);
+                         pixman_image_composite32(PIXMAN_OP_OVER, pix.solid, nullptr, pix.d, 0, 0, 0, 0, 0, 0,
+                                                  kW, kH);
                      },
                      "pixman solid OVER"});
     pairs.push_back({"opaque fill", full,

@@ -52,8 +52,10 @@ TEST(Boot, LauncherValuesArePrinted) {
     ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "2", "--", "3", "1", "2", "45", "90", "1"});
     ASSERT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("l 3 a 1 pm 2 toa 45 tot 90\n"), std::string::npos) << r.out;
-    if constexpr (kLater) EXPECT_NE(r.out.find("LANGUAGE 6\n"), std::string::npos);
-    else EXPECT_NE(r.out.find("MEDIA TYpE 1\n"), std::string::npos);
+    if constexpr (kLater)
+        EXPECT_NE(r.out.find("LANGUAGE 6\n"), std::string::npos);
+    else
+        EXPECT_NE(r.out.find("MEDIA TYpE 1\n"), std::string::npos);
 }
 
 TEST(Boot, HostOptions) {

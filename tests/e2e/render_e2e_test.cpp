@@ -63,8 +63,9 @@ TEST(RenderE2e, RasteriserWorkersLeaveFramesAndLogUnchanged) {
         const std::string dir = base + "_" + std::to_string(workers), crc = dir + ".crc";
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "150", "--raster-workers", std::to_string(workers),
-                                           "--frame-crc", crc, "--dump-frames", dir});
+        ProgramRun r =
+            runProgram(QR_EXE, {"--headless", "--frames", "150", "--raster-workers", std::to_string(workers),
+                                "--frame-crc", crc, "--dump-frames", dir});
         ASSERT_EQ(r.status, 0) << r.out;
         std::string frames;
         for (int n : {1, 30, 75, 150}) frames += fileBytes(frameName(dir, n));

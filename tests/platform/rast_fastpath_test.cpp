@@ -46,8 +46,8 @@ struct Case {
     uint32_t pabe, colclamp, fba;
     std::vector<Sprite> sprites;
     std::vector<TriVertex> vertices; // triangle, strip or fan kinds
-    bool depthNearZ;  // depth words close to the sprites' z (equal compares)
-    bool blackTexels; // a quarter of the texels black (24-bit alpha expansion)
+    bool depthNearZ;                 // depth words close to the sprites' z (equal compares)
+    bool blackTexels;                // a quarter of the texels black (24-bit alpha expansion)
 };
 
 constexpr uint32_t kOfs = 2048 - 320;
@@ -168,7 +168,7 @@ Case randomCase(Rng& r, bool textured) {
     uint32_t tw = 2 + r.below(8), th = 2 + r.below(8);
     uint32_t tbw = 1 + r.below(16);
     uint32_t tbp = r.coin(8) ? r.below(4) * 32 : (5000 + r.below(6000)) & ~31u; // sometimes on the frame
-    if (r.coin(5)) tbp = zpage * 32;                                          // or on the depth
+    if (r.coin(5)) tbp = zpage * 32;                                            // or on the depth
     c.tex0 = rastTEX0(tbp, tbw, tpsm, tw, th, r.coin(70), r.below(4));
     c.tex1 = r.coin(60) ? 0x60 : (r.below(2) << 5 | r.below(6) << 6);
     uint32_t wms = r.below(4), wmt = r.below(4);
@@ -192,7 +192,8 @@ struct Mode {
 class GsFastPath : public ::testing::TestWithParam<Mode> {
 protected:
     void SetUp() override {
-        if (rastSetSimd(GetParam().simd) != GetParam().simd) GTEST_SKIP() << "instruction set not on this machine";
+        if (rastSetSimd(GetParam().simd) != GetParam().simd)
+            GTEST_SKIP() << "instruction set not on this machine";
         g_workers = GetParam().workers;
     }
     void TearDown() override {
@@ -201,12 +202,14 @@ protected:
     }
 };
 std::string modeName(const ::testing::TestParamInfo<Mode>& i) {
-    const char* s = i.param.simd == RAST_SIMD_AVX2 ? "Avx2" : (i.param.simd == RAST_SIMD_SSE2 ? "Sse2" : "Scalar");
+    const char* s =
+        i.param.simd == RAST_SIMD_AVX2 ? "Avx2" : (i.param.simd == RAST_SIMD_SSE2 ? "Sse2" : "Scalar");
     return std::string(s) + "Workers" + std::to_string(i.param.workers);
 }
 INSTANTIATE_TEST_SUITE_P(Simd, GsFastPath,
-                         ::testing::Values(Mode{RAST_SIMD_SCALAR, 0}, Mode{RAST_SIMD_SSE2, 0}, Mode{RAST_SIMD_AVX2, 0},
-                                           Mode{RAST_SIMD_AVX2, 1}, Mode{RAST_SIMD_AVX2, 2}, Mode{RAST_SIMD_AVX2, 4}),
+                         ::testing::Values(Mode{RAST_SIMD_SCALAR, 0}, Mode{RAST_SIMD_SSE2, 0},
+                                           Mode{RAST_SIMD_AVX2, 0}, Mode{RAST_SIMD_AVX2, 1},
+                                           Mode{RAST_SIMD_AVX2, 2}, Mode{RAST_SIMD_AVX2, 4}),
                          modeName);
 
 // Small triangles anywhere (some past the scissor, some degenerate), now and then large ones and
@@ -286,8 +289,8 @@ TEST_P(GsFastPath, BlendSelectorTableMatchesGenericPath) {
                         c.sprites.push_back(randomSprite(r, (i & 7) == 0));
                         c.sprites.push_back(randomSprite(r, false));
                         long diff = compareCase(c, uint64_t(i) + 5000);
-                        ASSERT_EQ(diff, -1) << "alpha " << a << b << cc << d << " tex " << tex << " first difference at byte "
-                                            << diff;
+                        ASSERT_EQ(diff, -1) << "alpha " << a << b << cc << d << " tex " << tex
+                                            << " first difference at byte " << diff;
                         i++;
                     }
                 }
