@@ -3,6 +3,7 @@
 #include "platform/audio_out.hpp"
 #include "platform/host.hpp"
 #include "platform/kernel.hpp"
+#include "platform/rast.hpp"
 #include "qr_config.hpp"
 #include "src/debug/debug_report.hpp"
 #include "src/main/sys_main.hpp"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     const HostOptions& o = hostOptions();
     krnSetClock(o.headless ? KrnClock::Virtual : KrnClock::Real);
     krnSetFieldRate(o.pal);
+    rastSetWorkers(o.rasterWorkers);
     // A window keeps a fatal report on screen; headless runs end with status 3.
     debug_SetStopMode(o.headless ? DEBUG_STOP_EXIT : DEBUG_STOP_HALT);
 
