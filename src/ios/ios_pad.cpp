@@ -109,7 +109,7 @@ int iosPadDevInit(IOSPadDevGroup*) {
         std::memset(static_cast<void*>(d), 0, sizeof *d);
         d->port = i;
         d->slot = 0;
-        d->phase = 0;
+        d->phase = PAD_PHASE_IDENTIFY;
         d->connect_error = 1;
         d->last_state = 0xFFFF;
         d->type = -1;
@@ -143,7 +143,7 @@ void iosPadDevReadFunc() {
     for (int i = 0; i < 2; i++) {
         IOSPadDev* d = &iosPadDev[i];
         d->buffer_index ^= 1;
-        if (d->phase == 99) d->connect_error = 0;
+        if (d->phase == PAD_PHASE_READY) d->connect_error = 0;
         if (d->connect_error == 1) {
             idlePacket(&d->padData[d->buffer_index]);
             controler_stable_check(d);
@@ -151,7 +151,7 @@ void iosPadDevReadFunc() {
                    0) {
             idlePacket(&d->padData[d->buffer_index]);
             d->connect_error = 1;
-            d->phase = 0;
+            d->phase = PAD_PHASE_IDENTIFY;
         }
         PLAYER* pl = &d->Player;
         Shock_Decode(&pl->ShockRequestBox, &pl->shotLevel, &pl->waveLevel);
@@ -166,71 +166,71 @@ void controler_stable_check(IOSPadDev* d) {
     int state = quvPadGetState(d->port, d->slot);
     if (state == PAD_STATE_DISCONN) {
         d->g_error_count = 0;
-        d->phase = 0;
+        d->phase = PAD_PHASE_IDENTIFY;
     }
     bool stable = state == PAD_STATE_STABLE || state == PAD_STATE_FINDCTP1;
     switch (d->phase) {
-        case 0: {
+        case PAD_PHASE_IDENTIFY: {
             if (!stable) break;
             int id = quvPadInfoMode(d->port, d->slot, PAD_MODECURID, 0);
             if (id == 0) break;
             int ext = quvPadInfoMode(d->port, d->slot, PAD_MODECUREXID, 0);
             if (ext >= 1) id = ext;
-            d->phase = id == PAD_TYPE_DIGITAL ? 40 : id == PAD_TYPE_ANALOG ? 70 : 99;
+            d->phase = id == PAD_TYPE_DIGITAL ? PAD_PHASE_DIGITAL : id == PAD_TYPE_ANALOG ? PAD_PHASE_ANALOG : PAD_PHASE_READY;
             break;
         }
-        case 40:
+        case PAD_PHASE_DIGITAL:
             if (quvPadInfoMode(d->port, d->slot, PAD_MODETABLE, -1) == 0) {
-                d->phase = 99;
+                d->phase = PAD_PHASE_READY;
                 break;
             }
-            d->phase = 41;
+            d->phase = PAD_PHASE_SET_ANALOG;
             [[fallthrough]];
-        case 41:
-            if (quvPadSetMainMode(d->port, d->slot, PAD_MMODE_DUALSHOCK, PAD_MMODE_LOCK) == 1) d->phase = 42;
+        case PAD_PHASE_SET_ANALOG:
+            if (quvPadSetMainMode(d->port, d->slot, PAD_MMODE_DUALSHOCK, PAD_MMODE_LOCK) == 1) d->phase = PAD_PHASE_WAIT_ANALOG;
             break;
-        case 42: {
+        case PAD_PHASE_WAIT_ANALOG: {
             int r = quvPadGetReqState(d->port, d->slot);
             if (r == PAD_RSTAT_FAILED)
-                d->phase = 41;
+                d->phase = PAD_PHASE_SET_ANALOG;
             else if (r == PAD_RSTAT_COMPLETE)
-                d->phase = 0;
+                d->phase = PAD_PHASE_IDENTIFY;
             break;
         }
-        case 70: d->phase = quvPadInfoPressMode(d->port, d->slot) == 1 ? 71 : 75; break;
-        case 71:
-            if (quvPadEnterPressMode(d->port, d->slot) == 1) d->phase = 72;
+        case PAD_PHASE_ANALOG: d->phase = quvPadInfoPressMode(d->port, d->slot) == 1 ? PAD_PHASE_ENTER_PRESS : PAD_PHASE_ACT_ALIGN; break;
+        case PAD_PHASE_ENTER_PRESS:
+            if (quvPadEnterPressMode(d->port, d->slot) == 1) d->phase = PAD_PHASE_WAIT_PRESS;
             break;
-        case 72: {
+        case PAD_PHASE_WAIT_PRESS: {
             int r = quvPadGetReqState(d->port, d->slot);
             if (r == PAD_RSTAT_FAILED)
-                d->phase = 71;
+                d->phase = PAD_PHASE_ENTER_PRESS;
             else if (r == PAD_RSTAT_COMPLETE)
-                d->phase = 75;
+                d->phase = PAD_PHASE_ACT_ALIGN;
             break;
         }
-        case 75:
+        case PAD_PHASE_ACT_ALIGN:
             if (quvPadInfoAct(d->port, d->slot, -1, 0) == 0) {
-                d->phase = 99;
+                d->phase = PAD_PHASE_READY;
                 break;
             }
             d->act_align[0] = 0;
             d->act_align[1] = 1;
             std::memset(d->act_align + 2, 0xFF, 4);
-            if (quvPadSetActAlign(d->port, d->slot, d->act_align)) d->phase = 76;
+            if (quvPadSetActAlign(d->port, d->slot, d->act_align)) d->phase = PAD_PHASE_WAIT_ALIGN;
             break;
-        case 76:
-            if (state != PAD_STATE_EXECCMD) d->phase = 99;
+        case PAD_PHASE_WAIT_ALIGN:
+            if (state != PAD_STATE_EXECCMD) d->phase = PAD_PHASE_READY;
             break;
         default:
             if (state == PAD_STATE_ERROR) {
                 d->g_error_count++;
-                d->phase = -1;
+                d->phase = PAD_PHASE_ERROR;
             } else if (stable) {
                 IOSPadPacket pk;
                 if (quvPadRead(d->port, d->slot, reinterpret_cast<uint8_t*>(&pk)) != 0) {
                     int term = pk.id;
-                    if (d->rterm_id != -1 && term != d->rterm_id) d->phase = 0;
+                    if (d->rterm_id != -1 && term != d->rterm_id) d->phase = PAD_PHASE_IDENTIFY;
                     d->rterm_id = term;
                     d->type = term;
                 }

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -70,3 +73,33 @@ TEST(Boot, HostOptions) {
 }
 
 } // namespace
+
+// A fatal report names its module, never a path of the machine that built the program.
+TEST(Boot, FatalReportNamesTheModuleNotAHostPath) {
+    namespace fs = std::filesystem;
+    const fs::path disc = fs::path(QR_TEST_TMP) / ("fatal_disc_" + std::to_string(getpid()));
+    fs::remove_all(disc);
+    fs::copy(QR_DISC, disc, fs::copy_options::recursive);
+    // An archive without members: the common pack cannot be found.
+    for (const auto& e : fs::recursive_directory_iterator(disc))
+        if (e.path().filename() == "DATA.DF") {
+            std::FILE* f = std::fopen(e.path().c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            const char zero[4] = {};
+            std::fwrite(zero, 1, 4, f);
+            std::fclose(f);
+        }
+    ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "60", "--disc", disc.string()});
+    fs::remove_all(disc);
+    EXPECT_EQ(r.status, 3) << r.out;
+    if constexpr (kFinal) {
+        // The final variant stops without a report (its one line goes to stderr).
+        EXPECT_EQ(r.out.find("ASSERT FROM FILE"), std::string::npos) << r.out;
+        return;
+    }
+    const size_t at = r.out.find("ASSERT FROM FILE:\"");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+    EXPECT_EQ(line.find("ASSERT FROM FILE:\"/"), std::string::npos) << line;
+    EXPECT_EQ(line.find(QR_SOURCE_ROOT), std::string::npos) << line;
+}
