@@ -11,6 +11,7 @@
 #include "src/camera/camera.hpp"
 #include "src/debug/debug_report.hpp"
 #include "src/debug/debug_vars.hpp"
+#include "src/frontend/frontend_least.hpp"
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
 #include "src/ios/ios_cdvd_media.hpp"
@@ -184,6 +185,7 @@ void boot() {
     file_Init();
     std::printf("iosInit\n");
     iosInitialize();
+    jimakuCaptionInit();
     gflagInit();
     systemStatus.ENABLE_MEMORY_SAVE = 1;
     stage_no = 1;

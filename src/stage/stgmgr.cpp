@@ -10,7 +10,7 @@
 #include "src/ios/gamesys_least.hpp"
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
-#include "src/ios/ios_jimaku_least.hpp"
+#include "src/ios/ios_jimaku.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/main/sys_status.hpp"

@@ -16,7 +16,7 @@
 #include "src/ios/gamesys_least.hpp"
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
-#include "src/ios/ios_jimaku_least.hpp"
+#include "src/ios/ios_jimaku.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_pad.hpp"
 #include "src/ios/ios_thread.hpp"
