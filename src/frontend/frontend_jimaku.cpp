@@ -9,8 +9,12 @@
 
 namespace {
 
+// Subtitle textures are stage data: the stage switch drops them with the stage partition.
 int jimakuTexRegist(const char* name, const void* buf, int32_t size) {
+    const int keep = malloc_GetPartition();
+    malloc_SetPartition(1);
     const int no = tex_InitTexture(name, buf, size);
+    malloc_SetPartition(keep);
     if (no >= 0) tex_SetSamplingType(tex_GetTextureData(no), 1, 1);
     return no;
 }

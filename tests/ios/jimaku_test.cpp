@@ -6,7 +6,6 @@
 #include "src/ios/ios_jimaku_local.hpp"
 #include "src/main/sys_main.hpp"
 #include "src/main/sys_status.hpp"
-#include "src/render/dl.hpp"
 #include "src/render/rzb.hpp"
 #include "src/render/tex.hpp"
 #include "src/frontend/frontend_least.hpp"
@@ -237,7 +236,6 @@ struct JimakuTextures : Jimaku {
         f = std::move(fn);
         Jimaku::go([] {
             rzb_InitRZSystem();
-            malloc_SetPartition(1); // a stage is up
             jimakuCaptionInit();
             jimakuTexOps.caption = fakeCaption; // no frame swaps here to take the packets
             f();
