@@ -29,8 +29,8 @@ std::vector<uint8_t> jimCaptionTexels(const std::string& text) {
 
 std::string jimCaptionTexture(const std::string& text) {
     Kx2Picture p;
-    p.imageType = KX2W_IDTEX8;
-    p.clutType = KX2W_RGB32;
+    p.imageType = KX2_IDTEX8;
+    p.clutType = KX2_RGB32;
     p.width = uint16_t(kJimCaptionWidth);
     p.height = uint16_t(2 * kJimCaptionHalfRows);
     p.levels.push_back(jimCaptionTexels(text));

@@ -1,6 +1,7 @@
-#include "src/frontend/frontend_least.hpp"
+#include "src/frontend/frontend.hpp"
 
 #include "src/isys/isys_gobj.hpp"
+#include "src/render/render_hooks.hpp"
 
 #include <array>
 
@@ -18,6 +19,9 @@ void kanbanBootInit() {}
 void kanbanBootStart() {}
 void kanbanBootMain() {}
 void kanbanExec() {}
+void staffRollMain() {}
+
+void frontendRegisterRenderHooks() { renderHooks.staffRollMain = staffRollMain; }
 
 namespace {
 

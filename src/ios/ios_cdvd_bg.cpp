@@ -6,7 +6,7 @@
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_cdvd_media.hpp"
 #include "src/ios/ios_pad.hpp"
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 
 #include <cstdio>
 #include <cstring>

@@ -6,8 +6,7 @@
 #include "src/debug/debug_assert.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
 #include "src/ios/ios_jimaku_local.hpp"
-#include "src/main/sys_main.hpp"
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 
 #include <cstdio>
 #include <cstring>

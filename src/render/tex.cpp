@@ -9,7 +9,7 @@
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_pack.hpp"
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/rzb_view.hpp"
 #include "src/render/tex_anim.hpp"
@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 
+int32_t texturetranssize, textures, texregs;
 TextureList texList[TEX_LIST_MAX];
 int32_t texLists;
 CurrentTexture curTex[TEX_DL_NUM];

@@ -44,8 +44,7 @@ int soundOutputModeGet() { return soundOutputMode; }
 
 void soundOutputModeSet(int mode) { soundOutputMode = mode; }
 
-// Stage services (declared in snd_stage_least.hpp).
-#include "src/sound/snd_stage_least.hpp"
+// Stage services.
 
 int32_t sndInitBgmCancelFlag;
 float scpSeEnvMasterVolRate = 1.0f;

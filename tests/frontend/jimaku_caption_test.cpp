@@ -2,7 +2,7 @@
 // the debug list at their layout places, tinted against the stage's highlight colour.
 #include "tests/render/render_fixture.hpp"
 
-#include "src/frontend/frontend_least.hpp"
+#include "src/frontend/frontend.hpp"
 #include "src/ios/ios_jimaku.hpp"
 #include "src/render/tex.hpp"
 #include "tools/kx2_write.hpp"
@@ -14,8 +14,8 @@ constexpr int kLeftGrey = 128, kRightGrey = 64;
 // 256 x 96: rows 0 to 47 (the left half) in palette entry 1, rows 48 to 95 in entry 2.
 std::string twoHalves() {
     Kx2Picture p;
-    p.imageType = KX2W_IDTEX8;
-    p.clutType = KX2W_RGB32;
+    p.imageType = KX2_IDTEX8;
+    p.clutType = KX2_RGB32;
     p.width = 256, p.height = 96;
     std::vector<uint8_t> px(256 * 96, 1);
     std::fill(px.begin() + 256 * 48, px.end(), 2);

@@ -4,11 +4,10 @@
 
 #include "formats/jim.hpp"
 #include "src/ios/ios_jimaku_local.hpp"
-#include "src/main/sys_main.hpp"
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/render/rzb.hpp"
 #include "src/render/tex.hpp"
-#include "src/frontend/frontend_least.hpp"
+#include "src/frontend/frontend.hpp"
 #include "tools/jim_write.hpp"
 
 #include <cctype>
