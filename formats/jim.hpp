@@ -10,4 +10,5 @@ inline constexpr int32_t kJimRecordBytes = 34816;  // 17 sectors
 inline constexpr int32_t kJimTextureBytes = 33856; // texture file room at the record's start
 inline constexpr int kJimCaptionWidth = 256, kJimCaptionHalfRows = 48;
 static_assert(kJimRecordBytes % kJimSectorBytes == 0);
-static_assert((kJimTextureBytes + kJimSectorBytes - 1) / kJimSectorBytes * kJimSectorBytes == kJimRecordBytes);
+static_assert((kJimTextureBytes + kJimSectorBytes - 1) / kJimSectorBytes * kJimSectorBytes ==
+              kJimRecordBytes);

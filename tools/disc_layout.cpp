@@ -97,7 +97,8 @@ int discBuild(const DiscBuildOptions& opt) {
     if (later) {
         for (const char* lang : {"EG", "FR", "GR", "IT", "SP"})
             for (const char* n : {"01", "02"})
-                archive.push_back({std::string("DATA_") + lang + n + ".JIM", jimWrite(sampleCaptions(std::string(lang) + n + " "))});
+                archive.push_back({std::string("DATA_") + lang + n + ".JIM",
+                                   jimWrite(sampleCaptions(std::string(lang) + n + " "))});
     } else {
         archive.push_back({"DATA.JIM", jimWrite(sampleCaptions(""))});
     }

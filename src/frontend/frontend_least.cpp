@@ -25,10 +25,15 @@ void frontendRegisterRenderHooks() { renderHooks.staffRollMain = staffRollMain; 
 
 namespace {
 
+// One half of the caption: layout (x, 144), texture rectangle (0, v) 256 x 48, no links.
 constexpr TexProperty captionHalf(int32_t x, int32_t v) {
-    return TexProperty{.tolvtex_data = nullptr, .tolvtex_id = -1, .a7 = -1, .a6 = -1, .a5 = -1, .a4 = -1,
-                       .a3 = -1, .a2 = -1, .a1 = -1, .a0 = -1, .selectable = 1, .centering = 0, .h = 0, .w = 0,
-                       .y = 144, .x = x, .vh = 48, .uw = 256, .v = v, .u = 0};
+    TexProperty p{};
+    p.tolvtex_id = -1;
+    p.a7 = p.a6 = p.a5 = p.a4 = p.a3 = p.a2 = p.a1 = p.a0 = -1;
+    p.selectable = 1;
+    p.y = 144, p.x = x;
+    p.vh = 48, p.uw = 256, p.v = v, p.u = 0;
+    return p;
 }
 
 // The screen items of the least form: only the subtitle caption's two halves.

@@ -185,7 +185,8 @@ void diskStateStep(IOSCdvdBackGround* bp) {
             }
             break;
         case CDVD_STATUS_DISKNOTREADY:
-            if (bp->notReadyHandlerFunc) bp->notReadyHandlerFunc(bp, bp->ReadyHandlerFuncParm, bp->notReadyFirst);
+            if (bp->notReadyHandlerFunc)
+                bp->notReadyHandlerFunc(bp, bp->ReadyHandlerFuncParm, bp->notReadyFirst);
             bp->notReadyFirst = 0;
             if (!bp->notReadyNoPause) {
                 iosPadDisable();

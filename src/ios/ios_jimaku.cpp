@@ -80,8 +80,8 @@ void jimakuMgrBegin(JimakuMsg* msg) {
     jimaku_buf_info[0].jimaku_id = -1, jimaku_buf_info[0].tex_id = -1;
     jimaku_buf_info[0].status = JIMAKU_BUF_STAT_NULL;
     ji.read_jimaku = 1;
-    ji.bp = iosCdvdBackGroundMgrAdd(jimakuFileName(gameLanguage, jimakuSecondFile), jimakuHandler, msg, nullptr,
-                                    nullptr, nullptr, nullptr, nullptr);
+    ji.bp = iosCdvdBackGroundMgrAdd(jimakuFileName(gameLanguage, jimakuSecondFile), jimakuHandler, msg,
+                                    nullptr, nullptr, nullptr, nullptr, nullptr);
     iosCdvdBackGroundMgrSeek(ji.bp, ji.request_id * kJimRecordBytes);
     emptyAhead(ji);
 }

@@ -75,7 +75,8 @@ struct Jimaku : Disc {
         static std::function<void()> f;
         f = std::move(fn);
         run([] {
-            iosThreadCreate(&jimakuTh, 7, jimakuManager, nullptr, jimakuStack, sizeof jimakuStack, IOS_PRI_APP_MAX);
+            iosThreadCreate(&jimakuTh, 7, jimakuManager, nullptr, jimakuStack, sizeof jimakuStack,
+                            IOS_PRI_APP_MAX);
             iosThreadStart(&jimakuTh);
             f();
         });

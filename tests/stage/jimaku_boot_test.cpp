@@ -87,8 +87,11 @@ TEST(JimakuBoot, ScriptRequestsShowTheSubtitlesAtTheCaptionPlace) {
     // 4 seconds (120 frames at 30 a second) of the last.
     struct Span {
         int from, to, shows;
-    } spans[] = {{5, kBegin, -1}, {kJump0 + 12, kJump1, 0}, {kJump1 + 6, kJump5, 1},
-                 {kJump5 + 6, kJump5 + 120, 5}, {kJump5 + 135, kFrames - 5, -1}};
+    } spans[] = {{5, kBegin, -1},
+                 {kJump0 + 12, kJump1, 0},
+                 {kJump1 + 6, kJump5, 1},
+                 {kJump5 + 6, kJump5 + 120, 5},
+                 {kJump5 + 135, kFrames - 5, -1}};
     for (const Span& s : spans)
         for (int n = s.from; n < s.to; n += 3) {
             Picture p;
