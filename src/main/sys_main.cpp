@@ -1,3 +1,4 @@
+#include "src/debug/debug_module.hpp"
 #include "src/main/sys_main.hpp"
 
 #include "platform/demo.hpp"
@@ -136,7 +137,7 @@ void debugHold() {
     }
 }
 
-void bar(const char* name) { debug_SetBar(name, 0, __FILE__, __LINE__); }
+void bar(const char* name) { debug_SetBar(name, 0, QR_MODULE, __LINE__); }
 
 } // namespace
 

@@ -1,4 +1,5 @@
 // Texture registry, per-list video-memory allocators, uploads and texture registers.
+#include "src/debug/debug_module.hpp"
 #include "src/render/tex.hpp"
 
 #include "platform/dma.hpp"
@@ -225,11 +226,11 @@ int tex_loadImage(const uint8_t* packet, const TextureData& t, int index, int bl
     const int64_t q = kx2_TransferQwords(format, w, h);
     if (q < 0) {
         std::printf("tex_loadImage:判別できないテクスチャフォーマットです.\n");
-        debug_assert(__FILE__, __LINE__);
+        debug_assert(QR_MODULE, __LINE__);
     }
     if (q > 0x20000) {
         std::printf("tex_loadImage:テクスチャのサイズが大きすぎます.\n");
-        debug_assert(__FILE__, __LINE__);
+        debug_assert(QR_MODULE, __LINE__);
     }
     tqx_StartPacketPri(dl_GetPri());
     tqx_SetRzReg(RAST_BITBLTBUF, uint64_t(uint32_t(block) & 0x3fff) << 32 | uint64_t(width & 63) << 48 |
@@ -362,7 +363,7 @@ int tex_InitTexture(const char* texture_name, const void* buffer, int32_t size) 
         return -1;
     }
     const int reuse = freeEntry();
-    if (reuse < 0 && texLists >= TEX_LIST_MAX) debug_assert(__FILE__, __LINE__);
+    if (reuse < 0 && texLists >= TEX_LIST_MAX) debug_assert(QR_MODULE, __LINE__);
     Kx2File f;
     if (size < 0 || kx2_Read(name, buf, size_t(size < 0 ? 0 : size), &f) != 0) return -1;
     const int no = reuse >= 0 ? reuse : texLists;
@@ -409,7 +410,7 @@ int tex_InitTexture(const char* texture_name, const void* buffer, int32_t size) 
     texLists++;
     if (texLists >= TEX_LIST_MAX) {
         std::printf("テクスチャが多すぎます.テクスチャリスト領域を増やしてください\n");
-        debug_assert(__FILE__, __LINE__);
+        debug_assert(QR_MODULE, __LINE__);
     }
     return no;
 }
@@ -430,7 +431,7 @@ int tex_TransTexture(int texno, int pri) {
     int r = e.texdat.load_address && e.useFlag ? tex_transKX2(e, texno, pri) : -1;
     if (r < 0) {
         std::printf("tex_TransTexture:テクスチャの転送に失敗しました. %d:%s\n", texno, e.texdat.texture_name);
-        debug_assert(__FILE__, __LINE__);
+        debug_assert(QR_MODULE, __LINE__);
     }
     if (r > 0) textures++;
     dl_SetDLPriority(pri);

@@ -1,3 +1,4 @@
+#include "src/debug/debug_module.hpp"
 #include "src/stage/yebmisc.hpp"
 
 #include "qr_config.hpp"
@@ -145,7 +146,7 @@ void InitYebMisc(void* arg) {
 void ExitYebMisc() {}
 
 void ExecYebMisc() {
-    debug_SetBar("YEB", 0x00ff0080, __FILE__, __LINE__);
+    debug_SetBar("YEB", 0x00ff0080, QR_MODULE, __LINE__);
     if (debug_mem_partition_flag == 1) disp_memory_partition();
     if (debug_seslotdisp_flag == 1) debug_SESlotDisp();
     const int disc = iosCdvdDiskStatusGet();
@@ -170,7 +171,7 @@ void ExecYebMisc() {
     if (kanbanCommonRead && (stage_no == STAGE_LOGO || stage_no == STAGE_E3_TITLE)) kanbanBootMain();
     kanbanExec();
     if (lock_execYebMisc) {
-        debug_SetBar("YEB", 0x00ff0080, __FILE__, __LINE__);
+        debug_SetBar("YEB", 0x00ff0080, QR_MODULE, __LINE__);
         return;
     }
     if (!systemStatus.GAME_PAUSE) {
@@ -195,7 +196,7 @@ void ExecYebMisc() {
     eBrainProcess();
     sampleModeExec();
     jimakuDisp(&jimaku_msg);
-    debug_SetBar("YEB", 0x00ff0080, __FILE__, __LINE__);
+    debug_SetBar("YEB", 0x00ff0080, QR_MODULE, __LINE__);
 }
 
 void DispYebMisc(GObj*) {
