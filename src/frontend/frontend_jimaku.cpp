@@ -3,6 +3,7 @@
 #include "src/frontend/frontend.hpp"
 #include "src/ios/ios_jimaku.hpp"
 #include "src/render/dl.hpp"
+#include "src/render/render_heap.hpp"
 #include "src/render/rzb_view.hpp"
 #include "src/render/tex.hpp"
 #include "src/render/tqx.hpp"

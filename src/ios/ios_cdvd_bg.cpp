@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-IOSCdvdBackGround iosCdvdBackGround[kCdvdBackGroundMax];
+static IOSCdvdBackGround iosCdvdBackGround[kCdvdBackGroundMax];
 
 namespace {
 
