@@ -32,6 +32,7 @@ struct Disc {
     int64_t trayOpenUntil = 0, notReadyUntil = 0; // field counts; -1 for ever
     int failCount = 0, failCode = CD_ERR_READ;
     int streamHeld = -1;
+    int trayOpenAtRead = 0; // fields the tray opens for when the next sector read is issued
     int error = CD_ERR_NONE;
     bool streamOn = false;
     uint32_t streamLsn = 0;
@@ -156,6 +157,10 @@ void cdvdHostSetDiskType(int type) {
 void cdvdHostSetTrayOpen(int fields) {
     disc.trayOpenUntil = untilOf(fields);
 }
+void cdvdHostSetTrayOpenAtRead(int fields) {
+    disc.trayOpenAtRead = fields;
+}
+
 void cdvdHostSetNotReady(int fields) {
     disc.notReadyUntil = untilOf(fields);
 }
@@ -232,6 +237,10 @@ int quvCdGetError() {
 
 int quvCdRead(uint32_t lsn, uint32_t sectors, void* buf, const quvCdRMode*) {
     disc.log.push_back({'D', lsn, sectors});
+    if (disc.trayOpenAtRead) {
+        disc.trayOpenUntil = untilOf(disc.trayOpenAtRead);
+        disc.trayOpenAtRead = 0;
+    }
     disc.error = readFault();
     if (disc.error) return 1; // issued; the error shows after the sync
     if (!readSectors(lsn, sectors, static_cast<uint8_t*>(buf))) disc.error = CD_ERR_RANGE;

@@ -72,6 +72,8 @@ void cdvdHostSetDiskType(int type);
 // Drive state hooks: the state holds for `fields` vertical blanks from now (-1 for ever, 0 off).
 void cdvdHostSetTrayOpen(int fields);
 void cdvdHostSetNotReady(int fields);
+// The tray opens for `fields` in the middle of the next sector read (which then fails).
+void cdvdHostSetTrayOpenAtRead(int fields);
 // The next `count` reads (stream or sector) fail with `code`.
 void cdvdHostFailReads(int count, int code = CD_ERR_READ);
 // Sectors a non-waiting stream read finds in the stream (-1: as many as asked).

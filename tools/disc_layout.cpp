@@ -2,6 +2,7 @@
 
 #include "tools/archive_write.hpp"
 #include "tools/font_image.hpp"
+#include "tools/jim_write.hpp"
 #include "tools/pack_write.hpp"
 
 #include <cstdio>
@@ -40,6 +41,13 @@ std::vector<PackMember> samplePack(const std::string& stem, int members) {
         std::string name = stem + "/sample" + std::to_string(i) + ".tst";
         v.push_back({name, filler(name, 300 + 700 * size_t(i)), uint32_t(i), 0, uint32_t(i)});
     }
+    return v;
+}
+
+// Captions of the sample subtitle files.
+std::vector<std::string> sampleCaptions(const std::string& prefix) {
+    std::vector<std::string> v;
+    for (int i = 0; i < kSampleSubtitles; i++) v.push_back(prefix + "SUBTITLE " + std::to_string(i));
     return v;
 }
 
@@ -85,6 +93,15 @@ int discBuild(const DiscBuildOptions& opt) {
           "STGONLYSAMPLE_ST13D", "STGONLYSAMPLE_ST13C", "STGONLYSAMPLE_ST01B", "STGONLYSAMPLE_ST09A",
           "STGONLYSAMPLE_ST04A", "STGST13B", "STGST25A", "STGNOCD_VEMO"})
         archive.push_back({std::string(stage) + ".DF", packWriteDF({})});
+    // Subtitle files: the first edition's one file, the later edition's pair per language.
+    if (later) {
+        for (const char* lang : {"EG", "FR", "GR", "IT", "SP"})
+            for (const char* n : {"01", "02"})
+                archive.push_back({std::string("DATA_") + lang + n + ".JIM",
+                                   jimWrite(sampleCaptions(std::string(lang) + n + " "))});
+    } else {
+        archive.push_back({"DATA.JIM", jimWrite(sampleCaptions(""))});
+    }
     files.push_back({root / dir / "DFDATAS" / "DATA.DF", archiveWrite(archive)});
 
     for (auto& [path, bytes] : files) {

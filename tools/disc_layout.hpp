@@ -10,3 +10,7 @@ struct DiscBuildOptions {
 
 // Builds the whole sample disc; returns 0 or prints why it failed and returns 1.
 int discBuild(const DiscBuildOptions& opt);
+
+// Records of each sample subtitle file: record n shows "SUBTITLE n" (later edition: after the
+// file's language and number, "EG01 SUBTITLE n").
+inline constexpr int kSampleSubtitles = 6;

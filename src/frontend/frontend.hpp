@@ -2,6 +2,9 @@
 // layer calls.
 #pragma once
 
+#include "qr_ids.hpp"
+
+#include <array>
 #include <cstdint>
 
 extern int32_t kanbanCommonRead;
@@ -18,3 +21,23 @@ void kanbanExec();
 void staffRollMain();
 // Gives the renderer's passes the staff roll (once, at start-up).
 void frontendRegisterRenderHooks();
+
+// One screen item. The subtitle caption is the table's last two rows; the subtitle manager
+// writes their texture number every frame while a subtitle is visible.
+struct TexProperty {
+    void* tolvtex_data;                     // bound texture record
+    int32_t tolvtex_id;                     // texture number
+    int32_t a7, a6, a5, a4, a3, a2, a1, a0; // links, -1 empty
+    int32_t selectable;
+    int32_t centering;    // non-zero centres the item horizontally
+    int32_t h, w;         // size in layout pixels, 0 = the texture rectangle's
+    int32_t y, x;         // layout position
+    int32_t vh, uw, v, u; // texture rectangle in texels
+    int32_t tex_id;
+    uint32_t flags;
+};
+extern std::array<TexProperty, TEX_PROPERTY_ROWS> texProperty;
+inline constexpr int kJimakuCaptionLeft = TEX_PROPERTY_ROWS - 2, kJimakuCaptionRight = TEX_PROPERTY_ROWS - 1;
+
+// Registers the subtitle manager's texture and caption calls (start-up).
+void jimakuCaptionInit();

@@ -4,6 +4,7 @@
 #include "qr_config.hpp"
 #include "src/debug/debug_assert.hpp"
 #include "src/ios/ios_cdvd.hpp"
+#include "src/ios/ios_cdvd_media.hpp"
 #include "src/ios/ios_pad.hpp"
 #include "src/ios/ios_status.hpp"
 
@@ -171,8 +172,79 @@ int iosCdvdBackGroundDiskState() {
     }
 }
 
+namespace {
+
+// Later edition: the disc-state machine runs inside the reads, one step at a time for the
+// entry whose read waits; the thread sleeps between steps while the disc is away.
+void diskStateStep(IOSCdvdBackGround* bp) {
+    switch (cdvdDiskStatus) {
+        case CDVD_STATUS_DISKREADY:
+            if (quvCdStatus() == CD_STAT_TRAY_OPEN) {
+                cdvdDiskStatus = CDVD_STATUS_DISKNOTREADY;
+                beforeStat = systemStatus.GAME_PAUSE;
+            }
+            break;
+        case CDVD_STATUS_DISKNOTREADY:
+            if (bp->notReadyHandlerFunc)
+                bp->notReadyHandlerFunc(bp, bp->ReadyHandlerFuncParm, bp->notReadyFirst);
+            bp->notReadyFirst = 0;
+            if (!bp->notReadyNoPause) {
+                iosPadDisable();
+                systemStatus.GAME_PAUSE = 1;
+                systemPause = 1;
+            }
+            if (iosCdvdCheckDisc()) {
+                bp->notReadyFirst = 1;
+                if (bp->ReturnReadyHandlerFunc) bp->ReturnReadyHandlerFunc(bp, bp->ReadyHandlerFuncParm);
+                if (systemPause) {
+                    iosPadEnable();
+                    systemPause = 0;
+                    systemStatus.GAME_PAUSE = beforeStat;
+                }
+                cdvdDiskStatus = CDVD_STATUS_DISKRETURNREADY;
+            }
+            break;
+        default: cdvdDiskStatus = CDVD_STATUS_DISKREADY; break;
+    }
+    if (cdvdDiskStatus != CDVD_STATUS_DISKREADY) iosCdvdMgrSleepField();
+}
+
+// A step, and a sleep when the step did not sleep, so that a drive that is slow to come up
+// does not spin the disc thread.
+void diskStateWait(IOSCdvdBackGround* bp) {
+    diskStateStep(bp);
+    if (cdvdDiskStatus == CDVD_STATUS_DISKREADY) iosCdvdMgrSleepField();
+}
+
+// Later edition: issues the read until it has been done with the disc in place throughout.
+template <typename Issue> void readWithDiskState(IOSCdvdBackGround* bp, Issue issue) {
+    if (iosCdvdMediaType == 1)
+        while (quvCdStatus() != CD_STAT_PAUSE) diskStateWait(bp);
+    for (;;) {
+        if (cdvdDiskStatus != CDVD_STATUS_DISKREADY || quvCdDiskReady(1) != CD_READY_COMPLETE || !issue()) {
+            diskStateWait(bp);
+            continue;
+        }
+        bool left = false;
+        while (quvCdSync(1) != 0) {
+            diskStateStep(bp);
+            left |= cdvdDiskStatus != CDVD_STATUS_DISKREADY;
+        }
+        if (quvCdGetError() != 0 && !bp->notReadyNoPause) {
+            diskStateWait(bp);
+            continue;
+        }
+        if (!left) return;
+    }
+}
+
+} // namespace
+
 void iosCdvdBackGroundMgr() {
-    if (iosCdvdBackGroundDiskState()) runEntries();
+    if constexpr (kLater)
+        runEntries();
+    else if (iosCdvdBackGroundDiskState())
+        runEntries();
 }
 
 int32_t iosCdvdBackGroundRead(IOSCdvdBackGround* bp, void* buf, int32_t size) {
@@ -182,6 +254,12 @@ int32_t iosCdvdBackGroundRead(IOSCdvdBackGround* bp, void* buf, int32_t size) {
         if (reinterpret_cast<uintptr_t>(buf) & 63)
             std::printf("iosCdvdBackGroundRead BUFF NOT ALIGN func %p\n",
                         reinterpret_cast<void*>(bp->handlerFunc));
+        readWithDiskState(bp, [&] {
+            return quvCdRead(uint32_t(bp->lsn) + uint32_t(bp->read_cnt) / kCdSectorSize, sectors, buf,
+                             &defaultCdRMode);
+        });
+        bp->read_cnt += size;
+        return bp->read_cnt >= bp->fileSize;
     }
     for (;;) {
         quvCdRead(uint32_t(bp->lsn) + uint32_t(bp->read_cnt) / kCdSectorSize, sectors, buf, &defaultCdRMode);
@@ -198,9 +276,16 @@ int32_t iosCdvdBackGroundRead(IOSCdvdBackGround* bp, void* buf, int32_t size) {
 }
 
 int32_t iosCdvdBackGroundReadWOXm(IOSCdvdBackGround* bp, uint32_t iopAddr, int32_t size) {
-    if constexpr (kLater)
+    if constexpr (kLater) {
         std::printf("lsn %d cnt %d size %d iopbuf %p %s\n", bp->lsn, bp->read_cnt, size,
                     reinterpret_cast<void*>(uintptr_t(iopAddr)), bp->fileName);
+        readWithDiskState(bp, [&] {
+            return quvCdReadWOXm(uint32_t(bp->lsn) + uint32_t(bp->read_cnt) / kCdSectorSize,
+                                 uint32_t(size) / kCdSectorSize, iopAddr, &defaultCdRMode);
+        });
+        bp->read_cnt += size;
+        return bp->read_cnt >= bp->fileSize;
+    }
     quvCdReadWOXm(uint32_t(bp->lsn) + uint32_t(bp->read_cnt) / kCdSectorSize, uint32_t(size) / kCdSectorSize,
                   iopAddr, &defaultCdRMode);
     syncSleep();

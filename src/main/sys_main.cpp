@@ -153,6 +153,7 @@ void printTimers() { std::printf("frames: GlobalTimer %d vBlankCount %d\n", Glob
 int gameMain(int argc, char** argv) {
     ObjRegisterRenderHooks();
     frontendRegisterRenderHooks();
+    jimakuCaptionInit();
     debugRegisterRenderHooks();
     if (hostOptions().pal) systemStatus.VSYNC_TIMING = 1;
     krnSetFieldRate(systemStatus.VSYNC_TIMING != 0);

@@ -212,6 +212,16 @@ bool buildTexture(const char* name, const uint8_t* buf, const Kx2File& f, Textur
 }
 
 // One transfer into video memory at block, from an upload packet; bytes sent.
+// A freed entry past the common textures, taken again by the next registration so that
+// textures freed and registered again (the subtitles) do not use up the list; -1 when none.
+int freeEntry() {
+    int i = 0;
+    while (i < texLists && texList[i].segment == 0) i++;
+    for (; i < texLists; i++)
+        if (!texList[i].useFlag) return i;
+    return -1;
+}
+
 int tex_loadImage(const uint8_t* packet, const TextureData& t, int index, int block, int width, int format,
                   int w, int h) {
     const int64_t q = kx2_TransferQwords(format, w, h);
@@ -353,13 +363,21 @@ int tex_InitTexture(const char* texture_name, const void* buffer, int32_t size) 
         }
         return -1;
     }
-    if (texLists >= TEX_LIST_MAX) debug_assert(QR_MODULE, __LINE__);
+    const int reuse = freeEntry();
+    if (reuse < 0 && texLists >= TEX_LIST_MAX) debug_assert(QR_MODULE, __LINE__);
     Kx2File f;
     if (size < 0 || kx2_Read(name, buf, size_t(size < 0 ? 0 : size), &f) != 0) return -1;
-    const int no = texLists;
+    const int no = reuse >= 0 ? reuse : texLists;
     TextureList& e = texList[no];
     e.mipbegin = 0;
     e.texonvram[pri] = 0;
+    if (reuse >= 0) {
+        // The number may still stand for the freed texture in the lists of this frame.
+        for (int l = 0; l < TEX_DL_NUM; l++) {
+            e.texonvram[l] = 0;
+            if (curTex[l].texNo == no) curTex[l].texNo = -1;
+        }
+    }
     // Both lengths were checked above.
     std::snprintf(e.texdat.texture_path, sizeof e.texdat.texture_path, "%.*s", kTexPathBytes - 1, texture_name);
     std::snprintf(e.texdat.texture_name, sizeof e.texdat.texture_name, "%.*s", kTexNameBytes - 1, name);
@@ -389,6 +407,7 @@ int tex_InitTexture(const char* texture_name, const void* buffer, int32_t size) 
     }
     e.useFlag = 1;
     e.segment = int16_t(malloc_GetPartition());
+    if (reuse >= 0) return no;
     texLists++;
     if (texLists >= TEX_LIST_MAX) {
         std::printf("テクスチャが多すぎます.テクスチャリスト領域を増やしてください\n");

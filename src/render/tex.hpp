@@ -99,7 +99,8 @@ extern CurrentTexture curTex[TEX_DL_NUM];
 
 void tex_Init();
 // Registers the texture file buf[0, size) (the caller keeps and frees buf); the texture number,
-// or -1 when the name is taken or the file is refused.
+// or -1 when the name is taken or the file is refused. A freed entry past the common textures
+// (segment 0) is taken again before a new one.
 int tex_InitTexture(const char* texture_name, const void* buf, int32_t size);
 int tex_FreeTexture(int texIdx);
 // Makes texture texno ready in list pri; bytes uploaded.

@@ -75,6 +75,9 @@ protected:
 };
 
 TEST_F(TextE2e, DiskErrorBannerIsReadableAndBlinks) {
+    // The later edition notices the open tray only inside a background read, and this run has
+    // none; the unit tests of the background reads cover its disc states.
+    if constexpr (kLater) GTEST_SKIP() << "no background read in the sample run";
     ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kFrames), "--test-disc-error",
                                        std::to_string(kErrorFrame), "--dump-frames", dir});
     ASSERT_EQ(r.status, 0) << r.out;

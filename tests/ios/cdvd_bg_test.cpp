@@ -72,6 +72,7 @@ TEST_F(Disc, StreamRegistersUnderTheArchiveAndReadsToItsEnd) {
 }
 
 TEST_F(Disc, MissingDiscPausesUnlessEveryEntryAsksNotTo) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition's passes do not watch the drive";
     archive = {{"a.int", bytes(2048 * 64, 21)}, {"b.int", bytes(2048 * 64, 22)}};
     writeArchive();
     struct Case {
@@ -118,12 +119,56 @@ TEST_F(Disc, FailingReadInsideAHandlerDoesNotCloseTheRunningEntry) {
         stdoutCaptureBegin();
         idle(6);
         std::string out = stdoutCaptureEnd();
-        EXPECT_NE(out.find("back ground cd read err"), std::string::npos);
+        // The later edition retries inside the read without a line of its own.
+        EXPECT_EQ(out.find("back ground cd read err") != std::string::npos, !kLater);
         EXPECT_EQ(s.chunks, 1);
         EXPECT_FALSE(s.closedDuringRead);
         EXPECT_EQ(s.nameAfterRead, "c.int");
         EXPECT_EQ(s.closed, 1); // by the next pass
         EXPECT_EQ(iosCdvdBackGroundMgrEntryNum(), 0);
+    });
+}
+
+// Later edition: a read that finds the tray open waits in the disc-state steps (the entry's
+// not-ready calls, the game paused, the controllers off) and is issued again once the disc is
+// back; the pass itself never looks at the drive.
+TEST_F(Disc, LaterReadWaitsOutAnOpenTrayAndIsIssuedAgain) {
+    if constexpr (!kLater) GTEST_SKIP() << "the first edition watches the drive in the passes";
+    std::string data = bytes(2048 * 4, 25);
+    archive = {{"d.int", data}};
+    writeArchive();
+    run([&] {
+        Bg s;
+        systemStatus.GAME_PAUSE = 1;
+        iosPadEnable();
+        cdvdHostSetTrayOpenAtRead(8);
+        stdoutCaptureBegin();
+        IOSCdvdBackGround* bp = add("d.int", s);
+        const uint32_t lsn = uint32_t(bp->lsn);
+        idle(3);
+        EXPECT_EQ(iosCdvdDiskStatusGet(), CDVD_STATUS_DISKNOTREADY);
+        EXPECT_EQ(systemStatus.GAME_PAUSE, 1);
+        EXPECT_EQ(iosPadEnableGet(), 0);
+        EXPECT_EQ(s.data.size(), 0u);
+        idle(10);
+        std::string out = stdoutCaptureEnd();
+        EXPECT_GE(s.notReady, 2);
+        EXPECT_EQ(s.notReadyFirst, 1);
+        EXPECT_EQ(s.returned, 1);
+        EXPECT_EQ(iosCdvdDiskStatusGet(), CDVD_STATUS_DISKREADY);
+        EXPECT_EQ(systemStatus.GAME_PAUSE, 1); // as it was before the disc went away
+        EXPECT_EQ(iosPadEnableGet(), 1);
+        ASSERT_GE(s.data.size(), 2048u);
+        EXPECT_EQ(s.data.substr(0, 2048), data.substr(0, 2048));
+        int firstSector = 0;
+        for (auto& a : cdvdHostLog()) firstSector += a.kind == 'D' && a.lsn == lsn;
+        EXPECT_EQ(firstSector, 2); // failed with the tray open, then issued again
+        char line[128];
+        std::snprintf(line, sizeof line, "lsn %u cnt 0 size 2048 buf ", lsn);
+        EXPECT_NE(out.find(line), std::string::npos) << out;
+        EXPECT_NE(out.find(" d.int\n"), std::string::npos);
+        iosCdvdBackGroundMgrDelete(bp);
+        idle(2);
     });
 }
 

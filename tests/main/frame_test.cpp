@@ -10,6 +10,7 @@
 #include "src/ios/ios_cdvd_media.hpp"
 #include "src/main/sys_main.hpp"
 #include "src/render/rzb.hpp"
+#include "support/disc_watch.hpp"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,7 @@ namespace {
 TEST(FrameLoop, PausedWithADiscProblemSwapsButTheTimerStandsStill) {
     static uint32_t swapsAt15;
     extra = [](int frame) {
+        if (kLater && frame == 5) discWatchStart();
         if (frame == 10) {
             systemStatus.GAME_PAUSE = 1;
             cdvdHostSetTrayOpen(-1);

@@ -1,5 +1,6 @@
 // Sound driver: pitch, envelope, one-shots, transfers, stream channels, PCM channels, frames a
 // call, the remote-call binding and hostile packet lists.
+#include "support/stdout_capture.hpp"
 #include "platform/kernel.hpp"
 #include "snd_driver_fixture.hpp"
 #include "tools/adpcm_write.hpp"
@@ -156,9 +157,9 @@ TEST_F(SndDriverTest, BadPacketsAreDroppedOrClampedWithALine) {
         {{SND_KEY_ON, 0, 0x1000000, 0}, "snd: command 10: mask bits beyond 24 ignored\n"},
     };
     for (const Case& c : cases) {
-        ::testing::internal::CaptureStdout();
+        stdoutCaptureBegin();
         tick({c.p});
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.line);
+        EXPECT_EQ(stdoutCaptureEnd(), c.line);
     }
     EXPECT_EQ(std::string(reinterpret_cast<char*>(sndDriverMem(snd, 32)), 32), std::string(32, '\x5a'));
     EXPECT_EQ(st.word[SND_STATUS_SERIAL], 10u); // reported even when refused, so that no loader hangs
@@ -316,7 +317,7 @@ TEST_F(SndDriverTest, RandomPacketListsStayInBounds) {
             default: return uint32_t(rng() % 0x200000);
         }
     };
-    ::testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     for (int list = 0; list < 400; list++) {
         std::vector<SndPacket> p(rng() % 40);
         for (SndPacket& q : p) q = {commands[rng() % std::size(commands)], word(), word(), word()};
@@ -328,7 +329,7 @@ TEST_F(SndDriverTest, RandomPacketListsStayInBounds) {
         }
         for (int c = 0; c < kSndPcmChannels; c++) ASSERT_LT(st.word[SND_STATUS_PCM + c], kIopMemSize);
     }
-    ::testing::internal::GetCapturedStdout();
+    stdoutCaptureEnd();
 }
 
 } // namespace

@@ -50,7 +50,31 @@ TEST_F(TexTest, NamesAreBaseNamesAndSecondRegistrationIsRefused) {
         EXPECT_EQ(tex_FreeTexture(0), 0);
         EXPECT_EQ(tex_FreeTexture(0), -1);
         EXPECT_EQ(tex_GetTextureNo("brick"), -1);
-        EXPECT_EQ(reg("brick", f), 2); // a freed entry is not reused
+        EXPECT_EQ(reg("brick", f), 0); // the freed entry is taken again
+        EXPECT_EQ(tex_GetTextureNum(), 2);
+    });
+}
+
+// Textures freed and registered again (the subtitles) take freed entries past the common run;
+// a freed common entry stays free, and loaded textures keep their numbers.
+TEST_F(TexTest, FreedEntriesPastTheCommonRunAreTakenAgain) {
+    run([] {
+        const std::string f = kx2Write(kx2Pattern(KX2_RGB16, 8, 8, 1));
+        malloc_SetPartition(0);
+        reg("c0", f), reg("c1", f);
+        malloc_SetPartition(1);
+        reg("s0", f), reg("s1", f), reg("s2", f);
+        EXPECT_EQ(tex_FreeTexture(1), 0);
+        EXPECT_EQ(tex_FreeTexture(3), 0);
+        EXPECT_EQ(reg("n0", f), 3);
+        EXPECT_EQ(reg("n1", f), 5);
+        EXPECT_EQ(tex_GetTextureNo("s0"), 2);
+        EXPECT_EQ(tex_GetTextureNo("s2"), 4);
+        for (int i = 0; i < 3 * TEX_LIST_MAX; i++) {
+            EXPECT_EQ(tex_FreeTexture(3), 0);
+            ASSERT_EQ(reg("n0", f), 3) << i;
+        }
+        EXPECT_EQ(tex_GetTextureNum(), 6);
     });
 }
 

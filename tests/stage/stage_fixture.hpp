@@ -17,12 +17,14 @@ namespace stagetest {
 inline std::function<void(int)> onFrame;
 inline int frameNo;
 
-inline std::string bootGame(int frames, std::function<void(int)> hook) {
+// dumpDir: where the shown frames are written as PNGs (none when empty).
+inline std::string bootGame(int frames, std::function<void(int)> hook, const std::string& dumpDir = "") {
     krnReset();
     hostOptions() = HostOptions{};
     hostOptions().headless = true;
     hostOptions().frames = frames + 1; // the hook of the last frame runs too
     hostOptions().disc = QR_TEST_DISC;
+    hostOptions().dumpFrames = dumpDir;
     systemStatus.VSYNC_TIMING = 0;
     systemStatus.FRAME_STEP = 2;
     onFrame = std::move(hook);

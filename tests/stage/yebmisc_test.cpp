@@ -3,7 +3,9 @@
 #include "platform/cdvd.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
 #include "src/stage/yebmisc.hpp"
+#include "qr_config.hpp"
 #include "stage/stage_fixture.hpp"
+#include "support/disc_watch.hpp"
 
 #include <string>
 
@@ -12,6 +14,7 @@ namespace {
 TEST(YebMisc, DiskErrorBannerShowsInFrames1To15And32To40) {
     std::string shown;
     stagetest::bootGame(160, [&](int f) {
+        if (kLater && f == 35) discWatchStart();
         if (f == 40) cdvdHostSetTrayOpen(96);
         if (iosCdvdDiskStatusGet() != 0) shown += yebDiskBannerShown ? '#' : '.';
     });
