@@ -2,6 +2,7 @@
 
 #include "tools/archive_write.hpp"
 #include "tools/font_image.hpp"
+#include "tools/model_fixtures.hpp"
 #include "tools/pack_write.hpp"
 
 #include <cstdio>
@@ -43,6 +44,12 @@ std::vector<PackMember> samplePack(const std::string& stem, int members) {
     return v;
 }
 
+std::vector<PackMember> fixturePack(const std::vector<FixtureMember>& fx) {
+    std::vector<PackMember> v;
+    for (const FixtureMember& m : fx) v.push_back({m.name, m.data, m.label, 0, uint32_t(v.size())});
+    return v;
+}
+
 } // namespace
 
 int discBuild(const DiscBuildOptions& opt) {
@@ -78,13 +85,18 @@ int discBuild(const DiscBuildOptions& opt) {
     archive.push_back({"COMMON.DF", packWriteDF(common)});
     archive.push_back({"MOTION1.DF", packWriteDF(samplePack("motion1", 2))});
     archive.push_back({"MOTION2.DF", packWriteDF(samplePack("motion2", 1))});
-    // Stage packs, empty until the stages get content: the demonstration chain (the same names
-    // in both editions) and the rows the tests enter.
+    // Stage packs: the title and the first play stage carry the sample models; the rest of the
+    // demonstration chain (the same names in both editions) and the rows the tests enter are
+    // empty until the stages get content.
     for (const char* stage :
          {"STGONLYSAMPLE_WARNING", "STGONLYSAMPLE_E3_TITLE", "STGONLYSAMPLE_INST1", "STGONLYSAMPLE_ST13B",
           "STGONLYSAMPLE_ST13D", "STGONLYSAMPLE_ST13C", "STGONLYSAMPLE_ST01B", "STGONLYSAMPLE_ST09A",
           "STGONLYSAMPLE_ST04A", "STGST13B", "STGST25A", "STGNOCD_VEMO"})
-        archive.push_back({std::string(stage) + ".DF", packWriteDF({})});
+        archive.push_back({std::string(stage) + ".DF",
+                           packWriteDF(std::string(stage) == "STGONLYSAMPLE_E3_TITLE" ? fixturePack(modelFixtures())
+                                       : std::string(stage) == "STGONLYSAMPLE_ST13B"
+                                           ? fixturePack(modelFixturesSmall())
+                                           : std::vector<PackMember>{})});
     files.push_back({root / dir / "DFDATAS" / "DATA.DF", archiveWrite(archive)});
 
     for (auto& [path, bytes] : files) {

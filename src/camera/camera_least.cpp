@@ -8,3 +8,5 @@ float* GetCameraPos() {
     return nullptr;
 }
 void InitCamera() {}
+void InitPluralCameraSet() {}
+void InitCameraSetManager() {}

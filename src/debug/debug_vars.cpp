@@ -6,6 +6,7 @@
 int32_t debug_frame;
 int32_t debug_printf_flag;
 int32_t debug_profile_type;
+int32_t debug_shadow_flag;
 
 namespace {
 
@@ -37,6 +38,7 @@ void debug_VariableInit() {
     debug_frame = 15;
     debug_printf_flag = 0;
     debug_profile_type = 0;
+    debug_shadow_flag = 0;
 }
 
 void debug_Menu() {}

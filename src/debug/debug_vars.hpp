@@ -6,6 +6,7 @@
 extern int32_t debug_frame;
 extern int32_t debug_printf_flag;
 extern int32_t debug_profile_type;
+extern int32_t debug_shadow_flag; // 1 marks skinned materials NoShadow; 2 wire volumes; 3 no volumes
 
 int debug_TryToGetStartStage();
 void debug_VariableInit();

@@ -1,5 +1,4 @@
-// Least forms until the debug bars, shadows, fog, the model packet builder and the
-// front end are built: nothing is registered, drawn or moved.
+// Least forms until the debug bars, shadows, fog and the front end are built: nothing is registered, drawn or moved.
 #include "src/render/render_least.hpp"
 
 int32_t staffRollStartFlag;
@@ -12,5 +11,5 @@ void shadow_Reset() {}
 void shadow_Draw() {}
 void shadow_KillShadow(int) {}
 void fog_DrawFog() {}
-void pac_Init() {}
+void shadow_MakeObjectData(PObj*) {}
 void staffRollMain() {}

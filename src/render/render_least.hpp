@@ -1,6 +1,5 @@
 // Least forms of what the rasteriser base and the post effects call in modules still to come:
-// the debug bars, shadows and depth fog, the
-// model packet builder and the front end's staff roll and screen number.
+// the debug bars, shadows and depth fog and the front end's staff roll and screen number.
 #pragma once
 
 #include "src/debug/debug_print.hpp"
@@ -14,7 +13,9 @@ void shadow_Reset();
 void shadow_Draw();
 void shadow_KillShadow(int mode);
 void fog_DrawFog();
-void pac_Init();
+struct PObj;
+// Prepares a freshly loaded shadow model; the parsed file it keeps is already its own.
+void shadow_MakeObjectData(PObj* o);
 void staffRollMain();
 
 extern int32_t staffRollStartFlag;

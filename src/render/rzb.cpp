@@ -14,6 +14,7 @@
 #include "src/object/object.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/mc.hpp"
+#include "src/render/pac.hpp"
 #include "src/render/render_least.hpp"
 #include "src/render/rzb_post.hpp"
 #include "src/render/rzb_view.hpp"

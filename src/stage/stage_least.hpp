@@ -1,12 +1,10 @@
 // Least forms of the stage modules still to come that the bring-up calls: scene objects and stage
-// light, the pack-member loaders' registries, the back stage and the stage-change scripts.
+// light, the motion registries, the back stage and the stage-change scripts.
 #pragma once
 
 void InitStageLight(int stage);
 // Builds the scene of an empty stage: the scene object list and the camera objects.
 void InitSceneObjects(int stage);
-void InitCharFileManager();
-void ResetCharFileManager();
 void ResetStatic2MotionManager(int swapId);
 void ResetDynamicMotionManager();
 void backStageProcessOutStage();

@@ -28,6 +28,7 @@
 #include "src/render/dl.hpp"
 #include "src/render/render_stage_least.hpp"
 #include "src/sound/snd_stage_least.hpp"
+#include "src/stage/loader.hpp"
 #include "src/stage/stage_least.hpp"
 #include "src/stage/stgmgr.hpp"
 
