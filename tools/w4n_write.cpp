@@ -21,7 +21,7 @@ struct Out {
     template <class T>
     uint32_t table(const std::vector<T>& v, const std::string& w) {
         align();
-        mark(w);
+        if (!v.empty()) mark(w);
         uint32_t a = at();
         for (const T& x : v) put(x);
         return v.empty() ? 0 : a;
