@@ -50,6 +50,12 @@ std::vector<PackMember> fixturePack(const std::vector<FixtureMember>& fx) {
     return v;
 }
 
+// 2: the stage pack carries every sample model, 1: a few, 0: none.
+int fixtureStage(const std::string& pack) {
+    if (pack == "STGONLYSAMPLE_E3_TITLE" || pack == "STGONLYSAMPLE_WARNING") return 2;
+    return pack == "STGONLYSAMPLE_ST13B" ? 1 : 0;
+}
+
 } // namespace
 
 int discBuild(const DiscBuildOptions& opt) {
@@ -85,17 +91,17 @@ int discBuild(const DiscBuildOptions& opt) {
     archive.push_back({"COMMON.DF", packWriteDF(common)});
     archive.push_back({"MOTION1.DF", packWriteDF(samplePack("motion1", 2))});
     archive.push_back({"MOTION2.DF", packWriteDF(samplePack("motion2", 1))});
-    // Stage packs: the title and the first play stage carry the sample models; the rest of the
-    // demonstration chain (the same names in both editions) and the rows the tests enter are
-    // empty until the stages get content.
+    // Stage packs: the first stage of each edition's demonstration (the title, the warning
+    // screen) carries every sample model, the first play stage a few; the rest of the chain (the
+    // same names in both editions) and the rows the tests enter are empty until the stages get
+    // content.
     for (const char* stage :
          {"STGONLYSAMPLE_WARNING", "STGONLYSAMPLE_E3_TITLE", "STGONLYSAMPLE_INST1", "STGONLYSAMPLE_ST13B",
           "STGONLYSAMPLE_ST13D", "STGONLYSAMPLE_ST13C", "STGONLYSAMPLE_ST01B", "STGONLYSAMPLE_ST09A",
           "STGONLYSAMPLE_ST04A", "STGST13B", "STGST25A", "STGNOCD_VEMO"})
         archive.push_back({std::string(stage) + ".DF",
-                           packWriteDF(std::string(stage) == "STGONLYSAMPLE_E3_TITLE" ? fixturePack(modelFixtures())
-                                       : std::string(stage) == "STGONLYSAMPLE_ST13B"
-                                           ? fixturePack(modelFixturesSmall())
+                           packWriteDF(fixtureStage(stage) == 2   ? fixturePack(modelFixtures())
+                                       : fixtureStage(stage) == 1 ? fixturePack(modelFixturesSmall())
                                            : std::vector<PackMember>{})});
     files.push_back({root / dir / "DFDATAS" / "DATA.DF", archiveWrite(archive)});
 
