@@ -63,7 +63,7 @@ W4nObjectSpec boxObject(const std::string& name, float h, bool normals, const st
 }
 
 std::string texture(int w) {
-    return kx2Write(kx2Pattern(KX2W_RGB32, w, w, 1));
+    return kx2Write(kx2Pattern(KX2_RGB32, w, w, 1));
 }
 
 } // namespace

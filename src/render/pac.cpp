@@ -1,7 +1,7 @@
 #include "src/render/pac.hpp"
 
 #include "src/debug/debug_assert.hpp"
-#include "src/debug/debug_least.hpp"
+#include "src/debug/debug_stats.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_pack_inflate.hpp"
 #include "src/render/dl.hpp"
@@ -90,7 +90,7 @@ void pac_continueTag() {
     if (c == 1) {
         char msg[64];
         std::snprintf(msg, sizeof msg, "pac_continueTag:Packet too small. %d\n", c);
-        debug_assertMessage("render/pac", __LINE__, msg);
+        debug_assertMessage(QR_MODULE, __LINE__, msg);
     }
     room(32);
     fillPiece();

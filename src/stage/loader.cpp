@@ -1,14 +1,14 @@
 #include "src/stage/loader.hpp"
 
 #include "qr_config.hpp"
-#include "src/camera/camera_least.hpp"
+#include "src/camera/camera.hpp"
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_memory.hpp"
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/motion/skb.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/pobj.hpp"
-#include "src/render/render_least.hpp"
+#include "src/render/shadow.hpp"
 
 #include <cstdio>
 #include <cstring>

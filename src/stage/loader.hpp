@@ -1,6 +1,7 @@
-// Pack-member loaders and their registries: the character table (per model id the model, shadow
-// model, skeleton and collision with their segment) and the model loaders. A member the loader
-// refuses is consumed, named on the console with the reason, and leaves the table as it was.
+// Pack-member loaders and their registries, reset at every stage change: the character table (per
+// model id the model, shadow model, skeleton and collision with their segment), the motions, and
+// the model loaders. A member the loader refuses is consumed, named on the console with the
+// reason, and leaves the table as it was.
 #pragma once
 
 #include "qr_ids.hpp"
@@ -27,6 +28,8 @@ extern int32_t charSerialNo;
 
 void InitCharFileManager();
 void ResetCharFileManager();
+void ResetStatic2MotionManager(int swapId);
+void ResetDynamicMotionManager();
 PObj* GetPObjAddress(int id);
 
 int32_t ReadModelFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv, int32_t row,

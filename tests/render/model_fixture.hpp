@@ -26,7 +26,7 @@ protected:
 };
 
 inline int loadTexture(const std::string& name) {
-    const std::string f = kx2Write(kx2Pattern(KX2W_RGB32, 8, 8, 1));
+    const std::string f = kx2Write(kx2Pattern(KX2_RGB32, 8, 8, 1));
     return tex_InitTexture(name.c_str(), f.data(), int32_t(f.size()));
 }
 

@@ -1,7 +1,7 @@
 // Model and skeleton loaders: the character table, serial numbers, refusals and the resets.
 #include "tests/render/model_fixture.hpp"
 
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/stage/loader.hpp"
 #include "tools/skb_write.hpp"
 
