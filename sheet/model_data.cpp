@@ -62,8 +62,7 @@ struct Built {
     std::array<int, 4> listed{};
 };
 
-template <size_t K>
-void put(char (&out)[K], const char* s) {
+template <size_t K> void put(char (&out)[K], const char* s) {
     std::snprintf(out, K, "%s", s);
 }
 
@@ -76,7 +75,8 @@ int16_t listId(Built& b, int field, const char* name) {
 }
 
 [[maybe_unused]] void store(ModelDataT<false>& m, Built&, const Names& n) {
-    put(m.polygon, n.polygon), put(m.shadow, n.shadow), put(m.skelton, n.skelton), put(m.collision, n.collision);
+    put(m.polygon, n.polygon), put(m.shadow, n.shadow), put(m.skelton, n.skelton),
+        put(m.collision, n.collision);
 }
 [[maybe_unused]] void store(ModelDataT<true>& m, Built& t, const Names& n) {
     m.polygon = listId(t, MD_POLYGON, n.polygon);
@@ -116,7 +116,8 @@ const Built& built() {
         }
         for (const Row& g : kRows) {
             Names& n = t.names[g.row];
-            put(n.polygon, g.polygon), put(n.shadow, g.shadow), put(n.skelton, g.skelton), put(n.collision, g.collision);
+            put(n.polygon, g.polygon), put(n.shadow, g.shadow), put(n.skelton, g.skelton),
+                put(n.collision, g.collision);
             ModelData& m = t.rows[g.row];
             m.y = g.y;
             m.lightRate = g.lightRate;

@@ -36,8 +36,10 @@ std::vector<W4NVECTOR> boxCorners(float h) {
 }
 
 // The six faces as strips of four corners (two triangles each).
-constexpr int kFace[6][4] = {{0, 2, 4, 6}, {1, 5, 3, 7}, {0, 4, 1, 5}, {2, 3, 6, 7}, {0, 1, 2, 3}, {4, 6, 5, 7}};
-const W4NVECTOR kFaceNormal[6] = {{1, 0, 0, 0}, {-1, 0, 0, 0}, {0, 1, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, 0}, {0, 0, -1, 0}};
+constexpr int kFace[6][4] = {{0, 2, 4, 6}, {1, 5, 3, 7}, {0, 4, 1, 5},
+                             {2, 3, 6, 7}, {0, 1, 2, 3}, {4, 6, 5, 7}};
+const W4NVECTOR kFaceNormal[6] = {{1, 0, 0, 0},  {-1, 0, 0, 0}, {0, 1, 0, 0},
+                                  {0, -1, 0, 0}, {0, 0, 1, 0},  {0, 0, -1, 0}};
 
 W4nObjectSpec boxObject(const std::string& name, float h, bool normals, const std::string& tex) {
     W4nObjectSpec o;

@@ -12,7 +12,8 @@ std::string skbWrite(const std::vector<Skelton>& nodes, int32_t shapeCount) {
     return s;
 }
 
-Skelton skbNode(float x, float y, float z, int32_t child, int32_t sibling, int32_t parent, int32_t focusLink) {
+Skelton skbNode(float x, float y, float z, int32_t child, int32_t sibling, int32_t parent,
+                int32_t focusLink) {
     Skelton n{};
     n.focusLink = focusLink;
     n.pos[0] = x, n.pos[1] = y, n.pos[2] = z, n.pos[3] = 1.0f;

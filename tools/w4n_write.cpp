@@ -12,14 +12,12 @@ struct Out {
     void mark(const std::string& w) {
         if (sec) sec->push_back({w, at()});
     }
-    template <class T>
-    uint32_t put(const T& v) {
+    template <class T> uint32_t put(const T& v) {
         uint32_t a = at();
         s.append(reinterpret_cast<const char*>(&v), sizeof v);
         return a;
     }
-    template <class T>
-    uint32_t table(const std::vector<T>& v, const std::string& w) {
+    template <class T> uint32_t table(const std::vector<T>& v, const std::string& w) {
         align();
         if (!v.empty()) mark(w);
         uint32_t a = at();
@@ -127,6 +125,12 @@ TEXDAT w4nTexture(const std::string& name, float repeatU, float repeatV) {
 }
 
 STRPDAT w4nVertex(int vertex, int normal, int texuv, int color, int material, int texture) {
-    return STRPDAT{0, 0, int16_t(vertex), int16_t(normal), int16_t(texuv), int16_t(color), int16_t(material),
+    return STRPDAT{0,
+                   0,
+                   int16_t(vertex),
+                   int16_t(normal),
+                   int16_t(texuv),
+                   int16_t(color),
+                   int16_t(material),
                    int16_t(texture)};
 }

@@ -36,8 +36,9 @@ void BM_ConvertSampleModels(benchmark::State& state) {
     malloc_SetPartition(1);
     for (auto _ : state) {
         for (const FixtureMember& m : models) {
-            PObj* o = m.name.ends_with(".w4s") ? AllocPObj(m.data.data(), int32_t(m.data.size()), m.name.c_str())
-                                               : InitPObj(m.data.data(), int32_t(m.data.size()), m.name.c_str(), 0, 0, 0);
+            PObj* o = m.name.ends_with(".w4s")
+                          ? AllocPObj(m.data.data(), int32_t(m.data.size()), m.name.c_str())
+                          : InitPObj(m.data.data(), int32_t(m.data.size()), m.name.c_str(), 0, 0, 0);
             benchmark::DoNotOptimize(o);
         }
         state.PauseTiming();

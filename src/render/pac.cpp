@@ -47,9 +47,10 @@ void pac_error(const char* caller, int code) {
         "IN %s\n%s:NoTexture Polygon(s) exist(s).\n",
         nullptr,
     };
-    static const char* const kReason[] = {"bad vertex",      "skinned model without normals", "bad weight",
-                                          "too many weights", "vertex without weight",         "polygon without texture",
-                                          "bad vertex colour"};
+    static const char* const kReason[] = {
+        "bad vertex",       "skinned model without normals", "bad weight",
+        "too many weights", "vertex without weight",         "polygon without texture",
+        "bad vertex colour"};
     if (kText[code]) std::printf(kText[code], pkt.name, caller);
     refuse(kReason[code]);
 }
@@ -58,8 +59,9 @@ void pac_error(const char* caller, int code) {
 void room(uint32_t n) {
     size_t used = size_t(pkt.ptr - pkt.dmatag);
     if (used + n > size_t(kPacWorkBytes)) {
-        std::printf("IN OBJECT \"%s\"\nHUGE PACKET (SIZE:0x%x) APPEARED\nMAYBE INFLATE MEMORY AREA WAS BROKEN.\n",
-                    pkt.name, unsigned(used + n));
+        std::printf(
+            "IN OBJECT \"%s\"\nHUGE PACKET (SIZE:0x%x) APPEARED\nMAYBE INFLATE MEMORY AREA WAS BROKEN.\n",
+            pkt.name, unsigned(used + n));
         refuse("packet too large");
     }
 }
@@ -126,8 +128,8 @@ void pac_checkDivide(int n) {
     int v = (c - 1) / pkt.kruSize;
     if (c + n * pkt.kruSize > kPacPieceQwords) {
     } else if (v * 3 + n * 3 + 1 > kPacPieceQwords) {
-        std::printf("tqx over! cut! %d/%d polys:%d/%d fchain:%d kru+tqx:%d\n", c + n * pkt.kruSize, kPacPieceQwords,
-                    totalPolygonNum, pkt.kruSize, totalStripChain, c + 1 + v * 3);
+        std::printf("tqx over! cut! %d/%d polys:%d/%d fchain:%d kru+tqx:%d\n", c + n * pkt.kruSize,
+                    kPacPieceQwords, totalPolygonNum, pkt.kruSize, totalStripChain, c + 1 + v * 3);
     } else {
         return;
     }
@@ -220,8 +222,8 @@ int pac_getWeight(const ObjectHeader* h, const STRPDAT& r, Weight out[2]) {
     }
     if (found == 0) pac_error("pac_getWeight", ERR_NOWEIGHT);
     if (found == 3) {
-        std::printf("vertex has 3 cluster-weights %d(%f) %d(%f) %d(%f)\n", w[0].node, double(w[0].weight), w[1].node,
-                    double(w[1].weight), w[2].node, double(w[2].weight));
+        std::printf("vertex has 3 cluster-weights %d(%f) %d(%f) %d(%f)\n", w[0].node, double(w[0].weight),
+                    w[1].node, double(w[1].weight), w[2].node, double(w[2].weight));
         std::stable_sort(w, w + 3, [](const Weight& a, const Weight& b) { return a.weight > b.weight; });
         w[0].weight += w[2].weight;
     }
@@ -350,8 +352,7 @@ int pac_makeStrip(uint8_t** out, ObjectHeader* h, PolygonPacketObject* e, int m,
     return size;
 }
 
-template <size_t K>
-void copyName(char (&out)[K], const char* s) {
+template <size_t K> void copyName(char (&out)[K], const char* s) {
     size_t n = strnlen(s, K - 1);
     std::memcpy(out, s, n);
     out[n] = 0;
@@ -381,9 +382,10 @@ void pac_getTextureInfo(TextureTable* row, const ObjectHeader* h, int t) {
     row->ReflectionMap = row->ReflectionTextureNo >= 0;
 }
 
-MaterialTable* makeMaterialTable(const ObjectHeader* h, int lightingType, int alphaFunc, int skinned, bool line) {
-    auto* mt = static_cast<MaterialTable*>(pobj_Take(int(sizeof(MaterialTable)) * std::max(h->material_num, 1),
-                                                     "pac_makePacket:No Memory.\n"));
+MaterialTable* makeMaterialTable(const ObjectHeader* h, int lightingType, int alphaFunc, int skinned,
+                                 bool line) {
+    auto* mt = static_cast<MaterialTable*>(
+        pobj_Take(int(sizeof(MaterialTable)) * std::max(h->material_num, 1), "pac_makePacket:No Memory.\n"));
     for (int i = 0; i < h->material_num; i++) {
         const MATDAT& md = h->material_table[i];
         MaterialTable& m = mt[i];
@@ -401,22 +403,25 @@ MaterialTable* makeMaterialTable(const ObjectHeader* h, int lightingType, int al
 }
 
 TextureTable* makeTextureTable(const ObjectHeader* h) {
-    auto* tt = static_cast<TextureTable*>(pobj_Take(int(sizeof(TextureTable)) * std::max(h->texture_num, 1),
-                                                    "pac_makePacket:No Memory.\n"));
+    auto* tt = static_cast<TextureTable*>(
+        pobj_Take(int(sizeof(TextureTable)) * std::max(h->texture_num, 1), "pac_makePacket:No Memory.\n"));
     for (int t = 0; t < h->texture_num; t++) pac_getTextureInfo(&tt[t], h, t);
     return tt;
 }
 
 // Blend shapes rewrite positions and normals: keep the untouched bases beside them.
 void pac_makeShapeTable(ObjectHeader* h) {
-    h->work1 = static_cast<W4NVECTOR*>(pobj_Take(16 * std::max(h->vertex_num, 1), "pac_makeShapeTable:No Memory.\n"));
-    h->work2 = static_cast<W4NVECTOR*>(pobj_Take(16 * std::max(h->normal_num, 1), "pac_makeShapeTable:No Memory.\n"));
+    h->work1 = static_cast<W4NVECTOR*>(
+        pobj_Take(16 * std::max(h->vertex_num, 1), "pac_makeShapeTable:No Memory.\n"));
+    h->work2 = static_cast<W4NVECTOR*>(
+        pobj_Take(16 * std::max(h->normal_num, 1), "pac_makeShapeTable:No Memory.\n"));
     if (h->vertex_num) std::memcpy(h->work1, h->vertex_table, size_t(h->vertex_num) * 16);
     if (h->normal_num) std::memcpy(h->work2, h->normal_table, size_t(h->normal_num) * 16);
 }
 
 void makeLineObject(LinePacketObject* e, ObjectHeader* h, PObj* o, int lightingType) {
-    auto* ld = static_cast<LineData*>(pobj_Take(int(sizeof(LineData)) * (h->polygon_num + 1), "pac_makePacket:No Memory.\n"));
+    auto* ld = static_cast<LineData*>(
+        pobj_Take(int(sizeof(LineData)) * (h->polygon_num + 1), "pac_makePacket:No Memory.\n"));
     e->matTable = makeMaterialTable(h, lightingType, o->alphaFunc, o->cluster_num > 0, true);
     e->numofMatTable = h->material_num;
     e->texTable = makeTextureTable(h);
@@ -448,7 +453,8 @@ void makeLineObject(LinePacketObject* e, ObjectHeader* h, PObj* o, int lightingT
     }
     ld[h->polygon_num] = LineData{};
     ld[h->polygon_num].type = TYPE_NONE;
-    e->linePacTable = static_cast<LinePacket*>(pobj_Take(int(sizeof(LinePacket)), "pac_makePacket:No Memory.\n"));
+    e->linePacTable =
+        static_cast<LinePacket*>(pobj_Take(int(sizeof(LinePacket)), "pac_makePacket:No Memory.\n"));
     e->linePacTable->linePac = ld;
 }
 
@@ -469,7 +475,8 @@ void makePolygonObject(PolygonPacketObject* e, ObjectHeader* h, PObj* o, int lig
             uint8_t* data = nullptr;
             int size = pac_makeStrip(&data, h, e, m, t, o, &e->checkSum);
             if (size == 0) continue;
-            auto* p = static_cast<PolygonPacket*>(pobj_Take(int(sizeof(PolygonPacket)), "pac_makePacket:No Memory.\n"));
+            auto* p = static_cast<PolygonPacket*>(
+                pobj_Take(int(sizeof(PolygonPacket)), "pac_makePacket:No Memory.\n"));
             *p = PolygonPacket{};
             p->matNo = int16_t(m);
             p->texIdx = int16_t(t);
@@ -490,9 +497,11 @@ void makePolygonObject(PolygonPacketObject* e, ObjectHeader* h, PObj* o, int lig
     if (h->shape_num == 0) return;
     PolygonPacket** tail = &e->polyPacTable1;
     for (const PolygonPacket* p = e->polyPacTable0; p; p = p->next) {
-        auto* q = static_cast<PolygonPacket*>(pobj_Take(int(sizeof(PolygonPacket)), "pac_makePacket:No Memory.\n"));
+        auto* q =
+            static_cast<PolygonPacket*>(pobj_Take(int(sizeof(PolygonPacket)), "pac_makePacket:No Memory.\n"));
         *q = *p;
-        q->polyPac = static_cast<uint8_t*>(pobj_Take(int(p->sizeofPolyPac), "pac_copyStrip:No Enough Memory for Packet.\n"));
+        q->polyPac = static_cast<uint8_t*>(
+            pobj_Take(int(p->sizeofPolyPac), "pac_copyStrip:No Enough Memory for Packet.\n"));
         std::memcpy(q->polyPac, p->polyPac, p->sizeofPolyPac);
         q->next = nullptr;
         *tail = q;
@@ -510,8 +519,8 @@ void pac_setMaterialPacket(MaterialTable* m) {
     static constexpr uint64_t kAlpha[4] = {0x8000000044, 0x8000000044, 0x8000000048, 0x8000000042};
     static constexpr uint64_t kClamp[4] = {5, 4, 1, 0};
     MaterialPacket& p = m->MatPac;
-    p = MaterialPacket{{0, 0, 0, 0x6C048000}, {0x1000000000008003, 14}, {kAlpha[m->SemiTrans], 66},
-                       {kClamp[m->Repeat], 8},  {m->NoShadow, 74},       {0x15000000, 0, 0, 0}};
+    p = MaterialPacket{{0, 0, 0, 0x6C048000},  {0x1000000000008003, 14}, {kAlpha[m->SemiTrans], 66},
+                       {kClamp[m->Repeat], 8}, {m->NoShadow, 74},        {0x15000000, 0, 0, 0}};
 }
 
 int pac_makePacket(PObj* o, int lightingType, int skinned) {
@@ -534,7 +543,8 @@ int pac_makePacket(PObj* o, int lightingType, int skinned) {
             pobj_Take(int(sizeof(PolygonPacketObject)) * o->object_num, "pac_makePacket:No Memory.\n"));
         for (int i = 0; i < o->object_num; i++) e[i] = PolygonPacketObject{};
         copyName(e[0].obj_name, o->object_name);
-        for (int i = 0; i < o->object_num; i++) makePolygonObject(&e[i], &o->object_header[i], o, lightingType, skinned);
+        for (int i = 0; i < o->object_num; i++)
+            makePolygonObject(&e[i], &o->object_header[i], o, lightingType, skinned);
         o->pac = e;
         return 0;
     } catch (const ModelRefused& r) {

@@ -102,7 +102,15 @@ struct PacData {
     float min_xyz[4], max_xyz[4];
 };
 
-enum PacError : int { ERR_VERTEX, ERR_NORMAL, ERR_WEIGHT, ERR_TOOMUCHWEIGHT, ERR_NOWEIGHT, ERR_TEXUV, ERR_VCOLOR };
+enum PacError : int {
+    ERR_VERTEX,
+    ERR_NORMAL,
+    ERR_WEIGHT,
+    ERR_TOOMUCHWEIGHT,
+    ERR_NOWEIGHT,
+    ERR_TEXUV,
+    ERR_VCOLOR
+};
 
 inline constexpr int kPacPieceQwords = 192;
 inline constexpr int kPacWorkBytes = 0x100000;

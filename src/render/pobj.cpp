@@ -27,8 +27,7 @@ void boxCorners(float out[8][4], const float lo[3], const float hi[3]) {
 }
 
 // Runs one model build; a refusal frees everything the build took.
-template <class F>
-PObj* build(F&& f) {
+template <class F> PObj* build(F&& f) {
     taken.clear();
     PObj* o = nullptr;
     try {
@@ -131,7 +130,7 @@ PObj* InitPObjById(const void* buf, int32_t size, const char* filename, int id) 
 }
 
 void MakeBoundingBox(PObj* o) {
-    o->Bounding = static_cast<float (*)[8][4]>(pobj_Take(128 * o->object_num, "allocPObj:No Memory.\n"));
+    o->Bounding = static_cast<float(*)[8][4]>(pobj_Take(128 * o->object_num, "allocPObj:No Memory.\n"));
     float alo[3] = {kBoxLimit, kBoxLimit, kBoxLimit}, ahi[3] = {-kBoxLimit, -kBoxLimit, -kBoxLimit};
     for (int i = 0; i < o->object_num; i++) {
         const ObjectHeader& h = o->object_header[i];
@@ -178,7 +177,8 @@ int MakePacket(PObj* o) {
         *d->light = Light{};
         d->light->id = md.lighting_type;
         d->polygon = o;
-        d->rts = static_cast<ObjDat*>(pobj_Take(int(sizeof(ObjDat)) * o->object_num, "MakePacket:No Memory.\n"));
+        d->rts =
+            static_cast<ObjDat*>(pobj_Take(int(sizeof(ObjDat)) * o->object_num, "MakePacket:No Memory.\n"));
         std::fill(d->rts, d->rts + o->object_num, ObjDat{});
         o->firstdobj = d;
         if (md.lighting_type != 4 && o->load_address && w4n_MakePacket(d) != 0) {

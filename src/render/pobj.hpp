@@ -10,12 +10,13 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 struct DObj;
 
 struct PObj {
-    char object_name[32]; // base name: no directory, cut at the first "."
-    int32_t id;           // serial number given by the loader
+    char object_name[32];  // base name: no directory, cut at the first "."
+    int32_t id;            // serial number given by the loader
     W4nFile* load_address; // the parsed file, until the loader drops it
     DObj* firstdobj;
     uint16_t link_dobjs;
@@ -36,23 +37,13 @@ inline constexpr int kModelNone = MODEL_NONE; // the id of display objects witho
 
 // One row of the model table. The first edition keeps the paths in the row; the later edition
 // keeps ids into one name list per field (-1 for none). Read names through modelDataName.
-template <bool Later>
-struct ModelDataT {
-    char polygon[64];
-    char shadow[64];
-    char skelton[48];
-    char collision[64];
-    char commonStr1[32], commonStr2[32];
-    float x, y, z;
-    float lightRate, ambientRate;
-    float shadowLength;
-    uint8_t lighting_type : 4;
-    uint8_t clipKind : 4;
-    uint8_t alphaFunc : 4;
-};
-template <>
-struct ModelDataT<true> {
-    int16_t polygon, shadow, skelton, collision;
+template <bool Later, int Bytes> using ModelFileName = std::conditional_t<Later, int16_t, char[Bytes]>;
+
+template <bool Later> struct ModelDataT {
+    ModelFileName<Later, 64> polygon;
+    ModelFileName<Later, 64> shadow;
+    ModelFileName<Later, 48> skelton;
+    ModelFileName<Later, 64> collision;
     char commonStr1[32], commonStr2[32];
     float x, y, z;
     float lightRate, ambientRate;

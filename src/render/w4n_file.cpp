@@ -12,8 +12,7 @@ namespace {
 struct Carve {
     uint8_t* base = nullptr;
     size_t off = 0;
-    template <class T>
-    T* take(size_t n) {
+    template <class T> T* take(size_t n) {
         size_t at = (off + 15) & ~size_t(15);
         off = at + n * sizeof(T);
         if (!base || n == 0) return nullptr;
@@ -31,11 +30,8 @@ struct Parser {
         if (!why) why = w;
         return false;
     }
-    bool fits(uint32_t off, uint64_t n, uint32_t rec) const {
-        return off <= size && n * rec <= size - off;
-    }
-    template <class T>
-    T at(uint32_t off) const {
+    bool fits(uint32_t off, uint64_t n, uint32_t rec) const { return off <= size && n * rec <= size - off; }
+    template <class T> T at(uint32_t off) const {
         T v;
         std::memcpy(&v, b + off, sizeof v);
         return v;
@@ -43,8 +39,7 @@ struct Parser {
     uint32_t u32(uint32_t off) const { return at<uint32_t>(off); }
 
     // A table of t.num records of T; copied when the carve has a base.
-    template <class T>
-    bool table(const W4NTABLE& t, Carve& c, T*& out, int32_t& num, const char* what) {
+    template <class T> bool table(const W4NTABLE& t, Carve& c, T*& out, int32_t& num, const char* what) {
         num = t.num;
         out = nullptr;
         if (t.num < 0 || (t.num > 0 && !fits(t.offset, uint64_t(t.num), sizeof(T)))) return fail(what);
@@ -57,7 +52,8 @@ struct Parser {
 
     bool strips(const OBJECTHEADER& h, Carve& c, ObjectHeader& o) {
         o.strip_num = h.strip.num;
-        if (h.strip.num < 0 || !fits(h.strip.offset, uint64_t(h.strip.num), 4)) return fail("strip table out of the file");
+        if (h.strip.num < 0 || !fits(h.strip.offset, uint64_t(h.strip.num), 4))
+            return fail("strip table out of the file");
         o.strip_table = c.take<W4nChain>(size_t(h.strip.num));
         for (int32_t k = 0; k < h.strip.num; k++) {
             uint32_t head = u32(h.strip.offset + 4 * uint32_t(k));
@@ -68,11 +64,14 @@ struct Parser {
                 int32_t cnt = at<STRPDAT>(p).back_face;
                 if (cnt < 0) return fail("negative strip length");
                 if (cnt == 0) break;
-                if (!fits(p + 16, uint64_t(cnt), sizeof(STRPDAT))) return fail("strip past the end of the file");
+                if (!fits(p + 16, uint64_t(cnt), sizeof(STRPDAT)))
+                    return fail("strip past the end of the file");
                 for (int32_t v = 0; v < cnt; v++) {
                     STRPDAT r = at<STRPDAT>(p + 16 + 16 * uint32_t(v));
-                    if (!inRange(r.vertex_index, o.vertex_num, false) || !inRange(r.normal_index, o.normal_num, true) ||
-                        !inRange(r.texuv_index, o.texuv_num, true) || !inRange(r.color_index, o.color_num, true) ||
+                    if (!inRange(r.vertex_index, o.vertex_num, false) ||
+                        !inRange(r.normal_index, o.normal_num, true) ||
+                        !inRange(r.texuv_index, o.texuv_num, true) ||
+                        !inRange(r.color_index, o.color_num, true) ||
                         !inRange(r.material_index, o.material_num, true) ||
                         !inRange(r.texture_index, o.texture_num, true))
                         return fail("strip index out of its table");
@@ -106,7 +105,8 @@ struct Parser {
             int32_t n = 0;
             for (;; n++) {
                 uint32_t p = ct.cluster_ptr + 16 * uint32_t(n);
-                if (ct.cluster_ptr > size || !fits(p, 1, sizeof(CLSTDAT))) return fail("cluster run not ended inside the file");
+                if (ct.cluster_ptr > size || !fits(p, 1, sizeof(CLSTDAT)))
+                    return fail("cluster run not ended inside the file");
                 int32_t vi = at<CLSTDAT>(p).vertex_index;
                 if (vi < 0) break;
                 if (vi >= o.vertex_num) return fail("cluster vertex out of its table");
@@ -122,7 +122,8 @@ struct Parser {
 
     bool shapes(const OBJECTHEADER& h, Carve& c, ObjectHeader& o) {
         o.shape_num = h.shape.num;
-        if (h.shape.num < 0 || !fits(h.shape.offset, uint64_t(h.shape.num), 4)) return fail("shape table out of the file");
+        if (h.shape.num < 0 || !fits(h.shape.offset, uint64_t(h.shape.num), 4))
+            return fail("shape table out of the file");
         o.shape_table = c.take<SHAPEDAT*>(size_t(h.shape.num));
         for (int32_t k = 0; k < h.shape.num; k++) {
             uint32_t off = u32(h.shape.offset + 4 * uint32_t(k));
@@ -130,7 +131,8 @@ struct Parser {
             int32_t n = 0;
             for (;; n++) {
                 uint32_t p = off + 32 * uint32_t(n);
-                if (off > size || !fits(p, 1, sizeof(SHAPEDAT))) return fail("shape not ended inside the file");
+                if (off > size || !fits(p, 1, sizeof(SHAPEDAT)))
+                    return fail("shape not ended inside the file");
                 SHAPEDAT r = at<SHAPEDAT>(p);
                 if (r.index == -1) break;
                 bool ok = r.vector[3] == 1.0f   ? r.index >= 0 && r.index < o.vertex_num
@@ -153,9 +155,11 @@ struct Parser {
         o.polygon_table = p;
         for (int32_t k = 0; k < o.polygon_num; k++) {
             POLYDAT r = at<POLYDAT>(h.polygon.offset + 80 * uint32_t(k));
-            int used = r.vertex_num == 1 || r.vertex_num == 2 ? r.vertex_num : 0; // others: the converter's fault
+            int used =
+                r.vertex_num == 1 || r.vertex_num == 2 ? r.vertex_num : 0; // others: the converter's fault
             for (int j = 0; j < used; j++)
-                if (!inRange(r.vertex_index[j], o.vertex_num, false) || !inRange(r.color_index[j], o.color_num, false) ||
+                if (!inRange(r.vertex_index[j], o.vertex_num, false) ||
+                    !inRange(r.color_index[j], o.color_num, false) ||
                     (used == 2 && !inRange(r.texuv_index[j], o.texuv_num, false)))
                     return fail("polygon index out of its table");
             if (!inRange(r.material_index, o.material_num, false) || r.texture_index >= o.texture_num)

@@ -32,7 +32,8 @@ constexpr KindText kKind[] = {
 
 // The member into a tolv buffer; null (member consumed) when it cannot be held.
 void* readMember(IOSCdvdMsg* msg, const char* loader, const char* filename, int32_t size) {
-    void* buf = size <= iosMallocLargestFree(ios_partition_tolv) ? iosMalloc(ios_partition_tolv, size) : nullptr;
+    void* buf =
+        size <= iosMallocLargestFree(ios_partition_tolv) ? iosMalloc(ios_partition_tolv, size) : nullptr;
     iosCdvdHandlerRead(msg, buf, size);
     if (!buf) std::printf("%s:refused. %s: no buffer for %d bytes\n", loader, filename, size);
     return buf;
@@ -99,8 +100,10 @@ void charLoadModel(CharFileKind kind, const char* filename, const void* buf, int
     const int keep = malloc_GetPartition();
     malloc_SetPartition(partition == 0 ? 0 : 1);
     PObj* o = nullptr;
-    if (kind == CHAR_SHADOW) o = AllocPObj(buf, size, filename);
-    else if constexpr (kLater) o = InitPObjById(buf, size, filename, id);
+    if (kind == CHAR_SHADOW)
+        o = AllocPObj(buf, size, filename);
+    else if constexpr (kLater)
+        o = InitPObjById(buf, size, filename, id);
     else {
         const bool row = id < kModelDataRows; // ids past the table have no offset
         o = InitPObj(buf, size, filename, row ? modelData[id].x : 0.0f, row ? modelData[id].y : 0.0f,
@@ -190,9 +193,12 @@ int32_t ReadSkeltonFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int
     systemStatus.LOADED_FILES++;
     int first = skeltonRow(filename);
     Skelton* s = nullptr;
-    if (first < 0) std::printf("ReadSkeltonFile:Skelton file is not applied. %s\n", filename);
-    else if (charTable[first].skelton) shareSkelton(first, filename, charTable[first].skelton);
-    else s = skeltonBlock(filename, size, partition);
+    if (first < 0)
+        std::printf("ReadSkeltonFile:Skelton file is not applied. %s\n", filename);
+    else if (charTable[first].skelton)
+        shareSkelton(first, filename, charTable[first].skelton);
+    else
+        s = skeltonBlock(filename, size, partition);
     iosCdvdHandlerRead(msg, s, size);
     if (s) adoptSkelton(first, filename, s, size);
     return 0;

@@ -32,8 +32,8 @@ void ResetStatic2MotionManager(int swapId);
 void ResetDynamicMotionManager();
 PObj* GetPObjAddress(int id);
 
-int32_t ReadModelFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv, int32_t row,
-                      int32_t partition);
+int32_t ReadModelFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
+                      int32_t row, int32_t partition);
 int32_t ReadVolumeModelFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
                             int32_t row, int32_t partition);
 int32_t ReadShadowModelFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,

@@ -27,7 +27,8 @@ TEST(ModelE2E, FirstStageLoadsEverySampleModel) {
         if (p != std::string::npos) at = p;
     }
     // The model and skeleton rows have their loaders now.
-    for (size_t p = r.out.find("pending loader::"); p != std::string::npos; p = r.out.find("pending loader::", p + 1)) {
+    for (size_t p = r.out.find("pending loader::"); p != std::string::npos;
+         p = r.out.find("pending loader::", p + 1)) {
         std::string line = r.out.substr(p, r.out.find('\n', p) - p);
         for (const char* ext : {".w4c ", ".w4n ", ".w4g ", ".plo ", ".w4u ", ".w4s ", ".skb "})
             EXPECT_EQ(line.find(ext), std::string::npos) << line;

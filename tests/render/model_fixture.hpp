@@ -35,7 +35,8 @@ inline void loadFixtureTextures() {
     for (const char* t : {"fxquad", "fxcube", "fxcube_l", "fxfloor", "fxskin"}) loadTexture(t);
 }
 
-inline PObj* buildModel(const W4nModelSpec& m, const std::string& name, float x = 0, float y = 0, float z = 0) {
+inline PObj* buildModel(const W4nModelSpec& m, const std::string& name, float x = 0, float y = 0,
+                        float z = 0) {
     const std::string f = w4nWrite(m);
     return InitPObj(f.data(), int32_t(f.size()), name.c_str(), x, y, z);
 }

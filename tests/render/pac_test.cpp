@@ -72,9 +72,9 @@ TEST_F(ModelPacket, TwoStripPacketAndMaterialPacketAreByteExact) {
         };
         for (int v = 0; v < 6; v++) {
             bool colour = v == 4;
-            for (uint32_t w : {f(float(v)), f(float(2 * v)), f(float(-v)), f(1.0f), f(0.25f), f(0.75f), f(1.0f),
-                               f(v % 3 == 0 ? 0.0f : 1.0f), f(colour ? 200.0f : 128.0f), f(colour ? 100.0f : 128.0f),
-                               f(colour ? 50.0f : 128.0f), f(127.0f)})
+            for (uint32_t w : {f(float(v)), f(float(2 * v)), f(float(-v)), f(1.0f), f(0.25f), f(0.75f),
+                               f(1.0f), f(v % 3 == 0 ? 0.0f : 1.0f), f(colour ? 200.0f : 128.0f),
+                               f(colour ? 100.0f : 128.0f), f(colour ? 50.0f : 128.0f), f(127.0f)})
                 want.push_back(w);
         }
         for (uint32_t w : {0x17000000u, 0u, 0u, 0u}) want.push_back(w);
@@ -83,14 +83,20 @@ TEST_F(ModelPacket, TwoStripPacketAndMaterialPacketAreByteExact) {
         std::memcpy(got.data(), pk->polyPac, want.size() * 4);
         EXPECT_EQ(got, want);
         uint8_t sum = 0;
-        for (size_t i = 0; i < want.size() * 4; i++) sum = uint8_t(sum + reinterpret_cast<uint8_t*>(want.data())[i]);
+        for (size_t i = 0; i < want.size() * 4; i++)
+            sum = uint8_t(sum + reinterpret_cast<uint8_t*>(want.data())[i]);
         EXPECT_EQ(e.checkSum, sum);
         EXPECT_EQ(pk->numofStrip, 1);
         EXPECT_EQ(pk->numofPoly, 2);
         // Wrap mode 2 clamps u and repeats v; the shadow flag 0 marks the material NoShadow.
-        const uint32_t mat[24] = {0,          0, 0,          0x6C048000, 0x8003, 0x10000000, 14, 0,
-                                  0x44,       0x80, 66,      0,          1,      0,          8,  0,
-                                  1,          0, 74,         0,          0x15000000, 0,      0,  0};
+        // clang-format off
+        const uint32_t mat[24] = {0,    0,    0,  0x6C048000,  // unpack of 4 quadwords
+                                  0x8003, 0x10000000, 14, 0,   // register-list tag, A+D
+                                  0x44, 0x80, 66, 0,           // ordinary blending, fixed alpha 0x80
+                                  1,    0,    8,  0,           // clamp u, repeat v
+                                  1,    0,    74, 0,           // frame-buffer alpha (NoShadow)
+                                  0x15000000, 0, 0, 0};        // start the register program
+        // clang-format on
         EXPECT_EQ(std::memcmp(&e.matTable[0].MatPac, mat, 96), 0);
         EXPECT_EQ(e.matTable[0].NoShadow, 1u);
     });
@@ -160,7 +166,8 @@ TEST_F(ModelPacket, ThreeClusterVertexKeepsTwoWeights) {
         loadFixtureTextures();
         PObj* p = convert(fixtureSkin(), "fxskin");
         ASSERT_NE(p, nullptr) << out;
-        EXPECT_NE(out.find("vertex has 3 cluster-weights 0(0.200000) 1(0.500000) 0(0.300000)\n"), std::string::npos);
+        EXPECT_NE(out.find("vertex has 3 cluster-weights 0(0.200000) 1(0.500000) 0(0.300000)\n"),
+                  std::string::npos);
         const PolygonPacket* pk = polygonObjects(p)[0].polyPacTable0;
         const int q = 2 + 2 * 5 + 2; // vertex 2's weight quadword
         EXPECT_EQ(packetWord(pk, q, 0), 16u + 4 * 1);
@@ -206,7 +213,8 @@ TEST_F(ModelPacket, UnusedPairsGiveNoPacketAndTheListRunsBackwards) {
         PObj* p = convert(W4nModelSpec{0, {o}}, "fxquad");
         ASSERT_NE(p, nullptr) << out;
         std::vector<std::pair<int, int>> got;
-        for (const PolygonPacket* k = polygonObjects(p)[0].polyPacTable0; k; k = k->next) got.push_back({k->matNo, k->texIdx});
+        for (const PolygonPacket* k = polygonObjects(p)[0].polyPacTable0; k; k = k->next)
+            got.push_back({k->matNo, k->texIdx});
         EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{1, 0}, {0, 1}}));
     });
 }
@@ -250,7 +258,8 @@ TEST_F(ModelPacket, DataFaultsRefuseTheModelWithTheirLine) {
          "pac_makeStrip:No Tex Poly Exists.fxquad\n"},
         {"vertex without texture coordinate", [](W4nObjectSpec& o) { o.chain[0][0][1].texuv_index = -1; },
          "IN fxquad\npac_makeStrip:NoTexture Polygon(s) exist(s).\n"},
-        {"no material", [](W4nObjectSpec& o) {
+        {"no material",
+         [](W4nObjectSpec& o) {
              o.material.clear();
              for (auto& r : o.chain[0][0]) r.material_index = -1;
          },
@@ -264,7 +273,8 @@ TEST_F(ModelPacket, DataFaultsRefuseTheModelWithTheirLine) {
             int free0 = iosMallocFreeBytes(ios_partition_tolv);
             EXPECT_EQ(convert(W4nModelSpec{0, {o}}, "fxquad"), nullptr) << c.what;
             EXPECT_NE(out.find(c.line), std::string::npos) << c.what << out;
-            EXPECT_EQ(iosMallocFreeBytes(ios_partition_tolv), free0) << c.what << ": a refused model keeps nothing";
+            EXPECT_EQ(iosMallocFreeBytes(ios_partition_tolv), free0)
+                << c.what << ": a refused model keeps nothing";
         });
 }
 
@@ -297,7 +307,9 @@ TEST_F(ModelPacket, ShapeModelsKeepTheirBasesAndASecondPacketSet) {
         const PolygonPacketObject& e = polygonObjects(p)[0];
         ASSERT_NE(e.polyPacTable1, nullptr);
         EXPECT_NE(e.polyPacTable1->polyPac, e.polyPacTable0->polyPac);
-        EXPECT_EQ(std::memcmp(e.polyPacTable1->polyPac, e.polyPacTable0->polyPac, e.polyPacTable0->sizeofPolyPac), 0);
+        EXPECT_EQ(
+            std::memcmp(e.polyPacTable1->polyPac, e.polyPacTable0->polyPac, e.polyPacTable0->sizeofPolyPac),
+            0);
         const ObjectHeader& h = p->object_header[0];
         ASSERT_NE(h.work1, nullptr);
         EXPECT_FLOAT_EQ(h.work1[3].x, 30.0f);

@@ -15,7 +15,9 @@ TEST_F(ModelObject, ObjectNameIsTheBaseNameCutAtTheFirstDot) {
     struct Case {
         const char* path;
         const char* name;
-    } cases[] = {{"dir/sub/Box01.w4n", "Box01"}, {"dir/a.b.w4n", "a"}, {"plain", "plain"},
+    } cases[] = {{"dir/sub/Box01.w4n", "Box01"},
+                 {"dir/a.b.w4n", "a"},
+                 {"plain", "plain"},
                  {"x/0123456789012345678901234567890123456789.w4n", "0123456789012345678901234567890"}};
     run([&] {
         const std::string f = w4nWrite(fixtureQuad());
@@ -31,8 +33,8 @@ TEST_F(ModelObject, FirstRowWhoseBaseNameBeginsWithTheNameWins) {
     struct Case {
         const char* name;
         int row; // -1: no row names it
-    } cases[] = {{"fxskin_b", 1447}, {"fxs", 1443}, {"fxskin", 1443}, {"boy", 0}, {"girlmodel", 2},
-                 {"nosuchmodel", -1}};
+    } cases[] = {{"fxskin_b", 1447}, {"fxs", 1443},    {"fxskin", 1443},
+                 {"boy", 0},         {"girlmodel", 2}, {"nosuchmodel", -1}};
     for (const Case& c : cases)
         run([&] {
             loadFixtureTextures();

@@ -21,13 +21,15 @@ const char* readFails(const std::string& f) {
 void expectSame(const W4nObjectSpec& s, const ObjectHeader& h) {
     EXPECT_STREQ(h.objectid, s.name.c_str());
     ASSERT_EQ(h.vertex_num, int(s.vertex.size()));
-    for (size_t v = 0; v < s.vertex.size(); v++) EXPECT_EQ(std::memcmp(&h.vertex_table[v], &s.vertex[v], 16), 0);
+    for (size_t v = 0; v < s.vertex.size(); v++)
+        EXPECT_EQ(std::memcmp(&h.vertex_table[v], &s.vertex[v], 16), 0);
     EXPECT_EQ(h.normal_num, int(s.normal.size()));
     EXPECT_EQ(h.texuv_num, int(s.texuv.size()));
     EXPECT_EQ(h.color_num, int(s.color.size()));
     EXPECT_EQ(h.material_num, int(s.material.size()));
     ASSERT_EQ(h.texture_num, int(s.texture.size()));
-    for (size_t t = 0; t < s.texture.size(); t++) EXPECT_STREQ(h.texture_table[t].texture_name, s.texture[t].texture_name);
+    for (size_t t = 0; t < s.texture.size(); t++)
+        EXPECT_STREQ(h.texture_table[t].texture_name, s.texture[t].texture_name);
     ASSERT_EQ(h.cluster_num, int(s.cluster.size()));
     for (size_t c = 0; c < s.cluster.size(); c++) {
         EXPECT_EQ(h.cluster_table[c].cluster_no, s.cluster[c].node);
@@ -106,12 +108,14 @@ TEST_F(ModelFile, DamagedTablesChainsAndIndicesAreRefused) {
     std::vector<Damage> cases = {
         {"object table past the end", [](std::string& s, auto&) { poke32(s, 4, uint32_t(s.size())); },
          "object table out of the file"},
-        {"no OBJH", [](std::string& s, auto& sec) { s[at(sec, "object 0 header") + 128] = 'X'; },
-         kW4nNoObjh},
+        {"no OBJH", [](std::string& s, auto& sec) { s[at(sec, "object 0 header") + 128] = 'X'; }, kW4nNoObjh},
         {"vertex offset past the end",
-         [](std::string& s, auto& sec) { poke32(s, at(sec, "object 0 header") + 144, uint32_t(s.size()) - 16); },
+         [](std::string& s, auto& sec) {
+             poke32(s, at(sec, "object 0 header") + 144, uint32_t(s.size()) - 16);
+         },
          "vertex table out of the file"},
-        {"negative count", [](std::string& s, auto& sec) { poke32(s, at(sec, "object 0 header") + 164, 0xffffffffu); },
+        {"negative count",
+         [](std::string& s, auto& sec) { poke32(s, at(sec, "object 0 header") + 164, 0xffffffffu); },
          "normal table out of the file"},
         {"chain without its end",
          [](std::string& s, auto& sec) {
@@ -119,7 +123,8 @@ TEST_F(ModelFile, DamagedTablesChainsAndIndicesAreRefused) {
              poke16(s, c + 16 * 6 * 5, 4); // the count-0 head now claims four more records
          },
          "strip past the end of the file"},
-        {"negative strip length", [](std::string& s, auto& sec) { poke16(s, at(sec, "object 0 strip chain 0"), -3); },
+        {"negative strip length",
+         [](std::string& s, auto& sec) { poke16(s, at(sec, "object 0 strip chain 0"), -3); },
          "negative strip length"},
         {"vertex index out of the table",
          [](std::string& s, auto& sec) { poke16(s, at(sec, "object 0 strip chain 0") + 16 + 4, 8); },
@@ -157,13 +162,19 @@ TEST_F(ModelFile, ClusterRunsAndShapesMustEndInsideTheFile) {
         int32_t value;
         const char* reason;
     } cases[] = {
-        {"cluster vertex beyond the table", fixtureSkin, "object 0 cluster run 0", 0, 6, "cluster vertex out of its table"},
+        {"cluster vertex beyond the table", fixtureSkin, "object 0 cluster run 0", 0, 6,
+         "cluster vertex out of its table"},
         {"cluster node negative", fixtureSkin, "object 0 cluster table", 4, -1, "negative cluster node"},
-        {"cluster run pointer past the end", fixtureSkin, "object 0 cluster table", 0, 0x7ffffff0, "cluster run not ended inside the file"},
-        {"shape index beyond the table", fixtureShape, "object 0 shape 0", 16, 4, "shape index out of its table"},
-        {"shape moves a missing normal", fixtureShape, "object 0 shape 0", 32 + 16, 1, "shape index out of its table"},
-        {"shape record neither position nor normal", fixtureShape, "object 0 shape 0", 12, 0x3f000000, "shape index out of its table"},
-        {"polygon vertex beyond the table", fixtureLine, "object 0 polygons", 4, 3, "polygon index out of its table"},
+        {"cluster run pointer past the end", fixtureSkin, "object 0 cluster table", 0, 0x7ffffff0,
+         "cluster run not ended inside the file"},
+        {"shape index beyond the table", fixtureShape, "object 0 shape 0", 16, 4,
+         "shape index out of its table"},
+        {"shape moves a missing normal", fixtureShape, "object 0 shape 0", 32 + 16, 1,
+         "shape index out of its table"},
+        {"shape record neither position nor normal", fixtureShape, "object 0 shape 0", 12, 0x3f000000,
+         "shape index out of its table"},
+        {"polygon vertex beyond the table", fixtureLine, "object 0 polygons", 4, 3,
+         "polygon index out of its table"},
     };
     run([&] {
         for (const Case& c : cases) {

@@ -59,15 +59,18 @@ TEST_F(Loader, RefusedMembersLeaveTheTableAndTheGameGoesOn) {
         {CHAR_SHADOW, kCharTableRows + 5, w4nWrite(fixtureCubeShadow()),
          "Illegal Shadow ID number. " + std::to_string(kCharTableRows + 5) + "\n"},
         {CHAR_MODEL, 1440, "W4N0", "ReadModelFile:refused. (id:1440)m.w4n: shorter than its header\n"},
-        {CHAR_SHADOW, 1441, std::string(64, '\0'), "ReadShadowModelFile:refused. (id:1441)m.w4n: bad object count\n"},
-        {CHAR_MODEL, 1442, w4nWrite(fixtureQuad()), "ReadModelFile:refused. (id:1442)nomodel/m.w4n: no model row names it\n"},
+        {CHAR_SHADOW, 1441, std::string(64, '\0'),
+         "ReadShadowModelFile:refused. (id:1441)m.w4n: bad object count\n"},
+        {CHAR_MODEL, 1442, w4nWrite(fixtureQuad()),
+         "ReadModelFile:refused. (id:1442)nomodel/m.w4n: no model row names it\n"},
     };
     for (const Case& c : cases)
         run([&] {
             load(c.kind, c.kind == CHAR_MODEL && c.id == 1442 ? "nomodel/m.w4n" : "m.w4n", c.data, c.id);
             EXPECT_NE(out.find(c.line), std::string::npos) << out;
             if (c.id < 0 || c.id >= kCharTableRows) {
-                EXPECT_NE(out.find("commmon/include/charFileNameのMAX_CHARSを増やしてください\n"), std::string::npos);
+                EXPECT_NE(out.find("commmon/include/charFileNameのMAX_CHARSを増やしてください\n"),
+                          std::string::npos);
             }
             for (const CharTable& e : charTable) EXPECT_TRUE(!e.polygon && !e.shadow && e.segment == 1);
         });
@@ -90,9 +93,11 @@ TEST_F(Loader, ShadowModelsAndSkeletons) {
         ASSERT_NE(charTable[1443].skelton, nullptr);
         EXPECT_EQ(charTable[1447].skelton, charTable[1443].skelton);
         EXPECT_EQ(charTable[1443].skelton[2].mirrorNode, -1);
-        EXPECT_NE(out.find("ReadSkeltonFile:Skelton file is not applied. object/sdf/test/none.skb\n"), std::string::npos);
-        EXPECT_NE(out.find("ReadSkeltonFile:refused. object/sdf/boy/model/boymodel.skb: node links form a cycle\n"),
-                  std::string::npos)
+        EXPECT_NE(out.find("ReadSkeltonFile:Skelton file is not applied. object/sdf/test/none.skb\n"),
+                  std::string::npos);
+        EXPECT_NE(
+            out.find("ReadSkeltonFile:refused. object/sdf/boy/model/boymodel.skb: node links form a cycle\n"),
+            std::string::npos)
             << out;
         EXPECT_EQ(charTable[0].skelton, nullptr);
     });
