@@ -1,7 +1,7 @@
 // Model files from any bytes: the reader and then the whole model object build with its packet
 // conversion, against the sample textures. Every input ends in a model or a refusal.
 #include "src/ios/ios_memory.hpp"
-#include "src/render/dl.hpp"
+#include "src/render/render_heap.hpp"
 #include "src/render/pobj.hpp"
 #include "src/render/tex.hpp"
 #include "tools/model_fixtures.hpp"

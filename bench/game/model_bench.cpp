@@ -1,6 +1,6 @@
 // Converting every sample model into its packets, as a stage load does (the textures stay).
 #include "src/ios/ios_memory.hpp"
-#include "src/render/dl.hpp"
+#include "src/render/render_heap.hpp"
 #include "src/render/pobj.hpp"
 #include "src/render/tex.hpp"
 #include "tools/kx2_write.hpp"

@@ -4,7 +4,7 @@
 #include "src/debug/debug_stats.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_pack_inflate.hpp"
-#include "src/render/dl.hpp"
+#include "src/render/render_heap.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"
 #include "src/render/pobj.hpp"

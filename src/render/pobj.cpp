@@ -1,6 +1,6 @@
 #include "src/render/pobj.hpp"
 
-#include "src/render/dl.hpp"
+#include "src/render/render_heap.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"
 #include "src/render/pac.hpp"

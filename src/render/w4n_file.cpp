@@ -1,6 +1,6 @@
 #include "src/render/w4n_file.hpp"
 
-#include "src/render/dl.hpp"
+#include "src/render/render_heap.hpp"
 
 #include <cstring>
 

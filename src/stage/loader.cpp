@@ -6,7 +6,7 @@
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/motion/skb.hpp"
-#include "src/render/dl.hpp"
+#include "src/render/render_heap.hpp"
 #include "src/render/pobj.hpp"
 #include "src/render/shadow.hpp"
 

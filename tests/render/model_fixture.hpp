@@ -3,7 +3,7 @@
 #pragma once
 
 #include "render_fixture.hpp"
-#include "src/render/dl.hpp"
+#include "src/render/render_heap.hpp"
 #include "src/render/pac.hpp"
 #include "src/render/pobj.hpp"
 #include "src/render/tex.hpp"
