@@ -3,6 +3,7 @@
 #include "platform/host.hpp"
 #include "platform/kernel.hpp"
 #include "platform/png_write.hpp"
+#include "platform/rast.hpp"
 #include "platform/rz.hpp"
 #include "platform/vram.hpp"
 
@@ -82,6 +83,7 @@ void present(const FramePicture& pic) {
 } // namespace
 
 void frameOutCompose(FramePicture& out) {
+    rastFinish(); // the frame is shown: everything queued is drawn first
     const QuvRzDispEnv& d = rzDisplayed();
     int w = int(d.w ? d.w : 512), srcH = int(d.h ? d.h : 224);
     if (w > 2048) w = 2048;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -25,22 +26,30 @@ HostState& S() {
     return s;
 }
 
+constexpr int kMaxRasterWorkers = 16;
+
 void usage(const char* program) {
-    std::printf(
-        "usage: %s [options] [-- launcher values]\n"
-        "  --disc DIR          disc directory (default: the sample disc)\n"
-        "  --card DIR          memory-card directory (port0/, port1/ inside)\n"
-        "  --headless          no window; virtual clock, reproducible runs\n"
-        "  --frames N          stop cleanly after N game frames\n"
-        "  --input FILE        scripted controller input\n"
-        "  --dump-frames DIR   write every shown frame as PNG\n"
-        "  --frame-crc FILE    write a checksum per shown frame\n"
-        "  --wav FILE          write the sound output\n"
-        "  --stats             print the frame-time report at the end\n"
-        "  --pal               start with 50 Hz fields\n"
-        "  --test-disc-error N from game frame N on the disc tray reads open (N >= 1)\n"
-        "  --help              this text\n",
-        program);
+    std::printf("usage: %s [options] [-- launcher values]\n"
+                "  --disc DIR          disc directory (default: the sample disc)\n"
+                "  --card DIR          memory-card directory (port0/, port1/ inside)\n"
+                "  --headless          no window; virtual clock, reproducible runs\n"
+                "  --frames N          stop cleanly after N game frames\n"
+                "  --input FILE        scripted controller input\n"
+                "  --dump-frames DIR   write every shown frame as PNG\n"
+                "  --frame-crc FILE    write a checksum per shown frame\n"
+                "  --wav FILE          write the sound output\n"
+                "  --stats             print the frame-time report at the end\n"
+                "  --pal               start with 50 Hz fields\n"
+                "  --test-disc-error N from game frame N on the disc tray reads open (N >= 1)\n"
+                "  --raster-workers N  rasteriser threads beside the game, 0 to %d (default: the cores less\n"
+                "                      one, at most 4; 0 = on the game's thread); the pictures are the same\n"
+                "  --help              this text\n",
+                program, kMaxRasterWorkers);
+}
+
+int defaultRasterWorkers() {
+    int cores = int(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 0, 4);
 }
 
 bool needValue(int i, int argc, const char* opt) {
@@ -59,6 +68,7 @@ HostOptions& hostOptions() {
 int hostParseOptions(int argc, char** argv, const char* program, const char* defaultDisc) {
     HostOptions& o = hostOptions();
     o.disc = defaultDisc ? defaultDisc : "";
+    o.rasterWorkers = defaultRasterWorkers();
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         if (!std::strcmp(a, "--")) {
@@ -68,22 +78,39 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
         if (!std::strcmp(a, "--help")) {
             usage(program);
             return 0;
-        } else if (!std::strcmp(a, "--headless")) o.headless = true;
-        else if (!std::strcmp(a, "--stats")) o.stats = true;
-        else if (!std::strcmp(a, "--pal")) o.pal = true;
+        } else if (!std::strcmp(a, "--headless"))
+            o.headless = true;
+        else if (!std::strcmp(a, "--stats"))
+            o.stats = true;
+        else if (!std::strcmp(a, "--pal"))
+            o.pal = true;
         else if (!std::strcmp(a, "--disc") || !std::strcmp(a, "--card") || !std::strcmp(a, "--frames") ||
                  !std::strcmp(a, "--input") || !std::strcmp(a, "--dump-frames") ||
                  !std::strcmp(a, "--frame-crc") || !std::strcmp(a, "--wav") ||
-                 !std::strcmp(a, "--test-disc-error")) {
+                 !std::strcmp(a, "--test-disc-error") || !std::strcmp(a, "--raster-workers")) {
             if (!needValue(i, argc, a)) return 2;
             const char* v = argv[++i];
-            if (!std::strcmp(a, "--disc")) o.disc = v;
-            else if (!std::strcmp(a, "--card")) o.card = v;
-            else if (!std::strcmp(a, "--input")) o.input = v;
-            else if (!std::strcmp(a, "--dump-frames")) o.dumpFrames = v;
-            else if (!std::strcmp(a, "--frame-crc")) o.frameCrc = v;
-            else if (!std::strcmp(a, "--wav")) o.wav = v;
-            else {
+            if (!std::strcmp(a, "--disc"))
+                o.disc = v;
+            else if (!std::strcmp(a, "--card"))
+                o.card = v;
+            else if (!std::strcmp(a, "--input"))
+                o.input = v;
+            else if (!std::strcmp(a, "--dump-frames"))
+                o.dumpFrames = v;
+            else if (!std::strcmp(a, "--frame-crc"))
+                o.frameCrc = v;
+            else if (!std::strcmp(a, "--wav"))
+                o.wav = v;
+            else if (!std::strcmp(a, "--raster-workers")) {
+                char* end = nullptr;
+                long n = std::strtol(v, &end, 10);
+                if (!*v || !end || *end || n < 0 || n > kMaxRasterWorkers) {
+                    std::fprintf(stderr, "--raster-workers takes a count from 0 to %d\n", kMaxRasterWorkers);
+                    return 2;
+                }
+                o.rasterWorkers = int(n);
+            } else {
                 const bool discError = !std::strcmp(a, "--test-disc-error");
                 char* end = nullptr;
                 long long n = std::strtoll(v, &end, 10);
@@ -125,10 +152,13 @@ void hostPrintStats() {
     std::sort(v.begin(), v.end());
     double median = v.empty() ? 0.0 : v[v.size() / 2];
     double p99 = v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(double(v.size()) * 0.99))];
-    std::printf("stats: frames %zu median %.3f ms p99 %.3f ms\n", v.size() + (S().haveLast ? 1 : 0), median, p99);
+    std::printf("stats: frames %zu median %.3f ms p99 %.3f ms\n", v.size() + (S().haveLast ? 1 : 0), median,
+                p99);
 }
 
-void hostAtEnd(void (*fn)()) { S().atEnd.push_back(fn); }
+void hostAtEnd(void (*fn)()) {
+    S().atEnd.push_back(fn);
+}
 
 void hostRunAtEnd() {
     auto fns = S().atEnd;

@@ -18,6 +18,7 @@ struct HostOptions {
     bool stats = false;                // frame-time report at the end
     bool pal = false;                  // start with 50 Hz fields (overridden by the game's own setting)
     int64_t testDiscError = -1;        // from this game frame on the disc tray reads open (-1 = never)
+    int rasterWorkers = 0;             // rasteriser worker threads (0 = on the game's thread)
     std::vector<std::string> launcher; // values after "--", handed to the launcher interface
 };
 

@@ -1,6 +1,10 @@
 #include "platform/iop.hpp"
 
+#include "platform/snd_driver.hpp"
+
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -14,6 +18,7 @@ struct Iop {
     std::map<uint32_t, uint32_t> used; // address -> size
     uint32_t limit = kIopMemSize;
     bool init = false;
+    std::map<uint32_t, IopRpcServe> servers;
 };
 
 Iop& I() {
@@ -73,15 +78,55 @@ uint8_t* iopMemPtr(uint32_t addr, uint32_t size) {
     return I().mem.data() + addr;
 }
 
+void iopRpcRegister(uint32_t serverId, IopRpcServe serve) { I().servers[serverId] = serve; }
+
+int quvDaxRpcBind(QuvDaxRpcClient* client, uint32_t serverId) {
+    if (!client) return -1;
+    client->server = serverId;
+    auto it = I().servers.find(serverId);
+    client->serve = it == I().servers.end() ? nullptr : it->second;
+    client->busy = 0;
+    return 0;
+}
+
+int quvDaxRpcCall(QuvDaxRpcClient* client, int function, int, const void* send, int sendSize, void* recv,
+                  int recvSize) {
+    if (!client || !client->serve) return -1;
+    client->busy = 1;
+    client->serve(function, send, sendSize < 0 ? 0 : sendSize, recv, recvSize < 0 ? 0 : recvSize);
+    client->busy = 0;
+    return 0;
+}
+
+int quvDaxRpcCheck(const QuvDaxRpcClient* client) { return client ? client->busy : 0; }
+
 int quvDaxInitRpc() { return 0; }
 
 int quvDaxRebootWox(const char* image) {
     std::printf("iop: reboot with %s\n", image ? image : "(default)");
+    I().servers.clear();
     return 1;
 }
 
+namespace {
+
+// The file name of a disc path ("disc0:\\DIR\\NAME.QMX;1" gives "NAME.QMX"), compared
+// without case.
+bool moduleIs(const char* path, const char* name) {
+    const char* base = path;
+    for (const char* p = path; *p; p++)
+        if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
+    size_t n = std::strlen(name);
+    for (size_t i = 0; i < n; i++)
+        if (std::toupper(static_cast<unsigned char>(base[i])) != name[i]) return false;
+    return base[n] == 0 || base[n] == ';';
+}
+
+} // namespace
+
 int quvDaxLoadModule(const char* path, int, const char*) {
     std::printf("iop: module %s\n", path ? path : "");
+    if (path && moduleIs(path, "PELMARID.QMX")) sndDriverStart();
     return 0;
 }
 

@@ -47,6 +47,7 @@ inline uint64_t w64(const uint8_t* q, int i) {
 }
 
 void startHostToLocal() {
+    rastFinish();
     State& s = S();
     uint64_t reg = s.reg[RAST_TRXREG];
     uint32_t w = reg & 0xfff, h = (reg >> 32) & 0xfff;
@@ -66,6 +67,7 @@ void startHostToLocal() {
 }
 
 void localToLocal() {
+    rastFinish();
     State& s = S();
     uint64_t buf = s.reg[RAST_BITBLTBUF], pos = s.reg[RAST_TRXPOS], reg = s.reg[RAST_TRXREG];
     uint32_t sbp = buf & 0x3fff, sbw = (buf >> 16) & 63, spsm = (buf >> 24) & 63;
@@ -103,6 +105,7 @@ void imagePixel(uint32_t value) {
 }
 
 void imageData(const uint8_t* q) {
+    rastFinish(); // primitives may have been queued between the packets of a transfer
     State& s = S();
     if (!s.trxActive) {
         if (!s.trxOverrun) std::printf("rast: image data without an open transfer dropped\n");
@@ -166,6 +169,7 @@ void packedWrite(uint32_t desc, const uint8_t* q) {
 } // namespace
 
 void rastReset() {
+    rastFinish();
     S() = initialState();
     g_gif = Gif{};
 }
@@ -279,6 +283,7 @@ void rastFeed(const void* data, size_t qwc) {
 }
 
 size_t rastReadImage(void* dst, size_t capacity) {
+    rastFinish();
     State& s = S();
     uint64_t buf = s.reg[RAST_BITBLTBUF], pos = s.reg[RAST_TRXPOS], reg = s.reg[RAST_TRXREG];
     uint32_t sbp = buf & 0x3fff, sbw = (buf >> 16) & 63, spsm = (buf >> 24) & 63;
@@ -306,5 +311,6 @@ size_t rastReadImage(void* dst, size_t capacity) {
 }
 
 GsStats rastStats() {
+    rastFinish();
     return S().stats;
 }

@@ -1,6 +1,7 @@
 // Software rasteriser: register writes (packed, register-list and image forms of the
 // register-list tag), primitives, the per-pixel tests and blending, texture sampling and image
-// transfers into the emulated video memory (platform/vram.hpp). Drawing is synchronous.
+// transfers into the emulated video memory (platform/vram.hpp). Drawing runs on the caller's
+// thread or on host workers (rastSetWorkers).
 #pragma once
 
 #include <bit>
@@ -72,7 +73,7 @@ enum : uint32_t { RAST_FLG_PACKED = 0, RAST_FLG_REGLIST = 1, RAST_FLG_IMAGE = 2 
 
 // ---- value builders (also the packet-building helpers of the debug overlay) ----
 inline constexpr uint64_t rastTag(uint32_t nloop, bool eop, bool pre, uint32_t prim, uint32_t flg,
-                                uint32_t nreg) {
+                                  uint32_t nreg) {
     return uint64_t(nloop & 0x7fff) | uint64_t(eop) << 15 | uint64_t(pre) << 46 |
            uint64_t(prim & 0x7ff) << 47 | uint64_t(flg & 3) << 58 | uint64_t(nreg & 15) << 60;
 }
@@ -107,14 +108,14 @@ inline constexpr uint64_t rastALPHA(uint32_t a, uint32_t b, uint32_t c, uint32_t
     return uint64_t(a & 3) | uint64_t(b & 3) << 2 | uint64_t(c & 3) << 4 | uint64_t(d & 3) << 6 |
            uint64_t(fix & 255) << 32;
 }
-inline constexpr uint64_t rastTEST(bool ate, uint32_t atst, uint32_t aref, uint32_t afail, bool date, bool datm,
-                                 bool zte, uint32_t ztst) {
+inline constexpr uint64_t rastTEST(bool ate, uint32_t atst, uint32_t aref, uint32_t afail, bool date,
+                                   bool datm, bool zte, uint32_t ztst) {
     return uint64_t(ate) | uint64_t(atst & 7) << 1 | uint64_t(aref & 255) << 4 | uint64_t(afail & 3) << 12 |
            uint64_t(date) << 14 | uint64_t(datm) << 15 | uint64_t(zte) << 16 | uint64_t(ztst & 3) << 17;
 }
-inline constexpr uint64_t rastTEX0(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t tw, uint32_t th, bool tcc,
-                                 uint32_t tfx, uint32_t cbp = 0, uint32_t cpsm = 0, uint32_t csm = 0,
-                                 uint32_t csa = 0, uint32_t cld = 0) {
+inline constexpr uint64_t rastTEX0(uint32_t tbp, uint32_t tbw, uint32_t psm, uint32_t tw, uint32_t th,
+                                   bool tcc, uint32_t tfx, uint32_t cbp = 0, uint32_t cpsm = 0,
+                                   uint32_t csm = 0, uint32_t csa = 0, uint32_t cld = 0) {
     return uint64_t(tbp & 0x3fff) | uint64_t(tbw & 63) << 14 | uint64_t(psm & 63) << 20 |
            uint64_t(tw & 15) << 26 | uint64_t(th & 15) << 30 | uint64_t(tcc) << 34 | uint64_t(tfx & 3) << 35 |
            uint64_t(cbp & 0x3fff) << 37 | uint64_t(cpsm & 15) << 51 | uint64_t(csm & 1) << 55 |
@@ -124,7 +125,7 @@ inline constexpr uint64_t rastTEXA(uint32_t ta0, bool aem, uint32_t ta1) {
     return uint64_t(ta0 & 255) | uint64_t(aem) << 15 | uint64_t(ta1 & 255) << 32;
 }
 inline constexpr uint64_t rastBITBLTBUF(uint32_t sbp, uint32_t sbw, uint32_t spsm, uint32_t dbp, uint32_t dbw,
-                                      uint32_t dpsm) {
+                                        uint32_t dpsm) {
     return uint64_t(sbp & 0x3fff) | uint64_t(sbw & 63) << 16 | uint64_t(spsm & 63) << 24 |
            uint64_t(dbp & 0x3fff) << 32 | uint64_t(dbw & 63) << 48 | uint64_t(dpsm & 63) << 56;
 }
@@ -162,8 +163,20 @@ struct GsStats {
 };
 GsStats rastStats();
 
+// Rasterising beside the game: n host worker threads draw the primitives (0: on the caller's
+// thread, the default). The pixels are the same for any n. rastFinish waits until everything
+// queued is in video memory; reads of video memory from outside the rasteriser call it first.
+void rastSetWorkers(int n);
+int rastWorkers();
+void rastFinish();
+
 // Host-side switch for tests: draws every primitive through the generic per-pixel path.
 void rastForceGenericPath(bool on);
+// Instruction set of the fast paths: the widest the machine has unless a test asks for less.
+enum RastSimd : int { RAST_SIMD_SCALAR = 0, RAST_SIMD_SSE2 = 1, RAST_SIMD_AVX2 = 2 };
+// Chooses at most want; returns what is used.
+RastSimd rastSetSimd(RastSimd want);
+const char* rastSimdName();
 
 // ---- internal: shared by the rasteriser's own files (rast*.cpp) and white-box tests ----
 namespace rasti {

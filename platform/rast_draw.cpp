@@ -4,6 +4,12 @@
 #include "platform/vram.hpp"
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +20,12 @@
 #define RAST_SSE2 1
 #else
 #define RAST_SSE2 0
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define RAST_AVX2_CODE 1
+#else
+#define RAST_AVX2_CODE 0
 #endif
 
 using namespace rasti;
@@ -51,11 +63,26 @@ struct Setup {
     bool pabe, clamp, fba;
     int p1, p2, q1, q2;
     bool tme, fst, iip;
+    int by0, by1; // rows this call draws (a worker's band); the values come from the whole primitive
     Tex tex;
 };
 
 uint8_t* const g_mem = vramData();
 bool g_forceGeneric = false;
+
+RastSimd bestSimd() {
+#if RAST_AVX2_CODE
+    if (__builtin_cpu_supports("avx2")) return RAST_SIMD_AVX2;
+#endif
+    return RAST_SSE2 ? RAST_SIMD_SSE2 : RAST_SIMD_SCALAR;
+}
+RastSimd g_simd = bestSimd();
+
+// Pixels drawn: a worker counts into its own slot, summed when the rasteriser is finished.
+thread_local uint64_t* t_pixelSink = nullptr;
+uint64_t& pixelCount() {
+    return t_pixelSink ? *t_pixelSink : S().stats.pixels;
+}
 
 RAST_INLINE uint32_t ld32(uint32_t off) {
     uint32_t v;
@@ -301,6 +328,7 @@ void makeSetup(Setup& su) {
     uint32_t prim = uint32_t(s.reg[RAST_PRIM]);
     uint32_t attr = (s.reg[RAST_PRMODECONT] & 1) ? prim : uint32_t(s.reg[RAST_PRMODE]);
     su.prim = prim & 7;
+    su.by0 = 0, su.by1 = 2047;
     su.iip = (attr >> 3) & 1;
     su.tme = (attr >> 4) & 1;
     su.abe = (attr >> 6) & 1;
@@ -379,7 +407,7 @@ void vertexUV(const Setup& su, const Vertex& v, double& u, double& w) {
 }
 
 RAST_INLINE bool inScissor(const Setup& su, int x, int y) {
-    return x >= su.sx0 && x <= su.sx1 && y >= su.sy0 && y <= su.sy1;
+    return x >= su.sx0 && x <= su.sx1 && y >= su.sy0 && y <= su.sy1 && y >= su.by0 && y <= su.by1;
 }
 
 void drawPoint(const Setup& su, const Vertex& v) {
@@ -392,7 +420,7 @@ void drawPoint(const Setup& su, const Vertex& v) {
         c = texFunction(su.tex, sample(su.tex, int32_t(u), int32_t(w), su.tex.magLinear), c);
     }
     fragment(su, x, y, v.z, c);
-    S().stats.pixels++;
+    pixelCount()++;
 }
 
 void drawLine(const Setup& su, const Vertex& a, const Vertex& b) {
@@ -422,7 +450,7 @@ void drawLine(const Setup& su, const Vertex& a, const Vertex& b) {
                 sample(su.tex, int32_t(ua + (ub - ua) * t), int32_t(va + (vb - va) * t), su.tex.magLinear),
                 c);
         fragment(su, x, y, z, c);
-        S().stats.pixels++;
+        pixelCount()++;
     }
 }
 
@@ -486,8 +514,10 @@ void spriteFast(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
                 continue;
             }
             if (su.zte) {
-                uint32_t zd = ld32(zo);
-                if (su.ztst == 0 || (su.ztst == 2 && z < zd) || (su.ztst == 3 && z <= zd)) continue;
+                if (su.ztst != 1) {
+                    uint32_t zd = ld32(zo);
+                    if (su.ztst == 0 || (su.ztst == 2 && z < zd) || (su.ztst == 3 && z <= zd)) continue;
+                }
                 if (!su.zmsk) st32(zo, z);
             }
             uint32_t a = col >> 24;
@@ -514,8 +544,8 @@ RAST_INLINE bool apart(uint64_t alo, uint64_t ahi, uint64_t blo, uint64_t bhi) {
 }
 
 // Footprint of the frame (or depth) rows py0..py1 at columns whose offsets are in [cmin, cmax].
-RAST_INLINE void rowsSpan(uint32_t bp, uint32_t fbw, int py0, int py1, uint32_t cmin, uint32_t cmax, uint64_t& lo,
-                        uint64_t& hi) {
+RAST_INLINE void rowsSpan(uint32_t bp, uint32_t fbw, int py0, int py1, uint32_t cmin, uint32_t cmax,
+                          uint64_t& lo, uint64_t& hi) {
     uint32_t rmin = ~0u, rmax = 0;
     for (int y = py0; y <= py1; y++) {
         uint32_t r = row32(bp, fbw, uint32_t(y));
@@ -567,8 +597,8 @@ RAST_INLINE __m128i blend16(const BlendK& k, __m128i cs, __m128i cd) {
     __m128i as = alpha16(cs);
     __m128i c = k.bc == 0 ? as : (k.bc == 1 ? alpha16(cd) : k.fix);
     __m128i x = _mm_add_epi16(_mm_mullo_epi16(cs, k.p1), _mm_mullo_epi16(cd, k.p2));
-    // 17-bit product, bits 7..22
-    __m128i v = _mm_or_si128(_mm_srli_epi16(_mm_mullo_epi16(x, c), 7), _mm_slli_epi16(_mm_mulhi_epi16(x, c), 9));
+    // |x| <= 255 and c <= 255: (x << 7) * (c << 2) >> 16 is x * c >> 7 in one multiply
+    __m128i v = _mm_mulhi_epi16(_mm_slli_epi16(x, 7), _mm_slli_epi16(c, 2));
     v = _mm_add_epi16(v, _mm_add_epi16(_mm_and_si128(cs, k.q1), _mm_and_si128(cd, k.q2)));
     if (!k.clamp) v = _mm_and_si128(v, k.low8);
     if (k.pabe) v = select128(_mm_cmpgt_epi16(as, _mm_set1_epi16(127)), v, cs);
@@ -578,7 +608,7 @@ RAST_INLINE __m128i blend16(const BlendK& k, __m128i cs, __m128i cd) {
 // Depth test and frame/depth write of four pixels; col is the new colour, dst the frame, zd
 // the depth (read only when the test is on).
 struct ZK {
-    bool zte, zmsk, needDst;
+    bool zte, zmsk, needDst, zread;
     uint32_t ztst;
     __m128i zs, zr, fba;
     ZK(const Setup& su, uint32_t z, bool blend) {
@@ -586,6 +616,7 @@ struct ZK {
         zs = _mm_set1_epi32(int32_t(z ^ 0x80000000u)), zr = _mm_set1_epi32(int32_t(z));
         fba = _mm_set1_epi32(su.fba ? int32_t(0x80000000u) : 0);
         needDst = blend || (zte && ztst != 1);
+        zread = zte && ztst >= 2; // an always-passing test needs no depth read
     }
     // Returns the frame value to store; zd is replaced by the depth value to store.
     RAST_INLINE __m128i apply(__m128i col, __m128i dst, __m128i& zd) const {
@@ -629,7 +660,7 @@ RAST_INLINE void storeu(uint32_t off, __m128i x) {
 // with vector loads, the edges lane by lane.
 template <typename Colour>
 RAST_INLINE void spanRows(const Setup& su, const uint32_t* fx, int px0, int px1, int y, const ZK& zk,
-                        Colour&& colour) {
+                          Colour&& colour) {
     int xg = px0 & ~3;
     uint32_t fy = row32(su.fbp, su.fbw, uint32_t(y)), zy = row32(su.zbp, su.fbw, uint32_t(y));
     for (int x = xg; x <= px1; x += 4) {
@@ -637,7 +668,7 @@ RAST_INLINE void spanRows(const Setup& su, const uint32_t* fx, int px0, int px1,
         if (x >= px0 && x + 3 <= px1) {
             uint32_t fo = fx[j] + fy, zo = fx[j] + zy;
             __m128i dst = zk.needDst ? loadu(fo) : _mm_setzero_si128();
-            __m128i zd = zk.zte ? loadu(zo) : _mm_setzero_si128();
+            __m128i zd = zk.zread ? loadu(zo) : _mm_setzero_si128();
             __m128i out = zk.apply(colour(dst, j), dst, zd);
             if (zk.zte && !zk.zmsk) storeu(zo, zd);
             storeu(fo, out);
@@ -646,7 +677,7 @@ RAST_INLINE void spanRows(const Setup& su, const uint32_t* fx, int px0, int px1,
             g.lo = std::max(px0 - x, 0), g.hi = std::min(px1 - x + 1, 4);
             for (int k = 0; k < 4; k++) g.fo[k] = fx[j + k] + fy, g.zo[k] = fx[j + k] + zy;
             __m128i dst = zk.needDst ? g.load(g.fo) : _mm_setzero_si128();
-            __m128i zd = zk.zte ? g.load(g.zo) : _mm_setzero_si128();
+            __m128i zd = zk.zread ? g.load(g.zo) : _mm_setzero_si128();
             __m128i out = zk.apply(colour(dst, j), dst, zd);
             if (zk.zte && !zk.zmsk) g.store(g.zo, zd);
             g.store(g.fo, out);
@@ -692,6 +723,549 @@ void spriteFlatSimd(const Setup& su, const uint32_t* fx, int px0, int px1, int p
 
 #endif // RAST_SSE2
 
+#if RAST_AVX2_CODE
+
+// ---- AVX2: eight pixels, one block row of the 32-bit layout (32 contiguous bytes), at a time ----
+#define AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+#define AVX2_FN __attribute__((target("avx2")))
+
+AVX2_INLINE __m256i sel8(__m256i m, __m256i a, __m256i b) { // m ? a : b
+    return _mm256_blendv_epi8(b, a, m);
+}
+AVX2_INLINE __m256i alpha8(__m256i x) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xff), 0xff);
+}
+
+// The blend of blend16, on four pixels in 16-bit lanes.
+struct Blend8 {
+    __m256i p1, p2, q1, q2, fix, amask, low8;
+    uint32_t bc;
+    bool clamp, pabe;
+};
+AVX2_INLINE Blend8 blend8Of(const Setup& su) {
+    Blend8 k;
+    k.p1 = _mm256_set1_epi16(int16_t(su.p1)), k.p2 = _mm256_set1_epi16(int16_t(su.p2));
+    k.q1 = _mm256_set1_epi16(su.q1 ? -1 : 0), k.q2 = _mm256_set1_epi16(su.q2 ? -1 : 0);
+    k.fix = _mm256_set1_epi16(int16_t(su.fix));
+    k.amask = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    k.low8 = _mm256_set1_epi16(255);
+    k.bc = su.bc, k.clamp = su.clamp, k.pabe = su.pabe;
+    return k;
+}
+AVX2_INLINE __m256i blend8(const Blend8& k, __m256i cs, __m256i cd) {
+    __m256i as = alpha8(cs);
+    __m256i c = k.bc == 0 ? as : (k.bc == 1 ? alpha8(cd) : k.fix);
+    __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(cs, k.p1), _mm256_mullo_epi16(cd, k.p2));
+    __m256i v = _mm256_mulhi_epi16(_mm256_slli_epi16(x, 7), _mm256_slli_epi16(c, 2));
+    v = _mm256_add_epi16(v, _mm256_add_epi16(_mm256_and_si256(cs, k.q1), _mm256_and_si256(cd, k.q2)));
+    if (!k.clamp) v = _mm256_and_si256(v, k.low8);
+    if (k.pabe) v = sel8(_mm256_cmpgt_epi16(as, _mm256_set1_epi16(127)), v, cs);
+    return sel8(k.amask, cs, v);
+}
+
+AVX2_INLINE __m256i texFunction8(const Tex& tx, __m256i t, __m256i f, __m256i fa, __m256i amask) {
+    __m256i p = _mm256_srli_epi16(_mm256_mullo_epi16(t, f), 7), rgb, a;
+    switch (tx.tfx) {
+        case 0: rgb = p, a = tx.tcc ? p : f; break;
+        case 1: rgb = t, a = tx.tcc ? t : f; break;
+        case 2: rgb = _mm256_add_epi16(p, fa), a = tx.tcc ? _mm256_add_epi16(t, fa) : f; break;
+        default: rgb = _mm256_add_epi16(p, fa), a = tx.tcc ? t : f; break;
+    }
+    return _mm256_min_epi16(sel8(amask, a, rgb), _mm256_set1_epi16(255));
+}
+
+AVX2_INLINE __m256i direct32x8(const Tex& t, bool t24, __m256i v) {
+    if (!t24) return v;
+    v = _mm256_and_si256(v, _mm256_set1_epi32(0xffffff));
+    __m256i a = _mm256_set1_epi32(int32_t(t.ta0 << 24));
+    if (t.aem) a = _mm256_andnot_si256(_mm256_cmpeq_epi32(v, _mm256_setzero_si256()), a);
+    return _mm256_or_si256(v, a);
+}
+
+// Depth test and write of eight pixels at a constant or per-pixel depth.
+struct Depth8 {
+    bool zte, zmsk, test;
+    uint32_t ztst;
+    __m256i fba;
+};
+AVX2_INLINE Depth8 depth8Of(const Setup& su) {
+    Depth8 d;
+    d.zte = su.zte, d.zmsk = su.zmsk, d.ztst = su.ztst;
+    d.test = su.zte && su.ztst >= 2; // an always-passing test reads no depth
+    d.fba = _mm256_set1_epi32(su.fba ? int32_t(0x80000000u) : 0);
+    return d;
+}
+// Lanes that pass the test (z and zd as unsigned 32-bit).
+AVX2_INLINE __m256i depthPass8(const Depth8& d, __m256i z, __m256i zd) {
+    const __m256i sign = _mm256_set1_epi32(int32_t(0x80000000u));
+    __m256i zs = _mm256_xor_si256(z, sign), zds = _mm256_xor_si256(zd, sign);
+    return d.ztst == 2 ? _mm256_xor_si256(_mm256_cmpgt_epi32(zds, zs), _mm256_set1_epi32(-1))
+                       : _mm256_cmpgt_epi32(zs, zds);
+}
+// Lanes x..x+7 inside [lo, hi].
+AVX2_INLINE __m256i laneMask8(int x, int lo, int hi) {
+    __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    return _mm256_andnot_si256(
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(lo), xs),
+        _mm256_xor_si256(_mm256_cmpgt_epi32(xs, _mm256_set1_epi32(hi)), _mm256_set1_epi32(-1)));
+}
+AVX2_INLINE __m256i load8(uint32_t off, bool full, __m256i m) {
+    const void* p = g_mem + off;
+    return full ? _mm256_load_si256(static_cast<const __m256i*>(p))
+                : _mm256_maskload_epi32(static_cast<const int*>(p), m);
+}
+AVX2_INLINE void store8(uint32_t off, bool full, __m256i m, __m256i v) {
+    void* p = g_mem + off;
+    if (full)
+        _mm256_store_si256(static_cast<__m256i*>(p), v);
+    else
+        _mm256_maskstore_epi32(static_cast<int*>(p), m, v);
+}
+
+// One group of eight pixels of a sprite row: the source colours come from src(j, dst).
+template <bool NeedDst, typename Src>
+AVX2_INLINE void group8(const Depth8& d, uint32_t fo, uint32_t zo, bool full, __m256i m, __m256i z, int j,
+                        Src& src) {
+    __m256i dst = NeedDst || d.test ? load8(fo, full, m) : _mm256_setzero_si256();
+    __m256i col = _mm256_or_si256(src.colour(j, dst), d.fba);
+    if (d.test) {
+        __m256i zd = load8(zo, full, m);
+        __m256i pass = depthPass8(d, z, zd);
+        col = sel8(pass, col, dst);
+        if (!d.zmsk) store8(zo, full, m, sel8(pass, z, zd));
+    } else if (d.zte && !d.zmsk) {
+        store8(zo, full, m, z);
+    }
+    store8(fo, full, m, col);
+}
+
+template <bool NeedDst, typename Src>
+AVX2_INLINE void spriteRows8(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z, Src& src) {
+    Depth8 d = depth8Of(su);
+    __m256i zv = _mm256_set1_epi32(int32_t(z));
+    int xg = px0 & ~7;
+    for (int y = py0; y <= py1; y++) {
+        src.row(y);
+        uint32_t fy = row32(su.fbp, su.fbw, uint32_t(y)), zy = row32(su.zbp, su.fbw, uint32_t(y));
+        // A partial group at each end (one when both ends share it), whole groups between.
+        int xr = px1 & ~7;
+        bool left = px0 & 7, right = (px1 + 1) & 7;
+        if (left) {
+            uint32_t cx = col32(uint32_t(xg));
+            group8<NeedDst>(d, cx + fy, cx + zy, false, laneMask8(xg, px0, px1), zv, 0, src);
+        }
+        for (int x = left ? xg + 8 : xg; x < (right ? xr : px1 + 1); x += 8) {
+            uint32_t cx = col32(uint32_t(x));
+            group8<NeedDst>(d, cx + fy, cx + zy, true, _mm256_set1_epi32(-1), zv, x - xg, src);
+        }
+        if (right && !(left && xr == xg)) {
+            uint32_t cx = col32(uint32_t(xr));
+            group8<NeedDst>(d, cx + fy, cx + zy, false, laneMask8(xr, px0, px1), zv, xr - xg, src);
+        }
+    }
+}
+
+// A constant source: its products with the selectors are made once. Mix: the usual
+// (Cs - Cd) * C + Cd with C not the destination alpha, sums saturating.
+template <bool Mix> struct FlatSrc8 {
+    __m256i x0, q0, c4, cs;
+    int p2;
+    bool destAlpha, q2, clamp;
+    AVX2_INLINE void row(int) {}
+    AVX2_INLINE __m256i half(__m256i cd) const {
+        if (Mix)
+            return _mm256_blend_epi16(
+                _mm256_add_epi16(_mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(x0, cd), 7), c4), cd),
+                cs, 0x88);
+        __m256i x = p2 > 0 ? _mm256_add_epi16(x0, cd) : (p2 < 0 ? _mm256_sub_epi16(x0, cd) : x0);
+        __m256i c = destAlpha ? _mm256_slli_epi16(alpha8(cd), 2) : c4;
+        __m256i v = _mm256_add_epi16(_mm256_mulhi_epi16(_mm256_slli_epi16(x, 7), c), q0);
+        if (q2) v = _mm256_add_epi16(v, cd);
+        if (!clamp) v = _mm256_and_si256(v, _mm256_set1_epi16(255));
+        return _mm256_blend_epi16(v, cs, 0x88); // the source alpha
+    }
+    AVX2_INLINE __m256i colour(int, __m256i dst) const {
+        __m256i zero = _mm256_setzero_si256();
+        return _mm256_packus_epi16(half(_mm256_unpacklo_epi8(dst, zero)),
+                                   half(_mm256_unpackhi_epi8(dst, zero)));
+    }
+};
+template <bool Mix> AVX2_INLINE FlatSrc8<Mix> flatSrc8(const Setup& su, uint32_t c) {
+    FlatSrc8<Mix> src;
+    src.cs = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(c)), _mm256_setzero_si256());
+    src.x0 = _mm256_mullo_epi16(src.cs, _mm256_set1_epi16(int16_t(su.p1)));
+    src.q0 = su.q1 ? src.cs : _mm256_setzero_si256();
+    src.c4 = _mm256_slli_epi16(su.bc == 0 ? alpha8(src.cs) : _mm256_set1_epi16(int16_t(su.fix)), 2);
+    src.p2 = su.p2, src.destAlpha = su.bc == 1, src.q2 = su.q2, src.clamp = su.clamp;
+    return src;
+}
+struct SolidSrc8 {
+    __m256i solid;
+    AVX2_INLINE void row(int) {}
+    AVX2_INLINE __m256i colour(int, __m256i) const { return solid; }
+};
+
+AVX2_FN void spriteFlatAvx2(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z, uint32_t c) {
+    uint32_t a = c >> 24;
+    if (!su.abe || (su.pabe && a < 128)) {
+        SolidSrc8 src{_mm256_set1_epi32(int32_t(c))};
+        spriteRows8<false>(su, px0, px1, py0, py1, z, src);
+        return;
+    }
+    if (su.p1 == 1 && su.p2 == -1 && !su.q1 && su.q2 && su.bc != 1 && su.clamp) {
+        FlatSrc8<true> src = flatSrc8<true>(su, c);
+        spriteRows8<true>(su, px0, px1, py0, py1, z, src);
+    } else {
+        FlatSrc8<false> src = flatSrc8<false>(su, c);
+        spriteRows8<true>(su, px0, px1, py0, py1, z, src);
+    }
+}
+
+// Textured sprite from a 32-bit-class direct texture. Column tables per pixel from the group
+// start (tca, tcb texel column offsets; fu the horizontal weight).
+template <bool Linear, bool Blend> struct TexSrc8 {
+    const Tex* t;
+    bool t24;
+    Blend8 k;
+    __m256i f16, fa;
+    const uint32_t *tca, *tcb;
+    const uint16_t* w; // per group: weights fu (lo, hi), then 256 - fu (lo, hi), 16-bit lanes
+    uint16_t* h;       // two cached rows of horizontal steps, per group lo and hi
+    uint32_t hkey[2];
+    int hnext, nj;
+    int64_t v, dv;
+    const uint16_t *ha, *hb;
+    const uint8_t* ra;
+    __m256i fv, gv;
+
+    AVX2_INLINE const uint16_t* horizontal(uint32_t r) {
+        for (int s = 0; s < 2; s++)
+            if (hkey[s] == r) return h + size_t(s) * (2048 + 16) * 4;
+        int s = hnext;
+        hnext ^= 1;
+        hkey[s] = r;
+        uint16_t* out = h + size_t(s) * (2048 + 16) * 4;
+        const int* row = reinterpret_cast<const int*>(g_mem + r);
+        __m256i zero = _mm256_setzero_si256();
+        for (int j = 0; j < nj; j += 8) {
+            __m256i a =
+                direct32x8(*t, t24,
+                           _mm256_i32gather_epi32(
+                               row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tca + j)), 1));
+            __m256i b =
+                direct32x8(*t, t24,
+                           _mm256_i32gather_epi32(
+                               row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tcb + j)), 1));
+            const __m256i* wg = reinterpret_cast<const __m256i*>(w + size_t(j) * 8);
+            __m256i lo =
+                _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), wg[2]),
+                                                   _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wg[0])),
+                                  8);
+            __m256i hi =
+                _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), wg[3]),
+                                                   _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wg[1])),
+                                  8);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(out + size_t(j) * 4), lo);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(out + size_t(j) * 4) + 1, hi);
+        }
+        return out;
+    }
+    AVX2_INLINE void row(int) {
+        int32_t v8 = int32_t(v >> 16);
+        v += dv;
+        if (Linear) {
+            int32_t ww = v8 - 128;
+            ha = horizontal(
+                row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, ww >> 8, t->h, t->minv, t->maxv)) & 2047));
+            hb = horizontal(
+                row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, (ww >> 8) + 1, t->h, t->minv, t->maxv)) & 2047));
+            fv = _mm256_set1_epi16(int16_t(ww & 255)), gv = _mm256_set1_epi16(int16_t(256 - (ww & 255)));
+        } else {
+            ra =
+                g_mem + row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, v8 >> 8, t->h, t->minv, t->maxv)) & 2047);
+        }
+    }
+    AVX2_INLINE __m256i colour(int j, __m256i dst) {
+        __m256i zero = _mm256_setzero_si256(), lo, hi;
+        if (Linear) {
+            const __m256i* a = reinterpret_cast<const __m256i*>(ha + size_t(j) * 4);
+            const __m256i* b = reinterpret_cast<const __m256i*>(hb + size_t(j) * 4);
+            lo = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(a[0], gv), _mm256_mullo_epi16(b[0], fv)), 8);
+            hi = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(a[1], gv), _mm256_mullo_epi16(b[1], fv)), 8);
+        } else {
+            __m256i x = direct32x8(
+                *t, t24,
+                _mm256_i32gather_epi32(reinterpret_cast<const int*>(ra),
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tca + j)), 1));
+            lo = _mm256_unpacklo_epi8(x, zero), hi = _mm256_unpackhi_epi8(x, zero);
+        }
+        lo = texFunction8(*t, lo, f16, fa, k.amask);
+        hi = texFunction8(*t, hi, f16, fa, k.amask);
+        if (Blend) {
+            lo = blend8(k, lo, _mm256_unpacklo_epi8(dst, zero));
+            hi = blend8(k, hi, _mm256_unpackhi_epi8(dst, zero));
+        }
+        return _mm256_packus_epi16(lo, hi);
+    }
+};
+
+// tca, tcb: texel column offsets per pixel from px0 & ~7; fu: horizontal weights (Linear).
+template <bool Linear, bool Blend>
+AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int py0, int py1,
+                           const uint32_t* tca, const uint32_t* tcb, const uint64_t* fu, int64_t v,
+                           int64_t dv, uint32_t z, uint32_t c) {
+    alignas(32) static thread_local uint16_t wts[(2048 + 16) * 8];
+    alignas(32) static thread_local uint16_t hrows[2 * (2048 + 16) * 4];
+    TexSrc8<Linear, Blend> src;
+    int xg = px0 & ~7;
+    src.nj = ((px1 - xg) | 7) + 1;
+    src.t = &t;
+    src.t24 = t.psm == PSM_CT24 || t.psm == PSM_Z24;
+    src.k = blend8Of(su);
+    src.f16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(c)), _mm256_setzero_si256());
+    src.fa = _mm256_set1_epi16(int16_t(c >> 24));
+    src.tca = tca, src.tcb = tcb;
+    src.h = hrows, src.hkey[0] = src.hkey[1] = ~0u, src.hnext = 0;
+    src.v = v, src.dv = dv;
+    if (Linear) {
+        // per group of eight: lanes of pixels 0 1 4 5 (lo) and 2 3 6 7 (hi), as the unpacks order them
+        for (int j = 0; j < src.nj; j += 8)
+            for (int k = 0; k < 8; k++) {
+                uint16_t f = uint16_t(fu[j + k]);
+                int half = (k & 2) ? 1 : 0, pos = (k >> 2) * 2 + (k & 1);
+                for (int l = 0; l < 4; l++) {
+                    wts[size_t(j) * 8 + size_t(half) * 16 + size_t(pos) * 4 + size_t(l)] = f;
+                    wts[size_t(j) * 8 + 32 + size_t(half) * 16 + size_t(pos) * 4 + size_t(l)] =
+                        uint16_t(256 - f);
+                }
+            }
+        src.w = wts;
+    }
+    spriteRows8<Blend>(su, px0, px1, py0, py1, z, src);
+}
+
+// Untextured triangle: integer edge functions in eight lanes, the attribute planes evaluated as
+// the generic path does (the column part a0 + dx * fx kept per column, dy * fy added per row).
+struct TriSpan {
+    int px0, px1, py0, py1;
+    int64_t ex[3], ey[3], e0[3], bias[3]; // e0 at (px0, py0), steps per 1/16 pixel
+    double a0[5], dx[5], dy[5];           // z, r, g, b, a
+    int32_t vx, vy;                       // first vertex
+    bool iip, zSmall;
+    uint32_t flat;
+};
+
+AVX2_INLINE __m256i both128(__m128i lo, __m128i hi) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+// Four pixels (half a block row) per step: small triangles waste fewer lanes, and the planes
+// are evaluated four doubles at a time anyway.
+template <bool Blend> AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
+    alignas(32) static thread_local double colp[5][2048 + 16];
+    int xg = ts.px0 & ~3, nj = ((ts.px1 - xg) | 3) + 1;
+    int np = ts.iip ? 5 : 1;
+    for (int j = 0; j < nj; j += 4) {
+        __m256d fx = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm_add_epi32(
+                                                     _mm_set1_epi32(xg + j), _mm_setr_epi32(0, 1, 2, 3))),
+                                                 _mm256_set1_pd(16.0)),
+                                   _mm256_set1_pd(double(ts.vx)));
+        for (int p = 0; p < np; p++)
+            _mm256_store_pd(&colp[p][j], _mm256_add_pd(_mm256_set1_pd(ts.a0[p]),
+                                                       _mm256_mul_pd(_mm256_set1_pd(ts.dx[p]), fx)));
+    }
+    Depth8 d = depth8Of(su);
+    Blend8 k = blend8Of(su);
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3), zero = _mm_setzero_si128();
+    __m128i step[3], ex4[3];
+    int32_t rowStart[3];
+    for (int i = 0; i < 3; i++) {
+        step[i] = _mm_mullo_epi32(lanes, _mm_set1_epi32(int32_t(ts.ex[i] * 16)));
+        ex4[i] = _mm_set1_epi32(int32_t(ts.ex[i] * 16 * 4));
+        rowStart[i] = int32_t(ts.e0[i] + ts.bias[i] + ts.ex[i] * 16 * (xg - ts.px0));
+    }
+    const __m256d half = _mm256_set1_pd(0.5), zmax = _mm256_set1_pd(4294967295.0),
+                  zeroD = _mm256_setzero_pd(), bias31 = _mm256_set1_pd(2147483648.0);
+    const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u)), lo = _mm_set1_epi32(ts.px0 - 1),
+                  hi = _mm_set1_epi32(ts.px1 + 1);
+    const __m128i flat = _mm_set1_epi32(int32_t(ts.flat)), fba = _mm256_castsi256_si128(d.fba);
+    uint64_t count = 0;
+    for (int y = ts.py0; y <= ts.py1; y++) {
+        double fy = y * 16.0 - ts.vy;
+        __m256d rowp[5];
+        for (int p = 0; p < np; p++) rowp[p] = _mm256_set1_pd(ts.dy[p] * fy);
+        __m128i e[3];
+        for (int i = 0; i < 3; i++) {
+            e[i] = _mm_add_epi32(_mm_set1_epi32(rowStart[i]), step[i]);
+            rowStart[i] += int32_t(ts.ey[i] * 16);
+        }
+        uint32_t fy32 = row32(su.fbp, su.fbw, uint32_t(y)), zy32 = row32(su.zbp, su.fbw, uint32_t(y));
+        for (int x = xg; x <= ts.px1; x += 4) {
+            int j = x - xg;
+            __m128i out = _mm_or_si128(_mm_or_si128(e[0], e[1]), e[2]); // a sign bit: outside
+            for (int i = 0; i < 3; i++) e[i] = _mm_add_epi32(e[i], ex4[i]);
+            __m128i xs = _mm_add_epi32(_mm_set1_epi32(x), lanes);
+            __m128i cover = _mm_andnot_si128(_mm_srai_epi32(out, 31),
+                                             _mm_and_si128(_mm_cmpgt_epi32(xs, lo), _mm_cmpgt_epi32(hi, xs)));
+            // No branch on the coverage: along the edges of small triangles it mispredicts.
+            count += uint64_t(__builtin_popcount(unsigned(_mm_movemask_ps(_mm_castsi128_ps(cover)))));
+            __m256d zf = _mm256_add_pd(_mm256_load_pd(&colp[0][j]), rowp[0]);
+            __m128i z;
+            if (ts.zSmall) { // 0 <= z < 2^31 over the box: truncation is the rounding
+                z = _mm256_cvttpd_epi32(_mm256_add_pd(zf, half));
+            } else {
+                __m256d zt =
+                    _mm256_min_pd(_mm256_max_pd(_mm256_floor_pd(_mm256_add_pd(zf, half)), zeroD), zmax);
+                z = _mm_xor_si128(_mm256_cvttpd_epi32(_mm256_sub_pd(zt, bias31)), sign);
+            }
+            __m128i col = flat;
+            if (ts.iip) {
+                // The planes stay inside 32 bits over the box (checked at set-up), so truncating
+                // first and saturating in the packs clamps as the generic path does.
+                __m128i q[4];
+                for (int ch = 0; ch < 4; ch++)
+                    q[ch] = _mm256_cvttpd_epi32(
+                        _mm256_add_pd(_mm256_add_pd(_mm256_load_pd(&colp[ch + 1][j]), rowp[ch + 1]), half));
+                __m128i rg = _mm_packs_epi32(q[0], q[1]), ba = _mm_packs_epi32(q[2], q[3]);
+                __m128i bytes = _mm_packus_epi16(rg, ba);                         // r0-3 g0-3 b0-3 a0-3
+                __m128i rgb = _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 4)); // r0 g0 r1 g1 ...
+                __m128i bah = _mm_unpacklo_epi8(_mm_srli_si128(bytes, 8), _mm_srli_si128(bytes, 12));
+                col = _mm_unpacklo_epi16(rgb, bah);
+            }
+            // Whole half rows of a block are read and written back: lanes outside keep their values.
+            uint32_t cx = col32(uint32_t(x));
+            __m128i* fp = reinterpret_cast<__m128i*>(g_mem + ((cx + fy32) & kMask));
+            __m128i* zp = reinterpret_cast<__m128i*>(g_mem + ((cx + zy32) & kMask));
+            __m128i dst = _mm_load_si128(fp);
+            if (Blend) {
+                __m256i cs = _mm256_cvtepu8_epi16(col), cd = _mm256_cvtepu8_epi16(dst);
+                __m256i b = blend8(k, cs, cd);
+                col = _mm_packus_epi16(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
+            }
+            col = _mm_or_si128(col, fba);
+            __m128i write = cover;
+            if (d.test) {
+                __m128i zd = _mm_load_si128(zp);
+                __m128i zs = _mm_xor_si128(z, sign), zds = _mm_xor_si128(zd, sign);
+                __m128i pass = d.ztst == 2 ? _mm_xor_si128(_mm_cmpgt_epi32(zds, zs), _mm_set1_epi32(-1))
+                                           : _mm_cmpgt_epi32(zs, zds);
+                write = _mm_and_si128(write, pass);
+                if (!d.zmsk) _mm_store_si128(zp, _mm_blendv_epi8(zd, z, write));
+            } else if (d.zte && !d.zmsk) {
+                _mm_store_si128(zp, _mm_blendv_epi8(_mm_load_si128(zp), z, write));
+            }
+            _mm_store_si128(fp, _mm_blendv_epi8(dst, col, write));
+            (void)zero;
+        }
+    }
+    return count;
+}
+
+AVX2_FN void fillAvx2(uint8_t* p, size_t bytes, uint32_t value) {
+    __m256i v = _mm256_set1_epi32(int32_t(value));
+    for (size_t i = 0; i < bytes; i += 128) {
+        __m256i* q = reinterpret_cast<__m256i*>(p + i);
+        _mm256_store_si256(q, v), _mm256_store_si256(q + 1, v), _mm256_store_si256(q + 2, v),
+            _mm256_store_si256(q + 3, v);
+    }
+}
+
+#endif // RAST_AVX2_CODE
+
+// Byte range [lo, hi) holding the 32-bit-layout rectangle: from its first page to the end of
+// its last; a range that wraps past the end of memory is reported past it (overlapping all).
+RAST_INLINE void pagesSpan32(uint32_t bp, uint32_t bw, int x0, int x1, int y0, int y1, uint64_t& lo,
+                             uint64_t& hi) {
+    uint64_t pages = bw ? bw : 1;
+    uint64_t first = uint64_t(y0 >> 5) * pages + uint64_t(x0 >> 6),
+             last = uint64_t(y1 >> 5) * pages + uint64_t(x1 >> 6);
+    lo = (bp + first * VRAM_PAGE_BLOCKS) * VRAM_BLOCK_BYTES;
+    hi = (bp + (last + 1) * VRAM_PAGE_BLOCKS) * VRAM_BLOCK_BYTES;
+}
+
+RAST_INLINE void storeRun(uint8_t* p, size_t bytes, uint32_t value) {
+#if RAST_AVX2_CODE
+    if (g_simd >= RAST_SIMD_AVX2) {
+        fillAvx2(p, bytes, value);
+        return;
+    }
+#endif
+#if RAST_SSE2
+    __m128i v = _mm_set1_epi32(int32_t(value));
+    for (size_t i = 0; i < bytes; i += 16) _mm_store_si128(reinterpret_cast<__m128i*>(p + i), v);
+#else
+    for (size_t i = 0; i < bytes; i += 4) std::memcpy(p + i, &value, 4);
+#endif
+}
+
+// Stores one 32-bit value over a rectangle: runs of whole pages (8 KiB contiguous, neighbours
+// in a page row adjacent) and whole blocks (256 bytes) with wide stores, the edges a block row
+// (32 contiguous bytes) at a time.
+void fillRect32(uint32_t bp, uint32_t bw, int x0, int x1, int y0, int y1, uint32_t value) {
+    uint32_t pages = bw ? bw : 1;
+    uint8_t* run = nullptr;
+    size_t runBytes = 0;
+    auto flush = [&] {
+        if (runBytes) storeRun(run, runBytes, value);
+        runBytes = 0;
+    };
+    for (int py = y0 >> 5; py <= y1 >> 5; py++) {
+        int ry0 = std::max(y0, py * 32), ry1 = std::min(y1, py * 32 + 31);
+        for (int px = x0 >> 6; px <= x1 >> 6; px++) {
+            int rx0 = std::max(x0, px * 64), rx1 = std::min(x1, px * 64 + 63);
+            uint32_t block =
+                (bp + (uint32_t(py) * pages + uint32_t(px)) * VRAM_PAGE_BLOCKS) & (VRAM_BLOCKS - 1);
+            bool whole = rx0 == px * 64 && rx1 == px * 64 + 63 && ry0 == py * 32 && ry1 == py * 32 + 31;
+            if (whole && block % VRAM_PAGE_BLOCKS == 0) {
+                uint8_t* p = g_mem + size_t(block) * VRAM_BLOCK_BYTES;
+                if (run && p == run + runBytes) {
+                    runBytes += VRAM_PAGE_BLOCKS * VRAM_BLOCK_BYTES;
+                } else {
+                    flush();
+                    run = p, runBytes = VRAM_PAGE_BLOCKS * VRAM_BLOCK_BYTES;
+                }
+                continue;
+            }
+            flush();
+            for (int by = ry0 >> 3; by <= ry1 >> 3; by++) {
+                int r0 = std::max(ry0 - by * 8, 0), r1 = std::min(ry1 - by * 8, 7);
+                for (int bx = rx0 >> 3; bx <= rx1 >> 3; bx++) {
+                    int c0 = std::max(rx0 - bx * 8, 0), c1 = std::min(rx1 - bx * 8, 7);
+                    uint8_t* p = g_mem + vramOffset32(bp, bw, uint32_t(bx * 8), uint32_t(by * 8));
+                    if (c0 == 0 && c1 == 7 && r0 == 0 && r1 == 7) {
+                        storeRun(p, VRAM_BLOCK_BYTES, value);
+                        continue;
+                    }
+                    for (int r = r0; r <= r1; r++)
+                        for (int c = c0; c <= c1; c++) std::memcpy(p + r * 32 + c * 4, &value, 4);
+                }
+            }
+        }
+    }
+    flush();
+}
+
+// An opaque untextured sprite into a 32-bit frame with nothing to read back: its frame (and a
+// 32-bit depth under an always-passing test) are fills. False when it is not that case.
+bool spriteFill(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z, uint32_t c) {
+    bool noAlphaTest = !su.ate || su.atst == 1;
+    if (su.abe || su.fpsm != PSM_CT32 || su.fbmsk || !noAlphaTest || su.date) return false;
+    bool writeZ = su.zte && !su.zmsk;
+    if (su.zte && su.ztst != 1) return false;
+    if (writeZ && su.zpsm != PSM_Z32) return false;
+    if (writeZ) { // the per-pixel order decides where frame and depth overlap
+        uint64_t flo, fhi, zlo, zhi;
+        pagesSpan32(su.fbp, su.fbw, px0, px1, py0, py1, flo, fhi);
+        pagesSpan32(su.zbp, su.fbw, px0, px1, py0, py1, zlo, zhi);
+        if (!apart(flo, fhi, zlo, zhi)) return false;
+        fillRect32(su.zbp, su.fbw, px0, px1, py0, py1, z);
+    }
+    fillRect32(su.fbp, su.fbw, px0, px1, py0, py1, su.fba ? c | 0x80000000u : c);
+    return true;
+}
+
 // Untextured sprite, the common case: 32-bit frame, no alpha or destination-alpha test, no
 // frame mask, depth 32-bit or its test off.
 void spriteFlat(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z, uint32_t c) {
@@ -707,7 +1281,13 @@ void spriteFlat(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z,
         rowsSpan(su.zbp, su.fbw, py0, py1, cmin, cmax, zlo, zhi);
         ok = apart(flo, fhi, zlo, zhi);
     }
-    if (ok) {
+#if RAST_AVX2_CODE
+    if (ok && g_simd >= RAST_SIMD_AVX2) {
+        spriteFlatAvx2(su, px0, px1, py0, py1, z, c);
+        return;
+    }
+#endif
+    if (ok && g_simd >= RAST_SIMD_SSE2) {
         spriteFlatSimd(su, tfx, px0, px1, py0, py1, z, c);
         return;
     }
@@ -739,11 +1319,14 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
                 int64_t dv, uint32_t z, uint32_t c) {
     const Tex t = su.tex; // a copy: the pixel stores cannot alias it
     if (su.zte && su.ztst == 0) return;
-    static thread_local uint32_t tca[2048 + 8], tcb[2048 + 8], tfx[2048 + 8];
-    alignas(16) static thread_local uint64_t tfu[2048 + 8], tgu[2048 + 8];
+    static thread_local uint32_t tca8[2048 + 16], tcb8[2048 + 16], tfx[2048 + 8];
+    alignas(16) static thread_local uint64_t tfu8[2048 + 16], tgu8[2048 + 16];
     uint32_t cmin, cmax;
     frameColumns(tfx, px0, px1, cmin, cmax);
-    int xg = px0 & ~3, nj = ((px1 - xg) | 3) + 1;
+    // Column tables from px0 & ~7 (groups of eight); the four-pixel loop starts at px0 & ~3.
+    int xg = px0 & ~7, nj = ((px1 - xg) | 7) + 1;
+    uint32_t *tca = tca8, *tcb = tcb8;
+    uint64_t *tfu = tfu8, *tgu = tgu8;
     uint32_t tmin = ~0u, tmax = 0;
     for (int j = 0; j < nj; j++) {
         int x = xg + j;
@@ -794,6 +1377,14 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
         spriteFast<Linear, true, Blend>(su, px0, px1, py0, py1, u0, du, v, dv, z, c);
         return;
     }
+#if RAST_AVX2_CODE
+    if (g_simd >= RAST_SIMD_AVX2) {
+        spriteTexAvx2<Linear, Blend>(su, t, px0, px1, py0, py1, tca, tcb, tfu, v, dv, z, c);
+        return;
+    }
+#endif
+    int x4 = (px0 & ~3) - xg;
+    tca += x4, tcb += x4, tfu += x4, tgu += x4, nj -= x4;
 
     BlendK k(su);
     ZK zk(su, z, Blend);
@@ -802,39 +1393,56 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
     __m128i f16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(c)), zero);
     __m128i fa = _mm_set1_epi16(int16_t(c >> 24));
     const uint8_t* m = g_mem;
+    auto ld = [](const uint8_t* p) {
+        uint32_t x;
+        std::memcpy(&x, p, 4);
+        return int32_t(x);
+    };
+    // Bilinear: the horizontal step of a texture row, per column in 16-bit lanes, is kept for
+    // the next output rows that read the same row (the texture cannot change under the sprite).
+    alignas(16) static thread_local uint16_t hrow[2][(2048 + 8) * 4];
+    uint32_t hkey[2] = {~0u, ~0u};
+    int hnext = 0;
+    auto horizontal = [&](uint32_t r) -> const uint16_t* {
+        for (int s = 0; s < 2; s++)
+            if (hkey[s] == r) return hrow[s];
+        int s = hnext;
+        hnext ^= 1;
+        hkey[s] = r;
+        const uint8_t* row = m + r;
+        for (int j = 0; j < nj; j += 2) {
+            __m128i a = direct32x4(t, t24,
+                                   _mm_set_epi32(ld(row + tcb[j + 1]), ld(row + tcb[j]), ld(row + tca[j + 1]),
+                                                 ld(row + tca[j])));
+            __m128i fu = _mm_load_si128(reinterpret_cast<const __m128i*>(tfu + j));
+            __m128i gu = _mm_load_si128(reinterpret_cast<const __m128i*>(tgu + j));
+            __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), gu),
+                                                     _mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), fu)),
+                                       8);
+            _mm_store_si128(reinterpret_cast<__m128i*>(hrow[s] + j * 4), h);
+        }
+        return hrow[s];
+    };
     for (int y = py0; y <= py1; y++, v += dv) {
         int32_t v8 = int32_t(v >> 16);
-        const uint8_t *ra, *rb = nullptr;
+        const uint8_t* ra = nullptr;
+        const uint16_t *ha = nullptr, *hb = nullptr;
         __m128i fv = zero, gv = zero;
         if (Linear) {
             int32_t w = v8 - 128;
-            ra = m + row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, w >> 8, t.h, t.minv, t.maxv)) & 2047);
-            rb = m + row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, (w >> 8) + 1, t.h, t.minv, t.maxv)) & 2047);
+            ha = horizontal(row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, w >> 8, t.h, t.minv, t.maxv)) & 2047));
+            hb = horizontal(
+                row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, (w >> 8) + 1, t.h, t.minv, t.maxv)) & 2047));
             fv = _mm_set1_epi16(int16_t(w & 255)), gv = _mm_set1_epi16(int16_t(256 - (w & 255)));
         } else {
             ra = m + row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, v8 >> 8, t.h, t.minv, t.maxv)) & 2047);
         }
-        auto ld = [](const uint8_t* p) {
-            uint32_t x;
-            std::memcpy(&x, p, 4);
-            return int32_t(x);
-        };
         // Two pixels j, j+1 after the texture function, in 16-bit lanes.
         auto pair = [&](int j) {
             __m128i tx;
             if (Linear) {
-                __m128i a = direct32x4(t, t24, _mm_set_epi32(ld(rb + tca[j + 1]), ld(rb + tca[j]),
-                                                             ld(ra + tca[j + 1]), ld(ra + tca[j])));
-                __m128i b = direct32x4(t, t24, _mm_set_epi32(ld(rb + tcb[j + 1]), ld(rb + tcb[j]),
-                                                             ld(ra + tcb[j + 1]), ld(ra + tcb[j])));
-                __m128i fu = _mm_load_si128(reinterpret_cast<const __m128i*>(tfu + j));
-                __m128i gu = _mm_load_si128(reinterpret_cast<const __m128i*>(tgu + j));
-                __m128i top = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), gu),
-                                                           _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), fu)),
-                                             8);
-                __m128i bot = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), gu),
-                                                           _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), fu)),
-                                             8);
+                __m128i top = _mm_load_si128(reinterpret_cast<const __m128i*>(ha + j * 4));
+                __m128i bot = _mm_load_si128(reinterpret_cast<const __m128i*>(hb + j * 4));
                 tx = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, gv), _mm_mullo_epi16(bot, fv)), 8);
             } else {
                 __m128i a = direct32x4(t, t24, _mm_set_epi32(0, 0, ld(ra + tca[j + 1]), ld(ra + tca[j])));
@@ -870,12 +1478,16 @@ void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     px0 = std::max(px0, su.sx0), px1 = std::min(px1, su.sx1);
     py0 = std::max(py0, su.sy0), py1 = std::min(py1, su.sy1);
     if (px0 > px1 || py0 > py1) return;
+    int ry0 = std::max(py0, su.by0), ry1 = std::min(py1, su.by1);
+    if (ry0 > ry1) return;
     uint32_t c = packRGBA(b);
     uint32_t z = b.z;
-    S().stats.pixels += uint64_t(px1 - px0 + 1) * uint64_t(py1 - py0 + 1);
+    pixelCount() += uint64_t(px1 - px0 + 1) * uint64_t(ry1 - ry0 + 1);
     bool noAlphaTest = !su.ate || su.atst == 1;
     bool depthOk = !su.zte || su.zpsm == PSM_Z32;
     if (!su.tme) {
+        py0 = ry0, py1 = ry1;
+        if (!g_forceGeneric && spriteFill(su, px0, px1, py0, py1, z, c)) return;
         if (!g_forceGeneric && su.fpsm == PSM_CT32 && noAlphaTest && !su.date && su.fbmsk == 0 && depthOk) {
             spriteFlat(su, px0, px1, py0, py1, z, c);
             return;
@@ -891,13 +1503,15 @@ void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     int64_t du = int64_t(std::floor(dudx * 65536.0));
     int64_t v = int64_t(std::floor((va + (vb - va) * (py0 * 16.0 - y0) / (y1 - y0)) * 65536.0));
     int64_t dv = int64_t(std::floor(dvdy * 65536.0));
+    v += dv * (ry0 - py0); // a band starts where the rows above would have stepped it
+    py0 = ry0, py1 = ry1;
     const Tex& t = su.tex;
     bool direct = t.psm == PSM_CT32 || t.psm == PSM_CT24 || t.psm == PSM_Z32 || t.psm == PSM_Z24;
     bool frame32 = su.fpsm == PSM_CT32 && (!su.zte || !su.z16) && px1 - px0 < 2048;
     if (direct && frame32 && !g_forceGeneric) {
         bool simple = noAlphaTest && !su.date && su.fbmsk == 0 && depthOk;
 #if RAST_SSE2
-        if (simple) {
+        if (simple && g_simd >= RAST_SIMD_SSE2) {
             if (linear)
                 su.abe ? spriteSimd<true, true>(su, px0, px1, py0, py1, u0, du, v, dv, z, c)
                        : spriteSimd<true, false>(su, px0, px1, py0, py1, u0, du, v, dv, z, c);
@@ -939,6 +1553,56 @@ struct Plane {
     RAST_INLINE double at(double x, double y) const { return a0 + dx * x + dy * y; }
 };
 
+#if RAST_AVX2_CODE
+// The untextured triangle in eight lanes where the state is simple and its edge functions fit
+// 32 bits over the bounding box; false when it is not that case.
+bool triangleFast(const Setup& su, int px0, int px1, int py0, int py1, const int64_t* ex, const int64_t* ey,
+                  const int64_t* e0, const int64_t* bias, const Vertex& v0,
+                  std::array<const Plane*, 5> planes, uint32_t flat) {
+    bool noAlphaTest = !su.ate || su.atst == 1;
+    if (su.fpsm != PSM_CT32 || su.fbmsk || !noAlphaTest || su.date || (su.zte && su.zpsm != PSM_Z32))
+        return false;
+    if (px1 - px0 >= 2048) return false;
+    if (su.zte && su.ztst == 0) return true;
+    int64_t cols = px1 - px0 + 16, rows = py1 - py0 + 1;
+    for (int i = 0; i < 3; i++) {
+        int64_t reach = std::abs(e0[i]) + 1 + std::abs(ex[i]) * 16 * cols + std::abs(ey[i]) * 16 * rows;
+        if (reach >= (int64_t(1) << 30)) return false;
+    }
+    for (int p = 1; su.iip && p < 5; p++) {
+        double reach = std::fabs(planes[p]->a0) + std::fabs(planes[p]->dx) * 16.0 * double(cols + 16) +
+                       std::fabs(planes[p]->dy) * 16.0 * double(rows + 16) + 1.0;
+        if (reach >= 1073741824.0) return false;
+    }
+    if (su.zte && !su.zmsk) { // the per-pixel order decides where frame and depth overlap
+        uint64_t flo, fhi, zlo, zhi;
+        pagesSpan32(su.fbp, su.fbw, px0, px1, py0, py1, flo, fhi);
+        pagesSpan32(su.zbp, su.fbw, px0, px1, py0, py1, zlo, zhi);
+        if (!apart(flo, fhi, zlo, zhi)) return false;
+    }
+    TriSpan ts;
+    ts.px0 = px0, ts.px1 = px1, ts.py0 = py0, ts.py1 = py1;
+    for (int i = 0; i < 3; i++) ts.ex[i] = ex[i], ts.ey[i] = ey[i], ts.e0[i] = e0[i], ts.bias[i] = bias[i];
+    for (int p = 0; p < 5; p++) ts.a0[p] = planes[p]->a0, ts.dx[p] = planes[p]->dx, ts.dy[p] = planes[p]->dy;
+    ts.vx = v0.x, ts.vy = v0.y;
+    ts.iip = su.iip;
+    ts.flat = flat;
+    {
+        double zlo = 1e300, zhi = -1e300;
+        const Plane& pz = *planes[0];
+        int xg = px0 & ~3, xe = xg + (((px1 - xg) | 3) + 1) - 1;
+        for (int cx : {xg, xe})
+            for (int cy : {py0, py1}) {
+                double zc = pz.at(cx * 16.0 - v0.x, cy * 16.0 - v0.y);
+                zlo = std::min(zlo, zc), zhi = std::max(zhi, zc);
+            }
+        ts.zSmall = zlo >= 1.0 && zhi <= 2147483000.0;
+    }
+    pixelCount() += su.abe ? triangleAvx2<true>(su, ts) : triangleAvx2<false>(su, ts);
+    return true;
+}
+#endif
+
 void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
     int64_t area = int64_t(v1.x - v0.x) * (v2.y - v0.y) - int64_t(v2.x - v0.x) * (v1.y - v0.y);
     if (area == 0) return;
@@ -953,6 +1617,9 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
     int px0 = std::max((minx + 15) >> 4, su.sx0), px1 = std::min(maxx >> 4, su.sx1);
     int py0 = std::max((miny + 15) >> 4, su.sy0), py1 = std::min(maxy >> 4, su.sy1);
     if (px0 > px1 || py0 > py1) return;
+    int ry0 = std::max(py0, su.by0), ry1 = std::min(py1, su.by1);
+    if (ry0 > ry1) return;
+    py0 = ry0, py1 = ry1; // the edge functions are evaluated at each row directly
     // Edge i runs from v[i] to v[(i+1)%3]; inside is E >= 0 (E > 0 on edges that are not top-left).
     int64_t ex[3], ey[3], e0[3];
     int64_t bias[3];
@@ -1006,6 +1673,11 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
         }
     }
     uint32_t flat = packRGBA(last);
+#if RAST_AVX2_CODE
+    if (!su.tme && g_simd >= RAST_SIMD_AVX2 && !g_forceGeneric &&
+        triangleFast(su, px0, px1, py0, py1, ex, ey, e0, bias, v0, {&pz, &pr, &pg, &pb, &pa}, flat))
+        return;
+#endif
     uint64_t count = 0;
     for (int y = py0; y <= py1; y++) {
         int64_t e[3];
@@ -1039,13 +1711,233 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
             for (int i = 0; i < 3; i++) e[i] += ex[i] * 16;
         }
     }
-    S().stats.pixels += count;
+    pixelCount() += count;
+}
+
+void drawCommand(const Setup& su, uint32_t kind, const Vertex* v) {
+    switch (kind) {
+        case RAST_POINT: drawPoint(su, v[0]); break;
+        case RAST_LINE: drawLine(su, v[0], v[1]); break;
+        case RAST_TRIANGLE: drawTriangle(su, v[0], v[1], v[2]); break;
+        default: drawSprite(su, v[0], v[1]); break;
+    }
+}
+
+// ---- rasterising beside the game ----
+// Primitives are queued and drawn by the workers, each drawing the bands of 32 rows it owns
+// (band % workers). Inside one batch every primitive has the same frame and depth buffers, so a
+// pixel's addresses belong to one band and so to one worker, which draws them in queue order;
+// frame, depth and texture footprints are kept apart within a batch. Anything else (a new
+// buffer, a texture over what the batch draws, read-backs, transfers) finishes the batch first.
+constexpr int kBandRows = 32;
+constexpr size_t kQueue = 2048;
+constexpr int kMaxWorkers = 16;
+
+struct Command {
+    Setup su;
+    Vertex v[3];
+    uint32_t kind;
+    int y0, y1; // rows it can touch
+};
+
+struct Span {
+    uint64_t lo = 0, hi = 0; // empty when lo == hi
+    void add(uint64_t l, uint64_t h) {
+        if (lo == hi)
+            lo = l, hi = h;
+        else
+            lo = std::min(lo, l), hi = std::max(hi, h);
+    }
+    bool meets(uint64_t l, uint64_t h) const { return lo != hi && !apart(lo, hi, l, h); }
+};
+
+struct Pool {
+    std::vector<std::thread> threads;
+    std::mutex m;
+    std::condition_variable work, done;
+    std::unique_ptr<Command[]> cmds{new Command[kQueue]};
+    size_t count = 0, published = 0; // count: queued (game thread only); published: visible to workers
+    size_t next[kMaxWorkers] = {};
+    struct alignas(64) Pixels {
+        uint64_t n = 0;
+    } pixels[kMaxWorkers];
+    bool stop = false;
+    int nw = 0; // workers started
+    // the batch
+    bool open = false;
+    uint32_t fbp, fbw, fpsm, zbp, zpsm;
+    Span frame, depth, tex;
+
+    ~Pool() { stopThreads(); }
+    void stopThreads() {
+        {
+            std::lock_guard<std::mutex> lk(m);
+            stop = true;
+        }
+        work.notify_all();
+        for (std::thread& th : threads) th.join();
+        threads.clear();
+        stop = false;
+    }
+};
+Pool g_pool;
+
+void workerMain(int w) {
+    Pool& p = g_pool;
+    t_pixelSink = &p.pixels[w].n;
+    std::unique_lock<std::mutex> lk(p.m);
+    const int n = p.nw;
+    for (;;) {
+        p.work.wait(lk, [&] { return p.stop || p.next[w] < p.published; });
+        if (p.stop) return;
+        size_t from = p.next[w], to = p.published;
+        lk.unlock();
+        for (size_t i = from; i < to; i++) {
+            const Command& c = p.cmds[i];
+            for (int b = c.y0 / kBandRows; b <= c.y1 / kBandRows; b++) {
+                if (b % n != w) continue;
+                Setup su = c.su;
+                su.by0 = b * kBandRows, su.by1 = b * kBandRows + kBandRows - 1;
+                drawCommand(su, c.kind, c.v);
+            }
+        }
+        lk.lock();
+        p.next[w] = to;
+        p.done.notify_all();
+    }
+}
+
+void publish() {
+    Pool& p = g_pool;
+    {
+        std::lock_guard<std::mutex> lk(p.m);
+        p.published = p.count;
+    }
+    p.work.notify_all();
+}
+
+void finishAll() {
+    Pool& p = g_pool;
+    p.open = false;
+    if (p.count == 0) return;
+    std::unique_lock<std::mutex> lk(p.m);
+    p.published = p.count;
+    p.work.notify_all();
+    size_t n = p.threads.size();
+    p.done.wait(lk, [&] {
+        for (size_t w = 0; w < n; w++)
+            if (p.next[w] != p.published) return false;
+        return true;
+    });
+    p.count = p.published = 0;
+    for (size_t w = 0; w < n; w++) {
+        p.next[w] = 0;
+        S().stats.pixels += p.pixels[w].n;
+        p.pixels[w].n = 0;
+    }
+}
+
+// Byte range holding the rectangle of a buffer in its layout: from its first page to the end of
+// its last (past the end of memory when it wraps, which overlaps everything).
+void layoutSpan(uint32_t bp, uint32_t bw, uint32_t psm, int x0, int x1, int y0, int y1, uint64_t& lo,
+                uint64_t& hi) {
+    int cls = vramLayoutClass(psm);
+    int pw = cls >= 16 ? 64 : 128, ph = cls == 32 ? 32 : (cls == 4 ? 128 : 64);
+    uint64_t pages = cls >= 16 ? (bw ? bw : 1) : (bw > 1 ? (bw + 1) / 2 : 1);
+    uint64_t first = uint64_t(y0 / ph) * pages + uint64_t(x0 / pw),
+             last = uint64_t(y1 / ph) * pages + uint64_t(x1 / pw);
+    lo = (bp + first * VRAM_PAGE_BLOCKS) * VRAM_BLOCK_BYTES;
+    hi = (bp + (last + 1) * VRAM_PAGE_BLOCKS) * VRAM_BLOCK_BYTES;
+}
+
+// Draws now or queues for the workers.
+void submit(const Setup& su, uint32_t kind, const Vertex* v) {
+    Pool& p = g_pool;
+    if (p.threads.empty()) {
+        drawCommand(su, kind, v);
+        return;
+    }
+    int nv = kind == RAST_POINT ? 1 : (kind == RAST_TRIANGLE ? 3 : 2);
+    int minx = v[0].x, maxx = v[0].x, miny = v[0].y, maxy = v[0].y;
+    for (int i = 1; i < nv; i++)
+        minx = std::min(minx, v[i].x), maxx = std::max(maxx, v[i].x), miny = std::min(miny, v[i].y),
+        maxy = std::max(maxy, v[i].y);
+    int x0 = std::max(minx >> 4, su.sx0), x1 = std::min((maxx >> 4) + 1, su.sx1);
+    int y0 = std::max(miny >> 4, su.sy0), y1 = std::min((maxy >> 4) + 1, su.sy1);
+    if (x0 > x1 || y0 > y1) return; // nothing to draw
+    // Footprints; a frame wider than its buffer reaches other rows' addresses.
+    bool ok = vramKnownFormat(su.fpsm) && x1 < int(std::max(su.fbw, 1u)) * 64;
+    uint64_t flo, fhi, zlo = 0, zhi = 0, tlo = 0, thi = 0;
+    layoutSpan(su.fbp, su.fbw, su.fpsm, x0, x1, y0, y1, flo, fhi);
+    if (su.zte) {
+        layoutSpan(su.zbp, su.fbw, su.zpsm, x0, x1, y0, y1, zlo, zhi);
+        ok = ok && apart(flo, fhi, zlo, zhi);
+    }
+    if (su.tme) {
+        const Tex& t = su.tex;
+        int mu = t.wms >= 2 ? 1023 : t.w - 1, mv = t.wmt >= 2 ? 1023 : t.h - 1;
+        layoutSpan(t.tbp, t.tbw, t.psm, 0, std::max(mu, t.w - 1), 0, std::max(mv, t.h - 1), tlo, thi);
+        ok = ok && apart(tlo, thi, flo, fhi) && (!su.zte || apart(tlo, thi, zlo, zhi));
+    }
+    if (!ok) { // this one in order, alone
+        finishAll();
+        drawCommand(su, kind, v);
+        return;
+    }
+    bool same = p.open && p.fbp == su.fbp && p.fbw == su.fbw && p.fpsm == su.fpsm && p.zbp == su.zbp &&
+                p.zpsm == su.zpsm;
+    bool conflict = p.tex.meets(flo, fhi) || (su.zte && p.tex.meets(zlo, zhi)) || p.depth.meets(flo, fhi) ||
+                    (su.zte && p.frame.meets(zlo, zhi)) ||
+                    (su.tme && (p.frame.meets(tlo, thi) || p.depth.meets(tlo, thi)));
+    if (!same || conflict || p.count == kQueue) {
+        finishAll();
+        p.open = true;
+        p.fbp = su.fbp, p.fbw = su.fbw, p.fpsm = su.fpsm, p.zbp = su.zbp, p.zpsm = su.zpsm;
+        p.frame = p.depth = p.tex = Span{};
+    }
+    p.frame.add(flo, fhi);
+    if (su.zte) p.depth.add(zlo, zhi);
+    if (su.tme) p.tex.add(tlo, thi);
+    Command& c = p.cmds[p.count++];
+    c.su = su;
+    for (int i = 0; i < nv; i++) c.v[i] = v[i];
+    c.kind = kind;
+    c.y0 = y0, c.y1 = y1;
+    if (kind == RAST_SPRITE || p.count - p.published >= 16) publish();
 }
 
 } // namespace
 
+void rastFinish() {
+    finishAll();
+}
+
+void rastSetWorkers(int n) {
+    n = std::clamp(n, 0, kMaxWorkers);
+    finishAll();
+    g_pool.stopThreads();
+    g_pool.nw = n;
+    for (int w = 0; w < n; w++) g_pool.threads.emplace_back(workerMain, w);
+}
+
+int rastWorkers() {
+    return int(g_pool.threads.size());
+}
+
 void rastForceGenericPath(bool on) {
+    finishAll();
     g_forceGeneric = on;
+}
+
+RastSimd rastSetSimd(RastSimd want) {
+    finishAll();
+    g_simd = std::min(want, bestSimd());
+    return g_simd;
+}
+
+const char* rastSimdName() {
+    static const char* const names[] = {"scalar", "sse2", "avx2"};
+    return names[g_simd];
 }
 
 namespace rasti {
@@ -1073,38 +1965,22 @@ void vertexKick(uint32_t x, uint32_t y, uint32_t z, bool kick) {
         makeSetup(su);
         s.stats.primitives++;
     }
+    static const uint32_t drawn[7] = {RAST_POINT,    RAST_LINE,     RAST_LINE,  RAST_TRIANGLE,
+                                      RAST_TRIANGLE, RAST_TRIANGLE, RAST_SPRITE};
+    if (kick) submit(su, drawn[kind], s.vq);
     switch (kind) {
-        case RAST_POINT:
-            if (kick) drawPoint(su, s.vq[0]);
-            s.vcount = 0;
-            break;
-        case RAST_LINE:
-            if (kick) drawLine(su, s.vq[0], s.vq[1]);
-            s.vcount = 0;
-            break;
         case RAST_LINESTRIP:
-            if (kick) drawLine(su, s.vq[0], s.vq[1]);
             s.vq[0] = s.vq[1];
             s.vcount = 1;
             break;
-        case RAST_TRIANGLE:
-            if (kick) drawTriangle(su, s.vq[0], s.vq[1], s.vq[2]);
-            s.vcount = 0;
-            break;
         case RAST_TRISTRIP:
-            if (kick) drawTriangle(su, s.vq[0], s.vq[1], s.vq[2]);
             s.vq[0] = s.vq[1];
             s.vq[1] = s.vq[2];
             s.vcount = 2;
             break;
         case RAST_TRIFAN:
-            if (kick) drawTriangle(su, s.vq[0], s.vq[1], s.vq[2]);
             s.vq[1] = s.vq[2];
             s.vcount = 2;
-            break;
-        case RAST_SPRITE:
-            if (kick) drawSprite(su, s.vq[0], s.vq[1]);
-            s.vcount = 0;
             break;
         default: s.vcount = 0; break;
     }
@@ -1132,6 +2008,7 @@ void loadClut(uint64_t tex0, int) {
             break;
         default: return;
     }
+    finishAll(); // the palette is read from video memory and used by queued primitives
     uint32_t rpsm = cpsm == PSM_CT32 ? PSM_CT32 : PSM_CT16;
     bool four = psm == PSM_T4 || psm == PSM_T4HL || psm == PSM_T4HH;
     if (four) {

@@ -116,6 +116,7 @@ void quvRzSetHalfOffset(QuvRzDrawEnv* draw, int cx, int cy, int half) {
 }
 
 int quvRzSyncPath(int mode, uint16_t) {
+    rastFinish(); // whatever waits for the paths may read video memory next
     if (g_rz.busy > 0) {
         if (mode == 0) {
             g_rz.busy = 0; // a waiting caller sees the drawing finish

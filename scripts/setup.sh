@@ -2,7 +2,7 @@
 # Installs what the build needs on a fresh Debian machine (as root, or with sudo).
 set -euo pipefail
 pkgs=(cmake ninja-build g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
-      zlib1g-dev libpng-dev libsdl2-dev)
+      zlib1g-dev libpng-dev libsdl2-dev libpixman-1-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

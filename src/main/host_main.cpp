@@ -1,7 +1,9 @@
 // Host entry of every executable: takes the host options, sets the clock and runs the game's
 // start-up as the entry thread of the kernel.
+#include "platform/audio_out.hpp"
 #include "platform/host.hpp"
 #include "platform/kernel.hpp"
+#include "platform/rast.hpp"
 #include "qr_config.hpp"
 #include "src/debug/debug_report.hpp"
 #include "src/main/sys_main.hpp"
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
     const HostOptions& o = hostOptions();
     krnSetClock(o.headless ? KrnClock::Virtual : KrnClock::Real);
     krnSetFieldRate(o.pal);
+    rastSetWorkers(o.rasterWorkers);
     // A window keeps a fatal report on screen; headless runs end with status 3.
     debug_SetStopMode(o.headless ? DEBUG_STOP_EXIT : DEBUG_STOP_HALT);
 
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
     argvGame.push_back(nullptr);
     EntryArgs ea{int(args.size()), argvGame.data()};
 
+    audioOutStart();
     int code = krnRun(entry, &ea, 1);
     std::fflush(stdout);
     hostRunAtEnd();

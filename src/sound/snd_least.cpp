@@ -1,7 +1,10 @@
 // Least working form of the game's sound until the sound subsystem is in: the heap is taken,
-// the manager thread runs once per vertical blank, nothing sounds.
+// the driver is initialised, and the manager thread sends it an empty tick once per vertical
+// blank, so the driver renders (silence) in step with the fields.
 #include "src/debug/debug_module.hpp"
 #include "src/sound/sound.hpp"
+
+#include "platform/kernel.hpp"
 
 #include "src/ios/ios_thread.hpp"
 #include "src/ios/ios_cdvd_media.hpp"
@@ -12,14 +15,20 @@ uint32_t soundWoxHeapAddrs;
 
 namespace {
 int soundOutputMode;
-int sgStarted;
+alignas(16) SndPacket sgPacket[256];
+alignas(16) SndInitBlock sgInitBlock;
 } // namespace
 
-void SgInit() { sgStarted = 1; }
+void SgInit() {
+    sgInitBlock = SndInitBlock{};
+    sgInitBlock.word[0] = 30;
+    _SgPelm2Remote(SND_CALL_INIT, 0, &sgInitBlock, &sgInitBlock, sizeof sgInitBlock, sizeof sgInitBlock);
+    sgWox2Jx = SgWox2JxContext{};
+    sgReady = 1;
+}
 
-void SgQuit() { sgStarted = 0; }
-
-void SgPelm2RemoteInit() {}
+// The quit packets go with the next tick, which the least manager never fills: nothing to do.
+void SgQuit() {}
 
 void soundAllocWoxHeap() {
     soundWoxHeapAddrs = iosDaxAllocWoxHeapDebug(0x78000, QR_MODULE, __LINE__);
@@ -38,6 +47,8 @@ void sndManager(void*) {
     for (;;) {
         iosThreadCancelWakeup(nullptr);
         iosThreadSleep();
+        while (SgPelm2RemoteSync()) krnPoll();
+        if (sgReady) _SgPelm2Remote(SND_CALL_TICK, 1, sgPacket, &sgWox2Jx, 0, sizeof sgWox2Jx);
     }
 }
 

@@ -52,8 +52,10 @@ TEST(Boot, LauncherValuesArePrinted) {
     ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "2", "--", "3", "1", "2", "45", "90", "1"});
     ASSERT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("l 3 a 1 pm 2 toa 45 tot 90\n"), std::string::npos) << r.out;
-    if constexpr (kLater) EXPECT_NE(r.out.find("LANGUAGE 6\n"), std::string::npos);
-    else EXPECT_NE(r.out.find("MEDIA TYpE 1\n"), std::string::npos);
+    if constexpr (kLater)
+        EXPECT_NE(r.out.find("LANGUAGE 6\n"), std::string::npos);
+    else
+        EXPECT_NE(r.out.find("MEDIA TYpE 1\n"), std::string::npos);
 }
 
 TEST(Boot, HostOptions) {
@@ -62,6 +64,9 @@ TEST(Boot, HostOptions) {
     EXPECT_NE(help.out.find("--frames N"), std::string::npos);
     EXPECT_EQ(runProgram(QR_EXE, {"--no-such-option"}).status, 2);
     EXPECT_EQ(runProgram(QR_EXE, {"--frames", "x"}).status, 2);
+    EXPECT_NE(help.out.find("--raster-workers N"), std::string::npos);
+    for (const char* bad : {"-1", "17", "2x", ""})
+        EXPECT_EQ(runProgram(QR_EXE, {"--raster-workers", bad}).status, 2) << bad;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The executable's frames on the sample disc: one dump per swap, the first reductions black,
-// then the background colour under the brightness veil over the whole picture.
+// then the background colour under the brightness veil over the whole picture; the same
+// checksums, dumps and log whatever the number of rasteriser workers.
 #include "qr_config.hpp"
 #include "support/dumped_frame.hpp"
 #include "support/run_program.hpp"
@@ -11,6 +12,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,40 @@ TEST(RenderE2e, HeadlessFramesShowBlackThenTheVeiledBackground) {
             << "frame " << n << ": " << c[0] << "," << c[1] << "," << c[2];
         for (auto [x, y] : {std::pair{20, 40}, std::pair{490, 400}, std::pair{256, 100}})
             EXPECT_EQ(p.at(x, y), c) << "frame " << n << " at " << x << "," << y;
+    }
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+TEST(RenderE2e, RasteriserWorkersLeaveFramesAndLogUnchanged) {
+    const std::string base = std::string(QR_TEST_TMP) + "/render_workers_" + std::to_string(getpid());
+    std::string crc0, log0, frames0;
+    for (int workers : {0, 1, 2, 4}) {
+        const std::string dir = base + "_" + std::to_string(workers), crc = dir + ".crc";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        ProgramRun r =
+            runProgram(QR_EXE, {"--headless", "--frames", "150", "--raster-workers", std::to_string(workers),
+                                "--frame-crc", crc, "--dump-frames", dir});
+        ASSERT_EQ(r.status, 0) << r.out;
+        std::string frames;
+        for (int n : {1, 30, 75, 150}) frames += fileBytes(frameName(dir, n));
+        std::string sums = fileBytes(crc);
+        std::filesystem::remove_all(dir);
+        std::filesystem::remove(crc);
+        ASSERT_FALSE(sums.empty());
+        if (workers == 0) {
+            crc0 = sums, log0 = r.out, frames0 = frames;
+            continue;
+        }
+        EXPECT_EQ(sums, crc0) << workers << " workers";
+        EXPECT_EQ(frames, frames0) << workers << " workers";
+        EXPECT_EQ(r.out, log0) << workers << " workers";
     }
 }
 

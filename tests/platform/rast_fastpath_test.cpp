@@ -1,11 +1,13 @@
-// Sprite fast paths against the generic per-pixel path: the same sprites drawn both ways over the
-// same random video memory must leave every byte of it equal.
+// Fast paths (sprites, fills, triangles; at each instruction set the machine has) against the
+// generic per-pixel path: the same primitives drawn both ways over the same random video memory
+// must leave every byte of it equal.
 #include "platform/rast.hpp"
 #include "platform/vram.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,15 +37,21 @@ struct Sprite {
     uint32_t rgba;
 };
 
+struct TriVertex {
+    uint32_t x, y, z, rgba; // 12.4 with the offset
+};
+
 struct Case {
     uint64_t prim, frame, zbuf, test, alpha, tex0, tex1, clamp, texa, scissor;
     uint32_t pabe, colclamp, fba;
     std::vector<Sprite> sprites;
-    bool depthNearZ;  // depth words close to the sprites' z (equal compares)
-    bool blackTexels; // a quarter of the texels black (24-bit alpha expansion)
+    std::vector<TriVertex> vertices; // triangle, strip or fan kinds
+    bool depthNearZ;                 // depth words close to the sprites' z (equal compares)
+    bool blackTexels;                // a quarter of the texels black (24-bit alpha expansion)
 };
 
 constexpr uint32_t kOfs = 2048 - 320;
+int g_workers = 0; // for the fast side; the generic side draws on the test's thread
 
 void draw(const Case& c) {
     rastReset();
@@ -61,6 +69,10 @@ void draw(const Case& c) {
     rastWriteReg(RAST_TEX1_1, c.tex1);
     rastWriteReg(RAST_CLAMP_1, c.clamp);
     rastWriteReg(RAST_PRIM, c.prim);
+    for (const TriVertex& v : c.vertices) {
+        rastWriteReg(RAST_RGBAQ, uint64_t(v.rgba) | uint64_t(std::bit_cast<uint32_t>(1.0f)) << 32);
+        rastWriteReg(RAST_XYZ2, rastXYZ(v.x, v.y, v.z));
+    }
     for (const Sprite& s : c.sprites) {
         rastWriteReg(RAST_RGBAQ, uint64_t(s.rgba) | uint64_t(std::bit_cast<uint32_t>(s.q)) << 32);
         rastWriteReg(RAST_UV, rastUV(s.u0, s.v0));
@@ -72,15 +84,16 @@ void draw(const Case& c) {
     }
 }
 
-// Draws the case fast and generic from the same memory; returns the first differing byte or -1.
+// Draws the case fast (at the instruction set the test runs with) and generic from the same
+// memory; returns the first differing byte or -1.
 long compareCase(const Case& c, uint64_t seed) {
     Rng r{seed * 0x9e3779b97f4a7c15ull + 1};
     fillRandom(r);
-    if (c.depthNearZ && !c.sprites.empty()) {
+    if (c.depthNearZ && (!c.sprites.empty() || !c.vertices.empty())) {
         uint32_t zbp = uint32_t(c.zbuf & 0x1ff) * 32, fbw = uint32_t(c.frame >> 16) & 63;
+        uint32_t z = c.sprites.empty() ? c.vertices[0].z : c.sprites[0].z;
         for (uint32_t y = 0; y < 480; y++)
-            for (uint32_t x = 0; x < 640; x++)
-                vramWrite(PSM_CT32, zbp, fbw, x, y, c.sprites[0].z + r.below(3) - 1);
+            for (uint32_t x = 0; x < 640; x++) vramWrite(PSM_CT32, zbp, fbw, x, y, z + r.below(3) - 1);
     }
     if (c.blackTexels) {
         uint32_t tbp = uint32_t(c.tex0 & 0x3fff), tbw = uint32_t(c.tex0 >> 14) & 63;
@@ -92,9 +105,12 @@ long compareCase(const Case& c, uint64_t seed) {
     static std::vector<uint8_t> before(VRAM_BYTES), fast(VRAM_BYTES);
     std::memcpy(before.data(), vramData(), VRAM_BYTES);
     rastForceGenericPath(false);
+    rastSetWorkers(g_workers);
     draw(c);
+    rastFinish();
     std::memcpy(fast.data(), vramData(), VRAM_BYTES);
     std::memcpy(vramData(), before.data(), VRAM_BYTES);
+    rastSetWorkers(0);
     rastForceGenericPath(true);
     draw(c);
     rastForceGenericPath(false);
@@ -152,7 +168,7 @@ Case randomCase(Rng& r, bool textured) {
     uint32_t tw = 2 + r.below(8), th = 2 + r.below(8);
     uint32_t tbw = 1 + r.below(16);
     uint32_t tbp = r.coin(8) ? r.below(4) * 32 : (5000 + r.below(6000)) & ~31u; // sometimes on the frame
-    if (r.coin(5)) tbp = zpage * 32;                                          // or on the depth
+    if (r.coin(5)) tbp = zpage * 32;                                            // or on the depth
     c.tex0 = rastTEX0(tbp, tbw, tpsm, tw, th, r.coin(70), r.below(4));
     c.tex1 = r.coin(60) ? 0x60 : (r.below(2) << 5 | r.below(6) << 6);
     uint32_t wms = r.below(4), wmt = r.below(4);
@@ -167,7 +183,68 @@ Case randomCase(Rng& r, bool textured) {
     return c;
 }
 
-TEST(GsFastPath, TexturedSpritesMatchGenericPath) {
+// Each case list runs at every instruction set (the widest, and the narrower ones the program
+// falls back to on other machines) and, at the widest, on 1, 2 and 4 workers.
+struct Mode {
+    RastSimd simd;
+    int workers;
+};
+class GsFastPath : public ::testing::TestWithParam<Mode> {
+protected:
+    void SetUp() override {
+        if (rastSetSimd(GetParam().simd) != GetParam().simd)
+            GTEST_SKIP() << "instruction set not on this machine";
+        g_workers = GetParam().workers;
+    }
+    void TearDown() override {
+        rastSetWorkers(0);
+        rastSetSimd(RAST_SIMD_AVX2);
+    }
+};
+std::string modeName(const ::testing::TestParamInfo<Mode>& i) {
+    const char* s =
+        i.param.simd == RAST_SIMD_AVX2 ? "Avx2" : (i.param.simd == RAST_SIMD_SSE2 ? "Sse2" : "Scalar");
+    return std::string(s) + "Workers" + std::to_string(i.param.workers);
+}
+INSTANTIATE_TEST_SUITE_P(Simd, GsFastPath,
+                         ::testing::Values(Mode{RAST_SIMD_SCALAR, 0}, Mode{RAST_SIMD_SSE2, 0},
+                                           Mode{RAST_SIMD_AVX2, 0}, Mode{RAST_SIMD_AVX2, 1},
+                                           Mode{RAST_SIMD_AVX2, 2}, Mode{RAST_SIMD_AVX2, 4}),
+                         modeName);
+
+// Small triangles anywhere (some past the scissor, some degenerate), now and then large ones and
+// ones whose depth or colour planes run far out of range.
+Case randomTriangleCase(Rng& r) {
+    Case c = randomCase(r, false);
+    c.sprites.clear();
+    static const uint32_t kinds[] = {RAST_TRIANGLE, RAST_TRIANGLE, RAST_TRISTRIP, RAST_TRIFAN};
+    c.prim = kinds[r.below(4)] | (r.coin(75) ? 0x08 : 0) | (r.coin(40) ? 0x40 : 0);
+    int n = 3 + int(r.below(30));
+    uint32_t cx = (kOfs - 20) * 16 + r.below(680 * 16), cy = (kOfs - 20) * 16 + r.below(520 * 16);
+    uint32_t reach = r.coin(80) ? 24 * 16 : (r.coin() ? 400 * 16 : 4000 * 16);
+    uint32_t z = r.next();
+    bool steepZ = r.coin(20);
+    for (int i = 0; i < n; i++) {
+        TriVertex v;
+        v.x = cx + r.below(reach) - reach / 2, v.y = cy + r.below(reach) - reach / 2;
+        v.z = steepZ ? r.next() : z + r.below(5000);
+        v.rgba = r.next();
+        if (r.coin(10)) v.x = c.vertices.empty() ? v.x : c.vertices.back().x; // slivers and flat edges
+        c.vertices.push_back(v);
+    }
+    return c;
+}
+
+TEST_P(GsFastPath, TrianglesMatchGenericPath) {
+    Rng r{31337};
+    for (int i = 0; i < 300; i++) {
+        Case c = randomTriangleCase(r);
+        long d = compareCase(c, uint64_t(i) + 9000);
+        ASSERT_EQ(d, -1) << "case " << i << " first difference at byte " << d;
+    }
+}
+
+TEST_P(GsFastPath, TexturedSpritesMatchGenericPath) {
     Rng r{12345};
     for (int i = 0; i < 250; i++) {
         Case c = randomCase(r, true);
@@ -176,7 +253,7 @@ TEST(GsFastPath, TexturedSpritesMatchGenericPath) {
     }
 }
 
-TEST(GsFastPath, UntexturedSpritesMatchGenericPath) {
+TEST_P(GsFastPath, UntexturedSpritesMatchGenericPath) {
     Rng r{777};
     for (int i = 0; i < 250; i++) {
         Case c = randomCase(r, false);
@@ -186,7 +263,7 @@ TEST(GsFastPath, UntexturedSpritesMatchGenericPath) {
 }
 
 // A fixed table of the setups the program draws most, each blend selector combination among them.
-TEST(GsFastPath, BlendSelectorTableMatchesGenericPath) {
+TEST_P(GsFastPath, BlendSelectorTableMatchesGenericPath) {
     Rng r{4242};
     int i = 0;
     for (uint32_t a = 0; a < 4; a++)
@@ -212,8 +289,8 @@ TEST(GsFastPath, BlendSelectorTableMatchesGenericPath) {
                         c.sprites.push_back(randomSprite(r, (i & 7) == 0));
                         c.sprites.push_back(randomSprite(r, false));
                         long diff = compareCase(c, uint64_t(i) + 5000);
-                        ASSERT_EQ(diff, -1) << "alpha " << a << b << cc << d << " tex " << tex << " first difference at byte "
-                                            << diff;
+                        ASSERT_EQ(diff, -1) << "alpha " << a << b << cc << d << " tex " << tex
+                                            << " first difference at byte " << diff;
                         i++;
                     }
                 }

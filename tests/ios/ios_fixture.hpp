@@ -4,6 +4,7 @@
 
 #include "platform/cdvd.hpp"
 #include "platform/kernel.hpp"
+#include "platform/snd_driver.hpp"
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/ios/ios_cdvd.hpp"
@@ -79,6 +80,7 @@ struct Disc : ::testing::Test {
         cdvdHostMount(dir.string(), firstLsn);
         cdvdHostClearLog();
         body = std::move(fn);
+        sndDriverStart(); // the boot modules' sound driver, which the I/O start-up binds
         return krnRun(
             [](void*) {
                 iosInitialize();
