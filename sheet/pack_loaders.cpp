@@ -1,6 +1,7 @@
 // The pack-member loaders by extension (case-sensitive), in their fixed row order.
 #include "src/ios/ios_pack.hpp"
 #include "src/render/tex.hpp"
+#include "src/stage/loader.hpp"
 
 #include <array>
 
@@ -8,10 +9,10 @@ namespace {
 
 // Each row's loader is replaced by the real one as it is built.
 constexpr InitFunc kCommonRows[] = {
-    {"cl", iosPackLoaderPending},  {"mob", iosPackLoaderPending}, {"w4c", iosPackLoaderPending},
-    {"w4n", iosPackLoaderPending}, {"w4g", iosPackLoaderPending}, {"plo", iosPackLoaderPending},
-    {"w4u", iosPackLoaderPending}, {"w4s", iosPackLoaderPending}, {"kx2", ReadTextureFile},
-    {"skb", iosPackLoaderPending}, {"sq", iosPackLoaderPending},  {"hd", iosPackLoaderPending},
+    {"cl", iosPackLoaderPending},  {"mob", iosPackLoaderPending}, {"w4c", ReadModelFile},
+    {"w4n", ReadModelFile},        {"w4g", ReadModelFile},        {"plo", ReadModelFile},
+    {"w4u", ReadVolumeModelFile},  {"w4s", ReadShadowModelFile},  {"kx2", ReadTextureFile},
+    {"skb", ReadSkeltonFile},      {"sq", iosPackLoaderPending},  {"hd", iosPackLoaderPending},
     {"bd", iosPackLoaderPending},  {"bd2", iosPackLoaderPending}, {"bd3", iosPackLoaderPending},
     {"bd4", iosPackLoaderPending}, {"bd5", iosPackLoaderPending}, {"bd6", iosPackLoaderPending},
     {"int", iosPackLoaderPending}, {"bga", iosPackLoaderPending}, {"cam", iosPackLoaderPending},

@@ -3,6 +3,7 @@
 #include "tools/archive_write.hpp"
 #include "tools/font_image.hpp"
 #include "tools/jim_write.hpp"
+#include "tools/model_fixtures.hpp"
 #include "tools/pack_write.hpp"
 
 #include <cstdio>
@@ -51,6 +52,18 @@ std::vector<std::string> sampleCaptions(const std::string& prefix) {
     return v;
 }
 
+std::vector<PackMember> fixturePack(const std::vector<FixtureMember>& fx) {
+    std::vector<PackMember> v;
+    for (const FixtureMember& m : fx) v.push_back({m.name, m.data, m.label, 0, uint32_t(v.size())});
+    return v;
+}
+
+// 2: the stage pack carries every sample model, 1: a few, 0: none.
+int fixtureStage(const std::string& pack) {
+    if (pack == "STGONLYSAMPLE_E3_TITLE" || pack == "STGONLYSAMPLE_WARNING") return 2;
+    return pack == "STGONLYSAMPLE_ST13B" ? 1 : 0;
+}
+
 } // namespace
 
 int discBuild(const DiscBuildOptions& opt) {
@@ -86,13 +99,18 @@ int discBuild(const DiscBuildOptions& opt) {
     archive.push_back({"COMMON.DF", packWriteDF(common)});
     archive.push_back({"MOTION1.DF", packWriteDF(samplePack("motion1", 2))});
     archive.push_back({"MOTION2.DF", packWriteDF(samplePack("motion2", 1))});
-    // Stage packs, empty until the stages get content: the demonstration chain (the same names
-    // in both editions) and the rows the tests enter.
+    // Stage packs: the first stage of each edition's demonstration (the title, the warning
+    // screen) carries every sample model, the first play stage a few; the rest of the chain (the
+    // same names in both editions) and the rows the tests enter are empty until the stages get
+    // content.
     for (const char* stage :
          {"STGONLYSAMPLE_WARNING", "STGONLYSAMPLE_E3_TITLE", "STGONLYSAMPLE_INST1", "STGONLYSAMPLE_ST13B",
           "STGONLYSAMPLE_ST13D", "STGONLYSAMPLE_ST13C", "STGONLYSAMPLE_ST01B", "STGONLYSAMPLE_ST09A",
           "STGONLYSAMPLE_ST04A", "STGST13B", "STGST25A", "STGNOCD_VEMO"})
-        archive.push_back({std::string(stage) + ".DF", packWriteDF({})});
+        archive.push_back({std::string(stage) + ".DF",
+                           packWriteDF(fixtureStage(stage) == 2   ? fixturePack(modelFixtures())
+                                       : fixtureStage(stage) == 1 ? fixturePack(modelFixturesSmall())
+                                           : std::vector<PackMember>{})});
     // Subtitle files: the first edition's one file, the later edition's pair per language.
     if (later) {
         for (const char* lang : {"EG", "FR", "GR", "IT", "SP"})

@@ -10,3 +10,6 @@ struct GObj;
 void SetCameraMatrix(GObj* gop);
 float* GetCameraPos(); // null before the first camera calculation of the stage
 void InitCamera();
+// The camera-set registries, emptied at every stage bring-up.
+void InitPluralCameraSet();
+void InitCameraSetManager();

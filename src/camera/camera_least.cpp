@@ -7,3 +7,5 @@ float* GetCameraPos() {
     return nullptr;
 }
 void InitCamera() {}
+void InitPluralCameraSet() {}
+void InitCameraSetManager() {}

@@ -47,6 +47,14 @@ void* realloctolv(void* p, int size) {
     return iosReallocDebug(p, size, QR_MODULE, __LINE__);
 }
 
+int malloc_FreeRoom() {
+    switch (partition) {
+        case 0: return iosMallocLargestFree(ios_partition_common);
+        case 1: return iosMallocLargestFree(ios_partition_tolv);
+        default: return 0;
+    }
+}
+
 void resetmalloctolv() {}
 
 void* malloc_MemCpy(void* dst, const void* src, size_t n) {

@@ -11,6 +11,8 @@ void* malloctolv(int size);
 void* malloctolvstage(int size);
 void freetolv(void* p);
 void* realloctolv(void* p, int size);
+// Largest block malloctolv can give now in the current partition (0 before one is set).
+int malloc_FreeRoom();
 void resetmalloctolv();
 void* malloc_MemCpy(void* dst, const void* src, size_t n);
 

@@ -5,3 +5,5 @@ void shadow_Init() {}
 void shadow_Reset() {}
 void shadow_Draw() {}
 void shadow_KillShadow(int) {}
+// The shadow model keeps its parsed file, which is already its own copy.
+void shadow_MakeObjectData(PObj*) {}

@@ -4,11 +4,10 @@
 // vector unit 1's entry 0 (tqx_EndPacketPath1). Coordinates: 1/16 pixel, centre-relative.
 #pragma once
 
+#include "formats/w4n.hpp" // RGBA
+
 #include <cstdint>
 
-struct RGBA {
-    uint8_t r, g, b, a;
-};
 struct RECT {
     int32_t x, y, w, h;
 };

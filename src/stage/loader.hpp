@@ -1,7 +1,49 @@
-// Registries of the pack-member loaders: characters and motions, reset at every stage change.
+// Pack-member loaders and their registries, reset at every stage change: the character table (per
+// model id the model, shadow model, skeleton and collision with their segment), the motions, and
+// the model loaders. A member the loader refuses is consumed, named on the console with the
+// reason, and leaves the table as it was.
 #pragma once
+
+#include "qr_ids.hpp"
+
+#include <cstdint>
+
+struct IOSCdvdMsg;
+struct PObj;
+struct Skelton;
+struct CollisionHead;
+
+struct CharTable {
+    PObj* polygon;
+    PObj* shadow;
+    Skelton* skelton;
+    CollisionHead* collisionHead;
+    int32_t segment; // 1 stage data, 0 common data
+};
+
+inline constexpr int kCharTableRows = CHAR_TABLE_ROWS;
+
+extern CharTable charTable[kCharTableRows];
+extern int32_t charSerialNo;
 
 void InitCharFileManager();
 void ResetCharFileManager();
 void ResetStatic2MotionManager(int swapId);
 void ResetDynamicMotionManager();
+PObj* GetPObjAddress(int id);
+
+int32_t ReadModelFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
+                      int32_t row, int32_t partition);
+int32_t ReadVolumeModelFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
+                            int32_t row, int32_t partition);
+int32_t ReadShadowModelFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
+                            int32_t row, int32_t partition);
+int32_t ReadSkeltonFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
+                        int32_t row, int32_t partition);
+
+// The loaders' work once the member is in memory (the pack loaders read it first); tests call
+// them with a buffer.
+enum CharFileKind : int { CHAR_MODEL, CHAR_VOLUME, CHAR_SHADOW };
+void charLoadModel(CharFileKind kind, const char* filename, const void* buf, int32_t size, int32_t id,
+                   int32_t partition);
+void charLoadSkelton(const char* filename, const void* buf, int32_t size, int32_t partition);

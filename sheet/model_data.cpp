@@ -1,0 +1,141 @@
+// The model table: one row per model id. Rows the game text gives keep their numbers and
+// values; 1,440 to 1,447 are the sample disc's models; every other row is "NULL" (rates 1.0,
+// shadow length 250, lighting type 0, clip kind 1). The later edition keeps the row's file
+// names in one list per field and the row holds their ids.
+#include "src/render/pobj.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Row {
+    int row;
+    const char *polygon, *shadow, *skelton, *collision;
+    float y, lightRate, ambientRate;
+    uint8_t lighting, clip;
+};
+
+constexpr const char* N = "NULL";
+
+// clang-format off
+constexpr Row kRows[] = {
+//   row   polygon                                        shadow                                   skelton                                 collision                                    y     light  amb  lt clip
+    {0,    "object/sdf/boy/model/boymodel.w4c",           "object/sdf/boy/model/boymodel.w4s",     "object/sdf/boy/model/boymodel.skb",    "object/sdf/boy/model/boymodel.cl",          0,    1.0f,  1,   2, 1},
+    {1,    "object/sdf/boy/model/boyaccessory.w4n",       N,                                       N,                                      N,                                           0,    1.0f,  1,   2, 1},
+    {2,    "object/sdf/girl/model/girlmodel.w4c",         "object/sdf/girl/model/girlmodel.w4s",   "object/sdf/girl/model/girlmodel.skb",  "object/sdf/girl/model/girlmodel.cl",        0,    0.25f, 32,  2, 1},
+    {3,    "object/sdf/enemy/model/enemymodel.w4c",       "object/sdf/enemy/model/enemymodel.w4s", "object/sdf/enemy/model/enemymodel.skb", N,                                          0,    1.0f,  1,   2, 1},
+    {4,    "object/sdf/queen/model/queenmodel.w4c",       N,                                       "object/sdf/queen/model/queenmodel.skb", N,                                          0,    0.0f,  255, 2, 1},
+    {5,    "object/sdf/queen/model/queenmodel_b.w4c",     N,                                       "object/sdf/queen/model/queenmodel.skb", N,                                          0,    0.0f,  255, 2, 1},
+    {42,   "object/sdf/obj_com01/model/obj_com01.w4n",    N,                                       N,                                      "object/sdf/obj_com01/model/obj_com01.cl",   105,  1.0f,  1,   0, 1},
+    {195,  "object/sdf/st13b/model/st13b_volume.w4u",     N,                                       N,                                      N,                                           0,    1.0f,  1,   4, 1},
+    {257,  "object/sdf/st17a/model/st17a_volume.w4u",     N,                                       N,                                      N,                                           0,    1.0f,  1,   4, 1},
+    {843,  N,                                             N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1434, "object/sdf/st25a/model/st25a_volume.w4u",     N,                                       N,                                      N,                                           0,    1.0f,  1,   4, 1},
+    {1435, N,                                             N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1436, N,                                             N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1440, "object/sdf/test/fxquad.w4n",                  N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1441, "object/sdf/test/fxcube.w4n",                  "object/sdf/test/fxcube.w4s",            N,                                      N,                                           0,    1.0f,  1,   2, 1},
+    {1442, "object/sdf/test/fxfloor.w4n",                 N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 2},
+    {1443, "object/sdf/test/fxskin.w4c",                  N,                                       "object/sdf/test/fxskin.skb",           N,                                           0,    1.0f,  1,   2, 1},
+    {1444, "object/sdf/test/fxshape.w4n",                 N,                                       N,                                      N,                                           0,    1.0f,  1,   2, 1},
+    {1445, "object/sdf/test/fxline.plo",                  N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1446, "object/sdf/test/fxvolume.w4u",                N,                                       N,                                      N,                                           0,    1.0f,  1,   4, 1},
+    {1447, "object/sdf/test/fxskin_b.w4c",                N,                                       "object/sdf/test/fxskin.skb",           N,                                           0,    1.0f,  1,   2, 1},
+    {1484, "object/sdf/test/pe_test.w4n",                 N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+};
+// clang-format on
+
+// Rows 1,347 to 1,413 name stage-setting files.
+constexpr int kSettingFirst = 1347, kSettingLast = 1413;
+
+struct Names {
+    char polygon[64], shadow[64], skelton[48], collision[64];
+};
+
+struct Built {
+    std::array<ModelData, kModelDataRows> rows{};
+    std::array<Names, kModelDataRows> names{};
+    // Later edition: the name lists, ids in order of first use.
+    std::array<std::array<std::string, kModelDataRows>, 4> list;
+    std::array<int, 4> listed{};
+};
+
+template <size_t K> void put(char (&out)[K], const char* s) {
+    std::snprintf(out, K, "%s", s);
+}
+
+int16_t listId(Built& b, int field, const char* name) {
+    if (std::strcmp(name, "NULL") == 0) return -1;
+    for (int i = 0; i < b.listed[field]; i++)
+        if (b.list[field][i] == name) return int16_t(i);
+    b.list[field][b.listed[field]] = name;
+    return int16_t(b.listed[field]++);
+}
+
+[[maybe_unused]] void store(ModelDataT<false>& m, Built&, const Names& n) {
+    put(m.polygon, n.polygon), put(m.shadow, n.shadow), put(m.skelton, n.skelton),
+        put(m.collision, n.collision);
+}
+[[maybe_unused]] void store(ModelDataT<true>& m, Built& t, const Names& n) {
+    m.polygon = listId(t, MD_POLYGON, n.polygon);
+    m.shadow = listId(t, MD_SHADOW, n.shadow);
+    m.skelton = listId(t, MD_SKELTON, n.skelton);
+    m.collision = listId(t, MD_COLLISION, n.collision);
+}
+
+const Built& built();
+
+[[maybe_unused]] const char* nameOf(const ModelDataT<false>& m, int field) {
+    const char* f[4] = {m.polygon, m.shadow, m.skelton, m.collision};
+    return f[field];
+}
+[[maybe_unused]] const char* nameOf(const ModelDataT<true>& m, int field) {
+    const int16_t id[4] = {m.polygon, m.shadow, m.skelton, m.collision};
+    return id[field] < 0 ? N : built().list[field][id[field]].c_str();
+}
+
+const Built& built() {
+    // Built once, on the heap: the rows and their name lists are large.
+    static const Built* b = [] {
+        auto* p = new Built;
+        Built& t = *p;
+        for (int r = 0; r < kModelDataRows; r++) {
+            Names& n = t.names[r];
+            put(n.polygon, N), put(n.shadow, N), put(n.skelton, N), put(n.collision, N);
+            if (r >= kSettingFirst && r <= kSettingLast) {
+                char s[64];
+                std::snprintf(s, sizeof s, "object/sdf/setting/st%04d.ssb", r);
+                put(n.polygon, s);
+            }
+            ModelData& m = t.rows[r];
+            m.lightRate = m.ambientRate = 1.0f;
+            m.shadowLength = 250.0f;
+            m.clipKind = 1;
+        }
+        for (const Row& g : kRows) {
+            Names& n = t.names[g.row];
+            put(n.polygon, g.polygon), put(n.shadow, g.shadow), put(n.skelton, g.skelton),
+                put(n.collision, g.collision);
+            ModelData& m = t.rows[g.row];
+            m.y = g.y;
+            m.lightRate = g.lightRate;
+            m.ambientRate = g.ambientRate;
+            m.lighting_type = g.lighting & 15;
+            m.clipKind = g.clip & 15;
+        }
+        for (int r = 0; r < kModelDataRows; r++) store(t.rows[r], t, t.names[r]);
+        return p;
+    }();
+    return *b;
+}
+
+} // namespace
+
+const std::array<ModelData, kModelDataRows> modelData = built().rows;
+
+const char* modelDataName(int row, ModelDataField field) {
+    if (row < 0 || row >= kModelDataRows) return N;
+    return nameOf(modelData[row], field);
+}

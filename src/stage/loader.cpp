@@ -1,0 +1,205 @@
+#include "src/stage/loader.hpp"
+
+#include "qr_config.hpp"
+#include "src/camera/camera.hpp"
+#include "src/ios/ios_cdvd.hpp"
+#include "src/ios/ios_memory.hpp"
+#include "src/ios/ios_status.hpp"
+#include "src/motion/skb.hpp"
+#include "src/render/render_heap.hpp"
+#include "src/render/pobj.hpp"
+#include "src/render/shadow.hpp"
+
+#include <cstdio>
+#include <cstring>
+
+CharTable charTable[kCharTableRows];
+int32_t charSerialNo;
+
+namespace {
+
+constexpr const char* kRaiseLimit = "commmon/include/charFileNameのMAX_CHARSを増やしてください\n";
+
+struct KindText {
+    const char* loader;
+    const char* illegal; // printf with id (and name for models)
+};
+constexpr KindText kKind[] = {
+    {"ReadModelFile", "Illegal Model ID number: %d (\"%s\")\n"},
+    {"ReadVolumeModelFile", "Illegal Volume ID number. %d\n"},
+    {"ReadShadowModelFile", "Illegal Shadow ID number. %d\n"},
+};
+
+// The member into a tolv buffer; null (member consumed) when it cannot be held.
+void* readMember(IOSCdvdMsg* msg, const char* loader, const char* filename, int32_t size) {
+    void* buf =
+        size <= iosMallocLargestFree(ios_partition_tolv) ? iosMalloc(ios_partition_tolv, size) : nullptr;
+    iosCdvdHandlerRead(msg, buf, size);
+    if (!buf) std::printf("%s:refused. %s: no buffer for %d bytes\n", loader, filename, size);
+    return buf;
+}
+
+int32_t loadModelMember(CharFileKind kind, IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id,
+                        int32_t partition) {
+    systemStatus.LOADED_FILES++;
+    if (size <= 0) return 0;
+    bool known = id >= 0 && id < kCharTableRows;
+    bool loaded = known && (kind == CHAR_SHADOW ? charTable[id].shadow : charTable[id].polygon);
+    if (!known || loaded) {
+        charLoadModel(kind, filename, nullptr, size, id, partition);
+        iosCdvdHandlerRead(msg, nullptr, size);
+        return 0;
+    }
+    void* buf = readMember(msg, kKind[kind].loader, filename, size);
+    if (!buf) return 0;
+    charLoadModel(kind, filename, buf, size, id, partition);
+    iosFree(buf);
+    return 0;
+}
+
+} // namespace
+
+void InitCharFileManager() {
+    charSerialNo = 0;
+    for (CharTable& c : charTable) c = CharTable{nullptr, nullptr, nullptr, nullptr, 1};
+    InitPluralCameraSet();
+    InitCameraSetManager();
+}
+
+void ResetCharFileManager() {
+    charSerialNo = 0;
+    for (int i = 0; i < kCharTableRows; i++) {
+        CharTable& c = charTable[i];
+        if (c.segment == 1) {
+            c.polygon = c.shadow = nullptr;
+            c.skelton = nullptr;
+            c.collisionHead = nullptr;
+        } else {
+            std::printf("keep common object [%d]%s %p\n", i, c.polygon ? c.polygon->object_name : "",
+                        static_cast<void*>(c.polygon));
+        }
+    }
+    InitPluralCameraSet();
+    InitCameraSetManager();
+}
+
+PObj* GetPObjAddress(int id) {
+    return id >= 0 && id < kCharTableRows ? charTable[id].polygon : nullptr;
+}
+
+void charLoadModel(CharFileKind kind, const char* filename, const void* buf, int32_t size, int32_t id,
+                   int32_t partition) {
+    const KindText& k = kKind[kind];
+    if (id < 0 || id >= kCharTableRows) {
+        std::printf(k.illegal, id, filename);
+        std::printf("%s", kRaiseLimit);
+        return;
+    }
+    CharTable& c = charTable[id];
+    if (!buf || (kind == CHAR_SHADOW ? c.shadow : c.polygon)) return; // already loaded: consumed
+    const int keep = malloc_GetPartition();
+    malloc_SetPartition(partition == 0 ? 0 : 1);
+    PObj* o = nullptr;
+    if (kind == CHAR_SHADOW)
+        o = AllocPObj(buf, size, filename);
+    else if constexpr (kLater)
+        o = InitPObjById(buf, size, filename, id);
+    else {
+        const bool row = id < kModelDataRows; // ids past the table have no offset
+        o = InitPObj(buf, size, filename, row ? modelData[id].x : 0.0f, row ? modelData[id].y : 0.0f,
+                     row ? modelData[id].z : 0.0f);
+    }
+    if (!o) {
+        std::printf("%s:refused. (id:%d)%s: %s\n", k.loader, id, filename, pobj_Refusal());
+    } else if (kind == CHAR_SHADOW) {
+        c.shadow = o;
+        o->id = charSerialNo++;
+        shadow_MakeObjectData(o);
+    } else {
+        c.segment = partition;
+        c.polygon = o;
+        o->id = charSerialNo++;
+        pobj_DropFile(o);
+    }
+    malloc_SetPartition(keep);
+}
+
+namespace {
+
+int skeltonRow(const char* filename) {
+    for (int r = 0; r < kModelDataRows && r < kCharTableRows; r++)
+        if (std::strcmp(modelDataName(r, MD_SKELTON), filename) == 0) return r;
+    return -1;
+}
+
+void shareSkelton(int first, const char* filename, Skelton* s) {
+    for (int r = first; r < kModelDataRows && r < kCharTableRows; r++)
+        if (std::strcmp(modelDataName(r, MD_SKELTON), filename) == 0) charTable[r].skelton = s;
+}
+
+// A render-heap block for a skeleton member of `size` bytes, or null (reported).
+Skelton* skeltonBlock(const char* filename, int32_t size, int32_t partition) {
+    const int keep = malloc_GetPartition();
+    malloc_SetPartition(partition == 0 ? 0 : 1);
+    auto* s = size > 0 && size <= malloc_FreeRoom() ? static_cast<Skelton*>(malloctolv(size)) : nullptr;
+    malloc_SetPartition(keep);
+    if (!s) std::printf("ReadSkeltonFile:refused. %s: no room for %d bytes\n", filename, size);
+    return s;
+}
+
+// The checked block becomes the skeleton of every row naming the file; a refused one is freed.
+void adoptSkelton(int first, const char* filename, Skelton* s, int32_t size) {
+    const char* why = nullptr;
+    if (skb_Check(s, size, &why) < 0) {
+        std::printf("ReadSkeltonFile:refused. %s: %s\n", filename, why);
+        freetolv(s);
+        return;
+    }
+    shareSkelton(first, filename, s);
+}
+
+} // namespace
+
+void charLoadSkelton(const char* filename, const void* buf, int32_t size, int32_t partition) {
+    int first = skeltonRow(filename);
+    if (first < 0) {
+        std::printf("ReadSkeltonFile:Skelton file is not applied. %s\n", filename);
+        return;
+    }
+    if (charTable[first].skelton) return shareSkelton(first, filename, charTable[first].skelton);
+    Skelton* s = skeltonBlock(filename, size, partition);
+    if (!s) return;
+    std::memcpy(s, buf, size_t(size));
+    adoptSkelton(first, filename, s, size);
+}
+
+int32_t ReadModelFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t, int32_t,
+                      int32_t partition) {
+    return loadModelMember(CHAR_MODEL, msg, filename, size, id, partition);
+}
+
+int32_t ReadVolumeModelFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t, int32_t,
+                            int32_t partition) {
+    return loadModelMember(CHAR_VOLUME, msg, filename, size, id, partition);
+}
+
+int32_t ReadShadowModelFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t, int32_t,
+                            int32_t partition) {
+    return loadModelMember(CHAR_SHADOW, msg, filename, size, id, partition);
+}
+
+int32_t ReadSkeltonFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t, int32_t, int32_t,
+                        int32_t partition) {
+    systemStatus.LOADED_FILES++;
+    int first = skeltonRow(filename);
+    Skelton* s = nullptr;
+    if (first < 0)
+        std::printf("ReadSkeltonFile:Skelton file is not applied. %s\n", filename);
+    else if (charTable[first].skelton)
+        shareSkelton(first, filename, charTable[first].skelton);
+    else
+        s = skeltonBlock(filename, size, partition);
+    iosCdvdHandlerRead(msg, s, size);
+    if (s) adoptSkelton(first, filename, s, size);
+    return 0;
+}

@@ -1,0 +1,58 @@
+// Model tests: the renderer booted with an empty texture table and the stage partition chosen;
+// helpers that register test textures and build model objects from writer specs.
+#pragma once
+
+#include "render_fixture.hpp"
+#include "src/render/render_heap.hpp"
+#include "src/render/pac.hpp"
+#include "src/render/pobj.hpp"
+#include "src/render/tex.hpp"
+#include "tools/kx2_write.hpp"
+#include "tools/model_fixtures.hpp"
+
+#include <cstring>
+#include <string>
+
+class ModelTest : public RenderTest {
+protected:
+    void run(std::function<void()> f) {
+        RenderTest::run([&] {
+            texLists = 0;
+            maxPacketSize = 0;
+            malloc_SetPartition(1);
+            f();
+        });
+    }
+};
+
+inline int loadTexture(const std::string& name) {
+    const std::string f = kx2Write(kx2Pattern(KX2_RGB32, 8, 8, 1));
+    return tex_InitTexture(name.c_str(), f.data(), int32_t(f.size()));
+}
+
+// Every texture the fixture models name.
+inline void loadFixtureTextures() {
+    for (const char* t : {"fxquad", "fxcube", "fxcube_l", "fxfloor", "fxskin"}) loadTexture(t);
+}
+
+inline PObj* buildModel(const W4nModelSpec& m, const std::string& name, float x = 0, float y = 0,
+                        float z = 0) {
+    const std::string f = w4nWrite(m);
+    return InitPObj(f.data(), int32_t(f.size()), name.c_str(), x, y, z);
+}
+
+inline PolygonPacketObject* polygonObjects(PObj* o) {
+    return static_cast<PolygonPacketObject*>(o->pac);
+}
+
+// Word k (32-bit) of quadword q of a packet.
+inline uint32_t packetWord(const PolygonPacket* p, int q, int k) {
+    uint32_t w;
+    std::memcpy(&w, p->polyPac + 16 * q + 4 * k, 4);
+    return w;
+}
+inline float packetFloat(const PolygonPacket* p, int q, int k) {
+    float f;
+    std::memcpy(&f, p->polyPac + 16 * q + 4 * k, 4);
+    return f;
+}

@@ -1,0 +1,124 @@
+// Model and skeleton loaders: the character table, serial numbers, refusals and the resets.
+#include "support/stdout_capture.hpp"
+#include "tests/render/model_fixture.hpp"
+
+#include "src/ios/ios_status.hpp"
+#include "src/stage/loader.hpp"
+#include "tools/skb_write.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Loader : public ModelTest {
+protected:
+    void run(std::function<void()> f) {
+        ModelTest::run([&] {
+            InitCharFileManager();
+            loadFixtureTextures();
+            f();
+        });
+    }
+};
+
+std::string out;
+
+void load(CharFileKind kind, const std::string& name, const std::string& data, int id, int partition = 1) {
+    stdoutCaptureBegin();
+    charLoadModel(kind, name.c_str(), data.data(), int32_t(data.size()), id, partition);
+    out = stdoutCaptureEnd();
+}
+
+TEST_F(Loader, ModelsGetSerialsAndADuplicateKeepsItsOwn) {
+    run([] {
+        load(CHAR_MODEL, "fxquad.w4n", w4nWrite(fixtureQuad()), 1440);
+        load(CHAR_MODEL, "fxcube.w4n", w4nWrite(fixtureCube()), 1441);
+        PObj* first = GetPObjAddress(1440);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->id, 0);
+        EXPECT_EQ(GetPObjAddress(1441)->id, 1);
+        load(CHAR_MODEL, "fxquad.w4n", w4nWrite(fixtureQuad()), 1440);
+        EXPECT_EQ(GetPObjAddress(1440), first);
+        EXPECT_EQ(first->id, 0);
+        EXPECT_EQ(charSerialNo, 2);
+        // The parsed file goes once the packets are built.
+        EXPECT_EQ(first->load_address, nullptr);
+        EXPECT_EQ(first->object_header[0].vertex_table, nullptr);
+    });
+}
+
+TEST_F(Loader, RefusedMembersLeaveTheTableAndTheGameGoesOn) {
+    struct Case {
+        CharFileKind kind;
+        int id;
+        std::string data;
+        std::string line;
+    } cases[] = {
+        {CHAR_MODEL, kCharTableRows, w4nWrite(fixtureQuad()),
+         "Illegal Model ID number: " + std::to_string(kCharTableRows) + " (\"m.w4n\")\n"},
+        {CHAR_VOLUME, -1, w4nWrite(fixtureVolume()), "Illegal Volume ID number. -1\n"},
+        {CHAR_SHADOW, kCharTableRows + 5, w4nWrite(fixtureCubeShadow()),
+         "Illegal Shadow ID number. " + std::to_string(kCharTableRows + 5) + "\n"},
+        {CHAR_MODEL, 1440, "W4N0", "ReadModelFile:refused. (id:1440)m.w4n: shorter than its header\n"},
+        {CHAR_SHADOW, 1441, std::string(64, '\0'),
+         "ReadShadowModelFile:refused. (id:1441)m.w4n: bad object count\n"},
+        {CHAR_MODEL, 1442, w4nWrite(fixtureQuad()),
+         "ReadModelFile:refused. (id:1442)nomodel/m.w4n: no model row names it\n"},
+    };
+    for (const Case& c : cases)
+        run([&] {
+            load(c.kind, c.kind == CHAR_MODEL && c.id == 1442 ? "nomodel/m.w4n" : "m.w4n", c.data, c.id);
+            EXPECT_NE(out.find(c.line), std::string::npos) << out;
+            if (c.id < 0 || c.id >= kCharTableRows) {
+                EXPECT_NE(out.find("commmon/include/charFileNameのMAX_CHARSを増やしてください\n"),
+                          std::string::npos);
+            }
+            for (const CharTable& e : charTable) EXPECT_TRUE(!e.polygon && !e.shadow && e.segment == 1);
+        });
+}
+
+TEST_F(Loader, ShadowModelsAndSkeletons) {
+    run([] {
+        load(CHAR_SHADOW, "object/sdf/test/fxcube.w4s", w4nWrite(fixtureCubeShadow()), 1441);
+        ASSERT_NE(charTable[1441].shadow, nullptr);
+        EXPECT_NE(charTable[1441].shadow->load_address, nullptr); // shadow models keep their tables
+        EXPECT_EQ(charTable[1441].shadow->pac, nullptr);
+        // Two rows name the same skeleton: one block for both.
+        const std::string skb = fixtureSkeleton();
+        stdoutCaptureBegin();
+        charLoadSkelton("object/sdf/test/fxskin.skb", skb.data(), int32_t(skb.size()), 1);
+        charLoadSkelton("object/sdf/test/none.skb", skb.data(), int32_t(skb.size()), 1);
+        const std::string bad = skbWrite({skbNode(0, 0, 0, 0, -1, -1)}, 0);
+        charLoadSkelton("object/sdf/boy/model/boymodel.skb", bad.data(), int32_t(bad.size()), 1);
+        out = stdoutCaptureEnd();
+        ASSERT_NE(charTable[1443].skelton, nullptr);
+        EXPECT_EQ(charTable[1447].skelton, charTable[1443].skelton);
+        EXPECT_EQ(charTable[1443].skelton[2].mirrorNode, -1);
+        EXPECT_NE(out.find("ReadSkeltonFile:Skelton file is not applied. object/sdf/test/none.skb\n"),
+                  std::string::npos);
+        EXPECT_NE(
+            out.find("ReadSkeltonFile:refused. object/sdf/boy/model/boymodel.skb: node links form a cycle\n"),
+            std::string::npos)
+            << out;
+        EXPECT_EQ(charTable[0].skelton, nullptr);
+    });
+}
+
+TEST_F(Loader, ResetDropsStageEntriesAndKeepsCommonOnes) {
+    run([] {
+        load(CHAR_MODEL, "fxquad.w4n", w4nWrite(fixtureQuad()), 1440, 0);
+        load(CHAR_MODEL, "fxcube.w4n", w4nWrite(fixtureCube()), 1441, 1);
+        PObj* common = GetPObjAddress(1440);
+        stdoutCaptureBegin();
+        ResetCharFileManager();
+        out = stdoutCaptureEnd();
+        char line[96];
+        std::snprintf(line, sizeof line, "keep common object [1440]fxquad %p\n", static_cast<void*>(common));
+        EXPECT_NE(out.find(line), std::string::npos) << out;
+        EXPECT_EQ(GetPObjAddress(1440), common);
+        EXPECT_EQ(GetPObjAddress(1441), nullptr);
+        EXPECT_EQ(charSerialNo, 0);
+    });
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+#include "tools/model_fixtures.hpp"
+
+#include "tools/kx2_write.hpp"
+#include "tools/skb_write.hpp"
+
+namespace {
+
+const std::string kDir = "object/sdf/test/";
+
+W4NVECTOR v4(float x, float y, float z, float w = 1.0f) {
+    return W4NVECTOR{x, y, z, w};
+}
+
+UVDAT uv(float u, float v) {
+    return UVDAT{u, v, {0, 0}};
+}
+
+// One object: a quad strip of 4 vertices in the xz plane at height y.
+W4nObjectSpec quadObject(const std::string& name, float half, float y, const std::string& tex) {
+    W4nObjectSpec o;
+    o.name = name;
+    o.vertex = {v4(-half, y, -half), v4(half, y, -half), v4(-half, y, half), v4(half, y, half)};
+    o.texuv = {uv(0, 0), uv(1, 0), uv(0, 1), uv(1, 1)};
+    o.material = {w4nMaterial(1.0f, 0, true)};
+    o.texture = {w4nTexture(tex)};
+    o.chain = {{{w4nVertex(0, -1, 0, -1, 0, 0), w4nVertex(1, -1, 1, -1, 0, 0), w4nVertex(2, -1, 2, -1, 0, 0),
+                 w4nVertex(3, -1, 3, -1, 0, 0)}}};
+    return o;
+}
+
+// The eight corners of a box, corner k with x at -h when bit 0 is set, y bit 1, z bit 2.
+std::vector<W4NVECTOR> boxCorners(float h) {
+    std::vector<W4NVECTOR> v;
+    for (int k = 0; k < 8; k++) v.push_back(v4(k & 1 ? -h : h, k & 2 ? -h : h, k & 4 ? -h : h));
+    return v;
+}
+
+// The six faces as strips of four corners (two triangles each).
+constexpr int kFace[6][4] = {{0, 2, 4, 6}, {1, 5, 3, 7}, {0, 4, 1, 5},
+                             {2, 3, 6, 7}, {0, 1, 2, 3}, {4, 6, 5, 7}};
+const W4NVECTOR kFaceNormal[6] = {{1, 0, 0, 0},  {-1, 0, 0, 0}, {0, 1, 0, 0},
+                                  {0, -1, 0, 0}, {0, 0, 1, 0},  {0, 0, -1, 0}};
+
+W4nObjectSpec boxObject(const std::string& name, float h, bool normals, const std::string& tex) {
+    W4nObjectSpec o;
+    o.name = name;
+    o.vertex = boxCorners(h);
+    o.texuv = {uv(0, 0), uv(1, 0), uv(0, 1), uv(1, 1)};
+    o.color = {RGBA{200, 100, 50, 128}};
+    o.material = {w4nMaterial(1.0f, 3, true)};
+    if (!tex.empty()) o.texture = {w4nTexture(tex)};
+    std::vector<std::vector<STRPDAT>> strips;
+    for (int f = 0; f < 6; f++) {
+        if (normals) o.normal.push_back(kFaceNormal[f]);
+        std::vector<STRPDAT> s;
+        for (int i = 0; i < 4; i++) {
+            STRPDAT r = w4nVertex(kFace[f][i], normals ? f : -1, i, f % 2 ? 0 : -1, 0, tex.empty() ? -1 : 0);
+            r.back_face = int16_t(f % 2);
+            s.push_back(r);
+        }
+        strips.push_back(s);
+    }
+    o.chain = {strips};
+    return o;
+}
+
+std::string texture(int w) {
+    return kx2Write(kx2Pattern(KX2_RGB32, w, w, 1));
+}
+
+} // namespace
+
+W4nModelSpec fixtureQuad() {
+    return W4nModelSpec{0, {quadObject("quad", 50, 0, "fxquad")}};
+}
+
+W4nModelSpec fixtureCube() {
+    return W4nModelSpec{0, {boxObject("cube", 40, true, "fxcube")}};
+}
+
+W4nModelSpec fixtureCubeShadow() {
+    W4nObjectSpec o = boxObject("cube_shadow", 40, false, "");
+    o.material.clear();
+    o.texuv.clear();
+    o.color.clear();
+    for (auto& s : o.chain[0])
+        for (auto& r : s) r.texuv_index = r.color_index = r.material_index = -1;
+    return W4nModelSpec{0, {o}};
+}
+
+W4nModelSpec fixtureFloor() {
+    W4nObjectSpec o = quadObject("floor", 200, 0, "fxfloor");
+    // Two walls at the far and left sides, of the second material (marked NoShadow).
+    o.material.push_back(w4nMaterial(1.0f, 1, false));
+    int base = int(o.vertex.size());
+    for (W4NVECTOR p : {v4(-200, 0, -200), v4(200, 0, -200), v4(-200, 100, -200), v4(200, 100, -200),
+                        v4(-200, 0, 200), v4(-200, 0, -200), v4(-200, 100, 200), v4(-200, 100, -200)})
+        o.vertex.push_back(p);
+    for (int w = 0; w < 2; w++) {
+        std::vector<STRPDAT> s;
+        for (int i = 0; i < 4; i++) s.push_back(w4nVertex(base + 4 * w + i, -1, i, -1, 1, 0));
+        o.chain[0].push_back(s);
+    }
+    return W4nModelSpec{0, {o}};
+}
+
+W4nModelSpec fixtureSkin() {
+    W4nObjectSpec o;
+    o.name = "skin";
+    for (int i = 0; i < 6; i++) {
+        o.vertex.push_back(v4(float(i % 2) * 20 - 10, float(i / 2) * 30, 0));
+        o.normal.push_back(v4(0, 0, 1, 0));
+    }
+    o.texuv = {uv(0, 0), uv(1, 0), uv(0, 0.5f), uv(1, 0.5f), uv(0, 1), uv(1, 1)};
+    o.material = {w4nMaterial(1.0f, 0, true)};
+    o.texture = {w4nTexture("fxskin")};
+    // Vertex 2 lies in three clusters (0.2, 0.5, 0.3); the others in one.
+    o.cluster = {
+        {0, {{0, 1.0f, {0, 0}}, {1, 1.0f, {0, 0}}, {2, 0.2f, {0, 0}}}},
+        {1, {{2, 0.5f, {0, 0}}, {3, 1.0f, {0, 0}}, {4, 1.0f, {0, 0}}, {5, 1.0f, {0, 0}}}},
+        {0, {{2, 0.3f, {0, 0}}}},
+    };
+    std::vector<STRPDAT> s;
+    for (int i = 0; i < 6; i++) s.push_back(w4nVertex(i, i, i, -1, 0, 0));
+    o.chain = {{s}};
+    return W4nModelSpec{2, {o}};
+}
+
+W4nModelSpec fixtureShape() {
+    W4nObjectSpec o = quadObject("shape", 30, 0, "fxquad");
+    o.normal = {v4(0, 1, 0, 0)};
+    for (auto& r : o.chain[0][0]) r.normal_index = 0;
+    o.shape = {{SHAPEDAT{{0, 10, 0, 1}, 0, {0, 0, 0}}, SHAPEDAT{{0, 0, 1, 0}, 0, {0, 0, 0}}}};
+    return W4nModelSpec{0, {o}};
+}
+
+W4nModelSpec fixtureLine() {
+    W4nObjectSpec o;
+    o.name = "line";
+    o.vertex = {v4(0, 0, 0), v4(0, 50, 0), v4(20, 20, 0)};
+    o.texuv = {uv(0, 0), uv(1, 1)};
+    o.color = {RGBA{255, 255, 255, 128}, RGBA{255, 0, 0, 128}};
+    o.material = {w4nMaterial(0.25f, 0, true)};
+    o.texture = {w4nTexture("fxquad")};
+    POLYDAT line{{0, 1}, {-1, -1}, {0, 1}, {0, 1}, 2, 0, 0, 0};
+    POLYDAT point{{2}, {-1}, {-1}, {1}, 1, 0, 0, -1};
+    o.polygon = {line, point};
+    return W4nModelSpec{0, {o}};
+}
+
+W4nModelSpec fixtureVolume() {
+    W4nObjectSpec o = boxObject("volume", 100, false, "");
+    o.texuv.clear();
+    for (auto& s : o.chain[0])
+        for (auto& r : s) r.texuv_index = -1;
+    return W4nModelSpec{0, {o}};
+}
+
+std::string fixtureSkeleton() {
+    return skbWrite({skbNode(0, 0, 0, 1, -1, -1, 0), skbNode(0, 30, 0, -1, -1, 0, 1)}, 0);
+}
+
+std::vector<FixtureMember> modelFixtures() {
+    return {
+        {"fxquad.kx2", texture(8), 0},
+        {"fxcube.kx2", texture(8), 0},
+        {"fxcube_l.kx2", texture(8), 0},
+        {"fxfloor.kx2", texture(16), 0},
+        {"fxskin.kx2", texture(8), 0},
+        {kDir + "fxquad.w4n", w4nWrite(fixtureQuad()), 1440},
+        {kDir + "fxcube.w4n", w4nWrite(fixtureCube()), 1441},
+        {kDir + "fxcube.w4s", w4nWrite(fixtureCubeShadow()), 1441},
+        {kDir + "fxfloor.w4n", w4nWrite(fixtureFloor()), 1442},
+        {kDir + "fxskin.skb", fixtureSkeleton(), 1443},
+        {kDir + "fxskin.w4c", w4nWrite(fixtureSkin()), 1443},
+        {kDir + "fxshape.w4n", w4nWrite(fixtureShape()), 1444},
+        {kDir + "fxline.plo", w4nWrite(fixtureLine()), 1445},
+        {kDir + "fxvolume.w4u", w4nWrite(fixtureVolume()), 1446},
+        {kDir + "fxskin_b.w4c", w4nWrite(fixtureSkin()), 1447},
+    };
+}
+
+std::vector<FixtureMember> modelFixturesSmall() {
+    std::vector<FixtureMember> all = modelFixtures(), v;
+    for (auto& m : all)
+        if (m.name.find("fxquad") != std::string::npos || m.name.find("fxcube") != std::string::npos ||
+            m.name.find("fxfloor") != std::string::npos)
+            v.push_back(m);
+    return v;
+}

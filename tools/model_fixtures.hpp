@@ -1,0 +1,31 @@
+// The sample disc's models: a textured quad, a lit cube with its shadow box, a floor with walls,
+// a skinned strip with its skeleton, a blend-shape strip, a point and line model and a volume
+// model, with their textures. Model ids are the model table's rows 1,440 to 1,447.
+#pragma once
+
+#include "tools/w4n_write.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FixtureMember {
+    std::string name; // pack member name
+    std::string data;
+    uint32_t label; // model id (0 for textures)
+};
+
+W4nModelSpec fixtureQuad();
+W4nModelSpec fixtureCube();
+W4nModelSpec fixtureCubeShadow();
+W4nModelSpec fixtureFloor();
+W4nModelSpec fixtureSkin();
+W4nModelSpec fixtureShape();
+W4nModelSpec fixtureLine();
+W4nModelSpec fixtureVolume();
+std::string fixtureSkeleton();
+
+// Every fixture model and texture, textures first (the models look them up).
+std::vector<FixtureMember> modelFixtures();
+// The small set a second stage carries: the quad, the cube and the floor.
+std::vector<FixtureMember> modelFixturesSmall();
