@@ -1,7 +1,11 @@
 #include "platform/iop.hpp"
 
+#include "platform/cdvd.hpp"
+#include "platform/host.hpp"
+
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -14,6 +18,7 @@ struct Iop {
     std::map<uint32_t, uint32_t> used; // address -> size
     uint32_t limit = kIopMemSize;
     bool init = false;
+    std::string missing; // the file the last failed load asked for
 };
 
 Iop& I() {
@@ -75,13 +80,34 @@ uint8_t* iopMemPtr(uint32_t addr, uint32_t size) {
 
 int quvDaxInitRpc() { return 0; }
 
+namespace {
+
+// The image or module must be a file on the disc; a missing one is named once per wait.
+bool onDisc(const char* path) {
+    quvCdlFILE fp;
+    Iop& s = I();
+    if (path && quvCdSearchFile(&fp, path)) {
+        s.missing.clear();
+        return true;
+    }
+    std::string p = path ? path : "";
+    if (s.missing != p) std::printf("iop: %s is not on the disc; waiting for it\n", p.c_str());
+    s.missing = p;
+    hostWaiting(p.c_str());
+    return false;
+}
+
+} // namespace
+
 int quvDaxRebootWox(const char* image) {
+    if (image && !onDisc(image)) return 0;
     std::printf("iop: reboot with %s\n", image ? image : "(default)");
     return 1;
 }
 
 int quvDaxLoadModule(const char* path, int, const char*) {
-    std::printf("iop: module %s\n", path ? path : "");
+    if (!onDisc(path)) return -1;
+    std::printf("iop: module %s\n", path);
     return 0;
 }
 
