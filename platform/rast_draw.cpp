@@ -132,6 +132,20 @@ RAST_INLINE uint32_t lerp32(uint32_t a, uint32_t b, uint32_t f) {
     return lo | hi;
 }
 
+// Texture coordinates from packets can be any float. Conversions saturate (NaN gives 0), as
+// the maths code's do, inside ranges whose steps and sums below cannot overflow: 2^22 texels
+// for a coordinate, 2^10 texels for a sprite's step per pixel.
+constexpr double kTexelLimit8 = double(1 << 30);           // in 1/256 texel
+constexpr double kTexelLimit24 = double(int64_t(1) << 46); // in 1/2^24 texel
+constexpr double kStepLimit24 = double(int64_t(1) << 34);
+RAST_INLINE int64_t satCoord(double f, double limit) {
+    if (!(f == f)) return 0;
+    return int64_t(f < -limit ? -limit : f > limit ? limit : f);
+}
+RAST_INLINE int32_t texel8(double f) {
+    return int32_t(satCoord(f, kTexelLimit8));
+}
+
 // u8, v8: texel coordinates in 1/256 texel.
 RAST_INLINE uint32_t sample(const Tex& t, int32_t u8, int32_t v8, bool linear) {
     if (!linear) {
@@ -389,7 +403,7 @@ void drawPoint(const Setup& su, const Vertex& v) {
     if (su.tme) {
         double u, w;
         vertexUV(su, v, u, w);
-        c = texFunction(su.tex, sample(su.tex, int32_t(u), int32_t(w), su.tex.magLinear), c);
+        c = texFunction(su.tex, sample(su.tex, texel8(u), texel8(w), su.tex.magLinear), c);
     }
     fragment(su, x, y, v.z, c);
     S().stats.pixels++;
@@ -419,7 +433,7 @@ void drawLine(const Setup& su, const Vertex& a, const Vertex& b) {
         if (su.tme)
             c = texFunction(
                 su.tex,
-                sample(su.tex, int32_t(ua + (ub - ua) * t), int32_t(va + (vb - va) * t), su.tex.magLinear),
+                sample(su.tex, texel8(ua + (ub - ua) * t), texel8(va + (vb - va) * t), su.tex.magLinear),
                 c);
         fragment(su, x, y, z, c);
         S().stats.pixels++;
@@ -887,10 +901,11 @@ void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     // Texel coordinates in 1/256 texel, stepped in 1/65536 of that.
     double dudx = (ub - ua) / (x1 - x0) * 16.0, dvdy = (vb - va) / (y1 - y0) * 16.0;
     bool linear = (std::fabs(dudx) > 256.0 || std::fabs(dvdy) > 256.0) ? su.tex.minLinear : su.tex.magLinear;
-    int64_t u0 = int64_t(std::floor((ua + (ub - ua) * (px0 * 16.0 - x0) / (x1 - x0)) * 65536.0));
-    int64_t du = int64_t(std::floor(dudx * 65536.0));
-    int64_t v = int64_t(std::floor((va + (vb - va) * (py0 * 16.0 - y0) / (y1 - y0)) * 65536.0));
-    int64_t dv = int64_t(std::floor(dvdy * 65536.0));
+    // Half the coordinate range for the start, so that start + 2,048 steps stays inside it.
+    int64_t u0 = satCoord(std::floor((ua + (ub - ua) * (px0 * 16.0 - x0) / (x1 - x0)) * 65536.0), kTexelLimit24 / 2);
+    int64_t du = satCoord(std::floor(dudx * 65536.0), kStepLimit24);
+    int64_t v = satCoord(std::floor((va + (vb - va) * (py0 * 16.0 - y0) / (y1 - y0)) * 65536.0), kTexelLimit24 / 2);
+    int64_t dv = satCoord(std::floor(dvdy * 65536.0), kStepLimit24);
     const Tex& t = su.tex;
     bool direct = t.psm == PSM_CT32 || t.psm == PSM_CT24 || t.psm == PSM_Z32 || t.psm == PSM_Z24;
     bool frame32 = su.fpsm == PSM_CT32 && (!su.zte || !su.z16) && px1 - px0 < 2048;
@@ -1031,7 +1046,7 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
                         if (q != 0) u /= q, w /= q;
                     }
                     c = texFunction(
-                        su.tex, sample(su.tex, int32_t(std::floor(u)), int32_t(std::floor(w)), linear), c);
+                        su.tex, sample(su.tex, texel8(std::floor(u)), texel8(std::floor(w)), linear), c);
                 }
                 fragment(su, x, y, z, c);
                 count++;
