@@ -512,7 +512,7 @@ int32_t ReadTextureFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int
                         int32_t segid) {
     if (size <= 0) return 0;
     // The free-space test first: the member's size comes from the pack.
-    void* buf = size <= iosMallocLargestFree(ios_partition_tolv) ? iosMalloc(ios_partition_tolv, size) : nullptr;
+    void* buf = iosMallocFits(ios_partition_tolv, size) ? iosMalloc(ios_partition_tolv, size) : nullptr;
     if (!buf) {
         std::printf("ReadTextureFile: no buffer for %s (%d bytes)\n", filename, size);
         iosCdvdHandlerRead(msg, nullptr, size);

@@ -198,7 +198,7 @@ TEST(HostFault, ScriptWithNulBytesAndLongLinesHasBadLines) {
 }
 
 // Packs a file can make: a texture larger than the partition, more textures than the list
-// holds. Each is refused with its line; the title stage still comes up and the run ends well.
+// holds. Each is refused with its line; the first stage still comes up and the run ends well.
 TEST(HostFault, HostileTexturePacksAreRefusedAndTheStageComesUp) {
     std::vector<PackMember> huge{{"stage/huge.kx2", std::string(16u << 20, '\0')}};
     std::vector<PackMember> many;
@@ -218,12 +218,12 @@ TEST(HostFault, HostileTexturePacksAreRefusedAndTheStageComesUp) {
     ASSERT_LE(cases[0].pack.size(), 17u << 10);
     for (const Case& c : cases) {
         fs::path disc = discCopy(std::string("pack_") + c.name);
-        rewriteArchive(disc, {"STGONLYSAMPLE_E3_TITLE.DF", c.pack});
+        rewriteArchive(disc, {kLater ? "STGONLYSAMPLE_WARNING.DF" : "STGONLYSAMPLE_E3_TITLE.DF", c.pack});
         ProgramRun r = run({"--disc", disc.string(), "--frames", "300"});
         EXPECT_EQ(r.status, 0) << c.name << "\n" << r.out;
         size_t at = r.out.find(c.line);
         EXPECT_NE(at, std::string::npos) << c.name << "\n" << r.out;
-        EXPECT_NE(r.out.find("E3_TITLE\n", at), std::string::npos) << c.name << "\n" << r.out;
+        EXPECT_NE(r.out.find(kLater ? "E3_WARNING\n" : "E3_TITLE\n", at), std::string::npos) << c.name << "\n" << r.out;
     }
 }
 
