@@ -138,12 +138,18 @@ RAST_INLINE uint32_t lerp32(uint32_t a, uint32_t b, uint32_t f) {
 constexpr double kTexelLimit8 = double(1 << 30);           // in 1/256 texel
 constexpr double kTexelLimit24 = double(int64_t(1) << 46); // in 1/2^24 texel
 constexpr double kStepLimit24 = double(int64_t(1) << 34);
+RAST_INLINE double satDouble(double f, double limit) {
+    return !(f == f) ? 0.0 : f < -limit ? -limit : f > limit ? limit : f;
+}
 RAST_INLINE int64_t satCoord(double f, double limit) {
-    if (!(f == f)) return 0;
-    return int64_t(f < -limit ? -limit : f > limit ? limit : f);
+    return int64_t(satDouble(f, limit));
 }
 RAST_INLINE int32_t texel8(double f) {
     return int32_t(satCoord(f, kTexelLimit8));
+}
+// A vertex's coordinate (1/256 texel) before it is interpolated.
+RAST_INLINE double vertexTexel(double f) {
+    return satDouble(f, kTexelLimit8);
 }
 
 // u8, v8: texel coordinates in 1/256 texel.
@@ -387,8 +393,8 @@ void vertexUV(const Setup& su, const Vertex& v, double& u, double& w) {
         w = v.v * 16.0;
     } else {
         float q = v.q != 0.0f ? v.q : 1.0f;
-        u = double(v.s / q) * su.tex.w * 256.0;
-        w = double(v.t / q) * su.tex.h * 256.0;
+        u = vertexTexel(double(v.s / q) * su.tex.w * 256.0);
+        w = vertexTexel(double(v.t / q) * su.tex.h * 256.0);
     }
 }
 
@@ -1008,8 +1014,8 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
             linear = rho > 256.0 ? su.tex.minLinear : su.tex.magLinear;
         } else {
             double sw = su.tex.w * 256.0, th = su.tex.h * 256.0;
-            pu = plane(v0.s * sw, v1.s * sw, v2.s * sw);
-            pv = plane(v0.t * th, v1.t * th, v2.t * th);
+            pu = plane(vertexTexel(v0.s * sw), vertexTexel(v1.s * sw), vertexTexel(v2.s * sw));
+            pv = plane(vertexTexel(v0.t * th), vertexTexel(v1.t * th), vertexTexel(v2.t * th));
             pq = plane(v0.q, v1.q, v2.q);
             double cx = (x1 + x2) / 3.0, cy = (y1 + y2) / 3.0, q = pq.at(cx, cy);
             if (q == 0) q = 1;
