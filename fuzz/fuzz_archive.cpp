@@ -21,11 +21,6 @@ void body() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzQuiet();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string archive = std::string(fuzzProgramDir()) + "/DFDATAS/DATA.DF";
     fuzzOnDisc({{archive, std::string(reinterpret_cast<const char*>(data), size)}}, body, true);

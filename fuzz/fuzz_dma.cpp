@@ -2,8 +2,6 @@
 // rasteriser interface: tags, vector-interface codes, register lists, primitives, transfers.
 // Input: one byte (bit 0: channel 1, else channel 2), then the memory the chain lives in; the
 // chain starts at its first quadword.
-#include "fuzz/support/fuzz_game.hpp"
-#include "microcode/microcode.hpp"
 #include "platform/dma.hpp"
 #include "platform/rast.hpp"
 #include "platform/vram.hpp"
@@ -28,12 +26,6 @@ void resetDevices() {
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzQuiet();
-    mcRegisterPrograms();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 + 16) return 0;

@@ -19,11 +19,6 @@ void body() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzQuiet();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input.assign(reinterpret_cast<const char*>(data), size);
     fuzzInGame(body, true);

@@ -1,13 +1,7 @@
 // Scripted controller input (--input files).
-#include "fuzz/support/fuzz_game.hpp"
 #include "platform/pad.hpp"
 
 #include <string>
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzQuiet();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string file(reinterpret_cast<const char*>(data), size);

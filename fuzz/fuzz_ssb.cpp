@@ -1,13 +1,7 @@
 // Stage settings (".ssb" members).
-#include "fuzz/support/fuzz_game.hpp"
 #include "src/render/rzb_view.hpp"
 
 #include <string>
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzQuiet();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string file(reinterpret_cast<const char*>(data), size);

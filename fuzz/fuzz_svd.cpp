@@ -1,14 +1,8 @@
 // Vibration voice sets (".svd" members): the reader, and every voice played to its end
 // through the shot and wave decoders.
-#include "fuzz/support/fuzz_game.hpp"
 #include "src/ios/ios_shock.hpp"
 
 #include <string>
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzQuiet();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A copy of its own size, so that a read past the file is caught.

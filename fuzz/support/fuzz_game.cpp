@@ -1,5 +1,6 @@
 #include "fuzz/support/fuzz_game.hpp"
 
+#include "microcode/microcode.hpp"
 #include "platform/cdvd.hpp"
 #include "platform/host.hpp"
 #include "platform/kernel.hpp"
@@ -76,6 +77,7 @@ void entry(void*) {
 
 void go() {
     krnReset();
+    krnSetClock(KrnClock::Virtual); // fields pass as fast as the readers run
     int rc = krnRun(entry, nullptr, run.disc ? IOS_PRI_APP_NORMAL + 1 : 1, kMaxFields);
     if (rc != 0) {
         std::fprintf(stderr, "fuzz: the run did not end (%d)\n", rc);
@@ -90,10 +92,12 @@ fs::path discDir() {
 
 } // namespace
 
-void fuzzQuiet() {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!std::freopen("/dev/null", "w", stdout)) std::fprintf(stderr, "fuzz: console lines stay on\n");
     hostOptions() = HostOptions{};
     hostOptions().headless = true;
+    mcRegisterPrograms();
+    return 0;
 }
 
 void fuzzInGame(void (*fn)(), bool render) {

@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
-// Sends the program's console lines to /dev/null (libFuzzer reports on stderr).
-void fuzzQuiet();
+// Every target's LLVMFuzzerInitialize is the one in fuzz_game.cpp: the program's console lines
+// go to /dev/null (libFuzzer reports on stderr), the options are a headless run's, and the
+// common microprograms are registered.
 
 // Runs fn as a program thread after the partitions are made and, with `render`, the
 // renderer has started (an empty texture list, the stage partition chosen).

@@ -6,15 +6,20 @@
 #include <filesystem>
 #include <fstream>
 
+namespace fs = std::filesystem;
+
 namespace {
 
-TEST(CdvdDisc, FilesGetContiguousSectorsInSortedOrderAndReadOnIntoTheNext) {
-    namespace fs = std::filesystem;
+fs::path tmpDir(const char* name) {
 #ifdef QR_TEST_TMP
-    fs::path dir = fs::path(QR_TEST_TMP) / "cdvd_platform";
+    return fs::path(QR_TEST_TMP) / name;
 #else
-    fs::path dir = fs::temp_directory_path() / "qr_cdvd_platform";
+    return fs::temp_directory_path() / (std::string("qr_") + name);
 #endif
+}
+
+TEST(CdvdDisc, FilesGetContiguousSectorsInSortedOrderAndReadOnIntoTheNext) {
+    fs::path dir = tmpDir("cdvd_platform");
     fs::remove_all(dir);
     fs::create_directories(dir / "sub");
     std::ofstream(dir / "b.bin", std::ios::binary) << std::string(2049, 'b');
@@ -51,12 +56,7 @@ TEST(CdvdDisc, FilesGetContiguousSectorsInSortedOrderAndReadOnIntoTheNext) {
 // A host file that changed under the mounted disc is a read error, in sector and stream reads,
 // never sectors of zeros.
 TEST(CdvdDisc, HostFileRemovedOrCutShortIsAReadError) {
-    namespace fs = std::filesystem;
-#ifdef QR_TEST_TMP
-    fs::path dir = fs::path(QR_TEST_TMP) / "cdvd_platform_gone";
-#else
-    fs::path dir = fs::temp_directory_path() / "qr_cdvd_platform_gone";
-#endif
+    fs::path dir = tmpDir("cdvd_platform_gone");
     struct Case {
         const char* what;
         void (*spoil)(const fs::path&);
