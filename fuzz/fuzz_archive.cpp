@@ -16,7 +16,7 @@ void body() {
     for (char& c : name)
         if (c == '\\') c = '/';
     iosCdvdLoadPackFile(1, name.c_str(), 1);
-    fuzzFrame();
+    fuzzDropLists();
 }
 
 } // namespace

@@ -9,7 +9,7 @@ bool inflate;
 
 void body() {
     iosCdvdLoadPackFile(inflate ? 1 : 0, "DFDATAS/FUZZ.DF", 1);
-    fuzzFrame();
+    fuzzDropLists();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Object-kind rows. The kinds' callbacks belong to subsystems still to come; until a callback
 // exists its cell is null and its name stands in the row's comment (before, geoInit, geo, ai,
 // dl, actStart; restore).
-#include "sheet/objkind_data.hpp"
+#include "src/isys/objkind_table.hpp"
 
 #include "qr_config.hpp"
 

@@ -1,7 +1,7 @@
 // Stage and exit tables. Rows the game text gives keep their numbers and values; the rest is
 // filled so that every row can be entered: pack "STG" + short name, "#REF!" for the movie and
 // memory rows. Row 92 (first edition) uses the pack STGONLYSAMPLE_E3_TITLE.
-#include "sheet/stage_data.hpp"
+#include "src/isys/stage_table.hpp"
 
 #include <array>
 

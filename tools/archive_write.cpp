@@ -7,10 +7,6 @@ namespace {
 
 constexpr size_t kSector = 2048;
 
-void put32(std::string& out, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; i++) out[at + i] = char((v >> (8 * i)) & 0xff);
-}
-
 size_t alignUp(size_t n) {
     return (n + kSector - 1) / kSector * kSector;
 }
@@ -18,18 +14,20 @@ size_t alignUp(size_t n) {
 } // namespace
 
 std::string archiveWrite(const std::vector<ArchiveMember>& members) {
-    std::string out(4 + members.size() * sizeof(ArchiveRecord), '\0');
-    put32(out, 0, uint32_t(members.size()));
-    size_t at = alignUp(out.size());
-    for (size_t i = 0; i < members.size(); i++) {
-        size_t rec = 4 + i * sizeof(ArchiveRecord);
-        const std::string& n = members[i].name;
-        std::memcpy(&out[rec], n.data(), std::min<size_t>(n.size(), 31));
-        put32(out, rec + 32, uint32_t(at));
-        put32(out, rec + 36, uint32_t(members[i].data.size()));
-        out.resize(at, '\0');
-        out += members[i].data;
-        at = alignUp(out.size());
+    const uint32_t count = uint32_t(members.size());
+    std::string out(reinterpret_cast<const char*>(&count), kArchiveHeaderBytes);
+    size_t at = alignUp(kArchiveHeaderBytes + members.size() * sizeof(ArchiveEntry));
+    for (const ArchiveMember& m : members) {
+        ArchiveEntry e{};
+        std::memcpy(e.name, m.name.data(), std::min<size_t>(m.name.size(), sizeof e.name - 1));
+        e.offset = int32_t(at);
+        e.size = uint32_t(m.data.size());
+        out.append(reinterpret_cast<const char*>(&e), sizeof e);
+        at = alignUp(at + m.data.size());
+    }
+    for (const ArchiveMember& m : members) {
+        out.resize(alignUp(out.size()), '\0');
+        out += m.data;
     }
     return out;
 }

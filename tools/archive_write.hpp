@@ -2,16 +2,12 @@
 // the members' data, each starting on a 2,048-byte sector.
 #pragma once
 
+#include "formats/archive.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct ArchiveRecord {
-    char name[32];
-    int32_t offset;
-    uint32_t size;
-};
-static_assert(sizeof(ArchiveRecord) == 40);
 
 struct ArchiveMember {
     std::string name; // at most 31 bytes are kept

@@ -5,9 +5,9 @@
 std::vector<uint8_t> fontImagePixels() {
     std::vector<uint8_t> px(size_t(kFontImageSize) * kFontImageSize, 0);
     for (int code = 33; code <= 128; code++) {
-        const int cu = (code - 32) % 12 * 20, cv = (code - 32) / 12 * 20;
-        for (int ty = 0; ty < 20; ty++)
-            for (int tx = 0; tx < 20; tx++)
+        const int cu = (code - 32) % kFontCellsPerRow * kFontCell, cv = (code - 32) / kFontCellsPerRow * kFontCell;
+        for (int ty = 0; ty < kFontCell; ty++)
+            for (int tx = 0; tx < kFontCell; tx++)
                 if (fontImageInk(code, tx, ty)) px[size_t(cv + ty) * kFontImageSize + size_t(cu + tx)] = 15;
     }
     return px;
@@ -15,8 +15,8 @@ std::vector<uint8_t> fontImagePixels() {
 
 std::string fontTextureFile() {
     Kx2Picture p;
-    p.imageType = KX2W_IDTEX4;
-    p.clutType = KX2W_RGB32;
+    p.imageType = KX2_IDTEX4;
+    p.clutType = KX2_RGB32;
     p.width = p.height = kFontImageSize;
     const std::vector<uint8_t> px = fontImagePixels();
     std::vector<uint8_t> level(px.size() / 2);

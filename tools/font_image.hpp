@@ -3,6 +3,8 @@
 // (12 cells a row from code 32), rows 3 to 16. Stored as a 256 x 256 4-bit KPX2 texture "font".
 #pragma once
 
+#include "formats/font.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -64,25 +66,15 @@ inline constexpr uint8_t kDots[97][7] = {
     {0x00,0x00,0x08,0x15,0x02,0x00,0x00}, {0x00,0x00,0x00,0x00,0x00,0x00,0x00}, // ~ (127)
     {0x0e,0x1f,0x1b,0x11,0x1b,0x1f,0x0e},                                       // button (128)
 };
-// The game's glyph extents for codes 32 to 127 (0-0: blank).
-inline constexpr int8_t kExtent[96][2] = {
-    {0,0},{7,11},{9,11},{6,12},{5,12},{3,14},{3,14},{9,11},{7,13},{5,11},{8,12},{6,12},{7,9},{7,11},{7,9},{5,12},
-    {5,13},{6,11},{4,12},{4,12},{4,13},{4,13},{5,12},{5,13},{4,13},{5,13},{7,10},{7,10},{7,11},{6,12},{7,11},{6,12},
-    {4,14},{2,13},{3,13},{4,14},{3,14},{4,13},{4,14},{4,14},{2,15},{6,12},{4,13},{3,15},{4,12},{0,17},{2,15},{4,14},
-    {4,14},{4,14},{3,13},{5,13},{5,15},{4,15},{5,16},{2,18},{2,15},{5,15},{3,14},{6,13},{7,10},{5,12},{6,11},{2,13},
-    {0,0},{4,13},{4,13},{5,12},{4,14},{5,12},{6,14},{4,13},{4,13},{7,11},{5,11},{4,13},{7,11},{1,15},{4,13},{4,13},
-    {4,13},{4,13},{6,13},{5,12},{6,13},{4,13},{5,13},{2,16},{4,13},{3,13},{4,13},{7,13},{4,11},{5,11},{6,12},{0,0},
-};
 // clang-format on
 
 } // namespace font_image_detail
 
 // Columns first..last of a glyph in its cell (the game's table; blank codes get 5..14).
 constexpr void fontImageExtent(int code, int& first, int& last) {
-    using font_image_detail::kExtent;
     first = 5, last = 14;
-    if (code >= 32 && code < 128 && (kExtent[code - 32][0] || kExtent[code - 32][1]))
-        first = kExtent[code - 32][0], last = kExtent[code - 32][1];
+    if (code >= 32 && code < 128 && (fontSize[code][0] || fontSize[code][1]))
+        first = fontSize[code][0], last = fontSize[code][1];
 }
 // Dot (col 0..4, row 0..6) of the 5 x 7 glyph of code.
 constexpr bool fontImageDot(int code, int col, int row) {

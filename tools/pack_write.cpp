@@ -6,29 +6,15 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace {
-
-void append32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; i++) out += char((v >> (8 * i)) & 0xff);
-}
-
-} // namespace
-
 std::string packWrite(const std::vector<PackMember>& members) {
-    std::string out;
-    append32(out, uint32_t(members.size()));
-    out.append(12, '\0');
+    PackHeader ph{};
+    ph.count = uint32_t(members.size());
+    std::string out(reinterpret_cast<const char*>(&ph), sizeof ph);
     for (const PackMember& m : members) {
-        char h[sizeof(PackMemberHeader)] = {};
-        auto put = [&](size_t at, uint32_t v) {
-            for (int i = 0; i < 4; i++) h[at + i] = char((v >> (8 * i)) & 0xff);
-        };
-        put(0, m.label);
-        put(4, m.csvid);
-        put(8, m.num);
-        put(12, uint32_t(m.data.size()));
-        std::memcpy(h + 16, m.name.data(), std::min<size_t>(m.name.size(), 511));
-        out.append(h, sizeof h);
+        IDBUFFER h{};
+        h.label = m.label, h.csvid = m.csvid, h.num = m.num, h.size = uint32_t(m.data.size());
+        std::memcpy(h.name, m.name.data(), std::min<size_t>(m.name.size(), sizeof h.name - 1));
+        out.append(reinterpret_cast<const char*>(&h), sizeof h);
     }
     for (const PackMember& m : members) out += m.data;
     return out;

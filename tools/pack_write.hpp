@@ -2,21 +2,12 @@
 // members' data back to back; ".BIN" plain, ".DF" one raw DEFLATE stream over the whole file.
 #pragma once
 
+#include "formats/pack.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct PackMemberHeader {
-    uint32_t label;
-    uint32_t csvid;
-    uint32_t num;
-    uint32_t size;
-    char name[512];
-    uint32_t adddata;
-    uint32_t ofs_nouse;
-    uint32_t tmp[3];
-};
-static_assert(sizeof(PackMemberHeader) == 548);
 
 struct PackMember {
     std::string name;

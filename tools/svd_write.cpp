@@ -1,11 +1,8 @@
 #include "tools/svd_write.hpp"
 
-namespace {
+#include <cstring>
 
-void put16(std::string& s, size_t at, uint32_t v) {
-    s[at] = char(v & 0xFF);
-    s[at + 1] = char((v >> 8) & 0xFF);
-}
+namespace {
 
 void put32(std::string& s, size_t at, uint32_t v) {
     for (int i = 0; i < 4; i++) s[at + i] = char((v >> (8 * i)) & 0xFF);
@@ -18,20 +15,10 @@ std::string svdWrite(const SvdSet& set) {
     const uint32_t waveIx = shotIx + uint32_t(set.shots.size());
     const uint32_t voiceIx = waveIx + uint32_t(set.waves.size());
     std::string out(size_t(voiceIx + set.voices.size()) * 4, '\0');
-    put16(out, 0, uint32_t(set.shots.size()));
-    put16(out, 2, shotIx);
-    put16(out, 4, uint32_t(set.waves.size()));
-    put16(out, 6, waveIx);
-    put16(out, 8, uint32_t(set.voices.size()));
-    put16(out, 10, voiceIx);
-    for (size_t i = 0; i < set.voices.size(); i++) {
-        const SvdVoice& v = set.voices[i];
-        size_t at = (voiceIx + i) * 4;
-        out[at] = char(v.shotNum);
-        out[at + 1] = char(v.waveNum);
-        out[at + 2] = char(v.volume);
-        out[at + 3] = char(v.cycle);
-    }
+    const SvdFileHeader h = {uint16_t(set.shots.size()), uint16_t(shotIx), uint16_t(set.waves.size()),
+                             uint16_t(waveIx), uint16_t(set.voices.size()), uint16_t(voiceIx)};
+    std::memcpy(out.data(), &h, sizeof h);
+    std::memcpy(out.data() + voiceIx * 4, set.voices.data(), set.voices.size() * sizeof(SHOCK_VOICE));
     auto data = [&out](const std::vector<std::string>& pats, uint32_t table) {
         for (size_t i = 0; i < pats.size(); i++) {
             put32(out, table * 4 + i * 4, uint32_t(out.size() - table * 4));
@@ -60,6 +47,6 @@ SvdSet svdSampleCommon() {
         s.waves.push_back(w);
     }
     // Durations are authored at 60 frames a second: cycle 128 with the requests' cycle 32.
-    for (int i = 0; i < 26; i++) s.voices.push_back(SvdVoice{uint8_t(i % 2), uint8_t(i), 255, 128});
+    for (int i = 0; i < 26; i++) s.voices.push_back(SHOCK_VOICE{uint8_t(i % 2), uint8_t(i), 255, 128});
     return s;
 }

@@ -2,27 +2,18 @@
 // and word positions of the shot, wave and voice tables, the tables, then the pattern bytes.
 #pragma once
 
+#include "formats/svd.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct SvdHeader {
-    uint16_t shotN, shotIndex, waveN, waveIndex, voiceN, voiceIndex;
-};
-static_assert(sizeof(SvdHeader) == 12);
 
-struct SvdVoice {
-    uint8_t shotNum; // 0xFF = no shot
-    uint8_t waveNum; // 0xFF = no wave
-    uint8_t volume;
-    uint8_t cycle;
-};
-static_assert(sizeof(SvdVoice) == 4);
 
 struct SvdSet {
     std::vector<std::string> shots; // byte streams: keys 0x00-0x7F, commands, 0x80 end
     std::vector<std::string> waves; // 2-byte units: (key, level), commands, (0x80, 0) end
-    std::vector<SvdVoice> voices;
+    std::vector<SHOCK_VOICE> voices;
 };
 
 std::string svdWrite(const SvdSet& set);

@@ -11,7 +11,7 @@
 #include "src/ios/ios_cdvd_media.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_thread.hpp"
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/rzb.hpp"
 #include "src/render/rzb_view.hpp"
@@ -109,6 +109,10 @@ void fuzzFrame() {
     while (rzb_SyncRZSystem()) {
     }
     rzb_UpdateRZSystem();
+}
+
+void fuzzDropLists() {
+    dl_Clear();
 }
 
 void fuzzOnDisc(const FuzzDiscFiles& files, void (*fn)(), bool render) {

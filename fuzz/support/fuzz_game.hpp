@@ -20,6 +20,9 @@ void fuzzInGame(void (*fn)(), bool render);
 // One frame boundary as the scheduler runs it (drawing done, swap): sends and clears the
 // display lists that a reader's work filled.
 void fuzzFrame();
+// Drops what the display lists hold without drawing it (a frame's post effects cost far more
+// than the readers that do not draw).
+void fuzzDropLists();
 
 // Writes `files` (path from the disc's root, bytes) into a fresh disc directory, mounts it,
 // starts the disc manager (which reads the data archive, if any) and runs fn above it.

@@ -12,8 +12,7 @@ void MakeCollisionDependGObjList() {
 
 int ACTGame_SetActors_Debug(int, int) { return 0; }
 
-// Stage-switch bookkeeping of the actors (declared in actor_stage_least.hpp).
-#include "src/actor/actor_stage_least.hpp"
+// Stage-switch bookkeeping of the actors.
 
 GObj* boyGObj;
 GObj* girlGObj;

@@ -1,5 +1,4 @@
 #include "src/camera/camera.hpp"
-#include "src/camera/camera_least.hpp"
 
 int32_t NonLinearCameraMove;
 

@@ -1,6 +1,5 @@
-// Debug text: debug_Printf queues formatted lines at layout positions (640 x 224, top left) and
-// debug_FlushFont draws the queue of the frame into the debug list at the frame swap, in
-// fixed-width cells with the "font" texture. Also the frame's texture counters.
+// Debug text: debug_Printf queues formatted lines at layout positions (640 x 224, top left);
+// the renderer's debug_FlushFont draws the frame's queue at the swap and empties it.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +15,5 @@ struct DebugFontLine {
 
 extern DebugFontLine debugFontLine[kDebugFontLines];
 extern int32_t debugFontLines;
-extern int32_t texturetranssize, textures, texregs;
 
 void debug_Printf(int x, int y, uint32_t color, const char* fmt, ...) __attribute__((format(printf, 4, 5)));
-void debug_FlushFont();

@@ -6,6 +6,8 @@
 int32_t debug_frame;
 int32_t debug_printf_flag;
 int32_t debug_profile_type;
+int32_t debug_mem_partition_flag, debug_seslotdisp_flag, debug_memory_bar, debug_bar_flag,
+    debug_wallcheck_flag, debug_skel_flag, debug_fieldcollision_flag, debug_brain_bar_flag;
 
 namespace {
 

@@ -4,8 +4,7 @@
 
 void eBrainProcess() {}
 
-// Stage services (declared in enemy_stage_least.hpp).
-#include "src/enemy/enemy_stage_least.hpp"
+// Stage services.
 
 void enemy_Initialize() {}
 void InitSpiderGroupManager() {}

@@ -1,6 +1,7 @@
-#include "src/frontend/frontend_least.hpp"
+#include "src/frontend/frontend.hpp"
 
 #include "src/isys/isys_gobj.hpp"
+#include "src/render/render_hooks.hpp"
 
 int32_t kanbanCommonRead;
 int32_t lt_current_layout = -1;
@@ -16,3 +17,6 @@ void kanbanBootInit() {}
 void kanbanBootStart() {}
 void kanbanBootMain() {}
 void kanbanExec() {}
+void staffRollMain() {}
+
+void frontendRegisterRenderHooks() { renderHooks.staffRollMain = staffRollMain; }

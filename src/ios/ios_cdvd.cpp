@@ -1,5 +1,6 @@
 #include "src/ios/ios_cdvd.hpp"
 
+#include "formats/archive.hpp"
 #include "platform/host.hpp"
 #include "qr_config.hpp"
 #include "src/debug/debug_assert.hpp"
@@ -36,13 +37,6 @@ uint8_t readDummyBuff[1024];
 constexpr int32_t readDummyBuffSize = sizeof readDummyBuff;
 constexpr uint32_t kRingReadMin = 32768;
 
-// One directory record of the data archive.
-struct ArchiveEntry {
-    char name[32];
-    int32_t offset;
-    uint32_t size;
-};
-static_assert(sizeof(ArchiveEntry) == 40);
 
 uint32_t sectorsOf(uint32_t size) {
     return size ? (size - 1) / kCdSectorSize + 1 : 0;

@@ -5,7 +5,7 @@
 #include "src/debug/debug_assert.hpp"
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_pad.hpp"
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 
 #include <cstdio>
 #include <cstring>

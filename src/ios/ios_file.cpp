@@ -29,17 +29,14 @@ void waitPaused() {
 } // namespace
 
 IOSMallocPtn* file_PartitionOf(int partition) {
+    // COMMON, S2MOTION, SHOCK and unknown ids load into the stage partition.
     switch (partition) {
-        case MEM_PARTITIONID_MARV: return ios_partition_marvolt;
-        case MEM_PARTITIONID_SMOTION: return ios_partition_smotion;
-        case MEM_PARTITIONID_DMOTION: return ios_partition_dmotion;
-        case MEM_PARTITIONID_ZABRO: return ios_partition_zabro;
-        case MEM_PARTITIONID_VANTEL: return ios_partition_vantel;
-        case MEM_PARTITIONID_WIMBEL: return ios_partition_wimbel;
-        case MEM_PARTITIONID_SOUND: return ios_partition_sound;
-        case MEM_PARTITIONID_SOUND_SEMI: return ios_partition_sound_semi;
-        default: return ios_partition_tolv; // TOLV, COMMON, S2MOTION, SHOCK and any other
+        case MEM_PARTITIONID_COMMON:
+        case MEM_PARTITIONID_S2MOTION:
+        case MEM_PARTITIONID_SHOCK: return ios_partition_tolv;
     }
+    IOSMallocPtn* p = iosMallocPartitionFromId(partition);
+    return p ? p : ios_partition_tolv;
 }
 
 void file_Init() {

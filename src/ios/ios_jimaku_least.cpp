@@ -7,8 +7,7 @@ void jimakuManager(void*) {
     for (;;) iosThreadSleep();
 }
 
-// Subtitle calls of the stage layer (declared in ios_jimaku_least.hpp).
-#include "src/ios/ios_jimaku_least.hpp"
+// Subtitle calls of the stage layer.
 
 JimakuMsg jimaku_msg;
 

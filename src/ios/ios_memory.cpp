@@ -1,3 +1,4 @@
+#include "src/debug/debug_module.hpp"
 #include "src/ios/ios_memory.hpp"
 
 #include "platform/kernel.hpp"
@@ -592,9 +593,9 @@ void init_mblock(MBlockList* list) {
 MBlockNode* new_mblock_node(uint32_t n) {
     MBlockNode* node;
     if (n > 8192) {
-        node = static_cast<MBlockNode*>(iosMallocDebug(ios_partition_inflate, sizeof(MBlockNode), __FILE__, __LINE__));
+        node = static_cast<MBlockNode*>(iosMallocDebug(ios_partition_inflate, sizeof(MBlockNode), QR_MODULE, __LINE__));
         if (!node) return nullptr;
-        node->buffer = static_cast<uint8_t*>(iosMallocDebug(ios_partition_inflate, int(n), __FILE__, __LINE__));
+        node->buffer = static_cast<uint8_t*>(iosMallocDebug(ios_partition_inflate, int(n), QR_MODULE, __LINE__));
         if (!node->buffer) {
             iosFree(node);
             return nullptr;
@@ -604,9 +605,9 @@ MBlockNode* new_mblock_node(uint32_t n) {
         node = free_mblock_list;
         free_mblock_list = node->next;
     } else {
-        node = static_cast<MBlockNode*>(iosMallocDebug(ios_partition_inflate, sizeof(MBlockNode), __FILE__, __LINE__));
+        node = static_cast<MBlockNode*>(iosMallocDebug(ios_partition_inflate, sizeof(MBlockNode), QR_MODULE, __LINE__));
         if (!node) return nullptr;
-        node->buffer = static_cast<uint8_t*>(iosMallocDebug(ios_partition_inflate, 8192, __FILE__, __LINE__));
+        node->buffer = static_cast<uint8_t*>(iosMallocDebug(ios_partition_inflate, 8192, QR_MODULE, __LINE__));
         if (!node->buffer) {
             iosFree(node);
             return nullptr;

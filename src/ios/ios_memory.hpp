@@ -5,6 +5,7 @@
 // are 32-bit main-memory addresses. Blocks are 16-byte aligned.
 #pragma once
 
+#include "src/debug/debug_module.hpp"
 #include <cstddef>
 #include <cstdint>
 
@@ -97,9 +98,9 @@ void _iosFreeWithFill(void* ptr, const char* filename, int line);
 void iosMallocCheckLeak(IOSMallocPtn* ptn);
 void iosMallocCheckLeak2(void* load_addr, uint32_t offset);
 
-#define iosMalloc(ptn, size) iosMallocDebug((ptn), (size), __FILE__, __LINE__)
-#define iosMallocAlign(ptn, size, align) iosMallocAlignDebug((ptn), (size), (align), __FILE__, __LINE__)
-#define iosRealloc(ptr, size) iosReallocDebug((ptr), (size), __FILE__, __LINE__)
+#define iosMalloc(ptn, size) iosMallocDebug((ptn), (size), QR_MODULE, __LINE__)
+#define iosMallocAlign(ptn, size, align) iosMallocAlignDebug((ptn), (size), (align), QR_MODULE, __LINE__)
+#define iosRealloc(ptr, size) iosReallocDebug((ptr), (size), QR_MODULE, __LINE__)
 
 // Inspection (memory displays, tests).
 IOSMallocMemory* iosMallocBlockHeader(void* ptr);

@@ -1,45 +1,16 @@
 #include "src/ios/ios_pack.hpp"
 
-#include "src/debug/debug_least.hpp"
+#include "src/debug/debug_stats.hpp"
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_pack_inflate.hpp"
-#include "src/main/sys_status.hpp"
-#include "src/render/tex.hpp"
+#include "src/ios/ios_status.hpp"
 
 #include <array>
 #include <cstdio>
 #include <cstring>
 
-// The start-up defines the record; this keeps the disc layer linkable on its own.
-
-namespace {
-
-// Each row's loader is replaced by the real one as it is built.
-constexpr InitFunc kCommonRows[] = {
-    {"cl", iosPackLoaderPending},  {"mob", iosPackLoaderPending}, {"w4c", iosPackLoaderPending},
-    {"w4n", iosPackLoaderPending}, {"w4g", iosPackLoaderPending}, {"plo", iosPackLoaderPending},
-    {"w4u", iosPackLoaderPending}, {"w4s", iosPackLoaderPending}, {"kx2", ReadTextureFile},
-    {"skb", iosPackLoaderPending}, {"sq", iosPackLoaderPending},  {"hd", iosPackLoaderPending},
-    {"bd", iosPackLoaderPending},  {"bd2", iosPackLoaderPending}, {"bd3", iosPackLoaderPending},
-    {"bd4", iosPackLoaderPending}, {"bd5", iosPackLoaderPending}, {"bd6", iosPackLoaderPending},
-    {"int", iosPackLoaderPending}, {"bga", iosPackLoaderPending}, {"cam", iosPackLoaderPending},
-    {"pef", iosPackLoaderPending}, {"svd", iosPackLoaderPending}, {"gcm", iosPackLoaderPending},
-    {"ssb", iosPackLoaderPending},
-};
-
-constexpr std::array<InitFunc, kInitFuncRows> makeInitFunc() {
-    std::array<InitFunc, kInitFuncRows> t{};
-    for (size_t i = 0; i < std::size(kCommonRows); i++) t[i] = kCommonRows[i];
-    if constexpr (kLater) t[std::size(kCommonRows)] = {"zzz", iosPackLoaderPending};
-    return t;
-}
-static_assert(std::size(kCommonRows) == 25);
-
-} // namespace
-
-std::array<InitFunc, kInitFuncRows> initFunc = makeInitFunc();
 
 namespace {
 

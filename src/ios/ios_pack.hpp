@@ -2,6 +2,7 @@
 // case-sensitive extension through the loader table, and the loader of unknown members.
 #pragma once
 
+#include "formats/pack.hpp"
 #include "qr_config.hpp"
 
 #include <array>
@@ -13,23 +14,7 @@ struct IOSCdvdMsg;
 using IOSPackLoader = int32_t (*)(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t linenumber,
                                   int32_t csvid, int32_t rowid, int32_t segid);
 
-struct IDBUFFER {
-    uint32_t label;
-    uint32_t csvid;
-    uint32_t num;
-    uint32_t size;
-    char name[512];
-    uint32_t adddata;
-    uint32_t ofs_nouse;
-    uint32_t tmp[3];
-};
-static_assert(sizeof(IDBUFFER) == 548);
 
-struct PackHeader {
-    uint32_t count;
-    uint8_t reserved[12];
-};
-static_assert(sizeof(PackHeader) == 16);
 
 struct InitFunc {
     char ext[32];

@@ -4,7 +4,7 @@
 #include "qr_ids.hpp"
 #include "src/debug/debug_assert.hpp"
 #include "src/ios/ios_memory.hpp"
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/math/matrix.hpp"
 #include "src/math/zoq0.hpp"
 

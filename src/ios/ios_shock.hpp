@@ -6,21 +6,11 @@
 // more than kShockMaxStepsPerFrame commands in one frame without a key ends.
 #pragma once
 
+#include "formats/svd.hpp"
+
 #include <cstdint>
 
-// Serialized header of a voice-set file (little-endian); table positions in 4-byte words.
-struct SvdFileHeader {
-    uint16_t shotN, shotIndex, waveN, waveIndex, voiceN, voiceIndex;
-};
-static_assert(sizeof(SvdFileHeader) == 12);
 
-struct SHOCK_VOICE {
-    uint8_t shotNum; // 0xFF = no shot
-    uint8_t waveNum; // 0xFF = no wave
-    uint8_t volume;
-    uint8_t cycle;
-};
-static_assert(sizeof(SHOCK_VOICE) == 4);
 
 // A loaded voice-set file; the table positions are byte offsets into Data, checked at set-up.
 struct SHOCK_VOICE_SET {

@@ -2,7 +2,7 @@
 
 #include "qr_ids.hpp"
 #include "src/isys/isys_gobjdl.hpp"
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 
 GObj* isysCurrentGObj;
 GObjProcess* isysCurrentGObjProcess;

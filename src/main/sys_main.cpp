@@ -1,3 +1,4 @@
+#include "src/debug/debug_module.hpp"
 #include "src/main/sys_main.hpp"
 
 #include "platform/demo.hpp"
@@ -10,6 +11,7 @@
 #include "src/actor/actor.hpp"
 #include "src/camera/camera.hpp"
 #include "src/debug/debug_report.hpp"
+#include "src/debug/debug_tools.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
@@ -19,11 +21,15 @@
 #include "src/ios/ios_mc.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_pad.hpp"
+#include "src/ios/ios_thread.hpp"
 #include "src/isys/isys_om.hpp"
 #include "src/motion/motion.hpp"
 #include "src/math/matrix.hpp"
 #include "src/mpeg/mpeg.hpp"
+#include "src/object/object.hpp"
+#include "src/frontend/frontend.hpp"
 #include "src/render/rzb.hpp"
+#include "src/render/stage_anim.hpp"
 #include "src/sound/sound.hpp"
 #include "src/stage/gflag.hpp"
 #include "src/stage/stgmgr.hpp"
@@ -32,18 +38,19 @@
 #include <cstdio>
 #include <cstring>
 
-SystemStatus systemStatus = {kLater ? 1 : 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7};
+void boot();
+void idle(void*);
+void scheduler(void*);
+void Main(void*);
+void Emergency_DestroyAllThread();
+int movie_abort_check();
+void sampleModeStageInit();
+void sampleModeNoContTimeOutMain();
+void sampleModeDemoEnd();
 
 int32_t cpu_ready;
-int32_t vBlankCount;
-int32_t GlobalTimer;
-int32_t system_heap_bottom_diff;
-int32_t kernel_stack_over;
 int32_t bootThreadId;
-int32_t thisIsYourStartStage;
 int32_t noStickTimeOut;
-int32_t demoResetFlag;
-int32_t gameLanguage = 2;
 void (*sysTestFrameHook)();
 
 IOSThread idleThread, schedulerThread, cdvdThread, stgmgrThread, mcThread, jimakuThread, sndThread, mainThread;
@@ -130,7 +137,7 @@ void debugHold() {
     }
 }
 
-void bar(const char* name) { debug_SetBar(name, 0, __FILE__, __LINE__); }
+void bar(const char* name) { debug_SetBar(name, 0, QR_MODULE, __LINE__); }
 
 } // namespace
 
@@ -139,13 +146,14 @@ int sysStartStage(int debugStage) {
     return debugStage < 1 ? 1 : debugStage;
 }
 
-int sysFrameRate() { return (60 - 10 * systemStatus.VSYNC_TIMING) / systemStatus.FRAME_STEP; }
-
 namespace {
 void printTimers() { std::printf("frames: GlobalTimer %d vBlankCount %d\n", GlobalTimer, vBlankCount); }
 } // namespace
 
 int gameMain(int argc, char** argv) {
+    ObjRegisterRenderHooks();
+    frontendRegisterRenderHooks();
+    debugRegisterRenderHooks();
     if (hostOptions().pal) systemStatus.VSYNC_TIMING = 1;
     krnSetFieldRate(systemStatus.VSYNC_TIMING != 0);
     if (hostOptions().stats) hostAtEnd(printTimers);

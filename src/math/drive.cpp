@@ -1,4 +1,5 @@
 // Matrix drive stack and its helpers.
+#include "src/debug/debug_module.hpp"
 #include "src/math/drive.hpp"
 
 #include "src/debug/debug_assert.hpp"
@@ -65,7 +66,7 @@ void InitMatrixDrive() {
 
 void MatrixDrive_PushMatrixWithNoCopy() {
     if (matrixDriveStackPointer >= kMatrixDriveStackSize - 1)
-        debug_assertMessage(__FILE__, __LINE__, "matrixDrive stack overflow");
+        debug_assertMessage(QR_MODULE, __LINE__, "matrixDrive stack overflow");
     matrixDriveStackPointer++;
 }
 
@@ -76,7 +77,7 @@ void MatrixDrive_PushMatrix() {
 }
 
 void MatrixDrive_PopMatrix() {
-    if (matrixDriveStackPointer <= 0) debug_assertMessage(__FILE__, __LINE__, "matrixDrive stack underflow");
+    if (matrixDriveStackPointer <= 0) debug_assertMessage(QR_MODULE, __LINE__, "matrixDrive stack underflow");
     matrixDriveStackPointer--;
 }
 
@@ -86,7 +87,7 @@ quvZoq0FVECTOR* MatrixDrive_GetMatrix() {
 
 quvZoq0FVECTOR* MatrixDrive_GetLastMatrix() {
     if (matrixDriveStackPointer < 1)
-        debug_assertMessage(__FILE__, __LINE__, "matrixDrive stack has no last matrix");
+        debug_assertMessage(QR_MODULE, __LINE__, "matrixDrive stack has no last matrix");
     return matrixDriveStackArray[matrixDriveStackPointer - 1];
 }
 

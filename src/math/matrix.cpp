@@ -1,4 +1,5 @@
 // Matrix: current matrix, vector and matrix routines, random generator, register save.
+#include "src/debug/debug_module.hpp"
 #include "src/math/matrix.hpp"
 
 #include "platform/kernel.hpp"
@@ -55,11 +56,11 @@ float drawRandom() {
 
 void reserve(int entries, int line) {
     if (cmStackPointer + entries > kCurrentMatrixStackSize)
-        debug_assertMessage(__FILE__, line, "current matrix stack overflow");
+        debug_assertMessage(QR_MODULE, line, "current matrix stack overflow");
 }
 
 void release(int entries, int line) {
-    if (cmStackPointer < entries) debug_assertMessage(__FILE__, line, "current matrix stack underflow");
+    if (cmStackPointer < entries) debug_assertMessage(QR_MODULE, line, "current matrix stack underflow");
 }
 
 void rotateCM(const quvZoq0FMATRIX rot) {

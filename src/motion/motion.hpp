@@ -1,5 +1,7 @@
-// Motion services used by the system layer.
+// Animation and physics: the services the stage layer calls.
 #pragma once
+
+#include <cstdint>
 
 struct GObj;
 
@@ -7,3 +9,13 @@ void MakeCharGObjList();
 
 extern GObj* charGObjList[65];
 extern int nbCharGObjLists;
+
+extern int32_t motionFrameUpdate;
+extern int32_t debugMoveMode;
+
+void InitStreamMotionManager();
+void ExecStreamMotionManager();
+void DeleteStreamMotionManager();
+void InitWindManager(int stage);
+void ExecWindManager();
+void GetRootPosition(GObj* gop, float* pos); // pos: 4 floats

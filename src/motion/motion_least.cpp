@@ -9,9 +9,8 @@ void MakeCharGObjList() {
     charGObjList[0] = nullptr;
 }
 
-// Services of the stage layer (declared in motion_stage_least.hpp): no motions stream and no
+// Services of the stage layer: no motions stream and no
 // wind blows yet.
-#include "src/motion/motion_stage_least.hpp"
 
 int32_t motionFrameUpdate;
 int32_t debugMoveMode;

@@ -1,4 +1,4 @@
-#include "src/object/effects_least.hpp"
+#include "src/object/effects.hpp"
 
 void InitParticleEffects() {}
 void ExecParticleEffects() {}

@@ -11,3 +11,6 @@ void FullScreenEffectAfter();
 void FullScreenEffectBefore();
 void GetSunWorldPos(float out[4]);
 void InitializeStaticBlur();
+
+// Gives the renderer's passes the effects above (once, at start-up).
+void ObjRegisterRenderHooks();

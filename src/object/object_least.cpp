@@ -2,6 +2,8 @@
 // stands straight ahead of the world's z axis.
 #include "src/object/object.hpp"
 
+#include "src/render/render_hooks.hpp"
+
 namespace {
 int32_t motionBlurStrength;
 } // namespace
@@ -23,3 +25,11 @@ void GetSunWorldPos(float out[4]) {
 }
 
 void InitializeStaticBlur() {}
+
+void ObjRegisterRenderHooks() {
+    renderHooks.fullScreenEffectBefore = FullScreenEffectBefore;
+    renderHooks.fullScreenEffectAfter = FullScreenEffectAfter;
+    renderHooks.motionBlur = MotionBlur;
+    renderHooks.setMotionBlur = SetMotionBlur;
+    renderHooks.getSunWorldPos = GetSunWorldPos;
+}

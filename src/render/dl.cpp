@@ -1,3 +1,4 @@
+#include "src/debug/debug_module.hpp"
 #include "src/render/dl.hpp"
 
 #include "platform/kernel.hpp"
@@ -111,7 +112,7 @@ int dl_GetPri() {
 int dl_PushPriority() {
     if (dl_PriStackPtr >= 7) {
         std::printf("dl_PushPriority:Stack Overflow.\n");
-        debug_assert(__FILE__, __LINE__);
+        debug_assert(QR_MODULE, __LINE__);
     }
     dl_PriStack[dl_PriStackPtr++] = dl_Priority;
     return dl_PriStackPtr;
@@ -124,7 +125,7 @@ int dl_PopPriority() {
     }
     if (dl_PriStackPtr <= 0) {
         std::printf("dl_PopPriority:Stack Underflow.\n");
-        debug_assert(__FILE__, __LINE__);
+        debug_assert(QR_MODULE, __LINE__);
     }
     dl_Priority = dl_PriStack[--dl_PriStackPtr];
     return dl_Priority;
@@ -142,7 +143,7 @@ void dl_OpenDma(uint64_t mode, uint32_t address, uint32_t size) {
     if (t.DLPtr + 16 >= t.DLHead + byteofdl[dl_Priority]) {
         char msg[80];
         std::snprintf(msg, sizeof msg, "dl_CheckDLOverflow:Display List Buffer [%d] Full.\n", dl_Priority);
-        debug_assertMessage(__FILE__, __LINE__, msg);
+        debug_assertMessage(QR_MODULE, __LINE__, msg);
     }
 }
 
@@ -221,7 +222,7 @@ void dpk_SwapBuffer() {
         // The refused writes never reached memory; report how far past the half they would have gone.
         int64_t wanted = int64_t(b.ptr - start) + int64_t(overflowQw) * 16;
         std::printf("Packet Buffer Overflow.0x%x\n", unsigned(int64_t(kPacketHalfBytes) - wanted));
-        debug_assert(__FILE__, __LINE__);
+        debug_assert(QR_MODULE, __LINE__);
     }
     b.dbid ^= 1;
     b.ptr = b.head = b.buffer[b.dbid];
@@ -288,11 +289,11 @@ int malloc_GetPartition() {
 
 void* malloctolv(int size) {
     switch (partition) {
-        case -1: std::printf("set partition first!\n"); debug_assert(__FILE__, __LINE__);
+        case -1: std::printf("set partition first!\n"); debug_assert(QR_MODULE, __LINE__);
         case 0:
             commonsize += size + 48;
-            return iosMallocDebug(ios_partition_common, size, __FILE__, __LINE__);
-        case 1: return iosMallocDebug(ios_partition_tolv, size, __FILE__, __LINE__);
+            return iosMallocDebug(ios_partition_common, size, QR_MODULE, __LINE__);
+        case 1: return iosMallocDebug(ios_partition_tolv, size, QR_MODULE, __LINE__);
         default: return nullptr;
     }
 }
@@ -310,7 +311,7 @@ void freetolv(void* p) {
 }
 
 void* realloctolv(void* p, int size) {
-    return iosReallocDebug(p, size, __FILE__, __LINE__);
+    return iosReallocDebug(p, size, QR_MODULE, __LINE__);
 }
 
 void resetmalloctolv() {}

@@ -3,15 +3,14 @@
 // of 8 x 8 layout pixels for the debug text.
 #pragma once
 
+#include "formats/font.hpp"
+
 #include "src/render/tqx.hpp"
 
 #include <cstdint>
 
-inline constexpr int kFontCell = 20, kFontCellsPerRow = 12;
 inline constexpr int kDebugCell = 8; // layout pixels per debug text cell
 
-// First and last used texel column of each glyph in its cell; 0-0 draws nothing.
-extern const int8_t fontSize[128][2];
 
 // Texel corner of the cell of code c (codes 32 to 128; 128 is the debug font's button glyph).
 inline int font_CellU(int c) {
@@ -38,3 +37,6 @@ void disp(int code, int x, int y, int w, int h, int u, int v, int flag);
 // Debug text: cells of kDebugCell layout pixels from (x, y), colour 0xRRGGBBxx, in list pri;
 // "\n" starts a new row. Nothing is drawn while no "font" texture is registered.
 void font_PrintCells(int x, int y, uint32_t col, const char* str, int pri);
+
+// Draws the debug text queue of the frame into the debug list and empties it (at the swap).
+void debug_FlushFont();

@@ -1,4 +1,6 @@
+#include "src/render/font.hpp"
 #include "src/render/rzb.hpp"
+#include "src/render/tex.hpp"
 
 #include "platform/dma.hpp"
 #include "platform/rast.hpp"
@@ -9,12 +11,14 @@
 #include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_message.hpp"
 #include "src/ios/ios_thread.hpp"
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/math/zoq0.hpp"
-#include "src/object/object.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/mc.hpp"
-#include "src/render/render_least.hpp"
+#include "src/render/fog.hpp"
+#include "src/render/pac.hpp"
+#include "src/render/render_hooks.hpp"
+#include "src/render/shadow.hpp"
 #include "src/render/rzb_post.hpp"
 #include "src/render/rzb_view.hpp"
 
@@ -187,7 +191,7 @@ void rzb_UpdateRZSystem(int arg) {
         dl_Clear();
         return;
     }
-    debug_DispBar();
+    rzb_DispBar();
     debug_ResetBar();
     debug_FlushFont();
     swapAndSend(!(kLater && arg));
@@ -196,7 +200,7 @@ void rzb_UpdateRZSystem(int arg) {
         shadowInitFlag = 0;
         shadow_Reset();
         shadowInitFlag = 1;
-        FullScreenEffectBefore();
+        rzb_FullScreenEffectBefore();
     } else {
         if (!staffRollStartFlag) rzb_scissorOnDemo();
     }
@@ -230,7 +234,7 @@ void rzb_SetRzDefault() {
         shadowInitFlag = 0;
         shadow_Reset();
         shadowInitFlag = 1;
-        FullScreenEffectBefore();
+        rzb_FullScreenEffectBefore();
     }
 }
 

@@ -15,8 +15,6 @@ int rzb_SyncRZSystem(); // non-zero while the last frame is still being drawn
 // The later edition drops the built lists instead of sending them when arg is non-zero.
 void rzb_UpdateRZSystem(int arg = 0);
 void rzb_Init(void* db); // null: the global record
-void stage_CalcAnimationNoParent();
-void stage_CalcAnimationParent();
 
 void rzb_SetFrame(QuvRzDBuff* db, int dx, int dy, int zpsm, int zmode);
 void rzb_ResetRZSystem();

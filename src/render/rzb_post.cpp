@@ -3,11 +3,16 @@
 #include "platform/rast.hpp"
 #include "platform/vram.hpp"
 #include "qr_config.hpp"
-#include "src/main/sys_status.hpp"
-#include "src/object/object.hpp"
+#include "qr_ids.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/render/dl.hpp"
-#include "src/render/render_least.hpp"
+#include "src/render/fog.hpp"
+#include "src/render/pac.hpp"
+#include "src/render/render_hooks.hpp"
+#include "src/render/shadow.hpp"
+#include "src/render/font.hpp"
 #include "src/render/rzb.hpp"
+#include "src/render/tex.hpp"
 #include "src/render/rzb_view.hpp"
 
 int32_t fadeStatus;
@@ -42,14 +47,14 @@ void fullScreen(uint32_t z, RGBA c) {
 
 int rzb_PostEffect() {
     if constexpr (kLater) {
-        FullScreenEffectAfter();
+        rzb_FullScreenEffectAfter();
         if (shadowInitFlag) shadow_Draw();
         fog_DrawFog();
-        MotionBlur();
+        rzb_MotionBlur();
         rzb_antiAlias();
         rzb_controlBrightness();
         if (fbKeep) rzb_KeepFrameBuffer();
-        if (staffRollStartFlag) staffRollMain();
+        if (staffRollStartFlag) rzb_StaffRollMain();
         rzb_fade();
         rzb_scissorOnDemo();
     } else {
@@ -57,12 +62,12 @@ int rzb_PostEffect() {
             shadow_Draw();
             fog_DrawFog();
         }
-        MotionBlur();
+        rzb_MotionBlur();
         rzb_controlBrightness();
-        FullScreenEffectAfter();
+        rzb_FullScreenEffectAfter();
         if (fbKeep) rzb_KeepFrameBuffer();
         if (staffRollStartFlag) {
-            staffRollMain();
+            rzb_StaffRollMain();
             if (staffRollStartFlag) rzb_scissorOnDemo();
         }
         rzb_antiAlias();
@@ -101,14 +106,14 @@ void rzb_fade() {
 }
 
 void rzb_scissorOnDemo() {
-    const int32_t demo = kLater ? la_game_demo_later : la_game_demo_first;
+    const int32_t demo = LA_GAME_DEMO;
     if (current_layout_id != nowMode) scissorSpeed = current_layout_id == demo ? 2.5f : -2.5f;
     scissorCounter += scissorSpeed;
     nowMode = current_layout_id;
     if (scissorCounter <= 0.0f) scissorCounter = 0.0f, scissorSpeed = 0.0f;
     if (scissorCounter >= 128.0f) scissorCounter = 128.0f, scissorSpeed = 0.0f;
     if (scissorCounter == 0.0f) {
-        SetMotionBlur(GlobalStageSetting.MotionBlur);
+        rzb_SetMotionBlur(GlobalStageSetting.MotionBlur);
         return;
     }
     tqx_StartPacketPriPath1(kLater ? DL_DEBUG : DL_FONT);

@@ -3,9 +3,11 @@
 #include "platform/rast.hpp"
 #include "platform/vu1.hpp"
 #include "src/math/matrix.hpp"
-#include "src/object/object.hpp"
 #include "src/render/dl.hpp"
-#include "src/render/render_least.hpp"
+#include "src/render/fog.hpp"
+#include "src/render/pac.hpp"
+#include "src/render/render_hooks.hpp"
+#include "src/render/shadow.hpp"
 #include "src/render/rzb.hpp"
 
 #include <cmath>
@@ -26,71 +28,6 @@ CommonClip commonClip = {
 };
 
 namespace {
-
-// File layout: (file offset, member, 32-bit words), in file order.
-struct Field {
-    size_t file, member, words;
-};
-#define SSB_F(off, m, n)                                                                                     \
-    Field {                                                                                                  \
-        off, offsetof(StageSetting, m), n                                                                    \
-    }
-constexpr Field kFields[] = {
-    SSB_F(0, ParallelVector, 12),
-    SSB_F(48, ParallelColor, 12),
-    SSB_F(96, AmbientColor, 4),
-    SSB_F(112, BgColor, 4),
-    SSB_F(128, FogType, 1),
-    SSB_F(132, pad132, 3),
-    SSB_F(144, FogColor, 4),
-    SSB_F(160, FogOffsetA, 1),
-    SSB_F(164, FogNear, 1),
-    SSB_F(168, FogFar, 1),
-    SSB_F(172, Shadow, 1),
-    SSB_F(176, ShadowBlend, 4),
-    SSB_F(192, ShadowColor, 4),
-    SSB_F(208, HighLightColor, 4),
-    SSB_F(224, ZoomOffset, 1),
-    SSB_F(228, DefaultTextureSampleMode, 1),
-    SSB_F(232, EffectMode, 1),
-    SSB_F(236, DepthFieldStart, 1),
-    SSB_F(240, DepthFieldWidth, 1),
-    SSB_F(244, MotionBlur, 1),
-    SSB_F(248, DepthFieldLevel, 1),
-    SSB_F(252, AntiAliasLevel, 2),
-    SSB_F(260, FeedBackEffectMode, 1),
-    SSB_F(264, pad264, 2),
-    SSB_F(272, FeedBackEffectColor, 4),
-    SSB_F(288, FogStr, 1),
-    SSB_F(292, pad292, 3),
-    // later edition
-    SSB_F(304, FilmNoise, 16),
-    SSB_F(368, FilmNoiseTexRepeat, 1),
-    SSB_F(372, reserved372, 3),
-    SSB_F(384, HandCameraLimitP, 1),
-    SSB_F(388, HandCameraLimitV, 1),
-    SSB_F(392, reserved392, 2),
-    SSB_F(400, ZoomMaxInDemo, 1),
-    SSB_F(404, reserved404, 2),
-    SSB_F(412, FilmNoiseBlur, 8),
-    SSB_F(444, FilmNoiseMotionBlur, 4),
-    SSB_F(460, reserved460, 1),
-};
-#undef SSB_F
-
-constexpr bool fieldsContiguous() {
-    size_t at = 0;
-    for (const Field& f : kFields) {
-        if (f.file != at) return false;
-        at += f.words * 4;
-    }
-    return at == kStageSettingBytesLater;
-}
-static_assert(fieldsContiguous());
-
-uint32_t readLe32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // Row-vector product: a applied first, then b.
 void mulThen(quvZoq0FMATRIX out, const quvZoq0FMATRIX a, const quvZoq0FMATRIX b) {
@@ -147,17 +84,8 @@ StageSetting rzb_DefaultStageSetting() {
 
 bool rzb_ReadStageSetting(const void* data, size_t size, StageSetting* out) {
     if (!data || !out || size != kStageSettingBytes) return false;
-    const uint8_t* in = static_cast<const uint8_t*>(data);
-    StageSetting s = *out;
-    uint8_t* base = reinterpret_cast<uint8_t*>(&s);
-    for (const Field& f : kFields) {
-        if (f.file >= kStageSettingBytes) break;
-        for (size_t w = 0; w < f.words; w++) {
-            uint32_t v = readLe32(in + f.file + 4 * w);
-            std::memcpy(base + f.member + 4 * w, &v, 4);
-        }
-    }
-    *out = s;
+    // The first edition's file is the head of the record; the later fields keep their values.
+    std::memcpy(out, data, kStageSettingBytes);
     return true;
 }
 
@@ -235,7 +163,7 @@ void rzb_MakeCommonMatrix() {
         _CopyMatrix(fourth, m[VIEW_WORLD]);
     } else {
         alignas(16) quvZoq0FVECTOR sun, pos, up = {0.0f, 1.0f, 0.0f, 0.0f};
-        GetSunWorldPos(sun);
+        rzb_GetSunWorldPos(sun);
         for (int i = 0; i < 4; i++) pos[i] = sun[i] * 1000000.0f;
         pos[3] = 1.0f;
         quvZoq0FMATRIX cam, vw;

@@ -3,50 +3,12 @@
 // block sent to vector unit 1 from every list, and the bounding-box test.
 #pragma once
 
+#include "formats/ssb.hpp"
 #include "qr_config.hpp"
 
 #include <cstddef>
 #include <cstdint>
 
-struct FilmNoisePattern {
-    int32_t r, g, b, level;
-};
-
-struct StageSetting {
-    float ParallelVector[3][4];
-    float ParallelColor[3][4];
-    float AmbientColor[4];
-    float BgColor[4];
-    int32_t FogType;
-    int32_t pad132[3];
-    int32_t FogColor[4];
-    int32_t FogOffsetA, FogNear, FogFar, Shadow;
-    int32_t ShadowBlend[4];
-    int32_t ShadowColor[4];
-    int32_t HighLightColor[4];
-    int32_t ZoomOffset, DefaultTextureSampleMode, EffectMode, DepthFieldStart, DepthFieldWidth, MotionBlur,
-        DepthFieldLevel;
-    int32_t AntiAliasLevel[2];
-    int32_t FeedBackEffectMode;
-    int32_t pad264[2];
-    int32_t FeedBackEffectColor[4];
-    int32_t FogStr;
-    int32_t pad292[3];
-    // later edition only (offsets 304 to 463)
-    FilmNoisePattern FilmNoise[4];
-    float FilmNoiseTexRepeat;
-    int32_t reserved372[3];
-    int32_t HandCameraLimitP, HandCameraLimitV;
-    int32_t reserved392[2];
-    int32_t ZoomMaxInDemo;
-    int32_t reserved404[2];
-    int32_t FilmNoiseBlur[4][2];
-    int32_t FilmNoiseMotionBlur[4];
-    int32_t reserved460;
-};
-
-inline constexpr size_t kStageSettingBytesFirst = 304;
-inline constexpr size_t kStageSettingBytesLater = 464;
 inline constexpr size_t kStageSettingBytes = kLater ? kStageSettingBytesLater : kStageSettingBytesFirst;
 
 // Starts with the stage defaults (neutral tint, zoom 100), so a picture shows before any stage.

@@ -1,4 +1,5 @@
 // Texture registry, per-list video-memory allocators, uploads and texture registers.
+#include "src/debug/debug_module.hpp"
 #include "src/render/tex.hpp"
 
 #include "platform/dma.hpp"
@@ -9,7 +10,7 @@
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_pack.hpp"
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/rzb_view.hpp"
 #include "src/render/tex_anim.hpp"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 
+int32_t texturetranssize, textures, texregs;
 TextureList texList[TEX_LIST_MAX];
 int32_t texLists;
 CurrentTexture curTex[TEX_DL_NUM];
@@ -214,11 +216,11 @@ int tex_loadImage(const uint8_t* packet, const TextureData& t, int index, int bl
     const int64_t q = kx2_TransferQwords(format, w, h);
     if (q < 0) {
         std::printf("tex_loadImage:判別できないテクスチャフォーマットです.\n");
-        debug_assert(__FILE__, __LINE__);
+        debug_assert(QR_MODULE, __LINE__);
     }
     if (q > 0x20000) {
         std::printf("tex_loadImage:テクスチャのサイズが大きすぎます.\n");
-        debug_assert(__FILE__, __LINE__);
+        debug_assert(QR_MODULE, __LINE__);
     }
     tqx_StartPacketPri(dl_GetPri());
     tqx_SetRzReg(RAST_BITBLTBUF, uint64_t(uint32_t(block) & 0x3fff) << 32 | uint64_t(width & 63) << 48 |
@@ -350,7 +352,7 @@ int tex_InitTexture(const char* texture_name, const void* buffer, int32_t size) 
         }
         return -1;
     }
-    if (texLists >= TEX_LIST_MAX) debug_assert("render/tex", __LINE__);
+    if (texLists >= TEX_LIST_MAX) debug_assert(QR_MODULE, __LINE__);
     // The registration that would fill the list is refused: a file cannot stop the program.
     if (texLists + 1 >= TEX_LIST_MAX) {
         std::printf("テクスチャが多すぎます.テクスチャリスト領域を増やしてください\n");
@@ -412,7 +414,7 @@ int tex_TransTexture(int texno, int pri) {
     int r = e.texdat.load_address && e.useFlag ? tex_transKX2(e, texno, pri) : -1;
     if (r < 0) {
         std::printf("tex_TransTexture:テクスチャの転送に失敗しました. %d:%s\n", texno, e.texdat.texture_name);
-        debug_assert(__FILE__, __LINE__);
+        debug_assert(QR_MODULE, __LINE__);
     }
     if (r > 0) textures++;
     dl_SetDLPriority(pri);

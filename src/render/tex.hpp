@@ -93,6 +93,8 @@ struct CurrentTexture {
 
 extern TextureList texList[TEX_LIST_MAX];
 extern int32_t texLists;
+// The frame's texture counters (written here and by the font; shown by the debug tools).
+extern int32_t texturetranssize, textures, texregs;
 extern CurrentTexture curTex[TEX_DL_NUM];
 
 void tex_Init();

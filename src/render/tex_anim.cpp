@@ -1,7 +1,7 @@
 #include "src/render/tex_anim.hpp"
 
 #include "qr_config.hpp"
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/math/sintable.hpp"
 #include "src/render/tex.hpp"
 

@@ -10,7 +10,6 @@
 const KX2_tr_table kx2_tr_tbl[KX2_MAX_NUM] = {
     {0, 0, 0}, {2, 4, 4}, {1, 3, 2}, {0, 2, 2}, {20, 1, 1}, {19, 2, 1},
 };
-const int32_t mipmap_header_size[8] = {0, 0, 32, 32, 32, 48, 48, 48};
 
 int64_t kx2_TransferQwords(int psm, int64_t w, int64_t h) {
     switch (psm) {

@@ -1,5 +1,6 @@
 // Least working form of the game's sound until the sound subsystem is in: the heap is taken,
 // the manager thread runs once per vertical blank, nothing sounds.
+#include "src/debug/debug_module.hpp"
 #include "src/sound/sound.hpp"
 
 #include "src/ios/ios_thread.hpp"
@@ -21,7 +22,7 @@ void SgQuit() { sgStarted = 0; }
 void SgPelm2RemoteInit() {}
 
 void soundAllocWoxHeap() {
-    soundWoxHeapAddrs = iosDaxAllocWoxHeapDebug(0x78000, __FILE__, __LINE__);
+    soundWoxHeapAddrs = iosDaxAllocWoxHeapDebug(0x78000, QR_MODULE, __LINE__);
     if (!soundWoxHeapAddrs) std::printf("\nCan't alloc heap \n");
 }
 
@@ -44,8 +45,7 @@ int soundOutputModeGet() { return soundOutputMode; }
 
 void soundOutputModeSet(int mode) { soundOutputMode = mode; }
 
-// Stage services (declared in snd_stage_least.hpp).
-#include "src/sound/snd_stage_least.hpp"
+// Stage services.
 
 int32_t sndInitBgmCancelFlag;
 float scpSeEnvMasterVolRate = 1.0f;

@@ -1,4 +1,5 @@
-// Game sound: the sequencer binding, the sound heap, the sound manager thread.
+// Game sound: the sequencer binding, the sound heap, the sound manager thread, stage music,
+// sound segments and ambient sounds.
 #pragma once
 
 #include <cstdint>
@@ -13,3 +14,13 @@ int soundOutputModeGet();
 void soundOutputModeSet(int mode);
 
 extern uint32_t soundWoxHeapAddrs;
+
+extern int32_t sndInitBgmCancelFlag;
+extern float scpSeEnvMasterVolRate;
+extern float soundSeEnvMasterVolRate;
+
+void sndBgmReadyNextStage(int next_stage, int stage);
+void soundDataSegAllClose(int a, int kind);
+void sndInit(int stage);
+void soundSeEnvPlay();
+void soundReqTickProc();

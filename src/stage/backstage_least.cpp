@@ -1,4 +1,4 @@
 // Back stage: no girl can be left behind yet.
-#include "src/stage/stage_least.hpp"
+#include "src/stage/backstage.hpp"
 
 void backStageProcessOutStage() {}

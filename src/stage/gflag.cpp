@@ -2,7 +2,7 @@
 // saved-state mark, which start-up relies on.
 #include "src/stage/gflag.hpp"
 
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 
 void gflagInit() {
     systemStatus.MEMORY_SAVED = 0;

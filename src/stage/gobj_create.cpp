@@ -1,7 +1,7 @@
 #include "src/stage/gobj_create.hpp"
 
 #include "qr_ids.hpp"
-#include "src/camera/camera_least.hpp"
+#include "src/camera/camera.hpp"
 #include "src/debug/debug_assert.hpp"
 #include "src/isys/isys_gobjdl.hpp"
 #include "src/isys/isys_gobjproc.hpp"

@@ -3,7 +3,7 @@
 // for the current scene (200 entries; later objects are left out of it).
 #pragma once
 
-#include "sheet/objkind_data.hpp"
+#include "src/isys/objkind_table.hpp"
 
 #include <cstdint>
 

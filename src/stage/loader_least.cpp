@@ -1,5 +1,5 @@
 // Loader registries: nothing is registered by the members yet, so there is nothing to reset.
-#include "src/stage/stage_least.hpp"
+#include "src/stage/loader.hpp"
 
 void InitCharFileManager() {}
 void ResetCharFileManager() {}

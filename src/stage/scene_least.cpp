@@ -2,7 +2,8 @@
 // the script daemon (and on the title stage its act).
 #include "qr_ids.hpp"
 #include "src/stage/gobj_create.hpp"
-#include "src/stage/stage_least.hpp"
+#include "src/stage/scene.hpp"
+#include "src/stage/script.hpp"
 
 void InitStageLight(int) {}
 

@@ -2,10 +2,11 @@
 // Select-and-Start chord that ends the demonstration.
 #include "qr_ids.hpp"
 #include "src/ios/ios_pad.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/isys_gobjproc.hpp"
-#include "src/main/sys_main.hpp"
-#include "src/stage/stage_least.hpp"
+#include "src/main/sys_demo.hpp"
+#include "src/stage/script.hpp"
 #include "src/stage/yebmisc.hpp"
 
 void InitStageChange() {}

@@ -1,34 +1,39 @@
+#include "src/debug/debug_module.hpp"
 #include "src/stage/yebmisc.hpp"
 
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "platform/mainmem.hpp"
-#include "sheet/stage_data.hpp"
+#include "src/isys/stage_table.hpp"
 #include "src/actor/actor.hpp"
-#include "src/actor/actor_stage_least.hpp"
-#include "src/camera/camera_least.hpp"
+#include "src/camera/camera.hpp"
 #include "src/debug/debug_assert.hpp"
-#include "src/debug/debug_print_least.hpp"
+#include "src/debug/debug_print.hpp"
+#include "src/debug/debug_tools.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/enemy/enemy.hpp"
-#include "src/enemy/enemy_stage_least.hpp"
-#include "src/frontend/frontend_least.hpp"
-#include "src/ios/gamesys_least.hpp"
+#include "src/frontend/frontend.hpp"
+#include "src/stage/gamesys.hpp"
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
-#include "src/ios/ios_jimaku_least.hpp"
+#include "src/ios/ios_jimaku.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_pad.hpp"
 #include "src/ios/ios_thread.hpp"
-#include "src/main/sys_main.hpp"
-#include "src/main/sys_status.hpp"
-#include "src/motion/motion_stage_least.hpp"
-#include "src/object/effects_least.hpp"
+#include "src/main/sys_demo.hpp"
+#include "src/ios/ios_status.hpp"
+#include "src/motion/motion.hpp"
+#include "src/object/effects.hpp"
 #include "src/object/object.hpp"
 #include "src/render/dl.hpp"
-#include "src/render/render_stage_least.hpp"
-#include "src/sound/snd_stage_least.hpp"
-#include "src/stage/stage_least.hpp"
+#include "src/render/fog.hpp"
+#include "src/render/light.hpp"
+#include "src/render/stage_anim.hpp"
+#include "src/sound/sound.hpp"
+#include "src/stage/backstage.hpp"
+#include "src/stage/loader.hpp"
+#include "src/stage/scene.hpp"
+#include "src/stage/script.hpp"
 #include "src/stage/stgmgr.hpp"
 
 #include <cstdio>
@@ -141,7 +146,7 @@ void InitYebMisc(void* arg) {
 void ExitYebMisc() {}
 
 void ExecYebMisc() {
-    debug_SetBar("YEB", 0x00ff0080, __FILE__, __LINE__);
+    debug_SetBar("YEB", 0x00ff0080, QR_MODULE, __LINE__);
     if (debug_mem_partition_flag == 1) disp_memory_partition();
     if (debug_seslotdisp_flag == 1) debug_SESlotDisp();
     const int disc = iosCdvdDiskStatusGet();
@@ -166,7 +171,7 @@ void ExecYebMisc() {
     if (kanbanCommonRead && (stage_no == STAGE_LOGO || stage_no == STAGE_E3_TITLE)) kanbanBootMain();
     kanbanExec();
     if (lock_execYebMisc) {
-        debug_SetBar("YEB", 0x00ff0080, __FILE__, __LINE__);
+        debug_SetBar("YEB", 0x00ff0080, QR_MODULE, __LINE__);
         return;
     }
     if (!systemStatus.GAME_PAUSE) {
@@ -191,7 +196,7 @@ void ExecYebMisc() {
     eBrainProcess();
     sampleModeExec();
     jimakuDisp(&jimaku_msg);
-    debug_SetBar("YEB", 0x00ff0080, __FILE__, __LINE__);
+    debug_SetBar("YEB", 0x00ff0080, QR_MODULE, __LINE__);
 }
 
 void DispYebMisc(GObj*) {

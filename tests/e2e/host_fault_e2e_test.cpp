@@ -60,8 +60,8 @@ void rewriteArchive(const fs::path& disc, const ArchiveMember& replace, const st
     std::memcpy(&count, bytes.data(), 4);
     std::vector<ArchiveMember> members;
     for (uint32_t i = 0; i < count; i++) {
-        ArchiveRecord r;
-        std::memcpy(&r, bytes.data() + 4 + i * sizeof r, sizeof r);
+        ArchiveEntry r;
+        std::memcpy(&r, bytes.data() + kArchiveHeaderBytes + i * sizeof r, sizeof r);
         ArchiveMember m{std::string(r.name, strnlen(r.name, sizeof r.name)), bytes.substr(r.offset, r.size)};
         if (m.name == drop) continue;
         if (m.name == replace.name) m.data = replace.data;
@@ -205,7 +205,7 @@ TEST(HostFault, HostileTexturePacksAreRefusedAndTheStageComesUp) {
     for (int i = 0; i < 200; i++) {
         char name[32];
         std::snprintf(name, sizeof name, "stage/t%03d.kx2", i);
-        many.push_back({name, kx2Write(kx2Pattern(KX2W_RGB32, 8, 8, 1))});
+        many.push_back({name, kx2Write(kx2Pattern(KX2_RGB32, 8, 8, 1))});
     }
     struct Case {
         const char* name;

@@ -3,7 +3,7 @@
 #include "tests/ios/cdvd_fixture.hpp"
 
 #include "src/ios/ios_pad.hpp"
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 
 using namespace cdvdtest;
 

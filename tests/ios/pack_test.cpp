@@ -2,7 +2,7 @@
 #include "tests/ios/cdvd_fixture.hpp"
 
 #include "src/ios/ios_pack.hpp"
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 
 using namespace cdvdtest;
 

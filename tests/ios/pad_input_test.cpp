@@ -7,7 +7,7 @@
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_pad.hpp"
 #include "src/ios/ios_thread.hpp"
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/math/matrix.hpp"
 #include "tools/svd_write.hpp"
 

@@ -54,7 +54,7 @@ SvdSet oneVoice(std::string shot, std::string wave, uint8_t volume, uint8_t cycl
         s.waves.push_back(wave);
         wn = 0;
     }
-    s.voices.push_back(SvdVoice{sn, wn, volume, cycle});
+    s.voices.push_back(SHOCK_VOICE{sn, wn, volume, cycle});
     return s;
 }
 

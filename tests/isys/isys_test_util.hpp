@@ -10,7 +10,7 @@
 #include "src/isys/isys_gobjdl.hpp"
 #include "src/isys/isys_gobjproc.hpp"
 #include "src/isys/isys_om.hpp"
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/kernel.hpp"
 #include "platform/vram.hpp"
 #include "src/ios/ios_memory.hpp"
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/render/rzb.hpp"
 #include "src/render/rzb_view.hpp"
 

@@ -3,9 +3,10 @@
 #include "render_fixture.hpp"
 
 #include "qr_config.hpp"
+#include "qr_ids.hpp"
 #include "src/object/object.hpp"
 #include "src/render/dl.hpp"
-#include "src/render/render_least.hpp"
+#include "src/render/render_hooks.hpp"
 #include "src/render/rzb_post.hpp"
 
 namespace {
@@ -113,7 +114,7 @@ TEST_F(PostEffects, FadeFrameCountsAndCover) {
 
 TEST_F(PostEffects, LetterboxSlidesInAndOutOver52Frames) {
     run([] {
-        const int32_t demo = kLater ? la_game_demo_later : la_game_demo_first;
+        const int32_t demo = LA_GAME_DEMO;
         current_layout_id = demo;
         int frames = 0;
         do {
@@ -139,6 +140,7 @@ TEST_F(PostEffects, LetterboxSlidesInAndOutOver52Frames) {
         frame();
         EXPECT_FLOAT_EQ(scissorCounter, 128.0f - 19 * 2.5f);
         current_layout_id = 0;
+        ObjRegisterRenderHooks();
         SetMotionBlur(0);
         for (int i = 0; i < 60; i++) frame();
         EXPECT_EQ(scissorCounter, 0.0f);

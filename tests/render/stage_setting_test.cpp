@@ -9,15 +9,15 @@
 namespace {
 
 TEST(StageSettingFile, WriterAndReaderAgreeOnEveryField) {
-    SsbRecord r = ssbSample();
-    r.fogNear = 17, r.fogFar = 200, r.shadowColor[2] = 9, r.feedBackEffectColor[3] = 77, r.fogStr = 55;
-    r.zoomMaxInDemo = 321, r.filmNoiseBlur[3][1] = 5;
+    StageSetting r = ssbSample();
+    r.FogNear = 17, r.FogFar = 200, r.ShadowColor[2] = 9, r.FeedBackEffectColor[3] = 77, r.FogStr = 55;
+    r.ZoomMaxInDemo = 321, r.FilmNoiseBlur[3][1] = 5;
     std::string bytes = ssbWrite(r, kLater);
     ASSERT_EQ(bytes.size(), kStageSettingBytes);
     StageSetting s{};
     ASSERT_TRUE(rzb_ReadStageSetting(bytes.data(), bytes.size(), &s));
-    EXPECT_EQ(s.BgColor[2], r.bgColor[2]);
-    EXPECT_EQ(s.ParallelVector[0][1], r.parallelVector[0][1]);
+    EXPECT_EQ(s.BgColor[2], r.BgColor[2]);
+    EXPECT_EQ(s.ParallelVector[0][1], r.ParallelVector[0][1]);
     EXPECT_EQ(s.FogNear, 17);
     EXPECT_EQ(s.FogFar, 200);
     EXPECT_EQ(s.ShadowColor[2], 9);

@@ -2,7 +2,7 @@
 #include "qr_config.hpp"
 #include "render_fixture.hpp"
 #include "src/debug/debug_print.hpp"
-#include "src/main/sys_status.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/math/sintable.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/tex.hpp"
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(TexTest, NamesAreBaseNamesAndSecondRegistrationIsRefused) {
     run([] {
-        const std::string f = kx2Write(kx2Pattern(KX2W_RGB32, 16, 16, 1));
+        const std::string f = kx2Write(kx2Pattern(KX2_RGB32, 16, 16, 1));
         EXPECT_EQ(reg("dir/sub/brick.a.kx2", f), 0);
         EXPECT_STREQ(tex_GetTextureName(0), "brick");
         EXPECT_STREQ(tex_GetTextureData(0)->texture_path, "dir/sub/brick.a.kx2");
@@ -57,7 +57,7 @@ TEST_F(TexTest, NamesAreBaseNamesAndSecondRegistrationIsRefused) {
 // not make room (entries are not reused).
 TEST_F(TexTest, FullTextureListRefusesTheTexture) {
     run([] {
-        const std::string f = kx2Write(kx2Pattern(KX2W_RGB16, 8, 8, 1));
+        const std::string f = kx2Write(kx2Pattern(KX2_RGB16, 8, 8, 1));
         for (int i = 0; i < TEX_LIST_MAX - 1; i++) ASSERT_EQ(reg("t" + std::to_string(i), f), i);
         EXPECT_EQ(reg("one_more", f), -1);
         EXPECT_EQ(tex_GetTextureNum(), TEX_LIST_MAX - 1);
@@ -69,7 +69,7 @@ TEST_F(TexTest, FullTextureListRefusesTheTexture) {
 
 TEST_F(TexTest, InitKeepsTheLeadingCommonRun) {
     run([] {
-        const std::string f = kx2Write(kx2Pattern(KX2W_RGB16, 8, 8, 1));
+        const std::string f = kx2Write(kx2Pattern(KX2_RGB16, 8, 8, 1));
         malloc_SetPartition(0);
         reg("c0", f), reg("c1", f);
         malloc_SetPartition(1);
@@ -94,9 +94,9 @@ TEST_F(TexTest, LevelSizeCoversTheTiledFootprint) {
         int w, h, psm, blocks;
     };
     const Case cases[] = {
-        {KX2W_RGB32, 64, 64, PSM_CT32, 64}, {KX2W_RGB24, 64, 64, PSM_CT24, 64}, // 24-bit: as 32-bit
-        {KX2W_RGB16, 64, 64, PSM_CT16, 64}, {KX2W_IDTEX8, 64, 64, PSM_T8, 16},
-        {KX2W_IDTEX4, 64, 64, PSM_T4, 32},  {KX2W_RGB32, 16, 32, PSM_CT32, 12}, // taller than wide
+        {KX2_RGB32, 64, 64, PSM_CT32, 64}, {KX2_RGB24, 64, 64, PSM_CT24, 64}, // 24-bit: as 32-bit
+        {KX2_RGB16, 64, 64, PSM_CT16, 64}, {KX2_IDTEX8, 64, 64, PSM_T8, 16},
+        {KX2_IDTEX4, 64, 64, PSM_T4, 32},  {KX2_RGB32, 16, 32, PSM_CT32, 12}, // taller than wide
     };
     for (const Case& c : cases) {
         run([&] {
@@ -112,7 +112,7 @@ TEST_F(TexTest, LevelSizeCoversTheTiledFootprint) {
 
 TEST_F(TexTest, UploadOncePerListAndFrameAndRegistersOnChange) {
     run([] {
-        const std::string f = kx2Write(kx2Pattern(KX2W_RGB32, 32, 32, 1));
+        const std::string f = kx2Write(kx2Pattern(KX2_RGB32, 32, 32, 1));
         reg("a", f), reg("b", f);
         const int bytes = 32 * 32 * 4;
         EXPECT_EQ(tex_TransTexture(0, DL_NORMAL), bytes);
@@ -147,7 +147,7 @@ TEST_F(TexTest, AllocatorStartsOverWhenTheAreaIsFull) {
 
 TEST_F(TexTest, UploadedImageAndPaletteReadBackFromVideoMemory) {
     run([] {
-        Kx2Picture p = kx2Pattern(KX2W_IDTEX8, 16, 16, 1);
+        Kx2Picture p = kx2Pattern(KX2_IDTEX8, 16, 16, 1);
         p.clutPlain = true;
         reg("pal", kx2Write(p));
         tex_TransTexture(0, DL_NORMAL);
@@ -168,7 +168,7 @@ TEST_F(TexTest, UploadedImageAndPaletteReadBackFromVideoMemory) {
 
 TEST_F(TexTest, RegisterValuesFollowTheUserBlock) {
     run([] {
-        Kx2Picture p = kx2Pattern(KX2W_RGB32, 64, 64, 3);
+        Kx2Picture p = kx2Pattern(KX2_RGB32, 64, 64, 3);
         p.hasUser = true;
         p.user.texSampleMag = 0, p.user.texSampleMin = 4, p.user.mipK = -100, p.user.mipL = 2;
         p.user.texAlphaTest = 0, p.user.texAlphaFail = 3;
@@ -184,14 +184,14 @@ TEST_F(TexTest, RegisterValuesFollowTheUserBlock) {
 
 // Each malformed file is refused with a console line and registers nothing.
 TEST_F(TexTest, BadFilesAreRefused) {
-    const std::string good = kx2Write(kx2Pattern(KX2W_IDTEX4, 16, 16, 2));
+    const std::string good = kx2Write(kx2Pattern(KX2_IDTEX4, 16, 16, 2));
     auto patch = [&](size_t at, std::initializer_list<uint8_t> bytes) {
         std::string s = good;
         size_t i = at;
         for (uint8_t b : bytes) s[i++] = char(b);
         return s;
     };
-    Kx2Picture user = kx2Pattern(KX2W_RGB32, 8, 8, 1);
+    Kx2Picture user = kx2Pattern(KX2_RGB32, 8, 8, 1);
     user.hasUser = true;
     std::string badUser = kx2Write(user);
     badUser[16 + 12] = char(48 + 32); // header size 48 + m + 32 with a user block
@@ -220,14 +220,14 @@ TEST_F(TexTest, BadFilesAreRefused) {
 
 TEST_F(TexTest, YebTextWithoutRoomInTheHeaderIsImageData) {
     run([] {
-        Kx2Picture p = kx2Pattern(KX2W_RGB32, 8, 8, 1);
+        Kx2Picture p = kx2Pattern(KX2_RGB32, 8, 8, 1);
         std::memcpy(p.levels[0].data(), "YEB", 4);
         ASSERT_EQ(reg("y", kx2Write(p)), 0);
         EXPECT_EQ(tex_GetTexExtData(0)->hasUserData, 0);
     });
 }
 
-int withUser(const Kx2UserBlock& u, uint8_t type = KX2W_RGB32) {
+int withUser(const KX2_user_space& u, uint8_t type = KX2_RGB32) {
     Kx2Picture p = kx2Pattern(type, 16, 16, 1);
     p.hasUser = true;
     p.user = u;
@@ -250,7 +250,7 @@ TEST_F(TexTest, ScrollTable) {
     for (const Case& c : cases) {
         run([&] {
             systemStatus.GAME_PAUSE = 1;
-            Kx2UserBlock u;
+            KX2_user_space u = kx2DefaultUser();
             u.texScrollU = 1.0f;
             ASSERT_EQ(withUser(u), 0);
             tex_SetUVScroll("anim", c.start, 0.0f, c.speed, 0.0f, c.lim, 0.0f, float(c.limit));
@@ -267,7 +267,7 @@ TEST_F(TexTest, WaveHasAPeriodOfTwoSecondsAtEitherRate) {
             systemStatus.GAME_PAUSE = 1;
             systemStatus.VSYNC_TIMING = vsync;
             const int f = (60 - 10 * vsync) / systemStatus.FRAME_STEP;
-            Kx2UserBlock u;
+            KX2_user_space u = kx2DefaultUser();
             u.texScrollU = 1.0f, u.texWaveAmpU = 0.5f;
             ASSERT_EQ(withUser(u), 0);
             for (int n = 0; n <= 2 * f; n++) {
@@ -330,9 +330,9 @@ TEST_F(TexTest, PaletteScrollRangeAndEntryRules) {
 TEST_F(TexTest, AnimationScrollsTheUploadedPalette) {
     run([] {
         systemStatus.GAME_PAUSE = 1;
-        Kx2UserBlock u;
+        KX2_user_space u = kx2DefaultUser();
         u.clutScrollBegin = 0, u.clutScrollEnd = 1, u.clutScrollSpeed = 1, u.clutScrollStep = 1;
-        ASSERT_EQ(withUser(u, KX2W_IDTEX4), 0);
+        ASSERT_EQ(withUser(u, KX2_IDTEX4), 0);
         const uint32_t* live = reinterpret_cast<const uint32_t*>(tex_GetTextureData(0)->clut.address + 32);
         const uint32_t c0 = live[0], c1 = live[1];
         tex_textureAnimation();

@@ -2,7 +2,7 @@
 // the act-managed thread, the scene list and the camera objects.
 #include "isys/isys_test_util.hpp"
 #include "qr_config.hpp"
-#include "sheet/objkind_data.hpp"
+#include "src/isys/objkind_table.hpp"
 #include "src/stage/gobj_create.hpp"
 #include "src/stage/yebmisc.hpp"
 

@@ -1,8 +1,8 @@
 // Stage switches on the booted program: fades, movie rows, rejected requests, the motion pack,
 // the next-stage preload and the check point.
 #include "qr_ids.hpp"
-#include "sheet/stage_data.hpp"
-#include "src/actor/actor_stage_least.hpp"
+#include "src/isys/stage_table.hpp"
+#include "src/actor/actor.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/render/rzb_post.hpp"
 #include "src/stage/stgmgr.hpp"

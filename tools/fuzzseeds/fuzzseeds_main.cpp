@@ -1,8 +1,6 @@
-// Writes the seed inputs of every fuzz target (fuzz/README.md): one directory per target under
-// --out, each holding small well-formed files made by the format writers.
-#include "platform/dma.hpp"
-#include "platform/rast.hpp"
-#include "platform/vu1.hpp"
+// Writes the seed inputs of the file readers' fuzz targets (fuzz/README.md): one directory per
+// target under --out, each holding small well-formed files made by the format writers. (The
+// DMA target's packets are not files: fuzz/dma_seeds_main.cpp writes those.)
 #include "tools/archive_write.hpp"
 #include "tools/kx2_write.hpp"
 #include "tools/pack_write.hpp"
@@ -21,80 +19,25 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<std::string> textures() {
-    Kx2Picture user = kx2Pattern(KX2W_RGB32, 16, 16, 3);
+    Kx2Picture user = kx2Pattern(KX2_RGB32, 16, 16, 3);
     user.hasUser = true;
     user.user.texScrollU = 0.5f;
-    return {kx2Write(kx2Pattern(KX2W_RGB16, 8, 8, 1)), kx2Write(kx2Pattern(KX2W_RGB24, 16, 8, 1)),
-            kx2Write(kx2Pattern(KX2W_RGB32, 32, 32, 4)), kx2Write(user), kx2Write(kx2Pattern(KX2W_IDTEX4, 16, 16, 1)),
-            kx2Write(kx2Pattern(KX2W_IDTEX8, 16, 16, 1))};
+    return {kx2Write(kx2Pattern(KX2_RGB16, 8, 8, 1)), kx2Write(kx2Pattern(KX2_RGB24, 16, 8, 1)),
+            kx2Write(kx2Pattern(KX2_RGB32, 32, 32, 4)), kx2Write(user), kx2Write(kx2Pattern(KX2_IDTEX4, 16, 16, 1)),
+            kx2Write(kx2Pattern(KX2_IDTEX8, 16, 16, 1))};
 }
 
 std::vector<PackMember> packMembers() {
-    return {{"stage/a.kx2", kx2Write(kx2Pattern(KX2W_RGB32, 8, 8, 1)), 1, 2, 0},
+    return {{"stage/a.kx2", kx2Write(kx2Pattern(KX2_RGB32, 8, 8, 1)), 1, 2, 0},
             {"stage/b.svd", svdWrite(svdSampleCommon()), 3, 4, 1},
             {"stage/c.ssb", ssbWrite(ssbSample(), false), 5, 6, 2},
             {"stage/d.tst", std::string(3000, 'd'), 7, 8, 3},
             {"noext", "x", 0, 0, 4}};
 }
 
-// One byte of the target's own (pack form, DMA channel), then the bytes.
+// One byte of the target's own (the pack form), then the bytes.
 std::string tagged(uint8_t first, const std::string& bytes) {
     return std::string(1, char(first)) + bytes;
-}
-
-void put64(std::string& s, uint64_t v) {
-    s.append(reinterpret_cast<const char*>(&v), 8);
-}
-
-// A register-list packet: the primitive, then (colour, position) pairs, addresses and data.
-std::string primitive(uint32_t prim, const std::vector<std::pair<uint64_t, uint64_t>>& writes) {
-    std::string s;
-    put64(s, rastTag(uint32_t(writes.size()) + 1, true, false, 0, RAST_FLG_PACKED, 1));
-    put64(s, RAST_AD);
-    put64(s, prim), put64(s, RAST_PRIM);
-    for (auto& [data, reg] : writes) put64(s, data), put64(s, reg);
-    return s;
-}
-
-std::string dmaChain(const std::string& payload, bool vif) {
-    std::string s;
-    std::string body = payload;
-    if (vif) {
-        std::string codes(16, '\0');
-        uint32_t direct = vu1ifCode(VU1IF_DIRECT, 0, uint32_t(payload.size() / 16));
-        std::memcpy(&codes[12], &direct, 4);
-        body = codes + payload;
-    }
-    put64(s, dmaTag(DMA_CNT, uint32_t(body.size() / 16), 0)), put64(s, 0);
-    s += body;
-    put64(s, dmaTag(DMA_END, 0, 0)), put64(s, 0);
-    return s;
-}
-
-std::vector<std::string> dmaSeeds() {
-    const std::string point = primitive(RAST_POINT, {{rastRGBAQ(255, 0, 0, 128), RAST_RGBAQ},
-                                                     {rastXYZ(100 * 16, 100 * 16, 1), RAST_XYZ2}});
-    const std::string triangle =
-        primitive(RAST_TRIANGLE | 1 << 3, {{rastRGBAQ(0, 255, 0, 128), RAST_RGBAQ},
-                                           {rastXYZ(10 * 16, 10 * 16, 5), RAST_XYZ2},
-                                           {rastRGBAQ(0, 0, 255, 128), RAST_RGBAQ},
-                                           {rastXYZ(200 * 16, 20 * 16, 5), RAST_XYZ2},
-                                           {rastXYZ(50 * 16, 300 * 16, 5), RAST_XYZ2}});
-    const std::string sprite = primitive(RAST_SPRITE | 1 << 4 | 1 << 8,
-                                         {{rastRGBAQ(128, 128, 128, 128), RAST_RGBAQ},
-                                          {rastUV(0, 0), RAST_UV},
-                                          {rastXYZ(0, 0, 1), RAST_XYZ2},
-                                          {rastUV(64 * 16, 64 * 16), RAST_UV},
-                                          {rastXYZ(64 * 16, 64 * 16, 1), RAST_XYZ2}});
-    std::vector<std::string> out;
-    for (const std::string* p : {&point, &triangle, &sprite}) {
-        out.push_back(tagged(0, dmaChain(*p, false)));
-        out.push_back(tagged(1, dmaChain(*p, true)));
-    }
-    std::vector<uint64_t> image(vu1ImageQwords(64) * 2);
-    size_t qw = vu1BuildImage(1, 64, image.data(), image.size() / 2);
-    out.push_back(tagged(1, std::string(reinterpret_cast<const char*>(image.data()), qw * 16)));
-    return out;
 }
 
 bool writeSeeds(const fs::path& dir, const std::vector<std::string>& seeds) {
@@ -130,7 +73,6 @@ int main(int argc, char** argv) {
         {"fuzz_ssb", {ssbWrite(ssbSample(), false), ssbWrite(ssbSample(), true)}},
         {"fuzz_pad_script",
          {"0 128 128 128 128 9\n0x0900 128 128 128 128\n", "# comment\n64 0 255 12 200 3\n\nbad line\n"}},
-        {"fuzz_dma", dmaSeeds()},
     };
     for (const auto& r : rows) {
         if (!writeSeeds(out / r.target, r.seeds)) {

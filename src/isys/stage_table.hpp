@@ -1,4 +1,4 @@
-// The stage table (stageData) and the exit table (exitData), compiled in per edition.
+// The stage table (stageData) and the exit table (exitData); the rows are compiled in from sheet/.
 #pragma once
 
 #include "qr_config.hpp"

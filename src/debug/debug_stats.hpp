@@ -1,5 +1,5 @@
-// Least forms of the debug tools' services that other modules call before the debug
-// subsystem is built: pack load statistics and the load timer.
+// Load statistics and the load timer: pack members counted per segment and row, time in
+// seconds counted in vertical blanks.
 #pragma once
 
 #include <cstdint>

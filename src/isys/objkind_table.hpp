@@ -1,4 +1,4 @@
-// The object-kind table (objKindData): per kind its name, object action, the girl's interest
+// The object-kind table (objKindData, rows in sheet/): per kind its name, object action, the girl's interest
 // and the callbacks that create, move, think, draw, save and restore it.
 #pragma once
 

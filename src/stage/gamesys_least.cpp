@@ -1,4 +1,4 @@
-#include "src/ios/gamesys_least.hpp"
+#include "src/stage/gamesys.hpp"
 
 void* gameSysMemoryFuncList;
 uint8_t gameSysMainSaveBuff[16];

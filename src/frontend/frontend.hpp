@@ -1,5 +1,5 @@
-// Least forms of the front-end services the stage layer calls: the screen table and the sign
-// boards. The screen switch is remembered; nothing is drawn yet.
+// Front end: the screen table, the sign boards and the staff roll; the services the stage
+// layer calls.
 #pragma once
 
 #include <cstdint>
@@ -15,3 +15,6 @@ void kanbanBootInit();
 void kanbanBootStart();
 void kanbanBootMain();
 void kanbanExec();
+void staffRollMain();
+// Gives the renderer's passes the staff roll (once, at start-up).
+void frontendRegisterRenderHooks();

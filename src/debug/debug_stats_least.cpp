@@ -1,4 +1,4 @@
-#include "src/debug/debug_least.hpp"
+#include "src/debug/debug_stats.hpp"
 
 #include "platform/kernel.hpp"
 

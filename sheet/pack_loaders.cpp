@@ -1,0 +1,32 @@
+// The pack-member loaders by extension (case-sensitive), in their fixed row order.
+#include "src/ios/ios_pack.hpp"
+#include "src/render/tex.hpp"
+
+#include <array>
+
+namespace {
+
+// Each row's loader is replaced by the real one as it is built.
+constexpr InitFunc kCommonRows[] = {
+    {"cl", iosPackLoaderPending},  {"mob", iosPackLoaderPending}, {"w4c", iosPackLoaderPending},
+    {"w4n", iosPackLoaderPending}, {"w4g", iosPackLoaderPending}, {"plo", iosPackLoaderPending},
+    {"w4u", iosPackLoaderPending}, {"w4s", iosPackLoaderPending}, {"kx2", ReadTextureFile},
+    {"skb", iosPackLoaderPending}, {"sq", iosPackLoaderPending},  {"hd", iosPackLoaderPending},
+    {"bd", iosPackLoaderPending},  {"bd2", iosPackLoaderPending}, {"bd3", iosPackLoaderPending},
+    {"bd4", iosPackLoaderPending}, {"bd5", iosPackLoaderPending}, {"bd6", iosPackLoaderPending},
+    {"int", iosPackLoaderPending}, {"bga", iosPackLoaderPending}, {"cam", iosPackLoaderPending},
+    {"pef", iosPackLoaderPending}, {"svd", iosPackLoaderPending}, {"gcm", iosPackLoaderPending},
+    {"ssb", iosPackLoaderPending},
+};
+static_assert(std::size(kCommonRows) == 25);
+
+constexpr std::array<InitFunc, kInitFuncRows> makeInitFunc() {
+    std::array<InitFunc, kInitFuncRows> t{};
+    for (size_t i = 0; i < std::size(kCommonRows); i++) t[i] = kCommonRows[i];
+    if constexpr (kLater) t[std::size(kCommonRows)] = {"zzz", iosPackLoaderPending};
+    return t;
+}
+
+} // namespace
+
+std::array<InitFunc, kInitFuncRows> initFunc = makeInitFunc();

@@ -1,9 +1,0 @@
-// Least forms of the camera services the stage layer calls: no camera is computed yet, so the
-// position stays unavailable.
-#pragma once
-
-struct GObj;
-
-void SetCameraMatrix(GObj* gop);
-float* GetCameraPos(); // null before the first camera calculation of the stage
-void InitCamera();

@@ -1,0 +1,8 @@
+// The debug tools: the debug menu, the sound-slot view and the performance bars' display.
+#pragma once
+
+void debug_Init();
+void init_debug_menu();
+void debug_SESlotDisp();
+// Gives the renderer's swap the bars' display (once, at start-up).
+void debugRegisterRenderHooks();

@@ -1,0 +1,4 @@
+// The model packet builder.
+#pragma once
+
+void pac_Init();

@@ -1,0 +1,31 @@
+// Calls of the frame's passes into higher layers: the world's full-screen effects, the sun,
+// the debug bars and the front end's staff roll. Registered at start-up; a null entry does
+// nothing (the sun then stands along the world's z axis).
+#pragma once
+
+#include <cstdint>
+
+struct RenderHooks {
+    void (*fullScreenEffectBefore)();
+    void (*fullScreenEffectAfter)();
+    void (*motionBlur)();
+    void (*setMotionBlur)(int32_t strength);
+    void (*getSunWorldPos)(float out[4]);
+    void (*dispBar)();
+    void (*staffRollMain)();
+};
+extern RenderHooks renderHooks;
+
+void rzb_FullScreenEffectBefore();
+void rzb_FullScreenEffectAfter();
+void rzb_MotionBlur();
+void rzb_SetMotionBlur(int32_t strength);
+void rzb_GetSunWorldPos(float out[4]);
+void rzb_DispBar();
+void rzb_StaffRollMain();
+
+// Front-end state the passes read, written by the front end: the staff roll runs, its
+// centre offset, the screen shown.
+extern int32_t staffRollStartFlag;
+extern float staffRollCenterOffsetX;
+extern int32_t current_layout_id;

@@ -1,0 +1,2 @@
+#include "src/ios/ios_thread.hpp"
+#include "src/stage/stgmgr.hpp"
