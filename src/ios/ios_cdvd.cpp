@@ -18,7 +18,7 @@ int iosCdvdMediaType = 1;
 
 IOSCdvdSrhBuff iosCdvdSrhBuff[kCdvdSrhBuffMax];
 int IOSCdvdSrhBuff_cnt;
-IOSCdvdMsg iosCdvd;
+static IOSCdvdMsg iosCdvd;
 IOSMsgQueue CdvdMsgQ, CdvdMsgQ_LoadEnd;
 volatile int IosCdvdMgrSleep;
 volatile int iosCdvdBackGroundMgrRunning;
@@ -28,7 +28,7 @@ int32_t stagePreLoadLsn = -1;
 int32_t stagePreLoadSectorCnt;
 int32_t stagePreLoadReadOffset;
 int32_t stagePreLoad2ndReadOffset;
-int32_t cdvdPreLoadSectorCnt;
+static int32_t cdvdPreLoadSectorCnt;
 
 namespace {
 

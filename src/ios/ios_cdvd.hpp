@@ -51,7 +51,6 @@ struct IOSCdvdSrhBuff {
 
 extern IOSCdvdSrhBuff iosCdvdSrhBuff[kCdvdSrhBuffMax];
 extern int IOSCdvdSrhBuff_cnt;
-extern IOSCdvdMsg iosCdvd;
 extern IOSMsgQueue CdvdMsgQ, CdvdMsgQ_LoadEnd;
 
 // Read by the scheduler: wake the disc thread after each vertical blank while IosCdvdMgrSleep.
@@ -64,7 +63,6 @@ extern int32_t stagePreLoadLsn;
 extern int32_t stagePreLoadSectorCnt;
 extern int32_t stagePreLoadReadOffset;
 extern int32_t stagePreLoad2ndReadOffset;
-extern int32_t cdvdPreLoadSectorCnt;
 
 // The disc manager thread body (priority 28); signals IosCdLock once the archive is cached.
 void iosCdvdManager(void* arg);

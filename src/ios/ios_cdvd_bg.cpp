@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-IOSCdvdBackGround iosCdvdBackGround[kCdvdBackGroundMax];
+static IOSCdvdBackGround iosCdvdBackGround[kCdvdBackGroundMax];
 
 namespace {
 

@@ -34,7 +34,6 @@ struct IOSCdvdBackGround {
 enum : int32_t { CDVD_STATUS_DISKREADY = 0, CDVD_STATUS_DISKNOTREADY = 1, CDVD_STATUS_DISKRETURNREADY = 2 };
 
 inline constexpr int kCdvdBackGroundMax = 7;
-extern IOSCdvdBackGround iosCdvdBackGround[kCdvdBackGroundMax];
 
 void iosCdvdBackGroundMgrInit();
 IOSCdvdBackGround* iosCdvdBackGroundMgrAdd(const char* fileName, IOSCdvdBgHandler handlerFunc,

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-IOSMsgQueue* sema_alloc_table[256];
+static IOSMsgQueue* sema_alloc_table[256];
 int odd_even;
 
 namespace {

@@ -26,7 +26,6 @@ struct IOSSema {
     int id;
 };
 
-extern IOSMsgQueue* sema_alloc_table[256];
 extern int odd_even;
 
 void iosMsgInit();

@@ -70,12 +70,12 @@ PadData pad[16];
 IOSPadDev iosPadDev[2];
 IOSPadConf* iosPadConfDefault = &padConfDefault;
 IOSPadConf* iosPadConfCustom = &padConfCustom;
-IOSPadDevGroup pad_dev_list[1] = {{kPadDeviceGroup, 2}};
+static IOSPadDevGroup pad_dev_list[1] = {{kPadDeviceGroup, 2}};
 IOSPadActRequest actReqBox[kPadActRequestMax];
-int ios_pad_enable = 1;
+static int ios_pad_enable = 1;
 int iosPadActRequestEnable = 1;
 IOSThread th_iosPadDevManager;
-IOSMsgQueue padDevMgrMsgQ;
+static IOSMsgQueue padDevMgrMsgQ;
 
 const ShockList shockList[kShockListSize] = {
     {0, 0, 0},  {1, 0, 1},  {1, 1, 1},  {1, 2, 1},  {1, 11, 0}, {1, 12, 0}, {1, 13, 1},

@@ -101,13 +101,10 @@ extern PadData pad[16];
 extern IOSPadDev iosPadDev[2];
 extern IOSPadConf* iosPadConfDefault;
 extern IOSPadConf* iosPadConfCustom;
-extern IOSPadDevGroup pad_dev_list[1];
 extern const ShockList shockList[kShockListSize];
 extern IOSPadActRequest actReqBox[kPadActRequestMax];
-extern int ios_pad_enable;
 extern int iosPadActRequestEnable;
 extern IOSThread th_iosPadDevManager;
-extern IOSMsgQueue padDevMgrMsgQ;
 
 // Start-up (once, from the I/O start-up) and the per-frame step (first in the frame's input).
 void InitKeyInput(int arg);

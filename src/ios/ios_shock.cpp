@@ -7,10 +7,10 @@
 #include <cstring>
 
 SHOCK_DRIVER ShockDriver;
-SHOCK_DRIVER* System_shock_driver;
-SHOCK_VOICE_SET* ShockVoiceSetBuf[2];
+static SHOCK_DRIVER* System_shock_driver;
+static SHOCK_VOICE_SET* ShockVoiceSetBuf[2];
 SHOCK_REQUEST ShockRequest[kShockRequestMax];
-SHOCK_REQUEST_MEMORY ShockRequestMemory;
+static SHOCK_REQUEST_MEMORY ShockRequestMemory;
 SHOCK_VOICE_SET* ShockVoiceSetCommon;
 SHOCK_VOICE_SET* ShockVoiceSetStage;
 

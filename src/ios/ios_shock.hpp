@@ -93,10 +93,7 @@ struct CONTROLER {
 inline constexpr int kShockRequestMax = 16;
 
 extern SHOCK_DRIVER ShockDriver;
-extern SHOCK_DRIVER* System_shock_driver;
-extern SHOCK_VOICE_SET* ShockVoiceSetBuf[2];
 extern SHOCK_REQUEST ShockRequest[kShockRequestMax];
-extern SHOCK_REQUEST_MEMORY ShockRequestMemory;
 // Common and stage voice sets, set by the pack loader (null when none is loaded).
 extern SHOCK_VOICE_SET* ShockVoiceSetCommon;
 extern SHOCK_VOICE_SET* ShockVoiceSetStage;

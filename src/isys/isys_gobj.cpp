@@ -14,7 +14,7 @@ GObj* isys_gobj;
 int isys_max_gobj;
 GObj* gobj_link_head[GOBJ_LINK_MAX];
 GObj* gobj_link_tail[GOBJ_LINK_MAX];
-GObj* gObjKindTable[GOBJ_KIND_TABLE_SIZE];
+static GObj* gObjKindTable[GOBJ_KIND_TABLE_SIZE];
 uint32_t active_gobj_link;
 uint32_t active_gobj_dl_link;
 

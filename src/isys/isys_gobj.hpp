@@ -105,7 +105,6 @@ extern GObj* isys_gobj;
 extern int isys_max_gobj;
 extern GObj* gobj_link_head[GOBJ_LINK_MAX];
 extern GObj* gobj_link_tail[GOBJ_LINK_MAX];
-extern GObj* gObjKindTable[GOBJ_KIND_TABLE_SIZE];
 extern uint32_t active_gobj_link;
 extern uint32_t active_gobj_dl_link;
 

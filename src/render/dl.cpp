@@ -34,16 +34,19 @@ const uint32_t byteofdl[MAX_DL_NUM] = {
 uint8_t* DispList[2][MAX_DL_NUM];
 TagData tag[MAX_DL_NUM];
 BufferStruct PacketBuffer;
-int32_t dl_Priority, dl_Selected, dl_PriStackPtr;
-uint32_t used_dl_memory[MAX_DL_NUM], used_dl_num, used_dl_max, used_dma_memory;
+int32_t dl_Selected;
+static int32_t dl_PriStackPtr;
+static int32_t dl_Priority;
+static uint32_t used_dma_memory;
+static uint32_t used_dl_max;
+static uint32_t used_dl_num;
+static uint32_t used_dl_memory[MAX_DL_NUM];
 QuvDmaChan *dmaKru, *dmaTqx, *dmaFSp;
 int32_t fbKeep;
-int32_t commonsize;
 
 namespace {
 
 int32_t dl_PriStack[8];
-int32_t partition = -1;
 uint32_t overflowQw; // quadwords refused in the current half
 
 constexpr uint32_t kTagId[8] = {DMA_CNT, DMA_NEXT, DMA_REF, DMA_REFS, DMA_REFE, DMA_CALL, DMA_RET, DMA_END};
@@ -263,59 +266,3 @@ void dpk_CallPacket(uint8_t* head) {
     dl_CloseDma();
 }
 
-void dma_init() {
-    dmaMapRegionAt(mainMemBase(), kMainMemSize, 0);
-    quvDmaReset(1);
-    dmaKru = quvDmaGetChan(QUV_DMA_VU1);
-    dmaTqx = quvDmaGetChan(QUV_DMA_RZ);
-    dmaFSp = quvDmaGetChan(QUV_DMA_FROM_SCRATCH);
-    for (QuvDmaChan* c : {dmaKru, dmaTqx, dmaFSp})
-        if (c) c->chcr |= DMA_CHCR_TTE;
-}
-
-void matrix_init() {
-    static quvZoq0FMATRIX scratchpad[MATRIX_MAX];
-    matrixptr = scratchpad;
-    _UnitMatrix(matrixptr[UNIT]);
-}
-
-void malloc_SetPartition(int p) {
-    partition = p;
-}
-
-int malloc_GetPartition() {
-    return partition;
-}
-
-void* malloctolv(int size) {
-    switch (partition) {
-        case -1: std::printf("set partition first!\n"); debug_assert(QR_MODULE, __LINE__);
-        case 0:
-            commonsize += size + 48;
-            return iosMallocDebug(ios_partition_common, size, QR_MODULE, __LINE__);
-        case 1: return iosMallocDebug(ios_partition_tolv, size, QR_MODULE, __LINE__);
-        default: return nullptr;
-    }
-}
-
-void* malloctolvstage(int size) {
-    int keep = partition;
-    partition = 1;
-    void* p = malloctolv(size);
-    partition = keep;
-    return p;
-}
-
-void freetolv(void* p) {
-    if (p) iosFree(p);
-}
-
-void* realloctolv(void* p, int size) {
-    return iosReallocDebug(p, size, QR_MODULE, __LINE__);
-}
-
-void resetmalloctolv() {}
-
-void* malloc_MemCpy(void* dst, const void* src, size_t n) {
-    return std::memcpy(dst, src, n);
-}

@@ -1,7 +1,6 @@
 // Display lists and the double packet buffer: thirteen lists of DMA tags drawn in the order of
 // their numbers, two sets of them and two 512 KB packet halves swapped every frame, the chain of
-// the frame handed to the vector-unit-1 channel with one start. Also the render start-up helpers
-// (DMA channels, the matrix table) and the render heap.
+// the frame handed to the vector-unit-1 channel with one start.
 #pragma once
 
 #include "platform/dma.hpp"
@@ -70,8 +69,7 @@ extern const uint32_t byteofdl[MAX_DL_NUM];
 extern uint8_t* DispList[2][MAX_DL_NUM];
 extern TagData tag[MAX_DL_NUM];
 extern BufferStruct PacketBuffer;
-extern int32_t dl_Priority, dl_Selected, dl_PriStackPtr;
-extern uint32_t used_dl_memory[MAX_DL_NUM], used_dl_num, used_dl_max, used_dma_memory;
+extern int32_t dl_Selected;
 extern QuvDmaChan *dmaKru, *dmaTqx, *dmaFSp;
 extern int32_t fbKeep; // frozen frame: only lists 11 and 12 are sent
 
@@ -102,15 +100,3 @@ uint32_t dpk_OverflowQwords();
 // appends the ret tag and calls it from the current list.
 void dpk_CallPacket(uint8_t* head);
 
-void dma_init();
-void matrix_init();
-
-void malloc_SetPartition(int p);
-int malloc_GetPartition();
-void* malloctolv(int size);
-void* malloctolvstage(int size);
-void freetolv(void* p);
-void* realloctolv(void* p, int size);
-void resetmalloctolv();
-void* malloc_MemCpy(void* dst, const void* src, size_t n);
-extern int32_t commonsize;

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-const void* MicroCodeAddress[MC_KIND_COUNT];
+static const void* MicroCodeAddress[MC_KIND_COUNT];
 int32_t mcSelected[13];
 int32_t mcTransCounter;
 int32_t debug_specular_flag = 1;

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-extern const void* MicroCodeAddress[MC_KIND_COUNT];
 extern int32_t mcSelected[13];
 extern int32_t mcTransCounter;
 

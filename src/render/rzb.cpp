@@ -3,6 +3,7 @@
 #include "src/render/tex.hpp"
 
 #include "platform/dma.hpp"
+#include "platform/mainmem.hpp"
 #include "platform/rast.hpp"
 #include "platform/kernel.hpp"
 #include "platform/vram.hpp"
@@ -12,8 +13,10 @@
 #include "src/ios/ios_message.hpp"
 #include "src/ios/ios_thread.hpp"
 #include "src/ios/ios_status.hpp"
+#include "src/math/matrix.hpp"
 #include "src/math/zoq0.hpp"
 #include "src/render/dl.hpp"
+#include "src/render/render_heap.hpp"
 #include "src/render/mc.hpp"
 #include "src/render/fog.hpp"
 #include "src/render/pac.hpp"
@@ -24,13 +27,17 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 QuvRzDBuff db;
 int32_t interlace;
 int32_t ScreenWidth = 512, ScreenHeight = 448;
-int32_t fbClear = 1, rzInitComplete, buffer_ID, debug_framebuffer_viewer, shadowInitFlag;
-int32_t bgMemo[4];
-int32_t reductionTint[3];
+int32_t debug_framebuffer_viewer, shadowInitFlag;
+static int32_t buffer_ID;
+static int32_t rzInitComplete;
+static int32_t fbClear = 1;
+static int32_t bgMemo[4];
+static int32_t reductionTint[3];
 float ZoomTarget = 1.0f, ZoomCamera = 1.0f, ZoomSpeed = 1000.0f;
 uint32_t frame_count;
 
@@ -353,4 +360,20 @@ void rzb_ClearFrameBuffer() {
         p.add(RAST_XYZ2, rastXYZ((1792 + 512) * 16, (1792 + 512) * 16, 0xffffffffu));
     }
     p.send();
+}
+
+void dma_init() {
+    dmaMapRegionAt(mainMemBase(), kMainMemSize, 0);
+    quvDmaReset(1);
+    dmaKru = quvDmaGetChan(QUV_DMA_VU1);
+    dmaTqx = quvDmaGetChan(QUV_DMA_RZ);
+    dmaFSp = quvDmaGetChan(QUV_DMA_FROM_SCRATCH);
+    for (QuvDmaChan* c : {dmaKru, dmaTqx, dmaFSp})
+        if (c) c->chcr |= DMA_CHCR_TTE;
+}
+
+void matrix_init() {
+    static quvZoq0FMATRIX scratchpad[MATRIX_MAX];
+    matrixptr = scratchpad;
+    _UnitMatrix(matrixptr[UNIT]);
 }

@@ -15,6 +15,9 @@ int rzb_SyncRZSystem(); // non-zero while the last frame is still being drawn
 // The later edition drops the built lists instead of sending them when arg is non-zero.
 void rzb_UpdateRZSystem(int arg = 0);
 void rzb_Init(void* db); // null: the global record
+// Start-up helpers: the DMA channels and the matrix table.
+void dma_init();
+void matrix_init();
 
 void rzb_SetFrame(QuvRzDBuff* db, int dx, int dy, int zpsm, int zmode);
 void rzb_ResetRZSystem();
@@ -37,9 +40,7 @@ inline constexpr uint32_t kTextureAreaBlock = 10240;
 extern QuvRzDBuff db;
 extern int32_t interlace;
 extern int32_t ScreenWidth, ScreenHeight;
-extern int32_t fbClear, rzInitComplete, buffer_ID, debug_framebuffer_viewer, shadowInitFlag;
-extern int32_t bgMemo[4];
-extern int32_t reductionTint[3];
+extern int32_t debug_framebuffer_viewer, shadowInitFlag;
 extern float ZoomTarget, ZoomCamera, ZoomSpeed;
 // Frames swapped so far.
 extern uint32_t frame_count;

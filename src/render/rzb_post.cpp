@@ -20,8 +20,9 @@ float fadeSpeed;
 int32_t fadeContinue;
 RGBA fadeColor;
 float fadeAlpha;
-int32_t nowMode;
-float scissorCounter, scissorSpeed;
+static int32_t nowMode;
+float scissorCounter;
+static float scissorSpeed;
 
 namespace {
 

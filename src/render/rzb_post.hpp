@@ -16,8 +16,7 @@ extern int32_t fadeContinue;
 extern RGBA fadeColor; // a: current cover level 0..128
 extern float fadeAlpha;
 
-extern int32_t nowMode;
-extern float scissorCounter, scissorSpeed;
+extern float scissorCounter;
 
 inline constexpr uint32_t kBlurBuffer256Block = 10240;
 inline constexpr uint32_t kBlurBuffer128Block = 11264;

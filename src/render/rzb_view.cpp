@@ -19,7 +19,7 @@ VsEnv vsEnv;
 int32_t currentScreenWidth, currentScreenHeight, currentFocusDistance;
 float center_X = 2048.0f, center_Y = 2048.0f;
 int32_t debug_zoom_per = 100;
-CommonClip commonClip = {
+static CommonClip commonClip = {
     {0.0f, 0.0f, 0.0f, 1.0f},
     {4095.0f, 4095.0f, 0.0f, 16777215.0f},
     {0.0f, 0.0f, 0.0f, 0.0f},

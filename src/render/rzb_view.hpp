@@ -40,7 +40,6 @@ static_assert(sizeof(CommonClip) == 64);
 extern VsEnv vsEnv;
 extern int32_t currentScreenWidth, currentScreenHeight, currentFocusDistance;
 extern float center_X, center_Y;
-extern CommonClip commonClip;
 extern int32_t debug_zoom_per;
 
 void rzb_SetVSMatrix(int w, int h, float dist);

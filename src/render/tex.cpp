@@ -12,6 +12,7 @@
 #include "src/ios/ios_pack.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/render/dl.hpp"
+#include "src/render/render_heap.hpp"
 #include "src/render/rzb_view.hpp"
 #include "src/render/tex_anim.hpp"
 #include "src/render/tqx.hpp"

@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <cstring>
 
-int32_t pacOpen;
-int32_t writeFlag[2];
-int32_t writeFlagPtr;
+static int32_t pacOpen;
+static int32_t writeFlag[2];
+static int32_t writeFlagPtr;
 
 // first, second, factor, addend: 0 source, 1 destination, 2 zero / fixed alpha
 const int32_t Alpha[SEMI_COUNT][4] = {

@@ -29,9 +29,6 @@ enum : int {
     SEMI_COUNT,
 };
 
-extern int32_t pacOpen;
-extern int32_t writeFlag[2];
-extern int32_t writeFlagPtr;
 extern const int32_t Alpha[SEMI_COUNT][4];
 
 void tqx_Init();

@@ -390,7 +390,7 @@ const float (*const fontData[kWireLastCode - kWireFirstCode + 1])[4] = {
     _Z, // 90 'Z'
 };
 
-const int32_t def_color[4] = {128, 200, 255, 128};
+static const int32_t def_color[4] = {128, 200, 255, 128};
 int32_t color[4] = {128, 200, 255, 128};
 int32_t debug_wire_string;
 

@@ -11,7 +11,6 @@ inline constexpr int kWireFirstCode = '.', kWireLastCode = 'Z';
 inline constexpr float kWireEnd = 100.0f;
 extern const float (*const fontData[kWireLastCode - kWireFirstCode + 1])[4];
 
-extern const int32_t def_color[4];
 extern int32_t color[4];
 // Debug switch of the wire strings.
 extern int32_t debug_wire_string;

@@ -36,8 +36,8 @@
 
 #include <cstdio>
 
-IOSMsgQueue stageMgrMsgQ;
-IOSThread th_InitYebMisc;
+static IOSMsgQueue stageMgrMsgQ;
+static IOSThread th_InitYebMisc;
 
 int32_t stage_no;
 int32_t before_stage_no;
@@ -56,11 +56,11 @@ int32_t stage_after_skipping_demo;
 StageExitData stageExitData[15];
 int32_t stageExitDataCnt;
 int32_t stagePreLoadStageNo;
-int32_t stagePreLoadTimer;
-int32_t stagePreLoadMode;
-int32_t stagePreLoadModeForceStageNo;
-int32_t stagePreLoadModeForceNoCancelFlag;
-IOSCdvdBackGround* stagePreLoadBp;
+static int32_t stagePreLoadTimer;
+static int32_t stagePreLoadMode;
+static int32_t stagePreLoadModeForceStageNo;
+static int32_t stagePreLoadModeForceNoCancelFlag;
+static IOSCdvdBackGround* stagePreLoadBp;
 
 namespace {
 

@@ -48,8 +48,6 @@ void stgmgrNextStagePreLoadDiskNotReady(IOSCdvdBackGround* bp, void* parm, int f
 // Path of a stage's pack ("COMMON" for -1).
 const char* GetDataFileName(int stage, int packed);
 
-extern IOSMsgQueue stageMgrMsgQ;
-extern IOSThread th_InitYebMisc;
 
 extern int32_t stage_no;
 extern int32_t before_stage_no;
@@ -68,8 +66,3 @@ extern int32_t stage_after_skipping_demo;
 extern StageExitData stageExitData[15];
 extern int32_t stageExitDataCnt;
 extern int32_t stagePreLoadStageNo;
-extern int32_t stagePreLoadTimer;
-extern int32_t stagePreLoadMode;
-extern int32_t stagePreLoadModeForceStageNo;
-extern int32_t stagePreLoadModeForceNoCancelFlag;
-extern IOSCdvdBackGround* stagePreLoadBp;

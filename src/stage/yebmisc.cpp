@@ -38,12 +38,12 @@
 
 #include <cstdio>
 
-int32_t LoadFileType = 1;
+static int32_t LoadFileType = 1;
 int32_t lock_execYebMisc;
-int32_t yebCommonRead;
+static int32_t yebCommonRead;
 int32_t loadedMotionSwapID = -1;
 int32_t yebMotionPackLoads;
-int32_t yebDiskBannerTime;
+static int32_t yebDiskBannerTime;
 int32_t yebDiskBannerShown;
 
 namespace {

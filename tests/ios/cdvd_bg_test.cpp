@@ -1,6 +1,7 @@
 // Background streams: registration by base name, the disc-state machine, failing reads inside
 // handlers, the direct stream.
-#include "tests/ios/cdvd_fixture.hpp"
+#include "support/stdout_capture.hpp"
+#include "tests/ios/ios_fixture.hpp"
 
 #include "src/ios/ios_pad.hpp"
 #include "src/ios/ios_status.hpp"
@@ -114,9 +115,9 @@ TEST_F(Disc, FailingReadInsideAHandlerDoesNotCloseTheRunningEntry) {
         s.deleteInHandler = true;
         add("c.int", s);
         cdvdHostFailReads(2);
-        testing::internal::CaptureStdout();
+        stdoutCaptureBegin();
         idle(6);
-        std::string out = testing::internal::GetCapturedStdout();
+        std::string out = stdoutCaptureEnd();
         EXPECT_NE(out.find("back ground cd read err"), std::string::npos);
         EXPECT_EQ(s.chunks, 1);
         EXPECT_FALSE(s.closedDuringRead);

@@ -1,5 +1,6 @@
 // Disc manager: name cache, data archive, sector reader with the preload hand-over, requests.
-#include "tests/ios/cdvd_fixture.hpp"
+#include "support/stdout_capture.hpp"
+#include "tests/ios/ios_fixture.hpp"
 
 using namespace cdvdtest;
 
@@ -33,10 +34,10 @@ TEST_F(Disc, NamesUnderFortyCharactersAreCachedLongerOnesAreNot) {
         for (auto& c : cases) {
             std::string name = "d/" + std::string(c.len - 2, 'n') + (c.cached ? "" : "l");
             int before = IOSCdvdSrhBuff_cnt;
-            testing::internal::CaptureStdout();
+            stdoutCaptureBegin();
             EXPECT_EQ(load(name.c_str(), nullptr), 0);
             EXPECT_EQ(load(name.c_str(), nullptr), 0);
-            std::string out = testing::internal::GetCapturedStdout();
+            std::string out = stdoutCaptureEnd();
             EXPECT_EQ(IOSCdvdSrhBuff_cnt, before + (c.cached ? 1 : 0)) << c.len;
             EXPECT_EQ(out.find("iosCdvdMgrSearchFile: warning filename length over\n") != std::string::npos,
                       !c.cached);
@@ -52,9 +53,9 @@ TEST_F(Disc, FullCacheWarnsAndStillLoads) {
     run([&] {
         EXPECT_EQ(IOSCdvdSrhBuff_cnt, kCdvdSrhBuffMax);
         ReadPlan plan{{3000}};
-        testing::internal::CaptureStdout();
+        stdoutCaptureBegin();
         EXPECT_EQ(load("extra.bin", &plan), 0);
-        std::string out = testing::internal::GetCapturedStdout();
+        std::string out = stdoutCaptureEnd();
         EXPECT_NE(out.find("iosCdvdMgrSearchFile: warning iosCdvdSrhBuff over\n"), std::string::npos);
         EXPECT_EQ(plan.out, data);
         EXPECT_EQ(IOSCdvdSrhBuff_cnt, kCdvdSrhBuffMax);
@@ -66,9 +67,9 @@ TEST_F(Disc, ArchiveDirectoryIsCheckedAgainstCacheNamesAndArchiveSize) {
     archive.insert(archive.begin(), {std::string(29, 'L'), "long"}); // disc form 41 bytes
     archive.insert(archive.begin(), {std::string(28, 'K'), "fits"}); // disc form 39 bytes
     writeArchive();
-    testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     run([] {});
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = stdoutCaptureEnd();
     EXPECT_EQ(IOSCdvdSrhBuff_cnt, kCdvdSrhBuffMax);
     EXPECT_STREQ(iosCdvdSrhBuff[1].name, ("\\DFDATAS\\" + std::string(28, 'K') + ";1").c_str());
     EXPECT_STREQ(iosCdvdSrhBuff[2].name, "\\DFDATAS\\F0;1");
@@ -173,9 +174,9 @@ TEST_F(Disc, MissingFileGivesResult100AndLeavesTheCache) {
         int before = IOSCdvdSrhBuff_cnt;
         for (int i = 0; i < 2; i++) {
             ReadPlan plan{{16}};
-            testing::internal::CaptureStdout();
+            stdoutCaptureBegin();
             EXPECT_EQ(load("nope.bin", &plan), CDVD_RESULT_NOT_FOUND);
-            EXPECT_NE(testing::internal::GetCapturedStdout().find("file \\NOPE.BIN;1 not found\n"),
+            EXPECT_NE(stdoutCaptureEnd().find("file \\NOPE.BIN;1 not found\n"),
                       std::string::npos);
             EXPECT_EQ(plan.calls, 0);
         }
@@ -205,9 +206,9 @@ TEST_F(Disc, ReadErrorsAreRetriedOncePerVerticalBlank) {
         cdvdHostFailReads(3);
         uint64_t f0 = krnFieldCount();
         ReadPlan plan{{5000}};
-        testing::internal::CaptureStdout();
+        stdoutCaptureBegin();
         ASSERT_EQ(load("r.bin", &plan), 0);
-        std::string out = testing::internal::GetCapturedStdout();
+        std::string out = stdoutCaptureEnd();
         EXPECT_EQ(plan.out, data);
         size_t outs = 0;
         for (size_t p = out.find("out 0\n"); p != std::string::npos; p = out.find("out 0\n", p + 1)) outs++;
@@ -222,9 +223,9 @@ TEST_F(Disc, ReadsPastTheFileEndGiveZerosAndAreFlagged) {
     writeArchive();
     run([&] {
         ReadPlan plan{{5, 4096}};
-        testing::internal::CaptureStdout();
+        stdoutCaptureBegin();
         ASSERT_EQ(load("s.bin", &plan), 0);
-        std::string out = testing::internal::GetCapturedStdout();
+        std::string out = stdoutCaptureEnd();
         EXPECT_EQ(plan.out.substr(0, 5), "short");
         EXPECT_EQ(plan.out.substr(5), std::string(4096, '\0'));
         EXPECT_NE(out.find("read over the end"), std::string::npos);

@@ -1,5 +1,5 @@
 // Direct whole-file reads outside the disc manager.
-#include "tests/ios/cdvd_fixture.hpp"
+#include "tests/ios/ios_fixture.hpp"
 
 #include "src/ios/ios_file.hpp"
 

@@ -1,5 +1,6 @@
 // Partitions and tracked blocks: the start-up set, split and merge, alignment, reset, resize,
 // the segment arena and the delayed free.
+#include "support/stdout_capture.hpp"
 #include "platform/mainmem.hpp"
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
@@ -165,9 +166,9 @@ TEST_F(MemoryTest, ReallocShrinksAndGrowsInPlace) {
     EXPECT_EQ(iosMallocFreeBytes(p), before - 4096);
     void* b = iosMalloc(p, 16);
     (void)b;
-    testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     EXPECT_EQ(iosRealloc(a, 100), nullptr); // the following block is in use
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "mem:realloc; not support yet\n");
+    EXPECT_EQ(stdoutCaptureEnd(), "mem:realloc; not support yet\n");
 }
 
 TEST_F(MemoryTest, DelayedFreeFreesTwoFramesLaterAndRefusesAFullList) {

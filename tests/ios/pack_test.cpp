@@ -1,5 +1,6 @@
 // Pack loads: dispatch by extension, plain and deflated forms, damaged packs.
-#include "tests/ios/cdvd_fixture.hpp"
+#include "support/stdout_capture.hpp"
+#include "tests/ios/ios_fixture.hpp"
 
 #include "src/ios/ios_pack.hpp"
 #include "src/ios/ios_status.hpp"
@@ -69,12 +70,12 @@ TEST_F(Pack, DeflatedAndPlainFormsGiveTheSameLoaderCalls) {
     writeArchive();
     put("DATAS/P.BIN", packWrite(ms));
     run([&] {
-        testing::internal::CaptureStdout();
+        stdoutCaptureBegin();
         iosCdvdLoadPackFile(1, GetDataFileName2("P", 1), 1);
         auto df = trace;
         trace.clear();
         iosCdvdLoadPackFile(0, GetDataFileName2("P", 0), 1);
-        std::string out = testing::internal::GetCapturedStdout();
+        std::string out = stdoutCaptureEnd();
         EXPECT_EQ(df, expectedTrace(ms, 1));
         EXPECT_EQ(trace, df);
         EXPECT_EQ(systemStatus.TOTAL_LOAD_FILES, int32_t(ms.size()));
@@ -128,9 +129,9 @@ TEST_F(Pack, DamagedPacksAreRefusedOrStoppedWithAConsoleLine) {
     run([&] {
         for (auto& c : cases) {
             trace.clear();
-            testing::internal::CaptureStdout();
+            stdoutCaptureBegin();
             iosCdvdLoadPackFile(c.inflate, (std::string("DFDATAS/") + c.name).c_str(), 0);
-            std::string out = testing::internal::GetCapturedStdout();
+            std::string out = stdoutCaptureEnd();
             EXPECT_NE(out.find(c.line), std::string::npos) << c.name;
             EXPECT_LE(trace.size(), c.maxCalls) << c.name;
             auto expect = expectedTrace(ms, 0);

@@ -1,5 +1,6 @@
 // Thread layer and message queues over the kernel: return priorities, self-destroy, stacks
 // from partitions, own queues, queue limits and order, the I/O-processor shortfall probe.
+#include "support/stdout_capture.hpp"
 #include "platform/iop.hpp"
 #include "platform/kernel.hpp"
 #include "qr_ids.hpp"
@@ -173,15 +174,15 @@ TEST(Semaphore, RecordWrappersReportKernelResults) {
         iosSemaCreate(&s, 1, 1, 0);
         EXPECT_EQ(iosSemaWait(&s), 0);
         EXPECT_EQ(iosSemaSignal(&s), 0);
-        testing::internal::CaptureStdout();
+        stdoutCaptureBegin();
         EXPECT_LT(iosSemaSignal(&s), 0); // already at its maximum
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "sem: signal error? " + std::to_string(s.id) + "\n");
+        EXPECT_EQ(stdoutCaptureEnd(), "sem: signal error? " + std::to_string(s.id) + "\n");
         iosSemaReferStatus(&s);
         EXPECT_EQ(s.status.currentCount, 1);
         iosSemaDelete(&s);
-        testing::internal::CaptureStdout();
+        stdoutCaptureBegin();
         EXPECT_LT(iosSemaWait(&s), 0);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "sem: wait error? " + std::to_string(s.id) + "\n");
+        EXPECT_EQ(stdoutCaptureEnd(), "sem: wait error? " + std::to_string(s.id) + "\n");
     });
 }
 
@@ -189,13 +190,13 @@ TEST(IopHeap, ShortfallIsRecordedThenMeasuredAndTheProbeIsGivenBack) {
     quvDaxInitWoxHeap();
     woxBuffOver = 0;
     iopSetHeapLimit(100000);
-    testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     EXPECT_EQ(iosDaxAllocWoxHeapDebug(163856, "ios/ios", 1), 0u);
     EXPECT_EQ(woxBuffOver, 163856);
     uint32_t freeBefore = iopHeapFreeBytes();
     // 200,000 bytes against 100,000 free: the probe starts at 200,000 - 163,856.
     EXPECT_EQ(iosDaxAllocWoxHeapDebug(200000, "x", 2), 0u);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(stdoutCaptureEnd(),
               "iosDaxAllocWoxHeapDebug: ios/ios 1 not alloc\niosDaxAllocWoxHeapDebug: x 2 not alloc\n");
     EXPECT_EQ(woxBuffOver, 163856);
     EXPECT_EQ(iopHeapFreeBytes(), freeBefore);

@@ -1,6 +1,7 @@
 // A headless boot runs the object manager and the display pass once every game frame.
+#include "support/stdout_capture.hpp"
 #include "platform/host.hpp"
-#include "tests/isys/isys_test_util.hpp"
+#include "tests/isys/isys_fixture.hpp"
 
 #include "src/main/sys_main.hpp"
 
@@ -31,7 +32,7 @@ TEST(IsysBoot, HeadlessBootRunsTheObjectManagerEveryFrame) {
     hostOptions().frames = kFrames;
     sysTestFrameHook = frameHook;
     trace.clear();
-    ::testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     int rc = krnRun(
         [](void*) {
             char name[] = "qr";
@@ -39,7 +40,7 @@ TEST(IsysBoot, HeadlessBootRunsTheObjectManagerEveryFrame) {
             gameMain(1, av);
         },
         nullptr, 1, 100000);
-    ::testing::internal::GetCapturedStdout();
+    stdoutCaptureEnd();
     ASSERT_EQ(rc, 0);
     ASSERT_GE(hookFrames, 2);
     std::string expected;

@@ -1,5 +1,6 @@
 // Object pool, priority lists, kind chains and searches.
-#include "tests/isys/isys_test_util.hpp"
+#include "support/stdout_capture.hpp"
+#include "tests/isys/isys_fixture.hpp"
 
 #include <unistd.h>
 
@@ -106,10 +107,10 @@ TEST_F(GObjTest, AddGivesAFreshObjectInAReusedEntry) {
 
 TEST_F(GObjTest, FullPoolRefusesTheNextAddWithAMessage) {
     for (int i = 0; i < GOBJ_POOL_SIZE; i++) ASSERT_NE(isysGObjAdd(nullptr, GOBJ_LINK_0, 0), nullptr) << i;
-    ::testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     EXPECT_EQ(isysGObjAdd(nullptr, GOBJ_LINK_0, 0), nullptr);
     EXPECT_EQ(isysGObjAddHead(nullptr, GOBJ_LINK_0, 0), nullptr);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "isys:not enough memory for GObj\n");
+    EXPECT_EQ(stdoutCaptureEnd(), "isys:not enough memory for GObj\n");
 }
 
 TEST_F(GObjTest, KindChainsKeepTheirOrderThroughRemovalAndKindChange) {

@@ -1,5 +1,6 @@
 // Display lists and the camera display list: sorted inserts, console lines, relinking.
-#include "tests/isys/isys_test_util.hpp"
+#include "support/stdout_capture.hpp"
+#include "tests/isys/isys_fixture.hpp"
 
 #include <cstdio>
 
@@ -17,9 +18,9 @@ struct DlTest : IsysTest {
     std::string cameras() { return dlOrder(gobj_camera_dl_link_head, gobj_camera_dl_link_tail); }
     // Links with the console lines captured.
     std::string link(GObj* gop, int dl_link, uint32_t pri) {
-        ::testing::internal::CaptureStdout();
+        stdoutCaptureBegin();
         isysGObjLinkObjDL(gop, tagObj, dl_link, pri, 1);
-        return ::testing::internal::GetCapturedStdout();
+        return stdoutCaptureEnd();
     }
     static std::string line(const char* text, const void* p) {
         char buf[64];
@@ -42,9 +43,9 @@ TEST_F(DlTest, SortedLinkReportsWhereTheObjectWent) {
     EXPECT_EQ(order(2), "bedac");
     EXPECT_EQ(a->dl_link, 2);
     EXPECT_EQ(a->display_func, tagObj);
-    ::testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     isysGObjMoveObjDL(b, 2, 99);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), line("add to tail", nullptr));
+    EXPECT_EQ(stdoutCaptureEnd(), line("add to tail", nullptr));
     EXPECT_EQ(order(2), "edacb");
 }
 
@@ -53,12 +54,12 @@ TEST_F(DlTest, HeadVariantsGoBeforeEqualsSilently) {
     GObj* b = obj('b');
     GObj* c = obj('c');
     GObj* d = obj('d');
-    ::testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     isysGObjLinkObjDLHead(a, tagObj, 1, 4, 1);
     isysGObjLinkObjDLHead(b, tagObj, 1, 4, 1);
     isysGObjLinkObjDLHead(c, tagObj, 1, 9, 1);
     isysGObjLinkObjDLHead(d, tagObj, 1, 9, 1);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(stdoutCaptureEnd(), "");
     EXPECT_EQ(order(1), "badc");
     isysGObjMoveObjDLHead(a, 1, 9);
     EXPECT_EQ(order(1), "badc");
@@ -129,14 +130,14 @@ TEST_F(DlTest, CameraListIsSortedAndLeavesTheListNumber) {
     GObj* c = obj('c');
     GObj* d = obj('d');
     GObj* e = obj('e');
-    ::testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     a->dl_link = 6;
     isysGObjLinkCameraDL(a, tagObj, 3, 0xf, 1);
     isysGObjLinkCameraDL(b, nullptr, 3, 0x1, 2);
     isysGObjLinkCameraDLHead(c, nullptr, 3, 0x1, 2);
     isysGObjLinkCameraDLAfterGObj(d, tagObj, 0x2, 4, a);
     isysGObjLinkCameraDLBeforeGObj(e, tagObj, 0x2, 4, c);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(stdoutCaptureEnd(), "");
     EXPECT_EQ(cameras(), "ecadb");
     EXPECT_EQ(a->dl_link, 6);
     EXPECT_EQ(a->target_link, 0xfu);

@@ -1,5 +1,6 @@
 // Object processes: order, pause, the pool limit, thread processes and their removal.
-#include "tests/isys/isys_test_util.hpp"
+#include "support/stdout_capture.hpp"
+#include "tests/isys/isys_fixture.hpp"
 
 using namespace isystest;
 
@@ -47,9 +48,9 @@ TEST_F(ProcTest, FullPoolRefusesTheNextAddWithThePoolListing) {
     GObj* gop = addNamed('o');
     for (int i = 0; i < GOBJPROC_POOL_SIZE; i++)
         ASSERT_NE(addProc(gop, "", IOS_PRI_GOBJPROC_0), nullptr) << i;
-    ::testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     EXPECT_EQ(isysGObjProcAdd(gop, tagProc, GOBJPROC_EXEC_FUNC, IOS_PRI_GOBJPROC_0), nullptr);
-    std::string out = ::testing::internal::GetCapturedStdout();
+    std::string out = stdoutCaptureEnd();
     const std::string head = "isys:not enough memory for GObj\n";
     ASSERT_EQ(out.compare(0, head.size(), head), 0);
     std::vector<std::string> lines;

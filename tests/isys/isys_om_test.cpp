@@ -1,6 +1,7 @@
 // The object manager's passes, the display pass through the cameras, mail, and walks that
 // survive removals made by the code they run.
-#include "tests/isys/isys_test_util.hpp"
+#include "support/stdout_capture.hpp"
+#include "tests/isys/isys_fixture.hpp"
 
 using namespace isystest;
 
@@ -45,7 +46,7 @@ TEST_P(OmRuns, ObjectRunsAndIsDrawnOnlyWhenItsListItAndThePauseAllow) {
     const RunCase& c = GetParam();
     GObj* gop = addNamed('o', GOBJ_LINK_2, 0, beforeTag);
     addProc(gop, "p", IOS_PRI_GOBJPROC_3);
-    ::testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     isysGObjLinkObjDL(gop, tagObj, GOBJ_LINK_2, 0, 1);
     GObj* cam = isysGObjAdd(nullptr, GOBJ_LINK_0, 0);
     isysGObjLinkCameraDL(cam, nullptr, 0, 0xff, 1);
@@ -56,7 +57,7 @@ TEST_P(OmRuns, ObjectRunsAndIsDrawnOnlyWhenItsListItAndThePauseAllow) {
     systemStatus.GAME_PAUSE = c.pause;
     iosOmMain();
     iosOmCreateDL();
-    ::testing::internal::GetCapturedStdout();
+    stdoutCaptureEnd();
     bool drawn = c.listOn && c.active;
     EXPECT_EQ(trace, std::string(c.runs ? "Bop" : "") + (drawn ? "o" : ""));
 }
@@ -77,7 +78,7 @@ void camTag(GObj* cam) {
 }
 
 TEST_F(OmTest, EveryCameraDrawsTheObjectsItsMasksSelect) {
-    ::testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     GObj* camA = addNamed('A');
     GObj* camB = addNamed('B');
     isysGObjLinkCameraDL(camB, camTag, 2, 1u << 1, 2);
@@ -89,7 +90,7 @@ TEST_F(OmTest, EveryCameraDrawsTheObjectsItsMasksSelect) {
     isysGObjLinkObjDL(x, tagObj, 1, 4, 3);
     isysGObjLinkObjDL(z, tagObj, 3, 0, 1);
     isysGObjActiveLink(GOBJ_LINK_3, 0);
-    ::testing::internal::GetCapturedStdout();
+    stdoutCaptureEnd();
     iosOmCreateDL();
     EXPECT_EQ(trace, "[A]x[B]xy");
     // Without list 0 running the cameras' own display functions are skipped.

@@ -1,5 +1,6 @@
 // The frame loop on the virtual clock: frame counts at each frame step and video standard, a
 // late frame, a busy rasteriser, the launcher's media type, the start-stage clamp.
+#include "support/stdout_capture.hpp"
 #include "platform/cdvd.hpp"
 #include "platform/host.hpp"
 #include "platform/kernel.hpp"
@@ -63,9 +64,9 @@ class FrameSteps : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(FrameSteps, EveryBoundaryShowsAFrameFromTheSecondOn) {
     StepCase c = GetParam();
-    testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     runGame(300, c.vsync, c.step);
-    std::string log = testing::internal::GetCapturedStdout();
+    std::string log = stdoutCaptureEnd();
     EXPECT_EQ(GlobalTimer, 300);
     // The boundary that starts the first frame finds no finished frame: it only wakes Main.
     // From then on every boundary shows one.
@@ -132,9 +133,9 @@ TEST(FrameLoop, LauncherMediaTypeSelectsTheDiscMedia) {
         int media;
     };
     for (Case c : {Case{"0", 1}, Case{"1", 2}, Case{"7", 2}}) {
-        testing::internal::CaptureStdout();
+        stdoutCaptureBegin();
         runGame(2, 0, 2, {"0", "0", "0", "0", "0", c.value});
-        std::string log = testing::internal::GetCapturedStdout();
+        std::string log = stdoutCaptureEnd();
         EXPECT_EQ(iosCdvdMediaType, c.media) << c.value;
         EXPECT_NE(log.find(std::string("MEDIA TYpE ") + c.value + "\n"), std::string::npos);
     }
@@ -147,9 +148,9 @@ TEST(FrameLoop, LaterLauncherLanguageMapping) {
         int code;
     };
     for (Case c : {Case{"0", 2}, Case{"1", 3}, Case{"2", 4}, Case{"3", 6}, Case{"4", 5}, Case{"9", 2}}) {
-        testing::internal::CaptureStdout();
+        stdoutCaptureBegin();
         runGame(2, 1, 2, {c.value});
-        std::string log = testing::internal::GetCapturedStdout();
+        std::string log = stdoutCaptureEnd();
         EXPECT_NE(log.find("LANGUAGE " + std::to_string(c.code) + "\n"), std::string::npos) << c.value;
     }
 }

@@ -3,7 +3,7 @@
 
 #include "src/math/matrix.hpp"
 #include "src/math/sintable.hpp"
-#include "tests/math/math_test_util.hpp"
+#include "tests/math/math_fixture.hpp"
 
 #include <cmath>
 

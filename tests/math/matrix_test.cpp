@@ -5,7 +5,7 @@
 #include "qr_config.hpp"
 #include "src/math/drive.hpp"
 #include "src/math/sintable.hpp"
-#include "tests/math/math_test_util.hpp"
+#include "tests/math/math_fixture.hpp"
 
 #include <cmath>
 #include <cstring>

@@ -1,10 +1,11 @@
 // Quaternions: product order, rotation sense, matrix conversion, slerp, mirroring, the stack.
+#include "support/stdout_capture.hpp"
 #include "src/math/quaternion.hpp"
 
 #include "qr_config.hpp"
 #include "src/math/matrix.hpp"
 #include "src/math/sintable.hpp"
-#include "tests/math/math_test_util.hpp"
+#include "tests/math/math_fixture.hpp"
 
 #include <cmath>
 #include <string>
@@ -237,34 +238,34 @@ TEST_F(QuaternionOps, MirrorAndRegularize) {
 }
 
 TEST(QuaternionStack, MisuseIsReportedAndClamped) {
-    testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     stackPtr = -1; // as loaded, before the first stage start
     PushQuaternion();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Quaternion stack not initialized.\n");
+    EXPECT_EQ(stdoutCaptureEnd(), "Quaternion stack not initialized.\n");
     EXPECT_EQ(stackPtr, 1);
     expectVecEq(GetCurrentQuaternion(), IdentityQuaternion);
 
     InitQuaternionDrive();
-    testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     for (int i = 1; i <= 63; i++) {
         PushQuaternion();
         RotCurrentQuaternionX(100 * i);
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(stdoutCaptureEnd(), "");
     EXPECT_EQ(stackPtr, 63);
     Quaternion e62;
     CopyQuaternion(e62, GetLastQuaternion());
-    testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     PushQuaternion(); // the 65th entry
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Quaternion stack overflow!!\n");
+    EXPECT_EQ(stdoutCaptureEnd(), "Quaternion stack overflow!!\n");
     EXPECT_EQ(stackPtr, 63);
     expectVecEq(GetCurrentQuaternion(), e62);
 
     InitQuaternionDrive();
-    testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     PopQuaternion();
     const float* last = GetLastQuaternion(); // no entry below: the bottom one, reported
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(stdoutCaptureEnd(),
               "Quaternion stack underflow!!\nQuaternion stack underflow!!\n");
     EXPECT_EQ(stackPtr, 0);
     EXPECT_EQ(last, GetCurrentQuaternion());

@@ -1,8 +1,9 @@
 // Sine tables and the gv / fz geometry routines.
+#include "support/stdout_capture.hpp"
 #include "src/math/sintable.hpp"
 
 #include "src/math/drive.hpp"
-#include "tests/math/math_test_util.hpp"
+#include "tests/math/math_fixture.hpp"
 
 #include <cfloat>
 #include <cmath>
@@ -113,11 +114,11 @@ TEST_F(SinTable, InterpolationAndSteps) {
     _InterGV(out, a, b, 0.0f, 0.0f); // no ratio: stays at a
     expectVecEq(out, a);
 
-    testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     quvZoq0FVECTOR keep = {7, 7, 7, 7};
     _InterGV(keep, nullptr, b, 1.0f, 1.0f);
     _InterGV(nullptr, a, b, 1.0f, 1.0f);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "error!\nerror!\n");
+    EXPECT_EQ(stdoutCaptureEnd(), "error!\nerror!\n");
     expectVecEq(keep, {7, 7, 7, 7});
 
     quvZoq0FVECTOR m = {0, 0, 0, 5};
@@ -214,10 +215,10 @@ TEST_F(SinTable, LineDistances) {
 TEST_F(SinTable, ConsolePrinters) {
     const quvZoq0FVECTOR v = {1, -2.5f, 0, 1234.5678f};
     const quvZoq0FMATRIX m = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-    testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     fzShowV(v);
     fzShowM(m);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = stdoutCaptureEnd();
     EXPECT_EQ(out, "     1.000     -2.500      0.000   1234.568 \n"
                    "[0]:      1.000      0.000      0.000      0.000 \n"
                    "[1]:      0.000      1.000      0.000      0.000 \n"

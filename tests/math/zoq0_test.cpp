@@ -1,7 +1,7 @@
 // Vector-unit-0 operations: composition order, rigid inverse, normalising, perspective modes.
 #include "src/math/zoq0.hpp"
 
-#include "tests/math/math_test_util.hpp"
+#include "tests/math/math_fixture.hpp"
 
 #include <cmath>
 #include <limits>

@@ -4,6 +4,7 @@
 
 #include "platform/dma.hpp"
 #include "qr_config.hpp"
+#include "src/render/render_heap.hpp"
 #include "src/render/dl.hpp"
 
 #include <vector>

@@ -6,6 +6,7 @@
 #include "qr_config.hpp"
 #include "src/debug/debug_print.hpp"
 #include "src/ios/ios_memory.hpp"
+#include "src/render/render_heap.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/font.hpp"
 #include "src/render/tex.hpp"

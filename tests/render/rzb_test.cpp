@@ -1,5 +1,6 @@
 // Rasteriser base and post effects: the busy test's reset, the reduction, the background
 // colour, fade, letterbox and veil frame counts and pixels, and the blur.
+#include "support/stdout_capture.hpp"
 #include "render_fixture.hpp"
 
 #include "qr_config.hpp"
@@ -23,10 +24,10 @@ TEST_F(RasteriserBase, EleventhBusyTestInARowResets) {
         for (Case c : {Case{10, false}, Case{11, true}, Case{12, true}}) {
             uint32_t frames = frame_count;
             rzbTestSetBusy(c.busy);
-            testing::internal::CaptureStdout();
+            stdoutCaptureBegin();
             int busyAnswers = 0;
             while (rzb_SyncRZSystem()) busyAnswers++;
-            std::string log = testing::internal::GetCapturedStdout();
+            std::string log = stdoutCaptureEnd();
             EXPECT_EQ(busyAnswers, c.busy);
             EXPECT_EQ(log.find("reset rz\n") != std::string::npos, c.reset) << c.busy;
             // The reset swaps the frame in hand.
@@ -37,10 +38,10 @@ TEST_F(RasteriserBase, EleventhBusyTestInARowResets) {
         while (rzb_SyncRZSystem()) {
         }
         rzbTestSetBusy(6);
-        testing::internal::CaptureStdout();
+        stdoutCaptureBegin();
         while (rzb_SyncRZSystem()) {
         }
-        EXPECT_EQ(testing::internal::GetCapturedStdout().find("reset rz"), std::string::npos);
+        EXPECT_EQ(stdoutCaptureEnd().find("reset rz"), std::string::npos);
     });
 }
 

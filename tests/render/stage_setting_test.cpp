@@ -1,5 +1,6 @@
 // Stage settings: the .ssb record read back from the writer, size checks, zoom easing, the
 // view-to-screen projection and the box test.
+#include "support/stdout_capture.hpp"
 #include "render_fixture.hpp"
 
 #include "qr_config.hpp"
@@ -43,9 +44,9 @@ TEST(StageSettingFile, MemberOfTheWrongSizeIsRefused) {
     StageSetting before = GlobalStageSetting;
     GlobalStageSetting.ZoomOffset = 250;
     for (const std::string& bad : {other, good.substr(0, 100), good + "x"}) {
-        testing::internal::CaptureStdout();
+        stdoutCaptureBegin();
         EXPECT_EQ(rzb_SetStageSettingFile(bad.data(), int(bad.size())), -1);
-        std::string log = testing::internal::GetCapturedStdout();
+        std::string log = stdoutCaptureEnd();
         EXPECT_NE(log.find("(filesize:" + std::to_string(bad.size()) +
                            " correctsize:" + std::to_string(kStageSettingBytes) + ")"),
                   std::string::npos)

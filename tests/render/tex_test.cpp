@@ -4,6 +4,7 @@
 #include "src/debug/debug_print.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/math/sintable.hpp"
+#include "src/render/render_heap.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/tex.hpp"
 #include "src/render/tex_anim.hpp"

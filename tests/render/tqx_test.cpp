@@ -1,5 +1,6 @@
 // 2-D packets: direct and vector-unit forms give the same pixels; strip drop rules; register
 // settings.
+#include "support/stdout_capture.hpp"
 #include "render_fixture.hpp"
 
 #include "platform/rast.hpp"
@@ -153,12 +154,12 @@ TEST_F(Packets2D, RegisterSettings) {
 
 TEST_F(Packets2D, OnePacketOpenAtATime) {
     run([] {
-        testing::internal::CaptureStdout();
+        stdoutCaptureBegin();
         tqx_EndPacket();
         tqx_SetRzReg(RAST_PRIM, 0);
         tqx_StartPacketPri(DL_NORMAL);
         tqx_StartPacketPri(DL_EFFECTS);
-        std::string log = testing::internal::GetCapturedStdout();
+        std::string log = stdoutCaptureEnd();
         EXPECT_EQ(tqx_CheckOpen(), 1);
         if constexpr (!kLater) {
             EXPECT_NE(log.find("tqx not open 0\n"), std::string::npos);

@@ -7,7 +7,7 @@
 #include "src/render/rzb_post.hpp"
 #include "src/stage/stgmgr.hpp"
 #include "src/stage/yebmisc.hpp"
-#include "stage/stage_boot_util.hpp"
+#include "stage/stage_fixture.hpp"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "platform/cdvd.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
 #include "src/stage/yebmisc.hpp"
-#include "stage/stage_boot_util.hpp"
+#include "stage/stage_fixture.hpp"
 
 #include <string>
 

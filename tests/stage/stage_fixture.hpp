@@ -2,6 +2,7 @@
 // frame of Main (frame numbers from 1), for tests of the stage switch and bring-up.
 #pragma once
 
+#include "support/stdout_capture.hpp"
 #include "platform/host.hpp"
 #include "platform/kernel.hpp"
 #include "src/main/sys_main.hpp"
@@ -30,7 +31,7 @@ inline std::string bootGame(int frames, std::function<void(int)> hook) {
         ++frameNo;
         if (onFrame) onFrame(frameNo);
     };
-    testing::internal::CaptureStdout();
+    stdoutCaptureBegin();
     int rc = krnRun(
         [](void*) {
             static char name[] = "qr";
@@ -38,7 +39,7 @@ inline std::string bootGame(int frames, std::function<void(int)> hook) {
             gameMain(1, av);
         },
         nullptr, 1, 100000);
-    std::string log = testing::internal::GetCapturedStdout();
+    std::string log = stdoutCaptureEnd();
     EXPECT_EQ(rc, 0);
     return log;
 }
