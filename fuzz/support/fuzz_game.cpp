@@ -13,6 +13,7 @@
 #include "src/ios/ios_thread.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/render/dl.hpp"
+#include "src/render/render_heap.hpp"
 #include "src/render/rzb.hpp"
 #include "src/render/rzb_view.hpp"
 #include "src/render/tex.hpp"
