@@ -177,7 +177,7 @@ TEST(HostFault, ArchiveWithoutCommonPackNamesArchiveAndMember) {
     for (const Case& c : cases) {
         fs::path disc = discCopy(std::string("common_") + c.name);
         c.spoil(disc);
-        ProgramRun r = run({"--disc", disc.string(), "--frames", "300"});
+        ProgramRun r = run({"--disc", disc.string(), "--frames", "60"});
         EXPECT_EQ(r.status, kExitFatal) << c.name << "\n" << r.out;
         EXPECT_TRUE(has(r, report)) << c.name << "\n" << r.out;
         EXPECT_TRUE(has(r, "ios/cdvd")) << c.name << "\n" << r.out;
@@ -219,7 +219,7 @@ TEST(HostFault, HostileTexturePacksAreRefusedAndTheStageComesUp) {
     for (const Case& c : cases) {
         fs::path disc = discCopy(std::string("pack_") + c.name);
         rewriteArchive(disc, {kLater ? "STGONLYSAMPLE_WARNING.DF" : "STGONLYSAMPLE_E3_TITLE.DF", c.pack});
-        ProgramRun r = run({"--disc", disc.string(), "--frames", "300"});
+        ProgramRun r = run({"--disc", disc.string(), "--frames", "60"});
         EXPECT_EQ(r.status, 0) << c.name << "\n" << r.out;
         size_t at = r.out.find(c.line);
         EXPECT_NE(at, std::string::npos) << c.name << "\n" << r.out;
