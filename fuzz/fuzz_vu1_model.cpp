@@ -1,7 +1,8 @@
-// The model programs on any vector-interface stream: the first byte chooses the program (kinds
-// 1 to 3) and its drawing entry; the rest is fed as codes and data after the program's upload,
-// its double buffer, a common block and the matrix and light entries, so that unpacked pieces,
-// matrices, node addresses and continue codes all come from the input.
+// The model programs on any vector-interface stream: the strip pieces they read come from model
+// files. Input: one byte choosing the program (kinds 1 to 3, bits 0-1) and its drawing entry
+// (bits 2-3), then the stream, fed after the program's upload, its double buffer, a common
+// block, flat matrices, lights and nodes, and the start of the drawing entry; pieces, continue
+// codes, further matrices and node addresses all come from the input.
 #include "microcode/microcode.hpp"
 #include "platform/rast.hpp"
 #include "platform/vram.hpp"
@@ -10,7 +11,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +27,7 @@ void putQw(uint32_t qw, const float (&f)[4]) {
 
 void setUp(uint32_t kind) {
     rastReset();
+    vramClear();
     vu1ifReset();
     size_t qw = 0;
     const uint32_t* img = static_cast<const uint32_t*>(mcProgramImage(kind, &qw));
@@ -47,21 +48,33 @@ void setUp(uint32_t kind) {
                                {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     for (uint32_t i = 0; i < 12; i++) putQw(4 + i, rows[i]);
     feed({vu1ifCode(VU1IF_BASE, 0, 256), vu1ifCode(VU1IF_OFFSET, 0, 384)});
+    // Matrices (rigid: local-to-screen, -clip, -view; skinned: two identity nodes), then lights.
+    const float flat[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 2048, 2048, 1000, 1};
+    const float unit[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::vector<uint32_t> w;
+    auto put = [&](const float* f, int n) {
+        for (int i = 0; i < n; i++) w.push_back(std::bit_cast<uint32_t>(f[i]));
+    };
+    if (kind == MC_KIND_CLUSTER) {
+        w = {vu1ifCode(0x6c, 9, 0x8000), 9, 0, 0, std::bit_cast<uint32_t>(1.0f)};
+        put(unit, 16), put(unit, 16);
+    } else {
+        w = {vu1ifCode(0x6c, 12, 0x8000)};
+        put(flat, 16), put(unit, 16), put(unit, 16);
+    }
+    w.push_back(vu1ifCode(VU1IF_MSCAL, 0, 16));
+    w.push_back(vu1ifCode(0x6c, 8, 0x8000));
+    put(unit, 16), put(unit, 16);
+    w.push_back(vu1ifCode(VU1IF_MSCAL, 0, 18));
+    vu1ifFeed(w.data(), w.size());
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool started = [] {
-        std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
-        vramClear();
-        mcRegisterPrograms();
-        return true;
-    }();
-    (void)started;
     if (size < 1) return 0;
     static const uint32_t kEntries[3][4] = {{32, 34, 36, 32}, {32, 34, 36, 38}, {20, 22, 24, 20}};
-    uint32_t kind = 1 + data[0] % 3;
+    uint32_t kind = 1 + (data[0] & 3) % 3;
     uint32_t entry = kEntries[kind - 1][(data[0] >> 2) & 3];
     setUp(kind);
     feed({vu1ifCode(VU1IF_MSCALF, 0, entry)});

@@ -114,14 +114,14 @@ void sendSkin(float fade, const std::vector<M4>& nodes) {
 }
 
 // The common block with our own world-to-screen and clip-to-screen.
-void sendCommon(const M4& worldScreen, const M4& clipToScreen = clipScreen()) {
+void sendCommon(const M4& worldScreen, const M4& clipToScreen = clipScreen(), const M4& viewSun = identity()) {
     std::vector<uint32_t> w;
     for (float f : {0.0f, 0.0f, 0.0f, 1.0f, 4095.0f, 4095.0f, 0.0f, 16777215.0f, 0.0f, 0.0f, 0.0f, 0.0f})
         w.push_back(std::bit_cast<uint32_t>(f));
     uint64_t fan[2] = {rastTag(0, true, true, 0x5d, RAST_FLG_PACKED, 3),
                        uint64_t(RAST_ST) | uint64_t(RAST_RGBAQ) << 4 | uint64_t(RAST_XYZ2) << 8};
     for (uint64_t x : fan) w.push_back(uint32_t(x)), w.push_back(uint32_t(x >> 32));
-    putWords(w, worldScreen), putWords(w, clipToScreen), putWords(w, identity());
+    putWords(w, worldScreen), putWords(w, clipToScreen), putWords(w, viewSun);
     callPacket(0x13000000, 0x6c100000, w, 0);
 }
 
@@ -214,7 +214,7 @@ constexpr Rgb kBg{10, 20, 30};
 
 // Draws every packet of the model's first object in list 0 with the given clip kind (the
 // matrices and lights are sent before).
-void drawModel(PObj* o, int clipKind) {
+void drawModel(PObj* o, int clipKind, int extraMap = 0) {
     PolygonPacketObject& e = polygonObjects(o)[0];
     for (PolygonPacket* p = e.polyPacTable0; p; p = p->next) {
         if (p->texNo >= 0) tex_TransTexture(p->texNo, DL_NORMAL);
@@ -222,7 +222,12 @@ void drawModel(PObj* o, int clipKind) {
         dl_SetDLPriority(DL_NORMAL);
         dl_OpenDma(DL_MODE_REF, dl_Addr(&m.MatPac, sizeof m.MatPac), 6);
         dl_CloseDma();
-        reg_chooseMicroCode(&m, clipKind, DL_NORMAL);
+        if (extraMap == 1)
+            reg_chooseSpecularMicroCode(int(m.ModelType), clipKind, DL_NORMAL);
+        else if (extraMap == 2)
+            reg_chooseReflectionMicroCode(int(m.ModelType), clipKind, DL_NORMAL);
+        else
+            reg_chooseMicroCode(&m, clipKind, DL_NORMAL);
         dl_SetDLPriority(DL_NORMAL);
         dl_OpenDma(DL_MODE_REF, dl_Addr(p->polyPac, p->sizeofPolyPac), p->sizeofPolyPac / 16);
         dl_CloseDma();
@@ -492,6 +497,57 @@ TEST_F(ModelPrograms, SkinningBlendsTwoNodesAndFades) {
         EXPECT_EQ(at(0, 60 - 40), kBg);   // where the straight top would be
         EXPECT_EQ(alphaAt(0, -35), 127u);
     });
+}
+
+// Extra passes: texture coordinates from the normal (38: view space; 34: through the
+// view-to-sun block), and the highlight of skinned entry 24.
+TEST_F(ModelPrograms, ReflectionSpecularCoordinatesAndHighlight) {
+    struct Case {
+        W4NVECTOR normal;
+        int extra;
+        bool mirrorSun;
+        RGBA texel; // u, v = 0.5 + 0.5 n.x, 0.5 - 0.5 n.y
+    };
+    const Case cases[] = {
+        {{0, 0, -1, 0}, 2, false, quadTexel(1, 1)},           // 0.5, 0.5
+        {{-0.6f, 0.6f, -0.53f, 0}, 2, false, quadTexel(0, 0)}, // 0.2, 0.2
+        {{-0.6f, 0.6f, -0.53f, 0}, 1, true, quadTexel(1, 0)},  // sun mirrors x: 0.8, 0.2
+    };
+    for (const Case& c : cases) {
+        scene([&] {
+            loadPicture("fxcube", 2, 2, quadTexel);
+            W4nObjectSpec ob = object({quad(-10, -10, 10, 10)}, "fxcube", true);
+            ob.normal = {c.normal};
+            PObj* o = buildModel(W4nModelSpec{0, {ob}}, "fxcube");
+            ASSERT_NE(o, nullptr);
+            reg_transMicroCode(o->firstdobj, 1u << DL_NORMAL);
+            M4 sun = identity();
+            if (c.mirrorSun) sun[0][0] = -1;
+            sendCommon(identity(), clipScreen(), sun);
+            sendMatrix(flatScreen(1), flatClip(100), identity());
+            plainLight();
+            drawModel(o, 1, c.extra);
+            frame();
+            EXPECT_EQ(at(0, 0), rgb(c.texel)) << c.extra << " " << c.normal.x;
+        });
+    }
+    // Light 0 along the normal: entry 24 adds 255 x 1^16; entry 20 has no highlight.
+    for (int flag : {1, 0}) {
+        scene([&] {
+            debug_specular_flag = flag;
+            greyTexture("fxskin");
+            PObj* o = buildModel(skinStrip(true), "fxskin");
+            ASSERT_NE(o, nullptr);
+            reg_transMicroCode(o->firstdobj, 1u << DL_NORMAL);
+            sendCommon(flatScreen(1, 0, -40));
+            sendSkin(1.0f, {identity(), identity()});
+            sendLight(lightDir(0, 0, 1), lightCol(0, 0.5f));
+            drawModel(o, 0);
+            frame();
+            EXPECT_EQ(at(0, 0), flag ? (Rgb{255, 255, 255}) : (Rgb{100, 80, 60})) << flag;
+            debug_specular_flag = 1;
+        });
+    }
 }
 
 RGBA columnTexel(int x, int) {
