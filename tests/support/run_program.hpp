@@ -10,3 +10,6 @@ struct ProgramRun {
 };
 
 ProgramRun runProgram(const std::string& exe, const std::vector<std::string>& args);
+
+// The whole content of a file the run wrote (empty when it is missing).
+std::string fileBytes(const std::string& path);
