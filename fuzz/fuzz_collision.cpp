@@ -6,6 +6,7 @@
 #include "src/actor/fieldcollision.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/pobj.hpp"
+#include "src/render/render_heap.hpp"
 #include "src/stage/loader.hpp"
 
 #include <cstring>

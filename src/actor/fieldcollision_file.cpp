@@ -37,7 +37,7 @@ size_t alignUp(size_t n) { return (n + 15) & ~size_t(15); }
 } // namespace
 
 CollisionHead* collision_Parse(const void* buf, size_t size, void* (*alloc)(size_t), const char** why) {
-    if (!initializeFlag) InitTableSin();
+    InitTableSin(); // once: later calls return at once
     const char* dummy;
     if (!why) why = &dummy;
     const auto* b = static_cast<const uint8_t*>(buf);
