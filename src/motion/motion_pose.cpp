@@ -318,25 +318,24 @@ void sampleOrRest(MotionRotElem* dst, float* rootPos, int id, float frame, int n
 
 } // namespace
 
-void getNodeBlendedFloatingMotion(MotionRotElem* dstMot, float* dstRootPos, int motionID, float frame,
-                                  int nbNodes, const uint8_t* blendlessNodeFlag, const Skelton* skelton) {
-    const MotionKind& kind = motionKind[size_t(motionID)];
-    int row = kind.blendMotionID;
-    if (row < 0 || row >= kBlendMotionKindRows || blendMotionKind[size_t(row)].blendMotion == MOTION_NULL) {
-        std::printf("(%s)混ぜるモーションが定義されていません。\n", kind.motionName);
+void motionNodeBlend(const BlendMotionKind* table, int rows, int group, const char* motionName,
+                     MotionRotElem* dstMot, float* dstRootPos, float frame, int nbNodes,
+                     const uint8_t* blendlessNodeFlag, const Skelton* skelton) {
+    int row = group;
+    if (row < 0 || row >= rows || table[row].blendMotion == MOTION_NULL) {
+        std::printf("(%s)混ぜるモーションが定義されていません。\n", motionName);
         debug_assert(QR_MODULE, __LINE__);
     }
     MotionRotElem work[kMotionMaxNodes];
     if (nbNodes > kMotionMaxNodes) nbNodes = kMotionMaxNodes;
     int inWork = -1;
-    for (bool first = true; row < kBlendMotionKindRows && blendMotionKind[size_t(row)].blendMotion != MOTION_NULL;
-         row++, first = false) {
-        const BlendMotionKind& b = blendMotionKind[size_t(row)];
+    for (bool first = true; row < rows && table[row].blendMotion != MOTION_NULL; row++, first = false) {
+        const BlendMotionKind& b = table[row];
         if (b.blendMotion < 0 || b.blendMotion >= kMotionKindRows ||
             motionKind[size_t(b.blendMotion)].blendMotionID != kBlendMotionNone) {
             std::printf("ノードを混ぜるモーション(%s)が、\n再度ノードを混ぜるモーションを利用しています。\n",
-                        kind.motionName);
-            debug_Assert("NODE BLEND MOTION \"%s\" REFERS\nNODE BLEND MOTION RECURSIVELY.\n", kind.motionName);
+                        motionName);
+            debug_Assert("NODE BLEND MOTION \"%s\" REFERS\nNODE BLEND MOTION RECURSIVELY.\n", motionName);
         }
         if (first) {
             sampleOrRest(dstMot, dstRootPos, b.blendMotion, frame, nbNodes, blendlessNodeFlag, skelton);
@@ -351,6 +350,13 @@ void getNodeBlendedFloatingMotion(MotionRotElem* dstMot, float* dstRootPos, int 
         const int node = motionFocusNode(skelton, nbNodes, b.blendNode);
         if (node != -1) CopyMotionWithNodeHrc(dstMot, work, skelton, node, 0);
     }
+}
+
+void getNodeBlendedFloatingMotion(MotionRotElem* dstMot, float* dstRootPos, int motionID, float frame,
+                                  int nbNodes, const uint8_t* blendlessNodeFlag, const Skelton* skelton) {
+    const MotionKind& kind = motionKind[size_t(motionID)];
+    motionNodeBlend(blendMotionKind.data(), kBlendMotionKindRows, kind.blendMotionID, kind.motionName, dstMot,
+                    dstRootPos, frame, nbNodes, blendlessNodeFlag, skelton);
 }
 
 namespace {

@@ -65,6 +65,12 @@ void getNodeBlendedFloatingMotion(MotionRotElem* dstMot, float* dstRootPos, int 
 // `shapeBlendLevel` of `nbShapes` entries (value x 0.01; 0 unless above 0.0001 in magnitude).
 void getShapeGeometry(const Motion* motion, float frame, float* shapeBlendLevel, int nbShapes);
 
+// The same over a given node-blend table from row `group` (the motion named in the reports).
+struct BlendMotionKind;
+void motionNodeBlend(const BlendMotionKind* table, int rows, int group, const char* motionName,
+                     MotionRotElem* dstMot, float* dstRootPos, float frame, int nbNodes,
+                     const uint8_t* blendlessNodeFlag, const Skelton* skelton);
+
 // Motion level of detail over an object's blendless flags (one byte per skeleton node).
 inline constexpr int kLodLevels = 4;
 extern const int* const blendlessNode[kLodLevels]; // named-joint lists ended by -1

@@ -247,7 +247,7 @@ TEST_F(MotionTest, NodeBlendedMotion) {
     motionTable[MOT_BOY_STAND] = motionTable[MOT_BOY_STAND2] = nullptr;
 }
 
-TEST_F(MotionTest, NodeBlendGroupsAreOrdinaryAndAnEmptyGroupStops) {
+TEST_F(MotionTest, NodeBlendGroupsAreOrdinaryAndBadGroupsStop) {
     // Every row of every group names an ordinary motion (a recursive blend would stop).
     for (int row = 0; row < kBlendMotionKindRows; row++) {
         const int m = blendMotionKind[size_t(row)].blendMotion;
@@ -256,6 +256,12 @@ TEST_F(MotionTest, NodeBlendGroupsAreOrdinaryAndAnEmptyGroupStops) {
     }
     EXPECT_EXIT((dup2(2, 1), getNodeBlendedFloatingMotion(nullptr, nullptr, MOT_BOY_STAND, 0, 0, nullptr, nullptr)),
                 ::testing::ExitedWithCode(3), "ASSERT FROM");
+    // A group whose second row is itself node-blended.
+    const BlendMotionKind recursive[] = {
+        {MOT_BOY_STAND, 0, 1.0f, -1}, {MOT_BOY_BLENDTEST1, 1, 1.0f, -1}, {MOTION_NULL, -1, -1.0f, -1}};
+    MotionRotElem pose[4];
+    EXPECT_EXIT((dup2(2, 1), motionNodeBlend(recursive, 3, 0, "TEST", pose, nullptr, 0, 4, nullptr, nullptr)),
+                ::testing::ExitedWithCode(3), "NODE BLEND MOTION \"TEST\" REFERS");
 }
 
 TEST_F(MotionTest, ShapeTracks) {
