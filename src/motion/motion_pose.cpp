@@ -31,6 +31,11 @@ void setRot(MotionRotElem& d, int c, int8_t wFlag, float x, float y, float z, bo
     d.q[0] = x, d.q[1] = y, d.q[2] = z, d.q[3] = w;
 }
 
+// Format 4's element; the later edition assembles one for formats 5 and 6 as well.
+void getS16MotRotElem(MotionRotElem& dst, const MobRotF16& r) {
+    setRot(dst, r.c, r.wFlag, mobHalfValue(r.x), mobHalfValue(r.y), mobHalfValue(r.z), true);
+}
+
 // Frame `frame` (0 to nbFrames - 1) of one node.
 void getMotionNode(MotionRotElem& dst, const Motion* motion, int node, int frame) {
     if (node >= motion->nbNodes) {
@@ -53,18 +58,17 @@ void getMotionNode(MotionRotElem& dst, const Motion* motion, int node, int frame
             const auto r = rd<MobRotF32CZ>(n.rec);
             return setRot(dst, n.c[f], r.wFlag, r.x, r.y, rd<float>(n.z + f * 4), false);
         }
-        case MOB_FORMAT_F16: {
-            const auto r = rd<MobRotF16>(n.rec + f * sizeof(MobRotF16));
-            return setRot(dst, r.c, r.wFlag, mobHalfValue(r.x), mobHalfValue(r.y), mobHalfValue(r.z), true);
-        }
+        case MOB_FORMAT_F16: return getS16MotRotElem(dst, rd<MobRotF16>(n.rec + f * sizeof(MobRotF16)));
         case MOB_FORMAT_F16_C: {
             const auto r = rd<MobRotF16C>(n.rec);
+            if constexpr (kLater) return getS16MotRotElem(dst, MobRotF16{n.c[f], r.wFlag, r.x, r.y, r.z});
             return setRot(dst, n.c[f], r.wFlag, mobHalfValue(r.x), mobHalfValue(r.y), mobHalfValue(r.z), true);
         }
         case MOB_FORMAT_F16_CZ: {
             const auto r = rd<MobRotF16CZ>(n.rec);
-            return setRot(dst, n.c[f], r.wFlag, mobHalfValue(r.x), mobHalfValue(r.y),
-                          mobHalfValue(rd<uint16_t>(n.z + f * 2)), true);
+            const uint16_t z = rd<uint16_t>(n.z + f * 2);
+            if constexpr (kLater) return getS16MotRotElem(dst, MobRotF16{n.c[f], r.wFlag, r.x, r.y, z});
+            return setRot(dst, n.c[f], r.wFlag, mobHalfValue(r.x), mobHalfValue(r.y), mobHalfValue(z), true);
         }
         default:
             std::printf("Illegal compress formatID(%d) appeard... ignore.\n", n.format);
