@@ -4,6 +4,7 @@
 #include "tools/font_image.hpp"
 #include "tools/jim_write.hpp"
 #include "tools/model_fixtures.hpp"
+#include "tools/motion_gen.hpp"
 #include "tools/pack_write.hpp"
 
 #include <cstdio>
@@ -52,9 +53,24 @@ std::vector<std::string> sampleCaptions(const std::string& prefix) {
     return v;
 }
 
+// The humanoid's skeleton under the boy's and the girl's skeleton names.
+std::vector<FixtureMember> humanoidSkeletons() {
+    return {{"object/sdf/boy/model/boymodel.skb", humanoidSkb(), 0},
+            {"object/sdf/girl/model/girlmodel.skb", humanoidSkb(), 2}};
+}
+
 std::vector<PackMember> fixturePack(const std::vector<FixtureMember>& fx) {
     std::vector<PackMember> v;
     for (const FixtureMember& m : fx) v.push_back({m.name, m.data, m.label, 0, uint32_t(v.size())});
+    for (const FixtureMember& m : humanoidSkeletons()) v.push_back({m.name, m.data, m.label, 0, uint32_t(v.size())});
+    return v;
+}
+
+// The common motion pack: the humanoid's motions under their motion ids.
+std::vector<PackMember> motionPack(bool later) {
+    std::vector<PackMember> v;
+    for (const HumanoidMember& m : humanoidMembers(later))
+        v.push_back({m.name, humanoidMob(m.motion), uint32_t(m.id), 0, uint32_t(v.size())});
     return v;
 }
 
@@ -97,7 +113,7 @@ int discBuild(const DiscBuildOptions& opt) {
     std::vector<PackMember> common = samplePack("common", 3);
     common.push_back({"common/font.kx2", fontTextureFile(), 0, 0, uint32_t(common.size())});
     archive.push_back({"COMMON.DF", packWriteDF(common)});
-    archive.push_back({"MOTION1.DF", packWriteDF(samplePack("motion1", 2))});
+    archive.push_back({"MOTION1.DF", packWriteDF(motionPack(later))});
     archive.push_back({"MOTION2.DF", packWriteDF(samplePack("motion2", 1))});
     // Stage packs: the first stage of each edition's demonstration (the title, the warning
     // screen) carries every sample model, the first play stage a few; the rest of the chain (the

@@ -16,36 +16,38 @@ int skb_Check(const void* buf, int32_t size, const char** reason) {
     int n = 0;
     while (n < total && node[size_t(n)].mirrorNode != -1) n++;
     if (n == total) return refuse("no terminating node");
+    if (n > kSkeltonMaxNodes) return refuse("too many nodes");
     auto link = [&](int32_t v) { return v == -1 || (v >= 0 && v < n); };
-    std::vector<int> into(size_t(n), 0);
     for (int i = 0; i < n; i++) {
         const Skelton& s = node[size_t(i)];
         if (s.mirrorNode < 0 || s.mirrorNode >= n || !link(s.child) || !link(s.sibling) || !link(s.parent))
             return refuse("node link out of range");
         if (s.focusLink < -1 || s.focusLink >= kSkeltonFocusLinks) return refuse("joint out of range");
-        for (int32_t t : {s.child, s.sibling})
-            if (t >= 0 && ++into[size_t(t)] > 1) return refuse("node linked twice");
     }
-    // With at most one link into every node, a walk from the unlinked nodes reaches every node
-    // exactly when there is no cycle.
+    if (n == 0) return 0;
+    if (node[0].parent != -1) return refuse("node 0 has a parent");
+    // From node 0: every child's parent is the node above it, every sibling shares its parent.
     std::vector<char> seen(size_t(n), 0);
-    std::vector<int> todo;
-    for (int i = 0; i < n; i++)
-        if (into[size_t(i)] == 0) todo.push_back(i);
+    std::vector<int> todo = {0};
     int reached = 0;
     while (!todo.empty()) {
-        int i = todo.back();
+        const int i = todo.back();
         todo.pop_back();
+        if (seen[size_t(i)]) return refuse("node linked twice");
         seen[size_t(i)] = 1;
         reached++;
-        for (int32_t t : {node[size_t(i)].child, node[size_t(i)].sibling})
-            if (t >= 0 && !seen[size_t(t)]) todo.push_back(t);
+        const Skelton& s = node[size_t(i)];
+        for (int32_t t : {s.child, s.sibling})
+            if (t >= 0 && seen[size_t(t)]) return refuse("node links form a cycle");
+        if (s.child >= 0) {
+            if (node[size_t(s.child)].parent != i) return refuse("parent link disagrees");
+            todo.push_back(s.child);
+        }
+        if (s.sibling >= 0) {
+            if (node[size_t(s.sibling)].parent != s.parent) return refuse("parent link disagrees");
+            todo.push_back(s.sibling);
+        }
     }
-    if (reached != n) return refuse("node links form a cycle");
-    for (int i = 0; i < n; i++) {
-        int steps = 0;
-        for (int p = node[size_t(i)].parent; p >= 0; p = node[size_t(p)].parent)
-            if (++steps > n) return refuse("parent links form a cycle");
-    }
+    if (reached != n) return refuse("node not reached from node 0");
     return n;
 }

@@ -6,6 +6,8 @@
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_status.hpp"
+#include "src/motion/motion_file.hpp"
+#include "src/motion/motion_table.hpp"
 #include "src/motion/skb.hpp"
 #include "src/render/render_heap.hpp"
 #include "src/render/pobj.hpp"
@@ -247,6 +249,38 @@ void adoptCollision(int first, const char* filename, const void* buf, int32_t si
     shareToRows(MD_COLLISION, &CharTable::collisionHead, first, filename, h);
 }
 
+int32_t staticMotionMemorySize, dynamicMotionMemorySize;
+
+IOSMallocPtn* motionPartition(int id) {
+    const int p = motionKind[size_t(id)].partition;
+    return p == 0 ? ios_partition_smotion : p == 4 ? ios_partition_dmotion : ios_partition_s2motion;
+}
+
+bool motionId(int32_t id) {
+    return id >= 0 && id < kMotionTableRows;
+}
+
+// A block of the motion's partition for a member of `size` bytes, or null (reported).
+void* motionBlock(const char* filename, int32_t size, int32_t id) {
+    IOSMallocPtn* ptn = motionPartition(id);
+    void* b = size <= iosMallocLargestFree(ptn) ? iosMalloc(ptn, size) : nullptr;
+    if (!b) std::printf("ReadMotionFile:refused. [%d]%s: no room for %d bytes\n", id, filename, size);
+    return b;
+}
+
+// The read block becomes the motion, or is freed with the refusal.
+void adoptMotion(const char* filename, void* block, int32_t size, int32_t id, int32_t partition) {
+    Motion* m = InitMotionFile(block, size, filename, motionPartition(id));
+    if (!m) {
+        iosFree(block);
+        return;
+    }
+    motionTable[id] = m;
+    AddMotionMemorySize(size, partition);
+    std::printf("ReadMotionFile:[%d]%s (size:%d): \033[33m%1.2fMB\033[m\n", id, filename, size,
+                double(GetMotionMemorySize(partition)) / 1024.0 / 1024.0);
+}
+
 } // namespace
 
 void charLoadCollision(const char* filename, const void* buf, int32_t size, int32_t partition) {
@@ -264,5 +298,54 @@ int32_t ReadCollisionFile(IOSCdvdMsg* msg, const char* filename, int32_t size, i
     if (!buf) return 0;
     adoptCollision(first, filename, buf, size, partition);
     iosFree(buf);
+    return 0;
+}
+
+void InitMotionMemorySize() {
+    staticMotionMemorySize = dynamicMotionMemorySize = 0;
+}
+
+void AddMotionMemorySize(int32_t bytes, int32_t partition) {
+    (partition ? dynamicMotionMemorySize : staticMotionMemorySize) += bytes;
+}
+
+int32_t GetMotionMemorySize(int32_t partition) {
+    return partition ? dynamicMotionMemorySize : staticMotionMemorySize;
+}
+
+void ResetDynamicMotionManager() {
+    for (int id = 0; id < kMotionTableRows; id++)
+        if (motionKind[size_t(id)].partition == 4) motionTable[id] = nullptr;
+    dynamicMotionMemorySize = 0;
+}
+
+void ResetStatic2MotionManager(int swapId) {
+    for (int id = 0; id < kMotionTableRows; id++)
+        if (motionKind[size_t(id)].partition == swapId) motionTable[id] = nullptr;
+}
+
+void motionLoad(const char* filename, const void* buf, int32_t size, int32_t id, int32_t partition) {
+    if (size <= 0) return;
+    if (!motionId(id)) {
+        std::printf("ReadMotionFile:refused. [%d]%s: no motion row\n", id, filename);
+        return;
+    }
+    void* b = motionBlock(filename, size, id);
+    if (!b) return;
+    std::memcpy(b, buf, size_t(size));
+    adoptMotion(filename, b, size, id, partition);
+}
+
+int32_t ReadMotionFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t, int32_t,
+                       int32_t partition) {
+    systemStatus.LOADED_FILES++;
+    if (size <= 0) return 0;
+    void* b = nullptr;
+    if (!motionId(id))
+        std::printf("ReadMotionFile:refused. [%d]%s: no motion row\n", id, filename);
+    else
+        b = motionBlock(filename, size, id);
+    iosCdvdHandlerRead(msg, b, size);
+    if (b) adoptMotion(filename, b, size, id, partition);
     return 0;
 }

@@ -1,6 +1,6 @@
 // Pack-member loaders and their registries, reset at every stage change: the character table (per
-// model id the model, shadow model, skeleton and collision with their segment), the motions, and
-// the model loaders. A member the loader refuses is consumed, named on the console with the
+// model id the model, shadow model, skeleton and collision with their segment), the motion table,
+// and the model, skeleton and motion loaders. A member the loader refuses is consumed, named on the console with the
 // reason, and leaves the table as it was.
 #pragma once
 
@@ -42,6 +42,14 @@ int32_t ReadSkeltonFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int
                         int32_t row, int32_t partition);
 int32_t ReadCollisionFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
                           int32_t row, int32_t partition);
+// Motions: entry `id` of motionTable, in the partition its motion row names.
+int32_t ReadMotionFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
+                       int32_t row, int32_t partition);
+
+// Bytes of motion data loaded from common packs (partition 0) and from stage packs.
+void InitMotionMemorySize();
+void AddMotionMemorySize(int32_t bytes, int32_t partition);
+int32_t GetMotionMemorySize(int32_t partition);
 
 // The loaders' work once the member is in memory (the pack loaders read it first); tests call
 // them with a buffer.
@@ -50,3 +58,4 @@ void charLoadModel(CharFileKind kind, const char* filename, const void* buf, int
                    int32_t partition);
 void charLoadSkelton(const char* filename, const void* buf, int32_t size, int32_t partition);
 void charLoadCollision(const char* filename, const void* buf, int32_t size, int32_t partition);
+void motionLoad(const char* filename, const void* buf, int32_t size, int32_t id, int32_t partition);

@@ -16,13 +16,16 @@ TEST(SkeltonFile, CheckedBeforeUse) {
         const char* reason;
     } cases[] = {
         {"good", [](auto&) {}, 3, nullptr},
-        {"child out of range", [](auto& n) { n[0].child = 3; }, -1, "node link out of range"},
+        {"child 99", [](auto& n) { n[0].child = 99; }, -1, "node link out of range"},
         {"parent below -1", [](auto& n) { n[1].parent = -2; }, -1, "node link out of range"},
         {"mirror out of range", [](auto& n) { n[2].mirrorNode = 7; }, -1, "node link out of range"},
-        {"joint out of range", [](auto& n) { n[1].focusLink = 53; }, -1, "joint out of range"},
-        {"node linked twice", [](auto& n) { n[0].sibling = 2; }, -1, "node linked twice"},
-        {"child cycle", [](auto& n) { n[2].child = 1, n[0].child = -1; }, -1, "node links form a cycle"},
-        {"parent cycle", [](auto& n) { n[0].parent = 2; }, -1, "parent links form a cycle"},
+        {"focus 53", [](auto& n) { n[1].focusLink = 53; }, -1, "joint out of range"},
+        {"focus below -1", [](auto& n) { n[1].focusLink = -2; }, -1, "joint out of range"},
+        {"sibling of another parent", [](auto& n) { n[0].sibling = 2; }, -1, "parent link disagrees"},
+        {"child naming another parent", [](auto& n) { n[2].parent = 0; }, -1, "parent link disagrees"},
+        {"a cycle", [](auto& n) { n[2].child = 1; }, -1, "node links form a cycle"},
+        {"a node left out", [](auto& n) { n[1].child = -1; }, -1, "node not reached from node 0"},
+        {"node 0 with a parent", [](auto& n) { n[0].parent = 2; }, -1, "node 0 has a parent"},
     };
     for (const Case& c : cases) {
         std::vector<Skelton> n = {skbNode(0, 0, 0, 1, -1, -1, 0), skbNode(0, 1, 0, 2, -1, 0, 7),
@@ -45,6 +48,7 @@ TEST(SkeltonFile, SizeAndTerminator) {
     } cases[] = {
         {f.substr(0, 64), "no terminating node"},
         {f.substr(0, 100), "size is not a whole number of nodes"},
+        {f.substr(0, 63), "size is not a whole number of nodes"},
         {"", "size is not a whole number of nodes"},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
-// Model and skeleton loaders: the character table, serial numbers, refusals and the resets.
+// Model, skeleton and motion loaders: the character table, serial numbers, the motion table,
+// refusals and the resets.
 #include "support/stdout_capture.hpp"
 #include "tests/render/model_fixture.hpp"
 
@@ -7,9 +8,18 @@
 #include "src/actor/fieldcollision.hpp"
 #include "src/stage/loader.hpp"
 #include "tools/cl_rooms.hpp"
+#include "src/math/quaternion.hpp"
+#include "src/motion/motion_file.hpp"
+#include "src/motion/motion_pose.hpp"
+#include "src/motion/motion_table.hpp"
+#include "tools/motion_gen.hpp"
 #include "tools/skb_write.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -146,6 +156,62 @@ TEST_F(Loader, CollisionRowMatchingAlreadyLoadedNotAppliedRefused) {
               std::string::npos);
     EXPECT_NE(log.find("ReadCollisionFile:refused. object/sdf/boy/model/boymodel.cl: "), std::string::npos) << log;
     EXPECT_EQ(charTable[0].collisionHead, nullptr);
+    });
+}
+
+TEST_F(Loader, MotionsGoToTheirRowsAndBrokenOnesAreRefused) {
+    run([] {
+        const std::string walk = humanoidMob(HM_WALK);
+        stdoutCaptureBegin();
+        motionLoad("object/sdf/boy/motion/mot0003.mob", walk.data(), int32_t(walk.size()), MOT_BOY_WALKLOOP, 0);
+        const std::string one = mobWrite(MobSpec{{{0, 0, 0}}, {}, false, {}});
+        motionLoad("one.mob", one.data(), int32_t(one.size()), 5, 0);
+        motionLoad("far.mob", walk.data(), int32_t(walk.size()), kMotionTableRows, 0);
+        motionLoad("cut.mob", walk.data(), 40, 6, 1);
+        out = stdoutCaptureEnd();
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "ReadMotionFile:[%d]object/sdf/boy/motion/mot0003.mob (size:%d): \033[33m0.%02dMB\033[m\n",
+                      MOT_BOY_WALKLOOP, int(walk.size()), int(double(walk.size()) / 1024 / 1024 * 100 + 0.5));
+        EXPECT_NE(out.find(line), std::string::npos) << out;
+        EXPECT_NE(out.find("ReadMotionFile:refused. one.mob: fewer than 2 frames\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("ReadMotionFile:refused. [" + std::to_string(kMotionTableRows) + "]far.mob: no motion row\n"),
+                  std::string::npos);
+        EXPECT_NE(out.find("ReadMotionFile:refused. cut.mob: "), std::string::npos);
+        EXPECT_EQ(motionTable[5], nullptr);
+        EXPECT_EQ(motionTable[6], nullptr);
+        EXPECT_EQ(GetMotionMemorySize(0), int32_t(walk.size()));
+        EXPECT_EQ(GetMotionMemorySize(1), 0);
+
+        // The loaded walk at frame 12.25 is the generator's frames 12 and 13, slerped.
+        const Motion* m = motionTable[MOT_BOY_WALKLOOP];
+        ASSERT_NE(m, nullptr);
+        std::vector<Skelton> skel = humanoidSkeleton();
+        skel.push_back({-1, 0, {}, {}, {}, -1, -1, -1, 0});
+        MotionRotElem pose[kHumanoidNodes];
+        const uint8_t none[kHumanoidNodes] = {};
+        float root[4];
+        GetFloatingMotion(pose, root, m, 12.25f, kHumanoidNodes, none, skel.data());
+        const HumanoidFrame a = humanoidFrame(HM_WALK, 12), b = humanoidFrame(HM_WALK, 13);
+        for (int n = 0; n < kHumanoidNodes; n++) {
+            Quaternion qa, qb, want;
+            std::memcpy(qa, a.q[size_t(n)].data(), 16);
+            std::memcpy(qb, b.q[size_t(n)].data(), 16);
+            if (n == 0) MultiQuaternion(qa, kMotionHalfTurn, qa), MultiQuaternion(qb, kMotionHalfTurn, qb);
+            GetSlerpQuaternion(want, qa, qb, 0.75f);
+            float d = 0, e = 0;
+            for (int k = 0; k < 4; k++)
+                d = std::max(d, std::fabs(pose[n].q[k] - want[k])), e = std::max(e, std::fabs(pose[n].q[k] + want[k]));
+            EXPECT_LT(std::min(d, e), 2e-3f) << "node " << n;
+        }
+        EXPECT_NEAR(root[2], a.root[2] * 0.75f + b.root[2] * 0.25f, 1e-3f);
+        EXPECT_NEAR(root[1], -(a.root[1] * 0.75f + b.root[1] * 0.25f), 1e-3f);
+
+        // Stage resets: rows of partition 1 go with their swap pack; partition 4 rows with the stage.
+        ResetDynamicMotionManager();
+        EXPECT_EQ(motionTable[MOT_BOY_WALKLOOP], m);
+        ResetStatic2MotionManager(1);
+        EXPECT_EQ(motionTable[MOT_BOY_WALKLOOP], nullptr);
     });
 }
 

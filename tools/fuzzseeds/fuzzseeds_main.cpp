@@ -6,12 +6,15 @@
 #include "tools/cl_rooms.hpp"
 #include "tools/jim_write.hpp"
 #include "tools/kx2_write.hpp"
+#include "tools/mob_write.hpp"
 #include "tools/model_fixtures.hpp"
+#include "tools/motion_gen.hpp"
 #include "tools/pack_write.hpp"
 #include "tools/skb_write.hpp"
 #include "tools/ssb_write.hpp"
 #include "tools/svd_write.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -50,6 +53,25 @@ std::vector<std::string> models() {
     for (const W4nModelSpec& m : {fixtureQuad(), fixtureCube(), fixtureSkin(), fixtureShape(), fixtureLine()})
         out.push_back(w4nWrite(m));
     return out;
+}
+
+// Every node layout, a shape animation, and two of the humanoid's motions.
+std::vector<std::string> motions() {
+    MobSpec s;
+    for (int f = 0; f < 4; f++) s.root.push_back({float(f), 60, 4.0f * float(f)});
+    for (int fmt = 1; fmt <= 6; fmt++) {
+        MobNodeTrack t;
+        t.format = fmt;
+        for (int f = 0; f < 4; f++) {
+            const float h = 0.1f * float(f);
+            t.q.push_back({std::sin(h), 0.0f, 0.0f, std::cos(h)});
+            t.c.push_back(uint8_t(60 * f));
+        }
+        s.nodes.push_back(t);
+    }
+    MobSpec shaped = s;
+    shaped.shapes = {{0, 50, 100, 0}, {}};
+    return {mobWrite(s), mobWrite(shaped), humanoidMob(HM_WALK), humanoidMob(HM_JUMP)};
 }
 
 // A 16-bit PCM RIFF file of `frames` frames of a rising ramp.
@@ -106,8 +128,9 @@ int main(int argc, char** argv) {
         {"fuzz_pad_script",
          {"0 128 128 128 128 9\n0x0900 128 128 128 128\n", "# comment\n64 0 255 12 200 3\n\nbad line\n"}},
         {"fuzz_w4n", models()},
-        {"fuzz_skb", {fixtureSkeleton(), skbWrite({skbNode(0, 0, 0, -1, -1, -1)}, 1)}},
+        {"fuzz_skb", {fixtureSkeleton(), skbWrite({skbNode(0, 0, 0, -1, -1, -1)}, 1), humanoidSkb()}},
         {"fuzz_collision", {clWrite(clRoomActorTest()), clWrite(clRoomSteps()), clWrite(clRoomSpecialWalls())}},
+        {"fuzz_mob", motions()},
         {"fuzz_jim", {jimWrite({"A"}), jimWrite({"HELLO", "WORLD"})}},
         {"fuzz_adpcm_wav", {wavFile(1, 448), wavFile(2, 100)}},
         {"fuzz_snd_driver",

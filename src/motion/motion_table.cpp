@@ -1,0 +1,3 @@
+#include "src/motion/motion_table.hpp"
+
+Motion* motionTable[kMotionTableRows];

@@ -1,0 +1,478 @@
+#include "tools/motion_gen.hpp"
+
+#include "tools/skb_write.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDeg = kPi / 180.0;
+
+struct V3 {
+    double x, y, z;
+};
+V3 operator+(V3 a, V3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+V3 operator-(V3 a, V3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 operator*(V3 a, double s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+double dot(V3 a, V3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+V3 cross(V3 a, V3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+V3 unit(V3 a) {
+    const double l = std::sqrt(dot(a, a));
+    return l > 0 ? a * (1.0 / l) : a;
+}
+
+// A frame: rows are the images of the local axes (the game's matrix convention).
+struct Frame {
+    V3 r[3];
+};
+
+// Active rotation of a vector about a unit axis (right hand).
+V3 rotate(V3 v, V3 axis, double a) {
+    const double c = std::cos(a), s = std::sin(a);
+    return v * c + cross(axis, v) * s + axis * (dot(axis, v) * (1 - c));
+}
+Frame rotate(const Frame& f, V3 axis, double a) {
+    return {{rotate(f.r[0], axis, a), rotate(f.r[1], axis, a), rotate(f.r[2], axis, a)}};
+}
+
+// x along dir, z the reference made orthogonal to it, y = z x x.
+Frame along(V3 dir, V3 zref) {
+    const V3 x = unit(dir);
+    const V3 z = unit(zref - x * dot(zref, x));
+    return {{x, cross(z, x), z}};
+}
+
+// The mirror through the x = 0 plane with the local z flipped back to a right-handed frame.
+Frame mirror(const Frame& f) {
+    Frame m;
+    for (int i = 0; i < 3; i++) m.r[i] = {-f.r[i].x, f.r[i].y, f.r[i].z};
+    m.r[2] = m.r[2] * -1.0;
+    return m;
+}
+
+// The game's quaternion of a rotation matrix given by rows.
+std::array<double, 4> quatOf(const double m[3][3]) {
+    std::array<double, 4> q{};
+    const double trace = m[0][0] + m[1][1] + m[2][2];
+    if (trace > 0) {
+        const double s = std::sqrt(trace + 1), f = 0.5 / s;
+        return {(m[2][1] - m[1][2]) * f, (m[0][2] - m[2][0]) * f, (m[1][0] - m[0][1]) * f, s / 2};
+    }
+    int i = 0;
+    if (m[0][0] < m[1][1]) i = 1;
+    if (m[i][i] < m[2][2]) i = 2;
+    const int j = (i + 1) % 3, k = (j + 1) % 3;
+    const double s = std::sqrt(m[i][i] - (m[j][j] + m[k][k]) + 1), f = s == 0 ? 0 : 0.5 / s;
+    q[size_t(i)] = s / 2;
+    q[3] = (m[k][j] - m[j][k]) * f;
+    q[size_t(j)] = (m[i][j] + m[j][i]) * f;
+    q[size_t(k)] = (m[i][k] + m[k][i]) * f;
+    return q;
+}
+
+// Local rotation of a child frame in its parent's frame (L = W_child x W_parent^T).
+std::array<double, 4> localQuat(const Frame& child, const Frame& parent) {
+    double m[3][3];
+    for (int i = 0; i < 3; i++) {
+        const V3 r = child.r[i];
+        m[i][0] = dot(r, parent.r[0]), m[i][1] = dot(r, parent.r[1]), m[i][2] = dot(r, parent.r[2]);
+    }
+    return quatOf(m);
+}
+
+V3 apply(V3 local, const Frame& f) {
+    return f.r[0] * local.x + f.r[1] * local.y + f.r[2] * local.z;
+}
+
+// Nodes: index, joint, parent, child, sibling, mirror, rest offset in the parent's frame.
+struct NodeDef {
+    int joint, parent, child, sibling, mirror;
+    V3 pos;
+};
+// clang-format off
+constexpr NodeDef kNodes[kHumanoidNodes] = {
+    /*  0 hara     */ {0,  -1, 1,  -1, 0,  {0, 60, 0}},
+    /*  1 kosi     */ {44, 0,  2,  10, 1,  {0, 0, 0}},
+    /*  2 momohdr  */ {45, 1,  3,  6,  6,  {5, 0, 10}},
+    /*  3 sunehdr  */ {46, 2,  4,  -1, 7,  {25, 0, 0}},
+    /*  4 toehdr   */ {47, 3,  5,  -1, 8,  {25, 0, 0}},
+    /*  5 tumahdr  */ {48, 4,  -1, -1, 9,  {12, 0, 0}},
+    /*  6 momomig  */ {49, 1,  7,  -1, 2,  {5, 0, -10}},
+    /*  7 sunemig  */ {50, 6,  8,  -1, 3,  {25, 0, 0}},
+    /*  8 toemig   */ {51, 7,  9,  -1, 4,  {25, 0, 0}},
+    /*  9 tumamig  */ {52, 8,  -1, -1, 5,  {12, 0, 0}},
+    /* 10 mune     */ {1,  0,  11, -1, 10, {15, 0, 0}},
+    /* 11 katahdr  */ {2,  10, 12, 18, 18, {25, 0, 4}},
+    /* 12 jowahdr  */ {3,  11, 13, -1, 19, {12, 0, 0}},
+    /* 13 udehdr   */ {4,  12, 14, -1, 20, {25, 0, 0}},
+    /* 14 nejirihdr*/ {5,  13, 15, -1, 21, {12, 0, 0}},
+    /* 15 tehdr    */ {6,  14, 16, -1, 22, {12, 0, 0}},
+    /* 16 sasihdr  */ {11, 15, -1, 17, 23, {8, 0, 0}},
+    /* 17 yubihdr  */ {15, 15, -1, -1, 24, {7, 0, 0}},
+    /* 18 katamig  */ {18, 10, 19, 25, 11, {25, 0, -4}},
+    /* 19 jowamig  */ {19, 18, 20, -1, 12, {12, 0, 0}},
+    /* 20 udemig   */ {20, 19, 21, -1, 13, {25, 0, 0}},
+    /* 21 nejirimig*/ {21, 20, 22, -1, 14, {12, 0, 0}},
+    /* 22 temig    */ {22, 21, 23, -1, 15, {12, 0, 0}},
+    /* 23 sasimig  */ {27, 22, -1, 24, 16, {8, 0, 0}},
+    /* 24 yubimig  */ {31, 22, -1, -1, 17, {7, 0, 0}},
+    /* 25 kubi     */ {34, 10, 26, -1, 25, {28, 0, 0}},
+    /* 26 kao      */ {35, 25, 27, -1, 26, {10, 0, 0}},
+    /* 27 eyehdr   */ {36, 26, -1, 28, 28, {5, 6, 3}},
+    /* 28 eyemig   */ {37, 26, -1, -1, 27, {5, 6, -3}},
+};
+// clang-format on
+
+constexpr V3 kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
+const Frame kCentre{{kY, kZ, kX}};             // x up, y forward, z left
+const Frame kPelvis{{{0, -1, 0}, {0, 0, -1}, kX}}; // x down, y back, z left
+const Frame kFoot{{kZ, {0, -1, 0}, kX}};        // x forward, y down, z left
+const Frame kArm{{kX, kY, kZ}};                 // left arm: x left, y up, z forward
+
+enum Side { LEG, ARM };
+constexpr int kLeftLeg[] = {2, 3, 4, 5};
+constexpr int kLeftArm[] = {11, 12, 13, 14, 15, 16, 17};
+
+// The pose in frames: world frame of every node, the hips, c.
+struct Pose {
+    Frame w[kHumanoidNodes];
+    V3 root;
+    uint8_t c[kHumanoidNodes];
+};
+
+// What a motion says at one phase: hips, body lean, where the left foot is, how the left arm
+// hangs, and c of the left limbs.
+struct Drive {
+    V3 root;
+    double roll = 0, pitch = 0, chestYaw = 0, yaw = 0;
+    V3 footL;          // target of the left ankle, file axes (before the yaw)
+    double armSwing = 0, elbow = 10 * kDeg;
+    V3 armUp{0, 0, 0}; // nonzero: the left upper arm points there (body axes)
+    uint8_t legC = 0, armC = 250;
+};
+
+double smooth(double s) {
+    return s * s * (3 - 2 * s);
+}
+
+struct Gait {
+    int cycle;
+    double speed, stance, lift, hip, bob, sway, pitch, swing, elbow;
+};
+constexpr Gait kWalk{20, 4.0, 0.5, 6.0, 56.5, 1.5, 1.5, 3.0, 20.0, 15.0};
+constexpr Gait kRun{16, 8.0, 0.375, 15.0, 52.5, 1.0, 2.0, 8.0, 35.0, 70.0};
+
+Drive gaitDrive(const Gait& g, double p) {
+    const double stride = g.speed * g.cycle, mid = g.stance / 2;
+    Drive d;
+    d.root = {g.sway * std::sin(2 * kPi * p), g.hip - g.bob * std::cos(4 * kPi * p), stride * p};
+    d.roll = 1.5 * kDeg * std::sin(2 * kPi * p);
+    d.pitch = g.pitch * kDeg;
+    d.chestYaw = -4 * kDeg * std::sin(2 * kPi * p);
+    const double q = p - std::floor(p); // the foot's own phase
+    const double cycles = std::floor(p);
+    const double plant = stride * mid + stride * cycles;
+    if (q < g.stance) {
+        d.footL = {10, 5, plant};
+        d.legC = 0;
+    } else {
+        const double s = (q - g.stance) / (1 - g.stance);
+        d.footL = {10, 5 + g.lift * std::sin(kPi * s), plant + stride * smooth(s)};
+        d.legC = 255;
+    }
+    d.armSwing = g.swing * kDeg * std::sin(2 * kPi * (p - 0.25));
+    d.elbow = g.elbow * kDeg;
+    d.armC = 255;
+    return d;
+}
+
+// Feet under the hips, following them (in the air).
+V3 tucked(V3 root, double drop, double ahead) {
+    return {10 + root.x, root.y - drop, root.z + ahead};
+}
+
+Drive motionDrive(HumanoidMotion m, double f) {
+    const int frames = humanoidFrames(m);
+    const double p = humanoidCycle(m) ? f / humanoidCycle(m) : f / (frames - 1);
+    Drive d;
+    switch (m) {
+        case HM_WALK: return gaitDrive(kWalk, p);
+        case HM_RUN: return gaitDrive(kRun, p);
+        case HM_STAND:
+        case HM_STAND2: {
+            const double breath = std::sin(2 * kPi * p + (m == HM_STAND2 ? kPi : 0));
+            d.root = {0, 58.5 + 0.5 * breath, 0};
+            d.pitch = 1 * kDeg * breath;
+            d.footL = {10, 5, 0};
+            d.armSwing = (m == HM_STAND2 ? 8 : 3) * kDeg * breath;
+            return d;
+        }
+        case HM_TURN:
+            d.root = {0, 57, 0};
+            d.yaw = kPi * smooth(p);
+            d.footL = {10, 5, 0};
+            return d;
+        case HM_JUMP: {
+            if (f <= 8) {
+                d.root = {0, 58 - 10 * smooth(f / 8), 0};
+                d.armSwing = -30 * kDeg * smooth(f / 8);
+                d.footL = {10, 5, 0};
+            } else if (f <= 12) {
+                const double s = smooth((f - 8) / 4);
+                d.root = {0, 48 + 10 * s, 6 * s};
+                d.armSwing = (-30 + 90 * s) * kDeg;
+                d.footL = {10, 5, 0};
+            } else {
+                const double s = (f - 12) / 18;
+                d.root = {0, 58 + 20 * std::sin(kPi * s), 6 + 3 * (f - 12)};
+                d.armSwing = 60 * kDeg * (1 - s);
+                const V3 from{10, 5, 0}, to = tucked(d.root, 45, 5);
+                const double k = smooth(std::fmin(1.0, (f - 12) / 4));
+                d.footL = from * (1 - k) + to * k;
+                d.legC = 255;
+            }
+            return d;
+        }
+        case HM_CLIMB50:
+        case HM_CLIMB100: {
+            const double h = m == HM_CLIMB50 ? 50 : 100;
+            const double reach = smooth(std::fmin(1.0, f / 10));
+            const double rise = f <= 10 ? 0 : smooth((f - 10) / (frames - 11));
+            d.root = {0, 58 + h * rise, 30 * rise};
+            d.armUp = unit(V3{0.15, 0.6 + 0.4 * reach, 0.8 - 0.5 * rise});
+            d.armC = reach >= 1 ? 0 : 255;
+            d.footL = rise > 0 ? tucked(d.root, 45, 5) : V3{10, 5, 0};
+            d.legC = rise > 0 ? 255 : 0;
+            return d;
+        }
+        case HM_HANG:
+        case HM_CHAIN: {
+            const double swing = (m == HM_HANG ? 5 : 10) * kDeg * std::sin(2 * kPi * p);
+            d.root = {0, 60, 0};
+            d.pitch = swing;
+            d.armUp = unit(V3{0.1, 1, m == HM_HANG ? 0.05 : 0.15});
+            d.armC = 0;
+            d.footL = tucked(d.root, m == HM_HANG ? 49 : 46, 6 * std::sin(2 * kPi * p));
+            d.legC = 255;
+            return d;
+        }
+        default: return d;
+    }
+}
+
+// Body rotation (roll, then pitch) as a frame turn; yaw comes last, about the vertical.
+Frame body(const Frame& f, const Drive& d, double chest = 0) {
+    Frame r = rotate(f, kY, chest);
+    r = rotate(r, kX, d.pitch);
+    return rotate(r, kZ, d.roll);
+}
+V3 bodyV(V3 v, const Drive& d, double chest = 0) {
+    return rotate(rotate(rotate(v, kY, chest), kX, d.pitch), kZ, d.roll);
+}
+
+// World frames of the centre nodes and the left limbs at one phase (before the yaw).
+void leftAndCentre(Pose& o, const Drive& d) {
+    o.root = d.root;
+    o.w[0] = body(kCentre, d);
+    o.w[1] = body(kPelvis, d);
+    o.w[10] = body(kCentre, d, d.chestYaw);
+    o.w[25] = o.w[26] = o.w[27] = o.w[28] = kCentre;
+    // Left leg: two bones of 25, the knee forward.
+    const V3 hip = d.root + apply(kNodes[2].pos, o.w[1]);
+    V3 span = d.footL - hip;
+    double len = std::sqrt(dot(span, span));
+    const double reach = 49.95;
+    if (len > reach) len = reach;
+    const V3 u = unit(span);
+    const V3 fwd = bodyV(kZ, d);
+    const V3 k = unit(fwd - u * dot(fwd, u));
+    const double a = std::acos(len / 50.0);
+    const V3 thigh = u * std::cos(a) + k * std::sin(a), shin = u * std::cos(a) - k * std::sin(a);
+    o.w[2] = along(thigh, o.w[1].r[2]);
+    o.w[3] = along(shin, o.w[2].r[2]);
+    o.w[4] = o.w[5] = kFoot;
+    // Left arm from the chest: the upper arm hangs and swings forward, the forearm bends.
+    o.w[11] = body(kArm, d, d.chestYaw);
+    const V3 chestFwd = bodyV(kZ, d, d.chestYaw);
+    V3 upper, fore;
+    if (d.armUp.x != 0 || d.armUp.y != 0 || d.armUp.z != 0) {
+        upper = fore = bodyV(d.armUp, d, d.chestYaw);
+    } else {
+        upper = bodyV(unit(V3{0.15, -std::cos(d.armSwing), std::sin(d.armSwing)}), d, d.chestYaw);
+        fore = bodyV(unit(V3{0.1, -std::cos(d.armSwing + d.elbow), std::sin(d.armSwing + d.elbow)}), d, d.chestYaw);
+    }
+    V3 zref = chestFwd;
+    if (std::fabs(dot(unit(upper), zref)) > 0.95) zref = bodyV(kY, d, d.chestYaw) * -1.0;
+    o.w[12] = along(upper, zref);
+    o.w[13] = along(fore, zref);
+    for (int n : {14, 15, 16, 17}) o.w[n] = o.w[13];
+    for (int n = 0; n < kHumanoidNodes; n++) o.c[n] = 0;
+    for (int n : kLeftLeg) o.c[n] = d.legC;
+    for (int n : kLeftArm) o.c[n] = d.armC;
+}
+
+Pose pose(HumanoidMotion m, int frame) {
+    Pose o;
+    const Drive d = motionDrive(m, frame);
+    leftAndCentre(o, d);
+    // The right side: the left side mirrored, half a cycle on for walk and run.
+    Pose other;
+    const int cyc = humanoidCycle(m);
+    const bool gait = m == HM_WALK || m == HM_RUN;
+    leftAndCentre(other, gait ? motionDrive(m, frame + cyc / 2.0) : d);
+    for (int i = 0; i < kHumanoidNodes; i++) {
+        const int mi = kNodes[i].mirror;
+        if (mi != i && (i == 6 || i == 7 || i == 8 || i == 9 || (i >= 18 && i <= 24))) {
+            o.w[i] = mirror(other.w[mi]);
+            o.c[i] = other.c[mi];
+        }
+    }
+    if (d.yaw != 0)
+        for (Frame& f : o.w) f = rotate(f, kY, d.yaw);
+    return o;
+}
+
+std::array<float, 4> toFloat(std::array<double, 4> q) {
+    // Rounded so that a constant rotation stays bit-for-bit constant from frame to frame.
+    std::array<float, 4> f;
+    for (int i = 0; i < 4; i++) f[size_t(i)] = float(std::round(q[size_t(i)] * 1e6) / 1e6);
+    return f;
+}
+
+Frame restFrame(int n) {
+    if (n == 1 || (n >= 2 && n <= 3) || (n >= 6 && n <= 7)) return kPelvis;
+    if (n == 4 || n == 5 || n == 8 || n == 9) return kFoot;
+    if (n >= 11 && n <= 17) return kArm;
+    if (n >= 18 && n <= 24) return mirror(kArm);
+    return kCentre;
+}
+
+} // namespace
+
+std::vector<Skelton> humanoidSkeleton() {
+    std::vector<Skelton> v;
+    for (int n = 0; n < kHumanoidNodes; n++) {
+        const NodeDef& d = kNodes[n];
+        Skelton s = skbNode(float(d.pos.x), float(d.pos.y), float(d.pos.z), d.child, d.sibling, d.parent, d.joint);
+        s.mirrorNode = d.mirror;
+        const auto q = toFloat(d.parent < 0 ? localQuat(restFrame(n), {{kX, kY, kZ}})
+                                            : localQuat(restFrame(n), restFrame(d.parent)));
+        for (int i = 0; i < 4; i++) s.q[i] = q[size_t(i)];
+        v.push_back(s);
+    }
+    return v;
+}
+
+std::string humanoidSkb() {
+    return skbWrite(humanoidSkeleton(), 0);
+}
+
+int humanoidFrames(HumanoidMotion m) {
+    switch (m) {
+        case HM_STAND:
+        case HM_STAND2:
+        case HM_HANG: return 41;
+        case HM_WALK: return 21;
+        case HM_RUN: return 17;
+        case HM_TURN: return 25;
+        case HM_JUMP: return 31;
+        case HM_CLIMB50: return 41;
+        case HM_CLIMB100: return 51;
+        case HM_CHAIN: return 31;
+        default: return 2;
+    }
+}
+
+bool humanoidLoops(HumanoidMotion m) {
+    return m == HM_STAND || m == HM_STAND2 || m == HM_WALK || m == HM_RUN || m == HM_HANG || m == HM_CHAIN;
+}
+
+int humanoidCycle(HumanoidMotion m) {
+    return humanoidLoops(m) ? humanoidFrames(m) - 1 : 0;
+}
+
+const char* humanoidName(HumanoidMotion m) {
+    static const char* const kName[HM_COUNT] = {"stand", "stand2", "walk",      "run",  "turn",
+                                                "jump",  "climb50", "climb100", "hang", "chain"};
+    return m >= 0 && m < HM_COUNT ? kName[m] : "?";
+}
+
+HumanoidFrame humanoidFrame(HumanoidMotion m, int frame) {
+    const Pose o = pose(m, frame);
+    HumanoidFrame h;
+    h.root = {float(o.root.x), float(o.root.y), float(o.root.z)};
+    for (int n = 0; n < kHumanoidNodes; n++) {
+        const int p = kNodes[n].parent;
+        h.q[size_t(n)] = toFloat(p < 0 ? localQuat(o.w[n], {{kX, kY, kZ}}) : localQuat(o.w[n], o.w[p]));
+        h.c[size_t(n)] = o.c[n];
+    }
+    return h;
+}
+
+MobSpec humanoidMotionSpec(HumanoidMotion m) {
+    MobSpec s;
+    const int frames = humanoidFrames(m);
+    s.nodes.resize(kHumanoidNodes);
+    for (int n = 0; n < kHumanoidNodes; n++) s.nodes[size_t(n)].half = n >= HN_MUNE; // legs and hips in float
+    for (int f = 0; f < frames; f++) {
+        const HumanoidFrame h = humanoidFrame(m, f);
+        s.root.push_back(h.root);
+        for (int n = 0; n < kHumanoidNodes; n++) {
+            MobNodeTrack& t = s.nodes[size_t(n)];
+            auto q = h.q[size_t(n)];
+            // Each track stays on one side of the sphere, so that constant rotations compare equal.
+            if (!t.q.empty()) {
+                const auto& l = t.q.back();
+                if (l[0] * q[0] + l[1] * q[1] + l[2] * q[2] + l[3] * q[3] < 0)
+                    for (float& v : q) v = -v;
+            }
+            t.q.push_back(q);
+            t.c.push_back(h.c[size_t(n)]);
+        }
+    }
+    return s;
+}
+
+std::string humanoidMob(HumanoidMotion m) {
+    return mobWrite(humanoidMotionSpec(m));
+}
+
+std::vector<HumanoidMember> humanoidMembers(bool later) {
+    // Motion ids of both editions: the boy's rows, the girl's, the demo copies.
+    struct Row {
+        int first, later;
+        HumanoidMotion m;
+        const char* chr;
+    };
+    static constexpr Row kRows[] = {
+        {0, 0, HM_STAND, "boy"},       {1, 1, HM_STAND2, "boy"},     {3, 3, HM_WALK, "boy"},
+        {14, 14, HM_RUN, "boy"},       {18, 18, HM_TURN, "boy"},     {22, 22, HM_JUMP, "boy"},
+        {84, 84, HM_HANG, "boy"},      {88, 88, HM_CLIMB50, "boy"},  {89, 89, HM_CLIMB100, "boy"},
+        {123, 123, HM_CHAIN, "boy"},   {161, 161, HM_STAND, "boy"},
+        {516, 532, HM_STAND, "girl"},  {526, 542, HM_TURN, "girl"},  {530, 546, HM_RUN, "girl"},
+        {536, 552, HM_WALK, "girl"},   {566, 582, HM_CLIMB50, "girl"}, {568, 584, HM_CLIMB100, "girl"},
+        {604, 620, HM_HANG, "girl"},   {616, 632, HM_JUMP, "girl"},
+        {955, 974, HM_STAND, "demo"},  {956, 975, HM_WALK, "demo"},  {957, 976, HM_TURN, "demo"},
+        {958, 977, HM_RUN, "demo"},    {959, 978, HM_HANG, "demo"},  {960, 979, HM_JUMP, "demo"},
+    };
+    std::vector<HumanoidMember> v;
+    for (const Row& r : kRows) {
+        const int id = later ? r.later : r.first;
+        char name[64];
+        std::snprintf(name, sizeof name, "object/sdf/%s/motion/mot%04d.mob", r.chr, id);
+        v.push_back({id, r.m, name});
+    }
+    return v;
+}
