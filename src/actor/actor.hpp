@@ -1,13 +1,12 @@
 // Actors: the boy, the girl and the scripted characters; the services the lower layers call.
+// The field collision (depend list, clip, exits) is in fieldcollision.hpp.
 #pragma once
+
+#include "src/actor/fieldcollision.hpp"
 
 struct GObj;
 
-void MakeCollisionDependGObjList();
 int ACTGame_SetActors_Debug(int stage, int status_f);
-
-extern GObj* gObjList[256];
-extern int gObjListCounter;
 
 extern GObj* boyGObj;
 extern GObj* girlGObj;
