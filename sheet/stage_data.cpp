@@ -168,12 +168,26 @@ constexpr StageData makeRow(const Entry& e) {
     return s;
 }
 
+// Seconds a girl left behind is safe: rows 6 to 30 (0 elsewhere).
+constexpr unsigned timeLimitOf(int row) {
+    if (row < 6 || row > 30) return 0;
+    if (row == 18 || row == 27) return 10;
+    if (!kLater) return row == 11 ? 10 : 60;
+    if (row == 17) return 300;                         // stone
+    if (row == 6 || row == 11 || row == 12) return 30; // bridge, gate
+    if (row == 23) return 120;                         // sluice
+    return 60;
+}
+
 constexpr std::array<StageData, kStageDataRows> build() {
     std::array<StageData, kStageDataRows> t{};
     int n = 0;
     for (const Entry& e : kRows) {
         if (e.ed == (kLater ? F : L)) continue;
-        if (n < kStageDataRows) t[n] = makeRow(e);
+        if (n < kStageDataRows) {
+            t[n] = makeRow(e);
+            t[n].timeLimitSec = timeLimitOf(n) & 0x1ff;
+        }
         n++;
     }
     // A mismatch leaves the table short: caught at compile time.
@@ -183,6 +197,8 @@ constexpr std::array<StageData, kStageDataRows> build() {
 
 constexpr std::array<StageData, kStageDataRows> kTable = build();
 static_assert(kTable[STAGE_E3_TITLE].stageName[3] == 'T', "chain rows at their numbers");
+static_assert(kTable[6].timeLimitSec == (kLater ? 30 : 60) && kTable[18].timeLimitSec == 10 &&
+              kTable[31].timeLimitSec == 0);
 static_assert(kTable[STAGE_COLLIS_TEST].stageName[0] == 'C' && kTable[STAGE_COLLIS_TEST].exit[1] == 254);
 static_assert(kTable[STAGE_DEMO_END_MOVIE].movieStage != 0 &&
               kTable[STAGE_DEMO_TIMEOUT_MOVIE].movieStage != 0);

@@ -13,3 +13,19 @@ extern GObj* girlGObj;
 
 void warpGirlOutStage(int stage, int mode);
 void warpGirlInStage(int stage);
+// 0 and the exit's position when the loaded collision has the exit, 1 when not.
+int PositionOfExit(float* pos, int exit_attr);
+
+#include <cstdint>
+
+// The characters' save packet (24 bytes); kept as loaded until the characters save state.
+void MakeCharacterPacket();
+uint8_t* GetbufpCharacterPacket();
+int GetsizeCharacterPacket();
+void ReadCharacterPacket();
+
+int IsGirlEscortedInCurrentStage();
+// The kidnap ending on the girl's stage; the last request is kept until the game-over
+// sequence exists.
+void RequestStageChangeKidnapEnd(int gameover_stage, int cameraTargetID);
+extern int32_t kidnapEndRequestStage, kidnapEndRequestCamera;

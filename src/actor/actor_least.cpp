@@ -10,3 +10,19 @@ GObj* girlGObj;
 
 void warpGirlOutStage(int, int) {}
 void warpGirlInStage(int) {}
+
+// Save packet and back-stage services.
+namespace {
+uint8_t characterPacket[24];
+}
+int32_t kidnapEndRequestStage = -1, kidnapEndRequestCamera;
+
+void MakeCharacterPacket() {}
+uint8_t* GetbufpCharacterPacket() { return characterPacket; }
+int GetsizeCharacterPacket() { return int(sizeof characterPacket); }
+void ReadCharacterPacket() {}
+int IsGirlEscortedInCurrentStage() { return 0; }
+void RequestStageChangeKidnapEnd(int gameover_stage, int cameraTargetID) {
+    kidnapEndRequestStage = gameover_stage;
+    kidnapEndRequestCamera = cameraTargetID;
+}

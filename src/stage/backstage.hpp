@@ -1,4 +1,38 @@
-// The back stage: what goes on for characters left behind in another stage.
+// The back stage: what happens to the girl left behind on another stage (an enemy comes for
+// her, carries her to its generator, then the kidnap ending), and where the time that passed
+// puts her and the enemies when the boy comes back.
 #pragma once
 
+#include <cstdint>
+
+struct GObj;
+struct GameSysMemory;
+
+enum : int32_t {
+    BACK_STAGE_GIRL_MODE_IDLE = 0,
+    BACK_STAGE_GIRL_MODE_CHASE = 1,
+    BACK_STAGE_GIRL_MODE_PRISONER = 2
+};
+enum : int { WP_SEARCH_TYPE_NORMAL, WP_SEARCH_TYPE_NORMAL_ENABLE_FORBID, WP_SEARCH_TYPE_ALWAYS_ENABLE_BRIDGE,
+             WP_SEARCH_TYPE_ALWAYS_ENABLE_BRIDGE_ENABLE_FORBID };
+
+extern GObj* backStageGirlTargetEnemyGop;
+extern int32_t backStageGirlMode;
+extern int32_t backStageChaseCnt;
+extern int32_t backStagePrisonerCnt;
+extern int32_t backStageGirlTargetEnemyInfoIndex;
+extern float backStageChaceDist;
+extern float backStagePrisonerDist;
+extern float backStageChaceSec;
+extern float backStagePrisonerSec;
+extern int32_t timeLimitTsuresariMode;
+extern float timeLimitGeneratorPos[4];
+
+void backStageProcessInit();
 void backStageProcessOutStage();
+void backStageProcessMain();
+void backStageProcessInStage(float testRange);
+void routeSetPos(GObj* gop, GObj* dest_gop, float* pos, float per);
+void backStageSave(GameSysMemory* gm, int status);
+void backStageLoad(GameSysMemory* gm, int status);
+void backStageTsuresariReturn();
