@@ -434,7 +434,7 @@ int SgSePlay(int bankFlags, int group, int index) {
         q.data = SgBytes{h.p + d, h.size - d};
         q.pitch = q.volLeft = q.volRight = 4096;
         q.increment = 0x1E0000u / sgCom.tickMode;
-        q.flags = SG_SEQ_EFFECT | SG_SEQ_RUN | (bankFlags & 0x8000 ? SG_SEQ_SEND : 0);
+        q.flags = SG_SEQ_EFFECT | SG_SEQ_RUN | (bankFlags & 0x8000 ? uint32_t(SG_SEQ_SEND) : 0u);
         return s;
     }
     return -1;

@@ -172,7 +172,7 @@ void musicNoteOn(SgSeqContext& q, int note, int vel) {
         int v = seqKeyOnSlot();
         if (v < 0) return;
         SgSlotContext& s = sgSlot[v];
-        s.flags = h.u8(t + 15) & kToneHold ? SG_SLOT_HOLD : 0;
+        s.flags = h.u8(t + 15) & kToneHold ? uint32_t(SG_SLOT_HOLD) : 0u;
         if (f.u8(ch + kChDamper) == 127) s.flags |= SG_SLOT_DAMPER;
         s.note = uint8_t(note);
         s.channel = uint8_t(q.curChannel);
@@ -235,7 +235,7 @@ void effectNote(SgSeqContext& q, int note, int vel, int program) {
     if (v < 0) return;
     SgSlotContext& s = sgSlot[v];
     const SgBytes& c = sgHead.chTable;
-    s.flags = h.u8(t + 15) & kToneHold ? SG_SLOT_HOLD : 0;
+    s.flags = h.u8(t + 15) & kToneHold ? uint32_t(SG_SLOT_HOLD) : 0u;
     s.note = uint8_t(note);
     s.channel = uint8_t(q.curChannel);
     s.tone = uint16_t(tone);

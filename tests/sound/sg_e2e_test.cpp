@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -40,6 +41,7 @@ double frequency(const std::vector<int16_t>& lr, size_t from, size_t to) {
 }
 
 TEST(SgEndToEnd, TwoNotesThenSilenceAfterStop) {
+    std::filesystem::create_directories(QR_TEST_TMP);
     const std::string wav = std::string(QR_TEST_TMP) + "/sg_e2e_" + std::to_string(getpid()) + ".wav";
     hostOptions().headless = true;
     hostOptions().wav = wav;

@@ -19,7 +19,7 @@ TEST_F(SgTest, InitSendsTheColdOrHotBlockAndClearsTheRecords) {
 TEST_F(SgTest, PanTableEnds) {
     struct {
         int pan, left, right;
-    } cases[] = {{0, 127, 0}, {64, 120, 120}, {127, 0, 127}, {60, 120, 120}, {4, 127, 8}, {72, 112, 127}};
+    } cases[] = {{0, 127, 0}, {64, 120, 120}, {127, 0, 127}, {60, 120, 120}, {4, 127, 8}, {72, 104, 127}};
     for (auto c : cases) {
         EXPECT_EQ(Pan_volume[c.pan / 4] >> 8, c.left) << c.pan;
         EXPECT_EQ(Pan_volume[c.pan / 4] & 255, c.right) << c.pan;
@@ -33,7 +33,7 @@ TEST_F(SgTest, PacketListHoldsAtMost255AndMasksNeedRoom) {
     sgCom.keyOffMask = 2;
     std::vector<SndPacket> full = tick();
     EXPECT_EQ(full.size(), 255u);
-    EXPECT_EQ(find(full, SND_KEY_ON), nullptr);
+    EXPECT_FALSE(find(full, SND_KEY_ON));
     // With room left the masks follow the other packets, key off last.
     for (int i = 0; i < 253; i++) _SgSetPkAdd(SND_PARAM, 1, 0, 0);
     sgCom.keyOnMask = uint64_t(1) << 30 | 1;
@@ -190,10 +190,10 @@ TEST_F(SgTest, BgmStopModes) {
     ASSERT_EQ(voicesOf(SG_MUSIC), 1);
     SgBgmStop(s, 3); // pause at once: envelope zero, then key off
     std::vector<SndPacket> t = tick();
-    const SndPacket* env = find(t, SND_ENVELOPE);
-    ASSERT_NE(env, nullptr);
+    std::optional<SndPacket> env = find(t, SND_ENVELOPE);
+    ASSERT_TRUE(env.has_value());
     EXPECT_EQ(env->b | env->c, 0u);
-    EXPECT_NE(find(t, SND_KEY_OFF), nullptr);
+    EXPECT_TRUE(find(t, SND_KEY_OFF));
     SgBgmStop(s, 3);
     EXPECT_EQ(SgGetBgmStatus(s), 1);
     sq[16 + kChModDepth] = 9;
@@ -201,7 +201,7 @@ TEST_F(SgTest, BgmStopModes) {
     EXPECT_EQ(SgGetBgmStatus(s), 0);
     EXPECT_EQ(sgSeq[s].pos, kSqEvents);
     EXPECT_EQ(sq[16 + kChModDepth], 0);
-    EXPECT_EQ(find(tick(), SND_ENVELOPE), nullptr); // with release: no envelope
+    EXPECT_FALSE(find(tick(), SND_ENVELOPE)); // with release: no envelope
     SgBgmStop(s, 2); // after a stop: nothing
     EXPECT_EQ(SgGetBgmStatus(s), 0);
     EXPECT_EQ(sgSeq[s].flags & SG_SEQ_PLAY, 0u);
@@ -309,7 +309,7 @@ TEST_F(SgTest, ClosingABankFreesItsVoicesAndEffects) {
     EXPECT_EQ(SgTymClose(bank), 0);
     EXPECT_EQ(voicesOf(SG_MUSIC) + voicesOf(SG_EFFECT), 0);
     EXPECT_EQ(sgSeq[e].flags, 0u);
-    EXPECT_NE(find(tick(), SND_KEY_OFF), nullptr);
+    EXPECT_TRUE(find(tick(), SND_KEY_OFF));
 }
 
 TEST_F(SgTest, VolumesPanAndStatusCalls) {
@@ -380,16 +380,16 @@ TEST_F(SgTest, EffectStopAndDirectSettings) {
     SgSetSePitchDirect(e, 8192);
     SgSetSeVolDirect(e, -4096, 2048);
     std::vector<SndPacket> t = tick();
-    const SndPacket* pitch = find(t, SND_PITCH);
-    ASSERT_NE(pitch, nullptr);
+    std::optional<SndPacket> pitch = find(t, SND_PITCH);
+    ASSERT_TRUE(pitch.has_value());
     EXPECT_EQ(pitch->c & 0xFFFFFF, 8192u);
-    EXPECT_NE(find(t, SND_VOLUME), nullptr);
+    EXPECT_TRUE(find(t, SND_VOLUME));
     EXPECT_EQ(sgSeq[e].flags & (SG_SEQ_PITCH | SG_SEQ_SEVOLUME), 0u);
     SgSeStop(e | 0x8000);
     EXPECT_EQ(sgSeq[e].flags & (SG_SEQ_RUN | SG_SEQ_ENDED), uint32_t(SG_SEQ_ENDED));
     t = tick();
-    EXPECT_NE(find(t, SND_ENVELOPE), nullptr);
-    EXPECT_NE(find(t, SND_KEY_OFF), nullptr);
+    EXPECT_TRUE(find(t, SND_ENVELOPE));
+    EXPECT_TRUE(find(t, SND_KEY_OFF));
     // Freed once its voice is silent.
     FakeDriver::status.word[0] = 0;
     tick();

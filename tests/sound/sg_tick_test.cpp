@@ -27,8 +27,8 @@ TEST_F(SgTest, VolumePacketArithmetic) {
     int bank = openBank();
     int s = openSeq(bank, SndEvents().noteOn(0, 60, 127).wait(1000).end());
     SgBgmPlay(s);
-    const SndPacket* vol = find(tick(), SND_VOLUME);
-    ASSERT_NE(vol, nullptr);
+    std::optional<SndPacket> vol = find(tick(), SND_VOLUME);
+    ASSERT_TRUE(vol.has_value());
     EXPECT_EQ(sgSlot[0].panPair, 120 << 8 | 120);
     EXPECT_EQ(*vol, (SndPacket{SND_VOLUME, 0, 14653, 14653})); // 29,307 >> 1
     // A volume mode in the high byte; mono takes the larger side.
@@ -46,8 +46,8 @@ TEST_F(SgTest, VolumePacketArithmetic) {
         sgSlot[0].panPair = Pan_volume[c.pan / 4];
         sgCom.outputMode = c.output;
         _SgSeqSeVolume(0);
-        const SndPacket* p = find(tick(), SND_VOLUME);
-        ASSERT_NE(p, nullptr);
+        std::optional<SndPacket> p = find(tick(), SND_VOLUME);
+        ASSERT_TRUE(p.has_value());
         EXPECT_EQ(p->b, c.left);
         EXPECT_EQ(p->c, c.right);
     }
@@ -75,7 +75,7 @@ TEST_F(SgTest, MusicVoiceChoice) {
     int s = openSeq(bank, SndEvents().noteOn(0, 60, 100).wait(1000).end());
     SgBgmPlay(s);
     std::vector<SndPacket> t = tick();
-    EXPECT_EQ(find(t, SND_KEY_ON), nullptr);
+    EXPECT_FALSE(find(t, SND_KEY_ON));
     EXPECT_EQ(voiceOf(s, 60), -1);
     // With music voices among them the oldest music voice is taken, without a key off.
     sgSlot[7].type = SG_MUSIC;
@@ -86,7 +86,7 @@ TEST_F(SgTest, MusicVoiceChoice) {
     SgBgmPlay(s);
     t = tick();
     EXPECT_EQ(voiceOf(s, 60), 9);
-    EXPECT_EQ(find(t, SND_KEY_OFF), nullptr);
+    EXPECT_FALSE(find(t, SND_KEY_OFF));
     EXPECT_EQ(t.back(), (SndPacket{SND_KEY_ON, 0, 1u << 9, 0}));
 }
 
@@ -113,7 +113,7 @@ TEST_F(SgTest, EffectGroupsReuseOrNot) {
     e = playEffect(ev, bankDef(4, 5));
     std::vector<SndPacket> t = tick();
     EXPECT_EQ(voicesOf(SG_EFFECT), 1);
-    EXPECT_EQ(std::count(commands(t).begin(), commands(t).end(), SND_WAVE_ADDR), 2);
+    EXPECT_EQ(count(t, SND_WAVE_ADDR), 2);
     EXPECT_EQ(t.back(), (SndPacket{SND_KEY_ON, 0, 1, 0}));
     // A second effect of the same group and bank also takes it over.
     int e2 = SgSePlay(1, 1, 0);
@@ -136,7 +136,7 @@ TEST_F(SgTest, EffectVoiceChoiceByPriority) {
     EXPECT_EQ(voiceOf(e, 60), 30); // the oldest of priority at most 5
     for (int v = 0; v < 48; v++) sgSlot[v].priority = 6;
     SgSePlay(bank, 1, 0);
-    EXPECT_EQ(find(tick(), SND_KEY_ON), nullptr);
+    EXPECT_FALSE(find(tick(), SND_KEY_ON));
 }
 
 TEST_F(SgTest, DeltasAndTime) {
@@ -150,7 +150,7 @@ TEST_F(SgTest, DeltasAndTime) {
     const uint32_t pos = sgSeq[s].pos;
     for (int i = 0; i < 2; i++) {
         EXPECT_GT(sgSeq[s].time, 0);
-        EXPECT_EQ(find(tick(), SND_KEY_ON), nullptr);
+        EXPECT_FALSE(find(tick(), SND_KEY_ON));
         EXPECT_EQ(sgSeq[s].pos, pos);
     }
     tick();
@@ -160,7 +160,7 @@ TEST_F(SgTest, DeltasAndTime) {
 TEST_F(SgTest, RunningStatusAndLongDeltas) {
     int bank = openBank();
     int s = openSeq(bank, SndEvents(true).noteOn(3, 60, 100).wait(0).noteOn(3, 61, 100).wait(200000).noteOn(3, 62, 1).end());
-    EXPECT_EQ(sq.size(), kSqEvents + 3 + 1 + 2 + 3 + 2 + 2);
+    EXPECT_EQ(sq.size(), kSqEvents + 14); // 3 + 1 + 2 + 3 + 2, delta 0, end
     SgBgmPlay(s);
     tick();
     EXPECT_GE(voiceOf(s, 61), 0);
@@ -197,15 +197,15 @@ TEST_F(SgTest, LoopMarksWithLimits) {
 
 TEST_F(SgTest, EffectNoteOffReleasesOnlyHoldTones) {
     // Tone 0 (note 60) plain, tone 1 (note 61) holding.
-    std::string ev = SndEvents().seNote(60, 100, 0).wait(0).seNote(61, 100, 0).wait(16).seNote(60, 0, 0).wait(0).seNote(61, 0, 0).wait(100).end().bytes();
+    std::string ev = SndEvents().seNote(60, 100, 0).wait(0).seNote(61, 100, 0).wait(8).seNote(60, 0, 0).wait(0).seNote(61, 0, 0).wait(100).end().bytes();
     int e = playEffect(ev);
     tick();
     int plain = voiceOf(e, 60), hold = voiceOf(e, 61);
     ASSERT_GE(plain, 0);
     ASSERT_GE(hold, 0);
     EXPECT_TRUE(sgSlot[hold].flags & SG_SLOT_HOLD);
-    const SndPacket* off = find(tick(), SND_KEY_OFF);
-    ASSERT_NE(off, nullptr);
+    std::optional<SndPacket> off = find(tick(), SND_KEY_OFF);
+    ASSERT_TRUE(off.has_value());
     EXPECT_EQ(off->b, 1u << hold);
 }
 
@@ -217,8 +217,8 @@ TEST_F(SgTest, MusicNoteOffAndDamper) {
     SgBgmPlay(s);
     tick();
     int a = voiceOf(s, 60), b = voiceOf(s, 62);
-    EXPECT_EQ(find(tick(), SND_KEY_OFF)->b, 1u << a);
-    EXPECT_EQ(find(tick(), SND_KEY_OFF)->b, 1u << b);
+    EXPECT_EQ(find(tick(), SND_KEY_OFF).value().b, 1u << a);
+    EXPECT_EQ(find(tick(), SND_KEY_OFF).value().b, 1u << b);
 }
 
 TEST_F(SgTest, ProgramChangeBendAndTempo) {
@@ -249,7 +249,10 @@ TEST_F(SgTest, EndMarkStopsMusicAndFreesEffects) {
     tick();
     tick();
     EXPECT_EQ(sgSeq[e].flags, uint32_t(SG_SEQ_EFFECT | SG_SEQ_ENDED));
+    ASSERT_GE(voiceOf(e, 60), 0);
     FakeDriver::status.word[voiceOf(e, 60)] = 0;
+    tick(); // the status block of this call reports the voice silent
+    EXPECT_EQ(sgSeq[e].flags, uint32_t(SG_SEQ_EFFECT | SG_SEQ_ENDED));
     tick();
     EXPECT_EQ(sgSeq[e].flags, 0u);
 }
@@ -270,8 +273,8 @@ TEST_F(SgTest, NrpnEnvelopeEditsAndReverb) {
     ASSERT_EQ(env.size(), 3u); // key-on, then the two edits of every tone
     EXPECT_EQ(env[1], (SndPacket{SND_ENVELOPE, 0, 100u << 8 | 0x0F, 0x1FC0}));
     EXPECT_EQ(env[2], (SndPacket{SND_ENVELOPE, 0, 100u << 8 | 0x0F, 0x1FC0 | 0x20 | 15}));
-    EXPECT_NE(find(t, SND_REVERB_TYPE, 0), nullptr);
-    EXPECT_NE(find(t, SND_REVERB_TYPE, 1), nullptr);
+    EXPECT_TRUE(find(t, SND_REVERB_TYPE, 0));
+    EXPECT_TRUE(find(t, SND_REVERB_TYPE, 1));
     const SgTymContext& tc = sgTym[bank];
     uint32_t tone0 = tc.progTable + tc.header.u16(tc.progTable + 2) + 8;
     EXPECT_EQ(tc.header.u16(tone0 + kToneEnv1), 100u << 8 | 8);
@@ -290,8 +293,8 @@ TEST_F(SgTest, ModulationRunsOnTheWaveform) {
     SgBgmPlay(s);
     tick();
     std::vector<SndPacket> t = tick();
-    const SndPacket* p = find(t, SND_PITCH);
-    ASSERT_NE(p, nullptr);
+    std::optional<SndPacket> p = find(t, SND_PITCH);
+    ASSERT_TRUE(p.has_value());
     // Phase 16: waveform byte 4 (value 16): 64 - 64 + 16 x 127 / 255 = 7.
     EXPECT_EQ(*p, (SndPacket{SND_PITCH, 0, 60u << 24 | 61u << 16 | 7, 1u << 24 | 4096}));
 }
@@ -341,15 +344,15 @@ TEST_F(SgTest, EffectFadesAndPortamento) {
 TEST_F(SgTest, EffectLoopController) {
     SndEvents ev;
     uint32_t top = ev.mark();
-    ev.seNote(60, 100, 0).wait(0).seLoop(top, 2).wait(0).seNote(62, 100, 0).wait(100).end();
+    ev.seNote(60, 100, 0).wait(0).seLoop(top, 2).wait(0).seNote(61, 100, 0).wait(100).end();
     int e = playEffect(ev.bytes());
-    int notes60 = 0, notes62 = 0;
+    int notes60 = 0, notes61 = 0;
     for (int i = 0; i < 8; i++)
         for (const SndPacket& p : tick())
-            if (p.command == SND_PITCH) ((p.b >> 16 & 255) == 60 ? notes60 : notes62)++;
+            if (p.command == SND_PITCH) ((p.b >> 16 & 255) == 60 ? notes60 : notes61)++;
     EXPECT_EQ(notes60, 3);
-    EXPECT_EQ(notes62, 1);
-    (void)e;
+    EXPECT_EQ(notes61, 1);
+    EXPECT_EQ(sgSeq[e].loopCount, 0);
 }
 
 // Bad event data ends the sequence with a line; the tick never reads it again.
@@ -383,10 +386,10 @@ TEST_F(SgTest, BadEventsEndTheSequence) {
     }
     // The effect form too.
     SgInit();
-    int e = playEffect(SndEvents().seNote(60, 100, 0).raw("\xB0\x07\x01").bytes());
+    int e = playEffect(SndEvents().seNote(60, 100, 0).raw("\xB0\x21\x01\x00\x3C").bytes());
     StdoutCapture out;
     tick();
-    EXPECT_NE(out.text().find("past the data's end"), std::string::npos);
+    EXPECT_NE(out.text().find("unknown controller"), std::string::npos);
     EXPECT_EQ(sgSeq[e].flags & SG_SEQ_RUN, 0u);
 }
 
@@ -394,7 +397,7 @@ TEST_F(SgTest, EffectToneBeyondTheProgramIsSkipped) {
     // Effect program 0 has tones for 60 and 61: 59 and 62 name none.
     int e = playEffect(SndEvents().seNote(59, 100, 0).seNote(62, 100, 0).seNote(60, 100, 7).wait(100).end().bytes());
     std::vector<SndPacket> t = tick();
-    EXPECT_EQ(find(t, SND_KEY_ON), nullptr);
+    EXPECT_FALSE(find(t, SND_KEY_ON));
     EXPECT_EQ(voicesOf(SG_EFFECT), 0);
     EXPECT_EQ(sgSeq[e].flags & SG_SEQ_RUN, uint32_t(SG_SEQ_RUN));
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,10 +82,16 @@ struct SgTest : ::testing::Test {
         for (const SndPacket& p : list) c.push_back(p.command);
         return c;
     }
-    static const SndPacket* find(const std::vector<SndPacket>& list, uint32_t command, uint32_t a = ~0u) {
+    // The first packet of a command (and voice or core a), if any.
+    static std::optional<SndPacket> find(const std::vector<SndPacket>& list, uint32_t command, uint32_t a = ~0u) {
         for (const SndPacket& p : list)
-            if (p.command == command && (a == ~0u || p.a == a)) return &p;
-        return nullptr;
+            if (p.command == command && (a == ~0u || p.a == a)) return p;
+        return std::nullopt;
+    }
+    static int count(const std::vector<SndPacket>& list, uint32_t command) {
+        int n = 0;
+        for (const SndPacket& p : list) n += p.command == command;
+        return n;
     }
 
     // A music tone covering every note.
