@@ -432,21 +432,15 @@ Ev effectControl(SgSeqContext& q, int ctl) {
             q.pos += 5;
             break;
         case 7:
-            each(d.u8(e + 4), d.u8(e + 5), [&](SgSlotContext& s) {
-                s.fadeVolStart = s.velocity;
-                s.fadeVolTarget = d.u8(e + 3);
-                s.fadeVolCount = s.fadeVolTotal = uint16_t(fadeTicks & 0x7FFF);
-                s.flags |= SG_SLOT_VOLFADE;
-            });
-            q.pos += 6;
-            break;
         case 10:
-            if (sgCom.outputMode != 1)
+            if (ctl == 7 || sgCom.outputMode != 1)
                 each(d.u8(e + 4), d.u8(e + 5), [&](SgSlotContext& s) {
-                    s.fadePanStart = s.pan;
-                    s.fadePanTarget = d.u8(e + 3);
-                    s.fadePanCount = s.fadePanTotal = uint16_t(fadeTicks & 0x7FFF);
-                    s.flags |= SG_SLOT_PANFADE;
+                    const bool vol = ctl == 7;
+                    (vol ? s.fadeVolStart : s.fadePanStart) = vol ? s.velocity : s.pan;
+                    (vol ? s.fadeVolTarget : s.fadePanTarget) = d.u8(e + 3);
+                    (vol ? s.fadeVolCount : s.fadePanCount) = (vol ? s.fadeVolTotal : s.fadePanTotal) =
+                        uint16_t(fadeTicks & 0x7FFF);
+                    s.flags |= vol ? SG_SLOT_VOLFADE : SG_SLOT_PANFADE;
                 });
             q.pos += 6;
             break;
