@@ -4,6 +4,7 @@
 
 #include "platform/kernel.hpp"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -142,8 +143,10 @@ void _SgClearSlot(int v) {
     sgSlot[v].seq = sgSlot[v].bank = sgSlot[v].seProgram = sgSlot[v].seIndex = 255;
 }
 
+// In 64 bits (960 x 600 x 4096 already overflows 32); a file's extreme values saturate.
 uint32_t _SgIncrement(uint32_t resolution, uint32_t tempo) {
-    return uint32_t(uint64_t(resolution) * tempo * 4096 / sgCom.tickMode / 60);
+    uint64_t v = uint64_t(resolution) * tempo * 4096 / sgCom.tickMode / 60;
+    return v > INT32_MAX ? uint32_t(INT32_MAX) : uint32_t(v);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // hands the tick's packets to the driver.
 #include "src/sound/sg.hpp"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +13,8 @@ uint64_t bit(int v) { return uint64_t(1) << v; }
 uint32_t lo24(uint64_t m) { return uint32_t(m & 0xFFFFFF); }
 uint32_t hi24(uint64_t m) { return uint32_t(m >> 24 & 0xFFFFFF); }
 int clamp127(int v) { return v < 0 ? 0 : v > 127 ? 127 : v; }
+// The pan table's pair for a pan position (a data byte above 127 is read as 127).
+uint16_t panPair(int pan) { return Pan_volume[clamp127(pan) / 4]; }
 
 // Tones of the program at p: the count in its head, or for a note-offset program the tones up to
 // its end mark (checked at open).
@@ -183,7 +186,7 @@ void musicNoteOn(SgSeqContext& q, int note, int vel) {
         s.velocity = uint16_t(vel);
         s.masterVolume = f.u8(kSqMaster);
         s.pan = f.u8(ch + kChPan);
-        s.panPair = Pan_volume[panOf(h, prog, t, s.pan) / 4];
+        s.panPair = panPair(panOf(h, prog, t, s.pan));
         s.expression = f.u8(ch + kChExpression);
         s.bend = f.u8(ch + kChBend);
         s.modRate = f.u8(ch + kChModRate);
@@ -247,7 +250,7 @@ void effectNote(SgSeqContext& q, int note, int vel, int program) {
     s.velocity = uint16_t(vel);
     s.masterVolume = c.u8(0);
     s.pan = h.u8(t + 12);
-    s.panPair = Pan_volume[s.pan / 4 & 31];
+    s.panPair = panPair(s.pan);
     s.expression = c.u8(ch + kChExpression);
     s.bend = c.u8(ch + kChBend);
     s.modRate = c.u8(ch + kChModRate);
@@ -360,9 +363,9 @@ Ev musicControl(SgSeqContext& q, int ctl, int value) {
                 uint32_t prog = programAt(h, sgTym[q.bank].progTable, f.u8(ch + kChProgram));
                 s.pan = uint16_t(value);
                 if (prog != kSndAbsent32)
-                    s.panPair = Pan_volume[panOf(h, prog, prog + 8 + 16 * uint32_t(s.tone), value) / 4];
+                    s.panPair = panPair(panOf(h, prog, prog + 8 + 16 * uint32_t(s.tone), value));
                 else
-                    s.panPair = Pan_volume[value / 4];
+                    s.panPair = panPair(value);
                 _SgSeqSeVolume(v);
             }
             break;
@@ -629,7 +632,10 @@ bool eventLoop(SgSeqContext& q) {
             if (q.time >= 1) break;
         }
     }
-    if (q.tempo != 0 || (q.flags & SG_SEQ_RUN)) q.time -= int32_t(q.increment);
+    if (q.tempo != 0 || (q.flags & SG_SEQ_RUN)) {
+        int64_t t = int64_t(q.time) - int64_t(q.increment);
+        q.time = t < INT32_MIN ? INT32_MIN : int32_t(t);
+    }
     if (q.flags & SG_SEQ_LOOP) {
         q.flags &= ~uint32_t(SG_SEQ_LOOP);
         q.status = q.lastStatus = uint8_t(q.seLoopStatus);
@@ -754,7 +760,7 @@ void realtimeTick() {
             if (s.flags & SG_SLOT_PANFADE) {
                 stepped |= fadeStep(s.pan, s.fadePanTarget, s.fadePanStart, s.fadePanCount, s.fadePanTotal, s.flags,
                                     SG_SLOT_PANFADE);
-                s.panPair = Pan_volume[s.pan / 4 & 31];
+                s.panPair = panPair(s.pan);
             }
             if (stepped || (q.flags & SG_SEQ_SEVOLUME)) _SgSeqSeVolume(v);
         }
@@ -775,7 +781,9 @@ void maskPacket(uint32_t command, uint64_t mask) { _SgSetPkAdd(command, 0, lo24(
 void _SgSeqSeVolume(int v) {
     const SgSlotContext& s = sgSlot[v];
     const SgSeqContext& q = sgSeq[s.seq < kSgSeqs ? s.seq : 0];
-    int64_t p = int64_t(s.chVolume) * s.expression * s.toneVolume * s.velocity * s.progVolume * s.masterVolume;
+    // Factors are 0-127 in good data; a larger byte is read as 127, so the product fits 64 bits.
+    auto f = [](uint16_t v) { return int64_t(v > 127 ? 127 : v); };
+    int64_t p = f(s.chVolume) * f(s.expression) * f(s.toneVolume) * f(s.velocity) * f(s.progVolume) * f(s.masterVolume);
     int16_t l = int16_t((p * (s.panPair >> 8) * q.volLeft) >> 46);
     int16_t r = int16_t((p * (s.panPair & 255) * q.volRight) >> 46);
     if (sgCom.outputMode == 1) {
