@@ -1,6 +1,7 @@
 // Writes the seeds of the DMA fuzz target into --out DIR: register-list packets (a point, a
 // shaded triangle, a textured sprite) sent straight and through the vector-unit interface, and
-// a microprogram upload image. Packets are built at run time by the game, so no format writer
+// a microprogram upload image; and those of the model-program target: one strip piece per
+// program as the model converter lays it out, with its continue code. Packets are built at run time by the game, so no format writer
 // of tools/ makes them; these use the platform's own packet helpers.
 #include "platform/dma.hpp"
 #include "platform/rast.hpp"
@@ -75,17 +76,39 @@ std::vector<std::string> dmaSeeds() {
     return out;
 }
 
-} // namespace
+void putF(std::string& s, std::initializer_list<float> f) {
+    for (float x : f) s.append(reinterpret_cast<const char*>(&x), 4);
+}
+void put32(std::string& s, std::initializer_list<uint32_t> w) {
+    for (uint32_t x : w) s.append(reinterpret_cast<const char*>(&x), 4);
+}
 
-int main(int argc, char** argv) {
-    if (argc != 3 || std::strcmp(argv[1], "--out") != 0) {
-        std::fprintf(stderr, "usage: %s --out DIR\n", argv[0]);
-        return 2;
+// A textured strip of four vertices; records of `stride` quadwords (3 unlit, 4 lit, 5 skinned).
+std::string stripPiece(uint32_t stride) {
+    std::string s;
+    put32(s, {0, 0, 0, 0x6C008000u | (1 + 4 * stride) << 16});
+    put64(s, rastTag(4, true, true, 0x1c, RAST_FLG_PACKED, 3)), put64(s, 0x512);
+    for (uint32_t i = 0; i < 4; i++) {
+        putF(s, {float(i % 2) * 40, float(i / 2) * 40, 0, 1});
+        if (stride >= 4) putF(s, {0, 0, -1, 0});
+        if (stride == 5) put32(s, {16, 0x3f000000u, 20, 0x3f000000u}); // nodes 0 and 1, 0.5 each
+        putF(s, {float(i % 2), float(i / 2), 1, i ? 1.0f : 0.0f, 128, 128, 128, 127});
     }
-    const std::filesystem::path dir = std::filesystem::path(argv[2]) / "fuzz_dma";
+    put32(s, {0x17000000u, 0, 0, 0});
+    return s;
+}
+
+// Byte 0: program (kind - 1) and entry choice (bits 2-3), then the stream.
+std::vector<std::string> modelSeeds() {
+    std::vector<std::string> out;
+    for (uint32_t kind = 1; kind <= 3; kind++)
+        for (uint32_t e = 0; e < 4; e++) out.push_back(tagged(uint8_t((kind - 1) | e << 2), stripPiece(kind + 2)));
+    return out;
+}
+
+int writeSeeds(const std::filesystem::path& dir, const std::vector<std::string>& seeds) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    const std::vector<std::string> seeds = dmaSeeds();
     for (size_t i = 0; i < seeds.size(); i++) {
         std::ofstream f(dir / ("seed" + std::to_string(i)), std::ios::binary);
         f << seeds[i];
@@ -95,4 +118,16 @@ int main(int argc, char** argv) {
         }
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || std::strcmp(argv[1], "--out") != 0) {
+        std::fprintf(stderr, "usage: %s --out DIR\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path out = argv[2];
+    if (writeSeeds(out / "fuzz_dma", dmaSeeds())) return 1;
+    return writeSeeds(out / "fuzz_vu1_model", modelSeeds());
 }

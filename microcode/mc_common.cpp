@@ -31,6 +31,7 @@ void mcRegisterPrograms() {
             imageQw[k] = vu1BuildImage(k, kMicroProgramInstructions[k], images[k], kImageQwMax);
     vu1RegisterProgram(VU1_ANY_PROGRAM, SET_RZREGISTER, setRzRegister);
     vu1RegisterProgram(VU1_ANY_PROGRAM, SET_UVOFFSET, setUvOffset);
+    mcRegisterModelPrograms();
 }
 
 const void* mcProgramImage(uint32_t kind, size_t* qwords) {

@@ -1,6 +1,6 @@
 // The vector-unit-1 microprograms: their kinds, sizes, upload images and entry numbers. Entries
 // common to every program (the 2-D register forwarder and the texture-offset store) are
-// registered for all programs; the model entries come with the model renderer.
+// registered for all programs; the model programs of kinds 1 to 3 add their own entries.
 #pragma once
 
 #include <cstddef>
@@ -27,10 +27,30 @@ enum : uint32_t {
     SPACE_DEBUG_FONT = 12,
 };
 
+// Drawing and data entries of the model programs.
+enum : uint32_t {
+    SET_NORMAL_MATRIX = 16,
+    SET_NORMAL_LIGHT = 18,
+    BEGIN_NORMAL_C = 32,
+    BEGIN_NORMAL_C_NOCLIP = 34,
+    BEGIN_SCISSOR_C = 36,
+    BEGIN_NORMAL_L = 32,
+    BEGIN_NORMAL_L_SPEC = 34,
+    BEGIN_SCISSOR_L = 36,
+    BEGIN_NORMAL_REF = 38,
+    SET_CLUSTER_MATRIX = 16,
+    SET_CLUSTER_LIGHT = 18,
+    BEGIN_CLUSTER_0 = 20,
+    BEGIN_CLUSTER_0_SPEC = 22,
+    BEGIN_CLUSTER_1_SPEC = 24,
+};
+
 // Quadword of the common block that holds the texture-coordinate offset.
 inline constexpr uint32_t kCommonUvOffsetQw = 2;
 
 // Builds the upload images and registers the C++ entries; safe to call again.
 void mcRegisterPrograms();
+// The entries of the rigid unlit, rigid lit and skinned programs (mc_model.cpp).
+void mcRegisterModelPrograms();
 // Upload image of a kind (a DMA chain that returns), null for kinds without a program.
 const void* mcProgramImage(uint32_t kind, size_t* qwords = nullptr);

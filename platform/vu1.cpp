@@ -26,7 +26,8 @@ struct Vu1If {
     uint32_t qn;
     // unpack
     uint32_t ucmd, uaddr, uindex, unum, ubits, ucomp;
-    bool usn, uoverflow;
+    bool usn, uoverflow, urel;
+    uint32_t tfill, topFill; // quadwords written by relative unpacks into the next / running buffer
     uint32_t raw[4], rawN;
     // mpg
     uint32_t maddr, mhalf;
@@ -53,6 +54,8 @@ Vu1Program findProgram(uint32_t program, uint32_t entry) {
 void startProgram(uint32_t entry, bool resume) {
     Vu1If& v = g_vu1if;
     v.top = v.tops;
+    v.topFill = v.tfill;
+    v.tfill = 0;
     v.itop = v.itops;
     v.dbf ^= 1;
     v.tops = v.base + (v.dbf ? v.offset : 0);
@@ -100,6 +103,7 @@ void unpackVector(uint32_t raw[4]) {
         v.uoverflow = true;
         return;
     }
+    if (v.urel && addr >= v.tops && addr - v.tops + 1 > v.tfill) v.tfill = addr - v.tops + 1;
     uint32_t* q = g_mem + addr * 4;
     uint32_t vl = v.ucmd & 3;
     if (vl == 3) { // 16-bit 5:5:5:1 colour
@@ -151,7 +155,8 @@ void beginCode(uint32_t code) {
         v.unum = num ? num : 256;
         v.ucomp = vn + 1;
         v.usn = (imm >> 14) & 1;
-        v.uaddr = (imm & 0x3ff) + (((imm >> 15) & 1) ? v.tops : 0);
+        v.urel = (imm >> 15) & 1;
+        v.uaddr = (imm & 0x3ff) + (v.urel ? v.tops : 0);
         v.uindex = 0;
         v.uoverflow = false;
         v.rawN = 0;
@@ -174,6 +179,7 @@ void beginCode(uint32_t code) {
             v.offset = imm & 0x3ff;
             v.dbf = 0;
             v.tops = v.base;
+            v.tfill = 0;
             break;
         case VU1IF_BASE: v.base = imm & 0x3ff; break;
         case VU1IF_ITOP: v.itops = imm & 0x3ff; break;
@@ -256,6 +262,9 @@ uint32_t vu1Top() {
 uint32_t vu1Tops() {
     return g_vu1if.tops;
 }
+uint32_t vu1TopFilled() {
+    return g_vu1if.topFill;
+}
 uint32_t vu1Itop() {
     return g_vu1if.itop;
 }
@@ -304,6 +313,21 @@ void vu1ifFeed(const uint32_t* words, size_t n) {
         switch (v.pend) {
             case Pend::None: beginCode(words[i++]); break;
             case Pend::Unpack:
+                if ((v.ucmd & 0xf) == 0xc && v.rawN == 0 && v.cl == v.wl && n - i >= 4) {
+                    // Whole V4-32 quadwords to consecutive addresses: copied as they come.
+                    uint32_t qw = uint32_t((n - i) / 4);
+                    if (qw > v.unum) qw = v.unum;
+                    uint32_t addr = v.uaddr + v.uindex;
+                    uint32_t fit = addr < VU1_MEM_QW ? VU1_MEM_QW - addr : 0;
+                    if (qw > fit) qw = fit;
+                    if (qw) {
+                        std::memcpy(g_mem + addr * 4, words + i, size_t(qw) * 16);
+                        if (v.urel && addr + qw - v.tops > v.tfill) v.tfill = addr + qw - v.tops;
+                        v.uindex += qw, v.unum -= qw, v.left -= qw * 4, i += size_t(qw) * 4;
+                        if (v.left == 0) v.pend = Pend::None;
+                        break;
+                    }
+                }
                 unpackWord(words[i++]);
                 if (--v.left == 0) v.pend = Pend::None;
                 break;

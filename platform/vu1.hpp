@@ -61,6 +61,9 @@ uint64_t* vu1Micro();
 // Double-buffer and program state read by microprograms.
 uint32_t vu1Top();  // input buffer of the running program (quadwords)
 uint32_t vu1Tops(); // buffer the next unpack lands in
+// Quadwords of the running program's input buffer that double-buffer-relative unpacks wrote
+// before its start (counted from the buffer's first quadword): what a program may read there.
+uint32_t vu1TopFilled();
 uint32_t vu1Itop();
 uint32_t vu1Base();
 uint32_t vu1Offset();

@@ -111,6 +111,8 @@ int discBuild(const DiscBuildOptions& opt) {
                            packWriteDF(fixtureStage(stage) == 2   ? fixturePack(modelFixtures())
                                        : fixtureStage(stage) == 1 ? fixturePack(modelFixturesSmall())
                                            : std::vector<PackMember>{})});
+    // The collision test room (the stage table's COLLIS_TEST row, its pack named per edition).
+    archive.push_back({later ? "STGNOCD_VEMO4.DF" : "STGNOCD_COLLIS_TEST.DF", packWriteDF(fixturePack(collisRoomFixtures()))});
     // Subtitle files: the first edition's one file, the later edition's pair per language.
     if (later) {
         for (const char* lang : {"EG", "FR", "GR", "IT", "SP"})

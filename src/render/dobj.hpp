@@ -3,8 +3,11 @@
 // owns the record and adds the rest.
 #pragma once
 
+#include "src/math/zoq0.hpp"
+
 #include <cstdint>
 
+struct CollisionHead;
 struct Light;
 struct PObj;
 struct Skelton;
@@ -21,6 +24,11 @@ struct ObjDat {
 };
 
 struct DObj {
+    int32_t matrixnum;
+    quvZoq0FMATRIX* matrix; // matrixnum node matrices
+    CollisionHead* collisionHead;
+    int32_t enableCollision, enableCollisionRot, enableCylinder;
+    int32_t multiCollision;
     int32_t modelDataID;
     int32_t nbSkeltons;
     Skelton* skelton;

@@ -3,6 +3,10 @@
 #include "platform/vu1.hpp"
 #include "qr_config.hpp"
 #include "src/render/dl.hpp"
+#include "src/render/dobj.hpp"
+#include "src/render/light.hpp"
+#include "src/render/pac.hpp"
+#include "src/render/pobj.hpp"
 
 #include <cstring>
 
@@ -107,6 +111,26 @@ int mc_SetMicroCode(int modelType, int lighting, int extraMap, int clipKind, int
     dl_SetDLPriority(list);
     codePacket(vu1ifCode(VU1IF_MSCALF, 0, uint32_t(entry)), vu1ifCode(VU1IF_FLUSHA, 0, 0));
     return entry;
+}
+
+void reg_transMicroCode(const DObj* d, uint32_t listMask) {
+    if (!d || !d->polygon) return;
+    int kind = d->polygon->cluster_num != 0         ? MC_KIND_CLUSTER
+               : d->light && d->light->id != 0 ? MC_KIND_NORMALL
+                                                  : MC_KIND_NORMALC;
+    mc_TransMicroCode(kind, listMask);
+}
+
+int reg_chooseMicroCode(const MaterialTable* row, int clipKind, int list) {
+    return mc_SetMicroCode(int(row->ModelType), int(row->Lighting), 0, clipKind, list);
+}
+
+int reg_chooseSpecularMicroCode(int modelType, int clipKind, int list) {
+    return mc_SetMicroCode(modelType, 1, 1, clipKind, list);
+}
+
+int reg_chooseReflectionMicroCode(int modelType, int clipKind, int list) {
+    return mc_SetMicroCode(modelType, 1, 2, clipKind, list);
 }
 
 void w4n_TransMicroProgram() {
