@@ -1,5 +1,5 @@
 // The sequencer's remote calls to the sound driver: one client bound to the "pelm" server.
-#include "src/sound/sound.hpp"
+#include "src/sound/sg.hpp"
 
 #include "platform/iop.hpp"
 #include "platform/kernel.hpp"
@@ -8,7 +8,6 @@ namespace {
 QuvDaxRpcClient sgClient;
 } // namespace
 
-int32_t sgReady;
 SgWox2JxContext sgWox2Jx;
 
 int SgPelm2RemoteInit() {
@@ -25,4 +24,4 @@ int _SgPelm2Remote(int function, int mode, const void* send, void* recv, int sen
     return quvDaxRpcCall(&sgClient, function, mode, send, sendSize, recv, recvSize);
 }
 
-int SgPelm2RemoteSync() { return sgReady ? quvDaxRpcCheck(&sgClient) : 0; }
+int SgPelm2RemoteSync() { return sgCom.ready ? quvDaxRpcCheck(&sgClient) : 0; }

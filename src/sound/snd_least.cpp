@@ -1,6 +1,6 @@
 // Least working form of the game's sound until the sound subsystem is in: the heap is taken,
-// the driver is initialised, and the manager thread sends it an empty tick once per vertical
-// blank, so the driver renders (silence) in step with the fields.
+// the sequencer is initialised, and the manager thread runs its tick once per vertical blank,
+// so the driver renders in step with the fields.
 #include "src/debug/debug_module.hpp"
 #include "src/sound/sound.hpp"
 
@@ -15,20 +15,7 @@ uint32_t soundWoxHeapAddrs;
 
 namespace {
 int soundOutputMode;
-alignas(16) SndPacket sgPacket[256];
-alignas(16) SndInitBlock sgInitBlock;
 } // namespace
-
-void SgInit() {
-    sgInitBlock = SndInitBlock{};
-    sgInitBlock.word[0] = 30;
-    _SgPelm2Remote(SND_CALL_INIT, 0, &sgInitBlock, &sgInitBlock, sizeof sgInitBlock, sizeof sgInitBlock);
-    sgWox2Jx = SgWox2JxContext{};
-    sgReady = 1;
-}
-
-// The quit packets go with the next tick, which the least manager never fills: nothing to do.
-void SgQuit() {}
 
 void soundAllocWoxHeap() {
     soundWoxHeapAddrs = iosDaxAllocWoxHeapDebug(0x78000, QR_MODULE, __LINE__);
@@ -47,9 +34,13 @@ void sndManager(void*) {
     for (;;) {
         iosThreadCancelWakeup(nullptr);
         iosThreadSleep();
-        while (SgPelm2RemoteSync()) krnPoll();
-        if (sgReady) _SgPelm2Remote(SND_CALL_TICK, 1, sgPacket, &sgWox2Jx, 0, sizeof sgWox2Jx);
+        sndManagerTick();
     }
+}
+
+void sndManagerTick() {
+    while (SgPelm2RemoteSync()) krnPoll();
+    SgCalledTickProc();
 }
 
 int soundOutputModeGet() { return soundOutputMode; }

@@ -2,26 +2,14 @@
 // sound segments and ambient sounds.
 #pragma once
 
-#include "formats/snd_protocol.hpp"
+#include "src/sound/sg.hpp"
 
 #include <cstdint>
-
-void SgInit();
-void SgQuit();
-
-// Remote calls to the sound driver. SgPelm2RemoteInit binds the client (0, or -1 when the bind
-// call fails); _SgPelm2Remote makes one call (mode 0 waits, 1 returns at once);
-// SgPelm2RemoteSync is non-zero while the last call still runs (0 before SgInit).
-int SgPelm2RemoteInit();
-int _SgPelm2Remote(int function, int mode, const void* send, void* recv, int sendSize, int recvSize);
-int SgPelm2RemoteSync();
-using SgWox2JxContext = SndStatusBlock;
-extern SgWox2JxContext sgWox2Jx; // written by the driver at the end of every tick call
-extern int32_t sgReady;          // set by SgInit
 
 void soundAllocWoxHeap();
 void soundInit();
 void sndManager(void*);
+void sndManagerTick(); // one wake-up of the manager: waits for the last call, runs the tick
 int soundOutputModeGet();
 void soundOutputModeSet(int mode);
 

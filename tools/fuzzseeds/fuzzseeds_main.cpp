@@ -11,6 +11,7 @@
 #include "tools/motion_gen.hpp"
 #include "tools/pack_write.hpp"
 #include "tools/skb_write.hpp"
+#include "tools/snd_write.hpp"
 #include "tools/ssb_write.hpp"
 #include "tools/svd_write.hpp"
 
@@ -107,6 +108,43 @@ bool writeSeeds(const fs::path& dir, const std::vector<std::string>& seeds) {
 
 } // namespace
 
+// A bank header (size first) and a sequence file, the sequencer target's input.
+std::string bankAndSequence(const SndBankDef& bank, const SndEvents& events) {
+    const std::string hd = hdWrite(bank);
+    SndSequenceDef q;
+    q.events = events.bytes();
+    const uint32_t n = uint32_t(hd.size());
+    return std::string{char(n), char(n >> 8), char(n >> 16), char(n >> 24)} + hd + sqWrite(q);
+}
+
+std::vector<std::string> soundBanks() {
+    SndBankDef b;
+    b.bodySize = 4096;
+    SndProgramDef p;
+    SndToneDef t;
+    t.flags = kToneMod | kToneHold;
+    p.tones = {t, t};
+    p.everyMatch = true;
+    b.programs = {p};
+    SndProgramDef e = p;
+    e.lowest = 60;
+    b.effectPrograms = {e};
+    b.effectChannels = true;
+    SndEvents fx;
+    uint32_t top = fx.mark();
+    fx.seNote(60, 100, 0).seMod(40, 0, 60).seVolFade(1, 20, 0, 60).sePanFade(1, 0, 0, 60).sePorta(1, 24, 0, 60);
+    fx.wait(30).seNote(60, 0, 0).wait(2).seLoop(top, 2).wait(1).end();
+    b.effects = {SndEffectGroupDef{false, {fx.bytes(), SndEvents().seNote(61, 90, 0).wait(5).end().bytes()}}};
+    b.modWaves = {{}};
+    SndEvents music(true);
+    music.control(0, 98, 2).control(0, 99, 20).noteOn(0, 60, 100).control(0, 1, 50).control(0, 2, 90);
+    music.control(0, 99, 127).control(0, 98, 4).control(0, 6, 20).bend(0, 90).control(0, 7, 100).control(0, 10, 30);
+    music.wait(40).noteOff(0, 60).control(0, 64, 0).program(0, 0).tempo(90).wait(3).control(0, 99, 30).wait(1).end();
+    SndBankDef plain;
+    plain.programs = {p};
+    return {bankAndSequence(b, music), bankAndSequence(plain, SndEvents().noteOn(0, 60, 1).wait(100).end())};
+}
+
 int main(int argc, char** argv) {
     if (argc != 3 || std::strcmp(argv[1], "--out") != 0) {
         std::fprintf(stderr, "usage: %s --out DIR\n", argv[0]);
@@ -133,6 +171,7 @@ int main(int argc, char** argv) {
         {"fuzz_mob", motions()},
         {"fuzz_jim", {jimWrite({"A"}), jimWrite({"HELLO", "WORLD"})}},
         {"fuzz_adpcm_wav", {wavFile(1, 448), wavFile(2, 100)}},
+        {"fuzz_sg_bank", soundBanks()},
         {"fuzz_snd_driver",
          {packets(1, {{SND_MASTER_VOLUME, 0, 16383, 0}, {SND_WAVE_ADDR, 0, 0x5000, 0}, {SND_PITCH, 0, 60, 60},
                       {SND_VOLUME, 0, 0x3fff, 0x3fff}, {SND_KEY_ON, 0, 1, 0}}),
