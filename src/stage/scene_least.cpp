@@ -5,8 +5,6 @@
 #include "src/stage/scene.hpp"
 #include "src/stage/script.hpp"
 
-void InitStageLight(int) {}
-
 void InitSceneObjects(int stage) {
     ResetGObjProc();
     InitCameraGObjs(stage, 0, 1);
