@@ -21,6 +21,7 @@ struct DiscFile {
     uint32_t lsn;
     uint32_t size;
     uint32_t sectors;
+    bool reported; // its read error is on the console
 };
 
 struct Disc {
@@ -77,9 +78,13 @@ int readFault() {
     return CD_ERR_NONE;
 }
 
-// Copies whole sectors of the disc image; sectors between files read as zeros.
-bool readSectors(uint32_t lsn, uint32_t count, uint8_t* dst) {
-    if (lsn > disc.endLsn || count > disc.endLsn - lsn) return false;
+// Copies whole sectors of the disc image; sectors between files read as zeros. A host file
+// that cannot be opened or read in full (removed, cut short, no permission) is a read error,
+// as a bad sector would be: the data is never made up.
+int readSectors(uint32_t lsn, uint32_t count, uint8_t* dst) {
+    if (lsn > disc.endLsn || count > disc.endLsn - lsn) return CD_ERR_RANGE;
+    std::ifstream in;
+    const DiscFile* open = nullptr;
     for (uint32_t i = 0; i < count; i++) {
         uint8_t* out = dst + size_t(i) * kCdSectorSize;
         std::memset(out, 0, kCdSectorSize);
@@ -87,16 +92,32 @@ bool readSectors(uint32_t lsn, uint32_t count, uint8_t* dst) {
         auto it = std::upper_bound(disc.files.begin(), disc.files.end(), s,
                                    [](uint32_t v, const DiscFile& f) { return v < f.lsn; });
         if (it == disc.files.begin()) continue;
-        const DiscFile& f = *--it;
+        DiscFile& f = *--it;
         if (s >= f.lsn + f.sectors) continue;
         uint64_t ofs = uint64_t(s - f.lsn) * kCdSectorSize;
         if (ofs >= f.size) continue;
-        std::ifstream in(f.host, std::ios::binary);
+        if (open != &f) {
+            in.close();
+            in.clear();
+            in.open(f.host, std::ios::binary);
+            open = &f;
+        }
+        const auto want = std::streamsize(std::min<uint64_t>(kCdSectorSize, f.size - ofs));
         in.seekg(std::streamoff(ofs));
-        in.read(reinterpret_cast<char*>(out),
-                std::streamsize(std::min<uint64_t>(kCdSectorSize, f.size - ofs)));
+        in.read(reinterpret_cast<char*>(out), want);
+        if (!in || in.gcount() != want) {
+            if (!f.reported) std::printf("cdvd: cannot read %s\n", f.host.string().c_str());
+            f.reported = true;
+            return CD_ERR_READ;
+        }
     }
-    return true;
+    return CD_ERR_NONE;
+}
+
+// A failed drive answer: the game waits for the disc and retries.
+int failed(int code) {
+    if (code) hostWaiting("the disc");
+    return code;
 }
 
 } // namespace
@@ -124,7 +145,8 @@ bool cdvdHostMount(const std::string& dir, uint32_t firstLsn) {
         }
         if (!it->is_regular_file()) continue;
         DiscFile f{};
-        f.key = upper(fs::relative(it->path(), dir).generic_string());
+        // Lexically: a symbolic link on the disc keeps its own name.
+        f.key = upper(it->path().lexically_relative(dir).generic_string());
         f.host = it->path();
         uint64_t size = it->file_size();
         f.size = uint32_t(std::min<uint64_t>(size, 0xffffffffu));
@@ -198,7 +220,10 @@ int quvFsReset() {
 int quvCdDiskReady(int mode) {
     ensureMounted();
     if (mode == 0)
-        while (!ready()) krnPoll();
+        while (!ready()) {
+            hostWaiting("the disc");
+            krnPoll();
+        }
     return ready() ? CD_READY_COMPLETE : CD_READY_NOTREADY;
 }
 
@@ -242,17 +267,19 @@ int quvCdRead(uint32_t lsn, uint32_t sectors, void* buf, const quvCdRMode*) {
         disc.trayOpenAtRead = 0;
     }
     disc.error = readFault();
-    if (disc.error) return 1; // issued; the error shows after the sync
-    if (!readSectors(lsn, sectors, static_cast<uint8_t*>(buf))) disc.error = CD_ERR_RANGE;
+    // Issued either way; the error shows after the sync.
+    if (!disc.error) disc.error = readSectors(lsn, sectors, static_cast<uint8_t*>(buf));
+    failed(disc.error);
     return 1;
 }
 
 int quvCdReadWOXm(uint32_t lsn, uint32_t sectors, uint32_t iopAddr, const quvCdRMode*) {
     disc.log.push_back({'W', lsn, sectors});
     disc.error = readFault();
-    if (disc.error) return 1;
+    if (disc.error) return failed(disc.error), 1;
     uint8_t* dst = iopMemPtr(iopAddr, sectors * kCdSectorSize);
-    if (!dst || !readSectors(lsn, sectors, dst)) disc.error = CD_ERR_RANGE;
+    disc.error = dst ? readSectors(lsn, sectors, dst) : CD_ERR_RANGE;
+    failed(disc.error);
     return 1;
 }
 
@@ -291,13 +318,14 @@ int quvCdStRead(uint32_t sectors, void* buf, uint32_t mode, uint32_t* err) {
             n = 0;
         else
             n = std::min(n, disc.endLsn - disc.streamLsn);
-        readSectors(disc.streamLsn, n, static_cast<uint8_t*>(buf));
+        code = readSectors(disc.streamLsn, n, static_cast<uint8_t*>(buf));
+        if (code) n = 0;
         disc.streamLsn += n;
-        if (n < sectors && mode == 0) code = CD_ERR_RANGE;
+        if (!code && n < sectors && mode == 0) code = CD_ERR_RANGE;
     } else {
         n = 0;
     }
-    disc.error = code;
+    disc.error = failed(code);
     if (err) *err = uint32_t(code);
     return int(n);
 }

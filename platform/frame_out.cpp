@@ -40,7 +40,7 @@ void start() {
     const HostOptions& o = hostOptions();
     if (!o.frameCrc.empty()) {
         g_out.crc = std::fopen(o.frameCrc.c_str(), "w");
-        if (!g_out.crc) std::printf("frame: cannot write %s\n", o.frameCrc.c_str());
+        if (!g_out.crc) hostOutputFailed("frame", o.frameCrc.c_str());
     }
     hostAtEnd(frameOutShutdown);
 }
@@ -140,14 +140,16 @@ void frameOutSwap() {
     }
     frameOutCompose(g_out.pic);
     if (g_out.crc) {
+        // Flushed per frame so that a full or vanished disk ends the run at that frame.
         std::fprintf(g_out.crc, "%u %08x\n", g_out.frames, frameOutCrc(g_out.pic));
+        if (std::fflush(g_out.crc) != 0 || std::ferror(g_out.crc)) hostOutputFailed("frame", o.frameCrc.c_str());
     }
     if (!o.dumpFrames.empty()) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame_%06u.png", g_out.frames);
         std::string path = o.dumpFrames + name;
         if (!pngWriteRGB(path.c_str(), g_out.pic.pixels.data(), g_out.pic.w, g_out.pic.h))
-            std::printf("frame: cannot write %s\n", path.c_str());
+            hostOutputFailed("frame", path.c_str());
     }
 #ifdef QR_HAVE_SDL
     if (window) present(g_out.pic);

@@ -3,12 +3,18 @@
 #include "platform/cdvd.hpp"
 #include "platform/kernel.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <filesystem>
 
 namespace {
 
@@ -17,6 +23,7 @@ struct HostState {
     std::chrono::steady_clock::time_point last;
     bool haveLast = false;
     int64_t shown = 0;
+    uint64_t lastShownField = 0;
     bool discErrorStarted = false;
     std::vector<void (*)()> atEnd;
 };
@@ -50,6 +57,47 @@ void usage(const char* program) {
 int defaultRasterWorkers() {
     int cores = int(std::thread::hardware_concurrency());
     return std::clamp(cores - 1, 0, 4);
+}
+
+// Frames a wait may last without a --frames limit (a minute of game frames).
+constexpr int64_t kWaitFramesDefault = 1800;
+
+bool refuse(const char* program, const char* opt, const std::string& path, const char* why) {
+    std::fprintf(stderr, "%s: %s %s: %s\n", program, opt, path.c_str(), why);
+    return false;
+}
+
+bool readableDirectory(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(path.c_str(), R_OK | X_OK) == 0;
+}
+
+bool readableFile(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    struct stat st{};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    close(fd);
+    return ok;
+}
+
+// The file can be written: opened for appending, and removed again when this made it.
+bool creatableFile(const std::string& path) {
+    struct stat st{};
+    const bool existed = stat(path.c_str(), &st) == 0;
+    if (existed && S_ISDIR(st.st_mode)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "a");
+    if (!f) return false;
+    std::fclose(f);
+    if (!existed) std::remove(path.c_str());
+    return true;
+}
+
+bool writableDirectory(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(path.c_str(), W_OK | X_OK) == 0;
 }
 
 bool needValue(int i, int argc, const char* opt) {
@@ -129,13 +177,47 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
     return -1;
 }
 
+bool hostCheckFiles(const char* program) {
+    const HostOptions& o = hostOptions();
+    if (!readableDirectory(o.disc)) return refuse(program, "--disc", o.disc, "not a readable directory");
+    if (!o.input.empty() && !readableFile(o.input))
+        return refuse(program, "--input", o.input, "not a readable file");
+    if (!o.dumpFrames.empty() && !writableDirectory(o.dumpFrames))
+        return refuse(program, "--dump-frames", o.dumpFrames, "not a writable directory");
+    if (!o.frameCrc.empty() && !creatableFile(o.frameCrc))
+        return refuse(program, "--frame-crc", o.frameCrc, "cannot be created");
+    if (!o.wav.empty() && !creatableFile(o.wav)) return refuse(program, "--wav", o.wav, "cannot be created");
+    return true;
+}
+
+void hostOutputFailed(const char* what, const char* path) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: cannot write %s (%s); run ended\n", what, path, std::strerror(errno));
+    krnStop(kExitUsage);
+}
+
+void hostWaiting(const char* what) {
+    const HostOptions& o = hostOptions();
+    if (!o.headless) return;
+    const int64_t limit = 2 * (o.frames > 0 ? o.frames : kWaitFramesDefault);
+    const int64_t waited = int64_t(krnFieldCount() - S().lastShownField);
+    if (waited < limit) return;
+    std::printf("host: no frame shown for %lld fields while the game waited for %s; run ended\n",
+                (long long)waited, what);
+    std::fflush(stdout);
+    krnStop(kExitWaiting);
+}
+
 void hostFrameShown(uint32_t globalTimer) {
     HostState& s = S();
-    auto now = std::chrono::steady_clock::now();
-    if (s.haveLast) s.frameMs.push_back(std::chrono::duration<double, std::milli>(now - s.last).count());
-    s.last = now;
-    s.haveLast = true;
     const HostOptions& o = hostOptions();
+    if (o.stats) {
+        auto now = std::chrono::steady_clock::now();
+        if (s.haveLast) s.frameMs.push_back(std::chrono::duration<double, std::milli>(now - s.last).count());
+        s.last = now;
+        s.haveLast = true;
+    }
+    s.lastShownField = krnFieldCount();
     // Game frame globalTimer + 1 runs next: from frame N on the tray reads open.
     if (o.testDiscError > 0 && !s.discErrorStarted && int64_t(globalTimer) + 1 >= o.testDiscError) {
         s.discErrorStarted = true;

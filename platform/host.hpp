@@ -24,14 +24,35 @@ struct HostOptions {
 
 HostOptions& hostOptions();
 
+// Exit statuses of every executable.
+inline constexpr int kExitDone = 0;       // the run ended as asked (or the game returned)
+inline constexpr int kExitUsage = 2;      // bad option, or an input/output file that cannot be used
+inline constexpr int kExitFatal = 3;      // a fatal report (headless)
+inline constexpr int kExitDeadlock = 4;   // every thread waits and nothing can wake them
+inline constexpr int kExitWaiting = 5;    // headless: no frame was shown while the game waited
+
 // Parses argv. Returns -1 to go on, else an exit status (after --help or a usage error).
 int hostParseOptions(int argc, char** argv, const char* program, const char* defaultDisc);
+
+// Checks the files the options name before the boot: --disc a readable directory, --input a
+// readable file, --dump-frames a writable (or creatable) directory, --frame-crc and --wav
+// creatable files. Prints one line and returns false for the first that is not.
+bool hostCheckFiles(const char* program);
+
+// An output file that fails during the run: one line, and the run ends with kExitUsage.
+[[noreturn]] void hostOutputFailed(const char* what, const char* path);
+
+// Called in every round of a wait for the disc or the I/O processor. A headless run in which
+// no frame has been shown for the fields of its --frames limit (2 per frame; 1,800 frames
+// without a limit) ends here with a line naming `what` and kExitWaiting. A window waits on.
+void hostWaiting(const char* what);
 
 // Called by the frame scheduler each time a game frame has been shown; ends the run cleanly
 // after the --frames limit.
 void hostFrameShown(uint32_t globalTimer);
 
-// Prints the --stats report (frames, median and 99th-percentile ms per frame).
+// Prints the --stats report (frames, median and 99th-percentile ms per frame). Frame times
+// are kept only with --stats.
 void hostPrintStats();
 
 // Registers work to run when the program ends (flushing output files).

@@ -3,9 +3,13 @@
 #include "platform/snd_driver.hpp"
 
 #include <cctype>
+#include "platform/cdvd.hpp"
+#include "platform/host.hpp"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,6 +23,7 @@ struct Iop {
     uint32_t limit = kIopMemSize;
     bool init = false;
     std::map<uint32_t, IopRpcServe> servers;
+    std::string missing; // the file the last failed load asked for
 };
 
 Iop& I() {
@@ -102,7 +107,27 @@ int quvDaxRpcCheck(const QuvDaxRpcClient* client) { return client ? client->busy
 
 int quvDaxInitRpc() { return 0; }
 
+namespace {
+
+// The image or module must be a file on the disc; a missing one is named once per wait.
+bool onDisc(const char* path) {
+    quvCdlFILE fp;
+    Iop& s = I();
+    if (path && quvCdSearchFile(&fp, path)) {
+        s.missing.clear();
+        return true;
+    }
+    std::string p = path ? path : "";
+    if (s.missing != p) std::printf("iop: %s is not on the disc; waiting for it\n", p.c_str());
+    s.missing = p;
+    hostWaiting(p.c_str());
+    return false;
+}
+
+} // namespace
+
 int quvDaxRebootWox(const char* image) {
+    if (image && !onDisc(image)) return 0;
     std::printf("iop: reboot with %s\n", image ? image : "(default)");
     I().servers.clear();
     return 1;
@@ -125,8 +150,9 @@ bool moduleIs(const char* path, const char* name) {
 } // namespace
 
 int quvDaxLoadModule(const char* path, int, const char*) {
-    std::printf("iop: module %s\n", path ? path : "");
-    if (path && moduleIs(path, "PELMARID.QMX")) sndDriverStart();
+    if (!onDisc(path)) return -1;
+    std::printf("iop: module %s\n", path);
+    if (moduleIs(path, "PELMARID.QMX")) sndDriverStart();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Fiber kernel: see kernel.hpp.
 #include "platform/kernel.hpp"
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -263,11 +264,9 @@ void rawSwitch(KThread* from, KThread* to, bool fromDies = false) {
 #ifdef KRN_ASAN
     const void* bottom;
     size_t size;
+    // The bounds returned are those of the stack left, not of this one: the host's own are
+    // taken from the thread at krnRun.
     __sanitizer_finish_switch_fiber(from ? from->fakeStack : k->hostFake, &bottom, &size);
-    if (!from) {
-        k->hostStackBottom = bottom;
-        k->hostStackSize = size;
-    }
 #endif
 }
 
@@ -943,6 +942,17 @@ int krnRun(void (*entry)(void*), void* arg, int priority, uint64_t maxFields) {
     t->st = St::Running;
     k->cur = t;
     prepareContext(t);
+#ifdef KRN_ASAN
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        void* lo = nullptr;
+        size_t size = 0;
+        pthread_attr_getstack(&attr, &lo, &size);
+        k->hostStackBottom = lo;
+        k->hostStackSize = size;
+        pthread_attr_destroy(&attr);
+    }
+#endif
     rawSwitch(nullptr, t);
     // Back on the host: the run has ended. Unwind every thread that is inside a call.
     k->running = false;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef QR_HAVE_SDL
@@ -220,38 +221,33 @@ bool parseField(const char* tok, long long lo, long long hi, long long* out) {
 
 } // namespace
 
-int64_t padHostLoadScript(const char* path) {
+int64_t padHostParseScript(const char* name, const char* data, size_t size) {
     PadState& s = S();
     s.script.clear();
     s.line = 0;
     s.left = 0;
-    std::FILE* f = std::fopen(path, "r");
-    if (!f) {
-        std::printf("pad input: cannot read %s\n", path);
-        return -1;
-    }
     int64_t total = 0;
     int lineNo = 0;
-    std::string text;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, f)) {
-        text += buf;
-        if (text.back() != '\n' && !std::feof(f)) continue; // a longer line: keep reading it
+    for (size_t at = 0; at < size;) {
+        const char* nl = static_cast<const char*>(std::memchr(data + at, '\n', size - at));
+        const size_t end = nl ? size_t(nl - data) : size;
+        const std::string_view text(data + at, end - at);
+        at = end + 1;
         lineNo++;
-        std::string l = text.substr(0, text.find('#'));
-        text.clear();
+        const bool sound = text.size() <= kPadScriptLineMax && text.find('\0') == std::string_view::npos;
+        const std::string_view l = sound ? text.substr(0, text.find('#')) : std::string_view();
         std::vector<std::string> tok;
         size_t i = 0;
         while (i < l.size() && tok.size() < 7) {
-            while (i < l.size() && std::strchr(" \t\r\n", l[i])) i++;
+            while (i < l.size() && std::strchr(" \t\r", l[i])) i++;
             size_t j = i;
-            while (j < l.size() && !std::strchr(" \t\r\n", l[j])) j++;
-            if (j > i) tok.push_back(l.substr(i, j - i));
+            while (j < l.size() && !std::strchr(" \t\r", l[j])) j++;
+            if (j > i) tok.emplace_back(l.substr(i, j - i));
             i = j;
         }
-        if (tok.empty()) continue;
+        if (sound && tok.empty()) continue;
         long long v[6] = {0, 0, 0, 0, 0, 1};
-        bool ok = tok.size() == 5 || tok.size() == 6;
+        bool ok = sound && (tok.size() == 5 || tok.size() == 6);
         for (size_t k = 0; ok && k < tok.size(); k++)
             ok = parseField(tok[k].c_str(), k == 5 ? 1 : 0,
                             k == 0   ? 0xFFFF
@@ -264,14 +260,31 @@ int64_t padHostLoadScript(const char* path) {
             sl.in = Input{uint16_t(v[0]), uint8_t(v[1]), uint8_t(v[2]), uint8_t(v[3]), uint8_t(v[4])};
             sl.count = v[5];
         } else {
-            std::printf("pad input: %s line %d: bad line, read as no input\n", path, lineNo);
+            std::printf("pad input: %s line %d: bad line, read as no input\n", name, lineNo);
         }
         s.script.push_back(sl);
         total += sl.count;
     }
-    std::fclose(f);
     if (!s.script.empty()) s.left = s.script[0].count;
     return total;
+}
+
+int64_t padHostLoadScript(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    std::string data;
+    bool ok = f != nullptr;
+    char buf[4096];
+    for (size_t n; ok && (n = std::fread(buf, 1, sizeof buf, f)) > 0;) data.append(buf, n);
+    if (f) {
+        ok = !std::ferror(f); // a directory opens, but does not read
+        std::fclose(f);
+    }
+    if (!ok) {
+        padHostParseScript(path, "", 0);
+        std::printf("pad input: cannot read %s\n", path);
+        return -1;
+    }
+    return padHostParseScript(path, data.data(), data.size());
 }
 
 int quvPadInit(int) {

@@ -7,6 +7,7 @@
 // Commands complete at the next padHostFrame, which the key input calls once per game frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 enum : int {
@@ -46,6 +47,10 @@ void padHostFrame();
 // Loads a scripted input file for port 0 (see platform/README.md). Returns the number of
 // frames it describes, or -1 with a console line when it cannot be read.
 int64_t padHostLoadScript(const char* path);
+// Parses a script held in memory (`name` for the console lines). A line longer than
+// kPadScriptLineMax bytes or holding a NUL byte is a bad line.
+inline constexpr size_t kPadScriptLineMax = 255;
+int64_t padHostParseScript(const char* name, const char* data, size_t size);
 
 // Tests: forget every port and source; plug or unplug a port's controller; put a port into
 // the error state; the last actuator bytes sent to a port (false when none).

@@ -159,6 +159,26 @@ RAST_INLINE uint32_t lerp32(uint32_t a, uint32_t b, uint32_t f) {
     return lo | hi;
 }
 
+// Texture coordinates from packets can be any float. Conversions saturate (NaN gives 0), as
+// the maths code's do, inside ranges whose steps and sums below cannot overflow: 2^22 texels
+// for a coordinate, 2^10 texels for a sprite's step per pixel.
+constexpr double kTexelLimit8 = double(1 << 30);           // in 1/256 texel
+constexpr double kTexelLimit24 = double(int64_t(1) << 46); // in 1/2^24 texel
+constexpr double kStepLimit24 = double(int64_t(1) << 34);
+RAST_INLINE double satDouble(double f, double limit) {
+    return !(f == f) ? 0.0 : f < -limit ? -limit : f > limit ? limit : f;
+}
+RAST_INLINE int64_t satCoord(double f, double limit) {
+    return int64_t(satDouble(f, limit));
+}
+RAST_INLINE int32_t texel8(double f) {
+    return int32_t(satCoord(f, kTexelLimit8));
+}
+// A vertex's coordinate (1/256 texel) before it is interpolated.
+RAST_INLINE double vertexTexel(double f) {
+    return satDouble(f, kTexelLimit8);
+}
+
 // u8, v8: texel coordinates in 1/256 texel.
 RAST_INLINE uint32_t sample(const Tex& t, int32_t u8, int32_t v8, bool linear) {
     if (!linear) {
@@ -401,8 +421,8 @@ void vertexUV(const Setup& su, const Vertex& v, double& u, double& w) {
         w = v.v * 16.0;
     } else {
         float q = v.q != 0.0f ? v.q : 1.0f;
-        u = double(v.s / q) * su.tex.w * 256.0;
-        w = double(v.t / q) * su.tex.h * 256.0;
+        u = vertexTexel(double(v.s / q) * su.tex.w * 256.0);
+        w = vertexTexel(double(v.t / q) * su.tex.h * 256.0);
     }
 }
 
@@ -417,7 +437,7 @@ void drawPoint(const Setup& su, const Vertex& v) {
     if (su.tme) {
         double u, w;
         vertexUV(su, v, u, w);
-        c = texFunction(su.tex, sample(su.tex, int32_t(u), int32_t(w), su.tex.magLinear), c);
+        c = texFunction(su.tex, sample(su.tex, texel8(u), texel8(w), su.tex.magLinear), c);
     }
     fragment(su, x, y, v.z, c);
     pixelCount()++;
@@ -447,7 +467,7 @@ void drawLine(const Setup& su, const Vertex& a, const Vertex& b) {
         if (su.tme)
             c = texFunction(
                 su.tex,
-                sample(su.tex, int32_t(ua + (ub - ua) * t), int32_t(va + (vb - va) * t), su.tex.magLinear),
+                sample(su.tex, texel8(ua + (ub - ua) * t), texel8(va + (vb - va) * t), su.tex.magLinear),
                 c);
         fragment(su, x, y, z, c);
         pixelCount()++;
@@ -1499,10 +1519,11 @@ void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     // Texel coordinates in 1/256 texel, stepped in 1/65536 of that.
     double dudx = (ub - ua) / (x1 - x0) * 16.0, dvdy = (vb - va) / (y1 - y0) * 16.0;
     bool linear = (std::fabs(dudx) > 256.0 || std::fabs(dvdy) > 256.0) ? su.tex.minLinear : su.tex.magLinear;
-    int64_t u0 = int64_t(std::floor((ua + (ub - ua) * (px0 * 16.0 - x0) / (x1 - x0)) * 65536.0));
-    int64_t du = int64_t(std::floor(dudx * 65536.0));
-    int64_t v = int64_t(std::floor((va + (vb - va) * (py0 * 16.0 - y0) / (y1 - y0)) * 65536.0));
-    int64_t dv = int64_t(std::floor(dvdy * 65536.0));
+    // Half the coordinate range for the start, so that start + 2,048 steps stays inside it.
+    int64_t u0 = satCoord(std::floor((ua + (ub - ua) * (px0 * 16.0 - x0) / (x1 - x0)) * 65536.0), kTexelLimit24 / 2);
+    int64_t du = satCoord(std::floor(dudx * 65536.0), kStepLimit24);
+    int64_t v = satCoord(std::floor((va + (vb - va) * (py0 * 16.0 - y0) / (y1 - y0)) * 65536.0), kTexelLimit24 / 2);
+    int64_t dv = satCoord(std::floor(dvdy * 65536.0), kStepLimit24);
     v += dv * (ry0 - py0); // a band starts where the rows above would have stepped it
     py0 = ry0, py1 = ry1;
     const Tex& t = su.tex;
@@ -1660,8 +1681,8 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
             linear = rho > 256.0 ? su.tex.minLinear : su.tex.magLinear;
         } else {
             double sw = su.tex.w * 256.0, th = su.tex.h * 256.0;
-            pu = plane(v0.s * sw, v1.s * sw, v2.s * sw);
-            pv = plane(v0.t * th, v1.t * th, v2.t * th);
+            pu = plane(vertexTexel(v0.s * sw), vertexTexel(v1.s * sw), vertexTexel(v2.s * sw));
+            pv = plane(vertexTexel(v0.t * th), vertexTexel(v1.t * th), vertexTexel(v2.t * th));
             pq = plane(v0.q, v1.q, v2.q);
             double cx = (x1 + x2) / 3.0, cy = (y1 + y2) / 3.0, q = pq.at(cx, cy);
             if (q == 0) q = 1;
@@ -1703,7 +1724,7 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
                         if (q != 0) u /= q, w /= q;
                     }
                     c = texFunction(
-                        su.tex, sample(su.tex, int32_t(std::floor(u)), int32_t(std::floor(w)), linear), c);
+                        su.tex, sample(su.tex, texel8(std::floor(u)), texel8(std::floor(w)), linear), c);
                 }
                 fragment(su, x, y, z, c);
                 count++;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds every preset and runs all tests: the three editions in one tree, then the sanitizers.
+# Builds every preset and runs all tests: the three editions in one tree, then the sanitizers,
+# then every fuzz target for a few seconds over its seeds (scripts/fuzz.sh runs them longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -12,4 +13,7 @@ ctest --preset default -j "$jobs"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs"
+bash scripts/fuzz.sh 5
 echo "test.sh: all presets built and tested in $(( $(date +%s) - start )) s"

@@ -1,6 +1,7 @@
 #include "src/ios/ios_cdvd.hpp"
 
 #include "formats/archive.hpp"
+#include "platform/host.hpp"
 #include "qr_config.hpp"
 #include "src/debug/debug_assert.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
@@ -96,6 +97,11 @@ void refill(IOSCdvdMsg* msg) {
     msg->buffSectorCnt -= std::min(got, msg->buffSectorCnt);
 }
 
+// The data archive's path from the disc's root.
+void archivePath(char* out, size_t cap) {
+    std::snprintf(out, cap, "%s/DFDATAS/DATA.DF", iosCdvdProgramDir());
+}
+
 void discForm(char* out, size_t cap, const char* name) {
     std::snprintf(out, cap, "\\%s;1", name);
     for (char* p = out; *p; p++) {
@@ -151,6 +157,7 @@ void iosCdvdDiskCheck() {
         quvCdDiskReady(0);
         quvCdlFILE fp;
         if (quvCdGetDiskType() == iosCdvdExpectDiskType() && quvCdSearchFile(&fp, check)) return;
+        hostWaiting("the disc with its check file");
         // A wrong disc answers at once; one round per vertical blank.
         iosCdvdMgrSleepField();
     }
@@ -192,7 +199,11 @@ uint32_t iosCdvdGetFileLsn(const char* fileName, uint32_t* size) {
             return iosCdvdSrhBuff[i].lsn;
         }
     }
-    debug_assert("ios/cdvd", __LINE__);
+    char archive[64], msg[400];
+    archivePath(archive, sizeof archive);
+    iosCdvdChgFileName(archive);
+    std::snprintf(msg, sizeof msg, "iosCdvdGetFileLsn: %s is not in the archive %s\n", fileName, archive);
+    debug_assertMessage("ios/cdvd", __LINE__, msg);
 }
 
 const char* GetDataFileName2(const char* name, int packed) {
@@ -377,7 +388,7 @@ void iosCdvdManager(void*) {
     static IOSCdvdMsg archive; // 32 KiB: kept off the thread's stack
     std::memset(static_cast<void*>(&archive), 0, sizeof archive);
     archive.inflate = 0;
-    std::snprintf(archive.fileName, sizeof archive.fileName, "%s/DFDATAS/DATA.DF", iosCdvdProgramDir());
+    archivePath(archive.fileName, sizeof archive.fileName);
     archive.handlerFunc = unifile_read_func;
     iosCdvdMgrLoad(&archive);
     iosSemaSignal(&cdSema);

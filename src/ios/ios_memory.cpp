@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef QR_ARENA_GUARD
+#include <sanitizer/asan_interface.h>
+#endif
+
 IOSMallocPtn* ios_partition_root;
 IOSMallocPtn* ios_partition_common;
 IOSMallocPtn* ios_partition_smotion;
@@ -57,6 +61,21 @@ int busyLine;
 
 [[noreturn]] void fatal(const char* file, int line, const char* msg) { debug_assertMessage(file, line, msg); }
 
+// Quadwords a block of `size` data bytes takes with its header (and guard zone).
+int32_t blockQw(uint32_t size) { return int32_t((((size + 15) & ~15u) + 64 + kIosMallocGuardBytes) / 16); }
+
+#ifdef QR_ARENA_GUARD
+// Everything of the block's data area behind its first `size` bytes is out of bounds.
+void guardBlock(char* data, uint32_t areaBytes, uint32_t size) {
+    ASAN_POISON_MEMORY_REGION(data, areaBytes);
+    ASAN_UNPOISON_MEMORY_REGION(data, size);
+}
+void unguard(const void* p, uint32_t bytes) { ASAN_UNPOISON_MEMORY_REGION(p, bytes); }
+#else
+void guardBlock(char*, uint32_t, uint32_t) {}
+void unguard(const void*, uint32_t) {}
+#endif
+
 bool validPtn(const IOSMallocPtn* p) {
     return p && mainMemContains(p, sizeof(IOSMallocPtn)) && isMagic(p->magic, kPtnMagic);
 }
@@ -66,6 +85,7 @@ bool headerInMemory(uint32_t a) { return a >= 16 && a <= kMainMemSize - sizeof(I
 
 IOSMallocPtn* makePartition(uint32_t s, uint32_t e) {
     if (e < s || e - s < 160) return nullptr;
+    unguard(P(s), e - s); // the blocks that were here are gone
     IOSMallocPtn* p = P(s);
     std::memset(p, 0, sizeof *p);
     setMagic(p->magic, kPtnMagic);
@@ -232,6 +252,7 @@ void iosMallocClearPartition(IOSMallocPtn* mptn) {
     };
     uint32_t cend = c->end, cnext = c->next;
     int32_t qw = int32_t((c->end - A(c)) / 16);
+    unguard(c, c->end - A(c));
     Walk::del(c);
     mptn->child = cnext;
     mptn->cur_end = cend;
@@ -302,7 +323,7 @@ void* iosMallocDebug(IOSMallocPtn* ptn, int size, const char* file, int line) {
     mallocBusy = true;
     busyFile = file;
     busyLine = line;
-    int32_t need = int32_t((((uint32_t(size) + 15) & ~15u) + 64) / 16);
+    int32_t need = blockQw(uint32_t(size));
 
     // First fit; the later edition takes the smallest of the first fit and up to ten more.
     IOSMallocMemory* take = nullptr;
@@ -355,6 +376,7 @@ void* iosMallocDebug(IOSMallocPtn* ptn, int size, const char* file, int line) {
     take->next = A(nb);
     take->prev_free = take->next_free = 0;
     take->qwsize = need - 4;
+    guardBlock(data(take), uint32_t(take->qwsize) * 16, uint32_t(size));
     mallocBusy = false;
     return data(take);
 }
@@ -414,6 +436,7 @@ void* iosFree(void* ptr) {
     bool prevFree = pv && isMagic(pv->magic, kFreeMagic);
     if (pv && !prevFree && !isMagic(pv->magic, kAllocMagic)) fatal("ios/memory", __LINE__, "IOSFREE(): ??\n");
 
+    unguard(data(b), uint32_t(b->qwsize) * 16);
     auto mendAfter = [](IOSMallocMemory* merged) {
         if (merged->next) B(merged->next)->prev = A(merged);
     };
@@ -468,13 +491,17 @@ void* iosReallocDebug(void* ptr, int new_size, const char* file, int line) {
     IOSMallocPtn* p = P(b->parent_ptn);
     // Size in quadwords counted from the block's data start (the aligned pointer may sit later).
     int32_t lead = int32_t((c - data(b)) / 16);
-    int32_t want = lead + (new_size + 15) / 16;
+    int32_t want = lead + (new_size + 15) / 16 + kIosMallocGuardBytes / 16;
     int32_t diff = want - b->qwsize; // > 0 grows into the free block
     if (diff > f->qwsize) {
         std::printf("mem:realloc; not enough memory\n");
         return nullptr;
     }
-    if (diff == 0) return ptr;
+    unguard(data(b), uint32_t(b->qwsize) * 16);
+    if (diff == 0) {
+        guardBlock(data(b), uint32_t(b->qwsize) * 16, uint32_t(lead * 16 + new_size));
+        return ptr;
+    }
     IOSMallocMemory saved = *f;
     setMagic(f->magic, kFreed);
     IOSMallocMemory* nf = B(A(f) + uint32_t(diff * 16));
@@ -485,6 +512,7 @@ void* iosReallocDebug(void* ptr, int new_size, const char* file, int line) {
     b->qwsize = want;
     if (nf->next) B(nf->next)->prev = A(nf);
     replaceFree(p, &saved, nf);
+    guardBlock(data(b), uint32_t(b->qwsize) * 16, uint32_t(lead * 16 + new_size));
     return ptr;
 }
 
@@ -545,6 +573,14 @@ int iosMallocLargestFree(IOSMallocPtn* ptn) {
     for (uint32_t a = ptn->next_free; a && headerInMemory(a); a = B(a)->next_free)
         if (B(a)->qwsize * 16 > n) n = B(a)->qwsize * 16;
     return n;
+}
+
+bool iosMallocFits(IOSMallocPtn* ptn, int64_t size) {
+    if (!validPtn(ptn) || size < 0 || size > kMainMemSize) return false;
+    const int32_t need = blockQw(uint32_t(size));
+    for (uint32_t a = ptn->next_free; a && headerInMemory(a); a = B(a)->next_free)
+        if (B(a)->qwsize >= need) return true;
+    return false;
 }
 
 // ---------------- segment arena ----------------

@@ -106,6 +106,17 @@ void iosMallocCheckLeak2(void* load_addr, uint32_t offset);
 IOSMallocMemory* iosMallocBlockHeader(void* ptr);
 int iosMallocFreeBytes(IOSMallocPtn* ptn);    // sum of free data bytes
 int iosMallocLargestFree(IOSMallocPtn* ptn);  // largest free block's data bytes
+// Whether an allocation of `size` bytes finds a block now: the free-space test before an
+// allocation whose size comes from a file.
+bool iosMallocFits(IOSMallocPtn* ptn, int64_t size);
+
+// Fuzz and sanitizer builds put a poisoned zone of this many bytes behind every block, so that
+// an overrun inside the arena is reported where it happens (block sizes grow by it).
+#ifdef QR_ARENA_GUARD
+inline constexpr int kIosMallocGuardBytes = 16;
+#else
+inline constexpr int kIosMallocGuardBytes = 0;
+#endif
 
 // Segment arena of the decompressor's table builder.
 struct MBlockNode {

@@ -32,9 +32,7 @@ int iosPackFindExt(const char* name) {
 int32_t temp_loadfunc(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t, int32_t, int32_t,
                       int32_t segid) {
     // A member too large for the partition is read through the drop buffer instead.
-    void* block = size > 0 && size <= iosMallocLargestFree(ios_partition_tolv)
-                      ? iosMalloc(ios_partition_tolv, size)
-                      : nullptr;
+    void* block = size > 0 && iosMallocFits(ios_partition_tolv, size) ? iosMalloc(ios_partition_tolv, size) : nullptr;
     iosCdvdHandlerRead(msg, block, size);
     std::printf("temp_loadfunc::%s  (size:%d)(segid=%d)\n", filename, size, segid);
     if (block) iosFree(block);
@@ -68,7 +66,7 @@ void iosCdvdMgrPackLoad(IOSCdvdMsg* msg) {
     IDBUFFER* ids = nullptr;
     bool ok = !msg->readFault && need <= room;
     if (ok && n > 0) {
-        ok = need - sizeof hdr <= uint64_t(iosMallocLargestFree(ios_partition_tolv));
+        ok = iosMallocFits(ios_partition_tolv, int64_t(need - sizeof hdr));
         if (ok) ids = static_cast<IDBUFFER*>(iosMalloc(ios_partition_tolv, int(n * sizeof(IDBUFFER))));
         ok = ids != nullptr;
     }

@@ -15,7 +15,7 @@ namespace {
 
 voidpf zAlloc(voidpf, uInt items, uInt size) {
     uint64_t n = uint64_t(items) * size;
-    if (n == 0 || n > uint64_t(iosMallocLargestFree(ios_partition_inflate))) return Z_NULL;
+    if (n == 0 || n > 0x7fffffffu || !iosMallocFits(ios_partition_inflate, int64_t(n))) return Z_NULL;
     return iosMalloc(ios_partition_inflate, int(n));
 }
 

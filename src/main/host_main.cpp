@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     const char* program = kLater ? (kFinal ? "qrte_000_final" : "qrte_000") : "qrta_405";
     int rc = hostParseOptions(argc, argv, program, QR_DEFAULT_DISC);
     if (rc >= 0) return rc;
+    if (!hostCheckFiles(program)) return kExitUsage;
     const HostOptions& o = hostOptions();
     krnSetClock(o.headless ? KrnClock::Virtual : KrnClock::Real);
     krnSetFieldRate(o.pal);
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (code == KRN_RUN_DEADLOCK) {
         std::fprintf(stderr, "%s: every thread is waiting and nothing can wake them\n", program);
-        return 4;
+        return kExitDeadlock;
     }
     return code < 0 ? 1 : code;
 }

@@ -365,6 +365,12 @@ int tex_InitTexture(const char* texture_name, const void* buffer, int32_t size) 
     }
     const int reuse = freeEntry();
     if (reuse < 0 && texLists >= TEX_LIST_MAX) debug_assert(QR_MODULE, __LINE__);
+    // The registration that would fill the list is refused: a file cannot stop the program.
+    if (reuse < 0 && texLists + 1 >= TEX_LIST_MAX) {
+        std::printf("テクスチャが多すぎます.テクスチャリスト領域を増やしてください\n");
+        std::printf("kx2 \"%s\": texture list full; texture not registered\n", texture_name);
+        return -1;
+    }
     Kx2File f;
     if (size < 0 || kx2_Read(name, buf, size_t(size < 0 ? 0 : size), &f) != 0) return -1;
     const int no = reuse >= 0 ? reuse : texLists;
@@ -409,10 +415,6 @@ int tex_InitTexture(const char* texture_name, const void* buffer, int32_t size) 
     e.segment = int16_t(malloc_GetPartition());
     if (reuse >= 0) return no;
     texLists++;
-    if (texLists >= TEX_LIST_MAX) {
-        std::printf("テクスチャが多すぎます.テクスチャリスト領域を増やしてください\n");
-        debug_assert(QR_MODULE, __LINE__);
-    }
     return no;
 }
 
@@ -531,7 +533,8 @@ int tex_RemakeRegistersSampleMin(int) {
 int32_t ReadTextureFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t, int32_t, int32_t,
                         int32_t segid) {
     if (size <= 0) return 0;
-    void* buf = iosMalloc(ios_partition_tolv, size);
+    // The free-space test first: the member's size comes from the pack.
+    void* buf = iosMallocFits(ios_partition_tolv, size) ? iosMalloc(ios_partition_tolv, size) : nullptr;
     if (!buf) {
         std::printf("ReadTextureFile: no buffer for %s (%d bytes)\n", filename, size);
         iosCdvdHandlerRead(msg, nullptr, size);

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr int32_t kGuardQw = kIosMallocGuardBytes / 16; // sanitizer builds' zone behind every block
+
 std::string magic(void* p) {
     IOSMallocMemory* h = iosMallocBlockHeader(p);
     return std::string(h->magic, 15);
@@ -42,9 +44,9 @@ TEST_F(MemoryTest, ZeroByteAllocationTakesOnlyAHeader) {
     int before = iosMallocFreeBytes(ios_partition_shock);
     void* p = iosMalloc(ios_partition_shock, 0);
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(iosMallocBlockHeader(p)->qwsize, 0);
+    EXPECT_EQ(iosMallocBlockHeader(p)->qwsize, kGuardQw);
     EXPECT_EQ(magic(p), "<ALLOC>________");
-    EXPECT_EQ(iosMallocFreeBytes(ios_partition_shock), before - 64);
+    EXPECT_EQ(iosMallocFreeBytes(ios_partition_shock), before - 64 - kIosMallocGuardBytes);
     iosFree(p);
     EXPECT_EQ(iosMallocFreeBytes(ios_partition_shock), before);
 }
@@ -69,7 +71,7 @@ TEST_F(MemoryTest, FreeMergesWithTheNeighbours) {
     EXPECT_EQ(magic(b), " free memory1  ");
     EXPECT_EQ(magic(c), " free memory0  ");
     EXPECT_EQ(magic(a), "<FREE AREA>____");
-    EXPECT_EQ(iosMallocBlockHeader(a)->qwsize, 3 * 2 + 2 * 4);
+    EXPECT_EQ(iosMallocBlockHeader(a)->qwsize, 3 * (2 + kGuardQw) + 2 * 4);
     iosFree(d); // between the merged block and the tail
     EXPECT_EQ(iosMallocFreeBytes(p), total);
     EXPECT_EQ(iosMallocLargestFree(p), total);
@@ -81,7 +83,7 @@ TEST_F(MemoryTest, FreeMergesWithTheNeighbours) {
     iosFree(e);
     iosFree(f);
     EXPECT_EQ(magic(f), " free memory1  ");
-    EXPECT_EQ(iosMallocBlockHeader(e)->qwsize, 2 + 4 + 2);
+    EXPECT_EQ(iosMallocBlockHeader(e)->qwsize, 2 * (2 + kGuardQw) + 4);
     iosFree(g);
     EXPECT_EQ(iosMallocLargestFree(p), total);
 }
@@ -158,7 +160,7 @@ TEST_F(MemoryTest, ReallocShrinksAndGrowsInPlace) {
     char* a = static_cast<char*>(iosMalloc(p, 4096));
     int before = iosMallocFreeBytes(p);
     EXPECT_EQ(iosRealloc(a, 1000), a);
-    EXPECT_EQ(iosMallocBlockHeader(a)->qwsize, (1000 + 15) / 16);
+    EXPECT_EQ(iosMallocBlockHeader(a)->qwsize, (1000 + 15) / 16 + kGuardQw);
     EXPECT_EQ(iosMallocFreeBytes(p), before + (4096 - 1008));
     EXPECT_EQ(iosRealloc(a, 8192), a);
     EXPECT_EQ(iosMallocFreeBytes(p), before - 4096);

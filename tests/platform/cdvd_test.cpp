@@ -6,15 +6,20 @@
 #include <filesystem>
 #include <fstream>
 
+namespace fs = std::filesystem;
+
 namespace {
 
-TEST(CdvdDisc, FilesGetContiguousSectorsInSortedOrderAndReadOnIntoTheNext) {
-    namespace fs = std::filesystem;
+fs::path tmpDir(const char* name) {
 #ifdef QR_TEST_TMP
-    fs::path dir = fs::path(QR_TEST_TMP) / "cdvd_platform";
+    return fs::path(QR_TEST_TMP) / name;
 #else
-    fs::path dir = fs::temp_directory_path() / "qr_cdvd_platform";
+    return fs::temp_directory_path() / (std::string("qr_") + name);
 #endif
+}
+
+TEST(CdvdDisc, FilesGetContiguousSectorsInSortedOrderAndReadOnIntoTheNext) {
+    fs::path dir = tmpDir("cdvd_platform");
     fs::remove_all(dir);
     fs::create_directories(dir / "sub");
     std::ofstream(dir / "b.bin", std::ios::binary) << std::string(2049, 'b');
@@ -46,6 +51,39 @@ TEST(CdvdDisc, FilesGetContiguousSectorsInSortedOrderAndReadOnIntoTheNext) {
     quvCdRead(100, 1, buf, &mode);
     EXPECT_EQ(quvCdGetError(), CD_ERR_READ);
     cdvdHostUnmount();
+}
+
+// A host file that changed under the mounted disc is a read error, in sector and stream reads,
+// never sectors of zeros.
+TEST(CdvdDisc, HostFileRemovedOrCutShortIsAReadError) {
+    fs::path dir = tmpDir("cdvd_platform_gone");
+    struct Case {
+        const char* what;
+        void (*spoil)(const fs::path&);
+    } cases[] = {
+        {"removed", [](const fs::path& f) { fs::remove(f); }},
+        {"cut short", [](const fs::path& f) { fs::resize_file(f, 100); }},
+    };
+    static uint8_t buf[2 * 2048];
+    quvCdRMode mode{0, 1, 0, 0};
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "A.BIN", std::ios::binary) << std::string(3000, 'a');
+        ASSERT_TRUE(cdvdHostMount(dir.string(), 100));
+        quvCdRead(100, 2, buf, &mode);
+        EXPECT_EQ(quvCdGetError(), CD_ERR_NONE) << c.what;
+        c.spoil(dir / "A.BIN");
+        quvCdRead(100, 2, buf, &mode);
+        EXPECT_EQ(quvCdGetError(), CD_ERR_READ) << c.what;
+        quvCdStInit(80, 5, 0);
+        ASSERT_TRUE(quvCdStStart(100, &mode)) << c.what;
+        uint32_t err = 0;
+        EXPECT_EQ(quvCdStRead(2, buf, 0, &err), 0) << c.what;
+        EXPECT_EQ(err, uint32_t(CD_ERR_READ)) << c.what;
+        quvCdStStop();
+        cdvdHostUnmount();
+    }
 }
 
 } // namespace

@@ -93,6 +93,27 @@ TEST_F(PadService, ScriptLinesAreFramesWithCountsCommentsAndBadLines) {
     EXPECT_EQ(pk[6], 128);
 }
 
+// A NUL byte or an over-long line makes that line bad (one frame of no input) and never
+// joins it with the next; the counts show each line read on its own.
+TEST_F(PadService, NulBytesAndOverlongLinesAreBadLinesOfTheirOwn) {
+    using namespace std::string_literals;
+    const std::string longLine = std::string(kPadScriptLineMax - 17, ' ') + "0 128 128 128 128\n";
+    struct Case {
+        std::string text;
+        int64_t frames;
+    } cases[] = {
+        {"\0 128 128 128 128 5\n64 1 2 3 4 3\n"s, 1 + 3},
+        {"64 1 2\0 3 4 5\n64 1 2 3 4 3\n"s, 1 + 3},
+        {"64 1 2 3 4 3\n\0"s, 3 + 1},
+        {std::string(kPadScriptLineMax + 1, '1') + "\n64 1 2 3 4 3\n", 1 + 3},
+        {longLine + "64 1 2 3 4 3\n", 1 + 3}, // kPadScriptLineMax bytes: a good line
+        {"\n\n"s, 0},
+        {"0 1 2 3 4 2"s, 2}, // no newline at the end
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(padHostParseScript("t", c.text.data(), c.text.size()), c.frames) << c.text.size();
+}
+
 TEST_F(PadService, FirstLineIsReadInTheFirstFrame) {
     open("0x0900 1 2 3 4\n");
     uint8_t pk[kPadPacketSize];

@@ -194,6 +194,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, GsTexWrap,
                                            WrapCase{2 | uint64_t(2) << 4 | uint64_t(9) << 14, 12 * 16, 9},
                                            WrapCase{3 | uint64_t(3) << 4 | uint64_t(8) << 14, 6 * 16, 10}));
 
+// Texture coordinates a packet can carry: NaN reads as 0, huge values saturate, so a clamped
+// texture shows its edge texel, in every primitive that samples.
+TEST(GsTex, NanAndHugeTextureCoordinatesSaturate) {
+    const float inf = INFINITY;
+    struct Coord {
+        float s;
+        uint32_t texelX;
+    } coords[] = {{NAN, 0}, {1e30f, 15}, {inf, 15}, {-1e30f, 0}, {-inf, 0}, {0.5f, 8}};
+    struct Prim {
+        const char* name;
+        uint32_t prim;
+        std::vector<std::pair<uint32_t, uint32_t>> xy; // vertices in 1/16 pixel
+    } prims[] = {{"point", RAST_POINT, {{0, 0}}},
+                 {"sprite", RAST_SPRITE, {{0, 0}, {16, 16}}},
+                 {"triangle", RAST_TRIANGLE, {{0, 0}, {32 * 16, 0}, {0, 32 * 16}}}};
+    for (const Prim& p : prims)
+        for (const Coord& c : coords) {
+            setupFrame();
+            upload(PSM_CT32, kTex, 1, 16, 16, gradient());
+            rastWriteReg(RAST_TEX0_1, rastTEX0(kTex, 1, PSM_CT32, 4, 4, true, 1));
+            rastWriteReg(RAST_TEX1_1, 0);
+            rastWriteReg(RAST_CLAMP_1, 1 | 4);
+            rastWriteReg(RAST_PRIM, p.prim | 0x10);
+            for (auto [x, y] : p.xy) {
+                rastWriteReg(RAST_RGBAQ, rastRGBAQ(128, 128, 128, 128));
+                rastWriteReg(RAST_ST, rastST(c.s, 0.5f / 16));
+                rastWriteReg(RAST_XYZ2, rastXYZ(x, y, 0));
+            }
+            EXPECT_EQ(px(0, 0), rgba(c.texelX * 16, 0, 0, 128)) << p.name << " s " << c.s;
+        }
+}
+
 TEST(GsTex, ModulateScalesByVertexColour) {
     setupFrame();
     upload(PSM_CT32, kTex, 1, 16, 16, gradient());

@@ -1,12 +1,15 @@
 // Sound driver: pitch, envelope, one-shots, transfers, stream channels, PCM channels, frames a
 // call, the remote-call binding and hostile packet lists.
 #include "support/stdout_capture.hpp"
+#include "platform/cdvd.hpp"
 #include "platform/kernel.hpp"
 #include "snd_driver_fixture.hpp"
 #include "tools/adpcm_write.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 namespace {
@@ -287,6 +290,16 @@ TEST_F(SndDriverTest, InitEchoesItsBlockAndAColdStartClearsSoundMemory) {
 }
 
 TEST(SndDriverBinding, TheModuleLoadStartsTheServer) {
+    // The module is loaded only from the disc.
+#ifdef QR_TEST_TMP
+    const std::filesystem::path disc = std::filesystem::path(QR_TEST_TMP) / "snd_binding_disc";
+#else
+    const std::filesystem::path disc = std::filesystem::temp_directory_path() / "qr_snd_binding_disc";
+#endif
+    std::filesystem::remove_all(disc);
+    std::filesystem::create_directories(disc / "DATA");
+    std::ofstream(disc / "DATA" / "PELMARID.QMX", std::ios::binary) << "module";
+    ASSERT_TRUE(cdvdHostMount(disc.string(), 100));
     quvDaxRebootWox(nullptr);
     QuvDaxRpcClient client;
     ASSERT_EQ(quvDaxRpcBind(&client, kSndServerId), 0);
@@ -303,6 +316,7 @@ TEST(SndDriverBinding, TheModuleLoadStartsTheServer) {
     EXPECT_EQ(sndDriverCalls(), calls + 1);
     EXPECT_EQ(st.word[0], 0u);
     EXPECT_EQ(quvDaxRpcBind(nullptr, kSndServerId), -1);
+    cdvdHostUnmount();
 }
 
 TEST_F(SndDriverTest, RandomPacketListsStayInBounds) {

@@ -78,6 +78,20 @@ TEST_F(TexTest, FreedEntriesPastTheCommonRunAreTakenAgain) {
     });
 }
 
+// The list holds 199 textures; the file that would fill it is refused, and a freed name can
+// not make room (entries are not reused).
+TEST_F(TexTest, FullTextureListRefusesTheTexture) {
+    run([] {
+        const std::string f = kx2Write(kx2Pattern(KX2_RGB16, 8, 8, 1));
+        for (int i = 0; i < TEX_LIST_MAX - 1; i++) ASSERT_EQ(reg("t" + std::to_string(i), f), i);
+        EXPECT_EQ(reg("one_more", f), -1);
+        EXPECT_EQ(tex_GetTextureNum(), TEX_LIST_MAX - 1);
+        EXPECT_EQ(tex_GetTextureNo("one_more"), -1);
+        EXPECT_EQ(tex_FreeTexture(5), 0);
+        EXPECT_EQ(reg("one_more", f), 5); // the freed entry is taken again
+    });
+}
+
 TEST_F(TexTest, InitKeepsTheLeadingCommonRun) {
     run([] {
         const std::string f = kx2Write(kx2Pattern(KX2_RGB16, 8, 8, 1));

@@ -17,10 +17,10 @@ std::string quote(const std::string& s) {
 
 } // namespace
 
-ProgramRun runProgram(const std::string& exe, const std::vector<std::string>& args) {
+ProgramRun runProgram(const std::string& exe, const std::vector<std::string>& args, bool withStderr) {
     std::string cmd = quote(exe);
     for (auto& a : args) cmd += " " + quote(a);
-    cmd += " 2>/dev/null";
+    cmd += withStderr ? " 2>&1" : " 2>/dev/null";
     ProgramRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

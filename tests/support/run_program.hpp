@@ -9,4 +9,5 @@ struct ProgramRun {
     std::string out;
 };
 
-ProgramRun runProgram(const std::string& exe, const std::vector<std::string>& args);
+// With `withStderr` the program's standard error is collected with its output.
+ProgramRun runProgram(const std::string& exe, const std::vector<std::string>& args, bool withStderr = false);

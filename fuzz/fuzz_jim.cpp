@@ -1,10 +1,8 @@
-// Subtitle records: the bytes a record read puts into a ring slot, checked by the texture
-// reader over the record's texture room as the subtitle manager registers it.
+// Subtitle records (".jim" files): the bytes a record read puts into a ring slot, checked by the
+// texture reader over the record's texture room as the subtitle manager registers it.
 #include "formats/jim.hpp"
 #include "src/render/tex_kx2.hpp"
 
-#include <cstddef>
-#include <cstdint>
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,8 +1,6 @@
 // The ADPCM encoder's WAV reader on any bytes, then the encoder on what it read.
 #include "tools/adpcm_write.hpp"
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

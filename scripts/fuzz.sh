@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs every fuzz target (or those named) of the fuzz preset for SECONDS each (default 300)
+# over its seeds and its corpus in build/fuzz/corpus/<target>, and prints each target's
+# executions per second and coverage. Fails on the first finding (the input is left in
+# build/fuzz/findings/<target>/). Build first: cmake --preset fuzz && cmake --build --preset fuzz
+#   bash scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. bash scripts/fuzz.sh 600 fuzz_kx2
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-300}"
+shift || true
+dir=build/fuzz/fuzz
+[ -d "$dir/seeds" ] || { echo "fuzz.sh: build the fuzz preset first" >&2; exit 2; }
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for exe in "$dir"/fuzz_*_*; do targets+=("$(basename "$exe")"); done
+fi
+for exe in "${targets[@]}"; do
+  exe="${exe#"$dir"/}"
+  [ -x "$dir/$exe" ] || exe=$(basename "$(ls "$dir/${exe}"_* | head -1)")
+  seeds="$dir/seeds/${exe%_*}"       # fuzz_kx2_first -> seeds/fuzz_kx2
+  corpus="build/fuzz/corpus/$exe" findings="build/fuzz/findings/$exe"
+  mkdir -p "$corpus" "$findings"
+  log="build/fuzz/findings/$exe.log"
+  if ! "$dir/$exe" -max_total_time="$seconds" -print_final_stats=1 -timeout=25 \
+       -artifact_prefix="$findings/" "$corpus" "$seeds" >"$log" 2>&1; then
+    tail -40 "$log"
+    echo "fuzz.sh: $exe found a fault (input in $findings/)" >&2
+    exit 1
+  fi
+  execs=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+  cov=$(grep -E '^#[0-9]+.*(DONE|pulse|NEW|REDUCE|INITED)' "$log" | tail -1 | sed -n 's/.*cov: \([0-9]*\) ft: \([0-9]*\).*/cov \1 ft \2/p')
+  echo "fuzz.sh: $exe ${seconds}s: ${execs} exec/s, ${cov}"
+done

@@ -1,0 +1,124 @@
+// Writes the seed inputs of the file readers' fuzz targets (fuzz/README.md): one directory per
+// target under --out, each holding small well-formed files made by the format writers. (The
+// DMA target's packets are not files: fuzz/dma_seeds_main.cpp writes those.)
+#include "formats/snd_protocol.hpp"
+#include "tools/archive_write.hpp"
+#include "tools/jim_write.hpp"
+#include "tools/kx2_write.hpp"
+#include "tools/model_fixtures.hpp"
+#include "tools/pack_write.hpp"
+#include "tools/skb_write.hpp"
+#include "tools/ssb_write.hpp"
+#include "tools/svd_write.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> textures() {
+    Kx2Picture user = kx2Pattern(KX2_RGB32, 16, 16, 3);
+    user.hasUser = true;
+    user.user.texScrollU = 0.5f;
+    return {kx2Write(kx2Pattern(KX2_RGB16, 8, 8, 1)), kx2Write(kx2Pattern(KX2_RGB24, 16, 8, 1)),
+            kx2Write(kx2Pattern(KX2_RGB32, 32, 32, 4)), kx2Write(user), kx2Write(kx2Pattern(KX2_IDTEX4, 16, 16, 1)),
+            kx2Write(kx2Pattern(KX2_IDTEX8, 16, 16, 1))};
+}
+
+std::vector<PackMember> packMembers() {
+    return {{"stage/a.kx2", kx2Write(kx2Pattern(KX2_RGB32, 8, 8, 1)), 1, 2, 0},
+            {"stage/b.svd", svdWrite(svdSampleCommon()), 3, 4, 1},
+            {"stage/c.ssb", ssbWrite(ssbSample(), false), 5, 6, 2},
+            {"stage/d.tst", std::string(3000, 'd'), 7, 8, 3},
+            {"noext", "x", 0, 0, 4}};
+}
+
+// One byte of the target's own (the pack form), then the bytes.
+std::string tagged(uint8_t first, const std::string& bytes) {
+    return std::string(1, char(first)) + bytes;
+}
+
+std::vector<std::string> models() {
+    std::vector<std::string> out;
+    for (const W4nModelSpec& m : {fixtureQuad(), fixtureCube(), fixtureSkin(), fixtureShape(), fixtureLine()})
+        out.push_back(w4nWrite(m));
+    return out;
+}
+
+// A 16-bit PCM RIFF file of `frames` frames of a rising ramp.
+std::string wavFile(uint16_t channels, uint32_t frames) {
+    std::string data;
+    for (uint32_t i = 0; i < frames * channels; i++) {
+        int16_t v = int16_t(i * 37);
+        data.append(reinterpret_cast<const char*>(&v), 2);
+    }
+    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+    const uint32_t rate = 48000;
+    return "RIFF" + u32(uint32_t(36 + data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(channels) + u32(rate) +
+           u32(rate * channels * 2) + u16(uint16_t(channels * 2)) + u16(16) + "data" + u32(uint32_t(data.size())) +
+           data;
+}
+
+// The driver's tick input: one byte (bit 0 init first, bit 1 hot), then the packets.
+std::string packets(uint8_t first, const std::vector<SndPacket>& list) {
+    return tagged(first, std::string(reinterpret_cast<const char*>(list.data()), list.size() * sizeof(SndPacket)));
+}
+
+bool writeSeeds(const fs::path& dir, const std::vector<std::string>& seeds) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    for (size_t i = 0; i < seeds.size(); i++) {
+        std::ofstream f(dir / ("seed" + std::to_string(i)), std::ios::binary);
+        f << seeds[i];
+        if (!f) return false;
+    }
+    return !ec;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || std::strcmp(argv[1], "--out") != 0) {
+        std::fprintf(stderr, "usage: %s --out DIR\n", argv[0]);
+        return 2;
+    }
+    const fs::path out = argv[2];
+    const std::vector<PackMember> members = packMembers();
+    const std::string common = packWriteDF(members);
+    const struct {
+        const char* target;
+        std::vector<std::string> seeds;
+    } rows[] = {
+        {"fuzz_kx2", textures()},
+        {"fuzz_pack", {tagged(1, common), tagged(0, packWrite(members)), tagged(1, packWriteDF({}))}},
+        {"fuzz_archive",
+         {archiveWrite({{"COMMON.DF", common}, {"STAGE.DF", packWriteDF({})}}), archiveWrite({})}},
+        {"fuzz_svd", {svdWrite(svdSampleCommon())}},
+        {"fuzz_ssb", {ssbWrite(ssbSample(), false), ssbWrite(ssbSample(), true)}},
+        {"fuzz_pad_script",
+         {"0 128 128 128 128 9\n0x0900 128 128 128 128\n", "# comment\n64 0 255 12 200 3\n\nbad line\n"}},
+        {"fuzz_w4n", models()},
+        {"fuzz_skb", {fixtureSkeleton(), skbWrite({skbNode(0, 0, 0, -1, -1, -1)}, 1)}},
+        {"fuzz_jim", {jimWrite({"A"}), jimWrite({"HELLO", "WORLD"})}},
+        {"fuzz_adpcm_wav", {wavFile(1, 448), wavFile(2, 100)}},
+        {"fuzz_snd_driver",
+         {packets(1, {{SND_MASTER_VOLUME, 0, 16383, 0}, {SND_WAVE_ADDR, 0, 0x5000, 0}, {SND_PITCH, 0, 60, 60},
+                      {SND_VOLUME, 0, 0x3fff, 0x3fff}, {SND_KEY_ON, 0, 1, 0}}),
+          packets(0, {{SND_PCM_INIT, 0, 0, 0}, {SND_PCM_OPEN, 0, 0, 0}, {SND_PCM_PLAY, 0, 0, 0}}),
+          packets(3, {{SND_QUIT, 0, 0, 0}})}},
+    };
+    for (const auto& r : rows) {
+        if (!writeSeeds(out / r.target, r.seeds)) {
+            std::fprintf(stderr, "fuzzseeds: cannot write %s\n", (out / r.target).string().c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
