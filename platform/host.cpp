@@ -50,6 +50,7 @@ void usage(const char* program) {
                 "  --test-disc-error N from game frame N on the disc tray reads open (N >= 1)\n"
                 "  --raster-workers N  rasteriser threads beside the game, 0 to %d (default: the cores less\n"
                 "                      one, at most 4; 0 = on the game's thread); the pictures are the same\n"
+                "  --start-stage N     start on stage row N instead of the title (tests)\n"
                 "  --help              this text\n",
                 program, kMaxRasterWorkers);
 }
@@ -135,7 +136,8 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
         else if (!std::strcmp(a, "--disc") || !std::strcmp(a, "--card") || !std::strcmp(a, "--frames") ||
                  !std::strcmp(a, "--input") || !std::strcmp(a, "--dump-frames") ||
                  !std::strcmp(a, "--frame-crc") || !std::strcmp(a, "--wav") ||
-                 !std::strcmp(a, "--test-disc-error") || !std::strcmp(a, "--raster-workers")) {
+                 !std::strcmp(a, "--test-disc-error") || !std::strcmp(a, "--raster-workers") ||
+                 !std::strcmp(a, "--start-stage")) {
             if (!needValue(i, argc, a)) return 2;
             const char* v = argv[++i];
             if (!std::strcmp(a, "--disc"))
@@ -158,6 +160,14 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
                     return 2;
                 }
                 o.rasterWorkers = int(n);
+            } else if (!std::strcmp(a, "--start-stage")) {
+                char* end = nullptr;
+                long n = std::strtol(v, &end, 10);
+                if (!*v || !end || *end || n < 0 || n > 9999) {
+                    std::fprintf(stderr, "--start-stage takes a stage row number\n");
+                    return 2;
+                }
+                o.startStage = int(n);
             } else {
                 const bool discError = !std::strcmp(a, "--test-disc-error");
                 char* end = nullptr;

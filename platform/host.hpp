@@ -19,6 +19,7 @@ struct HostOptions {
     bool pal = false;                  // start with 50 Hz fields (overridden by the game's own setting)
     int64_t testDiscError = -1;        // from this game frame on the disc tray reads open (-1 = never)
     int rasterWorkers = 0;             // rasteriser worker threads (0 = on the game's thread)
+    int startStage = -1;               // stage row the start-up switches to instead of the title (-1)
     std::vector<std::string> launcher; // values after "--", handed to the launcher interface
 };
 

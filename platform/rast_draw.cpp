@@ -1601,6 +1601,19 @@ bool triangleFast(const Setup& su, int px0, int px1, int py0, int py1, const int
         pagesSpan32(su.zbp, su.fbw, px0, px1, py0, py1, zlo, zhi);
         if (!apart(flo, fhi, zlo, zhi)) return false;
     }
+    // Small triangles land anywhere on the screen: fetch their frame and depth lines while the
+    // spans are set up.
+    if (py1 - py0 < 32 && px1 - px0 < 32) {
+        const uint32_t c0 = col32(uint32_t(px0)), c1 = col32(uint32_t(px1));
+        for (int y = py0 & ~1; y <= py1; y += 2) { // two rows share a line
+            const uint32_t fr = row32(su.fbp, su.fbw, uint32_t(y)), zr = row32(su.zbp, su.fbw, uint32_t(y));
+            __builtin_prefetch(g_mem + ((c0 + fr) & kMask), 1), __builtin_prefetch(g_mem + ((c1 + fr) & kMask), 1);
+            if (su.zte) {
+                __builtin_prefetch(g_mem + ((c0 + zr) & kMask), 1);
+                __builtin_prefetch(g_mem + ((c1 + zr) & kMask), 1);
+            }
+        }
+    }
     TriSpan ts;
     ts.px0 = px0, ts.px1 = px1, ts.py0 = py0, ts.py1 = py1;
     for (int i = 0; i < 3; i++) ts.ex[i] = ex[i], ts.ey[i] = ey[i], ts.e0[i] = e0[i], ts.bias[i] = bias[i];

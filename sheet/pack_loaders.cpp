@@ -9,7 +9,7 @@ namespace {
 
 // Each row's loader is replaced by the real one as it is built.
 constexpr InitFunc kCommonRows[] = {
-    {"cl", iosPackLoaderPending},  {"mob", iosPackLoaderPending}, {"w4c", ReadModelFile},
+    {"cl", ReadCollisionFile},     {"mob", iosPackLoaderPending}, {"w4c", ReadModelFile},
     {"w4n", ReadModelFile},        {"w4g", ReadModelFile},        {"plo", ReadModelFile},
     {"w4u", ReadVolumeModelFile},  {"w4s", ReadShadowModelFile},  {"kx2", ReadTextureFile},
     {"skb", ReadSkeltonFile},      {"sq", iosPackLoaderPending},  {"hd", iosPackLoaderPending},

@@ -95,8 +95,8 @@ constexpr Entry kRows[] = {
     {B, "END",                  "end",         "STGEND",                   0, 0,  1, kN, 0, 0, {}},
     {F, "TEMP",                 "temp",        "STGNOCD_TEMP",             0, 0,  1, kN, 1, 1, {}},
     {L, "TEMP",                 "temp",        "STGNOCD_TEMP",             0, 0,  1, kN, 1, 1, {}},
-    {F, "COLLIS_TEST",          "collis_test", "STGNOCD_COLLIS_TEST",      0, 0,  1, kN, 1, 1, {}},
-    {L, "COLLIS_TEST",          "collis_test", "STGNOCD_VEMO4",            0, 0,  1, kN, 1, 1, {}},
+    {F, "COLLIS_TEST",          "collis_test", "STGNOCD_COLLIS_TEST",      0, 0,  1, kN, 1, 1, {253, 254}},
+    {L, "COLLIS_TEST",          "collis_test", "STGNOCD_VEMO4",            0, 0,  1, kN, 1, 1, {253, 254}},
     {B, "cubic",                "cubic",       "STGNOCD_CUBIC",            0, 0,  1, kN, 1, 1, {}},
     {B, "athletic",             "athletic",    "STGNOCD_ATHLETIC",         0, 0,  1, kN, 1, 1, {}},
     {B, "athletic2",            "athletic2",   "STGNOCD_ATHLETIC2",        0, 0,  1, kN, 1, 1, {}},
@@ -209,6 +209,7 @@ constexpr std::array<StageData, kStageDataRows> build() {
 
 constexpr std::array<StageData, kStageDataRows> kTable = build();
 static_assert(kTable[STAGE_E3_TITLE].stageName[3] == 'T', "chain rows at their numbers");
+static_assert(kTable[STAGE_COLLIS_TEST].stageName[0] == 'C' && kTable[STAGE_COLLIS_TEST].exit[1] == 254);
 static_assert(kTable[STAGE_DEMO_END_MOVIE].movieStage != 0 &&
               kTable[STAGE_DEMO_TIMEOUT_MOVIE].movieStage != 0);
 
@@ -240,6 +241,8 @@ constexpr std::array<ExitData, kExitDataRows> buildExits() {
     };
     // clang-format on
     for (int i = 0; i < int(sizeof next / sizeof next[0]); i++) t[240 + i] = chainExit(next[i]);
+    // The collision test room's two exit floors lead back into the room.
+    t[253] = t[254] = chainExit(STAGE_COLLIS_TEST);
     return t;
 }
 

@@ -116,6 +116,8 @@ int discBuild(const DiscBuildOptions& opt) {
             members.push_back({"stage/e3_title.ssb", ssbWrite(ssbTitle(), later), 0, 0, uint32_t(members.size())});
         archive.push_back({std::string(stage) + ".DF", packWriteDF(members)});
     }
+    // The collision test room (the stage table's COLLIS_TEST row, its pack named per edition).
+    archive.push_back({later ? "STGNOCD_VEMO4.DF" : "STGNOCD_COLLIS_TEST.DF", packWriteDF(fixturePack(collisRoomFixtures()))});
     // Subtitle files: the first edition's one file, the later edition's pair per language.
     if (later) {
         for (const char* lang : {"EG", "FR", "GR", "IT", "SP"})

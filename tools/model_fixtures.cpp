@@ -1,5 +1,6 @@
 #include "tools/model_fixtures.hpp"
 
+#include "tools/cl_rooms.hpp"
 #include "tools/kx2_write.hpp"
 #include "tools/skb_write.hpp"
 
@@ -187,4 +188,16 @@ std::vector<FixtureMember> modelFixturesSmall() {
             m.name.find("fxfloor") != std::string::npos)
             v.push_back(m);
     return v;
+}
+
+W4nModelSpec fixtureCollisRoom() {
+    return W4nModelSpec{0, {quadObject("collis_room", 2000, 0, "fxfloor")}};
+}
+
+std::vector<FixtureMember> collisRoomFixtures() {
+    return {
+        {"fxfloor.kx2", texture(16), 0},
+        {kDir + "collis_room.w4n", w4nWrite(fixtureCollisRoom()), 1448},
+        {kDir + "collis_room.cl", clWrite(clRoomActorTest()), 1448},
+    };
 }

@@ -29,3 +29,6 @@ std::string fixtureSkeleton();
 std::vector<FixtureMember> modelFixtures();
 // The small set a second stage carries: the quad, the cube and the floor.
 std::vector<FixtureMember> modelFixturesSmall();
+// The collision test room (model 1,448): its floor model and its collision file.
+W4nModelSpec fixtureCollisRoom();
+std::vector<FixtureMember> collisRoomFixtures();

@@ -1,4 +1,5 @@
 #include "src/ios/ios_cdvd.hpp"
+#include "src/ios/ios_cdvd_local.hpp"
 
 #include "formats/archive.hpp"
 #include "platform/host.hpp"

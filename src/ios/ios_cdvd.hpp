@@ -51,7 +51,6 @@ struct IOSCdvdSrhBuff {
 
 extern IOSCdvdSrhBuff iosCdvdSrhBuff[kCdvdSrhBuffMax];
 extern int IOSCdvdSrhBuff_cnt;
-extern IOSMsgQueue CdvdMsgQ, CdvdMsgQ_LoadEnd;
 
 // Read by the scheduler: wake the disc thread after each vertical blank while IosCdvdMgrSleep.
 extern volatile int IosCdvdMgrSleep;

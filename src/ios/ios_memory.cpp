@@ -1,5 +1,6 @@
 #include "src/debug/debug_module.hpp"
 #include "src/ios/ios_memory.hpp"
+#include "src/ios/ios_memory_local.hpp"
 
 #include "platform/kernel.hpp"
 #include "platform/mainmem.hpp"

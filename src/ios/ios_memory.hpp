@@ -129,7 +129,6 @@ struct MBlockList {
     MBlockNode* first;
     uint32_t allocated;
 };
-extern MBlockNode* free_mblock_list;
 void init_mblock(MBlockList* list);
 void* new_segment(MBlockList* list, uint32_t nbytes);
 char* strdup_mblock(MBlockList* list, const char* str);

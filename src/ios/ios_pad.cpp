@@ -1,4 +1,5 @@
 #include "src/ios/ios_pad.hpp"
+#include "src/ios/ios_pad_local.hpp"
 
 #include "platform/pad.hpp"
 #include "qr_ids.hpp"

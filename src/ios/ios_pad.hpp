@@ -113,13 +113,10 @@ inline constexpr int kShockListSize = 19;
 inline constexpr int kPadActRequestMax = 16;
 
 extern PadData pad[16];
-extern IOSPadDev iosPadDev[2];
 extern IOSPadConf* iosPadConfDefault;
 extern IOSPadConf* iosPadConfCustom;
 extern const ShockList shockList[kShockListSize];
-extern IOSPadActRequest actReqBox[kPadActRequestMax];
 extern int iosPadActRequestEnable;
-extern IOSThread th_iosPadDevManager;
 
 // Start-up (once, from the I/O start-up) and the per-frame step (first in the frame's input).
 void InitKeyInput(int arg);

@@ -1,4 +1,5 @@
 #include "src/ios/ios_shock.hpp"
+#include "src/ios/ios_shock_local.hpp"
 
 #include "platform/pad.hpp"
 

@@ -92,8 +92,6 @@ struct CONTROLER {
 
 inline constexpr int kShockRequestMax = 16;
 
-extern SHOCK_DRIVER ShockDriver;
-extern SHOCK_REQUEST ShockRequest[kShockRequestMax];
 // Common and stage voice sets, set by the pack loader (null when none is loaded).
 extern SHOCK_VOICE_SET* ShockVoiceSetCommon;
 extern SHOCK_VOICE_SET* ShockVoiceSetStage;

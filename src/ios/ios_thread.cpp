@@ -1,4 +1,5 @@
 #include "src/ios/ios_thread.hpp"
+#include "src/ios/ios_thread_local.hpp"
 
 #include "platform/iop.hpp"
 #include "qr_config.hpp"

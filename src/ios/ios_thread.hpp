@@ -27,8 +27,6 @@ struct IOSThread {
     char name[32];
 };
 
-extern IOSThread* thread_table[256];
-extern int n_thread;
 extern int woxBuffOver;
 extern IOSSema padSema, cdSema, stgMgrSema, sndSema; // IosPadLock, IosCdLock, IosStgMgrLock, IosSndLock
 extern void* system_stage_func;

@@ -142,6 +142,17 @@ void bar(const char* name) { debug_SetBar(name, 0, QR_MODULE, __LINE__); }
 
 } // namespace
 
+namespace {
+// The title, or the row a test run names with --start-stage.
+int firstStage() {
+    const int n = hostOptions().startStage;
+    if (n < 0) return STAGE_DEMO_TITLE;
+    if (n < STAGE_DATA_ROWS) return n;
+    std::printf("start stage %d: no such row, the title instead\n", n);
+    return STAGE_DEMO_TITLE;
+}
+} // namespace
+
 int sysStartStage(int debugStage) {
     if (debugStage > STAGE_DEBUG_START_MAX) debugStage = STAGE_DEBUG_START_MAX;
     return debugStage < 1 ? 1 : debugStage;
@@ -291,6 +302,7 @@ void Main(void*) {
     GlobalTimer = 0;
     thisIsYourStartStage = sysStartStage(debug_TryToGetStartStage());
     debug_VariableInit();
+    ChangeFieldCollisionDebugMode(0);
     InitDelayFree();
     std::printf("Main() in\n");
     iosSemaWait(&padSema);
@@ -298,7 +310,7 @@ void Main(void*) {
     iosSemaWait(&stgMgrSema);
     iosSemaDelete(&stgMgrSema);
     thisIsYourStartStage = STAGE_DEMO_TITLE;
-    stgmgrForceSwitchWithFade(STAGE_DEMO_TITLE, 255.0f, kLater ? 0.0f : 16.0f);
+    stgmgrForceSwitchWithFade(firstStage(), 255.0f, kLater ? 0.0f : 16.0f);
     iosThreadCancelWakeup(nullptr);
     systemStatus.GAME_PAUSE = 0;
     _InitRandom(1.2345678f);

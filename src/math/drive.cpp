@@ -1,6 +1,7 @@
 // Matrix drive stack and its helpers.
 #include "src/debug/debug_module.hpp"
 #include "src/math/drive.hpp"
+#include "src/math/drive_local.hpp"
 
 #include "src/debug/debug_assert.hpp"
 #include "src/math/quaternion.hpp"

@@ -15,8 +15,6 @@ struct EAngle {
 
 inline constexpr int kMatrixDriveStackSize = 64;
 
-extern quvZoq0FMATRIX matrixDriveStackArray[kMatrixDriveStackSize];
-extern int32_t matrixDriveStackPointer;
 
 extern const quvZoq0FVECTOR ZeroVector;
 extern const quvZoq0FVECTOR ZeroPoint;

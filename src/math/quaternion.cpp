@@ -1,5 +1,6 @@
 // Quaternions and the quaternion stack.
 #include "src/math/quaternion.hpp"
+#include "src/math/quaternion_local.hpp"
 
 #include "qr_config.hpp"
 #include "src/math/matrix.hpp"

@@ -23,8 +23,6 @@ enum QuaternionMirrorFlag : int {
 inline constexpr int kQuaternionStackSize = 64;
 
 extern const Quaternion IdentityQuaternion;
-// Index of the top entry of the quaternion stack: -1 until InitQuaternionDrive.
-extern int32_t stackPtr;
 
 void MultiQuaternion(Quaternion dst, const Quaternion base, const Quaternion src);
 void DivQuaternion(Quaternion dst, const Quaternion base, const Quaternion src);

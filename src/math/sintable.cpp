@@ -1,5 +1,6 @@
 // Sine tables, gv and fz routines.
 #include "src/math/sintable.hpp"
+#include "src/math/sintable_local.hpp"
 
 #include "src/math/drive.hpp"
 

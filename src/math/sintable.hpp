@@ -12,7 +12,6 @@ inline constexpr int kTableArcSinSize = 4097;
 
 extern std::array<float, kTableSinSize> tableSin;
 extern std::array<uint16_t, kTableArcSinSize> tableArcSin;
-extern int initializeFlag;
 
 // Angles are taken as int and wrapped to signed 16 bits.
 int InitTableSin();

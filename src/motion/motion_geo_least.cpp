@@ -27,7 +27,7 @@ constexpr MotionGeoInfo makeGeoInfo() {
     g.rootPos[3] = g.lastRootPos[3] = g.rootPositionReserver[3] = 1.0f;
     g.lastRootGlobalPos[3] = g.lastNodeGlobalPos[3] = 1.0f;
     g.rootQ[3] = 1.0f;
-    g.lastPlane = SimplePlane{0.0f, -1.0f, 0.0f, 0.0f};
+    g.lastPlane.param = SimplePlaneParam{0.0f, -1.0f, 0.0f, 0.0f};
     g.lastNodeID = -1;
     return g;
 }
@@ -129,7 +129,7 @@ void InitMotionGeoInfo(MotionGeoInfo* geo, float px, float py, float pz, float r
     RotQuaternionY(geo->rootQ, -toAngle(ry));
     RotQuaternionX(geo->rootQ, -toAngle(rx));
     RotQuaternionZ(geo->rootQ, -toAngle(rz));
-    geo->lastPlane = SimplePlane{0.0f, -1.0f, 0.0f, py};
+    geo->lastPlane.param = SimplePlaneParam{0.0f, -1.0f, 0.0f, py};
 }
 
 void InitMotionStateInfo(MotionStateInfo* stat) {

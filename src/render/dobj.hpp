@@ -6,6 +6,7 @@
 #pragma once
 
 #include "src/isys/isys_gobj.hpp"
+#include "src/math/zoq0.hpp"
 
 #include <cstdint>
 
@@ -27,8 +28,12 @@ struct ObjDat {
 };
 
 // A plane a x + b y + c z + d = 0.
-struct SimplePlane {
+struct SimplePlaneParam {
     float a, b, c, d;
+};
+union SimplePlane {
+    quvZoq0FVECTOR v;
+    SimplePlaneParam param;
 };
 
 // One node of a pose: a value carried with the rotation and the rotation.

@@ -127,7 +127,7 @@ void initGeometryState(DObj* d, const SObjSimpleSetting* geo) {
     const int n = d->skelton ? d->nbSkeltons : 0;
     const float rootHeight = n > 0 ? d->skelton[0].pos[1] : 0.0f;
     if (n > 0) {
-        a.geoInfo.lastPlane.d += rootHeight * geo->scale[0];
+        a.geoInfo.lastPlane.param.d += rootHeight * geo->scale[0];
         a.blendMotion = take<MotionRotElem>(ios_partition_marvolt, n);
         a.blendedMotion = take<MotionRotElem>(ios_partition_marvolt, n);
         InitMotionRotElem(a.blendMotion, n);

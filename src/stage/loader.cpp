@@ -1,6 +1,7 @@
 #include "src/stage/loader.hpp"
 
 #include "qr_config.hpp"
+#include "src/actor/fieldcollision.hpp"
 #include "src/camera/camera.hpp"
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_memory.hpp"
@@ -131,15 +132,24 @@ void charLoadModel(CharFileKind kind, const char* filename, const void* buf, int
 
 namespace {
 
-int skeltonRow(const char* filename) {
+// The first model row whose file of `field` is `filename`, or -1.
+int rowNaming(ModelDataField field, const char* filename) {
     for (int r = 0; r < kModelDataRows && r < kCharTableRows; r++)
-        if (std::strcmp(modelDataName(r, MD_SKELTON), filename) == 0) return r;
+        if (std::strcmp(modelDataName(r, field), filename) == 0) return r;
     return -1;
 }
 
-void shareSkelton(int first, const char* filename, Skelton* s) {
+// Gives `value` to the entry of every row from `first` on whose file of `field` is `filename`.
+template <typename T>
+void shareToRows(ModelDataField field, T* CharTable::*slot, int first, const char* filename, T* value) {
     for (int r = first; r < kModelDataRows && r < kCharTableRows; r++)
-        if (std::strcmp(modelDataName(r, MD_SKELTON), filename) == 0) charTable[r].skelton = s;
+        if (std::strcmp(modelDataName(r, field), filename) == 0) charTable[r].*slot = value;
+}
+
+int skeltonRow(const char* filename) { return rowNaming(MD_SKELTON, filename); }
+
+void shareSkelton(int first, const char* filename, Skelton* s) {
+    shareToRows(MD_SKELTON, &CharTable::skelton, first, filename, s);
 }
 
 // A render-heap block for a skeleton member of `size` bytes, or null (reported).
@@ -206,6 +216,59 @@ int32_t ReadSkeltonFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int
         s = skeltonBlock(filename, size, partition);
     iosCdvdHandlerRead(msg, s, size);
     if (s) adoptSkelton(first, filename, s, size);
+    return 0;
+}
+
+namespace {
+
+void* collisionBlock(size_t n) {
+    return n <= size_t(malloc_FreeRoom()) ? malloctolv(int(n)) : nullptr;
+}
+
+// The row taking the member, or -1 when the member is only consumed.
+int collisionTaker(const char* filename) {
+    const int first = rowNaming(MD_COLLISION, filename);
+    if (first < 0) {
+        std::printf("ReadCollisionFile:Collision file is not applied. %s\n", filename);
+        return -1;
+    }
+    if (charTable[first].collisionHead) {
+        std::printf("ReadCollisionFile:Already loaded. %s\n", filename);
+        return -1;
+    }
+    return first;
+}
+
+void adoptCollision(int first, const char* filename, const void* buf, int32_t size, int32_t partition) {
+    const int keep = malloc_GetPartition();
+    malloc_SetPartition(partition == 0 ? 0 : 1);
+    const char* why = nullptr;
+    CollisionHead* h = collision_Parse(buf, size_t(size), collisionBlock, &why);
+    malloc_SetPartition(keep);
+    if (!h) {
+        std::printf("ReadCollisionFile:refused. %s: %s\n", filename, why);
+        return;
+    }
+    shareToRows(MD_COLLISION, &CharTable::collisionHead, first, filename, h);
+}
+
+} // namespace
+
+void charLoadCollision(const char* filename, const void* buf, int32_t size, int32_t partition) {
+    const int first = collisionTaker(filename);
+    if (first >= 0 && buf && size > 0) adoptCollision(first, filename, buf, size, partition);
+}
+
+int32_t ReadCollisionFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t, int32_t, int32_t,
+                          int32_t partition) {
+    systemStatus.LOADED_FILES++;
+    if (size <= 0) return 0;
+    const int first = collisionTaker(filename);
+    void* buf = first >= 0 ? readMember(msg, "ReadCollisionFile", filename, size) : nullptr;
+    if (first < 0) iosCdvdHandlerRead(msg, nullptr, size);
+    if (!buf) return 0;
+    adoptCollision(first, filename, buf, size, partition);
+    iosFree(buf);
     return 0;
 }
 

@@ -40,6 +40,8 @@ int32_t ReadShadowModelFile(IOSCdvdMsg* msg, const char* filename, int32_t size,
                             int32_t row, int32_t partition);
 int32_t ReadSkeltonFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
                         int32_t row, int32_t partition);
+int32_t ReadCollisionFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
+                          int32_t row, int32_t partition);
 
 // The loaders' work once the member is in memory (the pack loaders read it first); tests call
 // them with a buffer.
@@ -47,6 +49,7 @@ enum CharFileKind : int { CHAR_MODEL, CHAR_VOLUME, CHAR_SHADOW };
 void charLoadModel(CharFileKind kind, const char* filename, const void* buf, int32_t size, int32_t id,
                    int32_t partition);
 void charLoadSkelton(const char* filename, const void* buf, int32_t size, int32_t partition);
+void charLoadCollision(const char* filename, const void* buf, int32_t size, int32_t partition);
 
 struct DObj;
 // Links the model's entry of the character table into a display object: model, shadow,

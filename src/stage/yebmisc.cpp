@@ -204,6 +204,7 @@ void DispYebMisc(GObj*) {
     DispStageMultiBgaManager();
     DispParticleEffects();
     DispGameOverEffect();
+    if (debug_fieldcollision_flag > 0) DrawCollision(debug_fieldcollision_flag == 1 ? 0 : -10);
     light_DispVolume();
 }
 

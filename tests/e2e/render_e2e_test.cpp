@@ -56,13 +56,6 @@ TEST(RenderE2e, HeadlessFramesShowBlackThenTheVeiledBackground) {
     }
 }
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 TEST(RenderE2e, RasteriserWorkersLeaveFramesAndLogUnchanged) {
     const std::string base = std::string(QR_TEST_TMP) + "/render_workers_" + std::to_string(getpid());
     std::string crc0, log0, frames0;

@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 uint32_t le32(const std::string& s, size_t at) {
     uint32_t v = 0;
     for (int i = 3; i >= 0; i--) v = v << 8 | uint8_t(s[at + size_t(i)]);
@@ -45,7 +38,7 @@ TEST(Sound, WavIsReproducibleAndHoldsEveryCall) {
         at = r.out.find("VSYNC_TIMING    : ");
         ASSERT_NE(at, std::string::npos);
         pal = r.out.compare(at + 23, 3, "PAL") == 0;
-        wav[run] = slurp(path);
+        wav[run] = fileBytes(path);
         std::remove(path.c_str());
     }
     EXPECT_EQ(wav[0], wav[1]);

@@ -1,5 +1,6 @@
 // Disc manager: name cache, data archive, sector reader with the preload hand-over, requests.
 #include "support/stdout_capture.hpp"
+#include "src/ios/ios_cdvd_local.hpp"
 #include "tests/ios/ios_fixture.hpp"
 
 using namespace cdvdtest;

@@ -5,6 +5,7 @@
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/ios/ios_memory.hpp"
+#include "src/ios/ios_memory_local.hpp"
 
 #include <gtest/gtest.h>
 

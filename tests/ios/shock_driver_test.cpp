@@ -1,6 +1,7 @@
 // Vibration driver on voice sets written by the disc-builder writer: shot timing and motor
 // patterns, wave lines, zero-time keys, loops, the motor model, the pool, hostile files.
 #include "src/ios/ios_shock.hpp"
+#include "src/ios/ios_shock_local.hpp"
 #include "tools/svd_write.hpp"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_message.hpp"
 #include "src/ios/ios_thread.hpp"
+#include "src/ios/ios_thread_local.hpp"
 
 #include <gtest/gtest.h>
 

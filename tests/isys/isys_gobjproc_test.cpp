@@ -1,5 +1,6 @@
 // Object processes: order, pause, the pool limit, thread processes and their removal.
 #include "support/stdout_capture.hpp"
+#include "src/ios/ios_thread_local.hpp"
 #include "tests/isys/isys_fixture.hpp"
 
 using namespace isystest;

@@ -1,5 +1,6 @@
 // Matrix drive stack: bounds, composition on the top, the turn family and the helpers.
 #include "src/math/drive.hpp"
+#include "src/math/drive_local.hpp"
 
 #include "src/math/matrix.hpp"
 #include "src/math/sintable.hpp"

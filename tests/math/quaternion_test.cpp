@@ -1,6 +1,7 @@
 // Quaternions: product order, rotation sense, matrix conversion, slerp, mirroring, the stack.
 #include "support/stdout_capture.hpp"
 #include "src/math/quaternion.hpp"
+#include "src/math/quaternion_local.hpp"
 
 #include "qr_config.hpp"
 #include "src/math/matrix.hpp"

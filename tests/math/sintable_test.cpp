@@ -1,8 +1,10 @@
 // Sine tables and the gv / fz geometry routines.
 #include "support/stdout_capture.hpp"
 #include "src/math/sintable.hpp"
+#include "src/math/sintable_local.hpp"
 
 #include "src/math/drive.hpp"
+#include "src/math/drive_local.hpp"
 #include "tests/math/math_fixture.hpp"
 
 #include <cfloat>

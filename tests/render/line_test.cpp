@@ -4,6 +4,7 @@
 
 #include "platform/rast.hpp"
 #include "src/math/drive.hpp"
+#include "src/math/drive_local.hpp"
 #include "src/math/matrix.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/line.hpp"

@@ -87,7 +87,7 @@ TEST_F(DObjTest, NoModelGivesAMotionStateOnly) {
         const AObj& a = d->animation;
         EXPECT_FLOAT_EQ(a.geoInfo.rootPos[2], 30.0f);
         EXPECT_FLOAT_EQ(a.geoInfo.rootPos[3], 1.0f);
-        EXPECT_FLOAT_EQ(a.geoInfo.lastPlane.d, 20.0f);
+        EXPECT_FLOAT_EQ(a.geoInfo.lastPlane.param.d, 20.0f);
         EXPECT_EQ(a.geoInfo.lastNodeID, -1);
         EXPECT_EQ(a.stateInfo.playMode, MOTPLAYMODE_ORIENT);
         EXPECT_EQ(a.stateInfo.tStart, -1);
@@ -123,7 +123,7 @@ TEST_F(DObjTest, RigidModelWithASkeletonGetsANodeMatrixPerNode) {
         EXPECT_EQ(d->skelFocus[3], 3);
         EXPECT_EQ(d->skelFocus[52], -1);
         // Rest height 10 of node 0 at scale 2 raises the floor plane and sets the water ratio.
-        EXPECT_FLOAT_EQ(d->animation.geoInfo.lastPlane.d, 20.0f);
+        EXPECT_FLOAT_EQ(d->animation.geoInfo.lastPlane.param.d, 20.0f);
         EXPECT_FLOAT_EQ(d->animation.animationConstValue.waterDepthSpeedInverseRatio,
                         1.0f / (3.0f * 10.0f * (6.0f * 0.333f)));
         ASSERT_NE(d->animation.nodeInterp, nullptr);

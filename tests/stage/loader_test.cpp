@@ -3,7 +3,10 @@
 #include "tests/render/model_fixture.hpp"
 
 #include "src/ios/ios_status.hpp"
+#include "qr_ids.hpp"
+#include "src/actor/fieldcollision.hpp"
 #include "src/stage/loader.hpp"
+#include "tools/cl_rooms.hpp"
 #include "tools/skb_write.hpp"
 
 #include <gtest/gtest.h>
@@ -118,6 +121,31 @@ TEST_F(Loader, ResetDropsStageEntriesAndKeepsCommonOnes) {
         EXPECT_EQ(GetPObjAddress(1440), common);
         EXPECT_EQ(GetPObjAddress(1441), nullptr);
         EXPECT_EQ(charSerialNo, 0);
+    });
+}
+
+// The pack loader: the first row naming the file takes it, a second load is consumed, a file no
+// row names is reported and skipped, a malformed one is refused.
+TEST_F(Loader, CollisionRowMatchingAlreadyLoadedNotAppliedRefused) {
+    run([] {
+    const char* name = modelDataName(MODEL_COLLIS_ROOM, MD_COLLISION);
+    const std::string file = clWrite(clRoomActorTest());
+    stdoutCaptureBegin();
+    charLoadCollision(name, file.data(), int32_t(file.size()), 1);
+    CollisionHead* first = charTable[MODEL_COLLIS_ROOM].collisionHead;
+    charLoadCollision(name, file.data(), int32_t(file.size()), 1);
+    charLoadCollision("object/sdf/none/none.cl", file.data(), int32_t(file.size()), 1);
+    const std::string bad = file.substr(0, 100);
+    charLoadCollision(modelDataName(0, MD_COLLISION), bad.data(), int32_t(bad.size()), 1);
+    const std::string log = stdoutCaptureEnd();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->n_floor, 9);
+    EXPECT_EQ(charTable[MODEL_COLLIS_ROOM].collisionHead, first);
+    EXPECT_NE(log.find(std::string("ReadCollisionFile:Already loaded. ") + name + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("ReadCollisionFile:Collision file is not applied. object/sdf/none/none.cl\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("ReadCollisionFile:refused. object/sdf/boy/model/boymodel.cl: "), std::string::npos) << log;
+    EXPECT_EQ(charTable[0].collisionHead, nullptr);
     });
 }
 

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -30,4 +32,11 @@ ProgramRun runProgram(const std::string& exe, const std::vector<std::string>& ar
     int st = pclose(p);
     if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
     return r;
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
 }

@@ -11,3 +11,6 @@ struct ProgramRun {
 
 // With `withStderr` the program's standard error is collected with its output.
 ProgramRun runProgram(const std::string& exe, const std::vector<std::string>& args, bool withStderr = false);
+
+// The whole content of a file the run wrote (empty when it is missing).
+std::string fileBytes(const std::string& path);

@@ -3,6 +3,7 @@
 // DMA target's packets are not files: fuzz/dma_seeds_main.cpp writes those.)
 #include "formats/snd_protocol.hpp"
 #include "tools/archive_write.hpp"
+#include "tools/cl_rooms.hpp"
 #include "tools/jim_write.hpp"
 #include "tools/kx2_write.hpp"
 #include "tools/model_fixtures.hpp"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
          {"0 128 128 128 128 9\n0x0900 128 128 128 128\n", "# comment\n64 0 255 12 200 3\n\nbad line\n"}},
         {"fuzz_w4n", models()},
         {"fuzz_skb", {fixtureSkeleton(), skbWrite({skbNode(0, 0, 0, -1, -1, -1)}, 1)}},
+        {"fuzz_collision", {clWrite(clRoomActorTest()), clWrite(clRoomSteps()), clWrite(clRoomSpecialWalls())}},
         {"fuzz_jim", {jimWrite({"A"}), jimWrite({"HELLO", "WORLD"})}},
         {"fuzz_adpcm_wav", {wavFile(1, 448), wavFile(2, 100)}},
         {"fuzz_snd_driver",

@@ -1,0 +1,6 @@
+// State of this module that only its own sources and its tests reach.
+#pragma once
+
+#include "src/ios/ios_memory.hpp"
+
+extern MBlockNode* free_mblock_list;

@@ -1,0 +1,48 @@
+// The collision test room on the sample disc: reached with --start-stage, its collision file
+// loaded from the stage pack, both exit floors indexed; two runs give the same checksums.
+#include "qr_ids.hpp"
+#include "support/run_program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+TEST(CollisionE2e, TestRoomIndexesBothExitsAndRunsRepeat) {
+    const std::string base = std::string(QR_TEST_TMP) + "/collision_e2e_" + std::to_string(getpid());
+    std::string sums[2], logs[2];
+    for (int run = 0; run < 2; run++) {
+        const std::string crc = base + "_" + std::to_string(run) + ".crc";
+        ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "120", "--start-stage",
+                                           std::to_string(STAGE_COLLIS_TEST), "--frame-crc", crc});
+        ASSERT_EQ(r.status, 0) << r.out;
+        sums[run] = fileBytes(crc);
+        logs[run] = r.out;
+        std::filesystem::remove(crc);
+    }
+    const std::string& out = logs[0];
+    size_t at = out.find("COLLIS_TEST\n");
+    ASSERT_NE(at, std::string::npos) << out;
+    const size_t index = out.rfind("MakeExitAttributeIndex() ", at);
+    ASSERT_NE(index, std::string::npos) << out;
+    const size_t e1 = out.find("attr EXIT 1\n", index), e2 = out.find("attr EXIT 2\n", index);
+    EXPECT_LT(e1, at);
+    EXPECT_LT(e2, at);
+    EXPECT_LT(e1, e2);
+    EXPECT_EQ(out.find("ReadCollisionFile:"), std::string::npos) << out; // loaded, nothing refused
+    EXPECT_EQ(out.find("attr EXIT 3"), std::string::npos);
+    ASSERT_FALSE(sums[0].empty());
+    EXPECT_EQ(sums[0], sums[1]);
+    EXPECT_EQ(logs[0], logs[1]);
+}
+
+TEST(CollisionE2e, StartStageTakesARowNumber) {
+    ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "5", "--start-stage", "x"});
+    EXPECT_EQ(r.status, 2);
+}
+
+} // namespace
