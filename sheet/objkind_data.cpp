@@ -4,6 +4,7 @@
 #include "src/isys/objkind_table.hpp"
 
 #include "qr_config.hpp"
+#include "src/stage/csvsystem.hpp"
 
 namespace {
 
@@ -22,6 +23,13 @@ constexpr ObjKindData K(const char* name, bool created, int32_t action = 0, floa
 }
 
 constexpr bool Y = true, N = false;
+
+// The parent-simple-object kind's geometry callbacks.
+constexpr ObjKindData PS(ObjKindData k) {
+    k.geoInitFunc = InitParentSimpleObjGeo;
+    k.geoFunc = ParentSimpleObjGeo;
+    return k;
+}
 constexpr int32_t act(int32_t first, int32_t later) {
     return kLater ? later : first;
 }
@@ -36,7 +44,7 @@ constexpr ObjKindData kFirst[] = {
     K("ENEMY_TEST", Y),                                //  5 - InitEnemyGeo SkelTestGeo EnemyAI DisplayEnemy
     K("DEMOMOTCTRL", Y),                               //  6 - InitDemoMotionGeo DemoMotionGeo - w4n_DispZOQ1Default; HotInitDemoMotionGeo
     K("SOBJ", Y),                                      //  7 ObjectBeforeFunc - - - w4n_DispZOQ1Default
-    K("PSOBJ", Y),                                     //  8 ObjectBeforeFunc InitParentSimpleObjGeo ParentSimpleObjGeo - ParentSimpleObjDL
+    PS(K("PSOBJ", Y)),                                 //  8 ObjectBeforeFunc - - - ParentSimpleObjDL
     K("TREE", Y),                                      //  9 - InitMarvLeafGeo2 MarvLeafGeo2 - MarvLeafDL2
     K("TORCH", Y),                                     // 10 - InitTorchGeo TorchGeo - TorchDL
     K("PARTICLE", Y),                                  // 11

@@ -17,7 +17,7 @@ constexpr InitFunc kCommonRows[] = {
     {"bd4", iosPackLoaderPending}, {"bd5", iosPackLoaderPending}, {"bd6", iosPackLoaderPending},
     {"int", iosPackLoaderPending}, {"bga", iosPackLoaderPending}, {"cam", iosPackLoaderPending},
     {"pef", iosPackLoaderPending}, {"svd", iosPackLoaderPending}, {"gcm", iosPackLoaderPending},
-    {"ssb", iosPackLoaderPending},
+    {"ssb", ReadStageSettingFile},
 };
 static_assert(std::size(kCommonRows) == 25);
 

@@ -153,9 +153,10 @@ constexpr StageData makeRow(const Entry& e) {
     copyName(s.stageBaseName, e.base);
     copyName(s.datafilename, e.pack);
     for (int i = 0; i < 15; i++) s.exit[i] = e.exit[i];
+    // Colours 0 to 255 (the stage start scales them by 1/128).
     s.lightdir[1] = -1.0f;
-    s.lightcol[0] = s.lightcol[1] = s.lightcol[2] = 1.0f;
-    s.ambientcol[0] = s.ambientcol[1] = s.ambientcol[2] = 0.25f;
+    s.lightcol[0] = s.lightcol[1] = s.lightcol[2] = 128.0f;
+    s.ambientcol[0] = s.ambientcol[1] = s.ambientcol[2] = 32.0f;
     s.randomenemy_boss = s.randomenemy_big = s.randomenemy_small = s.randomenemy_normal = 1;
     s.randomenemy_later = kLater ? 86 : 0;
     s.needPackage = e.need;
@@ -179,6 +180,29 @@ constexpr unsigned timeLimitOf(int row) {
     return 60;
 }
 
+// The light of a stage: direction, light, ambient and background colours, fog (type, colour,
+// offset, near, far).
+struct StageLight {
+    float dir[3], light[3], ambient[3], bg[3], fog[8];
+};
+
+constexpr void setLight(StageData& s, const StageLight& l) {
+    for (int i = 0; i < 3; i++) {
+        s.lightdir[i] = l.dir[i];
+        s.lightcol[i] = l.light[i];
+        s.ambientcol[i] = l.ambient[i];
+        s.bgcolor[i] = l.bg[i];
+    }
+    for (int i = 0; i < 8; i++) s.fogparam[i] = l.fog[i];
+}
+
+// clang-format off
+constexpr StageLight kTitleLight = {{-0.3f, -1.0f, -0.5f}, {176, 160, 144}, {40, 36, 48}, {24, 40, 72},
+                                    {1, 24, 40, 72, 128, 0, 800, 6000}};
+constexpr StageLight kSt13bLight = {{0.5f, -1.0f, 0.2f}, {120, 128, 150}, {24, 24, 32}, {8, 8, 16},
+                                    {1, 8, 8, 16, 128, 0, 400, 3000}};
+// clang-format on
+
 constexpr std::array<StageData, kStageDataRows> build() {
     std::array<StageData, kStageDataRows> t{};
     int n = 0;
@@ -190,6 +214,8 @@ constexpr std::array<StageData, kStageDataRows> build() {
         }
         n++;
     }
+    setLight(t[STAGE_E3_TITLE], kTitleLight);
+    setLight(t[STAGE_E3_ST13B], kSt13bLight);
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;

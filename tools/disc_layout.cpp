@@ -6,6 +6,7 @@
 #include "tools/model_fixtures.hpp"
 #include "tools/motion_gen.hpp"
 #include "tools/pack_write.hpp"
+#include "tools/ssb_write.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -122,11 +123,15 @@ int discBuild(const DiscBuildOptions& opt) {
     for (const char* stage :
          {"STGONLYSAMPLE_WARNING", "STGONLYSAMPLE_E3_TITLE", "STGONLYSAMPLE_INST1", "STGONLYSAMPLE_ST13B",
           "STGONLYSAMPLE_ST13D", "STGONLYSAMPLE_ST13C", "STGONLYSAMPLE_ST01B", "STGONLYSAMPLE_ST09A",
-          "STGONLYSAMPLE_ST04A", "STGST13B", "STGST25A", "STGNOCD_VEMO"})
-        archive.push_back({std::string(stage) + ".DF",
-                           packWriteDF(fixtureStage(stage) == 2   ? fixturePack(modelFixtures())
-                                       : fixtureStage(stage) == 1 ? fixturePack(modelFixturesSmall())
-                                           : std::vector<PackMember>{})});
+          "STGONLYSAMPLE_ST04A", "STGST13B", "STGST25A", "STGNOCD_VEMO"}) {
+        std::vector<PackMember> members = fixtureStage(stage) == 2   ? fixturePack(modelFixtures())
+                                          : fixtureStage(stage) == 1 ? fixturePack(modelFixturesSmall())
+                                                                     : std::vector<PackMember>{};
+        // The title stage brings its own stage setting.
+        if (std::string(stage) == "STGONLYSAMPLE_E3_TITLE")
+            members.push_back({"stage/e3_title.ssb", ssbWrite(ssbTitle(), later), 0, 0, uint32_t(members.size())});
+        archive.push_back({std::string(stage) + ".DF", packWriteDF(members)});
+    }
     // The collision test room (the stage table's COLLIS_TEST row, its pack named per edition).
     archive.push_back({later ? "STGNOCD_VEMO4.DF" : "STGNOCD_COLLIS_TEST.DF", packWriteDF(fixturePack(collisRoomFixtures()))});
     // Subtitle files: the first edition's one file, the later edition's pair per language.

@@ -39,3 +39,22 @@ StageSetting ssbSample() {
     r.HandCameraLimitP = 120, r.HandCameraLimitV = 80, r.ZoomMaxInDemo = 200;
     return r;
 }
+
+StageSetting ssbTitle() {
+    StageSetting r = ssbSample();
+    const float dir[3][3] = {{0.3f, 1.0f, 0.5f}, {-0.5f, -0.2f, 0.8f}, {0.8f, -0.3f, -0.5f}};
+    const float col[3][3] = {{1.2f, 1.1f, 1.0f}, {0.2f, 0.25f, 0.35f}, {0.15f, 0.1f, 0.1f}};
+    for (int l = 0; l < 3; l++) {
+        for (int k = 0; k < 3; k++) r.ParallelVector[l][k] = dir[l][k], r.ParallelColor[l][k] = col[l][k];
+        r.ParallelVector[l][3] = 0.0f;
+        r.ParallelColor[l][3] = 1.0f;
+    }
+    r.AmbientColor[0] = 0.3f, r.AmbientColor[1] = 0.28f, r.AmbientColor[2] = 0.35f, r.AmbientColor[3] = 1.0f;
+    r.BgColor[0] = 96.0f, r.BgColor[1] = 64.0f, r.BgColor[2] = 40.0f, r.BgColor[3] = 1.0f;
+    r.FogType = 1;
+    r.FogColor[0] = 96, r.FogColor[1] = 64, r.FogColor[2] = 40, r.FogColor[3] = 128;
+    r.FogOffsetA = 0, r.FogNear = 1000, r.FogFar = 8000;
+    r.Shadow = 96;
+    r.ShadowColor[0] = r.ShadowColor[1] = r.ShadowColor[2] = 16;
+    return r;
+}

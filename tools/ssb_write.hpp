@@ -11,3 +11,6 @@ std::string ssbWrite(const StageSetting& r, bool later);
 
 // The sample stage setting: a visible picture (neutral tint, zoom 100, a blue-grey background).
 StageSetting ssbSample();
+// The title stage's setting on the sample disc: three flat lights, ambient, background, fog and
+// shadow values of its own.
+StageSetting ssbTitle();

@@ -5,6 +5,7 @@
 
 #include "src/isys/isys_gobj.hpp"
 #include "src/math/zoq0.hpp"
+#include "src/render/dobj.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -83,13 +84,7 @@ struct CollisionInfo {
     const void* col; // the wall or floor record
 };
 
-struct SimplePlaneParam {
-    float a, b, c, d;
-};
-union SimplePlane {
-    quvZoq0FVECTOR v;
-    SimplePlaneParam param;
-};
+// SimplePlane (a plane as a vector or as a, b, c, d) comes with the display object's record.
 
 struct ClipInfo {
     quvZoq0FVECTOR src;

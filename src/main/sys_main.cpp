@@ -24,6 +24,7 @@
 #include "src/ios/ios_thread.hpp"
 #include "src/isys/isys_om.hpp"
 #include "src/motion/motion.hpp"
+#include "src/motion/motion_geo.hpp"
 #include "src/math/matrix.hpp"
 #include "src/mpeg/mpeg.hpp"
 #include "src/object/object.hpp"
@@ -166,6 +167,7 @@ int gameMain(int argc, char** argv) {
     frontendRegisterRenderHooks();
     jimakuCaptionInit();
     debugRegisterRenderHooks();
+    motionRegisterRenderHooks();
     if (hostOptions().pal) systemStatus.VSYNC_TIMING = 1;
     krnSetFieldRate(systemStatus.VSYNC_TIMING != 0);
     if (hostOptions().stats) hostAtEnd(printTimers);

@@ -9,16 +9,15 @@
 #pragma once
 
 #include "src/math/quaternion.hpp"
+#include "src/render/dobj.hpp"
 
 #include <cstdint>
 
 struct Motion;
 struct Skelton;
 
-struct MotionRotElem {
-    int32_t c; // the file's 8-bit value: interpolated, cross-faded and swapped with the rotation
-    Quaternion q;
-};
+// MotionRotElem (src/render/dobj.hpp): c is the file's 8-bit value, interpolated, cross-faded
+// and swapped with the rotation.
 static_assert(sizeof(MotionRotElem) == 32);
 
 // H: the identity turned -32768 about X, then about Y (tests check it against those turns).

@@ -1,16 +1,20 @@
-// Display object: the link between a game object and its model, skeleton, collision and per-node
-// render data. Here are the fields the model code reads and writes; the display-object module
-// owns the record and adds the rest.
+// Display object: the link between a game object and its model, skeleton, collision, motion
+// state, lights and per-node render data (made by the stage layer's CSVSYSTEM_InitDObj, read by
+// the model code and the lights). Also the vector objects of the debug displays.
+// The motion state (AObj) is defined here because every display object holds one; the motion
+// code owns its meaning.
 #pragma once
 
+#include "src/isys/isys_gobj.hpp"
 #include "src/math/zoq0.hpp"
 
 #include <cstdint>
 
-struct CollisionHead;
 struct Light;
 struct PObj;
 struct Skelton;
+struct CollisionHead;
+struct MotionLimitDef;
 
 // Per-object render data of a display object.
 struct ObjDat {
@@ -23,18 +27,146 @@ struct ObjDat {
     float cameraparentpos[4];
 };
 
+// A plane a x + b y + c z + d = 0.
+struct SimplePlaneParam {
+    float a, b, c, d;
+};
+union SimplePlane {
+    quvZoq0FVECTOR v;
+    SimplePlaneParam param;
+};
+
+// One node of a pose: a value carried with the rotation and the rotation.
+struct MotionRotElem {
+    int32_t c;
+    alignas(16) float q[4];
+};
+
+struct MotionInterpElem {
+    alignas(16) float q[4];
+    float ratio;
+};
+
+struct EmphasysElement {
+    alignas(16) float vel[4];
+    alignas(16) float acc[4];
+    alignas(16) float last[4];
+    alignas(16) float lastLast[4];
+};
+
+// Geometry state of the root: position and rotation (in parent space when parented), the
+// facing kept by the motion state and the last floor plane.
+struct MotionGeoInfo {
+    alignas(16) float rootPos[4];
+    alignas(16) float lastRootPos[4];
+    alignas(16) float rootPositionReserver[4];
+    alignas(16) float lastRootGlobalPos[4];
+    alignas(16) float lastNodeGlobalPos[4];
+    alignas(16) float rootVec[4];
+    alignas(16) float rootQ[4];
+    alignas(16) float orient[4]; // motion direction
+    float rootHeightOffset;
+    SimplePlane lastPlane;
+    int32_t lastNodeID;
+};
+
+enum : int32_t { MOTPLAYMODE_ORIENT = -1, MOTPLAYMODE_STREAM = 0 };
+
+struct MotionStateInfo {
+    int32_t playMode;
+    int32_t tStart, tEnd;
+    int32_t shiftMotionOrient;
+    int32_t status;
+    int32_t lastGeoStatus;
+    int32_t seGroup[2]; // the two sound-effect groups, -1 none
+};
+
+struct MotionStreamParam {
+    int32_t enableRootPosScale;
+    alignas(16) float globalOffset[4];
+};
+
+struct MotionPointer {
+    ObjectPointer exceptCol; // the field-collision query's own-collision exclusion
+    alignas(16) float clip[4];
+};
+
+struct FrameDependSequence {
+    uint32_t flags;
+};
+
+struct AnimationConstValue {
+    float waterDepthSpeedInverseRatio;
+};
+
+struct AObj {
+    MotionGeoInfo geoInfo;
+    MotionStateInfo stateInfo;
+    MotionStreamParam streamParam;
+    MotionPointer motionPointer;
+    FrameDependSequence frameDepSeq;
+    MotionRotElem* blendedMotion;
+    alignas(16) float blendedMotionRootPos[4];
+    MotionRotElem* blendMotion;
+    alignas(16) float blendMotionRootPos[4];
+    alignas(16) float blendMotionRootVec[4];
+    ObjectPointer blendMotionParent;
+    float blendMotionRootHeightOffset;
+    MotionInterpElem* nodeInterp;
+    MotionLimitDef** nodeLimit;
+    float (*velocity)[4];
+    EmphasysElement* emphasys;
+    int (*colFunc)(GObj*);
+    uint8_t* blendlessNodeFlag;
+    AnimationConstValue animationConstValue;
+};
+
 struct DObj {
+    ObjectPointer parent; // (null, -1) = none
     int32_t matrixnum;
-    quvZoq0FMATRIX* matrix; // matrixnum node matrices
+    float (*matrix)[4][4];
+    float (*quaternion)[4];
+    alignas(16) float initialMatrix[4][4];
+    alignas(16) float initialQuaternion[4];
     CollisionHead* collisionHead;
     int32_t enableCollision, enableCollisionRot, enableCylinder;
     int32_t multiCollision;
     int32_t modelDataID;
     int32_t nbSkeltons;
     Skelton* skelton;
+    float (*initialInverseMatrix)[4][4];
+    AObj animation;
+    void* extGeo;
     int32_t nbShapes;
+    float* shapeBlendLevel;
+    int32_t lightID;
+    int8_t* skelFocus; // 53 entries
+    int32_t accessaryID;
+    int16_t objType; // 1 skinned (node matrices follow the skeleton), 2 drawn node by node
+    void* PBga;
     PObj* polygon;
     PObj* shadow;
+    DObj* shadowDObj;
+    alignas(16) float shadowVector[4];
     ObjDat* rts;
     Light* light;
 };
+
+// Defaults of a new display object: no parent, collision switches on, no model (1436), no
+// accessory, everything else 0.
+extern const DObj initialDObj;
+
+// Display objects go with their partition.
+void FreeDObj();
+
+// Vector objects: strings of (x, y, z, code) points; code 0 draws to the point, 2 lifts the pen
+// (the next point starts a line), any other ends the string.
+enum : int { VOBJ_CURSOR = 0, VOBJ_MAX = 1 };
+extern const float vobj_cursor[][4];
+extern const float (*const vobj_table[VOBJ_MAX])[4];
+
+// Draws vector object vobj_id as lines in 2-D packet priority 11 with the current drive matrix;
+// an id outside the table draws nothing.
+void DrawVObj(int vobj_id, const int32_t color[4]);
+// The drive stack's top = a translation by tv (w 1); rv is not applied.
+void SetVObjRT(const float rv[4], const float tv[4]);

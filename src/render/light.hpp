@@ -1,16 +1,86 @@
-// Lights and light volumes; the light record of one display object: the light-direction and
-// light-colour matrices, the chosen lights and the ambient colour, and the model's lighting type.
+// Lights and light volumes: the stage's three parallel lights and point lights in one list,
+// ambient boxes and spheres in another; for a model being drawn, the three strongest lights at
+// its position, the ambient colour there and the light record the microprograms read. Also the
+// strength-weighted light direction that the model's shadow follows.
 #pragma once
 
 #include <cstdint>
 
-struct Light {
-    float vector[4][4];
-    float color[4][4];
-    float vvector[3][4];
-    float vcolor[4][4];
-    int32_t id; // lighting type: 0 unlit, 2, 4 a volume model
+struct DObj;
+struct GObj;
+
+enum : int16_t { LIGHT_FLAT = 0, LIGHT_OBJ = 1, LIGHT_FIXED = 2, LIGHT_FIXED_NS = 3 };
+enum : int32_t { AMBIENT_GLOBAL = 0, AMBIENT_BOX = 1, AMBIENT_SPHERE = 2 };
+
+struct LightParam {
+    alignas(16) float pos[4];    // point lights
+    alignas(16) float vector[4]; // flat lights: the direction, normalised
+    alignas(16) float color[4];  // r, g, b in 0 to 1
+    float intensity;
+    float damp;   // range of a point light
+    float effect; // distance factor for the model being lit
+    float shine;  // strength for the model being lit
 };
 
+struct LightObject {
+    LightParam light;
+    GObj* lightObj; // carrier of an object light
+    int16_t lightType;
+    int16_t timeLimit;
+    LightObject* before;
+    LightObject* next;
+};
+
+struct AmbientParam {
+    alignas(16) float matrix[4][4]; // placement of the volume
+    alignas(16) float color[4];
+    alignas(16) float min[4]; // with scale: the inner shape (unit box or ball)
+    alignas(16) float max[4]; // with scale: the outer shape
+    alignas(16) float scale[4];
+    float intensity;
+};
+
+struct AmbientObject {
+    AmbientParam ambient;
+    int32_t ambientType;
+    AmbientObject* before;
+    AmbientObject* next;
+};
+
+// The light record of one display object.
+struct Light {
+    alignas(16) float vector[4][4]; // light-direction matrix
+    alignas(16) float color[4][4];  // light-colour matrix
+    alignas(16) float vvector[3][4];
+    alignas(16) float vcolor[4][4]; // the three lights' colours, then the ambient
+    int32_t id;                     // lighting type: 0 unlit, 2, 4 a volume model
+};
+
+// A light record with nothing lit: slots (0, 0, 0, 1).
+extern const Light initialLight;
+
+extern LightObject* objLightHead;
+extern AmbientObject* ambientVolumeHead;
+extern int32_t FlatLights;
+extern LightObject* FlatLightID[3];
+extern LightObject objLightPararel[3];
+extern int32_t boy, girl;
+extern LightObject* boylight[3];
+extern float boyshine[3];
+extern AmbientObject* boyambient;
+// Object lights: r, g, b (0 to 255) and the range; row 0 is no light.
+extern const float objectLight[3][4];
+
 void light_InitLight();
+LightObject* light_AddLight(GObj* o, int n, int type);
+void light_killLinkLight(LightObject* e);
+void light_KillAllFixLight();
+AmbientObject* light_AddAmbientObject(int type);
+void light_killLinkAmbient(AmbientObject* e);
+void light_KillAllAmbient();
+void light_resetFlatLight();
+void light_MakeLightMatrix(DObj* d, int node);
+void light_getNearLight(DObj* d, int node);
+void light_getAmbientLight(DObj* d, int node);
+
 void light_DispVolume();

@@ -1,5 +1,4 @@
-// Least forms until lights are built: no light is set up or drawn.
+// Least form until the debug tools draw the lights: nothing is shown.
 #include "src/render/light.hpp"
 
-void light_InitLight() {}
 void light_DispVolume() {}

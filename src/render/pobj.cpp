@@ -171,10 +171,9 @@ int MakePacket(PObj* o) {
     o->shadowLength = md.shadowLength;
     try {
         auto* d = static_cast<DObj*>(pobj_Take(int(sizeof(DObj)), "MakePacket:No Memory.\n"));
-        *d = DObj{};
-        d->modelDataID = kModelNone;
+        *d = initialDObj;
         d->light = static_cast<Light*>(pobj_Take(int(sizeof(Light)), "MakePacket:No Memory.\n"));
-        *d->light = Light{};
+        *d->light = initialLight;
         d->light->id = md.lighting_type;
         d->polygon = o;
         d->rts =

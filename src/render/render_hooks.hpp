@@ -1,9 +1,12 @@
 // Calls of the frame's passes into higher layers: the world's full-screen effects, the sun,
 // the debug bars and the front end's staff roll. Registered at start-up; a null entry does
-// nothing (the sun then stands along the world's z axis).
+// nothing (the sun then stands along the world's z axis). The lights place an object light at
+// its carrier's root position (the motion code's; without it the root position unparented).
 #pragma once
 
 #include <cstdint>
+
+struct DObj;
 
 struct RenderHooks {
     void (*fullScreenEffectBefore)();
@@ -13,6 +16,7 @@ struct RenderHooks {
     void (*getSunWorldPos)(float out[4]);
     void (*dispBar)();
     void (*staffRollMain)();
+    void (*getRootPositionByDObj)(float out[4], const DObj* d);
 };
 extern RenderHooks renderHooks;
 

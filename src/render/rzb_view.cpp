@@ -10,6 +10,7 @@
 #include "src/render/shadow.hpp"
 #include "src/render/rzb.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -90,13 +91,14 @@ bool rzb_ReadStageSetting(const void* data, size_t size, StageSetting* out) {
 }
 
 int rzb_SetStageSettingFile(const void* data, int size) {
-    if (size < 0 || size_t(size) != kStageSettingBytes || !data) {
+    const bool exact = size >= 0 && size_t(size) == kStageSettingBytes;
+    if (!exact)
         std::printf("\033[31mssbファイルのサイズが正しくありません(filesize:%d correctsize:%d)\033[0m\n",
                     size, int(kStageSettingBytes));
-        return -1;
-    }
-    rzb_ReadStageSetting(data, size_t(size), &GlobalStageSetting);
-    return 0;
+    // A member of another size still gives what it holds, up to the record's size.
+    const size_t n = size > 0 && data ? std::min(size_t(size), kStageSettingBytes) : 0;
+    if (n) std::memcpy(&GlobalStageSetting, data, n);
+    return exact ? 0 : -1;
 }
 
 void rzb_SetVSMatrix(int w, int h, float dist) {

@@ -17,8 +17,8 @@ StageSetting rzb_DefaultStageSetting();
 
 // Parses a stage-setting file of exactly kStageSettingBytes; false (out untouched) otherwise.
 bool rzb_ReadStageSetting(const void* data, size_t size, StageSetting* out);
-// A loaded .ssb member: replaces GlobalStageSetting; a member of the wrong size is reported and
-// refused. Returns 0 or -1.
+// A loaded .ssb member: replaces GlobalStageSetting; a member of the wrong size is reported
+// (-1) and still applied up to the record's size, never read past its end. Returns 0 or -1.
 int rzb_SetStageSettingFile(const void* data, int size);
 
 struct ClipBox {

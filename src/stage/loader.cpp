@@ -9,9 +9,14 @@
 #include "src/motion/motion_file.hpp"
 #include "src/motion/motion_table.hpp"
 #include "src/motion/skb.hpp"
+#include "src/debug/debug_assert.hpp"
+#include "src/render/dobj.hpp"
+#include "src/render/light.hpp"
 #include "src/render/render_heap.hpp"
 #include "src/render/pobj.hpp"
+#include "src/render/rzb_view.hpp"
 #include "src/render/shadow.hpp"
+#include "src/render/tex.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -347,5 +352,44 @@ int32_t ReadMotionFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int3
         b = motionBlock(filename, size, id);
     iosCdvdHandlerRead(msg, b, size);
     if (b) adoptMotion(filename, b, size, id, partition);
+    return 0;
+}
+
+void CSVSYSTEM_ReadCharFiles(DObj* d, int id) {
+    if (id < 0 || id >= kCharTableRows) {
+        std::printf("Illegal Char ID Number. %d\n", id);
+        std::printf("%s", kRaiseLimit);
+        debug_assertMessage(QR_MODULE, __LINE__, "Illegal Char ID Number.");
+    }
+    d->modelDataID = id;
+    const CharTable& c = charTable[id];
+    d->polygon = c.polygon;
+    d->shadow = c.shadow;
+    d->skelton = c.skelton;
+    d->collisionHead = c.collisionHead;
+    d->nbSkeltons = d->nbShapes = 0;
+    if (!c.skelton) return;
+    // The loader checked that a terminator ends the nodes.
+    int n = 0;
+    while (c.skelton[n].mirrorNode != -1) n++;
+    d->nbSkeltons = n;
+    const int shapes = c.skelton[n].focusLink;
+    if (shapes < 0) std::printf("\033[36m シェイプデータの数情報が古いです。%d\033[m\n", shapes);
+    d->nbShapes = shapes < 0 ? 0 : shapes;
+}
+
+void stageSettingApply(const void* buf, int32_t size) {
+    rzb_SetStageSettingFile(buf, size);
+    light_AddLight(nullptr, 0, LIGHT_FLAT);
+    tex_RemakeRegistersSampleMin(0);
+}
+
+int32_t ReadStageSettingFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t, int32_t, int32_t,
+                             int32_t) {
+    systemStatus.LOADED_FILES++;
+    std::printf("ステージ情報に.ssbファイルを使用します.\n");
+    void* buf = size > 0 ? readMember(msg, "ReadStageSettingFile", filename, size) : nullptr;
+    stageSettingApply(buf, size);
+    if (buf) iosFree(buf);
     return 0;
 }

@@ -59,3 +59,15 @@ void charLoadModel(CharFileKind kind, const char* filename, const void* buf, int
 void charLoadSkelton(const char* filename, const void* buf, int32_t size, int32_t partition);
 void charLoadCollision(const char* filename, const void* buf, int32_t size, int32_t partition);
 void motionLoad(const char* filename, const void* buf, int32_t size, int32_t id, int32_t partition);
+
+struct DObj;
+// Links the model's entry of the character table into a display object: model, shadow,
+// skeleton, collision, the node count and the blend-shape count.
+void CSVSYSTEM_ReadCharFiles(DObj* d, int id);
+
+// Stage-setting member: replaces the stage setting, reloads the flat lights and the texture
+// filter registers.
+int32_t ReadStageSettingFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
+                             int32_t row, int32_t partition);
+// Its work once the member is in memory.
+void stageSettingApply(const void* buf, int32_t size);

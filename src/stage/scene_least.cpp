@@ -17,8 +17,6 @@
 
 #include <cstring>
 
-void InitStageLight(int) {}
-
 namespace {
 
 // The room model at the origin: one matrix, its collision switched on.
@@ -28,7 +26,7 @@ void placeCollisRoom() {
     auto* d = static_cast<DObj*>(iosMalloc(ios_partition_tolv, sizeof(DObj)));
     auto* m = static_cast<quvZoq0FMATRIX*>(iosMalloc(ios_partition_tolv, sizeof(quvZoq0FMATRIX)));
     if (!d || !m) return;
-    std::memset(d, 0, sizeof *d);
+    *d = initialDObj;
     quvZoq0UnitMatrix(*m);
     d->matrixnum = 1;
     d->matrix = m;

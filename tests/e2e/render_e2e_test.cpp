@@ -1,7 +1,9 @@
 // The executable's frames on the sample disc: one dump per swap, the first reductions black,
-// then the background colour under the brightness veil over the whole picture; the same
+// then the first stage's background colour under the brightness veil over the whole picture; the same
 // checksums, dumps and log whatever the number of rasteriser workers.
 #include "qr_config.hpp"
+#include "qr_ids.hpp"
+#include "src/isys/stage_table.hpp"
 #include "support/dumped_frame.hpp"
 #include "support/run_program.hpp"
 
@@ -35,15 +37,20 @@ TEST(RenderE2e, HeadlessFramesShowBlackThenTheVeiledBackground) {
         ASSERT_EQ(p.w, 512);
         ASSERT_TRUE(p.h == 448 || p.h == 512) << p.h;
         // The first reduction (tint 0) is black. Later pictures are the background (black until
-        // a stage sets a colour) under the brightness veil: white at alpha b, 0 <= b <= 15.
+        // the first stage sets its colour, faded in from black) under the brightness veil: white
+        // at alpha b, 0 <= b <= 15.
         std::array<int, 3> c = p.at(256, 224);
         if (n < 2) {
             EXPECT_EQ(c, black) << n;
         }
-        // Probes stay inside the reduction's scissor. Grey no brighter than the strongest veil (the stage's
-        // blur may move it by a level).
-        EXPECT_TRUE(c[0] == c[1] && c[1] == c[2] && c[0] <= (255 * 15 >> 7) + 1)
-            << "frame " << n << ": " << c[0] << "," << c[1] << "," << c[2];
+        // Probes stay inside the reduction's scissor. No brighter than the stage's background
+        // under the strongest veil (the stage's blur may move it by a level).
+        const float* bg = stageData[size_t(kLater ? STAGE_E3_WARNING : STAGE_E3_TITLE)].bgcolor;
+        for (int i = 0; i < 3; i++) {
+            const int d = int(bg[i]);
+            EXPECT_LE(c[size_t(i)], (((255 - d) * 15) >> 7) + d + 1)
+                << "frame " << n << ": " << c[0] << "," << c[1] << "," << c[2];
+        }
         for (auto [x, y] : {std::pair{20, 40}, std::pair{490, 400}, std::pair{256, 100}})
             EXPECT_EQ(p.at(x, y), c) << "frame " << n << " at " << x << "," << y;
     }

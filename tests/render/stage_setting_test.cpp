@@ -38,21 +38,28 @@ TEST(StageSettingFile, WriterAndReaderAgreeOnEveryField) {
     EXPECT_EQ(uint8_t(bytes[164]), 17);
 }
 
-TEST(StageSettingFile, MemberOfTheWrongSizeIsRefused) {
+TEST(StageSettingFile, MemberOfTheWrongSizeIsReportedAndAppliedAsFarAsItGoes) {
     std::string other = ssbWrite(ssbSample(), !kLater);
     std::string good = ssbWrite(ssbSample(), kLater);
     StageSetting before = GlobalStageSetting;
-    GlobalStageSetting.ZoomOffset = 250;
-    for (const std::string& bad : {other, good.substr(0, 100), good + "x"}) {
+    struct Case {
+        std::string bytes;
+        int zoom; // ZoomOffset (offset 224) afterwards
+    } cases[] = {{other, 100}, {good.substr(0, 100), 250}, {good + "x", 100}};
+    for (const Case& c : cases) {
+        GlobalStageSetting.ZoomOffset = 250;
         stdoutCaptureBegin();
-        EXPECT_EQ(rzb_SetStageSettingFile(bad.data(), int(bad.size())), -1);
+        EXPECT_EQ(rzb_SetStageSettingFile(c.bytes.data(), int(c.bytes.size())), -1);
         std::string log = stdoutCaptureEnd();
-        EXPECT_NE(log.find("(filesize:" + std::to_string(bad.size()) +
+        EXPECT_NE(log.find("(filesize:" + std::to_string(c.bytes.size()) +
                            " correctsize:" + std::to_string(kStageSettingBytes) + ")"),
                   std::string::npos)
             << log;
-        EXPECT_EQ(GlobalStageSetting.ZoomOffset, 250);
+        EXPECT_EQ(GlobalStageSetting.ZoomOffset, c.zoom) << c.bytes.size();
     }
+    GlobalStageSetting.ZoomOffset = 250;
+    EXPECT_EQ(rzb_SetStageSettingFile(nullptr, 0), -1);
+    EXPECT_EQ(GlobalStageSetting.ZoomOffset, 250);
     EXPECT_EQ(rzb_SetStageSettingFile(good.data(), int(good.size())), 0);
     EXPECT_EQ(GlobalStageSetting.ZoomOffset, 100);
     GlobalStageSetting = before;

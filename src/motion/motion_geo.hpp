@@ -1,0 +1,46 @@
+// Geometry of a display object's motion state: the set-up of a new motion state, the root in
+// world and parent space, and the skeleton's rest-pose matrices.
+#pragma once
+
+#include "src/render/dobj.hpp"
+
+#include <cstdint>
+
+extern const MotionGeoInfo initialMotionGeoInfo;
+extern const MotionStateInfo initialMotionStateInfo;
+extern const FrameDependSequence initialFrameDependSequence;
+extern const MotionPointer initialMotionPointer;
+extern const MotionInterpElem initialNodeInterp;
+extern const EmphasysElement initialEmphasysElement;
+extern const MotionStreamParam initialMotionStreamParam;
+
+// Angles in radians.
+void InitMotionGeoInfo(MotionGeoInfo* geo, float px, float py, float pz, float rx, float ry, float rz);
+void InitMotionStateInfo(MotionStateInfo* stat);
+void InitFrameDependSequence(FrameDependSequence* seq);
+void InitMotionRotElem(MotionRotElem* buf, int n); // motion_pose.cpp
+// The facing (y 0, w 1, normalised) when x and z are not both 0; made local for a parented
+// object.
+void SetMotionDirection(GObj* gop, const float dir[4]);
+void SetMotionDirectionByDObj(DObj* d, const float dir[4]);
+
+// Root position in world space (through the parent node, y raised by the root height offset,
+// w 1).
+void GetRootPositionByDObj(float out[4], const DObj* d);
+// Moves the root into the parent node's space before the caller attaches the object; the
+// object must have no parent yet.
+void LocalizeGeometry(GObj* gop, ObjectPointer parent);
+// Moves the root back into world space before the caller detaches the object.
+void GlobalizeGeometry(GObj* gop);
+// Node 0's matrix and rotation from the root, through the parent node.
+void UpdateRootMatrix(GObj* gop);
+void UpdateRootMatrixByDObj(DObj* d);
+
+// Rest pose: each node's matrix is its own rotation and position, then its parent's, from node
+// 0 through children and siblings. The inverse form stores each node's rigid inverse in
+// out[node]; the skeleton form writes matrix[node] with the half turn about x applied last.
+void GetInitialInverseMatrixByDObj(float (*out)[4][4], const DObj* d);
+void GetInitialSkeltonMatrixByDObj(DObj* d);
+
+// Registers the root position the lights place object lights at.
+void motionRegisterRenderHooks();
