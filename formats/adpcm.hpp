@@ -36,7 +36,9 @@ struct AdpcmHistory {
     int s1 = 0, s2 = 0;
 };
 
-inline int adpcmPredictor(uint8_t header) { return header >> 4 > 3 ? 3 : header >> 4; }
+inline int adpcmPredictor(uint8_t header) {
+    return header >> 4 > 3 ? 3 : header >> 4;
+}
 inline int adpcmShift(uint8_t header) {
     return (header & 15) > kAdpcmMaxShift ? kAdpcmMaxShift : header & 15;
 }

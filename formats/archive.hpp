@@ -5,7 +5,7 @@
 #include <cstdint>
 
 struct ArchiveEntry {
-    char name[32]; // NUL-terminated within the field
+    char name[32];  // NUL-terminated within the field
     int32_t offset; // bytes from the start of the archive
     uint32_t size;
 };

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-inline constexpr int kClGridCells = 32;               // cells per side
+inline constexpr int kClGridCells = 32; // cells per side
 inline constexpr int kClCells = kClGridCells * kClGridCells;
-inline constexpr int kClCellShift = 9;                // 512 units a cell
+inline constexpr int kClCellShift = 9; // 512 units a cell
 inline constexpr int kClCellSize = 1 << kClCellShift;
 
 struct ClHeadFile {

@@ -12,13 +12,13 @@ inline constexpr int kBackStageBytes = 36;
 inline constexpr int kCharacterBytes = 24;
 
 // Offsets inside one entry.
-inline constexpr int kInfoFlags = 0;      // bit 0 stage_init_flag, bit 1 pos_save_lock
-inline constexpr int kInfoLayoutId = 2;   // u16
-inline constexpr int kInfoStageNo = 4;    // u16
-inline constexpr int kInfoTimeStamp = 8;  // u32
+inline constexpr int kInfoFlags = 0;       // bit 0 stage_init_flag, bit 1 pos_save_lock
+inline constexpr int kInfoLayoutId = 2;    // u16
+inline constexpr int kInfoStageNo = 4;     // u16
+inline constexpr int kInfoTimeStamp = 8;   // u32
 inline constexpr int kInfoRestartPos = 16; // f32[4]
 inline constexpr int kInfoRestartRot = 32; // f32[4]
-inline constexpr int kInfoData = 48;      // u8[8]
+inline constexpr int kInfoData = 48;       // u8[8]
 inline constexpr int kInfoDataBytes = 8;
 inline constexpr uint8_t kInfoStageInitBit = 1, kInfoPosSaveLockBit = 2;
 

@@ -12,7 +12,7 @@
 static_assert(std::endian::native == std::endian::little, "file records are little-endian");
 
 struct MobHeader {
-    int32_t nbFrames; // at least 2
+    int32_t nbFrames;  // at least 2
     uint32_t rootPos;  // nbFrames x MobRootPos
     uint32_t formatID; // one byte per node
     uint32_t nodeList; // one offset per node, then 0
@@ -34,12 +34,12 @@ struct MobShapeAnime {
 static_assert(sizeof(MobShapeAnime) == 8);
 
 enum MobFormat : uint8_t {
-    MOB_FORMAT_F32 = 1,       // per frame MobRotF32
-    MOB_FORMAT_F32_C = 2,     // MobRotF32C: c per frame, x y z constant
-    MOB_FORMAT_F32_CZ = 3,    // MobRotF32CZ: c and z per frame
-    MOB_FORMAT_F16 = 4,       // per frame MobRotF16
-    MOB_FORMAT_F16_C = 5,     // MobRotF16C
-    MOB_FORMAT_F16_CZ = 6,    // MobRotF16CZ
+    MOB_FORMAT_F32 = 1,    // per frame MobRotF32
+    MOB_FORMAT_F32_C = 2,  // MobRotF32C: c per frame, x y z constant
+    MOB_FORMAT_F32_CZ = 3, // MobRotF32CZ: c and z per frame
+    MOB_FORMAT_F16 = 4,    // per frame MobRotF16
+    MOB_FORMAT_F16_C = 5,  // MobRotF16C
+    MOB_FORMAT_F16_CZ = 6, // MobRotF16CZ
 };
 
 struct MobRotF32 {

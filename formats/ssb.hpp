@@ -52,5 +52,6 @@ static_assert(offsetof(StageSetting, FogType) == 128 && offsetof(StageSetting, F
 static_assert(offsetof(StageSetting, HighLightColor) == 208 && offsetof(StageSetting, ZoomOffset) == 224);
 static_assert(offsetof(StageSetting, FeedBackEffectColor) == 272 && offsetof(StageSetting, FogStr) == 288);
 static_assert(offsetof(StageSetting, FilmNoise) == kStageSettingBytesFirst);
-static_assert(offsetof(StageSetting, HandCameraLimitP) == 384 && offsetof(StageSetting, ZoomMaxInDemo) == 400);
+static_assert(offsetof(StageSetting, HandCameraLimitP) == 384 &&
+              offsetof(StageSetting, ZoomMaxInDemo) == 400);
 static_assert(offsetof(StageSetting, FilmNoiseBlur) == 412 && offsetof(StageSetting, reserved460) == 460);

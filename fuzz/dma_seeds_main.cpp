@@ -1,8 +1,8 @@
 // Writes the seeds of the DMA fuzz target into --out DIR: register-list packets (a point, a
 // shaded triangle, a textured sprite) sent straight and through the vector-unit interface, and
 // a microprogram upload image; and those of the model-program target: one strip piece per
-// program as the model converter lays it out, with its continue code. Packets are built at run time by the game, so no format writer
-// of tools/ makes them; these use the platform's own packet helpers.
+// program as the model converter lays it out, with its continue code. Packets are built at run time by the
+// game, so no format writer of tools/ makes them; these use the platform's own packet helpers.
 #include "platform/dma.hpp"
 #include "platform/rast.hpp"
 #include "platform/vu1.hpp"
@@ -51,20 +51,20 @@ std::string dmaChain(const std::string& payload, bool vif) {
 }
 
 std::vector<std::string> dmaSeeds() {
-    const std::string point = primitive(RAST_POINT, {{rastRGBAQ(255, 0, 0, 128), RAST_RGBAQ},
-                                                     {rastXYZ(100 * 16, 100 * 16, 1), RAST_XYZ2}});
+    const std::string point = primitive(
+        RAST_POINT, {{rastRGBAQ(255, 0, 0, 128), RAST_RGBAQ}, {rastXYZ(100 * 16, 100 * 16, 1), RAST_XYZ2}});
     const std::string triangle =
         primitive(RAST_TRIANGLE | 1 << 3, {{rastRGBAQ(0, 255, 0, 128), RAST_RGBAQ},
                                            {rastXYZ(10 * 16, 10 * 16, 5), RAST_XYZ2},
                                            {rastRGBAQ(0, 0, 255, 128), RAST_RGBAQ},
                                            {rastXYZ(200 * 16, 20 * 16, 5), RAST_XYZ2},
                                            {rastXYZ(50 * 16, 300 * 16, 5), RAST_XYZ2}});
-    const std::string sprite = primitive(RAST_SPRITE | 1 << 4 | 1 << 8,
-                                         {{rastRGBAQ(128, 128, 128, 128), RAST_RGBAQ},
-                                          {rastUV(0, 0), RAST_UV},
-                                          {rastXYZ(0, 0, 1), RAST_XYZ2},
-                                          {rastUV(64 * 16, 64 * 16), RAST_UV},
-                                          {rastXYZ(64 * 16, 64 * 16, 1), RAST_XYZ2}});
+    const std::string sprite =
+        primitive(RAST_SPRITE | 1 << 4 | 1 << 8, {{rastRGBAQ(128, 128, 128, 128), RAST_RGBAQ},
+                                                  {rastUV(0, 0), RAST_UV},
+                                                  {rastXYZ(0, 0, 1), RAST_XYZ2},
+                                                  {rastUV(64 * 16, 64 * 16), RAST_UV},
+                                                  {rastXYZ(64 * 16, 64 * 16, 1), RAST_XYZ2}});
     std::vector<std::string> out;
     for (const std::string* p : {&point, &triangle, &sprite}) {
         out.push_back(tagged(0, dmaChain(*p, false)));
@@ -102,7 +102,8 @@ std::string stripPiece(uint32_t stride) {
 std::vector<std::string> modelSeeds() {
     std::vector<std::string> out;
     for (uint32_t kind = 1; kind <= 3; kind++)
-        for (uint32_t e = 0; e < 4; e++) out.push_back(tagged(uint8_t((kind - 1) | e << 2), stripPiece(kind + 2)));
+        for (uint32_t e = 0; e < 4; e++)
+            out.push_back(tagged(uint8_t((kind - 1) | e << 2), stripPiece(kind + 2)));
     return out;
 }
 

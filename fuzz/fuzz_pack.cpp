@@ -17,6 +17,7 @@ void body() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     inflate = data[0] & 1;
-    fuzzOnDisc({{"DFDATAS/FUZZ.DF", std::string(reinterpret_cast<const char*>(data) + 1, size - 1)}}, body, true);
+    fuzzOnDisc({{"DFDATAS/FUZZ.DF", std::string(reinterpret_cast<const char*>(data) + 1, size - 1)}}, body,
+               true);
     return 0;
 }

@@ -43,9 +43,9 @@ void setUp(uint32_t kind) {
                        uint64_t(RAST_ST) | uint64_t(RAST_RGBAQ) << 4 | uint64_t(RAST_XYZ2) << 8};
     std::memcpy(vu1Mem() + 12, fan, 16);
     // World-to-screen, clip-to-screen and view-to-sun.
-    const float rows[12][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 0}, {2048, 2048, 1000, 1},
+    const float rows[12][4] = {{1, 0, 0, 0},   {0, 1, 0, 0},   {0, 0, 0, 0},     {2048, 2048, 1000, 1},
                                {200, 0, 0, 0}, {0, 200, 0, 0}, {0, 0, -5e5f, 0}, {2048, 2048, 5e5f, 1},
-                               {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+                               {1, 0, 0, 0},   {0, 1, 0, 0},   {0, 0, 1, 0},     {0, 0, 0, 1}};
     for (uint32_t i = 0; i < 12; i++) putQw(4 + i, rows[i]);
     feed({vu1ifCode(VU1IF_BASE, 0, 256), vu1ifCode(VU1IF_OFFSET, 0, 384)});
     // Matrices (rigid: local-to-screen, -clip, -view; skinned: two identity nodes), then lights.

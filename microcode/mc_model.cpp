@@ -18,8 +18,15 @@ constexpr uint32_t kMaxVerts = VU1_MEM_QW / 3 + 1; // the most any input buffer 
 constexpr uint32_t kNodeFirstQw = 16, kNodeLastQw = 252, kNodeMax = 60;
 
 // Quadwords of the common block.
-enum : uint32_t { CB_CLIPMIN = 0, CB_CLIPMAX = 1, CB_UVOFFSET = 2, CB_FANTAG = 3, CB_WORLD_SCREEN = 4,
-                  CB_CLIP_SCREEN = 8, CB_VIEW_SUN = 12 };
+enum : uint32_t {
+    CB_CLIPMIN = 0,
+    CB_CLIPMAX = 1,
+    CB_UVOFFSET = 2,
+    CB_FANTAG = 3,
+    CB_WORLD_SCREEN = 4,
+    CB_CLIP_SCREEN = 8,
+    CB_VIEW_SUN = 12
+};
 
 // Register descriptors of the strip and fan register lists.
 enum : uint32_t { REG_RGBAQ = 0x1, REG_ST = 0x2, REG_XYZ2 = 0x5 };
@@ -136,8 +143,8 @@ float lightColour(float c[4], const float n[3], const M4 dir, const M4 col) {
     return d0;
 }
 
-void shade(Vtx& v, const uint32_t* colour, const float n[3], const M4 dir, const M4 col, float fade,
-           bool lit, bool highlight) {
+void shade(Vtx& v, const uint32_t* colour, const float n[3], const M4 dir, const M4 col, float fade, bool lit,
+           bool highlight) {
     float c[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float d0 = 0.0f;
     if (lit) d0 = lightColour(c, n, dir, col);
@@ -228,9 +235,7 @@ struct Out {
                     o[0] = toByte(v.col[0]), o[1] = toByte(v.col[1]), o[2] = toByte(v.col[2]);
                     o[3] = toByte(v.col[3]);
                     break;
-                case REG_XYZ2:
-                    o[0] = v.x, o[1] = v.y, o[2] = v.z, o[3] = kick ? 0 : 0x8000u;
-                    break;
+                case REG_XYZ2: o[0] = v.x, o[1] = v.y, o[2] = v.z, o[3] = kick ? 0 : 0x8000u; break;
                 default: o[0] = o[1] = o[2] = o[3] = 0; break;
             }
         }

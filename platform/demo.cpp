@@ -19,8 +19,8 @@ int quvDemoStart(int argc, char** argv, uint16_t* language, uint16_t* aspect, ui
             char* end = nullptr;
             v = std::strtol(argv[i + 1], &end, 0);
             if (!end || *end || v < 0 || v > 0xffff) {
-                std::fprintf(stderr, "launcher value %d (%s) is not a number from 0 to 65535; 0 taken\n", i + 1,
-                             argv[i + 1]);
+                std::fprintf(stderr, "launcher value %d (%s) is not a number from 0 to 65535; 0 taken\n",
+                             i + 1, argv[i + 1]);
                 v = 0;
             }
         }
@@ -35,4 +35,6 @@ void quvDemoEnd(int reason) {
     krnStop(0);
 }
 
-int quvDemoEndReason() { return endReason; }
+int quvDemoEndReason() {
+    return endReason;
+}

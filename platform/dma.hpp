@@ -9,7 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 
-enum : int { QUV_DMA_VU0 = 0, QUV_DMA_VU1 = 1, QUV_DMA_RZ = 2, QUV_DMA_FROM_SCRATCH = 8, QUV_DMA_TO_SCRATCH = 9 };
+enum : int {
+    QUV_DMA_VU0 = 0,
+    QUV_DMA_VU1 = 1,
+    QUV_DMA_RZ = 2,
+    QUV_DMA_FROM_SCRATCH = 8,
+    QUV_DMA_TO_SCRATCH = 9
+};
 
 // Tag identifiers (bits 28-30).
 enum : uint32_t {

@@ -142,7 +142,8 @@ void frameOutSwap() {
     if (g_out.crc) {
         // Flushed per frame so that a full or vanished disk ends the run at that frame.
         std::fprintf(g_out.crc, "%u %08x\n", g_out.frames, frameOutCrc(g_out.pic));
-        if (std::fflush(g_out.crc) != 0 || std::ferror(g_out.crc)) hostOutputFailed("frame", o.frameCrc.c_str());
+        if (std::fflush(g_out.crc) != 0 || std::ferror(g_out.crc))
+            hostOutputFailed("frame", o.frameCrc.c_str());
     }
     if (!o.dumpFrames.empty()) {
         char name[32];

@@ -69,14 +69,14 @@ bool refuse(const char* program, const char* opt, const std::string& path, const
 }
 
 bool readableDirectory(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(path.c_str(), R_OK | X_OK) == 0;
 }
 
 bool readableFile(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0) return false;
-    struct stat st{};
+    struct stat st {};
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     close(fd);
     return ok;
@@ -84,7 +84,7 @@ bool readableFile(const std::string& path) {
 
 // The file can be written: opened for appending, and removed again when this made it.
 bool creatableFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     const bool existed = stat(path.c_str(), &st) == 0;
     if (existed && S_ISDIR(st.st_mode)) return false;
     std::FILE* f = std::fopen(path.c_str(), "a");
@@ -97,7 +97,7 @@ bool creatableFile(const std::string& path) {
 bool writableDirectory(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(path.c_str(), W_OK | X_OK) == 0;
 }
 

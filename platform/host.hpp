@@ -26,11 +26,11 @@ struct HostOptions {
 HostOptions& hostOptions();
 
 // Exit statuses of every executable.
-inline constexpr int kExitDone = 0;       // the run ended as asked (or the game returned)
-inline constexpr int kExitUsage = 2;      // bad option, or an input/output file that cannot be used
-inline constexpr int kExitFatal = 3;      // a fatal report (headless)
-inline constexpr int kExitDeadlock = 4;   // every thread waits and nothing can wake them
-inline constexpr int kExitWaiting = 5;    // headless: no frame was shown while the game waited
+inline constexpr int kExitDone = 0;     // the run ended as asked (or the game returned)
+inline constexpr int kExitUsage = 2;    // bad option, or an input/output file that cannot be used
+inline constexpr int kExitFatal = 3;    // a fatal report (headless)
+inline constexpr int kExitDeadlock = 4; // every thread waits and nothing can wake them
+inline constexpr int kExitWaiting = 5;  // headless: no frame was shown while the game waited
 
 // Parses argv. Returns -1 to go on, else an exit status (after --help or a usage error).
 int hostParseOptions(int argc, char** argv, const char* program, const char* defaultDisc);

@@ -31,7 +31,9 @@ Iop& I() {
     return i;
 }
 
-uint32_t align64(uint32_t v) { return (v + 63) & ~63u; }
+uint32_t align64(uint32_t v) {
+    return (v + 63) & ~63u;
+}
 
 } // namespace
 
@@ -76,14 +78,18 @@ uint32_t iopHeapLargestFree() {
     return best;
 }
 
-void iopSetHeapLimit(uint32_t bytes) { I().limit = bytes ? kHeapStart + bytes : kIopMemSize; }
+void iopSetHeapLimit(uint32_t bytes) {
+    I().limit = bytes ? kHeapStart + bytes : kIopMemSize;
+}
 
 uint8_t* iopMemPtr(uint32_t addr, uint32_t size) {
     if (addr > kIopMemSize || size > kIopMemSize - addr) return nullptr;
     return I().mem.data() + addr;
 }
 
-void iopRpcRegister(uint32_t serverId, IopRpcServe serve) { I().servers[serverId] = serve; }
+void iopRpcRegister(uint32_t serverId, IopRpcServe serve) {
+    I().servers[serverId] = serve;
+}
 
 int quvDaxRpcBind(QuvDaxRpcClient* client, uint32_t serverId) {
     if (!client) return -1;
@@ -103,9 +109,13 @@ int quvDaxRpcCall(QuvDaxRpcClient* client, int function, int, const void* send, 
     return 0;
 }
 
-int quvDaxRpcCheck(const QuvDaxRpcClient* client) { return client ? client->busy : 0; }
+int quvDaxRpcCheck(const QuvDaxRpcClient* client) {
+    return client ? client->busy : 0;
+}
 
-int quvDaxInitRpc() { return 0; }
+int quvDaxInitRpc() {
+    return 0;
+}
 
 namespace {
 
@@ -157,7 +167,9 @@ int quvDaxLoadModule(const char* path, int, const char*) {
 }
 
 // The I/O processor answers at once: every request is complete.
-int quvDaxSyncWox(int) { return 1; }
+int quvDaxSyncWox(int) {
+    return 1;
+}
 
 void quvDaxLoadFileReset() {}
 

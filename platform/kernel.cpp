@@ -60,9 +60,9 @@ struct KThread {
     KThread* qnext = nullptr; // ready queue or semaphore queue
     KThread* qprev = nullptr;
     Stack stack;
-    void* sp = nullptr;    // saved context
+    void* sp = nullptr; // saved context
     bool hasContext = false;
-    bool cancel = false;   // raise KrnThreadCancel when resumed
+    bool cancel = false; // raise KrnThreadCancel when resumed
     KThread* cancelReturn = nullptr;
 #ifdef KRN_ASAN
     void* fakeStack = nullptr;
@@ -78,18 +78,30 @@ struct Queue {
     void pushBack(KThread* t) {
         t->qnext = nullptr;
         t->qprev = tail;
-        if (tail) tail->qnext = t; else head = t;
+        if (tail)
+            tail->qnext = t;
+        else
+            head = t;
         tail = t;
     }
     void pushFront(KThread* t) {
         t->qprev = nullptr;
         t->qnext = head;
-        if (head) head->qprev = t; else tail = t;
+        if (head)
+            head->qprev = t;
+        else
+            tail = t;
         head = t;
     }
     void remove(KThread* t) {
-        if (t->qprev) t->qprev->qnext = t->qnext; else head = t->qnext;
-        if (t->qnext) t->qnext->qprev = t->qprev; else tail = t->qprev;
+        if (t->qprev)
+            t->qprev->qnext = t->qnext;
+        else
+            head = t->qnext;
+        if (t->qnext)
+            t->qnext->qprev = t->qprev;
+        else
+            tail = t->qprev;
         t->qnext = t->qprev = nullptr;
     }
 };
@@ -217,12 +229,12 @@ void prepareContext(KThread* t) {
     top = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(top) & ~uintptr_t(15));
     uint64_t* sp = reinterpret_cast<uint64_t*>(top);
     *--sp = reinterpret_cast<uint64_t>(&krn_ctx_start);
-    *--sp = 0;                                       // rbp
-    *--sp = 0;                                       // rbx
-    *--sp = reinterpret_cast<uint64_t>(t);           // r12: argument
-    *--sp = reinterpret_cast<uint64_t>(&fiberMain);  // r13: function
-    *--sp = 0;                                       // r14
-    *--sp = 0;                                       // r15
+    *--sp = 0;                                      // rbp
+    *--sp = 0;                                      // rbx
+    *--sp = reinterpret_cast<uint64_t>(t);          // r12: argument
+    *--sp = reinterpret_cast<uint64_t>(&fiberMain); // r13: function
+    *--sp = 0;                                      // r14
+    *--sp = 0;                                      // r15
     uint32_t csr[2];
     asm volatile("stmxcsr %0" : "=m"(csr[0]));
     asm volatile("fnstcw %0" : "=m"(csr[1]));
@@ -297,14 +309,18 @@ Stack allocStack(size_t want) {
 void freeStack(Stack& s) {
     if (!s.base) return;
     Kernel* k = K();
-    if (k->stackCache.size() < 64) k->stackCache.push_back(s);
-    else munmap(s.base, s.size);
+    if (k->stackCache.size() < 64)
+        k->stackCache.push_back(s);
+    else
+        munmap(s.base, s.size);
     s = Stack{};
 }
 
 // ---- ready queue ----
 
-void markReady(int p) { K()->readyMask[p >> 6] |= uint64_t(1) << (p & 63); }
+void markReady(int p) {
+    K()->readyMask[p >> 6] |= uint64_t(1) << (p & 63);
+}
 void clearReadyIfEmpty(int p) {
     if (!K()->ready[p].head) K()->readyMask[p >> 6] &= ~(uint64_t(1) << (p & 63));
 }
@@ -332,8 +348,10 @@ void readyRemove(KThread* t) {
 KThread* bestReady() {
     Kernel* k = K();
     int p = -1;
-    if (k->readyMask[0]) p = __builtin_ctzll(k->readyMask[0]);
-    else if (k->readyMask[1]) p = 64 + __builtin_ctzll(k->readyMask[1]);
+    if (k->readyMask[0])
+        p = __builtin_ctzll(k->readyMask[0]);
+    else if (k->readyMask[1])
+        p = 64 + __builtin_ctzll(k->readyMask[1]);
     return p < 0 ? nullptr : k->ready[p].head;
 }
 
@@ -345,7 +363,9 @@ KThread* lookup(int id) {
     return t->st == St::Free ? nullptr : t;
 }
 
-bool runnable(KThread* t) { return t && t->st == St::Running && !t->suspended; }
+bool runnable(KThread* t) {
+    return t && t->st == St::Running && !t->suspended;
+}
 
 void deliverField();
 void checkRealTime();
@@ -701,7 +721,9 @@ int WakeupThread(int id) {
     return wakeup(id, false);
 }
 
-int iWakeupThread(int id) { return wakeup(id, true); }
+int iWakeupThread(int id) {
+    return wakeup(id, true);
+}
 
 int CancelWakeupThread(int id) {
     Entry e;
@@ -856,7 +878,9 @@ int SignalSema(int id) {
     return signalSema(id, false);
 }
 
-int iSignalSema(int id) { return signalSema(id, true); }
+int iSignalSema(int id) {
+    return signalSema(id, true);
+}
 
 int ReferSemaStatus(int id, SemaParam* out) {
     KSema* s = sema(id);
@@ -878,8 +902,10 @@ int AddIntcHandler(int cause, int (*handler)(int), int next) {
     Kernel* k = K();
     if (cause < 0 || cause >= kMaxCause || !handler) return KE_ERROR;
     Handler h{handler, k->nextHandlerId++};
-    if (next == 0) k->handlers[cause].insert(k->handlers[cause].begin(), h);
-    else k->handlers[cause].push_back(h);
+    if (next == 0)
+        k->handlers[cause].insert(k->handlers[cause].begin(), h);
+    else
+        k->handlers[cause].push_back(h);
     return h.id;
 }
 
@@ -909,7 +935,9 @@ int DisableIntc(int cause) {
     return was ? 1 : 0;
 }
 
-void DI() { K()->diDepth++; }
+void DI() {
+    K()->diDepth++;
+}
 void EI() {
     if (K()->diDepth > 0) K()->diDepth--;
 }
@@ -918,9 +946,15 @@ void FlushCache(int) {}
 
 // ---------------- host side ----------------
 
-void krnSetClock(KrnClock clock) { K()->clock = clock; }
-void krnSetFieldRate(bool pal) { K()->pal = pal; }
-bool krnFieldRatePal() { return K()->pal; }
+void krnSetClock(KrnClock clock) {
+    K()->clock = clock;
+}
+void krnSetFieldRate(bool pal) {
+    K()->pal = pal;
+}
+bool krnFieldRatePal() {
+    return K()->pal;
+}
 
 int krnRun(void (*entry)(void*), void* arg, int priority, uint64_t maxFields) {
     Kernel* k = K();
@@ -933,8 +967,7 @@ int krnRun(void (*entry)(void*), void* arg, int priority, uint64_t maxFields) {
     k->running = true;
     k->maxFields = maxFields ? k->fields + maxFields : 0;
     k->stopCode = 0;
-    k->nextField = std::chrono::steady_clock::now() +
-                   std::chrono::nanoseconds(k->pal ? 20000000 : 16683350);
+    k->nextField = std::chrono::steady_clock::now() + std::chrono::nanoseconds(k->pal ? 20000000 : 16683350);
     KThread* t = &k->threads[id];
     t->arg = arg;
     readyBack(t);
@@ -992,12 +1025,20 @@ void krnPoll() {
     reschedule();
 }
 
-void krnIdleWait() { krnPoll(); }
+void krnIdleWait() {
+    krnPoll();
+}
 
-uint64_t krnFieldCount() { return K()->fields; }
-int krnField() { return K()->field; }
+uint64_t krnFieldCount() {
+    return K()->fields;
+}
+int krnField() {
+    return K()->field;
+}
 
-void krnAddFieldHook(void (*hook)(void*), void* user) { K()->fieldHooks.push_back({hook, user}); }
+void krnAddFieldHook(void (*hook)(void*), void* user) {
+    K()->fieldHooks.push_back({hook, user});
+}
 
 void krnReset() {
     Kernel* k = K();
@@ -1007,4 +1048,6 @@ void krnReset() {
     k->stackCache = std::move(cache);
 }
 
-uint64_t krnSwitchCount() { return K()->switches; }
+uint64_t krnSwitchCount() {
+    return K()->switches;
+}

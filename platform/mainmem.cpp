@@ -11,7 +11,8 @@ uint8_t* mainMemBase() {
         void* want = reinterpret_cast<void*>(uintptr_t(0x200000000));
         void* p = mmap(want, kMainMemSize, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-        if (p == MAP_FAILED) p = mmap(nullptr, kMainMemSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            p = mmap(nullptr, kMainMemSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) {
             std::fprintf(stderr, "cannot map the main memory arena\n");
             std::abort();

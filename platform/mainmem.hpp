@@ -20,7 +20,6 @@ inline uint32_t mainMemAddr(const void* p) {
 }
 
 // Pointer for a console address (null for 0).
-template <class T = uint8_t>
-inline T* mainMemPtr(uint32_t addr) {
+template <class T = uint8_t> inline T* mainMemPtr(uint32_t addr) {
     return addr ? reinterpret_cast<T*>(mainMemBase() + addr) : nullptr;
 }

@@ -467,8 +467,7 @@ void drawLine(const Setup& su, const Vertex& a, const Vertex& b) {
         if (su.tme)
             c = texFunction(
                 su.tex,
-                sample(su.tex, texel8(ua + (ub - ua) * t), texel8(va + (vb - va) * t), su.tex.magLinear),
-                c);
+                sample(su.tex, texel8(ua + (ub - ua) * t), texel8(va + (vb - va) * t), su.tex.magLinear), c);
         fragment(su, x, y, z, c);
         pixelCount()++;
     }
@@ -1520,9 +1519,11 @@ void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     double dudx = (ub - ua) / (x1 - x0) * 16.0, dvdy = (vb - va) / (y1 - y0) * 16.0;
     bool linear = (std::fabs(dudx) > 256.0 || std::fabs(dvdy) > 256.0) ? su.tex.minLinear : su.tex.magLinear;
     // Half the coordinate range for the start, so that start + 2,048 steps stays inside it.
-    int64_t u0 = satCoord(std::floor((ua + (ub - ua) * (px0 * 16.0 - x0) / (x1 - x0)) * 65536.0), kTexelLimit24 / 2);
+    int64_t u0 =
+        satCoord(std::floor((ua + (ub - ua) * (px0 * 16.0 - x0) / (x1 - x0)) * 65536.0), kTexelLimit24 / 2);
     int64_t du = satCoord(std::floor(dudx * 65536.0), kStepLimit24);
-    int64_t v = satCoord(std::floor((va + (vb - va) * (py0 * 16.0 - y0) / (y1 - y0)) * 65536.0), kTexelLimit24 / 2);
+    int64_t v =
+        satCoord(std::floor((va + (vb - va) * (py0 * 16.0 - y0) / (y1 - y0)) * 65536.0), kTexelLimit24 / 2);
     int64_t dv = satCoord(std::floor(dvdy * 65536.0), kStepLimit24);
     v += dv * (ry0 - py0); // a band starts where the rows above would have stepped it
     py0 = ry0, py1 = ry1;
@@ -1607,7 +1608,8 @@ bool triangleFast(const Setup& su, int px0, int px1, int py0, int py1, const int
         const uint32_t c0 = col32(uint32_t(px0)), c1 = col32(uint32_t(px1));
         for (int y = py0 & ~1; y <= py1; y += 2) { // two rows share a line
             const uint32_t fr = row32(su.fbp, su.fbw, uint32_t(y)), zr = row32(su.zbp, su.fbw, uint32_t(y));
-            __builtin_prefetch(g_mem + ((c0 + fr) & kMask), 1), __builtin_prefetch(g_mem + ((c1 + fr) & kMask), 1);
+            __builtin_prefetch(g_mem + ((c0 + fr) & kMask), 1),
+                __builtin_prefetch(g_mem + ((c1 + fr) & kMask), 1);
             if (su.zte) {
                 __builtin_prefetch(g_mem + ((c0 + zr) & kMask), 1);
                 __builtin_prefetch(g_mem + ((c1 + zr) & kMask), 1);
@@ -1736,8 +1738,8 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
                         double q = pq.at(fx, fy);
                         if (q != 0) u /= q, w /= q;
                     }
-                    c = texFunction(
-                        su.tex, sample(su.tex, texel8(std::floor(u)), texel8(std::floor(w)), linear), c);
+                    c = texFunction(su.tex,
+                                    sample(su.tex, texel8(std::floor(u)), texel8(std::floor(w)), linear), c);
                 }
                 fragment(su, x, y, z, c);
                 count++;

@@ -127,7 +127,9 @@ double moveToward(double level, double target, double dur, bool exp) {
     return target > level ? level + step : level - step;
 }
 
-double sustainLevel(const Voice& v) { return ((v.env1 & 15) + 1) * 2048.0 - 1; }
+double sustainLevel(const Voice& v) {
+    return ((v.env1 & 15) + 1) * 2048.0 - 1;
+}
 
 // One sample of the envelope; false once the release has reached 0.
 bool envStep(Voice& v) {
@@ -263,7 +265,9 @@ double volumeGain(uint32_t w) {
     return (w > 16384 ? 16384 : w) / 16384.0;
 }
 
-double masterGain(int core, int side) { return (D().master[core][side] & 0xFFFF) / 16383.0; }
+double masterGain(int core, int side) {
+    return (D().master[core][side] & 0xFFFF) / 16383.0;
+}
 
 // In sustain at its target or held: the level stays for the rest of the call.
 bool envSteady(const Voice& v) {
@@ -661,15 +665,21 @@ int sndDriverFramesForCall(uint64_t n, bool pal) {
     return int((n + 1) * 4004 / 5 - n * 4004 / 5);
 }
 
-void sndDriverSetSink(SndSink sink) { D().sink = sink; }
+void sndDriverSetSink(SndSink sink) {
+    D().sink = sink;
+}
 
 const int16_t* sndDriverLastMix(int* frames) {
     if (frames) *frames = int(D().mix.size() / 2);
     return D().mix.data();
 }
 
-uint64_t sndDriverCalls() { return D().calls; }
-uint64_t sndDriverFrames() { return D().frames; }
+uint64_t sndDriverCalls() {
+    return D().calls;
+}
+uint64_t sndDriverFrames() {
+    return D().frames;
+}
 
 uint8_t* sndDriverMem(uint32_t addr, uint32_t size) {
     if (addr > kSndMemSize || size > kSndMemSize - addr) return nullptr;

@@ -289,7 +289,7 @@ void vu1Kick(uint32_t qwAddr) {
         bool eop = (tag >> 15) & 1;
         uint32_t data = flg == RAST_FLG_PACKED    ? nloop * nreg
                         : flg == RAST_FLG_REGLIST ? (nloop * nreg + 1) / 2
-                                                : nloop;
+                                                  : nloop;
         if (a + 1 + data > VU1_MEM_QW) {
             std::printf("vu1: kick packet at quadword %u runs past data memory, stopped\n", a);
             rastResetPath();

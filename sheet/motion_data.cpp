@@ -1467,16 +1467,32 @@ struct Played {
     int id, mode, loop;
 };
 constexpr Played kPlayed[] = {
-    {MOT_BOY_STAND, 1, 1},      {MOT_BOY_STAND2, 1, 1},    {MOT_BOY_WALKLOOP, 1, 1},
-    {MOT_BOY_RUNLOOP, 1, 1},    {MOT_BOY_TURN, 1, 0},      {MOT_BOY_JUMPSTART, 12, 0},
-    {MOT_BOY_HANGLOOP, 10, 1},  {MOT_BOY_UP50, 7, 0},      {MOT_BOY_UP100, 7, 0},
-    {MOT_BOY_CHAIN_LOOP, 4, 1}, {MOT_BOY_PICKUP_LOOP, 1, 1},
-    {MOT_GIRL_STAND, 1, 1},     {MOT_GIRL_WALKLOOP, 1, 1}, {MOT_GIRL_RUNLOOP, 1, 1},
-    {MOT_GIRL_TURN180R, 1, 0},  {MOT_GIRL_JUMPSTART, 12, 0}, {MOT_GIRL_HANGLOOP, 10, 1},
-    {MOT_GIRL_UP50, 7, 0},      {MOT_GIRL_UP100, 7, 0},
+    {MOT_BOY_STAND, 1, 1},
+    {MOT_BOY_STAND2, 1, 1},
+    {MOT_BOY_WALKLOOP, 1, 1},
+    {MOT_BOY_RUNLOOP, 1, 1},
+    {MOT_BOY_TURN, 1, 0},
+    {MOT_BOY_JUMPSTART, 12, 0},
+    {MOT_BOY_HANGLOOP, 10, 1},
+    {MOT_BOY_UP50, 7, 0},
+    {MOT_BOY_UP100, 7, 0},
+    {MOT_BOY_CHAIN_LOOP, 4, 1},
+    {MOT_BOY_PICKUP_LOOP, 1, 1},
+    {MOT_GIRL_STAND, 1, 1},
+    {MOT_GIRL_WALKLOOP, 1, 1},
+    {MOT_GIRL_RUNLOOP, 1, 1},
+    {MOT_GIRL_TURN180R, 1, 0},
+    {MOT_GIRL_JUMPSTART, 12, 0},
+    {MOT_GIRL_HANGLOOP, 10, 1},
+    {MOT_GIRL_UP50, 7, 0},
+    {MOT_GIRL_UP100, 7, 0},
     // Copies for the demo character rows, played directly at the motion's root.
-    {MOT_DEMO_FIRST + 0, 19, 1}, {MOT_DEMO_FIRST + 1, 19, 1}, {MOT_DEMO_FIRST + 2, 19, 0},
-    {MOT_DEMO_FIRST + 3, 6, 1},  {MOT_DEMO_FIRST + 4, 6, 1},  {MOT_DEMO_FIRST + 5, 6, 0},
+    {MOT_DEMO_FIRST + 0, 19, 1},
+    {MOT_DEMO_FIRST + 1, 19, 1},
+    {MOT_DEMO_FIRST + 2, 19, 0},
+    {MOT_DEMO_FIRST + 3, 6, 1},
+    {MOT_DEMO_FIRST + 4, 6, 1},
+    {MOT_DEMO_FIRST + 5, 6, 0},
 };
 
 // Node-blended motions and the first row of their group.
@@ -1522,14 +1538,20 @@ const std::array<MotionKind, kMotionKindRows>& kindRows() {
         if constexpr (kLater) {
             for (int id = 0; id < kMotionKindRows; id++) (*r)[size_t(id)] = MotionKind{};
             for (const Slice& s : kLaterSlices) {
-                const int nextFirst = &s == &kLaterSlices[std::size(kLaterSlices) - 1] ? kMotionKindRows
-                                                                                         : (&s)[1].first + (&s)[1].shift;
+                const int nextFirst = &s == &kLaterSlices[std::size(kLaterSlices) - 1]
+                                          ? kMotionKindRows
+                                          : (&s)[1].first + (&s)[1].shift;
                 for (int id = s.first; id < s.end; id++)
-                    (*r)[size_t(id + s.shift)] = defaultRow(id + s.shift, kMotionNames[id].chr, kMotionNames[id].name);
+                    (*r)[size_t(id + s.shift)] =
+                        defaultRow(id + s.shift, kMotionNames[id].chr, kMotionNames[id].name);
                 for (int id = s.end + s.shift, n = 0; id < nextFirst; id++, n++) {
                     char name[48];
-                    std::snprintf(name, sizeof name, "%s LATER%d", s.chr == C_BOY ? "BOY" : s.chr == C_GIRL ? "GIRL"
-                                                                  : s.chr == C_ENEMY ? "EN1" : "D", n);
+                    std::snprintf(name, sizeof name, "%s LATER%d",
+                                  s.chr == C_BOY     ? "BOY"
+                                  : s.chr == C_GIRL  ? "GIRL"
+                                  : s.chr == C_ENEMY ? "EN1"
+                                                     : "D",
+                                  n);
                     (*r)[size_t(id)] = defaultRow(id, s.chr == C_ENEMY ? C_DEMO : s.chr, name);
                 }
             }
@@ -1555,11 +1577,15 @@ std::array<MotionOriKind, kMotionOriKindRows> oriRows() {
     for (int i = 0; i < kMotionOriKindRows; i++) {
         int first = i;
         if constexpr (kLater) {
-            if (i >= kLaterRequestsAt + kLaterRequests) first = i - kLaterRequests;
-            else if (i >= kLaterRequestsAt) first = -1;
+            if (i >= kLaterRequestsAt + kLaterRequests)
+                first = i - kLaterRequests;
+            else if (i >= kLaterRequestsAt)
+                first = -1;
         }
-        if (first >= 0) r[size_t(i)] = kOriNames[first];
-        else std::snprintf(r[size_t(i)].name, sizeof r[size_t(i)].name, "TO LATER%d", i - kLaterRequestsAt);
+        if (first >= 0)
+            r[size_t(i)] = kOriNames[first];
+        else
+            std::snprintf(r[size_t(i)].name, sizeof r[size_t(i)].name, "TO LATER%d", i - kLaterRequestsAt);
     }
     return r;
 }
@@ -1653,7 +1679,7 @@ std::array<MirrorMotionTable, kMirrorMotionRows> mirrorRows() {
 
 // Rows 0-5: two groups; every other row ends a group.
 constexpr BlendMotionKind kBlendFirst[] = {
-    {0, 0, 1.0f, 40}, {1, 0, 0.8f, -1}, {kFirstNull, -1, -1.0f, -1},
+    {0, 0, 1.0f, 40},  {1, 0, 0.8f, -1},   {kFirstNull, -1, -1.0f, -1},
     {88, 0, 1.0f, -1}, {161, 0, 1.0f, -1}, {kFirstNull, -1, -1.0f, -1},
 };
 

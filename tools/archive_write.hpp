@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-
 struct ArchiveMember {
     std::string name; // at most 31 bytes are kept
     std::string data;

@@ -29,8 +29,8 @@ ClRoom clRoomWallBox() {
 
 ClRoom clRoomCorner() {
     ClRoom r = clRoomFlat();
-    r.walls.push_back({0, 1000, 0, -1000, kWall, 0, 0});   // x = 0, faces +x
-    r.walls.push_back({-1000, 0, 1000, 0, kWall, 0, 0});   // z = 0, faces +z
+    r.walls.push_back({0, 1000, 0, -1000, kWall, 0, 0}); // x = 0, faces +x
+    r.walls.push_back({-1000, 0, 1000, 0, kWall, 0, 0}); // z = 0, faces +z
     return r;
 }
 

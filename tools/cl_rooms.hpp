@@ -4,22 +4,22 @@
 
 #include "tools/cl_write.hpp"
 
-ClRoom clRoomFlat();          // floor 2,000 x 2,000 around the origin
-ClRoom clRoomSlope10();       // floor rising 10 degrees toward +x
-ClRoom clRoomWallBox();       // flat floor inside four walls at +-1000 facing in
-ClRoom clRoomCorner();        // flat floor, walls along x = 0 (facing +x) and z = 0 (facing +z)
-ClRoom clRoomFacingWalls();   // flat floor, walls at z = -100 and z = 100 facing each other
-ClRoom clRoomSteps();         // steps 30 high (x 200..600) and 31 high (x -600..-200), z -200..200
-ClRoom clRoomCliff();         // floor ends at x = 0: below it, 1,000 down, more floor
-ClRoom clRoomDitch();         // a ditch 200 wide and 300 deep across x = -100..100
-ClRoom clRoomWater();         // water floors 0x40 (x < 0) and 0x50 (x >= 0)
-ClRoom clRoomSlip();          // slip floors 0x100000 (x < 0) and 0x800000 (x >= 0)
+ClRoom clRoomFlat();        // floor 2,000 x 2,000 around the origin
+ClRoom clRoomSlope10();     // floor rising 10 degrees toward +x
+ClRoom clRoomWallBox();     // flat floor inside four walls at +-1000 facing in
+ClRoom clRoomCorner();      // flat floor, walls along x = 0 (facing +x) and z = 0 (facing +z)
+ClRoom clRoomFacingWalls(); // flat floor, walls at z = -100 and z = 100 facing each other
+ClRoom clRoomSteps();       // steps 30 high (x 200..600) and 31 high (x -600..-200), z -200..200
+ClRoom clRoomCliff();       // floor ends at x = 0: below it, 1,000 down, more floor
+ClRoom clRoomDitch();       // a ditch 200 wide and 300 deep across x = -100..100
+ClRoom clRoomWater();       // water floors 0x40 (x < 0) and 0x50 (x >= 0)
+ClRoom clRoomSlip();        // slip floors 0x100000 (x < 0) and 0x800000 (x >= 0)
 // One wall per special attribute along z = 0, 200 long each, side by side from x = 0, facing +z:
 // classes 0x4..., 0x8..., 0xC..., bits 28 and 29, field value 1, 0x40000, 0x30000, 0x400.
 ClRoom clRoomSpecialWalls();
-inline constexpr uint32_t kClSpecialWallAttribs[] = {0x40000000u, 0x80000000u, 0xC0000000u, 0x10000000u,
-                                                     0x20000000u, 0x00010000u, 0x00040000u, 0x00030000u,
-                                                     0x00000400u};
+inline constexpr uint32_t kClSpecialWallAttribs[] = {0x40000000u, 0x80000000u, 0xC0000000u,
+                                                     0x10000000u, 0x20000000u, 0x00010000u,
+                                                     0x00040000u, 0x00030000u, 0x00000400u};
 // The actor test room: floor 4,000 x 4,000, walls 400 high, a step 50 high, a ledge 100 high, exit
 // floors 1 (north, z 1,800..2,000) and 2 (south).
 ClRoom clRoomActorTest();

@@ -9,11 +9,13 @@ namespace {
 constexpr float kUnitsPerRadian = 10430.378f;
 constexpr float kWallWiden = 64.0f;
 
-void set4(float out[4], float x, float y, float z, float w) { out[0] = x, out[1] = y, out[2] = z, out[3] = w; }
+void set4(float out[4], float x, float y, float z, float w) {
+    out[0] = x, out[1] = y, out[2] = z, out[3] = w;
+}
 
 // Lists `index` in every cell that the plan box touches.
-void listBox(std::array<std::vector<int16_t>, kClCells>& cells, float ox, float oz, float x0, float z0, float x1,
-             float z1, int index) {
+void listBox(std::array<std::vector<int16_t>, kClCells>& cells, float ox, float oz, float x0, float z0,
+             float x1, float z1, int index) {
     auto cell = [](float v) { return int(std::floor(v / float(kClCellSize))); };
     const int cx0 = std::max(0, cell(x0 - ox)), cx1 = std::min(kClGridCells - 1, cell(x1 - ox));
     const int cz0 = std::max(0, cell(z0 - oz)), cz1 = std::min(kClGridCells - 1, cell(z1 - oz));

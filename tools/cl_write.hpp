@@ -37,7 +37,9 @@ struct ClImage {
 
 ClImage clBuild(const ClRoom& room);
 std::string clWriteImage(const ClImage& image);
-inline std::string clWrite(const ClRoom& room) { return clWriteImage(clBuild(room)); }
+inline std::string clWrite(const ClRoom& room) {
+    return clWriteImage(clBuild(room));
+}
 
 // Helpers for rooms: a wall box around a plan rectangle (facing in or out), a flat quadrilateral.
 void clAddBox(ClRoom& r, float x0, float z0, float x1, float z1, float top, float bottom, bool inward,

@@ -63,7 +63,8 @@ std::vector<FixtureMember> humanoidSkeletons() {
 std::vector<PackMember> fixturePack(const std::vector<FixtureMember>& fx) {
     std::vector<PackMember> v;
     for (const FixtureMember& m : fx) v.push_back({m.name, m.data, m.label, 0, uint32_t(v.size())});
-    for (const FixtureMember& m : humanoidSkeletons()) v.push_back({m.name, m.data, m.label, 0, uint32_t(v.size())});
+    for (const FixtureMember& m : humanoidSkeletons())
+        v.push_back({m.name, m.data, m.label, 0, uint32_t(v.size())});
     return v;
 }
 
@@ -129,11 +130,13 @@ int discBuild(const DiscBuildOptions& opt) {
                                                                      : std::vector<PackMember>{};
         // The title stage brings its own stage setting.
         if (std::string(stage) == "STGONLYSAMPLE_E3_TITLE")
-            members.push_back({"stage/e3_title.ssb", ssbWrite(ssbTitle(), later), 0, 0, uint32_t(members.size())});
+            members.push_back(
+                {"stage/e3_title.ssb", ssbWrite(ssbTitle(), later), 0, 0, uint32_t(members.size())});
         archive.push_back({std::string(stage) + ".DF", packWriteDF(members)});
     }
     // The collision test room (the stage table's COLLIS_TEST row, its pack named per edition).
-    archive.push_back({later ? "STGNOCD_VEMO4.DF" : "STGNOCD_COLLIS_TEST.DF", packWriteDF(fixturePack(collisRoomFixtures()))});
+    archive.push_back({later ? "STGNOCD_VEMO4.DF" : "STGNOCD_COLLIS_TEST.DF",
+                       packWriteDF(fixturePack(collisRoomFixtures()))});
     // Subtitle files: the first edition's one file, the later edition's pair per language.
     if (later) {
         for (const char* lang : {"EG", "FR", "GR", "IT", "SP"})

@@ -5,7 +5,8 @@
 std::vector<uint8_t> fontImagePixels() {
     std::vector<uint8_t> px(size_t(kFontImageSize) * kFontImageSize, 0);
     for (int code = 33; code <= 128; code++) {
-        const int cu = (code - 32) % kFontCellsPerRow * kFontCell, cv = (code - 32) / kFontCellsPerRow * kFontCell;
+        const int cu = (code - 32) % kFontCellsPerRow * kFontCell,
+                  cv = (code - 32) / kFontCellsPerRow * kFontCell;
         for (int ty = 0; ty < kFontCell; ty++)
             for (int tx = 0; tx < kFontCell; tx++)
                 if (fontImageInk(code, tx, ty)) px[size_t(cv + ty) * kFontImageSize + size_t(cu + tx)] = 15;

@@ -13,7 +13,7 @@ uint16_t mobHalf(float v) {
     if (a >= 2.0f) return sign | 0x03ff;        // just under 2
     int k;
     const float f = std::frexp(a, &k); // a = f 2^k, f in [0.5, 1)
-    int e = 1 - k;                      // a 2^e in [1, 2)
+    int e = 1 - k;                     // a 2^e in [1, 2)
     int m = int(std::lround((std::ldexp(f, 1) - 1.0f) * 1024.0f));
     if (m == 1024) m = 0, e--;
     if (e < 0) return sign | 0x03ff;
@@ -91,7 +91,8 @@ std::string mobWrite(const MobSpec& spec) {
     const uint32_t listAt = uint32_t(reserve(b, 4 * size_t(nodes + 1)));
     const uint32_t rootAt = uint32_t(reserve(b, sizeof(MobRootPos) * size_t(frames)));
     for (int32_t f = 0; f < frames; f++)
-        put(b, rootAt + sizeof(MobRootPos) * size_t(f), MobRootPos{spec.root[f][0], spec.root[f][1], spec.root[f][2]});
+        put(b, rootAt + sizeof(MobRootPos) * size_t(f),
+            MobRootPos{spec.root[f][0], spec.root[f][1], spec.root[f][2]});
     for (int n = 0; n < nodes; n++) {
         const MobNodeTrack& t = spec.nodes[size_t(n)];
         const int fmt = mobFormatOf(t);
@@ -108,7 +109,8 @@ std::string mobWrite(const MobSpec& spec) {
                 rec = reserve(b, sizeof(MobRotF32) * size_t(frames));
                 for (int32_t f = 0; f < frames; f++) {
                     const Stored s = stored(t.q[size_t(f)], false);
-                    put(b, rec + sizeof(MobRotF32) * size_t(f), MobRotF32{t.c[size_t(f)], s.wFlag, {0, 0}, s.x, s.y, s.z});
+                    put(b, rec + sizeof(MobRotF32) * size_t(f),
+                        MobRotF32{t.c[size_t(f)], s.wFlag, {0, 0}, s.x, s.y, s.z});
                 }
                 break;
             case MOB_FORMAT_F16:
@@ -116,7 +118,8 @@ std::string mobWrite(const MobSpec& spec) {
                 for (int32_t f = 0; f < frames; f++) {
                     const auto& q = t.q[size_t(f)];
                     put(b, rec + sizeof(MobRotF16) * size_t(f),
-                        MobRotF16{t.c[size_t(f)], stored(q, true).wFlag, mobHalf(q[0]), mobHalf(q[1]), mobHalf(q[2])});
+                        MobRotF16{t.c[size_t(f)], stored(q, true).wFlag, mobHalf(q[0]), mobHalf(q[1]),
+                                  mobHalf(q[2])});
                 }
                 break;
             case MOB_FORMAT_F32_C: {

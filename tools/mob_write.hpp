@@ -11,10 +11,10 @@
 #include <vector>
 
 struct MobNodeTrack {
-    bool half = false;                    // 16-bit floats (when the writer chooses)
-    std::vector<uint8_t> c;               // per frame
-    std::vector<std::array<float, 4>> q;  // per frame, x y z w
-    int format = 0;                       // 0: the writer chooses; else that format (2, 3, 5, 6 keep frame 0's constants)
+    bool half = false;                   // 16-bit floats (when the writer chooses)
+    std::vector<uint8_t> c;              // per frame
+    std::vector<std::array<float, 4>> q; // per frame, x y z w
+    int format = 0; // 0: the writer chooses; else that format (2, 3, 5, 6 keep frame 0's constants)
 };
 
 struct MobSpec {

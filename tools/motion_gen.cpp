@@ -136,10 +136,10 @@ constexpr NodeDef kNodes[kHumanoidNodes] = {
 // clang-format on
 
 constexpr V3 kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
-const Frame kCentre{{kY, kZ, kX}};             // x up, y forward, z left
+const Frame kCentre{{kY, kZ, kX}};                 // x up, y forward, z left
 const Frame kPelvis{{{0, -1, 0}, {0, 0, -1}, kX}}; // x down, y back, z left
-const Frame kFoot{{kZ, {0, -1, 0}, kX}};        // x forward, y down, z left
-const Frame kArm{{kX, kY, kZ}};                 // left arm: x left, y up, z forward
+const Frame kFoot{{kZ, {0, -1, 0}, kX}};           // x forward, y down, z left
+const Frame kArm{{kX, kY, kZ}};                    // left arm: x left, y up, z forward
 
 enum Side { LEG, ARM };
 constexpr int kLeftLeg[] = {2, 3, 4, 5};
@@ -157,7 +157,7 @@ struct Pose {
 struct Drive {
     V3 root;
     double roll = 0, pitch = 0, chestYaw = 0, yaw = 0;
-    V3 footL;          // target of the left ankle, file axes (before the yaw)
+    V3 footL; // target of the left ankle, file axes (before the yaw)
     double armSwing = 0, elbow = 10 * kDeg;
     V3 armUp{0, 0, 0}; // nonzero: the left upper arm points there (body axes)
     uint8_t legC = 0, armC = 250;
@@ -311,7 +311,8 @@ void leftAndCentre(Pose& o, const Drive& d) {
         upper = fore = bodyV(d.armUp, d, d.chestYaw);
     } else {
         upper = bodyV(unit(V3{0.15, -std::cos(d.armSwing), std::sin(d.armSwing)}), d, d.chestYaw);
-        fore = bodyV(unit(V3{0.1, -std::cos(d.armSwing + d.elbow), std::sin(d.armSwing + d.elbow)}), d, d.chestYaw);
+        fore = bodyV(unit(V3{0.1, -std::cos(d.armSwing + d.elbow), std::sin(d.armSwing + d.elbow)}), d,
+                     d.chestYaw);
     }
     V3 zref = chestFwd;
     if (std::fabs(dot(unit(upper), zref)) > 0.95) zref = bodyV(kY, d, d.chestYaw) * -1.0;
@@ -365,7 +366,8 @@ std::vector<Skelton> humanoidSkeleton() {
     std::vector<Skelton> v;
     for (int n = 0; n < kHumanoidNodes; n++) {
         const NodeDef& d = kNodes[n];
-        Skelton s = skbNode(float(d.pos.x), float(d.pos.y), float(d.pos.z), d.child, d.sibling, d.parent, d.joint);
+        Skelton s =
+            skbNode(float(d.pos.x), float(d.pos.y), float(d.pos.z), d.child, d.sibling, d.parent, d.joint);
         s.mirrorNode = d.mirror;
         const auto q = toFloat(d.parent < 0 ? localQuat(restFrame(n), {{kX, kY, kZ}})
                                             : localQuat(restFrame(n), restFrame(d.parent)));
@@ -404,7 +406,7 @@ int humanoidCycle(HumanoidMotion m) {
 }
 
 const char* humanoidName(HumanoidMotion m) {
-    static const char* const kName[HM_COUNT] = {"stand", "stand2", "walk",      "run",  "turn",
+    static const char* const kName[HM_COUNT] = {"stand", "stand2",  "walk",     "run",  "turn",
                                                 "jump",  "climb50", "climb100", "hang", "chain"};
     return m >= 0 && m < HM_COUNT ? kName[m] : "?";
 }
@@ -457,15 +459,15 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         const char* chr;
     };
     static constexpr Row kRows[] = {
-        {0, 0, HM_STAND, "boy"},       {1, 1, HM_STAND2, "boy"},     {3, 3, HM_WALK, "boy"},
-        {14, 14, HM_RUN, "boy"},       {18, 18, HM_TURN, "boy"},     {22, 22, HM_JUMP, "boy"},
-        {84, 84, HM_HANG, "boy"},      {88, 88, HM_CLIMB50, "boy"},  {89, 89, HM_CLIMB100, "boy"},
-        {123, 123, HM_CHAIN, "boy"},   {161, 161, HM_STAND, "boy"},
-        {516, 532, HM_STAND, "girl"},  {526, 542, HM_TURN, "girl"},  {530, 546, HM_RUN, "girl"},
-        {536, 552, HM_WALK, "girl"},   {566, 582, HM_CLIMB50, "girl"}, {568, 584, HM_CLIMB100, "girl"},
-        {604, 620, HM_HANG, "girl"},   {616, 632, HM_JUMP, "girl"},
-        {955, 974, HM_STAND, "demo"},  {956, 975, HM_WALK, "demo"},  {957, 976, HM_TURN, "demo"},
-        {958, 977, HM_RUN, "demo"},    {959, 978, HM_HANG, "demo"},  {960, 979, HM_JUMP, "demo"},
+        {0, 0, HM_STAND, "boy"},        {1, 1, HM_STAND2, "boy"},        {3, 3, HM_WALK, "boy"},
+        {14, 14, HM_RUN, "boy"},        {18, 18, HM_TURN, "boy"},        {22, 22, HM_JUMP, "boy"},
+        {84, 84, HM_HANG, "boy"},       {88, 88, HM_CLIMB50, "boy"},     {89, 89, HM_CLIMB100, "boy"},
+        {123, 123, HM_CHAIN, "boy"},    {161, 161, HM_STAND, "boy"},     {516, 532, HM_STAND, "girl"},
+        {526, 542, HM_TURN, "girl"},    {530, 546, HM_RUN, "girl"},      {536, 552, HM_WALK, "girl"},
+        {566, 582, HM_CLIMB50, "girl"}, {568, 584, HM_CLIMB100, "girl"}, {604, 620, HM_HANG, "girl"},
+        {616, 632, HM_JUMP, "girl"},    {955, 974, HM_STAND, "demo"},    {956, 975, HM_WALK, "demo"},
+        {957, 976, HM_TURN, "demo"},    {958, 977, HM_RUN, "demo"},      {959, 978, HM_HANG, "demo"},
+        {960, 979, HM_JUMP, "demo"},
     };
     std::vector<HumanoidMember> v;
     for (const Row& r : kRows) {

@@ -45,15 +45,16 @@ enum : int {
 
 struct HumanoidFrame {
     std::array<float, 3> root; // hips, file axes
-    std::array<std::array<float, 4>, kHumanoidNodes> q; // node 0: its rotation in the file's axes; others: local
+    std::array<std::array<float, 4>, kHumanoidNodes>
+        q; // node 0: its rotation in the file's axes; others: local
     std::array<uint8_t, kHumanoidNodes> c;
 };
 
 std::vector<Skelton> humanoidSkeleton();
 std::string humanoidSkb();
 
-int humanoidFrames(HumanoidMotion m);    // nbFrames of the file
-int humanoidCycle(HumanoidMotion m);     // frames of one cycle of a loop, 0 for a one-shot motion
+int humanoidFrames(HumanoidMotion m); // nbFrames of the file
+int humanoidCycle(HumanoidMotion m);  // frames of one cycle of a loop, 0 for a one-shot motion
 bool humanoidLoops(HumanoidMotion m);
 const char* humanoidName(HumanoidMotion m);
 // The exact pose of a whole frame (before the file's quantisation).

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-
 struct PackMember {
     std::string name;
     std::string data;

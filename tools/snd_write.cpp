@@ -13,8 +13,7 @@ void put32(std::string& s, uint32_t at, uint32_t v) {
     put16(s, at, v & 0xFFFF);
     put16(s, at + 2, v >> 16);
 }
-template <class T>
-void append(std::string& s, const T& v) {
+template <class T> void append(std::string& s, const T& v) {
     s.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 uint16_t off16(size_t v) {
@@ -42,8 +41,8 @@ uint32_t programTable(std::string& s, const std::vector<SndProgramDef>& programs
         h.lowest = p.lowest;
         append(s, h);
         for (const SndToneDef& t : p.tones) {
-            SndTone r{t.low, t.high, t.root, t.fine, t.wave, t.env1, t.env2, t.volumeMode, t.volume,
-                      t.pan, t.bendRange, t.modWave, t.flags};
+            SndTone r{t.low,        t.high,   t.root, t.fine,      t.wave,    t.env1, t.env2,
+                      t.volumeMode, t.volume, t.pan,  t.bendRange, t.modWave, t.flags};
             append(s, r);
         }
     }

@@ -16,7 +16,7 @@ struct SndToneDef {
     uint8_t low = 0, high = 127; // key range (music) / exclusive group and priority (effects)
     uint8_t root = 60;
     int8_t fine = 0;
-    uint16_t wave = 0; // unit offset in the body (bdWrite's result)
+    uint16_t wave = 0;                     // unit offset in the body (bdWrite's result)
     uint16_t env1 = 0x000F, env2 = 0x1FC0; // attack 0, sustain full and held, release 0
     uint8_t volumeMode = 0, volume = 127, pan = 64, bendRange = 2, modWave = 0, flags = 0;
 };
@@ -42,7 +42,7 @@ struct SndBankDef {
     std::vector<SndEffectGroupDef> effects;    // empty: no effect-sequence table
     bool effectChannels = false;               // the effect channel table
     uint8_t effectMaster = 127;
-    SndChannelRecord effectChannel[48]{};      // filled by sndChannelDefaults unless set
+    SndChannelRecord effectChannel[48]{};                     // filled by sndChannelDefaults unless set
     std::vector<std::array<uint8_t, kModWaveBytes>> modWaves; // empty: no modulation table
     SndBankDef();
 };
@@ -69,7 +69,10 @@ std::string sqWrite(const SndSequenceDef& seq);
 class SndEvents {
 public:
     explicit SndEvents(bool running = false) : running_(running) {}
-    SndEvents& wait(uint32_t delta) { delta_ += delta; return *this; }
+    SndEvents& wait(uint32_t delta) {
+        delta_ += delta;
+        return *this;
+    }
     // Music.
     SndEvents& noteOn(int ch, int note, int velocity) { return ev(kEvNoteOn | ch, {note, velocity}); }
     SndEvents& noteOff(int ch, int note, int velocity = 64) { return ev(kEvNoteOff | ch, {note, velocity}); }
@@ -79,9 +82,13 @@ public:
     SndEvents& tempo(int bpm) { return ev(kEvMeta, {kMetaTempo, bpm & 255, bpm >> 8}); }
     SndEvents& end() { return ev(kEvMeta, {kMetaEnd}); }
     // Effects (the channel is the effect sequence's own).
-    SndEvents& seNote(int note, int velocity, int program) { return ev(kEvSeNote, {note, velocity, program}); }
+    SndEvents& seNote(int note, int velocity, int program) {
+        return ev(kEvSeNote, {note, velocity, program});
+    }
     SndEvents& seMod(int depth, int program, int note) { return ev(kEvControl, {1, depth, program, note}); }
-    SndEvents& seModRate(int value, int program, int note) { return ev(kEvControl, {2, value, program, note}); }
+    SndEvents& seModRate(int value, int program, int note) {
+        return ev(kEvControl, {2, value, program, note});
+    }
     SndEvents& seVolFade(int time, int target, int program, int note) {
         return ev(kEvControl, {7, time, target, program, note});
     }

@@ -3,7 +3,8 @@
 #include <cstring>
 
 std::string ssbWrite(const StageSetting& r, bool later) {
-    return std::string(reinterpret_cast<const char*>(&r), later ? kStageSettingBytesLater : kStageSettingBytesFirst);
+    return std::string(reinterpret_cast<const char*>(&r),
+                       later ? kStageSettingBytesLater : kStageSettingBytesFirst);
 }
 
 StageSetting ssbSample() {

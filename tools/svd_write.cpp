@@ -15,8 +15,9 @@ std::string svdWrite(const SvdSet& set) {
     const uint32_t waveIx = shotIx + uint32_t(set.shots.size());
     const uint32_t voiceIx = waveIx + uint32_t(set.waves.size());
     std::string out(size_t(voiceIx + set.voices.size()) * 4, '\0');
-    const SvdFileHeader h = {uint16_t(set.shots.size()), uint16_t(shotIx), uint16_t(set.waves.size()),
-                             uint16_t(waveIx), uint16_t(set.voices.size()), uint16_t(voiceIx)};
+    const SvdFileHeader h = {uint16_t(set.shots.size()),  uint16_t(shotIx),
+                             uint16_t(set.waves.size()),  uint16_t(waveIx),
+                             uint16_t(set.voices.size()), uint16_t(voiceIx)};
     std::memcpy(out.data(), &h, sizeof h);
     std::memcpy(out.data() + voiceIx * 4, set.voices.data(), set.voices.size() * sizeof(SHOCK_VOICE));
     auto data = [&out](const std::vector<std::string>& pats, uint32_t table) {

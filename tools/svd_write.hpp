@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-
-
 struct SvdSet {
     std::vector<std::string> shots; // byte streams: keys 0x00-0x7F, commands, 0x80 end
     std::vector<std::string> waves; // 2-byte units: (key, level), commands, (0x80, 0) end

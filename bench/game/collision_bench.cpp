@@ -11,7 +11,9 @@
 
 namespace {
 
-void* heapBlock(size_t n) { return std::malloc(n); }
+void* heapBlock(size_t n) {
+    return std::malloc(n);
+}
 
 struct Room {
     GObj g{};

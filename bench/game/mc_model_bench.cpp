@@ -47,7 +47,7 @@ void setUp(uint32_t kind) {
     uint64_t fan[2] = {rastTag(0, true, true, 0x5d, RAST_FLG_PACKED, 3),
                        uint64_t(RAST_ST) | uint64_t(RAST_RGBAQ) << 4 | uint64_t(RAST_XYZ2) << 8};
     for (uint64_t x : fan) c.push_back(uint32_t(x)), c.push_back(uint32_t(x >> 32));
-    putMatrix(c, 1, 2048, 2048);          // world-to-screen
+    putMatrix(c, 1, 2048, 2048);                                                         // world-to-screen
     put(c, {100, 0, 0, 0, 0, 100, 0, 0, 0, 0, -499999.5f, 0, 2048, 2048, 500000.5f, 1}); // clip-to-screen
     put(c, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
     std::memcpy(mem, c.data(), c.size() * 4);

@@ -28,20 +28,40 @@ const FloorCollision* exit_fcl[16];
 int n_exit_fcl;
 
 // Attribute classes the wall modes filter on.
-uint32_t wallClass(uint32_t a) { return a >> 28; }
-uint32_t fieldValue(uint32_t a) { return (a >> 16) & 0xf; }
+uint32_t wallClass(uint32_t a) {
+    return a >> 28;
+}
+uint32_t fieldValue(uint32_t a) {
+    return (a >> 16) & 0xf;
+}
 
-bool wallPlain(uint32_t a) { return wallClass(a) == 0 && fieldValue(a) != 1; }
-bool wallField(uint32_t a) { return wallClass(a) == 0; }
-bool wallAny(uint32_t) { return true; }
-bool wallWaveForce(uint32_t a) { return (a >> 30) == 1; }
-bool wallHangWalkStop(uint32_t a) { return (a & 0x30000000u) != 0; }
+bool wallPlain(uint32_t a) {
+    return wallClass(a) == 0 && fieldValue(a) != 1;
+}
+bool wallField(uint32_t a) {
+    return wallClass(a) == 0;
+}
+bool wallAny(uint32_t) {
+    return true;
+}
+bool wallWaveForce(uint32_t a) {
+    return (a >> 30) == 1;
+}
+bool wallHangWalkStop(uint32_t a) {
+    return (a & 0x30000000u) != 0;
+}
 bool wallBoxStop(uint32_t a) {
     return ((a & 0x70000000u) == 0 && fieldValue(a) != 1) || ((a & 0x80000000u) && (a & 0x70000000u) == 0);
 }
-bool wallAdjustPos(uint32_t a) { return (a >> 30) == 3; }
-bool floorAny(uint32_t) { return true; }
-bool floorFIH(uint32_t a) { return fieldValue(a) != 2; }
+bool wallAdjustPos(uint32_t a) {
+    return (a >> 30) == 3;
+}
+bool floorAny(uint32_t) {
+    return true;
+}
+bool floorFIH(uint32_t a) {
+    return fieldValue(a) != 2;
+}
 
 bool excepted(const ClipInfo* ci, const GObj* gop, int j, const void* rec) {
     return ci->exceptCol.col == rec && ci->exceptCol.obj.gObj == gop && ci->exceptCol.obj.matID == j;
@@ -83,22 +103,48 @@ template <bool (*Filter)(uint32_t), int Reverse, bool Except> int testFloors(Cli
     return hit;
 }
 
-int _clipWDebug(ClipInfo* ci, GObj* g, int j) { return testWalls<wallAny, 0, 1, false>(ci, g, j); }
-int _clipW(ClipInfo* ci, GObj* g, int j) { return testWalls<wallPlain, 0, 1, false>(ci, g, j); }
-int _clipWR(ClipInfo* ci, GObj* g, int j) { return testWalls<wallPlain, 1, 1, false>(ci, g, j); }
-int _clipWField(ClipInfo* ci, GObj* g, int j) { return testWalls<wallField, 0, 1, false>(ci, g, j); }
-int _clipWE(ClipInfo* ci, GObj* g, int j) { return testWalls<wallPlain, 0, 0, true>(ci, g, j); }
-int _clipWEField(ClipInfo* ci, GObj* g, int j) { return testWalls<wallField, 0, 0, true>(ci, g, j); }
-int _clipWWaveForce(ClipInfo* ci, GObj* g, int j) { return testWalls<wallWaveForce, 0, 1, false>(ci, g, j); }
+int _clipWDebug(ClipInfo* ci, GObj* g, int j) {
+    return testWalls<wallAny, 0, 1, false>(ci, g, j);
+}
+int _clipW(ClipInfo* ci, GObj* g, int j) {
+    return testWalls<wallPlain, 0, 1, false>(ci, g, j);
+}
+int _clipWR(ClipInfo* ci, GObj* g, int j) {
+    return testWalls<wallPlain, 1, 1, false>(ci, g, j);
+}
+int _clipWField(ClipInfo* ci, GObj* g, int j) {
+    return testWalls<wallField, 0, 1, false>(ci, g, j);
+}
+int _clipWE(ClipInfo* ci, GObj* g, int j) {
+    return testWalls<wallPlain, 0, 0, true>(ci, g, j);
+}
+int _clipWEField(ClipInfo* ci, GObj* g, int j) {
+    return testWalls<wallField, 0, 0, true>(ci, g, j);
+}
+int _clipWWaveForce(ClipInfo* ci, GObj* g, int j) {
+    return testWalls<wallWaveForce, 0, 1, false>(ci, g, j);
+}
 int _clipWDitchHangWalkStop(ClipInfo* ci, GObj* g, int j) {
     return testWalls<wallHangWalkStop, 0, 1, false>(ci, g, j);
 }
-int _clipWBoxStop(ClipInfo* ci, GObj* g, int j) { return testWalls<wallBoxStop, 0, 1, false>(ci, g, j); }
-int _clipWAdjustPos(ClipInfo* ci, GObj* g, int j) { return testWalls<wallAdjustPos, 0, 1, false>(ci, g, j); }
-int _clipF(ClipInfo* ci, GObj* g, int j) { return testFloors<floorAny, 0, false>(ci, g, j); }
-int _clipFE(ClipInfo* ci, GObj* g, int j) { return testFloors<floorAny, 0, true>(ci, g, j); }
-int _clipFR(ClipInfo* ci, GObj* g, int j) { return testFloors<floorAny, 1, false>(ci, g, j); }
-int _clipFIH(ClipInfo* ci, GObj* g, int j) { return testFloors<floorFIH, 0, false>(ci, g, j); }
+int _clipWBoxStop(ClipInfo* ci, GObj* g, int j) {
+    return testWalls<wallBoxStop, 0, 1, false>(ci, g, j);
+}
+int _clipWAdjustPos(ClipInfo* ci, GObj* g, int j) {
+    return testWalls<wallAdjustPos, 0, 1, false>(ci, g, j);
+}
+int _clipF(ClipInfo* ci, GObj* g, int j) {
+    return testFloors<floorAny, 0, false>(ci, g, j);
+}
+int _clipFE(ClipInfo* ci, GObj* g, int j) {
+    return testFloors<floorAny, 0, true>(ci, g, j);
+}
+int _clipFR(ClipInfo* ci, GObj* g, int j) {
+    return testFloors<floorAny, 1, false>(ci, g, j);
+}
+int _clipFIH(ClipInfo* ci, GObj* g, int j) {
+    return testFloors<floorFIH, 0, false>(ci, g, j);
+}
 
 void copy4(quvZoq0FVECTOR out, const quvZoq0FVECTOR v) {
     for (int i = 0; i < 4; i++) out[i] = v[i];
@@ -140,12 +186,15 @@ void listCell(int cx, int cz) {
 } // namespace
 
 const ClipFuncType clipFuncTypeList[CLIPMODE_MAX] = {
-    {1, 0, 0, _clipWDebug},  {1, 0, 0, _clipW},       {1, 0, 0, _clipWR},
-    {1, 0, 0, _clipWField},  {1, 1, 0, _clipWE},      {1, 1, 0, _clipWEField},
-    {1, 0, 0, _clipWWaveForce}, {1, 0, 0, _clipWDitchHangWalkStop}, {1, 0, 1, _clipW},
-    {1, 0, 1, _clipWField},  {1, 0, 0, _clipWBoxStop}, {1, 0, 0, _clipWAdjustPos},
-    {0, 0, 0, _clipF},       {0, 1, 0, _clipFE},      {0, 0, 0, _clipFR},
-    {0, 0, 0, _clipFIH},     {0, 0, 1, _clipF},
+    {1, 0, 0, _clipWDebug},     {1, 0, 0, _clipW},
+    {1, 0, 0, _clipWR},         {1, 0, 0, _clipWField},
+    {1, 1, 0, _clipWE},         {1, 1, 0, _clipWEField},
+    {1, 0, 0, _clipWWaveForce}, {1, 0, 0, _clipWDitchHangWalkStop},
+    {1, 0, 1, _clipW},          {1, 0, 1, _clipWField},
+    {1, 0, 0, _clipWBoxStop},   {1, 0, 0, _clipWAdjustPos},
+    {0, 0, 0, _clipF},          {0, 1, 0, _clipFE},
+    {0, 0, 0, _clipFR},         {0, 0, 0, _clipFIH},
+    {0, 0, 1, _clipF},
 };
 
 void MakeCollisionDependGObjList() {
@@ -175,9 +224,10 @@ void makeCollisionBlockTable(ClipInfo* cinfo) {
     if (dx == 0 && dz == 0) return listCell(cx, cz);
     const int32_t sx = dx > 0 ? 1 : -1, sz = dz > 0 ? 1 : dz < 0 ? -1 : 0;
     const int32_t ncx = std::abs((bx >> 9) - cx), ncz = std::abs((bz >> 9) - cz);
-    int64_t e = (int64_t(sx) * sz *
-                 (int64_t(dz) * (512 * int64_t(cx) - ax + 256) - int64_t(dx) * (512 * int64_t(cz) - az + 256))) >>
-                8;
+    int64_t e =
+        (int64_t(sx) * sz *
+         (int64_t(dz) * (512 * int64_t(cx) - ax + 256) - int64_t(dx) * (512 * int64_t(cz) - az + 256))) >>
+        8;
     const bool xMajor = std::abs(dx) >= std::abs(dz);
     const int64_t major = xMajor ? std::abs(dx) : std::abs(dz), minor = xMajor ? std::abs(dz) : std::abs(dx);
     const int32_t n = xMajor ? ncx : ncz;
@@ -394,7 +444,9 @@ const WallCollision* ClipWallVector(const quvZoq0FVECTOR src, const quvZoq0FVECT
     return ci.wcl;
 }
 
-void SetClipCheckCallBackFunc(ClipCheckFunc func) { clipCheckCallBack = func; }
+void SetClipCheckCallBackFunc(ClipCheckFunc func) {
+    clipCheckCallBack = func;
+}
 
 void GetReflectionElement(ClipInfo* ci, float hRatio, float vRatio) {
     const float* N = ci->plane.v;
@@ -443,14 +495,30 @@ int PositionOfExit(float* pos, int exit_attr) {
     return 0;
 }
 
-int ClipW_Debug(ClipInfo* ci) { return _ClipWall(ci, CLIPMODE_W_DEBUG); }
-int ClipW(ClipInfo* ci) { return _ClipWall(ci, CLIPMODE_W); }
-int ClipWR(ClipInfo* ci) { return _ClipWall(ci, CLIPMODE_WR); }
-int ClipW_Field(ClipInfo* ci) { return _ClipWall(ci, CLIPMODE_W_FIELD); }
-int ClipWE(ClipInfo* ci) { return _ClipWall(ci, CLIPMODE_WE); }
-int ClipWE_Field(ClipInfo* ci) { return _ClipWall(ci, CLIPMODE_WE_FIELD); }
-int ClipW_WaveForce(ClipInfo* ci) { return _ClipWall(ci, CLIPMODE_W_WAVEFORCE); }
-int ClipW_FuchiHangWalkStop(ClipInfo* ci) { return _ClipWall(ci, CLIPMODE_W_FUCHIHANGWALKSTOP); }
+int ClipW_Debug(ClipInfo* ci) {
+    return _ClipWall(ci, CLIPMODE_W_DEBUG);
+}
+int ClipW(ClipInfo* ci) {
+    return _ClipWall(ci, CLIPMODE_W);
+}
+int ClipWR(ClipInfo* ci) {
+    return _ClipWall(ci, CLIPMODE_WR);
+}
+int ClipW_Field(ClipInfo* ci) {
+    return _ClipWall(ci, CLIPMODE_W_FIELD);
+}
+int ClipWE(ClipInfo* ci) {
+    return _ClipWall(ci, CLIPMODE_WE);
+}
+int ClipWE_Field(ClipInfo* ci) {
+    return _ClipWall(ci, CLIPMODE_WE_FIELD);
+}
+int ClipW_WaveForce(ClipInfo* ci) {
+    return _ClipWall(ci, CLIPMODE_W_WAVEFORCE);
+}
+int ClipW_FuchiHangWalkStop(ClipInfo* ci) {
+    return _ClipWall(ci, CLIPMODE_W_FUCHIHANGWALKSTOP);
+}
 int ClipW_CallBack(ClipInfo* ci, ClipCheckFunc func) {
     SetClipCheckCallBackFunc(func);
     return _ClipWall(ci, CLIPMODE_W_CALLBACK);
@@ -459,12 +527,24 @@ int ClipW_Field_CallBack(ClipInfo* ci, ClipCheckFunc func) {
     SetClipCheckCallBackFunc(func);
     return _ClipWall(ci, CLIPMODE_W_FIELD_CALLBACK);
 }
-int ClipW_BoxStop(ClipInfo* ci) { return _ClipWall(ci, CLIPMODE_W_BOXSTOP); }
-int ClipW_AdjustPos(ClipInfo* ci) { return _ClipWall(ci, CLIPMODE_W_ADJUSTPOS); }
-int ClipF(ClipInfo* ci) { return _ClipFloor(ci, CLIPMODE_F); }
-int ClipFE(ClipInfo* ci) { return _ClipFloor(ci, CLIPMODE_FE); }
-int ClipFR(ClipInfo* ci) { return _ClipFloor(ci, CLIPMODE_FR); }
-int ClipFIH(ClipInfo* ci) { return _ClipFloor(ci, CLIPMODE_FIH); }
+int ClipW_BoxStop(ClipInfo* ci) {
+    return _ClipWall(ci, CLIPMODE_W_BOXSTOP);
+}
+int ClipW_AdjustPos(ClipInfo* ci) {
+    return _ClipWall(ci, CLIPMODE_W_ADJUSTPOS);
+}
+int ClipF(ClipInfo* ci) {
+    return _ClipFloor(ci, CLIPMODE_F);
+}
+int ClipFE(ClipInfo* ci) {
+    return _ClipFloor(ci, CLIPMODE_FE);
+}
+int ClipFR(ClipInfo* ci) {
+    return _ClipFloor(ci, CLIPMODE_FR);
+}
+int ClipFIH(ClipInfo* ci) {
+    return _ClipFloor(ci, CLIPMODE_FIH);
+}
 int ClipF_CallBack(ClipInfo* ci, ClipCheckFunc func) {
     SetClipCheckCallBackFunc(func);
     return _ClipFloor(ci, CLIPMODE_F_CALLBACK);

@@ -19,7 +19,9 @@ template <typename T> T readAt(const uint8_t* b, size_t at) {
     return v;
 }
 
-bool blockInside(uint64_t at, uint64_t bytes, size_t size) { return at <= size && bytes <= size - at; }
+bool blockInside(uint64_t at, uint64_t bytes, size_t size) {
+    return at <= size && bytes <= size - at;
+}
 
 // Length (entries before the end mark) of the list at `at`, -1 when it runs out of the member
 // or names a record past `count`.
@@ -32,7 +34,9 @@ int64_t listLength(const uint8_t* b, size_t size, uint32_t at, int32_t count) {
     }
 }
 
-size_t alignUp(size_t n) { return (n + 15) & ~size_t(15); }
+size_t alignUp(size_t n) {
+    return (n + 15) & ~size_t(15);
+}
 
 } // namespace
 

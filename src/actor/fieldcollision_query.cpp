@@ -41,13 +41,19 @@ void applyXYZW(quvZoq0FVECTOR out, const quvZoq0FMATRIX m, const quvZoq0FVECTOR 
     quvZoq0ApplyMatrix(out, m, v);
 }
 
-const DObj* dobjOf(const ObjectPointer* op) { return op && op->gObj ? op->gObj->d.dobj : nullptr; }
+const DObj* dobjOf(const ObjectPointer* op) {
+    return op && op->gObj ? op->gObj->d.dobj : nullptr;
+}
 
 } // namespace
 
-void SetSimplePlane(SimplePlane* plane, float a, float b, float c, float d) { plane->param = {a, b, c, d}; }
+void SetSimplePlane(SimplePlane* plane, float a, float b, float c, float d) {
+    plane->param = {a, b, c, d};
+}
 
-float GetDistanceFromPlane(const SimplePlane* plane, const quvZoq0FVECTOR pos) { return dist(plane, pos); }
+float GetDistanceFromPlane(const SimplePlane* plane, const quvZoq0FVECTOR pos) {
+    return dist(plane, pos);
+}
 
 float GetYProjectionOfPlane(const SimplePlane* plane, const quvZoq0FVECTOR pos) {
     const SimplePlaneParam& p = plane->param;
@@ -116,8 +122,12 @@ void GetOrientOfWall(quvZoq0FVECTOR ori, const WallCollision* wcl, const ObjectP
         quvZoq0CopyVector(ori, n);
 }
 
-uint32_t GetWallAttribute(const ClipInfo* ci) { return ci->wcl ? ci->attrib : 0; }
-uint32_t GetFloorAttribute(const ClipInfo* ci) { return ci->fcl ? ci->attrib : 0; }
+uint32_t GetWallAttribute(const ClipInfo* ci) {
+    return ci->wcl ? ci->attrib : 0;
+}
+uint32_t GetFloorAttribute(const ClipInfo* ci) {
+    return ci->fcl ? ci->attrib : 0;
+}
 
 int CompareAttribute(uint32_t collision_attr, uint32_t specified_attr) {
     if ((collision_attr & specified_attr) == 0) return 0;
@@ -257,7 +267,8 @@ void DrawGObjWallCollision(GObj* gop, int zpos) {
             for (int i = 0; i < 4; i++) toWorld(p[i], m, w.v[i]);
             const int order[5] = {0, 1, 3, 2, 0};
             for (int pass = 0; pass < 2; pass++)
-                for (int i = 0; i < 4; i++) line(p[order[i]], p[order[i + 1]], kCol[c][pass], pass ? -1 : zpos);
+                for (int i = 0; i < 4; i++)
+                    line(p[order[i]], p[order[i + 1]], kCol[c][pass], pass ? -1 : zpos);
         }
     });
     endWorldLines();
@@ -273,7 +284,8 @@ void DrawGObjFloorCollision(GObj* gop, int zpos) {
             quvZoq0FVECTOR p[4];
             for (int i = 0; i < nv; i++) toWorld(p[i], m, f.v[i]);
             for (int pass = 0; pass < 2; pass++)
-                for (int i = 0; i < nv; i++) line(p[i], p[(i + 1) % nv], pass ? over : front, pass ? -1 : zpos);
+                for (int i = 0; i < nv; i++)
+                    line(p[i], p[(i + 1) % nv], pass ? over : front, pass ? -1 : zpos);
         }
     });
     endWorldLines();
@@ -322,4 +334,6 @@ void DispCollisionPC() {
     debug_Printf(x, y + 24, 0xffffff00, "FR:%4d %2d", pc_ClipFloorR, call_FloorR);
 }
 
-void DBG_VECTOR(const quvZoq0FVECTOR v) { silentPrintf("%8f %8f %8f", v[0], v[1], v[2]); }
+void DBG_VECTOR(const quvZoq0FVECTOR v) {
+    silentPrintf("%8f %8f %8f", v[0], v[1], v[2]);
+}

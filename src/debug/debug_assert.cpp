@@ -36,8 +36,8 @@ DebugStopMode stopMode = DEBUG_STOP_EXIT;
         if (msg) std::printf("%s\n", msg);
         if (stopMode == DEBUG_STOP_EXIT) {
             // Runs that end here leave the report on stderr too.
-            std::fprintf(stderr, "ASSERT FROM FILE:\"%s\" LINE:%d\n%s%s", file ? file : "", line, msg ? msg : "",
-                         msg ? "\n" : "");
+            std::fprintf(stderr, "ASSERT FROM FILE:\"%s\" LINE:%d\n%s%s", file ? file : "", line,
+                         msg ? msg : "", msg ? "\n" : "");
         }
     }
     stop();
@@ -45,11 +45,17 @@ DebugStopMode stopMode = DEBUG_STOP_EXIT;
 
 } // namespace
 
-void debug_SetStopMode(DebugStopMode mode) { stopMode = mode; }
+void debug_SetStopMode(DebugStopMode mode) {
+    stopMode = mode;
+}
 
-void debug_assert(const char* file, int line) { report(file, line, nullptr); }
+void debug_assert(const char* file, int line) {
+    report(file, line, nullptr);
+}
 
-void debug_assertMessage(const char* file, int line, const char* msg) { report(file, line, msg); }
+void debug_assertMessage(const char* file, int line, const char* msg) {
+    report(file, line, msg);
+}
 
 void debug_Assert(const char* fmt, ...) {
     char buf[1024];

@@ -1,6 +1,5 @@
 #include "src/debug/debug_print.hpp"
 
-
 #include <cstdarg>
 #include <cstdio>
 

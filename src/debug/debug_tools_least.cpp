@@ -11,4 +11,6 @@ namespace {
 void debug_DispBar() {}
 } // namespace
 
-void debugRegisterRenderHooks() { renderHooks.dispBar = debug_DispBar; }
+void debugRegisterRenderHooks() {
+    renderHooks.dispBar = debug_DispBar;
+}

@@ -34,7 +34,9 @@ void addBar(const char* name, uint32_t rgba, const char* filename, int line) {
 
 } // namespace
 
-int debug_TryToGetStartStage() { return -1; }
+int debug_TryToGetStartStage() {
+    return -1;
+}
 
 void debug_VariableInit() {
     debug_frame = 15;
@@ -53,4 +55,6 @@ void debug_SetBar2(const char* name, uint32_t rgba, const char* filename, int li
     addBar(name, rgba, filename, line);
 }
 
-void debug_ResetBar() { bar_counter = 0; }
+void debug_ResetBar() {
+    bar_counter = 0;
+}

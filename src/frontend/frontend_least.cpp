@@ -12,7 +12,9 @@ void lt_switch_layout(int layout) {
     lt_current_layout = layout;
 }
 // Without the screen table every stage starts straight in play, and play runs object list 0.
-void init_layout_texture(int) { isysGObjActiveLink(0, 1); }
+void init_layout_texture(int) {
+    isysGObjActiveLink(0, 1);
+}
 void exec_layout_texture() {}
 void kanbanInit(int) {}
 void kanbanBootInit() {}
@@ -21,7 +23,9 @@ void kanbanBootMain() {}
 void kanbanExec() {}
 void staffRollMain() {}
 
-void frontendRegisterRenderHooks() { renderHooks.staffRollMain = staffRollMain; }
+void frontendRegisterRenderHooks() {
+    renderHooks.staffRollMain = staffRollMain;
+}
 
 namespace {
 

@@ -38,7 +38,6 @@ uint8_t readDummyBuff[1024];
 constexpr int32_t readDummyBuffSize = sizeof readDummyBuff;
 constexpr uint32_t kRingReadMin = 32768;
 
-
 uint32_t sectorsOf(uint32_t size) {
     return size ? (size - 1) / kCdSectorSize + 1 : 0;
 }

@@ -46,24 +46,40 @@ const char kFreed1[16] = " free memory1  ";
 const char kFreed2[16] = " free memory2  ";
 const char kDeleted[16] = " del partition ";
 
-void setMagic(char* m, const char (&text)[16]) { std::memcpy(m, text, 16); }
-bool isMagic(const char* m, const char (&text)[16]) { return std::memcmp(m, text, 16) == 0; }
+void setMagic(char* m, const char (&text)[16]) {
+    std::memcpy(m, text, 16);
+}
+bool isMagic(const char* m, const char (&text)[16]) {
+    return std::memcmp(m, text, 16) == 0;
+}
 
 // Headers are never at address 0, so these do not test for it.
-IOSMallocPtn* P(uint32_t a) { return reinterpret_cast<IOSMallocPtn*>(mainMemBase() + a); }
-IOSMallocMemory* B(uint32_t a) { return reinterpret_cast<IOSMallocMemory*>(mainMemBase() + a); }
-uint32_t A(const void* p) { return mainMemAddr(p); }
-char* data(IOSMallocMemory* b) { return reinterpret_cast<char*>(b) + sizeof(IOSMallocMemory); }
+IOSMallocPtn* P(uint32_t a) {
+    return reinterpret_cast<IOSMallocPtn*>(mainMemBase() + a);
+}
+IOSMallocMemory* B(uint32_t a) {
+    return reinterpret_cast<IOSMallocMemory*>(mainMemBase() + a);
+}
+uint32_t A(const void* p) {
+    return mainMemAddr(p);
+}
+char* data(IOSMallocMemory* b) {
+    return reinterpret_cast<char*>(b) + sizeof(IOSMallocMemory);
+}
 
 // Shared by every partition: the allocator is not re-entrant.
 bool mallocBusy;
 const char* busyFile;
 int busyLine;
 
-[[noreturn]] void fatal(const char* file, int line, const char* msg) { debug_assertMessage(file, line, msg); }
+[[noreturn]] void fatal(const char* file, int line, const char* msg) {
+    debug_assertMessage(file, line, msg);
+}
 
 // Quadwords a block of `size` data bytes takes with its header (and guard zone).
-int32_t blockQw(uint32_t size) { return int32_t((((size + 15) & ~15u) + 64 + kIosMallocGuardBytes) / 16); }
+int32_t blockQw(uint32_t size) {
+    return int32_t((((size + 15) & ~15u) + 64 + kIosMallocGuardBytes) / 16);
+}
 
 #ifdef QR_ARENA_GUARD
 // Everything of the block's data area behind its first `size` bytes is out of bounds.
@@ -71,7 +87,9 @@ void guardBlock(char* data, uint32_t areaBytes, uint32_t size) {
     ASAN_POISON_MEMORY_REGION(data, areaBytes);
     ASAN_UNPOISON_MEMORY_REGION(data, size);
 }
-void unguard(const void* p, uint32_t bytes) { ASAN_UNPOISON_MEMORY_REGION(p, bytes); }
+void unguard(const void* p, uint32_t bytes) {
+    ASAN_UNPOISON_MEMORY_REGION(p, bytes);
+}
 #else
 void guardBlock(char*, uint32_t, uint32_t) {}
 void unguard(const void*, uint32_t) {}
@@ -82,7 +100,9 @@ bool validPtn(const IOSMallocPtn* p) {
 }
 
 // A block header address is plausible when the whole header lies in main memory.
-bool headerInMemory(uint32_t a) { return a >= 16 && a <= kMainMemSize - sizeof(IOSMallocMemory); }
+bool headerInMemory(uint32_t a) {
+    return a >= 16 && a <= kMainMemSize - sizeof(IOSMallocMemory);
+}
 
 IOSMallocPtn* makePartition(uint32_t s, uint32_t e) {
     if (e < s || e - s < 160) return nullptr;
@@ -142,8 +162,10 @@ void writeCalledBy(IOSMallocMemory* b, const char* file, int line) {
 }
 
 void unlinkFree(IOSMallocPtn* p, IOSMallocMemory* b) {
-    if (b->prev_free) B(b->prev_free)->next_free = b->next_free;
-    else p->next_free = b->next_free;
+    if (b->prev_free)
+        B(b->prev_free)->next_free = b->next_free;
+    else
+        p->next_free = b->next_free;
     if (b->next_free) B(b->next_free)->prev_free = b->prev_free;
     b->prev_free = b->next_free = 0;
 }
@@ -159,8 +181,10 @@ void pushFreeHead(IOSMallocPtn* p, IOSMallocMemory* b) {
 void replaceFree(IOSMallocPtn* p, IOSMallocMemory* old, IOSMallocMemory* nb) {
     nb->prev_free = old->prev_free;
     nb->next_free = old->next_free;
-    if (old->prev_free) B(old->prev_free)->next_free = A(nb);
-    else p->next_free = A(nb);
+    if (old->prev_free)
+        B(old->prev_free)->next_free = A(nb);
+    else
+        p->next_free = A(nb);
     if (old->next_free) B(old->next_free)->prev_free = A(nb);
 }
 
@@ -387,8 +411,9 @@ void* iosMallocAlignDebug(IOSMallocPtn* ptn, int size, int align, const char* fi
         void* p = iosMallocDebug(ptn, size, file, line);
         if (!p && kLater) {
             char msg[256];
-            std::snprintf(msg, sizeof msg, "MALLOC: NO EMEMORY FOR PARTITION \"%s\"\nSIZE %d BYTES (%1.1fM)\n",
-                          ptn->name, size, double(size) / (1024.0 * 1024.0));
+            std::snprintf(msg, sizeof msg,
+                          "MALLOC: NO EMEMORY FOR PARTITION \"%s\"\nSIZE %d BYTES (%1.1fM)\n", ptn->name,
+                          size, double(size) / (1024.0 * 1024.0));
             fatal(file, line, msg);
         }
         return p;
@@ -423,16 +448,19 @@ void* iosFree(void* ptr) {
     char m0[17], m1[17], m2[17];
     if (!mainMemContains(b, sizeof *b) || !isMagic(b->magic, kAllocMagic)) {
         char msg[256];
-        uint32_t pa = mainMemContains(b, sizeof *b) ? b->prev : 0, na = mainMemContains(b, sizeof *b) ? b->next : 0;
+        uint32_t pa = mainMemContains(b, sizeof *b) ? b->prev : 0,
+                 na = mainMemContains(b, sizeof *b) ? b->next : 0;
         std::snprintf(msg, sizeof msg, "IOSFREE():\n\tPREV MAGIC: %s\n\t CUR MAGIC: %s\n\tNEXT MAGIC: %s\n",
-                      magicText(pa, m0), magicText(mainMemContains(b, sizeof *b) ? A(b) : 0, m1), magicText(na, m2));
+                      magicText(pa, m0), magicText(mainMemContains(b, sizeof *b) ? A(b) : 0, m1),
+                      magicText(na, m2));
         fatal("ios/memory", __LINE__, msg);
     }
     IOSMallocPtn* p = P(b->parent_ptn);
     if (!b->next || !headerInMemory(b->next)) fatal("ios/memory", __LINE__, "IOSFREE(): ALLOC NULL\n");
     IOSMallocMemory* nx = B(b->next);
     bool nextFree = isMagic(nx->magic, kFreeMagic);
-    if (!nextFree && !isMagic(nx->magic, kAllocMagic)) fatal("ios/memory", __LINE__, "IOSFREE(): MEMORY LINK MISS\n");
+    if (!nextFree && !isMagic(nx->magic, kAllocMagic))
+        fatal("ios/memory", __LINE__, "IOSFREE(): MEMORY LINK MISS\n");
     IOSMallocMemory* pv = (b->prev && headerInMemory(b->prev)) ? B(b->prev) : nullptr;
     bool prevFree = pv && isMagic(pv->magic, kFreeMagic);
     if (pv && !prevFree && !isMagic(pv->magic, kAllocMagic)) fatal("ios/memory", __LINE__, "IOSFREE(): ??\n");
@@ -594,9 +622,11 @@ void init_mblock(MBlockList* list) {
 MBlockNode* new_mblock_node(uint32_t n) {
     MBlockNode* node;
     if (n > 8192) {
-        node = static_cast<MBlockNode*>(iosMallocDebug(ios_partition_inflate, sizeof(MBlockNode), QR_MODULE, __LINE__));
+        node = static_cast<MBlockNode*>(
+            iosMallocDebug(ios_partition_inflate, sizeof(MBlockNode), QR_MODULE, __LINE__));
         if (!node) return nullptr;
-        node->buffer = static_cast<uint8_t*>(iosMallocDebug(ios_partition_inflate, int(n), QR_MODULE, __LINE__));
+        node->buffer =
+            static_cast<uint8_t*>(iosMallocDebug(ios_partition_inflate, int(n), QR_MODULE, __LINE__));
         if (!node->buffer) {
             iosFree(node);
             return nullptr;
@@ -606,9 +636,11 @@ MBlockNode* new_mblock_node(uint32_t n) {
         node = free_mblock_list;
         free_mblock_list = node->next;
     } else {
-        node = static_cast<MBlockNode*>(iosMallocDebug(ios_partition_inflate, sizeof(MBlockNode), QR_MODULE, __LINE__));
+        node = static_cast<MBlockNode*>(
+            iosMallocDebug(ios_partition_inflate, sizeof(MBlockNode), QR_MODULE, __LINE__));
         if (!node) return nullptr;
-        node->buffer = static_cast<uint8_t*>(iosMallocDebug(ios_partition_inflate, 8192, QR_MODULE, __LINE__));
+        node->buffer =
+            static_cast<uint8_t*>(iosMallocDebug(ios_partition_inflate, 8192, QR_MODULE, __LINE__));
         if (!node->buffer) {
             iosFree(node);
             return nullptr;

@@ -53,8 +53,8 @@ enum MemPartitionId {
 };
 
 // Main-memory places of the root partition and its guard strings.
-inline constexpr uint32_t kRootStart = 0x780000;                     // 7.5 MiB
-inline constexpr uint32_t kRootEnd = 0x2000000 - 0x10000 - 16;       // exclusive
+inline constexpr uint32_t kRootStart = 0x780000;               // 7.5 MiB
+inline constexpr uint32_t kRootEnd = 0x2000000 - 0x10000 - 16; // exclusive
 inline constexpr uint32_t kGuardLow = kRootStart - 16;
 inline constexpr uint32_t kGuardHigh = kRootEnd;
 
@@ -104,8 +104,8 @@ void iosMallocCheckLeak2(void* load_addr, uint32_t offset);
 
 // Inspection (memory displays, tests).
 IOSMallocMemory* iosMallocBlockHeader(void* ptr);
-int iosMallocFreeBytes(IOSMallocPtn* ptn);    // sum of free data bytes
-int iosMallocLargestFree(IOSMallocPtn* ptn);  // largest free block's data bytes
+int iosMallocFreeBytes(IOSMallocPtn* ptn);   // sum of free data bytes
+int iosMallocLargestFree(IOSMallocPtn* ptn); // largest free block's data bytes
 // Whether an allocation of `size` bytes finds a block now: the free-space test before an
 // allocation whose size comes from a file.
 bool iosMallocFits(IOSMallocPtn* ptn, int64_t size);

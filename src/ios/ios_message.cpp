@@ -55,7 +55,9 @@ int signal_handler(int cause) {
 
 } // namespace
 
-void iosMsgInit() { std::memset(sema_alloc_table, 0, sizeof sema_alloc_table); }
+void iosMsgInit() {
+    std::memset(sema_alloc_table, 0, sizeof sema_alloc_table);
+}
 
 void iosMsgQueueCreate(IOSMsgQueue* mq, IOSMsg* msg, int count) {
     mq->index = 0;

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 namespace {
 
 // The most plain bytes a raw DEFLATE stream of `compressed` bytes can produce.
@@ -32,7 +31,8 @@ int iosPackFindExt(const char* name) {
 int32_t temp_loadfunc(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t, int32_t, int32_t,
                       int32_t segid) {
     // A member too large for the partition is read through the drop buffer instead.
-    void* block = size > 0 && iosMallocFits(ios_partition_tolv, size) ? iosMalloc(ios_partition_tolv, size) : nullptr;
+    void* block =
+        size > 0 && iosMallocFits(ios_partition_tolv, size) ? iosMalloc(ios_partition_tolv, size) : nullptr;
     iosCdvdHandlerRead(msg, block, size);
     std::printf("temp_loadfunc::%s  (size:%d)(segid=%d)\n", filename, size, segid);
     if (block) iosFree(block);

@@ -14,8 +14,6 @@ struct IOSCdvdMsg;
 using IOSPackLoader = int32_t (*)(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t linenumber,
                                   int32_t csvid, int32_t rowid, int32_t segid);
 
-
-
 struct InitFunc {
     char ext[32];
     IOSPackLoader funcname;

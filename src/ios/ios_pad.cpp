@@ -177,7 +177,9 @@ void controler_stable_check(IOSPadDev* d) {
             if (id == 0) break;
             int ext = quvPadInfoMode(d->port, d->slot, PAD_MODECUREXID, 0);
             if (ext >= 1) id = ext;
-            d->phase = id == PAD_TYPE_DIGITAL ? PAD_PHASE_DIGITAL : id == PAD_TYPE_ANALOG ? PAD_PHASE_ANALOG : PAD_PHASE_READY;
+            d->phase = id == PAD_TYPE_DIGITAL  ? PAD_PHASE_DIGITAL
+                       : id == PAD_TYPE_ANALOG ? PAD_PHASE_ANALOG
+                                               : PAD_PHASE_READY;
             break;
         }
         case PAD_PHASE_DIGITAL:
@@ -188,7 +190,8 @@ void controler_stable_check(IOSPadDev* d) {
             d->phase = PAD_PHASE_SET_ANALOG;
             [[fallthrough]];
         case PAD_PHASE_SET_ANALOG:
-            if (quvPadSetMainMode(d->port, d->slot, PAD_MMODE_DUALSHOCK, PAD_MMODE_LOCK) == 1) d->phase = PAD_PHASE_WAIT_ANALOG;
+            if (quvPadSetMainMode(d->port, d->slot, PAD_MMODE_DUALSHOCK, PAD_MMODE_LOCK) == 1)
+                d->phase = PAD_PHASE_WAIT_ANALOG;
             break;
         case PAD_PHASE_WAIT_ANALOG: {
             int r = quvPadGetReqState(d->port, d->slot);
@@ -198,7 +201,10 @@ void controler_stable_check(IOSPadDev* d) {
                 d->phase = PAD_PHASE_IDENTIFY;
             break;
         }
-        case PAD_PHASE_ANALOG: d->phase = quvPadInfoPressMode(d->port, d->slot) == 1 ? PAD_PHASE_ENTER_PRESS : PAD_PHASE_ACT_ALIGN; break;
+        case PAD_PHASE_ANALOG:
+            d->phase =
+                quvPadInfoPressMode(d->port, d->slot) == 1 ? PAD_PHASE_ENTER_PRESS : PAD_PHASE_ACT_ALIGN;
+            break;
         case PAD_PHASE_ENTER_PRESS:
             if (quvPadEnterPressMode(d->port, d->slot) == 1) d->phase = PAD_PHASE_WAIT_PRESS;
             break;

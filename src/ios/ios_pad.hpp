@@ -21,16 +21,16 @@ static_assert(sizeof(IOSPadPacket) == 32);
 // Phases of a controller's identification (the numbers are the ones the state machine keeps).
 enum : int32_t {
     PAD_PHASE_ERROR = -1,
-    PAD_PHASE_IDENTIFY = 0,      // wait for a stable controller and read its type
-    PAD_PHASE_DIGITAL = 40,      // digital: can it switch to analog?
-    PAD_PHASE_SET_ANALOG = 41,   // ask for the locked analog mode
-    PAD_PHASE_WAIT_ANALOG = 42,  // wait for that request
-    PAD_PHASE_ANALOG = 70,       // analog: does it have pressure mode?
-    PAD_PHASE_ENTER_PRESS = 71,  // ask for pressure mode
-    PAD_PHASE_WAIT_PRESS = 72,   // wait for that request
-    PAD_PHASE_ACT_ALIGN = 75,    // set up the actuators
-    PAD_PHASE_WAIT_ALIGN = 76,   // wait for that command
-    PAD_PHASE_READY = 99,        // identified: read it, watch for a change of type
+    PAD_PHASE_IDENTIFY = 0,     // wait for a stable controller and read its type
+    PAD_PHASE_DIGITAL = 40,     // digital: can it switch to analog?
+    PAD_PHASE_SET_ANALOG = 41,  // ask for the locked analog mode
+    PAD_PHASE_WAIT_ANALOG = 42, // wait for that request
+    PAD_PHASE_ANALOG = 70,      // analog: does it have pressure mode?
+    PAD_PHASE_ENTER_PRESS = 71, // ask for pressure mode
+    PAD_PHASE_WAIT_PRESS = 72,  // wait for that request
+    PAD_PHASE_ACT_ALIGN = 75,   // set up the actuators
+    PAD_PHASE_WAIT_ALIGN = 76,  // wait for that command
+    PAD_PHASE_READY = 99,       // identified: read it, watch for a change of type
 };
 
 struct IOSPadDev {

@@ -10,8 +10,6 @@
 
 #include <cstdint>
 
-
-
 // A loaded voice-set file; the table positions are byte offsets into Data, checked at set-up.
 struct SHOCK_VOICE_SET {
     const uint8_t* Data;

@@ -12,4 +12,6 @@ int32_t thisIsYourStartStage;
 int32_t demoResetFlag;
 int32_t gameLanguage = 2;
 
-int sysFrameRate() { return (60 - 10 * systemStatus.VSYNC_TIMING) / systemStatus.FRAME_STEP; }
+int sysFrameRate() {
+    return (60 - 10 * systemStatus.VSYNC_TIMING) / systemStatus.FRAME_STEP;
+}

@@ -35,7 +35,9 @@ IOSThread* self() {
     return (id > 0 && id < 256) ? thread_table[id] : nullptr;
 }
 
-IOSThread* orSelf(IOSThread* t) { return t ? t : self(); }
+IOSThread* orSelf(IOSThread* t) {
+    return t ? t : self();
+}
 
 void iosThreadDestroyMgr(void*) {
     iosMsgQueueCreate(&iosThreadDestroyMgrMsgQ, iosThreadDestroyMgrMsgBuf, 2);
@@ -114,18 +116,26 @@ void iosThreadMain(void* arg) {
     ChangeThreadPriority(TH_SELF, pri);
 }
 
-void iosThreadStart(IOSThread* t) { StartThread(t->th_id, t->arg); }
+void iosThreadStart(IOSThread* t) {
+    StartThread(t->th_id, t->arg);
+}
 
 void iosThreadStop(IOSThread* t) {
     if (!t) ExitThread();
     TerminateThread(t->th_id);
 }
 
-void iosThreadSleep() { SleepThread(); }
+void iosThreadSleep() {
+    SleepThread();
+}
 
-int iosThreadWakeup(IOSThread* t) { return t ? WakeupThread(t->th_id) : WakeupThread(TH_SELF); }
+int iosThreadWakeup(IOSThread* t) {
+    return t ? WakeupThread(t->th_id) : WakeupThread(TH_SELF);
+}
 
-int iosThreadCancelWakeup(IOSThread* t) { return CancelWakeupThread(t ? t->th_id : TH_SELF); }
+int iosThreadCancelWakeup(IOSThread* t) {
+    return CancelWakeupThread(t ? t->th_id : TH_SELF);
+}
 
 void iosThreadDestroy(IOSThread* t) {
     t = orSelf(t);
@@ -145,9 +155,13 @@ int iosThreadGetPri(IOSThread* t) {
     return t ? t->th_param.currentPriority : -1;
 }
 
-void iosThreadSuspend(IOSThread* t) { SuspendThread(t->th_id); }
+void iosThreadSuspend(IOSThread* t) {
+    SuspendThread(t->th_id);
+}
 
-void iosThreadResume(IOSThread* t) { ResumeThread(t->th_id); }
+void iosThreadResume(IOSThread* t) {
+    ResumeThread(t->th_id);
+}
 
 void iosThreadName(IOSThread* t, const char* name) {
     t = orSelf(t);
@@ -156,7 +170,9 @@ void iosThreadName(IOSThread* t, const char* name) {
     if (name) std::strncpy(t->name, name, 31);
 }
 
-IOSThread* iosGetIOSThreadFromId(int id) { return (id >= 0 && id < 256) ? thread_table[id] : nullptr; }
+IOSThread* iosGetIOSThreadFromId(int id) {
+    return (id >= 0 && id < 256) ? thread_table[id] : nullptr;
+}
 
 void iosThreadMessage(IOSMsg msg) {
     IOSThread* t = self();

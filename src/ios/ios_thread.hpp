@@ -34,7 +34,8 @@ extern int screen_offset_x, screen_offset_y;
 
 void iosThreadInit();
 void iosThreadCreate(IOSThread* t, int id, void (*entry)(void*), void* arg, void* sp, int sp_size, int pri);
-void iosThreadCreateS(IOSThread* t, int id, void (*entry)(void*), void* arg, IOSMallocPtn* mptn, int sp_size, int pri);
+void iosThreadCreateS(IOSThread* t, int id, void (*entry)(void*), void* arg, IOSMallocPtn* mptn, int sp_size,
+                      int pri);
 void iosThreadStart(IOSThread* t);
 void iosThreadStop(IOSThread* t);
 void iosThreadSleep();

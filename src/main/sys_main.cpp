@@ -54,7 +54,8 @@ int32_t bootThreadId;
 int32_t noStickTimeOut;
 void (*sysTestFrameHook)();
 
-IOSThread idleThread, schedulerThread, cdvdThread, stgmgrThread, mcThread, jimakuThread, sndThread, mainThread;
+IOSThread idleThread, schedulerThread, cdvdThread, stgmgrThread, mcThread, jimakuThread, sndThread,
+    mainThread;
 
 namespace {
 
@@ -99,7 +100,9 @@ int languageCode(unsigned v) {
 // Private pad of the demonstration time-out.
 IOSPad samplePad;
 
-void sampleReset() { noStickTimeOut = sysFrameRate() * DEMO_TIMEOUT_SECONDS; }
+void sampleReset() {
+    noStickTimeOut = sysFrameRate() * DEMO_TIMEOUT_SECONDS;
+}
 
 void moviePath() {
     if (!mpegInitDone || iosCdvdBackGroundMgrRunning) return;
@@ -138,7 +141,9 @@ void debugHold() {
     }
 }
 
-void bar(const char* name) { debug_SetBar(name, 0, QR_MODULE, __LINE__); }
+void bar(const char* name) {
+    debug_SetBar(name, 0, QR_MODULE, __LINE__);
+}
 
 } // namespace
 
@@ -159,7 +164,9 @@ int sysStartStage(int debugStage) {
 }
 
 namespace {
-void printTimers() { std::printf("frames: GlobalTimer %d vBlankCount %d\n", GlobalTimer, vBlankCount); }
+void printTimers() {
+    std::printf("frames: GlobalTimer %d vBlankCount %d\n", GlobalTimer, vBlankCount);
+}
 } // namespace
 
 int gameMain(int argc, char** argv) {
@@ -385,8 +392,10 @@ void sampleModeNoContTimeOutMain() {
     IOSPadStick s0{}, s1{};
     iosPadGetStick(&samplePad, &s0, 0, 2, 2, 0);
     iosPadGetStick(&samplePad, &s1, 1, 2, 2, 0);
-    if (samplePad.trigger || s0.d > 0.1f || s1.d > 0.1f) sampleReset();
-    else noStickTimeOut--;
+    if (samplePad.trigger || s0.d > 0.1f || s1.d > 0.1f)
+        sampleReset();
+    else
+        noStickTimeOut--;
 }
 
 void sampleModeExec() {

@@ -15,7 +15,6 @@ struct EAngle {
 
 inline constexpr int kMatrixDriveStackSize = 64;
 
-
 extern const quvZoq0FVECTOR ZeroVector;
 extern const quvZoq0FVECTOR ZeroPoint;
 extern const quvZoq0FVECTOR XUnitVector;

@@ -18,7 +18,7 @@ void ExecStreamMotionManager();
 void DeleteStreamMotionManager();
 void InitWindManager(int stage);
 void ExecWindManager();
-void GetRootPosition(GObj* gop, float* pos); // pos: 4 floats
+void GetRootPosition(GObj* gop, float* pos);             // pos: 4 floats
 void SetDirectRootPosition(GObj* gop, const float* pos); // pos: 4 floats
-void _GetMotionDirection(GObj* gop, float* dir);           // dir: 4 floats
-void GetRootMatrix(GObj* gop, float (*m)[4]);              // m: 4 x 4
+void _GetMotionDirection(GObj* gop, float* dir);         // dir: 4 floats
+void GetRootMatrix(GObj* gop, float (*m)[4]);            // m: 4 x 4

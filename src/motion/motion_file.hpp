@@ -26,9 +26,9 @@ struct ShapeAnime {
 };
 
 struct Motion {
-    int32_t nbFrames;          // at least 2
-    const uint8_t* rootPos;    // nbFrames MobRootPos
-    const uint8_t* formatID;   // nbNodes bytes
+    int32_t nbFrames;           // at least 2
+    const uint8_t* rootPos;     // nbFrames MobRootPos
+    const uint8_t* formatID;    // nbNodes bytes
     const MotionNode* nodeList; // nbNodes entries
     int32_t nbNodes;
     const ShapeAnime* shapeAnime; // null without a shape animation

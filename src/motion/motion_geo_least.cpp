@@ -123,7 +123,8 @@ constinit const MotionStreamParam initialMotionStreamParam{0, {0.0f, 0.0f, 0.0f,
 void InitMotionGeoInfo(MotionGeoInfo* geo, float px, float py, float pz, float rx, float ry, float rz) {
     *geo = initialMotionGeoInfo;
     set4(geo->rootPos, px, py, pz, 1.0f);
-    for (float* p : {geo->lastRootPos, geo->rootPositionReserver, geo->lastRootGlobalPos, geo->lastNodeGlobalPos})
+    for (float* p :
+         {geo->lastRootPos, geo->rootPositionReserver, geo->lastRootGlobalPos, geo->lastNodeGlobalPos})
         std::memcpy(p, geo->rootPos, sizeof geo->rootPos);
     SetIdentityQuaternion(geo->rootQ);
     RotQuaternionY(geo->rootQ, -toAngle(ry));
@@ -169,7 +170,8 @@ void GetRootPositionByDObj(float out[4], const DObj* d) {
 void LocalizeGeometry(GObj* gop, ObjectPointer parent) {
     DObj* d = gop->d.dobj;
     if (d->parent.gObj)
-        debug_Assert("Fatal error! Geometry localize function called with GObj\n    that already have parent.\nExit...\n");
+        debug_Assert("Fatal error! Geometry localize function called with GObj\n    that already have "
+                     "parent.\nExit...\n");
     NodeMatrix pm = nodeMatrix(parent);
     if (!pm) return;
     MotionGeoInfo& g = d->animation.geoInfo;
@@ -224,7 +226,8 @@ void UpdateRootMatrix(GObj* gop) {
 }
 
 void GetInitialInverseMatrixByDObj(float (*out)[4][4], const DObj* d) {
-    restPose(d, InitialMatrix, [out](int k, const float m[4][4]) { MatrixDrive_SetTransposeMatrix(out[k], m); });
+    restPose(d, InitialMatrix,
+             [out](int k, const float m[4][4]) { MatrixDrive_SetTransposeMatrix(out[k], m); });
 }
 
 void GetInitialSkeltonMatrixByDObj(DObj* d) {

@@ -20,7 +20,6 @@ template <typename T> T rd(const uint8_t* p) {
     return v;
 }
 
-
 void setRot(MotionRotElem& d, int c, int8_t wFlag, float x, float y, float z, bool half) {
     float s = x * x + y * y + z * z;
     if (s > 1.0f) s = 1.0f;
@@ -62,7 +61,8 @@ void getMotionNode(MotionRotElem& dst, const Motion* motion, int node, int frame
         case MOB_FORMAT_F16_C: {
             const auto r = rd<MobRotF16C>(n.rec);
             if constexpr (kLater) return getS16MotRotElem(dst, MobRotF16{n.c[f], r.wFlag, r.x, r.y, r.z});
-            return setRot(dst, n.c[f], r.wFlag, mobHalfValue(r.x), mobHalfValue(r.y), mobHalfValue(r.z), true);
+            return setRot(dst, n.c[f], r.wFlag, mobHalfValue(r.x), mobHalfValue(r.y), mobHalfValue(r.z),
+                          true);
         }
         case MOB_FORMAT_F16_CZ: {
             const auto r = rd<MobRotF16CZ>(n.rec);
@@ -130,7 +130,8 @@ void getShapeGeometry(const Motion* motion, float frame, float* shapeBlendLevel,
         return;
     }
     if (n != nbShapes)
-        std::printf("シェイプモーションデータとターゲットの数が違います。\nモーション:%d ターゲット:%d\n", n, nbShapes);
+        std::printf("シェイプモーションデータとターゲットの数が違います。\nモーション:%d ターゲット:%d\n", n,
+                    nbShapes);
     for (int s = 0; s < n && s < nbShapes; s++) {
         const float level = value[s] * 0.01f;
         shapeBlendLevel[s] = std::fabs(level) > 0.0001f ? level : 0.0f;
@@ -205,8 +206,8 @@ void GetFloatingMotionRootPos(float* rootPos, const Motion* motion, float frame)
 }
 
 void GetBlendedMotion(MotionRotElem* dst, float* rootPos, const MotionRotElem* src1, const float* rp1,
-                      const MotionRotElem* src2, const float* rp2, float ratio, const uint8_t* blendlessNodeFlag,
-                      int nbNodes) {
+                      const MotionRotElem* src2, const float* rp2, float ratio,
+                      const uint8_t* blendlessNodeFlag, int nbNodes) {
     for (int n = 0; n < nbNodes; n++) {
         if (!blendlessNodeFlag || blendlessNodeFlag[n])
             copyElem(dst[n], src1[n]);
@@ -315,7 +316,8 @@ const Motion* loadedMotion(int id) {
 // A motion not loaded in this stage gives the rest pose.
 void sampleOrRest(MotionRotElem* dst, float* rootPos, int id, float frame, int nbNodes,
                   const uint8_t* blendlessNodeFlag, const Skelton* skelton) {
-    if (const Motion* m = loadedMotion(id)) return GetFloatingMotion(dst, rootPos, m, frame, nbNodes, blendlessNodeFlag, skelton);
+    if (const Motion* m = loadedMotion(id))
+        return GetFloatingMotion(dst, rootPos, m, frame, nbNodes, blendlessNodeFlag, skelton);
     InitMotionRotElem(dst, nbNodes);
     if (rootPos) rootPos[0] = rootPos[1] = rootPos[2] = 0.0f, rootPos[3] = 1.0f;
 }
@@ -348,7 +350,8 @@ void motionNodeBlend(const BlendMotionKind* table, int rows, int group, const ch
             continue;
         }
         if (b.blendMotion != inWork) {
-            sampleOrRest(work, nullptr, b.blendMotion, frame * b.playSpeed, nbNodes, blendlessNodeFlag, skelton);
+            sampleOrRest(work, nullptr, b.blendMotion, frame * b.playSpeed, nbNodes, blendlessNodeFlag,
+                         skelton);
             inWork = b.blendMotion;
         }
         const int node = motionFocusNode(skelton, nbNodes, b.blendNode);
@@ -367,8 +370,8 @@ namespace {
 
 constexpr int kLodNone[] = {-1};
 // Hands and fingers, eyes, eyelids and toe tips.
-constexpr int kLodGame[] = {6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 23, 24, 25, 26, 27,
-                            28, 29, 30, 31, 32, 33, 36, 37, 40, 41, 48, 52, -1};
+constexpr int kLodGame[] = {6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 23, 24, 25,
+                            26, 27, 28, 29, 30, 31, 32, 33, 36, 37, 40, 41, 48, 52, -1};
 constexpr auto kLodAll = [] {
     std::array<int, kSkeltonFocusLinks + 1> a{};
     for (int i = 0; i < kSkeltonFocusLinks; i++) a[size_t(i)] = i;
@@ -399,8 +402,8 @@ void SetLodLevel(const MotionLodTarget& t, int level) {
     if (level < 0 || level >= kLodLevels) return;
     SetMotionBlendlessNode(t, blendlessNode[level]);
     if (t.kindName)
-        std::printf("%s: \"\033[36m%s\033[m\"のLODが\"\033[36m%s\033[m\"に設定されました\n", QR_MODULE, t.kindName,
-                    lodName[level]);
+        std::printf("%s: \"\033[36m%s\033[m\"のLODが\"\033[36m%s\033[m\"に設定されました\n", QR_MODULE,
+                    t.kindName, lodName[level]);
     if constexpr (kLater)
         if (t.lodFunc) t.lodFunc(t.owner, level);
 }

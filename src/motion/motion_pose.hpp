@@ -34,8 +34,8 @@ void GetFloatingMotion(MotionRotElem* dst, float* rootPos, const Motion* motion,
 void GetFloatingMotionRootPos(float* rootPos, const Motion* motion, float frame);
 void GetMotionRootPos(float* rootPos, const Motion* motion, int frame);
 void GetBlendedMotion(MotionRotElem* dst, float* rootPos, const MotionRotElem* src1, const float* rp1,
-                      const MotionRotElem* src2, const float* rp2, float ratio, const uint8_t* blendlessNodeFlag,
-                      int nbNodes);
+                      const MotionRotElem* src2, const float* rp2, float ratio,
+                      const uint8_t* blendlessNodeFlag, int nbNodes);
 void GetBlendedMotionRootPos(float* dst, const float* src1, const float* src2, float ratio);
 void MakeMirrorMotion(MotionRotElem* dst, const Skelton* _skel);
 void CopyMotion(MotionRotElem* dst, const MotionRotElem* src, int nbNodes);
@@ -79,7 +79,7 @@ struct MotionLodTarget {
     uint8_t* blendlessNodeFlag; // null: the object is never interpolated
     const Skelton* skelton;
     int nbSkeltons;
-    const char* kindName; // null: no console line
+    const char* kindName;                    // null: no console line
     void (*lodFunc)(void* owner, int level); // later edition: the display object's callback
     void* owner;
 };

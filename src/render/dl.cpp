@@ -265,4 +265,3 @@ void dpk_CallPacket(uint8_t* head) {
     dl_OpenDma(DL_MODE_CALL, dl_Addr(head), 0);
     dl_CloseDma();
 }
-

@@ -99,4 +99,3 @@ uint32_t dpk_OverflowQwords();
 // Closes a packet that starts at head with its cnt tag (count = quadwords after it up to ptr),
 // appends the ret tag and calls it from the current list.
 void dpk_CallPacket(uint8_t* head);
-

@@ -27,7 +27,7 @@ constinit const DObj initialDObj = makeInitialDObj();
 void FreeDObj() {}
 
 const float vobj_cursor[][4] = {
-    {-10.0f, -75.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {10.0f, -75.0f, 0.0f, 0.0f},
+    {-10.0f, -75.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f},  {10.0f, -75.0f, 0.0f, 0.0f},
     {-10.0f, -75.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, -1.0f},
 };
 const float (*const vobj_table[VOBJ_MAX])[4] = {vobj_cursor};

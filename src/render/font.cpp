@@ -147,8 +147,8 @@ void font_Print(uint32_t col, const char* str, int align, RGBA tint, float x, fl
 void font_PrintCells(int x, int y, uint32_t col, const char* str, int pri) {
     if (!str || !*str) return;
     auto half = [](uint32_t v) { return (v + 1) / 2; };
-    if (!openFontPacket(pri,
-                        rastRGBAQ(half(col >> 24), half((col >> 16) & 255), half((col >> 8) & 255), 128, 1.0f)))
+    if (!openFontPacket(
+            pri, rastRGBAQ(half(col >> 24), half((col >> 16) & 255), half((col >> 8) & 255), 128, 1.0f)))
         return;
     int cx = x, cy = y;
     for (const char* s = str; *s; s++) {

@@ -11,7 +11,6 @@
 
 inline constexpr int kDebugCell = 8; // layout pixels per debug text cell
 
-
 // Texel corner of the cell of code c (codes 32 to 128; 128 is the debug font's button glyph).
 inline int font_CellU(int c) {
     return (c - 32) % kFontCellsPerRow * kFontCell;

@@ -147,46 +147,47 @@ void light_InitLight() {
 
 LightObject* light_AddLight(GObj* o, int n, int type) {
     switch (type) {
-    case LIGHT_FLAT:
-        if (FlatLights) {
-            std::printf("Flat Lights already exist.\n");
-            light_resetFlatLight();
+        case LIGHT_FLAT:
+            if (FlatLights) {
+                std::printf("Flat Lights already exist.\n");
+                light_resetFlatLight();
+                return nullptr;
+            }
+            for (int k = 0; k < 3; k++) {
+                LightObject* e = &objLightPararel[k];
+                *e = LightObject{};
+                e->lightType = LIGHT_FLAT;
+                loadFlat(e, k);
+                linkLight(e);
+                FlatLightID[k] = e;
+            }
+            FlatLights = 3;
             return nullptr;
-        }
-        for (int k = 0; k < 3; k++) {
-            LightObject* e = &objLightPararel[k];
-            *e = LightObject{};
-            e->lightType = LIGHT_FLAT;
-            loadFlat(e, k);
+        case LIGHT_OBJ: {
+            // A number past the table is no light, as 0 is.
+            if (n <= 0 || n >= 3 || !o || !o->d.dobj) return nullptr;
+            LightObject* e = newEntry(LIGHT_OBJ);
+            e->lightObj = o;
+            o->d.dobj->lightID = n;
+            LightParam& l = e->light;
+            set4(l.color, objectLight[n][0] / 256.0f, objectLight[n][1] / 256.0f, objectLight[n][2] / 256.0f,
+                 1.0f);
+            l.damp = objectLight[n][3] > 0.0f ? objectLight[n][3] : 1.0f;
+            l.effect = 1.0f;
+            l.shine = std::fabs(l.color[0] + l.color[1] + l.color[2]);
             linkLight(e);
-            FlatLightID[k] = e;
+            return e;
         }
-        FlatLights = 3;
-        return nullptr;
-    case LIGHT_OBJ: {
-        // A number past the table is no light, as 0 is.
-        if (n <= 0 || n >= 3 || !o || !o->d.dobj) return nullptr;
-        LightObject* e = newEntry(LIGHT_OBJ);
-        e->lightObj = o;
-        o->d.dobj->lightID = n;
-        LightParam& l = e->light;
-        set4(l.color, objectLight[n][0] / 256.0f, objectLight[n][1] / 256.0f, objectLight[n][2] / 256.0f, 1.0f);
-        l.damp = objectLight[n][3] > 0.0f ? objectLight[n][3] : 1.0f;
-        l.effect = 1.0f;
-        l.shine = std::fabs(l.color[0] + l.color[1] + l.color[2]);
-        linkLight(e);
-        return e;
-    }
-    case LIGHT_FIXED:
-    case LIGHT_FIXED_NS: {
-        LightObject* e = newEntry(int16_t(type));
-        e->light.damp = 32768.0f;
-        linkLight(e);
-        return e;
-    }
-    default:
-        std::printf("Added Light is illegal.\n");
-        debug_assertMessage(QR_MODULE, __LINE__, "Added Light is illegal.");
+        case LIGHT_FIXED:
+        case LIGHT_FIXED_NS: {
+            LightObject* e = newEntry(int16_t(type));
+            e->light.damp = 32768.0f;
+            linkLight(e);
+            return e;
+        }
+        default:
+            std::printf("Added Light is illegal.\n");
+            debug_assertMessage(QR_MODULE, __LINE__, "Added Light is illegal.");
     }
 }
 

@@ -115,7 +115,8 @@ void Draw2DLine(const int32_t a[4], const int32_t b[4], const int32_t col[4], in
     vertex(b, z);
 }
 
-void Draw2DLineG(const int32_t a[4], const int32_t colA[4], const int32_t b[4], const int32_t colB[4], int z) {
+void Draw2DLineG(const int32_t a[4], const int32_t colA[4], const int32_t b[4], const int32_t colB[4],
+                 int z) {
     tqx_SetRzReg(RAST_PRIM, kPrimLineG);
     tqx_SetRzReg(RAST_RGBAQ, rgbaq(colA));
     vertex(a, z);

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-inline constexpr uint32_t kPrimLine = 0x142;      // line strip, blending, texel coordinates
-inline constexpr uint32_t kPrimLineSeg = 0x189;   // line, Gouraud, anti-aliased
-inline constexpr uint32_t kPrimLineG = 0x18a;     // line strip, Gouraud, anti-aliased
+inline constexpr uint32_t kPrimLine = 0x142;    // line strip, blending, texel coordinates
+inline constexpr uint32_t kPrimLineSeg = 0x189; // line, Gouraud, anti-aliased
+inline constexpr uint32_t kPrimLineG = 0x18a;   // line strip, Gouraud, anti-aliased
 
 // Screen points of the line a-b in out0, out1: -1 when nothing is visible, 1 when out0 is b's
 // end (the ends came out swapped), else 0. Leaves the current matrix at VIEW_SCREEN.

@@ -115,9 +115,9 @@ int mc_SetMicroCode(int modelType, int lighting, int extraMap, int clipKind, int
 
 void reg_transMicroCode(const DObj* d, uint32_t listMask) {
     if (!d || !d->polygon) return;
-    int kind = d->polygon->cluster_num != 0         ? MC_KIND_CLUSTER
+    int kind = d->polygon->cluster_num != 0    ? MC_KIND_CLUSTER
                : d->light && d->light->id != 0 ? MC_KIND_NORMALL
-                                                  : MC_KIND_NORMALC;
+                                               : MC_KIND_NORMALC;
     mc_TransMicroCode(kind, listMask);
 }
 

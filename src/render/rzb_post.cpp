@@ -32,7 +32,8 @@ constexpr RECT kScr512{-4100, -4100, 8192, 8192}, kScr256{-2052, -2052, 4096, 40
 
 void texture(uint32_t block, int size) {
     int p = tex_GetTWTH(size);
-    tqx_SetRzReg(RAST_TEX0_1, rastTEX0(block, uint32_t(size) / 64, PSM_CT32, uint32_t(p), uint32_t(p), true, 0));
+    tqx_SetRzReg(RAST_TEX0_1,
+                 rastTEX0(block, uint32_t(size) / 64, PSM_CT32, uint32_t(p), uint32_t(p), true, 0));
 }
 
 void blurSprite(const RECT& scr, const RECT& tex, int blend) {

@@ -31,8 +31,12 @@ bool firstInit = true;
 int16_t vramBase[TEX_DL_NUM]; // later edition: image-area start per list, 0 = block 10240
 
 // Texture-cache flush after every upload.
-alignas(16) uint64_t flushPacket[6] = {
-    0, uint64_t(0x50000002u) << 32, rastTag(1, true, false, 0, RAST_FLG_PACKED, 1), RAST_AD, 1, RAST_TEXFLUSH};
+alignas(16) uint64_t flushPacket[6] = {0,
+                                       uint64_t(0x50000002u) << 32,
+                                       rastTag(1, true, false, 0, RAST_FLG_PACKED, 1),
+                                       RAST_AD,
+                                       1,
+                                       RAST_TEXFLUSH};
 
 void put32(uint8_t* p, uint32_t v) {
     std::memcpy(p, &v, 4);
@@ -235,7 +239,7 @@ int tex_loadImage(const uint8_t* packet, const TextureData& t, int index, int bl
     }
     tqx_StartPacketPri(dl_GetPri());
     tqx_SetRzReg(RAST_BITBLTBUF, uint64_t(uint32_t(block) & 0x3fff) << 32 | uint64_t(width & 63) << 48 |
-                                   uint64_t(format & 63) << 56);
+                                     uint64_t(format & 63) << 56);
     tqx_EndPacket();
     dl_OpenDma(DL_MODE_REF, dl_Addr(&t.texTrans[index], sizeof(TextureTransPacket)), 5);
     dl_CloseDma();
@@ -385,7 +389,8 @@ int tex_InitTexture(const char* texture_name, const void* buffer, int32_t size) 
         }
     }
     // Both lengths were checked above.
-    std::snprintf(e.texdat.texture_path, sizeof e.texdat.texture_path, "%.*s", kTexPathBytes - 1, texture_name);
+    std::snprintf(e.texdat.texture_path, sizeof e.texdat.texture_path, "%.*s", kTexPathBytes - 1,
+                  texture_name);
     std::snprintf(e.texdat.texture_name, sizeof e.texdat.texture_name, "%.*s", kTexNameBytes - 1, name);
     e.texdat.clut.address = nullptr;
     for (VramMap& v : e.texdat.image) v.address = nullptr;

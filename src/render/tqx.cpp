@@ -247,7 +247,7 @@ void tqx_SetAlpha(int pabe, int ap, int afix) {
     const int32_t* s = Alpha[ap];
     reg(RAST_PABE, pabe == 0 ? 1 : 0);
     reg(RAST_ALPHA_1, uint64_t(s[0]) | uint64_t(s[1]) << 2 | uint64_t(s[2]) << 4 | uint64_t(s[3]) << 6 |
-                        uint64_t(uint32_t(afix)) << 32);
+                          uint64_t(uint32_t(afix)) << 32);
 }
 
 void tqx_SetZTest(int sw) {
@@ -285,9 +285,9 @@ void tqx_SetDrawEnviroment(uint32_t tbp, uint32_t psm, int w, int h, int hoFlag,
 void tqx_MoveImage(uint32_t sbp, uint32_t sbw, uint32_t spsm, const RECT* srect, uint32_t dbp, uint32_t dbw,
                    int x, int y) {
     reg(RAST_BITBLTBUF, uint64_t(sbp) | uint64_t(sbw) << 16 | uint64_t(spsm) << 24 | uint64_t(dbp) << 32 |
-                          uint64_t(dbw) << 48 | uint64_t(spsm) << 56);
+                            uint64_t(dbw) << 48 | uint64_t(spsm) << 56);
     reg(RAST_TRXPOS, uint64_t(uint32_t(srect->x)) | uint64_t(uint32_t(srect->y)) << 16 |
-                       uint64_t(uint32_t(x)) << 32 | uint64_t(uint32_t(y)) << 48);
+                         uint64_t(uint32_t(x)) << 32 | uint64_t(uint32_t(y)) << 48);
     reg(RAST_TRXREG, uint64_t(uint32_t(srect->w)) | uint64_t(uint32_t(srect->h)) << 32);
     reg(RAST_TRXDIR, 2);
 }

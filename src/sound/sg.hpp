@@ -17,7 +17,9 @@ struct SgBytes {
     uint8_t u8(uint32_t off) const { return has(off, 1) ? p[off] : 0; }
     uint16_t u16(uint32_t off) const { return has(off, 2) ? uint16_t(p[off] | p[off + 1] << 8) : 0; }
     uint32_t u32(uint32_t off) const {
-        return has(off, 4) ? uint32_t(p[off] | p[off + 1] << 8 | p[off + 2] << 16 | uint32_t(p[off + 3]) << 24) : 0;
+        return has(off, 4)
+                   ? uint32_t(p[off] | p[off + 1] << 8 | p[off + 2] << 16 | uint32_t(p[off + 3]) << 24)
+                   : 0;
     }
     void put8(uint32_t off, uint8_t v) const {
         if (has(off, 1)) p[off] = v;
@@ -88,8 +90,8 @@ struct SgSeqContext {
 // A bank: its header and the positions of its tables resolved (and checked) at open.
 struct SgTymContext {
     SgBytes header;
-    uint32_t addr;  // body's sound address >> shift
-    uint32_t shift; // 3 or 4; 0 = closed
+    uint32_t addr;                                                  // body's sound address >> shift
+    uint32_t shift;                                                 // 3 or 4; 0 = closed
     uint32_t progTable, modTable, seqTable, seChTable, seProgTable; // kSndAbsent32 = none
 };
 
@@ -102,12 +104,12 @@ struct SgComContext {
 
 // Scratch of the event being handled.
 struct SgHeadContext {
-    uint32_t program;   // offset of the program record in the header (kSndAbsent32 none)
-    uint32_t tone;      // offset of the tone record
-    SgBytes chTable;    // the sequence file or the bank's effect channel table
-    uint32_t chBase;    // offset of channel record 0 in chTable
-    SgBytes header;     // the bank header
-    uint32_t event;     // offset of the event's status byte (or one before its data)
+    uint32_t program; // offset of the program record in the header (kSndAbsent32 none)
+    uint32_t tone;    // offset of the tone record
+    SgBytes chTable;  // the sequence file or the bank's effect channel table
+    uint32_t chBase;  // offset of channel record 0 in chTable
+    SgBytes header;   // the bank header
+    uint32_t event;   // offset of the event's status byte (or one before its data)
 };
 
 inline constexpr int kSgVoices = 48, kSgSeqs = 48, kSgBanks = 128, kSgPackets = 256;

@@ -29,10 +29,18 @@ namespace {
 
 alignas(16) SndInitBlock sgInitBlock;
 
-bool validBank(int bank) { return bank >= 1 && bank < kSgBanks && sgTym[bank].shift; }
-bool validSeq(int seq) { return seq >= 0 && seq < kSgSeqs; }
-uint32_t lo24(uint64_t m) { return uint32_t(m & 0xFFFFFF); }
-uint32_t hi24(uint64_t m) { return uint32_t(m >> 24 & 0xFFFFFF); }
+bool validBank(int bank) {
+    return bank >= 1 && bank < kSgBanks && sgTym[bank].shift;
+}
+bool validSeq(int seq) {
+    return seq >= 0 && seq < kSgSeqs;
+}
+uint32_t lo24(uint64_t m) {
+    return uint32_t(m & 0xFFFFFF);
+}
+uint32_t hi24(uint64_t m) {
+    return uint32_t(m >> 24 & 0xFFFFFF);
+}
 
 void clearSeq(int s) {
     sgSeq[s] = SgSeqContext{};
@@ -169,8 +177,12 @@ int sgInitMode(int hot) {
 }
 } // namespace
 
-int SgInit() { return sgInitMode(0); }
-int SgInitHot() { return sgInitMode(1); }
+int SgInit() {
+    return sgInitMode(0);
+}
+int SgInitHot() {
+    return sgInitMode(1);
+}
 
 void SgQuit() {
     _SgSetPkAdd(SND_KEY_OFF, 0, 0xFFFFFF, 0);
@@ -184,7 +196,9 @@ void SgCalledTickProc() {
     if (sgCom.ready) _SgCalledTickProc();
 }
 
-void SgSetOutputMode(int mode) { sgCom.outputMode = uint16_t(mode); }
+void SgSetOutputMode(int mode) {
+    sgCom.outputMode = uint16_t(mode);
+}
 
 int SgSetTickMode(int ticks) {
     if (ticks <= 0 || ticks > 65535) return -1; // every increment divides by it
@@ -192,12 +206,18 @@ int SgSetTickMode(int ticks) {
     return 0;
 }
 
-void SgSetDigitalOutputMode(int mode) { _SgSetPkAdd(SND_PARAM, 10, uint32_t(mode), 0); }
+void SgSetDigitalOutputMode(int mode) {
+    _SgSetPkAdd(SND_PARAM, 10, uint32_t(mode), 0);
+}
 void SgSetMasterVol(int core, int left, int right) {
     _SgSetPkAdd(SND_MASTER_VOLUME, uint32_t(core), uint32_t(left), uint32_t(right));
 }
-void SgSetReverbEndAddr(int core, uint32_t addr) { _SgSetPkAdd(SND_REVERB_END, uint32_t(core), addr, 0); }
-void SgSetReverbType(int core, int type) { _SgSetPkAdd(SND_REVERB_TYPE, uint32_t(core), uint32_t(type), 0); }
+void SgSetReverbEndAddr(int core, uint32_t addr) {
+    _SgSetPkAdd(SND_REVERB_END, uint32_t(core), addr, 0);
+}
+void SgSetReverbType(int core, int type) {
+    _SgSetPkAdd(SND_REVERB_TYPE, uint32_t(core), uint32_t(type), 0);
+}
 void SgSetReverbDepth(int core, int left, int right) {
     _SgSetPkAdd(SND_REVERB_DEPTH, uint32_t(core), uint32_t(left), uint32_t(right));
 }
@@ -212,7 +232,8 @@ namespace {
 int dmaPacket(uint32_t command, uint32_t mainAddr, uint32_t soundAddr, uint32_t size) {
     sgCom.dmaSerial++;
     _SgSetPkAdd(command, (sgCom.dmaSerial & 0xFFFFFF) << 8 | (mainAddr >> 16 & 0xFF),
-                (mainAddr & 0xFFFF) << 16 | (soundAddr >> 8 & 0xFFFF), (soundAddr & 0xFF) << 24 | (size & 0xFFFFFF));
+                (mainAddr & 0xFFFF) << 16 | (soundAddr >> 8 & 0xFFFF),
+                (soundAddr & 0xFF) << 24 | (size & 0xFFFFFF));
     return 0;
 }
 } // namespace
@@ -249,7 +270,8 @@ int SgTymOpenFakeBody(uint8_t* header, uint32_t size, uint32_t soundAddr) {
         if (off != kSndAbsent32 && !h.has(off, 2)) return refuseBank(kTableNames[i]);
         tableField(t, i) = off;
     }
-    if (t.seChTable != kSndAbsent32 && !h.has(t.seChTable, kSeChTableSize)) return refuseBank("effect channel table");
+    if (t.seChTable != kSndAbsent32 && !h.has(t.seChTable, kSeChTableSize))
+        return refuseBank("effect channel table");
     if (!checkPrograms(h, t.progTable, t.modTable)) return refuseBank("a program, tone or modulation entry");
     if (!checkPrograms(h, t.seProgTable, t.modTable))
         return refuseBank("an effect program, tone or modulation entry");
@@ -355,7 +377,9 @@ void SgSetBgmTempo(int seq, int tempo) {
     q.flags &= ~uint32_t(SG_SEQ_BUSY);
 }
 
-int SgGetBgmTempo(int seq) { return validSeq(seq) ? sgSeq[seq].tempo : -1; }
+int SgGetBgmTempo(int seq) {
+    return validSeq(seq) ? sgSeq[seq].tempo : -1;
+}
 
 int SgGetBgmStatus(int seq) {
     if (!validSeq(seq) || !(sgSeq[seq].flags & SG_SEQ_OPEN)) return -1;
@@ -364,7 +388,8 @@ int SgGetBgmStatus(int seq) {
 }
 
 int SgGetBgmChStatus(int seq, int channel, int what) {
-    if (!validSeq(seq) || channel < 0 || channel > 15 || what != 0 || !(sgSeq[seq].flags & SG_SEQ_OPEN)) return -1;
+    if (!validSeq(seq) || channel < 0 || channel > 15 || what != 0 || !(sgSeq[seq].flags & SG_SEQ_OPEN))
+        return -1;
     uint8_t p = sgSeq[seq].data.u8(16 + 16 * uint32_t(channel) + kChProgram);
     return p == 255 ? -1 : p;
 }
@@ -415,7 +440,8 @@ int SgSePlay(int bankFlags, int group, int index) {
     if (bank == 0 || group < 0 || group > 127 || index < 0 || index > 127 || !validBank(bank)) return -1;
     const SgTymContext& t = sgTym[bank];
     const SgBytes& h = t.header;
-    if (std::memcmp(h.p + kHdMagic, "SShd", 4) != 0 || t.seChTable == kSndAbsent32 || t.seqTable == kSndAbsent32)
+    if (std::memcmp(h.p + kHdMagic, "SShd", 4) != 0 || t.seChTable == kSndAbsent32 ||
+        t.seqTable == kSndAbsent32)
         return -1;
     if (uint32_t(group) > h.u16(t.seqTable)) return -1;
     uint16_t go = h.u16(t.seqTable + 2 + 2 * uint32_t(group));
@@ -528,14 +554,20 @@ int adpcmMaskPacket(uint32_t command, uint32_t mask, uint32_t c) {
 }
 } // namespace
 
-int SgStAdpcmInit() { return _SgSetPkAdd(SND_ADPCM_INIT, 0, 0, 0) < 0 ? -1 : 0; }
-int SgStAdpcmQuit() { return _SgSetPkAdd(SND_ADPCM_QUIT, 0, 0, 0) < 0 ? -1 : 0; }
+int SgStAdpcmInit() {
+    return _SgSetPkAdd(SND_ADPCM_INIT, 0, 0, 0) < 0 ? -1 : 0;
+}
+int SgStAdpcmQuit() {
+    return _SgSetPkAdd(SND_ADPCM_QUIT, 0, 0, 0) < 0 ? -1 : 0;
+}
 
 int SgStAdpcmOpen(const SgAdpcmChannelAttr* a) {
     if (!a || a->channel >= uint32_t(kSgVoices)) return -1;
     _SgSetPkAdd(SND_ADPCM_OPEN,
-                (a->channel & 255) << 24 | (a->mode & 0xFF0000) | (a->sbsize & 0xFF00) | (a->sbaddr >> 16 & 0xFF),
-                (a->sbaddr & 0xFFFF) << 16 | (a->woxsize >> 8 & 0xFFFF), (a->woxsize & 0xFF) << 24 | (a->woxaddr & 0xFFFFFF));
+                (a->channel & 255) << 24 | (a->mode & 0xFF0000) | (a->sbsize & 0xFF00) |
+                    (a->sbaddr >> 16 & 0xFF),
+                (a->sbaddr & 0xFFFF) << 16 | (a->woxsize >> 8 & 0xFFFF),
+                (a->woxsize & 0xFF) << 24 | (a->woxaddr & 0xFFFFFF));
     return 0;
 }
 
@@ -555,15 +587,23 @@ int SgStAdpcmChannelPitch(uint32_t mask, int pitch) {
     return adpcmMaskPacket(SND_ADPCM_PITCH, mask, uint32_t(pitch));
 }
 
-int SgStAdpcmPlay(uint32_t mask) { return adpcmMaskPacket(SND_ADPCM_PLAY, mask, 0); }
-int SgStAdpcmStop(uint32_t mask) { return adpcmMaskPacket(SND_ADPCM_STOP, mask, 0); }
+int SgStAdpcmPlay(uint32_t mask) {
+    return adpcmMaskPacket(SND_ADPCM_PLAY, mask, 0);
+}
+int SgStAdpcmStop(uint32_t mask) {
+    return adpcmMaskPacket(SND_ADPCM_STOP, mask, 0);
+}
 
 uint32_t SgStAdpcmWoxReadAddr(int channel) {
     return channel >= 0 && channel < kSgVoices ? sgWox2Jx.word[SND_STATUS_ADPCM + channel] : 0;
 }
 
-void SgStPcmInit() { _SgSetPkAdd(SND_PCM_INIT, 0, 0, 0); }
-void SgStPcmQuit() { _SgSetPkAdd(SND_PCM_QUIT, 0, 0, 0); }
+void SgStPcmInit() {
+    _SgSetPkAdd(SND_PCM_INIT, 0, 0, 0);
+}
+void SgStPcmQuit() {
+    _SgSetPkAdd(SND_PCM_QUIT, 0, 0, 0);
+}
 
 void SgStPcmOpen(const SgPcmChannelAttr* a) {
     if (!a || a->channel > 15 || a->woxaddr > 0x1FFFFF || a->woxsize > 0x1FFFFF) return;
@@ -591,7 +631,9 @@ void SgStPcmLseek(int channel, uint32_t position) {
         _SgSetPkAdd(SND_PCM_SEEK, uint32_t(channel), position, 0);
 }
 
-void SgStPcmSetEffect(uint32_t value) { _SgSetPkAdd(SND_PCM_EFFECT, value, 0, 0); }
+void SgStPcmSetEffect(uint32_t value) {
+    _SgSetPkAdd(SND_PCM_EFFECT, value, 0, 0);
+}
 
 void SgStPcmBufMode(int mode, int channel, uint32_t size) {
     if (channel >= 0 && channel <= 15 && size <= 0x1FFFFF && (mode == 0 || mode == 1))

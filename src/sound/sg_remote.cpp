@@ -24,4 +24,6 @@ int _SgPelm2Remote(int function, int mode, const void* send, void* recv, int sen
     return quvDaxRpcCall(&sgClient, function, mode, send, sendSize, recv, recvSize);
 }
 
-int SgPelm2RemoteSync() { return sgCom.ready ? quvDaxRpcCheck(&sgClient) : 0; }
+int SgPelm2RemoteSync() {
+    return sgCom.ready ? quvDaxRpcCheck(&sgClient) : 0;
+}

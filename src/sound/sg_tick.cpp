@@ -9,12 +9,22 @@
 
 namespace {
 
-uint64_t bit(int v) { return uint64_t(1) << v; }
-uint32_t lo24(uint64_t m) { return uint32_t(m & 0xFFFFFF); }
-uint32_t hi24(uint64_t m) { return uint32_t(m >> 24 & 0xFFFFFF); }
-int clamp127(int v) { return v < 0 ? 0 : v > 127 ? 127 : v; }
+uint64_t bit(int v) {
+    return uint64_t(1) << v;
+}
+uint32_t lo24(uint64_t m) {
+    return uint32_t(m & 0xFFFFFF);
+}
+uint32_t hi24(uint64_t m) {
+    return uint32_t(m >> 24 & 0xFFFFFF);
+}
+int clamp127(int v) {
+    return v < 0 ? 0 : v > 127 ? 127 : v;
+}
 // The pan table's pair for a pan position (a data byte above 127 is read as 127).
-uint16_t panPair(int pan) { return Pan_volume[clamp127(pan) / 4]; }
+uint16_t panPair(int pan) {
+    return Pan_volume[clamp127(pan) / 4];
+}
 
 // Tones of the program at p: the count in its head, or for a note-offset program the tones up to
 // its end mark (checked at open).
@@ -33,7 +43,9 @@ uint32_t programAt(const SgBytes& h, uint32_t table, uint32_t program) {
     return po == kSndAbsent16 ? kSndAbsent32 : table + po;
 }
 
-uint32_t chRec(int c) { return sgHead.chBase + 16 * uint32_t(c); }
+uint32_t chRec(int c) {
+    return sgHead.chBase + 16 * uint32_t(c);
+}
 
 void pitchPacket(int v, int note, int fine, int bend, int range, int32_t mult) {
     const SgSlotContext& s = sgSlot[v];
@@ -149,8 +161,8 @@ bool channelVoice(const SgSeqContext& q, int v) {
 // An effect voice the effect form of a controller addresses.
 bool effectVoice(const SgSeqContext& q, int v, int program, int note) {
     const SgSlotContext& s = sgSlot[v];
-    return s.type == SG_EFFECT && s.seq == q.index && s.bank == q.bank && s.program == program && s.note == note &&
-           !(s.flags & SG_SLOT_BUSY);
+    return s.type == SG_EFFECT && s.seq == q.index && s.bank == q.bank && s.program == program &&
+           s.note == note && !(s.flags & SG_SLOT_BUSY);
 }
 
 int panOf(const SgBytes& h, uint32_t prog, uint32_t t, int chPan) {
@@ -219,8 +231,9 @@ void effectNote(SgSeqContext& q, int note, int vel, int program) {
         for (int pass = 0; pass < 2 && !own; pass++)
             for (int v = 0; v < kSgVoices; v++) {
                 const SgSlotContext& s = sgSlot[v];
-                if (s.type != SG_EFFECT || !(s.flags & SG_SLOT_HOLD) || s.program != program || s.note != note ||
-                    s.bank != q.bank || (s.flags & SG_SLOT_BUSY) || ((s.seq == q.index) != (pass == 0)))
+                if (s.type != SG_EFFECT || !(s.flags & SG_SLOT_HOLD) || s.program != program ||
+                    s.note != note || s.bank != q.bank || (s.flags & SG_SLOT_BUSY) ||
+                    ((s.seq == q.index) != (pass == 0)))
                     continue;
                 _SgKeyOff(v);
                 if (pass == 0) own = true;
@@ -283,7 +296,8 @@ int modRateOf(int value) {
 // Data entry (controller 6) by the selected parameter.
 void dataEntry(SgSeqContext& q, int value) {
     const SgBytes h = sgHead.header;
-    uint32_t prog = programAt(h, sgTym[q.bank].progTable, sgHead.chTable.u8(chRec(q.curChannel) + kChProgram));
+    uint32_t prog =
+        programAt(h, sgTym[q.bank].progTable, sgHead.chTable.u8(chRec(q.curChannel) + kChProgram));
     uint32_t t = prog == kSndAbsent32 ? kSndAbsent32 : prog + 8;
     uint16_t e1 = h.u16(t + kToneEnv1), e2 = h.u16(t + kToneEnv2);
     const int inv = 127 - value;
@@ -309,7 +323,8 @@ void dataEntry(SgSeqContext& q, int value) {
                 _SgSetPkAdd(SND_REVERB_DEPTH, core, uint32_t(value), uint32_t(value));
             return;
         case 17:
-            for (uint32_t core = 0; core < 2; core++) _SgSetPkAdd(SND_REVERB_FEEDBACK, core, uint32_t(value), 0);
+            for (uint32_t core = 0; core < 2; core++)
+                _SgSetPkAdd(SND_REVERB_FEEDBACK, core, uint32_t(value), 0);
             return;
         case 18:
         case 19:
@@ -431,7 +446,8 @@ Ev effectControl(SgSeqContext& q, int ctl) {
             q.pos += 5;
             break;
         case 2:
-            each(d.u8(e + 3), d.u8(e + 4), [&](SgSlotContext& s) { s.modRate = uint16_t(modRateOf(d.u8(e + 2))); });
+            each(d.u8(e + 3), d.u8(e + 4),
+                 [&](SgSlotContext& s) { s.modRate = uint16_t(modRateOf(d.u8(e + 2))); });
             q.pos += 5;
             break;
         case 7:
@@ -532,7 +548,8 @@ Ev dispatch(SgSeqContext& q) {
     if (effect)
         sgHead.program = programAt(t.header, t.seProgTable, d.u8(e + 3));
     else
-        sgHead.program = programAt(t.header, t.progTable, sgHead.chTable.u8(chRec(q.curChannel) + kChProgram));
+        sgHead.program =
+            programAt(t.header, t.progTable, sgHead.chTable.u8(chRec(q.curChannel) + kChProgram));
     if (hi < 0xA0 && sgHead.program == kSndAbsent32) {
         q.pos += 3;
         return Ev::Next;
@@ -676,7 +693,8 @@ void realtimeVolume(SgSeqContext& q) {
     }
     for (int v = 0; v < kSgVoices; v++) {
         SgSlotContext& s = sgSlot[v];
-        if (s.seq != q.index || (s.type != SG_MUSIC && s.type != SG_EFFECT) || (s.flags & SG_SLOT_BUSY)) continue;
+        if (s.seq != q.index || (s.type != SG_MUSIC && s.type != SG_EFFECT) || (s.flags & SG_SLOT_BUSY))
+            continue;
         s.masterVolume = table.u8(0);
         if (s.type == SG_MUSIC) s.chVolume = table.u8(16 + 16 * uint32_t(s.channel) + kChVolume);
         _SgSeqSeVolume(v);
@@ -684,8 +702,8 @@ void realtimeVolume(SgSeqContext& q) {
 }
 
 // One fade step of a field toward its target; true when it stepped.
-bool fadeStep(uint16_t& value, uint16_t target, uint16_t start, uint16_t& count, uint16_t total, uint32_t& flags,
-              uint32_t flag) {
+bool fadeStep(uint16_t& value, uint16_t target, uint16_t start, uint16_t& count, uint16_t total,
+              uint32_t& flags, uint32_t flag) {
     if (count == 0 || total == 0 || start == target) {
         value = target;
         flags &= ~flag;
@@ -702,7 +720,8 @@ bool fadeStep(uint16_t& value, uint16_t target, uint16_t start, uint16_t& count,
 void realtimeTick() {
     for (int v = 0; v < kSgVoices; v++) {
         SgSlotContext& s = sgSlot[v];
-        if ((s.flags & SG_SLOT_BUSY) || (s.type != SG_MUSIC && s.type != SG_EFFECT) || s.seq >= kSgSeqs) continue;
+        if ((s.flags & SG_SLOT_BUSY) || (s.type != SG_MUSIC && s.type != SG_EFFECT) || s.seq >= kSgSeqs)
+            continue;
         SgSeqContext& q = sgSeq[s.seq];
         if (!(q.flags & (SG_SEQ_OPEN | SG_SEQ_EFFECT)) || refused(q)) continue;
         const SgTymContext& t = sgTym[q.bank];
@@ -755,11 +774,11 @@ void realtimeTick() {
         if (s.type == SG_EFFECT) {
             bool stepped = false;
             if (s.flags & SG_SLOT_VOLFADE)
-                stepped |= fadeStep(s.velocity, s.fadeVolTarget, s.fadeVolStart, s.fadeVolCount, s.fadeVolTotal,
-                                    s.flags, SG_SLOT_VOLFADE);
+                stepped |= fadeStep(s.velocity, s.fadeVolTarget, s.fadeVolStart, s.fadeVolCount,
+                                    s.fadeVolTotal, s.flags, SG_SLOT_VOLFADE);
             if (s.flags & SG_SLOT_PANFADE) {
-                stepped |= fadeStep(s.pan, s.fadePanTarget, s.fadePanStart, s.fadePanCount, s.fadePanTotal, s.flags,
-                                    SG_SLOT_PANFADE);
+                stepped |= fadeStep(s.pan, s.fadePanTarget, s.fadePanStart, s.fadePanCount, s.fadePanTotal,
+                                    s.flags, SG_SLOT_PANFADE);
                 s.panPair = panPair(s.pan);
             }
             if (stepped || (q.flags & SG_SEQ_SEVOLUME)) _SgSeqSeVolume(v);
@@ -774,7 +793,9 @@ void realtimeTick() {
     }
 }
 
-void maskPacket(uint32_t command, uint64_t mask) { _SgSetPkAdd(command, 0, lo24(mask), hi24(mask)); }
+void maskPacket(uint32_t command, uint64_t mask) {
+    _SgSetPkAdd(command, 0, lo24(mask), hi24(mask));
+}
 
 } // namespace
 
@@ -783,7 +804,8 @@ void _SgSeqSeVolume(int v) {
     const SgSeqContext& q = sgSeq[s.seq < kSgSeqs ? s.seq : 0];
     // Factors are 0-127 in good data; a larger byte is read as 127, so the product fits 64 bits.
     auto f = [](uint16_t v) { return int64_t(v > 127 ? 127 : v); };
-    int64_t p = f(s.chVolume) * f(s.expression) * f(s.toneVolume) * f(s.velocity) * f(s.progVolume) * f(s.masterVolume);
+    int64_t p = f(s.chVolume) * f(s.expression) * f(s.toneVolume) * f(s.velocity) * f(s.progVolume) *
+                f(s.masterVolume);
     int16_t l = int16_t((p * (s.panPair >> 8) * q.volLeft) >> 46);
     int16_t r = int16_t((p * (s.panPair & 255) * q.volRight) >> 46);
     if (sgCom.outputMode == 1) {
@@ -801,12 +823,14 @@ void _SgCalledTickProc() {
     for (int v = 0; v < kSgVoices; v++) {
         SgSlotContext& s = sgSlot[v];
         if (s.flags & SG_SLOT_BUSY) continue;
-        if (sgWox2Jx.word[SND_STATUS_ENVELOPE + v] < 2 && s.type != SG_RESERVED && s.age >= 2) _SgClearSlot(v);
+        if (sgWox2Jx.word[SND_STATUS_ENVELOPE + v] < 2 && s.type != SG_RESERVED && s.age >= 2)
+            _SgClearSlot(v);
         if (s.type == SG_MUSIC || s.type == SG_EFFECT) s.age++;
     }
     for (int i = 0; i < kSgSeqs; i++) {
         SgSeqContext& q = sgSeq[i];
-        if ((q.flags & (SG_SEQ_EFFECT | SG_SEQ_ENDED)) != (SG_SEQ_EFFECT | SG_SEQ_ENDED) || (q.flags & SG_SEQ_BUSY))
+        if ((q.flags & (SG_SEQ_EFFECT | SG_SEQ_ENDED)) != (SG_SEQ_EFFECT | SG_SEQ_ENDED) ||
+            (q.flags & SG_SEQ_BUSY))
             continue;
         bool owns = false;
         for (int v = 0; v < kSgVoices && !owns; v++) owns = sgSlot[v].seq == i && sgSlot[v].type != SG_FREE;

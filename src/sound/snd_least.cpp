@@ -43,9 +43,13 @@ void sndManagerTick() {
     SgCalledTickProc();
 }
 
-int soundOutputModeGet() { return soundOutputMode; }
+int soundOutputModeGet() {
+    return soundOutputMode;
+}
 
-void soundOutputModeSet(int mode) { soundOutputMode = mode; }
+void soundOutputModeSet(int mode) {
+    soundOutputMode = mode;
+}
 
 // Stage services.
 

@@ -128,7 +128,9 @@ void backStageProcessOutStage() {
         backStageChaceSec = float(stageData[size_t(stage_no)].timeLimitSec);
         backStageChaseCnt = int32_t(backStageChaceSec * float(fps));
         int n = WayPointWithRangeFromPos(girlPos, 10000000.0f, WP_SEARCH_TYPE_NORMAL_ENABLE_FORBID);
-        if (n <= 0) n = WayPointWithRangeFromPos(girlPos, 10000000.0f, WP_SEARCH_TYPE_ALWAYS_ENABLE_BRIDGE_ENABLE_FORBID);
+        if (n <= 0)
+            n = WayPointWithRangeFromPos(girlPos, 10000000.0f,
+                                         WP_SEARCH_TYPE_ALWAYS_ENABLE_BRIDGE_ENABLE_FORBID);
         if (n > 0) {
             CopyWpPos(timeLimitGeneratorPos, 0, 0);
         } else {
@@ -148,7 +150,8 @@ void backStageProcessOutStage() {
         if (backStagePrisonerCnt < least) backStagePrisonerCnt = least;
     } else {
         if (backStagePrisonerCnt < 10 * fps) backStagePrisonerCnt = 10 * fps;
-        if (stage_no == 18 || stage_no == 27) backStagePrisonerCnt = 10 * fps;
+        if (stage_no == 18 || stage_no == 27)
+            backStagePrisonerCnt = 10 * fps;
         else if ((stage_no == 11 || stage_no == 12) && backStagePrisonerCnt > 30 * fps)
             backStagePrisonerCnt = 30 * fps;
     }
@@ -164,16 +167,18 @@ void backStageProcessMain() {
         if (backStageChaseCnt-- >= 0) return;
         backStageGirlMode = BACK_STAGE_GIRL_MODE_PRISONER;
         if (!timeLimitTsuresariMode) {
-            if (validEnemyIndex(backStageGirlTargetEnemyInfoIndex) && backStageGirlTargetEnemyInfoIndex >= 0) {
+            if (validEnemyIndex(backStageGirlTargetEnemyInfoIndex) &&
+                backStageGirlTargetEnemyInfoIndex >= 0) {
                 GameSysObjInfo& e = gameSysObjInfo[backStageGirlTargetEnemyInfoIndex];
                 std::memcpy(e.restart_pos, girl.restart_pos, sizeof e.restart_pos);
                 gamesysObjInfoSetActMode(e, 4);
             }
         } else {
-            GameSysObjInfo* enemy = gamesysObjInfoPosNewStageSet(LAYOUT_TIMELIMIT_ENEMY, OBJKIND_ENEMY1, girl.stage_no,
-                                                                 girl.restart_pos, girl.restart_rot);
+            GameSysObjInfo* enemy = gamesysObjInfoPosNewStageSet(
+                LAYOUT_TIMELIMIT_ENEMY, OBJKIND_ENEMY1, girl.stage_no, girl.restart_pos, girl.restart_rot);
             backStageGirlTargetEnemyInfoIndex = infoIndex(enemy);
-            const float gpos[3] = {timeLimitGeneratorPos[0], timeLimitGeneratorPos[1] - 10.0f, timeLimitGeneratorPos[2]};
+            const float gpos[3] = {timeLimitGeneratorPos[0], timeLimitGeneratorPos[1] - 10.0f,
+                                   timeLimitGeneratorPos[2]};
             float grot[3];
             LayoutRowRotation(LAYOUT_TIMELIMIT_GENERATOR, grot);
             GameSysObjInfo* gene = gamesysObjInfoPosNewStageSet(LAYOUT_TIMELIMIT_GENERATOR, OBJKIND_GENERATOR,
@@ -215,10 +220,11 @@ void backStageProcessInStage(float testRange) {
         holdGirl = gflagChk(GFLAG_BACKSTAGE_HOLD_GIRL) != 0;
         holdEnemies = holdGirl || stage_no == 3 || stage_no == 46 || stage_no == 86;
     }
-    if (!backStageGirlTargetEnemyGop && !IsGirlEscortedInCurrentStage() && !gflagChk(GFLAG_LOADED_1ST_STAGE) &&
-        !girlElsewhere() && girlGObj && !holdGirl)
+    if (!backStageGirlTargetEnemyGop && !IsGirlEscortedInCurrentStage() &&
+        !gflagChk(GFLAG_LOADED_1ST_STAGE) && !girlElsewhere() && girlGObj && !holdGirl)
         placeRandomly(girlGObj, r);
-    for (GObj* g = isysGObjSearchFromObjKindID_begin(OBJKIND_ENEMY1); g; g = isysGObjSearchFromObjKindID_next(g)) {
+    for (GObj* g = isysGObjSearchFromObjKindID_begin(OBJKIND_ENEMY1); g;
+         g = isysGObjSearchFromObjKindID_next(g)) {
         if (!isEnemyKidnapEnable(g)) continue;
         if (g != backStageGirlTargetEnemyGop) {
             if (!holdEnemies) placeRandomly(g, r);
@@ -236,7 +242,8 @@ void backStageProcessInStage(float testRange) {
         const float d = backStagePrisonerCnt > 0 ? float(backStagePrisonerCnt) / float(fps) * 100.0f : 0.0f;
         // No route length: the enemy is already at the generator's end of it.
         float f = 1.0f;
-        if (backStagePrisonerDist > 0.0f) f = d <= backStagePrisonerDist ? (backStagePrisonerDist - d) / backStagePrisonerDist : 0.0f;
+        if (backStagePrisonerDist > 0.0f)
+            f = d <= backStagePrisonerDist ? (backStagePrisonerDist - d) / backStagePrisonerDist : 0.0f;
         float p[4];
         routeSetPos(g, gene, p, f);
         SetDirectRootPosition(g, p);

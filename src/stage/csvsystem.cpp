@@ -169,7 +169,8 @@ DObj* CSVSYSTEM_InitDObj(int pObjID, SObjSimpleSetting* geo) {
     if (d->skelton && d->nbSkeltons > 0) {
         const int n = d->nbSkeltons;
         d->initialInverseMatrix = take<float[4][4]>(ios_partition_marvolt, n);
-        for (int i = 0; i < n; i++) std::memcpy(d->initialInverseMatrix[i], InitialMatrix, sizeof(float[4][4]));
+        for (int i = 0; i < n; i++)
+            std::memcpy(d->initialInverseMatrix[i], InitialMatrix, sizeof(float[4][4]));
         GetInitialInverseMatrixByDObj(d->initialInverseMatrix, d);
         d->skelFocus = take<int8_t>(ios_partition_marvolt, kSkeltonFocusLinks);
         for (int j = 0; j < kSkeltonFocusLinks; j++) {

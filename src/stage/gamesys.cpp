@@ -38,10 +38,10 @@ uint16_t girl_stage_no;
 int32_t gamesysVersionDiff;
 int32_t gamesysObjBuffOver;
 int32_t gamesysAnotherStageTsuresari;
-const char stamp_str[fmt::kStampBytes] = {kBuildStamp[0], kBuildStamp[1], kBuildStamp[2], kBuildStamp[3],
-    kBuildStamp[4], kBuildStamp[5], kBuildStamp[6], kBuildStamp[7], kBuildStamp[8], kBuildStamp[9],
-    kBuildStamp[10], kBuildStamp[11], kBuildStamp[12], kBuildStamp[13], kBuildStamp[14], kBuildStamp[15],
-    kBuildStamp[16], 0};
+const char stamp_str[fmt::kStampBytes] = {
+    kBuildStamp[0],  kBuildStamp[1],  kBuildStamp[2],  kBuildStamp[3],  kBuildStamp[4],  kBuildStamp[5],
+    kBuildStamp[6],  kBuildStamp[7],  kBuildStamp[8],  kBuildStamp[9],  kBuildStamp[10], kBuildStamp[11],
+    kBuildStamp[12], kBuildStamp[13], kBuildStamp[14], kBuildStamp[15], kBuildStamp[16], 0};
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -226,7 +226,8 @@ void gamesysObjInfoLoad(GameSysMemory* gm, int) {
     const int at = gm->offset;
     gamesysMemoryHandlerRead(gm, bytes, int(sizeof bytes));
     if (gm->offset <= gm->size && at >= 0)
-        for (int i = 0; i < kGameSysObjInfos; i++) gamesysObjInfoDecode(gameSysObjInfo[i], bytes + i * fmt::kObjInfoBytes);
+        for (int i = 0; i < kGameSysObjInfos; i++)
+            gamesysObjInfoDecode(gameSysObjInfo[i], bytes + i * fmt::kObjInfoBytes);
     const int at2 = gm->offset;
     gamesysMemoryHandlerRead(gm, times, int(sizeof times));
     if (gm->offset <= gm->size && at2 >= 0)
@@ -357,7 +358,8 @@ int gamesysGirlStageGet() {
 }
 
 void gamesysStageExitTimeSet(int exit_stange_no) {
-    if (exit_stange_no >= 0 && exit_stange_no < kGameSysStages) gamesysStageExitTime[exit_stange_no] = gamesysTimeCount;
+    if (exit_stange_no >= 0 && exit_stange_no < kGameSysStages)
+        gamesysStageExitTime[exit_stange_no] = gamesysTimeCount;
 }
 
 void gamesysBackStageProcess() {

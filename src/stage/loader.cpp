@@ -148,7 +148,9 @@ void shareToRows(ModelDataField field, T* CharTable::*slot, int first, const cha
         if (std::strcmp(modelDataName(r, field), filename) == 0) charTable[r].*slot = value;
 }
 
-int skeltonRow(const char* filename) { return rowNaming(MD_SKELTON, filename); }
+int skeltonRow(const char* filename) {
+    return rowNaming(MD_SKELTON, filename);
+}
 
 void shareSkelton(int first, const char* filename, Skelton* s) {
     shareToRows(MD_SKELTON, &CharTable::skelton, first, filename, s);

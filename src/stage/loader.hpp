@@ -1,7 +1,7 @@
 // Pack-member loaders and their registries, reset at every stage change: the character table (per
 // model id the model, shadow model, skeleton and collision with their segment), the motion table,
-// and the model, skeleton and motion loaders. A member the loader refuses is consumed, named on the console with the
-// reason, and leaves the table as it was.
+// and the model, skeleton and motion loaders. A member the loader refuses is consumed, named on the console
+// with the reason, and leaves the table as it was.
 #pragma once
 
 #include "qr_ids.hpp"

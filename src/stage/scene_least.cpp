@@ -68,7 +68,8 @@ GObj* initSceneGObj(int sceneID, int layoutID) {
     gop->label = layoutID;
     isysGObjKindTableAdd(gop, kind);
     gop->active = 1;
-    if (info && kind == OBJKIND_ENEMY1 && gamesysObjInfoActMode(*info) == 4) backStageGirlTargetEnemyGop = gop;
+    if (info && kind == OBJKIND_ENEMY1 && gamesysObjInfoActMode(*info) == 4)
+        backStageGirlTargetEnemyGop = gop;
     return gop;
 }
 
@@ -88,7 +89,8 @@ void InitSceneObjects(int stage) {
     if (stage == STAGE_E3_TITLE) actE3TitleStart();
     for (int i = kGameSysObjInfos - 1; i >= 0; i--) {
         const GameSysObjInfo& e = gameSysObjInfo[i];
-        if (e.layout_id != 0 && !e.stage_init_flag && e.stage_no == uint16_t(stage)) initSceneGObj(stage, e.layout_id);
+        if (e.layout_id != 0 && !e.stage_init_flag && e.stage_no == uint16_t(stage))
+            initSceneGObj(stage, e.layout_id);
     }
     MakeCollisionDependGObjList();
     MakeExitAttributeIndex();

@@ -48,7 +48,6 @@ void stgmgrNextStagePreLoadDiskNotReady(IOSCdvdBackGround* bp, void* parm, int f
 // Path of a stage's pack ("COMMON" for -1).
 const char* GetDataFileName(int stage, int packed);
 
-
 extern int32_t stage_no;
 extern int32_t before_stage_no;
 extern int32_t current_stage_no;

@@ -15,7 +15,9 @@
 
 namespace coltest {
 
-inline void* heapBlock(size_t n) { return std::malloc(n); }
+inline void* heapBlock(size_t n) {
+    return std::malloc(n);
+}
 
 inline CollisionHead* parse(const std::string& file, const char** why = nullptr) {
     return collision_Parse(file.data(), file.size(), heapBlock, why);
@@ -28,7 +30,7 @@ struct Placed {
 
 // A pool of game objects, each with a display object carrying one room's collision.
 class World {
-  public:
+public:
     static constexpr int kMax = 8;
 
     World() {
@@ -73,7 +75,7 @@ class World {
     DObj& dobj(int slot) { return placed_[slot].dobj; }
     GObj* gobj(int slot) { return &pool_[slot]; }
 
-  private:
+private:
     GObj pool_[kMax];
     Placed placed_[kMax];
     std::vector<CollisionHead*> heads_;

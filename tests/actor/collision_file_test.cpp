@@ -40,8 +40,9 @@ ClImage imageOf(const CollisionHead* h) {
 }
 
 TEST(CollisionFile, WriterReaderWriterIsByteIdenticalForEveryRoom) {
-    for (ClRoom (*room)() : {clRoomFlat, clRoomSlope10, clRoomWallBox, clRoomCorner, clRoomFacingWalls, clRoomSteps,
-                             clRoomCliff, clRoomDitch, clRoomWater, clRoomSlip, clRoomSpecialWalls, clRoomActorTest}) {
+    for (ClRoom (*room)() :
+         {clRoomFlat, clRoomSlope10, clRoomWallBox, clRoomCorner, clRoomFacingWalls, clRoomSteps, clRoomCliff,
+          clRoomDitch, clRoomWater, clRoomSlip, clRoomSpecialWalls, clRoomActorTest}) {
         const std::string file = clWrite(room());
         const char* why = nullptr;
         CollisionHead* h = parse(file, &why);
@@ -81,30 +82,95 @@ TEST(CollisionFile, MalformedFilesAreRefused) {
     std::memcpy(&cell0, good.data() + h0.wblk, 4);
     // The first listed wall cell.
     uint32_t firstList = 0;
-    for (int c = 0; c < kClCells && !firstList; c++) std::memcpy(&firstList, good.data() + h0.wblk + c * 4, 4);
+    for (int c = 0; c < kClCells && !firstList; c++)
+        std::memcpy(&firstList, good.data() + h0.wblk + c * 4, 4);
     ASSERT_NE(firstList, 0u);
     struct Case {
         const char* name;
         std::function<void(std::string&)> spoil;
     } cases[] = {
         {"short", [](std::string& s) { s.resize(71); }},
-        {"negativeWalls", [](std::string& s) { int32_t n = -1; std::memcpy(&s[8], &n, 4); }},
-        {"negativeFloors", [](std::string& s) { int32_t n = -5; std::memcpy(&s[12], &n, 4); }},
-        {"hugeWallCount", [](std::string& s) { int32_t n = 0x7fffffff; std::memcpy(&s[8], &n, 4); }},
-        {"wallsOutside", [](std::string& s) { uint32_t o = uint32_t(s.size()) - 10; std::memcpy(&s[16], &o, 4); }},
-        {"floorsOutside", [](std::string& s) { uint32_t o = 0xffffff00u; std::memcpy(&s[20], &o, 4); }},
-        {"cellTableOutside", [](std::string& s) { uint32_t o = uint32_t(s.size()) - 100; std::memcpy(&s[24], &o, 4); }},
-        {"floorTableOutside", [](std::string& s) { uint32_t o = uint32_t(s.size()); std::memcpy(&s[28], &o, 4); }},
-        {"originOutside", [](std::string& s) { uint32_t o = uint32_t(s.size()) - 8; std::memcpy(&s[32], &o, 4); }},
-        {"cellOffsetOutside", [&](std::string& s) { uint32_t o = uint32_t(s.size()) + 2; std::memcpy(&s[h0.wblk + 4 * 600], &o, 4); }},
+        {"negativeWalls",
+         [](std::string& s) {
+             int32_t n = -1;
+             std::memcpy(&s[8], &n, 4);
+         }},
+        {"negativeFloors",
+         [](std::string& s) {
+             int32_t n = -5;
+             std::memcpy(&s[12], &n, 4);
+         }},
+        {"hugeWallCount",
+         [](std::string& s) {
+             int32_t n = 0x7fffffff;
+             std::memcpy(&s[8], &n, 4);
+         }},
+        {"wallsOutside",
+         [](std::string& s) {
+             uint32_t o = uint32_t(s.size()) - 10;
+             std::memcpy(&s[16], &o, 4);
+         }},
+        {"floorsOutside",
+         [](std::string& s) {
+             uint32_t o = 0xffffff00u;
+             std::memcpy(&s[20], &o, 4);
+         }},
+        {"cellTableOutside",
+         [](std::string& s) {
+             uint32_t o = uint32_t(s.size()) - 100;
+             std::memcpy(&s[24], &o, 4);
+         }},
+        {"floorTableOutside",
+         [](std::string& s) {
+             uint32_t o = uint32_t(s.size());
+             std::memcpy(&s[28], &o, 4);
+         }},
+        {"originOutside",
+         [](std::string& s) {
+             uint32_t o = uint32_t(s.size()) - 8;
+             std::memcpy(&s[32], &o, 4);
+         }},
+        {"cellOffsetOutside",
+         [&](std::string& s) {
+             uint32_t o = uint32_t(s.size()) + 2;
+             std::memcpy(&s[h0.wblk + 4 * 600], &o, 4);
+         }},
         {"unendedList", [](std::string& s) { s.resize(s.size() - 2); }}, // the last list loses its end mark
-        {"indexPastCount", [&](std::string& s) { int16_t i = 4; std::memcpy(&s[firstList], &i, 2); }},
-        {"floorType2", [&](std::string& s) { int32_t t = 2; std::memcpy(&s[h0.fcl + 84], &t, 4); }},
-        {"floorTypeNegative", [&](std::string& s) { int32_t t = -1; std::memcpy(&s[h0.fcl + 84], &t, 4); }},
-        {"wallWidthZero", [&](std::string& s) { float w = 0; std::memcpy(&s[h0.wcl + 80 + 64], &w, 4); }},
-        {"wallWidthNegative", [&](std::string& s) { float w = -3; std::memcpy(&s[h0.wcl + 64], &w, 4); }},
-        {"wallWidthNaN", [&](std::string& s) { float w = std::nanf(""); std::memcpy(&s[h0.wcl + 64], &w, 4); }},
-        {"wallWidthInfinite", [&](std::string& s) { float w = INFINITY; std::memcpy(&s[h0.wcl + 64], &w, 4); }},
+        {"indexPastCount",
+         [&](std::string& s) {
+             int16_t i = 4;
+             std::memcpy(&s[firstList], &i, 2);
+         }},
+        {"floorType2",
+         [&](std::string& s) {
+             int32_t t = 2;
+             std::memcpy(&s[h0.fcl + 84], &t, 4);
+         }},
+        {"floorTypeNegative",
+         [&](std::string& s) {
+             int32_t t = -1;
+             std::memcpy(&s[h0.fcl + 84], &t, 4);
+         }},
+        {"wallWidthZero",
+         [&](std::string& s) {
+             float w = 0;
+             std::memcpy(&s[h0.wcl + 80 + 64], &w, 4);
+         }},
+        {"wallWidthNegative",
+         [&](std::string& s) {
+             float w = -3;
+             std::memcpy(&s[h0.wcl + 64], &w, 4);
+         }},
+        {"wallWidthNaN",
+         [&](std::string& s) {
+             float w = std::nanf("");
+             std::memcpy(&s[h0.wcl + 64], &w, 4);
+         }},
+        {"wallWidthInfinite",
+         [&](std::string& s) {
+             float w = INFINITY;
+             std::memcpy(&s[h0.wcl + 64], &w, 4);
+         }},
     };
     for (const Case& c : cases) {
         std::string s = good;

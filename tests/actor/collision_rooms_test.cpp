@@ -36,20 +36,22 @@ const float kRise10 = -2000.0f * std::tan(10.0f * 3.14159265f / 180.0f);
 
 INSTANTIATE_TEST_SUITE_P(
     Rooms, RoomDrop,
-    ::testing::Values(Drop{"flat", clRoomFlat, 0, 0, 0, 0}, Drop{"slopeLow", clRoomSlope10, -990, 0, kRise10 * 10 / 2000, 0},
-                      Drop{"slopeMid", clRoomSlope10, 0, 300, kRise10 / 2, 0},
-                      Drop{"slopeHigh", clRoomSlope10, 999, -300, kRise10 * 1999 / 2000, 0},
-                      Drop{"step30", clRoomSteps, 400, 0, -30, 0}, Drop{"step31", clRoomSteps, -400, 0, -31, 0},
-                      Drop{"besideSteps", clRoomSteps, 0, 0, 0, 0}, Drop{"cliffTop", clRoomCliff, -500, 0, 0, 0},
-                      Drop{"cliffFoot", clRoomCliff, 500, 0, 1000, 0}, Drop{"ditch", clRoomDitch, 0, 0, 300, 0},
-                      Drop{"ditchSide", clRoomDitch, 500, 0, 0, 0}, Drop{"water40", clRoomWater, -500, 0, 0, 0x40},
-                      Drop{"water50", clRoomWater, 500, 0, 0, 0x50}, Drop{"slip1", clRoomSlip, -500, 0, 0, 0x100000},
-                      Drop{"slip8", clRoomSlip, 500, 0, 0, 0x800000}, Drop{"room", clRoomActorTest, 0, 0, 0, 0},
-                      Drop{"roomStep", clRoomActorTest, -1400, 0, -50, 0},
-                      Drop{"roomLedge", clRoomActorTest, 1400, 300, -100, 0},
-                      Drop{"roomExit1", clRoomActorTest, 0, 1900, 0, 1},
-                      Drop{"roomExit2", clRoomActorTest, 150, -1900, 0, 2},
-                      Drop{"roomBesideExit", clRoomActorTest, 1000, 1900, 0, 0}),
+    ::testing::Values(
+        Drop{"flat", clRoomFlat, 0, 0, 0, 0},
+        Drop{"slopeLow", clRoomSlope10, -990, 0, kRise10 * 10 / 2000, 0},
+        Drop{"slopeMid", clRoomSlope10, 0, 300, kRise10 / 2, 0},
+        Drop{"slopeHigh", clRoomSlope10, 999, -300, kRise10 * 1999 / 2000, 0},
+        Drop{"step30", clRoomSteps, 400, 0, -30, 0}, Drop{"step31", clRoomSteps, -400, 0, -31, 0},
+        Drop{"besideSteps", clRoomSteps, 0, 0, 0, 0}, Drop{"cliffTop", clRoomCliff, -500, 0, 0, 0},
+        Drop{"cliffFoot", clRoomCliff, 500, 0, 1000, 0}, Drop{"ditch", clRoomDitch, 0, 0, 300, 0},
+        Drop{"ditchSide", clRoomDitch, 500, 0, 0, 0}, Drop{"water40", clRoomWater, -500, 0, 0, 0x40},
+        Drop{"water50", clRoomWater, 500, 0, 0, 0x50}, Drop{"slip1", clRoomSlip, -500, 0, 0, 0x100000},
+        Drop{"slip8", clRoomSlip, 500, 0, 0, 0x800000}, Drop{"room", clRoomActorTest, 0, 0, 0, 0},
+        Drop{"roomStep", clRoomActorTest, -1400, 0, -50, 0},
+        Drop{"roomLedge", clRoomActorTest, 1400, 300, -100, 0},
+        Drop{"roomExit1", clRoomActorTest, 0, 1900, 0, 1},
+        Drop{"roomExit2", clRoomActorTest, 150, -1900, 0, 2},
+        Drop{"roomBesideExit", clRoomActorTest, 1000, 1900, 0, 0}),
     [](const auto& i) { return std::string(i.param.room); });
 
 struct Walk {
@@ -79,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rooms, RoomWalk,
     ::testing::Values(Walk{"intoStep30", clRoomSteps, {100, -10, 0}, {300, -10, 0}, true, 169, 0},
                       Walk{"overStep30", clRoomSteps, {100, -40, 0}, {300, -40, 0}, false, 0, 0},
-                      Walk{"intoStep31At30", clRoomSteps, {-100, -30.5f, 0}, {-300, -30.5f, 0}, true, -169, 0},
+                      Walk{
+                          "intoStep31At30", clRoomSteps, {-100, -30.5f, 0}, {-300, -30.5f, 0}, true, -169, 0},
                       Walk{"boxNorth", clRoomWallBox, {0, -100, 900}, {0, -100, 1100}, true, 0, 969},
                       Walk{"boxWest", clRoomWallBox, {-900, -100, 0}, {-1100, -100, 0}, true, -969, 0},
                       Walk{"cornerX", clRoomCorner, {60, -100, 500}, {-10, -100, 500}, true, 31, 500},

@@ -48,11 +48,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RayCase{"frontToBehind", CLIPMODE_W, {0, -100, 60}, {0, -100, -10}, true, {0, -100, 31}},
         // The ray reaches 30 in front at 30/70 of its way: x 30.
-        RayCase{"obliqueAlongWhereItReaches30", CLIPMODE_W, {0, -100, 60}, {70, -100, -10}, true, {30, -100, 31}},
+        RayCase{
+            "obliqueAlongWhereItReaches30", CLIPMODE_W, {0, -100, 60}, {70, -100, -10}, true, {30, -100, 31}},
         RayCase{"fromBehindPasses", CLIPMODE_W, {0, -100, -60}, {0, -100, 10}, false, {}},
         RayCase{"fromThePlanePasses", CLIPMODE_W, {0, -100, 0}, {0, -100, -50}, false, {}},
         RayCase{"endingBeyondKeepAwayUntouched", CLIPMODE_W, {0, -100, 100}, {400, -100, 31}, false, {}},
-        RayCase{"sideMarginStopsPastTheEnd", CLIPMODE_W, {520, -100, 60}, {520, -100, -10}, true, {520, -100, 31}},
+        RayCase{"sideMarginStopsPastTheEnd",
+                CLIPMODE_W,
+                {520, -100, 60},
+                {520, -100, -10},
+                true,
+                {520, -100, 31}},
         RayCase{"noSideMarginInWE", CLIPMODE_WE, {520, -100, 60}, {520, -100, -10}, false, {}},
         RayCase{"noSideMarginInWEField", CLIPMODE_WE_FIELD, {520, -100, 60}, {520, -100, -10}, false, {}},
         RayCase{"withinTheWallInWE", CLIPMODE_WE, {480, -100, 60}, {480, -100, -10}, true, {480, -100, 31}},
@@ -65,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"parallelHeld", CLIPMODE_W, {0, -100, 20}, {200, -100, 20}, true, {0, -100, 31}},
         // Parallel from before the start: put at the side margin's end at its own distance; the wall,
         // listed in the next cells of the walk too, then holds the shortened ray out at 31.
-        RayCase{"parallelFromBeforeTheStart", CLIPMODE_W, {-600, -100, 20}, {0, -100, 20}, true, {-530, -100, 31}}),
+        RayCase{"parallelFromBeforeTheStart",
+                CLIPMODE_W,
+                {-600, -100, 20},
+                {0, -100, 20},
+                true,
+                {-530, -100, 31}}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(ClipWall, ParallelRaySlidesOnceSrcIsInABand) {
@@ -126,16 +137,17 @@ TEST_P(FloorRay, StopsOnThePlaneInsideThePolygon) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clip, FloorRay,
-                         ::testing::Values(FloorCase{"downInside", CLIPMODE_F, {10, -100, 20}, {10, 100, 20}, true},
-                                           FloorCase{"onAnEdge", CLIPMODE_F, {0, -100, 1000}, {0, 100, 1000}, true},
-                                           FloorCase{"onTheOtherEdge", CLIPMODE_F, {1000, -100, 0}, {1000, 100, 0}, true},
-                                           FloorCase{"outside", CLIPMODE_F, {0, -100, 1001}, {0, 100, 1001}, false},
-                                           FloorCase{"fromBelowPasses", CLIPMODE_F, {0, 100, 0}, {0, -100, 0}, false},
-                                           FloorCase{"fromBelowInFR", CLIPMODE_FR, {0, 100, 0}, {0, -100, 0}, true},
-                                           FloorCase{"downInFRPasses", CLIPMODE_FR, {0, -100, 0}, {0, 100, 0}, false},
-                                           FloorCase{"endingAbove", CLIPMODE_F, {0, -100, 0}, {0, -1, 0}, false}),
-                         [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Clip, FloorRay,
+    ::testing::Values(FloorCase{"downInside", CLIPMODE_F, {10, -100, 20}, {10, 100, 20}, true},
+                      FloorCase{"onAnEdge", CLIPMODE_F, {0, -100, 1000}, {0, 100, 1000}, true},
+                      FloorCase{"onTheOtherEdge", CLIPMODE_F, {1000, -100, 0}, {1000, 100, 0}, true},
+                      FloorCase{"outside", CLIPMODE_F, {0, -100, 1001}, {0, 100, 1001}, false},
+                      FloorCase{"fromBelowPasses", CLIPMODE_F, {0, 100, 0}, {0, -100, 0}, false},
+                      FloorCase{"fromBelowInFR", CLIPMODE_FR, {0, 100, 0}, {0, -100, 0}, true},
+                      FloorCase{"downInFRPasses", CLIPMODE_FR, {0, -100, 0}, {0, 100, 0}, false},
+                      FloorCase{"endingAbove", CLIPMODE_F, {0, -100, 0}, {0, -1, 0}, false}),
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST(ClipFloor, LeavesTheWallFieldsOfAnEarlierWallClip) {
     World w;
@@ -211,7 +223,8 @@ TEST(ClipModes, EachWallModeFiltersByAttribute) {
             const bool back = m.mode == CLIPMODE_WR;
             ClipInfo ci = back ? ray(x, -100, -60, x, -100, 10) : ray(x, -100, 60, x, -100, -10);
             _ClipWall(&ci, m.mode);
-            EXPECT_EQ(ci.wcl != nullptr, m.sees.count(a) == 1) << "mode " << m.mode << " attrib " << std::hex << a;
+            EXPECT_EQ(ci.wcl != nullptr, m.sees.count(a) == 1)
+                << "mode " << m.mode << " attrib " << std::hex << a;
             if (ci.wcl) {
                 EXPECT_EQ(ci.attrib, a);
                 EXPECT_EQ(GetWallAttribute(&ci), a);
@@ -237,8 +250,12 @@ TEST(ClipModes, FIHSkipsFieldValue2) {
     }
 }
 
-int onlySlot1(GObj* g) { return g == &isys_gobj[1]; }
-int nobody(GObj*) { return 0; }
+int onlySlot1(GObj* g) {
+    return g == &isys_gobj[1];
+}
+int nobody(GObj*) {
+    return 0;
+}
 
 TEST(ClipModes, CallbackDecidesWhichObjectsTakePart) {
     World w;
@@ -278,7 +295,7 @@ TEST(ClipExceptions, ObjectMatrixOrRecord) {
     EXPECT_EQ(none.wcl, &h->wcl[0]);
     EXPECT_EQ(none.wallObj.matID, 0);
     EXPECT_EQ(clip({{w.gobj(0), -1}, nullptr}).wcl, nullptr); // the whole object
-    ClipInfo m0 = clip({{w.gobj(0), 0}, nullptr});           // only matrix 0
+    ClipInfo m0 = clip({{w.gobj(0), 0}, nullptr});            // only matrix 0
     EXPECT_EQ(m0.wallObj.matID, 1);
     EXPECT_EQ(m0.wcl, &h->wcl[0]);
     ClipInfo rec = clip({{w.gobj(0), 0}, &h->wcl[0]}); // only that record under matrix 0
@@ -491,8 +508,9 @@ TEST(Attributes, CompareAttributeByFields) {
     struct C {
         uint32_t a, b;
         int want;
-    } cases[] = {{0x12, 0x22, 1}, {0x13, 0x31, 0}, {0x12, 0x12, 1}, {0, 0, 0},
-                 {0x40000000, 0x40000000, 1}, {0x100000, 0x800000, 0}, {0x50, 0x40, 0}, {0x3, 0x1, 0}};
+    } cases[] = {
+        {0x12, 0x22, 1},         {0x13, 0x31, 0}, {0x12, 0x12, 1}, {0, 0, 0}, {0x40000000, 0x40000000, 1},
+        {0x100000, 0x800000, 0}, {0x50, 0x40, 0}, {0x3, 0x1, 0}};
     for (const C& c : cases) EXPECT_EQ(CompareAttribute(c.a, c.b), c.want) << std::hex << c.a << " " << c.b;
 }
 

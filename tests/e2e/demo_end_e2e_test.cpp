@@ -17,7 +17,8 @@ namespace {
 int shownFrames(const std::string& log) {
     int g = -1, b = -1;
     size_t f = log.find("frames: GlobalTimer ");
-    if (f == std::string::npos || std::sscanf(log.c_str() + f, "frames: GlobalTimer %d vBlankCount %d", &g, &b) != 2)
+    if (f == std::string::npos ||
+        std::sscanf(log.c_str() + f, "frames: GlobalTimer %d vBlankCount %d", &g, &b) != 2)
         return -1;
     return g;
 }
@@ -26,7 +27,8 @@ TEST(DemoEnd, SelectWithStartEndsTheDemonstrationAtOnce) {
     std::string input = std::string(QR_TEST_TMP) + "/select_start_" + std::to_string(getpid()) + ".txt";
     {
         std::ofstream f(input);
-        f << "# rest until the title is up, then Select + Start\n0 128 128 128 128 100\n0x0900 128 128 128 128\n";
+        f << "# rest until the title is up, then Select + Start\n0 128 128 128 128 100\n0x0900 128 128 128 "
+             "128\n";
     }
     ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "2000", "--input", input, "--stats"});
     std::remove(input.c_str());

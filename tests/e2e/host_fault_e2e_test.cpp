@@ -87,7 +87,8 @@ TEST(HostFault, UnusableOptionFilesAreRefusedBeforeTheBoot) {
         std::string line;
     } cases[] = {
         {{"--disc", (d / "none").string()}, "--disc " + (d / "none").string() + ": not a readable directory"},
-        {{"--disc", (d / "plain").string()}, "--disc " + (d / "plain").string() + ": not a readable directory"},
+        {{"--disc", (d / "plain").string()},
+         "--disc " + (d / "plain").string() + ": not a readable directory"},
         {{"--input", (d / "none").string()}, "--input " + (d / "none").string() + ": not a readable file"},
         {{"--input", d.string()}, "--input " + d.string() + ": not a readable file"},
         {{"--dump-frames", (d / "plain" / "x").string()}, "--dump-frames " + (d / "plain" / "x").string()},
@@ -172,8 +173,9 @@ TEST(HostFault, ArchiveWithoutCommonPackNamesArchiveAndMember) {
         {"cut short", [](const fs::path& disc) { fs::resize_file(archivePath(disc), 30); }},
         {"no member", [](const fs::path& disc) { rewriteArchive(disc, {}, "COMMON.DF"); }},
     };
-    const std::string report = std::string("iosCdvdGetFileLsn: \\DFDATAS\\COMMON.DF;1 is not in the archive \\") +
-                               kProgramDir + "\\DFDATAS\\DATA.DF;1";
+    const std::string report =
+        std::string("iosCdvdGetFileLsn: \\DFDATAS\\COMMON.DF;1 is not in the archive \\") + kProgramDir +
+        "\\DFDATAS\\DATA.DF;1";
     for (const Case& c : cases) {
         fs::path disc = discCopy(std::string("common_") + c.name);
         c.spoil(disc);
@@ -186,8 +188,8 @@ TEST(HostFault, ArchiveWithoutCommonPackNamesArchiveAndMember) {
 
 TEST(HostFault, ScriptWithNulBytesAndLongLinesHasBadLines) {
     fs::path d = tmpDir("script");
-    std::string script = std::string("\0 128 128 128 128\n", 19) + std::string(300, ' ') + "0 128 128 128 128\n" +
-                         "0 128 128 128 128 9\n";
+    std::string script = std::string("\0 128 128 128 128\n", 19) + std::string(300, ' ') +
+                         "0 128 128 128 128\n" + "0 128 128 128 128 9\n";
     writeFile(d / "in.txt", script);
     ProgramRun r = run({"--frames", "20", "--input", (d / "in.txt").string()});
     EXPECT_EQ(r.status, 0) << r.out;
@@ -223,7 +225,8 @@ TEST(HostFault, HostileTexturePacksAreRefusedAndTheStageComesUp) {
         EXPECT_EQ(r.status, 0) << c.name << "\n" << r.out;
         size_t at = r.out.find(c.line);
         EXPECT_NE(at, std::string::npos) << c.name << "\n" << r.out;
-        EXPECT_NE(r.out.find(kLater ? "E3_WARNING\n" : "E3_TITLE\n", at), std::string::npos) << c.name << "\n" << r.out;
+        EXPECT_NE(r.out.find(kLater ? "E3_WARNING\n" : "E3_TITLE\n", at), std::string::npos) << c.name << "\n"
+                                                                                             << r.out;
     }
 }
 

@@ -177,8 +177,7 @@ TEST_F(Disc, MissingFileGivesResult100AndLeavesTheCache) {
             ReadPlan plan{{16}};
             stdoutCaptureBegin();
             EXPECT_EQ(load("nope.bin", &plan), CDVD_RESULT_NOT_FOUND);
-            EXPECT_NE(stdoutCaptureEnd().find("file \\NOPE.BIN;1 not found\n"),
-                      std::string::npos);
+            EXPECT_NE(stdoutCaptureEnd().find("file \\NOPE.BIN;1 not found\n"), std::string::npos);
             EXPECT_EQ(plan.calls, 0);
         }
         EXPECT_EQ(IOSCdvdSrhBuff_cnt, before);

@@ -28,7 +28,8 @@ TEST_F(Disc, LoadCDFileTakesWholeSectorsIntoABlockOneByteLarger) {
             cdvdHostClearLog();
             ASSERT_EQ(file_LoadCDFile(&block, c.path, MEM_PARTITIONID_COMMON), int32_t(c.size)) << c.path;
             ASSERT_NE(block, nullptr);
-            EXPECT_EQ(iosMallocBlockHeader(block)->qwsize * 16, c.blockBytes + kIosMallocGuardBytes) << c.path;
+            EXPECT_EQ(iosMallocBlockHeader(block)->qwsize * 16, c.blockBytes + kIosMallocGuardBytes)
+                << c.path;
             EXPECT_LT(iosMallocFreeBytes(ios_partition_tolv), freeBefore) << "selector 2 allocates in tolv";
             ASSERT_EQ(cdvdHostLog().size(), 1u);
             EXPECT_EQ(cdvdHostLog()[0].sectors, c.sectors) << c.path;

@@ -50,7 +50,8 @@ struct Disc : ::testing::Test {
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(QR_TEST_TMP) / "cdvd" / (std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(getpid()));
+        dir = fs::path(QR_TEST_TMP) / "cdvd" /
+              (std::string(info->test_suite_name()) + "." + info->name() + "." + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         if (kLater)

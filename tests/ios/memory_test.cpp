@@ -21,7 +21,9 @@ std::string magic(void* p) {
     return std::string(h->magic, 15);
 }
 
-IOSMallocMemory* hdr(uint32_t addr) { return mainMemPtr<IOSMallocMemory>(addr); }
+IOSMallocMemory* hdr(uint32_t addr) {
+    return mainMemPtr<IOSMallocMemory>(addr);
+}
 
 struct MemoryTest : ::testing::Test {
     void SetUp() override { iosMallocInitSystemPartitions(); }

@@ -47,8 +47,10 @@ IOSThread ta, tb;
 
 TEST(ThreadLayer, ReturnMarksZombieOrKillPriority) {
     runInKernel([] {
-        iosThreadCreate(&ta, 0, [](void*) { trace += "a"; }, nullptr, stackA, sizeof stackA, 20);
-        iosThreadCreate(&tb, 0, [](void*) { trace += "b"; }, nullptr, stackB, sizeof stackB, 20);
+        iosThreadCreate(
+            &ta, 0, [](void*) { trace += "a"; }, nullptr, stackA, sizeof stackA, 20);
+        iosThreadCreate(
+            &tb, 0, [](void*) { trace += "b"; }, nullptr, stackB, sizeof stackB, 20);
         tb.kill = 1;
         iosThreadStart(&ta);
         iosThreadStart(&tb);
@@ -81,7 +83,8 @@ TEST(ThreadLayer, SelfDestroyNeverReturnsAndPartitionStackIsGivenBack) {
         EXPECT_EQ(n_thread, n - 1);
         EXPECT_EQ(iosMallocFreeBytes(ios_partition_root), before);
         // A thread on the caller's stack gives nothing back.
-        iosThreadCreate(&tb, 0, [](void*) { iosThreadSleep(); }, nullptr, stackA, sizeof stackA, 20);
+        iosThreadCreate(
+            &tb, 0, [](void*) { iosThreadSleep(); }, nullptr, stackA, sizeof stackA, 20);
         iosThreadStart(&tb);
         int mid = iosMallocFreeBytes(ios_partition_root);
         iosThreadDestroy(&tb);
@@ -92,7 +95,8 @@ TEST(ThreadLayer, SelfDestroyNeverReturnsAndPartitionStackIsGivenBack) {
 
 TEST(ThreadLayer, OwnQueueHandsAResultToAnotherThread) {
     runInKernel([] {
-        iosThreadCreate(&ta, 0, [](void*) { iosThreadMessage(42); }, nullptr, stackA, sizeof stackA, 30);
+        iosThreadCreate(
+            &ta, 0, [](void*) { iosThreadMessage(42); }, nullptr, stackA, sizeof stackA, 30);
         iosThreadStart(&ta); // lower priority: has not run yet
         EXPECT_EQ(iosThreadJoin(&ta), 42);
         EXPECT_EQ(ta.exist_mq, 1);
@@ -123,12 +127,13 @@ TEST(MessageQueue, BlockedSenderContinuesAfterOneReceive) {
     runInKernel([] {
         iosMsgQueueCreate(&q, qbuf, 8);
         for (int i = 0; i < 8; i++) iosMsgSend(&q, i, IOS_MSG_NOBLOCK);
-        iosThreadCreate(&ta, 0,
-                        [](void*) {
-                            iosMsgSend(&q, 8, IOS_MSG_BLOCK);
-                            trace += "sent";
-                        },
-                        nullptr, stackA, sizeof stackA, 20);
+        iosThreadCreate(
+            &ta, 0,
+            [](void*) {
+                iosMsgSend(&q, 8, IOS_MSG_BLOCK);
+                trace += "sent";
+            },
+            nullptr, stackA, sizeof stackA, 20);
         iosThreadStart(&ta); // higher priority: blocks at once on the full queue
         EXPECT_EQ(trace, "");
         IOSMsg m;
@@ -144,8 +149,8 @@ TEST(MessageQueue, WaitingReceiverGetsTheFirstMessage) {
     static IOSMsg got;
     runInKernel([] {
         iosMsgQueueCreate(&q, qbuf, 8);
-        iosThreadCreate(&ta, 0, [](void*) { iosMsgRecv(&q, &got, IOS_MSG_BLOCK); }, nullptr, stackA, sizeof stackA,
-                        20);
+        iosThreadCreate(
+            &ta, 0, [](void*) { iosMsgRecv(&q, &got, IOS_MSG_BLOCK); }, nullptr, stackA, sizeof stackA, 20);
         iosThreadStart(&ta);
         iosMsgSend(&q, 5, IOS_MSG_NOBLOCK);
         EXPECT_EQ(got, 5);

@@ -82,7 +82,8 @@ TEST_P(FrameSteps, EveryBoundaryShowsAFrameFromTheSecondOn) {
         ASSERT_NE(p, std::string::npos) << line;
         at = p;
     }
-    EXPECT_NE(log.find(c.vsync ? "VSYNC_TIMING    : \033[33mPAL" : "VSYNC_TIMING    : \033[33mNTSC"), std::string::npos);
+    EXPECT_NE(log.find(c.vsync ? "VSYNC_TIMING    : \033[33mPAL" : "VSYNC_TIMING    : \033[33mNTSC"),
+              std::string::npos);
     EXPECT_NE(log.find("SYSTEM_FRAMERATE: \033[33m" + std::to_string((60 - 10 * c.vsync) / c.step)),
               std::string::npos);
 }
@@ -160,7 +161,8 @@ TEST(FrameLoop, StartStageIsClamped) {
     struct Case {
         int in, out;
     };
-    for (Case c : {Case{-1, 1}, Case{0, 1}, Case{1, 1}, Case{50, 50}, Case{STAGE_DEBUG_START_MAX, STAGE_DEBUG_START_MAX},
+    for (Case c : {Case{-1, 1}, Case{0, 1}, Case{1, 1}, Case{50, 50},
+                   Case{STAGE_DEBUG_START_MAX, STAGE_DEBUG_START_MAX},
                    Case{STAGE_DEBUG_START_MAX + 1, STAGE_DEBUG_START_MAX}})
         EXPECT_EQ(sysStartStage(c.in), c.out) << c.in;
 }

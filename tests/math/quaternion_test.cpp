@@ -266,8 +266,7 @@ TEST(QuaternionStack, MisuseIsReportedAndClamped) {
     stdoutCaptureBegin();
     PopQuaternion();
     const float* last = GetLastQuaternion(); // no entry below: the bottom one, reported
-    EXPECT_EQ(stdoutCaptureEnd(),
-              "Quaternion stack underflow!!\nQuaternion stack underflow!!\n");
+    EXPECT_EQ(stdoutCaptureEnd(), "Quaternion stack underflow!!\nQuaternion stack underflow!!\n");
     EXPECT_EQ(stackPtr, 0);
     EXPECT_EQ(last, GetCurrentQuaternion());
 }

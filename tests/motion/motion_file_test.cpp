@@ -55,7 +55,8 @@ MobSpec readBack(const Motion* m) {
 TEST_F(MotionTest, WriterReaderWriterIsIdentical) {
     MobSpec shaped = simpleSpec(6, 3);
     shaped.shapes = {{1, 2, 3, 4, 5, 6}, {}, {0, 50, 100, 50, 0, 0}};
-    for (const MobSpec& spec : {simpleSpec(4, 2), shaped, humanoidMotionSpec(HM_WALK), humanoidMotionSpec(HM_JUMP)}) {
+    for (const MobSpec& spec :
+         {simpleSpec(4, 2), shaped, humanoidMotionSpec(HM_WALK), humanoidMotionSpec(HM_JUMP)}) {
         const std::string first = mobWrite(spec);
         auto l = loadMotion(first);
         ASSERT_NE(l->motion, nullptr) << l->why;

@@ -43,7 +43,8 @@ inline std::unique_ptr<LoadedMotion> loadMotion(const std::string& bytes) {
 }
 
 // A node track of `frames` frames turning about a fixed axis by `deg0` + `step` degrees a frame.
-inline MobNodeTrack axisTrack(int frames, float ax, float ay, float az, float deg0, float step, bool half = false) {
+inline MobNodeTrack axisTrack(int frames, float ax, float ay, float az, float deg0, float step,
+                              bool half = false) {
     MobNodeTrack t;
     t.half = half;
     const float n = std::sqrt(ax * ax + ay * ay + az * az);
@@ -65,7 +66,9 @@ inline MobSpec simpleSpec(int frames, int nodes) {
 // Equal rotations (q and -q alike) within tol.
 inline void expectSameRotation(const float* a, const float* b, float tol, const std::string& what = "") {
     float d = 0, e = 0;
-    for (int i = 0; i < 4; i++) d = std::fmax(d, std::fabs(a[i] - b[i])), e = std::fmax(e, std::fabs(a[i] + b[i]));
+    for (int i = 0; i < 4; i++)
+        d = std::fmax(d, std::fabs(a[i] - b[i])), e = std::fmax(e, std::fabs(a[i] + b[i]));
     EXPECT_LE(std::fmin(d, e), tol) << what << ": (" << a[0] << ", " << a[1] << ", " << a[2] << ", " << a[3]
-                                    << ") vs (" << b[0] << ", " << b[1] << ", " << b[2] << ", " << b[3] << ")";
+                                    << ") vs (" << b[0] << ", " << b[1] << ", " << b[2] << ", " << b[3]
+                                    << ")";
 }

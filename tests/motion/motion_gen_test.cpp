@@ -38,7 +38,8 @@ std::vector<std::array<float, 3>> nodePositions(const std::vector<Skelton>& skel
         } else {
             for (int j = 0; j < 3; j++) {
                 float v = p[size_t(par)][size_t(j)];
-                for (int k = 0; k < 3; k++) v += skel[size_t(n)].pos[k] * m[size_t(par)][size_t(k)][size_t(j)];
+                for (int k = 0; k < 3; k++)
+                    v += skel[size_t(n)].pos[k] * m[size_t(par)][size_t(k)][size_t(j)];
                 p[size_t(n)][size_t(j)] = v;
             }
         }
@@ -70,11 +71,13 @@ TEST_F(MotionTest, MirroredGaitIsHalfACycleOn) {
         for (int f = 0; f < humanoidCycle(m); f += 3) {
             MotionRotElem a[kHumanoidNodes], b[kHumanoidNodes];
             GetMotion(a, nullptr, l->motion, f, nullptr, kHumanoidNodes, skel.data());
-            GetMotion(b, nullptr, l->motion, (f + half) % humanoidCycle(m), nullptr, kHumanoidNodes, skel.data());
+            GetMotion(b, nullptr, l->motion, (f + half) % humanoidCycle(m), nullptr, kHumanoidNodes,
+                      skel.data());
             MakeMirrorMotion(a, skel.data());
             for (int n = 0; n < kHumanoidNodes; n++) {
                 expectSameRotation(a[n].q, b[n].q, 4e-3f,
-                                   std::string(humanoidName(m)) + " frame " + std::to_string(f) + " node " + std::to_string(n));
+                                   std::string(humanoidName(m)) + " frame " + std::to_string(f) + " node " +
+                                       std::to_string(n));
                 EXPECT_EQ(a[n].c, b[n].c) << n;
             }
         }
@@ -124,7 +127,8 @@ TEST_F(MotionTest, GeneratedMotionsDecodeToTheirPoses) {
             for (int n = 0; n < kHumanoidNodes; n++) {
                 MotionRotElem e{};
                 _getMotion(&e, l->motion, n, f);
-                expectSameRotation(e.q, h.q[size_t(n)].data(), 2e-3f, std::to_string(m) + "/" + std::to_string(n));
+                expectSameRotation(e.q, h.q[size_t(n)].data(), 2e-3f,
+                                   std::to_string(m) + "/" + std::to_string(n));
                 EXPECT_EQ(e.c, h.c[size_t(n)]);
             }
         }

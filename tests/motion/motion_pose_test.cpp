@@ -94,7 +94,8 @@ std::unique_ptr<LoadedMotion> ramp(int frames) {
     return loadMotion(mobWrite(s));
 }
 
-const Skelton kTwoNodes[] = {skbNode(0, 0, 0, 1, -1, -1, 0), skbNode(0, 1, 0, -1, -1, 0, 1), {-1, 0, {}, {}, {}, -1, -1, -1, 0}};
+const Skelton kTwoNodes[] = {
+    skbNode(0, 0, 0, 1, -1, -1, 0), skbNode(0, 1, 0, -1, -1, 0, 1), {-1, 0, {}, {}, {}, -1, -1, -1, 0}};
 
 void nodeAt(MotionRotElem& e, const Motion* m, int node, int frame, bool top) {
     _getMotion(&e, m, node, frame);
@@ -134,7 +135,8 @@ TEST_F(MotionTest, FrameWrap) {
         float frame;
         int i;
         float t;
-    } cases[] = {{9.0f, 0, 0}, {18.0f, 0, 0}, {8.5f, 8, 0.5f}, {-1.5f, 7, 0.5f}, {-9.0f, 0, 0}, {-0.25f, 8, 0.75f}};
+    } cases[] = {{9.0f, 0, 0},     {18.0f, 0, 0}, {8.5f, 8, 0.5f},
+                 {-1.5f, 7, 0.5f}, {-9.0f, 0, 0}, {-0.25f, 8, 0.75f}};
     for (const Case& c : cases) {
         int i;
         float t;
@@ -217,7 +219,8 @@ TEST_F(MotionTest, MirroringTwiceGivesThePoseBack) {
 TEST_F(MotionTest, SubHierarchyCopyMarksItsNodes) {
     const std::vector<Skelton> skel = humanoidSkeleton();
     MotionRotElem src[kHumanoidNodes], dst[kHumanoidNodes];
-    for (int n = 0; n < kHumanoidNodes; n++) src[n] = {n, {0, 0, 0.1f * float(n), 1}}, dst[n] = {-1, {0, 0, 0, 1}};
+    for (int n = 0; n < kHumanoidNodes; n++)
+        src[n] = {n, {0, 0, 0.1f * float(n), 1}}, dst[n] = {-1, {0, 0, 0, 1}};
     CopyMotionWithNodeHrc(dst, src, skel.data(), HN_MUNE, 0);
     for (int n = 0; n < kHumanoidNodes; n++) {
         const bool below = n >= HN_MUNE; // the chest, both arms and the head
@@ -254,8 +257,9 @@ TEST_F(MotionTest, NodeBlendGroupsAreOrdinaryAndBadGroupsStop) {
         if (m == MOTION_NULL) continue;
         EXPECT_EQ(motionKind[size_t(m)].blendMotionID, kBlendMotionNone) << row;
     }
-    EXPECT_EXIT((dup2(2, 1), getNodeBlendedFloatingMotion(nullptr, nullptr, MOT_BOY_STAND, 0, 0, nullptr, nullptr)),
-                ::testing::ExitedWithCode(3), "ASSERT FROM");
+    EXPECT_EXIT(
+        (dup2(2, 1), getNodeBlendedFloatingMotion(nullptr, nullptr, MOT_BOY_STAND, 0, 0, nullptr, nullptr)),
+        ::testing::ExitedWithCode(3), "ASSERT FROM");
     // A group whose second row is itself node-blended.
     const BlendMotionKind recursive[] = {
         {MOT_BOY_STAND, 0, 1.0f, -1}, {MOT_BOY_BLENDTEST1, 1, 1.0f, -1}, {MOTION_NULL, -1, -1.0f, -1}};

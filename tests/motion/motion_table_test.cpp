@@ -24,8 +24,12 @@ TEST(MotionTables, NamesAndFiles) {
     struct Case {
         int id;
         const char* name;
-    } cases[] = {{MOT_BOY_STAND, "BOY STAND"},   {MOT_GIRL_UP50, "GIRL UP50"}, {MOTION_KEEP, "KEEP"},
-                 {MOTION_ALWAYS, "ALWAYS"},      {MOTION_NULL, "NULL"},        {MOT_DEMO_FIRST, "D1_C3_SA"},
+    } cases[] = {{MOT_BOY_STAND, "BOY STAND"},
+                 {MOT_GIRL_UP50, "GIRL UP50"},
+                 {MOTION_KEEP, "KEEP"},
+                 {MOTION_ALWAYS, "ALWAYS"},
+                 {MOTION_NULL, "NULL"},
+                 {MOT_DEMO_FIRST, "D1_C3_SA"},
                  {MOT_BOY_PICKUP_UP50, "BOY PICKUP_UP50"}};
     for (const Case& c : cases) EXPECT_STREQ(motionKind[size_t(c.id)].motionName, c.name) << c.id;
     if constexpr (!kLater) {
@@ -62,8 +66,8 @@ TEST(MotionTables, NamesAndFiles) {
 TEST(MotionTables, GivenRows) {
     auto row = [](int r) {
         const MotionOrient& o = motionOrient[size_t(r)];
-        return std::to_string(o.current) + " " + std::to_string(o.orient) + " " + std::to_string(o.next) + " " +
-               std::to_string(o.delay) + " " + std::to_string(o.interp);
+        return std::to_string(o.current) + " " + std::to_string(o.orient) + " " + std::to_string(o.next) +
+               " " + std::to_string(o.delay) + " " + std::to_string(o.interp);
     };
     const std::string play7 = std::to_string(MOTORI_TO_PLAY7);
     EXPECT_EQ(row(0), "0 " + play7 + " 68 0 0");
@@ -76,8 +80,8 @@ TEST(MotionTables, GivenRows) {
     EXPECT_EQ(row(kMotionOrientRows - 1), keep + " -1 " + keep + " -1 -1");
     // Parallel rows 0, 24 and 40; the mirror pairs; the node-blend groups; one limit group.
     const ParallelMotionOrient& p0 = parallelMotionOrient[0];
-    EXPECT_EQ(std::to_string(p0.current) + " " + std::to_string(p0.orient) + " " + std::to_string(p0.next) + " " +
-                  std::to_string(p0.delay) + " " + std::to_string(p0.interp),
+    EXPECT_EQ(std::to_string(p0.current) + " " + std::to_string(p0.orient) + " " + std::to_string(p0.next) +
+                  " " + std::to_string(p0.delay) + " " + std::to_string(p0.interp),
               "3 9 8 0 3");
     EXPECT_EQ(parallelMotionOrient[24].current, kLater ? 551 : 535);
     EXPECT_EQ(parallelMotionOrient[24].next, kLater ? 669 : 653);
@@ -104,7 +108,8 @@ TEST(MotionTables, IdsInRange) {
     }
     for (const ParallelMotionOrient& o : parallelMotionOrient)
         EXPECT_TRUE(motion(o.current) && motion(o.orient) && motion(o.next));
-    for (const MirrorMotionTable& m : mirrorMotionTable) EXPECT_TRUE(motion(m.src) && (m.dst == -1 || motion(m.dst)));
+    for (const MirrorMotionTable& m : mirrorMotionTable)
+        EXPECT_TRUE(motion(m.src) && (m.dst == -1 || motion(m.dst)));
     for (const BlendMotionKind& b : blendMotionKind) {
         EXPECT_TRUE(motion(b.blendMotion));
         EXPECT_TRUE(b.blendNode >= -1 && b.blendNode < 53);

@@ -27,11 +27,12 @@ int makeThread(void (*fn)(void*), int prio, int stack = 4096) {
     return CreateThread(&p);
 }
 
-void tag(void* p) { trace += static_cast<const char*>(p); }
+void tag(void* p) {
+    trace += static_cast<const char*>(p);
+}
 
 // Runs `body` as the entry thread at priority `prio`.
-template <class F>
-int run(F body, int prio = 50, uint64_t maxFields = 1000) {
+template <class F> int run(F body, int prio = 50, uint64_t maxFields = 1000) {
     static F* fp;
     fp = &body;
     return krnRun([](void*) { (*fp)(); }, nullptr, prio, maxFields);
@@ -182,11 +183,14 @@ TEST_F(KernelTest, VerticalBlankIsDeliveredOnlyWhenNothingElseCanRun) {
     blanks = 0;
     int rc = run(
         [] {
-            AddIntcHandler(INTC_VBLANK_S, [](int) {
-                blanks++;
-                iWakeupThread(waiter);
-                return 0;
-            }, -1);
+            AddIntcHandler(
+                INTC_VBLANK_S,
+                [](int) {
+                    blanks++;
+                    iWakeupThread(waiter);
+                    return 0;
+                },
+                -1);
             EnableIntc(INTC_VBLANK_S);
             waiter = GetThreadId();
             uint64_t f0 = krnFieldCount();
@@ -205,27 +209,31 @@ TEST_F(KernelTest, DeadlockEndsTheRun) {
 }
 
 TEST_F(KernelTest, LoweringOwnPriorityYieldsToEqualsAndHigher) {
-    run([] {
-        int a = makeThread(tag, 40);
-        StartThread(a, (void*)"a"); // lower than us (30): waits
-        trace += "1";
-        ChangeThreadPriority(TH_SELF, 40); // behind 'a' at level 40
-        trace += "2";
-    }, 30);
+    run(
+        [] {
+            int a = makeThread(tag, 40);
+            StartThread(a, (void*)"a"); // lower than us (30): waits
+            trace += "1";
+            ChangeThreadPriority(TH_SELF, 40); // behind 'a' at level 40
+            trace += "2";
+        },
+        30);
     EXPECT_EQ(trace, "1a2");
 }
 
 TEST_F(KernelTest, SuspendedThreadDoesNotRunUntilResumed) {
-    run([] {
-        int a = makeThread(tag, 60);
-        StartThread(a, (void*)"a");
-        SuspendThread(a);
-        ChangeThreadPriority(TH_SELF, 70);
-        trace += "1";
-        ResumeThread(a);
-        trace += "2";
-        ChangeThreadPriority(TH_SELF, 80);
-    }, 50);
+    run(
+        [] {
+            int a = makeThread(tag, 60);
+            StartThread(a, (void*)"a");
+            SuspendThread(a);
+            ChangeThreadPriority(TH_SELF, 70);
+            trace += "1";
+            ResumeThread(a);
+            trace += "2";
+            ChangeThreadPriority(TH_SELF, 80);
+        },
+        50);
     EXPECT_EQ(trace, "1a2");
 }
 

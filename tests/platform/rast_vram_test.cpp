@@ -71,7 +71,7 @@ TEST(Vram, FourBitMovesCopyBits16To23OverBits24To31) {
     for (uint32_t b = 0; b < bands; b++)
         for (uint32_t x0 : {16u, 48u, 80u, 112u}) {
             rastWriteReg(RAST_BITBLTBUF,
-                       rastBITBLTBUF(10240 + b * (W / 2), 2, PSM_T4, 10240 + b * (W / 2), 2, PSM_T4));
+                         rastBITBLTBUF(10240 + b * (W / 2), 2, PSM_T4, 10240 + b * (W / 2), 2, PSM_T4));
             rastWriteReg(RAST_TRXPOS, rastTRXPOS(x0, 0, x0 + 8, 0));
             rastWriteReg(RAST_TRXREG, rastTRXREG(8, 2 * W));
             rastWriteReg(RAST_TRXDIR, 2);

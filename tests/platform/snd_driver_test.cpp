@@ -24,7 +24,9 @@ std::vector<int16_t> sine(double hz, size_t n, double amp = 12000) {
 }
 
 // 77 periods of 440 Hz are exactly 8,400 samples, 300 blocks: a seamless loop.
-std::string loop440() { return adpcmEncode(sine(440, 8400), 0, 8400); }
+std::string loop440() {
+    return adpcmEncode(sine(440, 8400), 0, 8400);
+}
 
 // Frequency of the left channel from its rising zero crossings (interpolated).
 double frequency(const std::vector<int16_t>& lr) {

@@ -67,7 +67,8 @@ TEST(Vu1, UnpacksLandDoubleBufferRelative) {
     uploadProgram(0, 1, 40);
     feed({vu1ifCode(VU1IF_BASE, 0, 256), vu1ifCode(VU1IF_OFFSET, 0, 384)});
     for (uint32_t i = 0; i < 3; i++) {
-        feed({vu1ifCode(0x6c, 1, 0x8000 | 2), 10 + i, 20 + i, 30 + i, 40 + i, vu1ifCode(VU1IF_MSCALF, 0, 16)});
+        feed(
+            {vu1ifCode(0x6c, 1, 0x8000 | 2), 10 + i, 20 + i, 30 + i, 40 + i, vu1ifCode(VU1IF_MSCALF, 0, 16)});
     }
     EXPECT_EQ((std::vector<uint32_t>{256, 640, 256}), g_tops);
     const uint32_t* m = vu1Mem();

@@ -31,7 +31,8 @@ struct Lit {
     }
 };
 
-LightObject* pointLight(float x, float y, float z, float range, float r, float g, float b, int type = LIGHT_FIXED) {
+LightObject* pointLight(float x, float y, float z, float range, float r, float g, float b,
+                        int type = LIGHT_FIXED) {
     LightObject* e = light_AddLight(nullptr, 0, type);
     LightParam& l = e->light;
     l.pos[0] = x, l.pos[1] = y, l.pos[2] = z, l.pos[3] = 1.0f;

@@ -61,22 +61,50 @@ TEST_F(LineClipTest, ClippingTable) {
         {"wholly behind", {0, 0, -5}, {0, 0, 0.5f}, -1, {}, {}},
         {"behind, up to the plane", {0, 0, -5}, {0.1f, 0, 0.999f}, -1, {}, {}},
         // a cut at z = 1 half way: (0.5, 0.25, 1); ordered by x the ends come out swapped.
-        {"crossing the near plane", {0.5f, 0, -1}, {0.5f, 0.5f, 3}, 1,
-         {2048 + 256 * 0.5f / 3, 2048 + 256 * 0.5f / 3, kDepth / 3}, {2176, 2112, kDepth}},
+        {"crossing the near plane",
+         {0.5f, 0, -1},
+         {0.5f, 0.5f, 3},
+         1,
+         {2048 + 256 * 0.5f / 3, 2048 + 256 * 0.5f / 3, kDepth / 3},
+         {2176, 2112, kDepth}},
         {"wholly left", {-3, 0, 1}, {-2, 0, 1}, -1, {}, {}},
         {"wholly right", {1.5f, 0, 1}, {3, 0, 1}, -1, {}, {}},
         {"ending on the right edge", {1, 0, 1}, {3, 0, 1}, -1, {}, {}},
         {"wholly above", {-0.5f, -1, 1}, {0.5f, -2, 1}, -1, {}, {}},
         {"wholly below", {-0.5f, 1, 1}, {0.5f, 2, 1}, -1, {}, {}},
         {"inside", {-0.5f, -0.5f, 1}, {0.5f, 0.25f, 2}, 0, {1920, 1920, kDepth}, {2112, 2080, kDepth / 2}},
-        {"partly right: moved to the edge", {0, 0, 1}, {2, 0, 1}, 0, {2048, 2048, kDepth}, {2304, 2048, kDepth}},
-        {"partly left: moved to the edge", {-2, 0.25f, 1}, {0, 0.25f, 1}, 0, {1792, 2112, kDepth},
+        {"partly right: moved to the edge",
+         {0, 0, 1},
+         {2, 0, 1},
+         0,
+         {2048, 2048, kDepth},
+         {2304, 2048, kDepth}},
+        {"partly left: moved to the edge",
+         {-2, 0.25f, 1},
+         {0, 0.25f, 1},
+         0,
+         {1792, 2112, kDepth},
          {2048, 2112, kDepth}},
-        {"partly below: moved to the edge", {0, 0, 1}, {0, 2, 1}, 0, {2048, 2048, kDepth}, {2048, 2272, kDepth}},
+        {"partly below: moved to the edge",
+         {0, 0, 1},
+         {0, 2, 1},
+         0,
+         {2048, 2048, kDepth},
+         {2048, 2272, kDepth}},
         {"left and above: both cuts", {-2, -2, 1}, {0, 0, 1}, 0, {1824, 1824, kDepth}, {2048, 2048, kDepth}},
-        {"nearer end last: swap reported", {1, 0, 2}, {0, 0, 1}, 1, {2048, 2048, kDepth}, {2176, 2048, kDepth / 2}},
+        {"nearer end last: swap reported",
+         {1, 0, 2},
+         {0, 0, 1},
+         1,
+         {2048, 2048, kDepth},
+         {2176, 2048, kDepth / 2}},
         {"two swaps cancel", {0, 0, 2}, {1, 0, 1}, 0, {2048, 2048, kDepth / 2}, {2304, 2048, kDepth}},
-        {"ordered by y: swap reported", {0, 0.5f, 1}, {0, -0.5f, 1}, 1, {2048, 1920, kDepth}, {2048, 2176, kDepth}},
+        {"ordered by y: swap reported",
+         {0, 0.5f, 1},
+         {0, -0.5f, 1},
+         1,
+         {2048, 1920, kDepth},
+         {2048, 2176, kDepth}},
     };
     for (const ClipCase& c : cases) {
         alignas(16) quvZoq0FVECTOR q0 = {}, q1 = {};
@@ -177,9 +205,18 @@ TEST_F(LineDrawTest, TwoDimensionalLineWords) {
         tqx_EndPacket();
         const uint64_t c = rastRGBAQ(1, 2, 3, 4);
         const std::vector<std::pair<uint64_t, uint64_t>> want = {
-            {RAST_PRIM, 0x142}, {RAST_RGBAQ, c}, {RAST_XYZ2, rastXYZ(100, 200, 300)}, {RAST_XYZ2, rastXYZ(400, 500, 600)},
-            {RAST_PRIM, 0x142}, {RAST_RGBAQ, c}, {RAST_XYZ2, rastXYZ(100, 200, 9)},   {RAST_XYZ2, rastXYZ(400, 500, 9)},
-            {RAST_PRIM, 0x189}, {RAST_RGBAQ, c}, {RAST_XYZ2, rastXYZ(100, 200, 300)}, {RAST_XYZ2, rastXYZ(400, 500, 600)},
+            {RAST_PRIM, 0x142},
+            {RAST_RGBAQ, c},
+            {RAST_XYZ2, rastXYZ(100, 200, 300)},
+            {RAST_XYZ2, rastXYZ(400, 500, 600)},
+            {RAST_PRIM, 0x142},
+            {RAST_RGBAQ, c},
+            {RAST_XYZ2, rastXYZ(100, 200, 9)},
+            {RAST_XYZ2, rastXYZ(400, 500, 9)},
+            {RAST_PRIM, 0x189},
+            {RAST_RGBAQ, c},
+            {RAST_XYZ2, rastXYZ(100, 200, 300)},
+            {RAST_XYZ2, rastXYZ(400, 500, 600)},
         };
         EXPECT_EQ(w, want);
     });
@@ -228,7 +265,7 @@ TEST_F(LineClipTest, WireColourChangesAndReturns) {
     // Every code from '.' to 'Z' has a glyph whose strokes stay in the box ('.' and '?' reach -15).
     for (int c = kWireFirstCode; c <= kWireLastCode; c++) {
         int n = 0;
-        for (const float (*s)[4] = fontData[c - kWireFirstCode]; s[0][0] < kWireEnd; s++, n++)
+        for (const float(*s)[4] = fontData[c - kWireFirstCode]; s[0][0] < kWireEnd; s++, n++)
             for (int i = 0; i < 4; i++) {
                 EXPECT_LE(s[0][i], 10.0f) << char(c);
                 EXPECT_GE(s[0][i], (i & 1) ? -15.0f : -10.0f) << char(c);

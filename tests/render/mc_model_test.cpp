@@ -114,7 +114,8 @@ void sendSkin(float fade, const std::vector<M4>& nodes) {
 }
 
 // The common block with our own world-to-screen and clip-to-screen.
-void sendCommon(const M4& worldScreen, const M4& clipToScreen = clipScreen(), const M4& viewSun = identity()) {
+void sendCommon(const M4& worldScreen, const M4& clipToScreen = clipScreen(),
+                const M4& viewSun = identity()) {
     std::vector<uint32_t> w;
     for (float f : {0.0f, 0.0f, 0.0f, 1.0f, 4095.0f, 4095.0f, 0.0f, 16777215.0f, 0.0f, 0.0f, 0.0f, 0.0f})
         w.push_back(std::bit_cast<uint32_t>(f));
@@ -280,7 +281,8 @@ TEST_F(ModelPrograms, UnlitTexturedQuadCornersAndTexels) {
         EXPECT_EQ(at(31, 31), rgb(quadTexel(1, 1)));
         EXPECT_EQ(at(-1, -1), rgb(quadTexel(0, 0)));
         EXPECT_EQ(at(0, 0), rgb(quadTexel(1, 1)));
-        for (auto [x, y] : {std::pair{-33, 0}, {32, 0}, {0, -33}, {0, 32}}) EXPECT_EQ(at(x, y), kBg) << x << "," << y;
+        for (auto [x, y] : {std::pair{-33, 0}, {32, 0}, {0, -33}, {0, 32}})
+            EXPECT_EQ(at(x, y), kBg) << x << "," << y;
     });
 }
 
@@ -289,7 +291,8 @@ TEST_F(ModelPrograms, SlantedQuadIsPerspectiveCorrect) {
         loadPicture("fxquad", 2, 2, quadTexel);
         // Nearer at the top (depth 100), farther at the bottom (300): the quad's middle (0, 0, 200)
         // projects onto the centre row, where an affine mapping would still show the top texels.
-        std::vector<V> s = {{-50, -50, 100, 0, 0}, {50, -50, 100, 1, 0}, {-50, 50, 300, 0, 1}, {50, 50, 300, 1, 1}};
+        std::vector<V> s = {
+            {-50, -50, 100, 0, 0}, {50, -50, 100, 1, 0}, {-50, 50, 300, 0, 1}, {50, 50, 300, 1, 1}};
         PObj* o = buildModel(W4nModelSpec{0, {object({s}, "fxquad")}}, "fxquad");
         ASSERT_NE(o, nullptr);
         mc_TransMicroCode(MC_KIND_NORMALC, 1u << DL_NORMAL);
@@ -312,8 +315,8 @@ TEST_F(ModelPrograms, SlantedQuadIsPerspectiveCorrect) {
 TEST_F(ModelPrograms, TwoStripsInOnePieceLeaveTheGap) {
     scene([] {
         loadPicture("fxquad", 2, 2, quadTexel);
-        PObj* o = buildModel(W4nModelSpec{0, {object({quad(-40, -20, -10, 20), quad(10, -20, 40, 20)}, "fxquad")}},
-                             "fxquad");
+        PObj* o = buildModel(
+            W4nModelSpec{0, {object({quad(-40, -20, -10, 20), quad(10, -20, 40, 20)}, "fxquad")}}, "fxquad");
         ASSERT_NE(o, nullptr);
         ASSERT_EQ(polygonObjects(o)[0].polyPacTable0->numofStrip, 1);
         mc_TransMicroCode(MC_KIND_NORMALC, 1u << DL_NORMAL);
@@ -335,7 +338,8 @@ std::vector<V> row(float lastX) {
 TEST_F(ModelPrograms, ClippingEntryDropsTrianglesOutsideTheVolume) {
     scene([] {
         greyTexture("fxquad");
-        PObj* o = buildModel(W4nModelSpec{0, {object({row(120)}, "fxquad", false, RGBA{90, 90, 90, 128})}}, "fxquad");
+        PObj* o = buildModel(W4nModelSpec{0, {object({row(120)}, "fxquad", false, RGBA{90, 90, 90, 128})}},
+                             "fxquad");
         ASSERT_NE(o, nullptr);
         mc_TransMicroCode(MC_KIND_NORMALC, 1u << DL_NORMAL);
         // The volume ends at x = 100: the last vertex is outside, its triangle alone is dropped.
@@ -405,7 +409,8 @@ TEST_F(ModelPrograms, LitFaceFollowsTheAngleOfTheLight) {
     scene([] {
         const RGBA vc{200, 100, 40, 128};
         greyTexture("fxcube");
-        PObj* o = buildModel(W4nModelSpec{0, {object({quad(-10, -10, 10, 10)}, "fxcube", true, vc)}}, "fxcube");
+        PObj* o =
+            buildModel(W4nModelSpec{0, {object({quad(-10, -10, 10, 10)}, "fxcube", true, vc)}}, "fxcube");
         ASSERT_NE(o, nullptr);
         reg_transMicroCode(o->firstdobj, 1u << DL_NORMAL);
         ASSERT_EQ(mcSelected[DL_NORMAL], int(MC_KIND_NORMALL));
@@ -421,7 +426,8 @@ TEST_F(ModelPrograms, LitFaceFollowsTheAngleOfTheLight) {
         for (int k = 0; k < 4; k++) {
             double f = 0.25 + std::max(0.0, std::cos(angles[k] * M_PI / 180));
             Rgb got = at(-90 + 60 * k, 0);
-            Rgb want{int(std::min(255.0, vc.r * f)), int(std::min(255.0, vc.g * f)), int(std::min(255.0, vc.b * f))};
+            Rgb want{int(std::min(255.0, vc.r * f)), int(std::min(255.0, vc.g * f)),
+                     int(std::min(255.0, vc.b * f))};
             EXPECT_NEAR(got.r, want.r, 1) << angles[k];
             EXPECT_NEAR(got.g, want.g, 1) << angles[k];
             EXPECT_NEAR(got.b, want.b, 1) << angles[k];
@@ -432,8 +438,12 @@ TEST_F(ModelPrograms, LitFaceFollowsTheAngleOfTheLight) {
 // Skinned strip of 3 rows (y 0, 40, 80): the bottom row on node 0, the middle half and half,
 // the top on node 1; or every vertex half and half.
 W4nModelSpec skinStrip(bool allHalf) {
-    W4nObjectSpec o = object({{{-10, 0, 0, 0, 0}, {10, 0, 0, 1, 0}, {-10, 40, 0, 0, 0.5f}, {10, 40, 0, 1, 0.5f},
-                               {-10, 80, 0, 0, 1}, {10, 80, 0, 1, 1}}},
+    W4nObjectSpec o = object({{{-10, 0, 0, 0, 0},
+                               {10, 0, 0, 1, 0},
+                               {-10, 40, 0, 0, 0.5f},
+                               {10, 40, 0, 1, 0.5f},
+                               {-10, 80, 0, 0, 1},
+                               {10, 80, 0, 1, 1}}},
                              "fxskin", true, RGBA{200, 160, 120, 128});
     o.normal.assign(6, W4NVECTOR{0, 0, -1, 0});
     for (int i = 0; i < 6; i++) o.chain[0][0][i].normal_index = int16_t(i);
@@ -492,7 +502,7 @@ TEST_F(ModelPrograms, SkinningBlendsTwoNodesAndFades) {
         plainLight();
         drawModel(o, 0);
         frame();
-        EXPECT_EQ(at(0, -35), col);      // the bottom row stays (screen y = y - 40)
+        EXPECT_EQ(at(0, -35), col);       // the bottom row stays (screen y = y - 40)
         EXPECT_EQ(at(-35, 45 - 40), col); // the bent top
         EXPECT_EQ(at(0, 60 - 40), kBg);   // where the straight top would be
         EXPECT_EQ(alphaAt(0, -35), 127u);
@@ -509,7 +519,7 @@ TEST_F(ModelPrograms, ReflectionSpecularCoordinatesAndHighlight) {
         RGBA texel; // u, v = 0.5 + 0.5 n.x, 0.5 - 0.5 n.y
     };
     const Case cases[] = {
-        {{0, 0, -1, 0}, 2, false, quadTexel(1, 1)},           // 0.5, 0.5
+        {{0, 0, -1, 0}, 2, false, quadTexel(1, 1)},            // 0.5, 0.5
         {{-0.6f, 0.6f, -0.53f, 0}, 2, false, quadTexel(0, 0)}, // 0.2, 0.2
         {{-0.6f, 0.6f, -0.53f, 0}, 1, true, quadTexel(1, 0)},  // sun mirrors x: 0.8, 0.2
     };
@@ -562,8 +572,9 @@ TEST_F(ModelPrograms, UvOffsetOfOneTexelShiftsThePicture) {
             int t = loadPicture("fxquad", 4, 4, columnTexel);
             ASSERT_GE(t, 0);
             // Repeat in u and v, so that the shifted picture wraps.
-            PObj* o = buildModel(W4nModelSpec{0, {object({quad(-32, -8, 32, 8)}, "fxquad", false, RGBA{0, 0, 0, 0}, 3)}},
-                                 "fxquad");
+            PObj* o = buildModel(
+                W4nModelSpec{0, {object({quad(-32, -8, 32, 8)}, "fxquad", false, RGBA{0, 0, 0, 0}, 3)}},
+                "fxquad");
             ASSERT_NE(o, nullptr);
             tex_GetTextureData(t)->uvoffset.uoffset = k ? 0.25f : 0.0f;
             mc_TransMicroCode(MC_KIND_NORMALC, 1u << DL_NORMAL);
@@ -620,7 +631,8 @@ TEST_F(ModelPrograms, PiecesAreReadWithinWhatWasUnpacked) {
         scene([&] {
             greyTexture("fxquad");
             PObj* o = buildModel(
-                W4nModelSpec{0, {object({quad(-20, -20, 20, 20)}, "fxquad", false, RGBA{90, 90, 90, 128})}}, "fxquad");
+                W4nModelSpec{0, {object({quad(-20, -20, 20, 20)}, "fxquad", false, RGBA{90, 90, 90, 128})}},
+                "fxquad");
             ASSERT_NE(o, nullptr);
             uint8_t* pac = polygonObjects(o)[0].polyPacTable0->polyPac;
             if (k) pac[16] = 100; // NLOOP of the piece's tag

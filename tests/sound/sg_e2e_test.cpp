@@ -55,7 +55,8 @@ TEST(SgEndToEnd, TwoNotesThenSilenceAfterStop) {
     // A looped sine of 96 samples a period (500 Hz at the root's 48 kHz): root 71, fine -3/16
     // makes note 69 440.6 Hz and note 76 660.3 Hz.
     std::vector<int16_t> pcm(1344);
-    for (size_t i = 0; i < pcm.size(); i++) pcm[i] = int16_t(std::lround(8000 * std::sin(2 * M_PI * double(i) / 96)));
+    for (size_t i = 0; i < pcm.size(); i++)
+        pcm[i] = int16_t(std::lround(8000 * std::sin(2 * M_PI * double(i) / 96)));
     std::vector<uint16_t> units;
     std::string bd = bdWrite({adpcmEncode(pcm, 672, 1344)}, units);
     SndBankDef bank;
@@ -69,7 +70,8 @@ TEST(SgEndToEnd, TwoNotesThenSilenceAfterStop) {
     bank.programs = {p};
     std::string hd = hdWrite(bank);
     SndSequenceDef q; // 480 a beat at 120 a minute: 16 units a tick, 960 a second
-    q.events = SndEvents().noteOn(0, 69, 127).wait(960).noteOff(0, 69).noteOn(0, 76, 127).wait(960).end().bytes();
+    q.events =
+        SndEvents().noteOn(0, 69, 127).wait(960).noteOff(0, 69).noteOn(0, 76, 127).wait(960).end().bytes();
     std::string sq = sqWrite(q);
 
     const uint32_t iopAddr = 0x100000;

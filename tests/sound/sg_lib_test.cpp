@@ -11,7 +11,8 @@ TEST_F(SgTest, InitSendsTheColdOrHotBlockAndClearsTheRecords) {
     EXPECT_EQ(FakeDriver::inits.back().word[1], 0u);
     EXPECT_EQ(sgCom.tickMode, 60);
     EXPECT_EQ(sgCom.ready, 1u);
-    for (const SgSlotContext& s : sgSlot) EXPECT_EQ(s.seq | s.bank << 8 | s.seProgram << 16 | s.seIndex << 24, ~0u);
+    for (const SgSlotContext& s : sgSlot)
+        EXPECT_EQ(s.seq | s.bank << 8 | s.seProgram << 16 | s.seIndex << 24, ~0u);
     EXPECT_EQ(SgInitHot(), 1);
     EXPECT_EQ(FakeDriver::inits.back().word[1], 1u);
 }
@@ -86,7 +87,8 @@ TEST_F(SgTest, OnePacketCallsAsInTheTable) {
                           {SND_PARAM, 10, 2, 0},
                           {SND_DMA_WRITE, 1u << 8 | 0x12, 0x3456u << 16 | 0x6543, 0x21u << 24 | 0xABCDEF},
                           {SND_DMA_READ, 2u << 8 | 0x04, 0x0506u << 16 | 0x0102, 0x03u << 24 | 16},
-                          {SND_ADPCM_OPEN, 5u << 24 | 0x20000 | 0x4000 | 0x1E, 0u << 16 | 0x0678, 0x9Au << 24 | 0x12345},
+                          {SND_ADPCM_OPEN, 5u << 24 | 0x20000 | 0x4000 | 0x1E, 0u << 16 | 0x0678,
+                           0x9Au << 24 | 0x12345},
                           {SND_ADPCM_VOLUME, 3, 0, 100u << 16 | 200},
                           {SND_PCM_OPEN, 2u << 24 | 1, 0x1000, 0x8000},
                           {SND_PCM_BUFMODE, 3, 0x400, 1},
@@ -160,7 +162,8 @@ TEST_F(SgTest, SePlayRefusals) {
     ASSERT_EQ(bank, 1);
     struct {
         int bank, group, index;
-    } bad[] = {{0, 1, 0}, {128, 1, 0}, {bank, 0, 0}, {bank, 2, 0}, {bank, 1, 1}, {bank, 128, 0}, {bank, 1, -1}, {5, 1, 0}};
+    } bad[] = {{0, 1, 0},    {128, 1, 0},    {bank, 0, 0},  {bank, 2, 0},
+               {bank, 1, 1}, {bank, 128, 0}, {bank, 1, -1}, {5, 1, 0}};
     for (auto c : bad) {
         EXPECT_EQ(SgSePlay(c.bank, c.group, c.index), -1) << c.bank << " " << c.group << " " << c.index;
         for (const SgSeqContext& q : sgSeq) ASSERT_EQ(q.flags, 0u);
@@ -202,7 +205,7 @@ TEST_F(SgTest, BgmStopModes) {
     EXPECT_EQ(sgSeq[s].pos, kSqEvents);
     EXPECT_EQ(sq[16 + kChModDepth], 0);
     EXPECT_FALSE(find(tick(), SND_ENVELOPE)); // with release: no envelope
-    SgBgmStop(s, 2); // after a stop: nothing
+    SgBgmStop(s, 2);                          // after a stop: nothing
     EXPECT_EQ(SgGetBgmStatus(s), 0);
     EXPECT_EQ(sgSeq[s].flags & SG_SEQ_PLAY, 0u);
     SgBgmStop(s, 4); // unknown mode
@@ -221,7 +224,8 @@ TEST_F(SgTest, BgmOpenRefusals) {
     f[12] = 'X';
     EXPECT_EQ(SgBgmOpen(bank, reinterpret_cast<uint8_t*>(f.data()), uint32_t(f.size())), -1);
     f[12] = 'S';
-    for (int i = 0; i < 48; i++) ASSERT_EQ(SgBgmOpen(bank, reinterpret_cast<uint8_t*>(f.data()), uint32_t(f.size())), i);
+    for (int i = 0; i < 48; i++)
+        ASSERT_EQ(SgBgmOpen(bank, reinterpret_cast<uint8_t*>(f.data()), uint32_t(f.size())), i);
     EXPECT_EQ(SgBgmOpen(bank, reinterpret_cast<uint8_t*>(f.data()), uint32_t(f.size())), -1);
     EXPECT_EQ(SgBgmClose(3), 0);
     EXPECT_EQ(SgBgmOpen(bank, reinterpret_cast<uint8_t*>(f.data()), uint32_t(f.size())), 3);
@@ -274,7 +278,8 @@ TEST_F(SgTest, BankHeaderBeyondItsSizeIsRefused) {
 
 TEST_F(SgTest, BanksOpenFromOneUpAndClose) {
     std::string h = hdWrite(bankDef());
-    for (int i = 1; i < 128; i++) ASSERT_EQ(SgTymOpenFakeBody(reinterpret_cast<uint8_t*>(h.data()), uint32_t(h.size()), 0x100), i);
+    for (int i = 1; i < 128; i++)
+        ASSERT_EQ(SgTymOpenFakeBody(reinterpret_cast<uint8_t*>(h.data()), uint32_t(h.size()), 0x100), i);
     EXPECT_EQ(SgTymOpenFakeBody(reinterpret_cast<uint8_t*>(h.data()), uint32_t(h.size()), 0x100), -1);
     EXPECT_EQ(sgTym[5].shift, 4u);
     EXPECT_EQ(sgTym[5].addr, 0x10u);

@@ -17,7 +17,8 @@ TEST_F(SgTest, MusicNoteOnPacketsThenKeyOn) {
     int s = openSeq(bank, SndEvents().noteOn(0, 60, 100).wait(1000).end());
     SgBgmPlay(s);
     std::vector<SndPacket> t = tick();
-    EXPECT_EQ(commands(t), (std::vector<uint32_t>{SND_PITCH, SND_VOLUME, SND_WAVE_ADDR, SND_ENVELOPE, SND_KEY_ON}));
+    EXPECT_EQ(commands(t),
+              (std::vector<uint32_t>{SND_PITCH, SND_VOLUME, SND_WAVE_ADDR, SND_ENVELOPE, SND_KEY_ON}));
     EXPECT_EQ(t.back(), (SndPacket{SND_KEY_ON, 0, 1, 0}));
     EXPECT_EQ(sgSlot[0].type, SG_MUSIC);
     EXPECT_EQ(sgCom.keySerial, 1u);
@@ -55,7 +56,8 @@ TEST_F(SgTest, VolumePacketArithmetic) {
 
 TEST_F(SgTest, ModulationRateController) {
     int bank = openBank();
-    int s = openSeq(bank, SndEvents().noteOn(0, 60, 100).control(0, 2, 0).wait(10).control(0, 2, 127).wait(1000).end());
+    int s = openSeq(
+        bank, SndEvents().noteOn(0, 60, 100).control(0, 2, 0).wait(10).control(0, 2, 127).wait(1000).end());
     SgBgmPlay(s);
     tick();
     EXPECT_EQ(uint8_t(sq[16 + kChModRate]), 4);
@@ -142,7 +144,14 @@ TEST_F(SgTest, EffectVoiceChoiceByPriority) {
 TEST_F(SgTest, DeltasAndTime) {
     int bank = openBank();
     // Increment 16 units a tick: delta 0 plays in the same tick, delta 40 three ticks later.
-    int s = openSeq(bank, SndEvents().noteOn(0, 60, 100).wait(0).noteOn(0, 62, 100).wait(40).noteOn(0, 64, 100).wait(1000).end());
+    int s = openSeq(bank, SndEvents()
+                              .noteOn(0, 60, 100)
+                              .wait(0)
+                              .noteOn(0, 62, 100)
+                              .wait(40)
+                              .noteOn(0, 64, 100)
+                              .wait(1000)
+                              .end());
     SgBgmPlay(s);
     tick();
     EXPECT_GE(voiceOf(s, 60), 0);
@@ -159,7 +168,9 @@ TEST_F(SgTest, DeltasAndTime) {
 
 TEST_F(SgTest, RunningStatusAndLongDeltas) {
     int bank = openBank();
-    int s = openSeq(bank, SndEvents(true).noteOn(3, 60, 100).wait(0).noteOn(3, 61, 100).wait(200000).noteOn(3, 62, 1).end());
+    int s = openSeq(
+        bank,
+        SndEvents(true).noteOn(3, 60, 100).wait(0).noteOn(3, 61, 100).wait(200000).noteOn(3, 62, 1).end());
     EXPECT_EQ(sq.size(), kSqEvents + 14); // 3 + 1 + 2 + 3 + 2, delta 0, end
     SgBgmPlay(s);
     tick();
@@ -172,7 +183,14 @@ TEST_F(SgTest, RunningStatusAndLongDeltas) {
 int loopPlays(SgTest& t, int limit, int ticks, int* after) {
     int bank = t.openBank();
     SndEvents ev;
-    ev.control(0, 98, limit).wait(0).control(0, 99, 20).wait(0).noteOn(0, 60, 100).wait(16).noteOff(0, 60).wait(0);
+    ev.control(0, 98, limit)
+        .wait(0)
+        .control(0, 99, 20)
+        .wait(0)
+        .noteOn(0, 60, 100)
+        .wait(16)
+        .noteOff(0, 60)
+        .wait(0);
     ev.control(0, 99, 30).wait(1).noteOn(0, 70, 100).wait(1000).end();
     int s = t.openSeq(bank, ev);
     SgBgmPlay(s);
@@ -180,8 +198,10 @@ int loopPlays(SgTest& t, int limit, int ticks, int* after) {
     *after = 0;
     for (int i = 0; i < ticks; i++) {
         for (const SndPacket& p : t.tick())
-            if (p.command == SND_PITCH && (p.b >> 16 & 255) == 60) plays++;
-            else if (p.command == SND_PITCH && (p.b >> 16 & 255) == 70) (*after)++;
+            if (p.command == SND_PITCH && (p.b >> 16 & 255) == 60)
+                plays++;
+            else if (p.command == SND_PITCH && (p.b >> 16 & 255) == 70)
+                (*after)++;
     }
     return plays;
 }
@@ -197,7 +217,17 @@ TEST_F(SgTest, LoopMarksWithLimits) {
 
 TEST_F(SgTest, EffectNoteOffReleasesOnlyHoldTones) {
     // Tone 0 (note 60) plain, tone 1 (note 61) holding.
-    std::string ev = SndEvents().seNote(60, 100, 0).wait(0).seNote(61, 100, 0).wait(8).seNote(60, 0, 0).wait(0).seNote(61, 0, 0).wait(100).end().bytes();
+    std::string ev = SndEvents()
+                         .seNote(60, 100, 0)
+                         .wait(0)
+                         .seNote(61, 100, 0)
+                         .wait(8)
+                         .seNote(60, 0, 0)
+                         .wait(0)
+                         .seNote(61, 0, 0)
+                         .wait(100)
+                         .end()
+                         .bytes();
     int e = playEffect(ev);
     tick();
     int plain = voiceOf(e, 60), hold = voiceOf(e, 61);
@@ -213,7 +243,17 @@ TEST_F(SgTest, MusicNoteOffAndDamper) {
     int bank = openBank();
     SndSequenceDef d;
     d.channel[1] = sndChannelDefaults(1); // the hold program
-    int s = openSeq(bank, SndEvents().noteOn(0, 60, 100).noteOn(1, 62, 100).wait(16).noteOn(0, 60, 0).wait(16).control(1, 64, 0).wait(1000).end(), d);
+    int s = openSeq(bank,
+                    SndEvents()
+                        .noteOn(0, 60, 100)
+                        .noteOn(1, 62, 100)
+                        .wait(16)
+                        .noteOn(0, 60, 0)
+                        .wait(16)
+                        .control(1, 64, 0)
+                        .wait(1000)
+                        .end(),
+                    d);
     SgBgmPlay(s);
     tick();
     int a = voiceOf(s, 60), b = voiceOf(s, 62);
@@ -223,7 +263,8 @@ TEST_F(SgTest, MusicNoteOffAndDamper) {
 
 TEST_F(SgTest, ProgramChangeBendAndTempo) {
     int bank = openBank();
-    int s = openSeq(bank, SndEvents().noteOn(0, 60, 100).bend(0, 80).program(0, 1).tempo(240).wait(1000).end());
+    int s =
+        openSeq(bank, SndEvents().noteOn(0, 60, 100).bend(0, 80).program(0, 1).tempo(240).wait(1000).end());
     SgBgmPlay(s);
     std::vector<SndPacket> t = tick();
     ASSERT_GE(t.size(), 5u);
@@ -260,10 +301,10 @@ TEST_F(SgTest, EndMarkStopsMusicAndFreesEffects) {
 TEST_F(SgTest, NrpnEnvelopeEditsAndReverb) {
     int bank = openBank();
     SndEvents ev;
-    ev.noteOn(0, 60, 100).control(0, 99, 127).control(0, 98, 4).control(0, 6, 27);   // attack 100, linear
-    ev.control(0, 98, 11).control(0, 6, 67);                                           // release 15, exponential
-    ev.control(0, 98, 15).control(0, 6, 3);                                            // reverb type
-    ev.control(0, 99, 1).control(0, 98, 7).control(0, 6, 64).wait(1000).end();          // tone 1 only: no voice
+    ev.noteOn(0, 60, 100).control(0, 99, 127).control(0, 98, 4).control(0, 6, 27); // attack 100, linear
+    ev.control(0, 98, 11).control(0, 6, 67);                                       // release 15, exponential
+    ev.control(0, 98, 15).control(0, 6, 3);                                        // reverb type
+    ev.control(0, 99, 1).control(0, 98, 7).control(0, 6, 64).wait(1000).end();     // tone 1 only: no voice
     int s = openSeq(bank, ev);
     SgBgmPlay(s);
     std::vector<SndPacket> t = tick();
@@ -316,7 +357,12 @@ TEST_F(SgTest, ModulationSkipCounterAtStep120) {
 
 TEST_F(SgTest, EffectFadesAndPortamento) {
     SndEvents ev;
-    ev.seNote(60, 100, 0).seVolFade(1, 20, 0, 60).sePanFade(0, 0, 0, 60).sePorta(1, 24, 0, 60).wait(100).end();
+    ev.seNote(60, 100, 0)
+        .seVolFade(1, 20, 0, 60)
+        .sePanFade(0, 0, 0, 60)
+        .sePorta(1, 24, 0, 60)
+        .wait(100)
+        .end();
     int e = playEffect(ev.bytes());
     tick(); // fades set up; one step in this tick's pass
     int v = voiceOf(e, 60);
@@ -395,7 +441,8 @@ TEST_F(SgTest, BadEventsEndTheSequence) {
 
 TEST_F(SgTest, EffectToneBeyondTheProgramIsSkipped) {
     // Effect program 0 has tones for 60 and 61: 59 and 62 name none.
-    int e = playEffect(SndEvents().seNote(59, 100, 0).seNote(62, 100, 0).seNote(60, 100, 7).wait(100).end().bytes());
+    int e = playEffect(
+        SndEvents().seNote(59, 100, 0).seNote(62, 100, 0).seNote(60, 100, 7).wait(100).end().bytes());
     std::vector<SndPacket> t = tick();
     EXPECT_FALSE(find(t, SND_KEY_ON));
     EXPECT_EQ(voicesOf(SG_EFFECT), 0);

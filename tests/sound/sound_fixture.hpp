@@ -83,7 +83,8 @@ struct SgTest : ::testing::Test {
         return c;
     }
     // The first packet of a command (and voice or core a), if any.
-    static std::optional<SndPacket> find(const std::vector<SndPacket>& list, uint32_t command, uint32_t a = ~0u) {
+    static std::optional<SndPacket> find(const std::vector<SndPacket>& list, uint32_t command,
+                                         uint32_t a = ~0u) {
         for (const SndPacket& p : list)
             if (p.command == command && (a == ~0u || p.a == a)) return p;
         return std::nullopt;

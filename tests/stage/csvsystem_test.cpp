@@ -58,13 +58,15 @@ Skelton* skeleton(std::vector<Skelton> nodes, int shapes) {
 // A 20-node chain; node k names joint k except joint 7, which no node names.
 std::vector<Skelton> chain20() {
     std::vector<Skelton> v;
-    for (int k = 0; k < 20; k++) v.push_back(skbNode(0, 10, 0, k + 1 < 20 ? k + 1 : -1, -1, k - 1, k == 7 ? 60 : k));
+    for (int k = 0; k < 20; k++)
+        v.push_back(skbNode(0, 10, 0, k + 1 < 20 ? k + 1 : -1, -1, k - 1, k == 7 ? 60 : k));
     return v;
 }
 
 void expectMatrixNear(const float a[4][4], const float b[4][4], const char* what, int k) {
     for (int i = 0; i < 4; i++)
-        for (int j = 0; j < 4; j++) EXPECT_NEAR(a[i][j], b[i][j], 2e-3f) << what << " node " << k << " [" << i << "][" << j << "]";
+        for (int j = 0; j < 4; j++)
+            EXPECT_NEAR(a[i][j], b[i][j], 2e-3f) << what << " node " << k << " [" << i << "][" << j << "]";
 }
 
 TEST_F(DObjTest, NoModelGivesAMotionStateOnly) {
@@ -236,7 +238,8 @@ TEST_F(DObjTest, ParentLinkKeepsTheWorldPosition) {
         UnlinkParentOfDObj(&child);
         EXPECT_EQ(child.d.dobj->parent.gObj, nullptr);
         EXPECT_EQ(child.d.dobj->parent.matID, -1);
-        for (int i = 0; i < 3; i++) EXPECT_NEAR(child.d.dobj->animation.geoInfo.rootPos[i], cg.pos[i], 1e-3f) << i;
+        for (int i = 0; i < 3; i++)
+            EXPECT_NEAR(child.d.dobj->animation.geoInfo.rootPos[i], cg.pos[i], 1e-3f) << i;
         EXPECT_EQ(InitParentSimpleObjGeo(&child, &cg), nullptr);
     });
 }

@@ -23,7 +23,8 @@ TEST(DObjBoot, SampleModelsAreLitByTheStageSetting) {
         ASSERT_EQ(FlatLights, 3);
         // The first edition's title pack replaces the row's light with its setting member.
         const StageSetting want = kLater ? GlobalStageSetting : ssbTitle();
-        EXPECT_EQ(std::memcmp(GlobalStageSetting.ParallelColor, want.ParallelColor, sizeof want.ParallelColor), 0);
+        EXPECT_EQ(
+            std::memcmp(GlobalStageSetting.ParallelColor, want.ParallelColor, sizeof want.ParallelColor), 0);
         for (int id = 1440; id <= 1447; id++) {
             SObjSimpleSetting g{};
             g.pos[0] = 100.0f, g.pos[3] = 1.0f;
@@ -45,7 +46,8 @@ TEST(DObjBoot, SampleModelsAreLitByTheStageSetting) {
             const float n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
             EXPECT_NEAR(d->light->vvector[0][1], v[1] / n, 1e-5f) << id;
             // Only flat lights: the shadow follows their strength-weighted direction.
-            EXPECT_NEAR(std::sqrt(d->shadowVector[0] * d->shadowVector[0] + d->shadowVector[1] * d->shadowVector[1] +
+            EXPECT_NEAR(std::sqrt(d->shadowVector[0] * d->shadowVector[0] +
+                                  d->shadowVector[1] * d->shadowVector[1] +
                                   d->shadowVector[2] * d->shadowVector[2]),
                         1.0f, 1e-5f)
                 << id;

@@ -139,7 +139,7 @@ TEST_F(Fresh, TruncatedBlockReadsNothingPastItsEnd) {
     gameSysObjInfo[5].layout_id = 4242;
     gamesysTimeCount = 3;
     gamesysMemoryLoadBlock(gameSysMemoryFuncList, part.data(), int(part.size()), 0);
-    EXPECT_EQ(gamesysTimeCount, 99u);              // fitted
+    EXPECT_EQ(gamesysTimeCount, 99u);             // fitted
     EXPECT_EQ(gameSysObjInfo[5].layout_id, 4242); // did not fit: untouched
     EXPECT_EQ(gamesysObjBuffOver, 2);
 }
@@ -173,7 +173,8 @@ struct LeaveCase {
 };
 
 TEST_F(Fresh, LeavingTheGirlSetsTheCounts) {
-    const LeaveCase cases[] = {{6, 300, 1 << 30}, {18, 300, 300}, {27, 300, 300}, {11, 300, 900}, {12, 300, 900}};
+    const LeaveCase cases[] = {
+        {6, 300, 1 << 30}, {18, 300, 300}, {27, 300, 300}, {11, 300, 900}, {12, 300, 900}};
     for (const LeaveCase& c : cases) {
         stage_no = c.stage;
         girlOn(c.stage);

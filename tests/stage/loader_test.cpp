@@ -138,24 +138,28 @@ TEST_F(Loader, ResetDropsStageEntriesAndKeepsCommonOnes) {
 // row names is reported and skipped, a malformed one is refused.
 TEST_F(Loader, CollisionRowMatchingAlreadyLoadedNotAppliedRefused) {
     run([] {
-    const char* name = modelDataName(MODEL_COLLIS_ROOM, MD_COLLISION);
-    const std::string file = clWrite(clRoomActorTest());
-    stdoutCaptureBegin();
-    charLoadCollision(name, file.data(), int32_t(file.size()), 1);
-    CollisionHead* first = charTable[MODEL_COLLIS_ROOM].collisionHead;
-    charLoadCollision(name, file.data(), int32_t(file.size()), 1);
-    charLoadCollision("object/sdf/none/none.cl", file.data(), int32_t(file.size()), 1);
-    const std::string bad = file.substr(0, 100);
-    charLoadCollision(modelDataName(0, MD_COLLISION), bad.data(), int32_t(bad.size()), 1);
-    const std::string log = stdoutCaptureEnd();
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->n_floor, 9);
-    EXPECT_EQ(charTable[MODEL_COLLIS_ROOM].collisionHead, first);
-    EXPECT_NE(log.find(std::string("ReadCollisionFile:Already loaded. ") + name + "\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("ReadCollisionFile:Collision file is not applied. object/sdf/none/none.cl\n"),
-              std::string::npos);
-    EXPECT_NE(log.find("ReadCollisionFile:refused. object/sdf/boy/model/boymodel.cl: "), std::string::npos) << log;
-    EXPECT_EQ(charTable[0].collisionHead, nullptr);
+        const char* name = modelDataName(MODEL_COLLIS_ROOM, MD_COLLISION);
+        const std::string file = clWrite(clRoomActorTest());
+        stdoutCaptureBegin();
+        charLoadCollision(name, file.data(), int32_t(file.size()), 1);
+        CollisionHead* first = charTable[MODEL_COLLIS_ROOM].collisionHead;
+        charLoadCollision(name, file.data(), int32_t(file.size()), 1);
+        charLoadCollision("object/sdf/none/none.cl", file.data(), int32_t(file.size()), 1);
+        const std::string bad = file.substr(0, 100);
+        charLoadCollision(modelDataName(0, MD_COLLISION), bad.data(), int32_t(bad.size()), 1);
+        const std::string log = stdoutCaptureEnd();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->n_floor, 9);
+        EXPECT_EQ(charTable[MODEL_COLLIS_ROOM].collisionHead, first);
+        EXPECT_NE(log.find(std::string("ReadCollisionFile:Already loaded. ") + name + "\n"),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(log.find("ReadCollisionFile:Collision file is not applied. object/sdf/none/none.cl\n"),
+                  std::string::npos);
+        EXPECT_NE(log.find("ReadCollisionFile:refused. object/sdf/boy/model/boymodel.cl: "),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(charTable[0].collisionHead, nullptr);
     });
 }
 
@@ -163,19 +167,23 @@ TEST_F(Loader, MotionsGoToTheirRowsAndBrokenOnesAreRefused) {
     run([] {
         const std::string walk = humanoidMob(HM_WALK);
         stdoutCaptureBegin();
-        motionLoad("object/sdf/boy/motion/mot0003.mob", walk.data(), int32_t(walk.size()), MOT_BOY_WALKLOOP, 0);
+        motionLoad("object/sdf/boy/motion/mot0003.mob", walk.data(), int32_t(walk.size()), MOT_BOY_WALKLOOP,
+                   0);
         const std::string one = mobWrite(MobSpec{{{0, 0, 0}}, {}, false, {}});
         motionLoad("one.mob", one.data(), int32_t(one.size()), 5, 0);
         motionLoad("far.mob", walk.data(), int32_t(walk.size()), kMotionTableRows, 0);
         motionLoad("cut.mob", walk.data(), 40, 6, 1);
         out = stdoutCaptureEnd();
         char line[128];
-        std::snprintf(line, sizeof line,
-                      "ReadMotionFile:[%d]object/sdf/boy/motion/mot0003.mob (size:%d): \033[33m0.%02dMB\033[m\n",
-                      MOT_BOY_WALKLOOP, int(walk.size()), int(double(walk.size()) / 1024 / 1024 * 100 + 0.5));
+        std::snprintf(
+            line, sizeof line,
+            "ReadMotionFile:[%d]object/sdf/boy/motion/mot0003.mob (size:%d): \033[33m0.%02dMB\033[m\n",
+            MOT_BOY_WALKLOOP, int(walk.size()), int(double(walk.size()) / 1024 / 1024 * 100 + 0.5));
         EXPECT_NE(out.find(line), std::string::npos) << out;
-        EXPECT_NE(out.find("ReadMotionFile:refused. one.mob: fewer than 2 frames\n"), std::string::npos) << out;
-        EXPECT_NE(out.find("ReadMotionFile:refused. [" + std::to_string(kMotionTableRows) + "]far.mob: no motion row\n"),
+        EXPECT_NE(out.find("ReadMotionFile:refused. one.mob: fewer than 2 frames\n"), std::string::npos)
+            << out;
+        EXPECT_NE(out.find("ReadMotionFile:refused. [" + std::to_string(kMotionTableRows) +
+                           "]far.mob: no motion row\n"),
                   std::string::npos);
         EXPECT_NE(out.find("ReadMotionFile:refused. cut.mob: "), std::string::npos);
         EXPECT_EQ(motionTable[5], nullptr);
@@ -201,7 +209,8 @@ TEST_F(Loader, MotionsGoToTheirRowsAndBrokenOnesAreRefused) {
             GetSlerpQuaternion(want, qa, qb, 0.75f);
             float d = 0, e = 0;
             for (int k = 0; k < 4; k++)
-                d = std::max(d, std::fabs(pose[n].q[k] - want[k])), e = std::max(e, std::fabs(pose[n].q[k] + want[k]));
+                d = std::max(d, std::fabs(pose[n].q[k] - want[k])),
+                e = std::max(e, std::fabs(pose[n].q[k] + want[k]));
             EXPECT_LT(std::min(d, e), 2e-3f) << "node " << n;
         }
         EXPECT_NEAR(root[2], a.root[2] * 0.75f + b.root[2] * 0.25f, 1e-3f);

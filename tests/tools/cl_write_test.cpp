@@ -20,7 +20,7 @@ std::set<int> cellsOf(const std::array<std::vector<int16_t>, kClCells>& cells, i
 
 TEST(ClWrite, WallAngleEndsAndCells) {
     ClRoom r;
-    r.walls.push_back({0, 0, 1000, 0, -400, 0, 7});  // along +x: yaw 0, faces +z
+    r.walls.push_back({0, 0, 1000, 0, -400, 0, 7});   // along +x: yaw 0, faces +z
     r.walls.push_back({0, 0, 300, 400, -200, 10, 0}); // diagonal
     const ClImage im = clBuild(r);
     ASSERT_EQ(im.walls.size(), 2u);
@@ -48,7 +48,7 @@ TEST(ClWrite, WallAngleEndsAndCells) {
 TEST(ClWrite, FloorsFaceUpAndListTheirBox) {
     ClRoom r;
     r.floors.push_back({{{0, 0, 0}, {0, 0, 600}, {600, -100, 600}, {600, -100, 0}}, 3}); // rising toward +x
-    r.floors.push_back({{{-600, 50, -600}, {-100, 50, -600}, {-100, 50, -100}}, 0});   // a triangle
+    r.floors.push_back({{{-600, 50, -600}, {-100, 50, -600}, {-100, 50, -100}}, 0});     // a triangle
     const ClImage im = clBuild(r);
     ASSERT_EQ(im.floors.size(), 2u);
     EXPECT_EQ(im.floors[0].type, 1);

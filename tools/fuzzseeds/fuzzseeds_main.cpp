@@ -31,9 +31,9 @@ std::vector<std::string> textures() {
     Kx2Picture user = kx2Pattern(KX2_RGB32, 16, 16, 3);
     user.hasUser = true;
     user.user.texScrollU = 0.5f;
-    return {kx2Write(kx2Pattern(KX2_RGB16, 8, 8, 1)), kx2Write(kx2Pattern(KX2_RGB24, 16, 8, 1)),
-            kx2Write(kx2Pattern(KX2_RGB32, 32, 32, 4)), kx2Write(user), kx2Write(kx2Pattern(KX2_IDTEX4, 16, 16, 1)),
-            kx2Write(kx2Pattern(KX2_IDTEX8, 16, 16, 1))};
+    return {kx2Write(kx2Pattern(KX2_RGB16, 8, 8, 1)),    kx2Write(kx2Pattern(KX2_RGB24, 16, 8, 1)),
+            kx2Write(kx2Pattern(KX2_RGB32, 32, 32, 4)),  kx2Write(user),
+            kx2Write(kx2Pattern(KX2_IDTEX4, 16, 16, 1)), kx2Write(kx2Pattern(KX2_IDTEX8, 16, 16, 1))};
 }
 
 std::vector<PackMember> packMembers() {
@@ -85,14 +85,15 @@ std::string wavFile(uint16_t channels, uint32_t frames) {
     auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
     const uint32_t rate = 48000;
-    return "RIFF" + u32(uint32_t(36 + data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(channels) + u32(rate) +
-           u32(rate * channels * 2) + u16(uint16_t(channels * 2)) + u16(16) + "data" + u32(uint32_t(data.size())) +
-           data;
+    return "RIFF" + u32(uint32_t(36 + data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(channels) +
+           u32(rate) + u32(rate * channels * 2) + u16(uint16_t(channels * 2)) + u16(16) + "data" +
+           u32(uint32_t(data.size())) + data;
 }
 
 // The driver's tick input: one byte (bit 0 init first, bit 1 hot), then the packets.
 std::string packets(uint8_t first, const std::vector<SndPacket>& list) {
-    return tagged(first, std::string(reinterpret_cast<const char*>(list.data()), list.size() * sizeof(SndPacket)));
+    return tagged(first,
+                  std::string(reinterpret_cast<const char*>(list.data()), list.size() * sizeof(SndPacket)));
 }
 
 bool writeSeeds(const fs::path& dir, const std::vector<std::string>& seeds) {
@@ -132,14 +133,31 @@ std::vector<std::string> soundBanks() {
     b.effectChannels = true;
     SndEvents fx;
     uint32_t top = fx.mark();
-    fx.seNote(60, 100, 0).seMod(40, 0, 60).seVolFade(1, 20, 0, 60).sePanFade(1, 0, 0, 60).sePorta(1, 24, 0, 60);
+    fx.seNote(60, 100, 0)
+        .seMod(40, 0, 60)
+        .seVolFade(1, 20, 0, 60)
+        .sePanFade(1, 0, 0, 60)
+        .sePorta(1, 24, 0, 60);
     fx.wait(30).seNote(60, 0, 0).wait(2).seLoop(top, 2).wait(1).end();
     b.effects = {SndEffectGroupDef{false, {fx.bytes(), SndEvents().seNote(61, 90, 0).wait(5).end().bytes()}}};
     b.modWaves = {{}};
     SndEvents music(true);
     music.control(0, 98, 2).control(0, 99, 20).noteOn(0, 60, 100).control(0, 1, 50).control(0, 2, 90);
-    music.control(0, 99, 127).control(0, 98, 4).control(0, 6, 20).bend(0, 90).control(0, 7, 100).control(0, 10, 30);
-    music.wait(40).noteOff(0, 60).control(0, 64, 0).program(0, 0).tempo(90).wait(3).control(0, 99, 30).wait(1).end();
+    music.control(0, 99, 127)
+        .control(0, 98, 4)
+        .control(0, 6, 20)
+        .bend(0, 90)
+        .control(0, 7, 100)
+        .control(0, 10, 30);
+    music.wait(40)
+        .noteOff(0, 60)
+        .control(0, 64, 0)
+        .program(0, 0)
+        .tempo(90)
+        .wait(3)
+        .control(0, 99, 30)
+        .wait(1)
+        .end();
     SndBankDef plain;
     plain.programs = {p};
     return {bankAndSequence(b, music), bankAndSequence(plain, SndEvents().noteOn(0, 60, 1).wait(100).end())};
@@ -169,14 +187,18 @@ int main(int argc, char** argv) {
          {"0 128 128 128 128 9\n0x0900 128 128 128 128\n", "# comment\n64 0 255 12 200 3\n\nbad line\n"}},
         {"fuzz_w4n", models()},
         {"fuzz_skb", {fixtureSkeleton(), skbWrite({skbNode(0, 0, 0, -1, -1, -1)}, 1), humanoidSkb()}},
-        {"fuzz_collision", {clWrite(clRoomActorTest()), clWrite(clRoomSteps()), clWrite(clRoomSpecialWalls())}},
+        {"fuzz_collision",
+         {clWrite(clRoomActorTest()), clWrite(clRoomSteps()), clWrite(clRoomSpecialWalls())}},
         {"fuzz_mob", motions()},
         {"fuzz_jim", {jimWrite({"A"}), jimWrite({"HELLO", "WORLD"})}},
         {"fuzz_adpcm_wav", {wavFile(1, 448), wavFile(2, 100)}},
         {"fuzz_sg_bank", soundBanks()},
         {"fuzz_snd_driver",
-         {packets(1, {{SND_MASTER_VOLUME, 0, 16383, 0}, {SND_WAVE_ADDR, 0, 0x5000, 0}, {SND_PITCH, 0, 60, 60},
-                      {SND_VOLUME, 0, 0x3fff, 0x3fff}, {SND_KEY_ON, 0, 1, 0}}),
+         {packets(1, {{SND_MASTER_VOLUME, 0, 16383, 0},
+                      {SND_WAVE_ADDR, 0, 0x5000, 0},
+                      {SND_PITCH, 0, 60, 60},
+                      {SND_VOLUME, 0, 0x3fff, 0x3fff},
+                      {SND_KEY_ON, 0, 1, 0}}),
           packets(0, {{SND_PCM_INIT, 0, 0, 0}, {SND_PCM_OPEN, 0, 0, 0}, {SND_PCM_PLAY, 0, 0, 0}}),
           packets(3, {{SND_QUIT, 0, 0, 0}})}},
     };
