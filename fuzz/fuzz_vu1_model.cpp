@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t n = (size - 1) / 4;
     if (n > 1 << 16) n = 1 << 16;
     std::vector<uint32_t> w(n);
-    std::memcpy(w.data(), data + 1, n * 4);
+    if (n) std::memcpy(w.data(), data + 1, n * 4);
     vu1ifFeed(w.data(), w.size());
     rastFinish();
     return 0;

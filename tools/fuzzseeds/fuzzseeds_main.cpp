@@ -190,6 +190,7 @@ int main(int argc, char** argv) {
         {"fuzz_collision",
          {clWrite(clRoomActorTest()), clWrite(clRoomSteps()), clWrite(clRoomSpecialWalls())}},
         {"fuzz_mob", motions()},
+        {"fuzz_gamesys", {std::string(20480, '\0'), std::string(18, '0'), std::string(100, '\x7f')}},
         {"fuzz_jim", {jimWrite({"A"}), jimWrite({"HELLO", "WORLD"})}},
         {"fuzz_adpcm_wav", {wavFile(1, 448), wavFile(2, 100)}},
         {"fuzz_sg_bank", soundBanks()},
