@@ -20,7 +20,7 @@ void setWord(std::string& b, size_t at, uint32_t v) {
     std::memcpy(b.data() + at, &v, 4);
 }
 
-// The spec a loaded motion holds, through the reader's own accessors.
+// The writer input a loaded motion amounts to, read back through the reader's own accessors.
 MobSpec readBack(const Motion* m) {
     MobSpec s;
     for (int f = 0; f < m->nbFrames; f++) {
