@@ -559,6 +559,7 @@ int tex_RemakeRegistersSampleMin(int) {
 
 int32_t ReadTextureFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t, int32_t, int32_t,
                         int32_t segid) {
+    systemStatus.LOADED_FILES++;
     if (size <= 0) return 0;
     // The free-space test first: the member's size comes from the pack.
     void* buf = iosMallocFits(ios_partition_tolv, size) ? iosMalloc(ios_partition_tolv, size) : nullptr;
