@@ -6,6 +6,13 @@
 
 #include "platform/iop.hpp"
 #include "src/camera/camera.hpp"
+#include "src/ios/ios_file.hpp"
+#include "src/motion/motion_table.hpp"
+#include "src/render/render_heap.hpp"
+#include "src/render/tex.hpp"
+#include "src/stage/yebmisc.hpp"
+#include "tools/disc_layout.hpp"
+#include "tools/kx2_write.hpp"
 #include "src/ios/ios_pack.hpp"
 #include "src/ios/ios_shock.hpp"
 #include "src/ios/ios_status.hpp"
@@ -181,3 +188,41 @@ TEST_F(PackMembers, StageDropForgetsTheStageMembersOnly) {
 }
 
 } // namespace
+
+TEST_F(PackMembers, LoadTextureReadsTheDiscFileAndRegistersItsBaseName) {
+    const std::string file = kx2Write(kx2Pattern(KX2_RGB32, 16, 16, 1));
+    put("TEX/BRICK.KX2", file);
+    writeArchive();
+    run([&] {
+        texLists = 0;
+        malloc_SetPartition(1);
+        const int no = tex_LoadTexture("tex/brick");
+        ASSERT_GE(no, 0);
+        EXPECT_STREQ(tex_GetTextureName(no), "brick");
+        EXPECT_STREQ(tex_GetTextureData(no)->texture_path, "brick");
+        EXPECT_EQ(tex_LoadTexturePart("tex/brick", MEM_PARTITIONID_TOLV), -1); // already registered
+    });
+}
+
+// The bring-up check names every motion whose effect trigger calls a looping package.
+TEST(MotionEffectCheck, LoopingPackageOfATriggerIsNamedOnce) {
+    const int motion = kLater ? kTitleStageMotionLater : kTitleStageMotion;
+    const int package = motionEffKind[size_t(motionKind[size_t(motion)].effect[0].id)].effectID;
+    struct Case {
+        int32_t drain;
+        int lines;
+    } cases[] = {{PARTEFF_DRAINTYPE_LOOP, 1}, {PARTEFF_DRAINTYPE_RELEASE, 0}};
+    for (const Case& c : cases) {
+        for (int id = 0; id < kParticleEffectFileRows; id++)
+            SetParticleEffectPackage(id, ::package(PARTEFF_DRAINTYPE_RELEASE, 1).data(), kPefSize);
+        SetParticleEffectPackage(package, ::package(c.drain, 10).data(), kPefSize);
+        stdoutCaptureBegin();
+        EXPECT_EQ(yebCheckMotionEffects(), c.lines);
+        const std::string out = stdoutCaptureEnd();
+        const std::string line = std::string("\"\033[33m") + motionKind[size_t(motion)].motionName +
+                                 "\033[m\"が呼ぶパーティクル\"\033[33m" + particleEffectFile[package].name +
+                                 "\033[m\"は永久発生です\n";
+        EXPECT_EQ(countOf(out, line), c.lines) << out;
+        EXPECT_EQ(countOf(out, "ループではないものにデータを修正してください"), c.lines) << out;
+    }
+}
