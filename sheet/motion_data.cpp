@@ -1,6 +1,6 @@
 // The motion tables. Rows the game text gives keep their numbers and values. Every other motion
 // row is the default row: file "object/sdf/<character>/motion/mot<id>.mob", partition 1 (the
-// sample stage's own motion: 4), no effect triggers, root
+// sample stage's own motion: 4, the second motion pack's: 2), no effect triggers, root
 // update mode 1, played once, speed 1.0, not node-blended, no frame windows, keepAway 5.0; the
 // sample disc's motions below set their mode and loop. Every other transition row never shifts;
 // the other node-blend rows end a group. The later edition's tables are ours: its character
@@ -1503,12 +1503,13 @@ template <size_t K> void put(char (&out)[K], const char* s) {
     std::snprintf(out, K, "%s", s);
 }
 
-// The sample disc's motions outside the common motion pack: a stage's own motion (dropped at
-// every switch), first-edition ids, with the effect row its first trigger calls at frame 0.
+// The sample disc's motions outside the first common motion pack, first-edition ids: a stage's
+// own motion (dropped at every switch) and one of the second motion pack, with the effect row
+// their first trigger calls at frame 0 (-1: none).
 struct StageMotion {
     int id, partition, effect;
 };
-constexpr StageMotion kStageMotions[] = {{961, 4, 2}};
+constexpr StageMotion kStageMotions[] = {{961, 4, 2}, {962, 2, -1}};
 
 MotionKind defaultRow(int id, Chr chr, const char* name) {
     MotionKind m{};

@@ -42,15 +42,6 @@ std::string filler(const std::string& tag, size_t n) {
     return s;
 }
 
-std::vector<PackMember> samplePack(const std::string& stem, int members) {
-    std::vector<PackMember> v;
-    for (int i = 0; i < members; i++) {
-        std::string name = stem + "/sample" + std::to_string(i) + ".tst";
-        v.push_back({name, filler(name, 300 + 700 * size_t(i)), uint32_t(i), 0, uint32_t(i)});
-    }
-    return v;
-}
-
 // Captions of the sample subtitle files.
 std::vector<std::string> sampleCaptions(const std::string& prefix) {
     std::vector<std::string> v;
@@ -96,6 +87,14 @@ std::vector<PackMember> titleStageMembers(bool later) {
 
 namespace {
 
+// The second common motion pack: one motion of its own.
+std::vector<PackMember> motionPack2(bool later) {
+    const int id = later ? kMotion2Later : kMotion2;
+    char mob[64];
+    std::snprintf(mob, sizeof mob, "object/sdf/demo/motion/mot%04d.mob", id);
+    return {{mob, humanoidMob(HM_WALK), uint32_t(id), 0, 0}};
+}
+
 // 2: the stage pack carries every sample model, 1: a few, 0: none.
 int fixtureStage(const std::string& pack) {
     if (pack == "STGONLYSAMPLE_E3_TITLE" || pack == "STGONLYSAMPLE_WARNING") return 2;
@@ -140,7 +139,7 @@ int discBuild(const DiscBuildOptions& opt) {
         {"object/effect/effect02.pef", pefWrite(pefSampleBurst()), 2, 0, uint32_t(common.size())});
     archive.push_back({"COMMON.DF", packWriteDF(common)});
     archive.push_back({"MOTION1.DF", packWriteDF(motionPack(later))});
-    archive.push_back({"MOTION2.DF", packWriteDF(samplePack("motion2", 1))});
+    archive.push_back({"MOTION2.DF", packWriteDF(motionPack2(later))});
     // Stage packs: the first stage of each edition's demonstration (the title, the warning
     // screen) carries every sample model, the first play stage a few; the rest of the chain (the
     // same names in both editions) and the rows the tests enter are empty until the stages get

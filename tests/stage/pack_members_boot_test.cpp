@@ -86,3 +86,25 @@ TEST(PackMembersBoot, SwitchToThePlayStageAndBackDropsTheStageMotion) {
 }
 
 } // namespace
+
+// A stage of the second motion pack: the first pack's motions go, the second pack's come.
+TEST(PackMembersBoot, OtherMotionPackSwapsTheSwapMotions) {
+    constexpr int kMotion2Id = kLater ? kMotion2Later : kMotion2;
+    bool before1 = false, before2 = true, after1 = true, after2 = false;
+    std::string log = bootGame(2 * kUp, [&](int f) {
+        if (f == kUp) {
+            before1 = motionTable[kCommonMotion] != nullptr;
+            before2 = motionTable[kMotion2Id] != nullptr;
+            stgmgrForceSwitch(STAGE_ST25A);
+        }
+        if (f == 2 * kUp) {
+            after1 = motionTable[kCommonMotion] != nullptr;
+            after2 = motionTable[kMotion2Id] != nullptr;
+        }
+    });
+    EXPECT_TRUE(before1);
+    EXPECT_FALSE(before2);
+    EXPECT_FALSE(after1);
+    EXPECT_TRUE(after2);
+    EXPECT_EQ(log.find("temp_loadfunc::"), std::string::npos) << log;
+}
