@@ -1,6 +1,6 @@
 // Streamed audio registered by the pack loader: the two I/O-processor stream buffers and the
-// registry of stream items. Least forms: an item is kept with its bytes in I/O-processor memory,
-// but nothing plays it yet.
+// registry of stream items (searched with `adpcmDataSearch`). Least forms: an item is kept with its bytes in
+// I/O-processor memory, but nothing plays it yet.
 #pragma once
 
 #include <cstdint>
@@ -23,12 +23,12 @@ uint32_t AdpcmWoxBuffAlloc();
 AdpcmData* adpcmDataSet(const void* buf, int32_t id, int32_t csv, int32_t partition, int32_t size,
                         uint32_t woxBuff, int32_t loop);
 void AdpcmPlay(int32_t handle);
-// Non-zero when sound data of the key (table id * 65,536 + id) is registered.
-int soundDataAreaSearch(const int32_t* key);
+// Non-zero when a stream of the key (table id * 65,536 + id) is registered.
+int adpcmDataSearch(int32_t key);
 inline int32_t adpcmKey(int32_t csv, int32_t id) {
     return int32_t(uint32_t(csv) << 16 | (uint32_t(id) & 0xffffu));
 }
-// Forgets the buffers and items (the I/O-processor heap was made anew).
+// Forgets the buffers and items (the I/O-processor heap was made anew: the first bring-up).
 void adpcmDataReset();
 // Drops the items of a stage pack (partition not 0).
 void adpcmDataStageClear();

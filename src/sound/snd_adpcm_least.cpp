@@ -36,10 +36,9 @@ AdpcmData* adpcmDataSet(const void* buf, int32_t id, int32_t csv, int32_t partit
 
 void AdpcmPlay(int32_t) {}
 
-int soundDataAreaSearch(const int32_t* key) {
-    if (!key) return 0;
+int adpcmDataSearch(int32_t key) {
     for (int i = 0; i < nbItems; i++)
-        if (adpcmKey(items[i].csv, items[i].id) == *key) return 1;
+        if (adpcmKey(items[i].csv, items[i].id) == key) return 1;
     return 0;
 }
 

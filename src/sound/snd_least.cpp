@@ -2,7 +2,6 @@
 // the sequencer is initialised, and the manager thread runs its tick once per vertical blank,
 // so the driver renders in step with the fields.
 #include "src/debug/debug_module.hpp"
-#include "src/sound/snd_adpcm.hpp"
 #include "src/sound/sound.hpp"
 
 #include "platform/kernel.hpp"
@@ -19,7 +18,6 @@ int soundOutputMode;
 } // namespace
 
 void soundAllocWoxHeap() {
-    adpcmDataReset();
     soundWoxHeapAddrs = iosDaxAllocWoxHeapDebug(0x78000, QR_MODULE, __LINE__);
     if (!soundWoxHeapAddrs) std::printf("\nCan't alloc heap \n");
 }

@@ -75,7 +75,7 @@ void InitCharFileManager() {
     for (CharTable& c : charTable) c = CharTable{nullptr, nullptr, nullptr, nullptr, 1};
     InitPluralCameraSet();
     InitCameraSetManager();
-    loaderDropStageMembers();
+    loaderResetMembers();
 }
 
 void ResetCharFileManager() {

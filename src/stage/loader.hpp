@@ -91,6 +91,8 @@ inline constexpr int32_t kShockSetHead = 32;
 // Forgets what the stage pack before brought (the vibration set of the stage, stage camera
 // sets, stage animations, streams), before a stage's packs are read.
 void loaderDropStageMembers();
+// Forgets all of them (the first bring-up of a boot).
+void loaderResetMembers();
 
 // Stage-setting member: replaces the stage setting, reloads the flat lights and the texture
 // filter registers.

@@ -57,6 +57,12 @@ void freeShockBlock(void* b, int32_t partition) {
 
 } // namespace
 
+void loaderResetMembers() {
+    ShockVoiceSetCommon = ShockVoiceSetStage = nullptr;
+    stage_ClearData();
+    adpcmDataReset();
+}
+
 void loaderDropStageMembers() {
     ShockVoiceSetStage = nullptr; // its block went with the stage partition
     stage_ClearData();
@@ -147,8 +153,7 @@ int32_t ReadSoundAdpcmFile(IOSCdvdMsg* msg, const char* filename, int32_t size, 
                            int32_t, int32_t partition) {
     systemStatus.LOADED_FILES++;
     if (size <= 0) return 0;
-    const int32_t key = adpcmKey(csv, id);
-    if (soundDataAreaSearch(&key)) {
+    if (adpcmDataSearch(adpcmKey(csv, id))) {
         std::printf("ReadAdpcmFile:Already loaded. %s\n", filename);
         consume(msg, size);
         return 0;

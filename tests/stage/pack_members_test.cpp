@@ -34,9 +34,8 @@ struct PackMembers : Disc {
 
     void SetUp() override {
         Disc::SetUp();
-        ShockVoiceSetCommon = ShockVoiceSetStage = nullptr;
         InitPluralCameraSet();
-        stage_ClearData();
+        loaderResetMembers();
         for (int id = 0; id < kParticleEffectFileRows; id++) SetParticleEffectPackage(id, nullptr, 0);
     }
     // Loads the pack (segment `seg`) and runs `check` while its data is still in memory.
@@ -182,8 +181,7 @@ TEST_F(PackMembers, StageDropForgetsTheStageMembersOnly) {
         EXPECT_EQ(ShockVoiceSetStage, nullptr);
         EXPECT_EQ(stage_DataCount(), 0);
         EXPECT_EQ(adpcmDataCount(), 0);
-        const int32_t key = adpcmKey(12, 1);
-        EXPECT_EQ(soundDataAreaSearch(&key), 0);
+        EXPECT_EQ(adpcmDataSearch(adpcmKey(12, 1)), 0);
     });
 }
 
