@@ -200,6 +200,7 @@ void rzb_UpdateRZSystem(int arg) {
     }
     rzb_DispBar();
     debug_ResetBar();
+    texturetranssize = 0;
     debug_FlushFont();
     swapAndSend(!(kLater && arg));
     rzb_SetRzDefault();
