@@ -115,10 +115,10 @@ void setLocalWorld(const DObj* d, int k) {
 }
 
 // The box test of the model's whole box with the current matrix at the local-to-screen (first
-// edition) or local-to-clip (later edition) matrix; 0 when outside.
+// edition) or the local-to-clip of the drawing area (later edition); 0 when outside.
 int clipModelBox(const DObj* d) {
     if constexpr (kLater) {
-        _MulMatrix(M()[LOCAL_CLIP], M()[WORLD_CLIP], M()[LOCAL_WORLD]);
+        _MulMatrix(M()[LOCAL_CLIP], M()[WORLD_CLIP2], M()[LOCAL_WORLD]);
         _SetCurrentMatrix(M()[LOCAL_CLIP]);
     } else {
         _SetCurrentMatrix(M()[LOCAL_SCREEN]);

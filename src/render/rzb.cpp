@@ -374,7 +374,7 @@ void dma_init() {
 }
 
 void matrix_init() {
-    static quvZoq0FMATRIX scratchpad[MATRIX_MAX];
+    static quvZoq0FMATRIX scratchpad[kLater ? MATRIX_MAX_LATER : MATRIX_MAX];
     matrixptr = scratchpad;
     _UnitMatrix(matrixptr[UNIT]);
 }

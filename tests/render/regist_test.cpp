@@ -4,6 +4,7 @@
 #include "model_fixture.hpp"
 
 #include "platform/dma.hpp"
+#include "qr_config.hpp"
 #include "platform/vu1.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/math/matrix.hpp"
@@ -131,10 +132,6 @@ void camera() {
     rzb_MakeCommonMatrix();
 }
 
-std::string cubeFile() {
-    return w4nWrite(fixtureCube());
-}
-
 class Regist : public ModelTest {
 protected:
     void scene(std::function<void()> f) {
@@ -216,7 +213,7 @@ TEST_F(Regist, ClipTypeZeroIsNeverTested) {
         Placed pl(o, 0, 1, 0, 0, -500); // behind: any test would cull it
         reg_setNMatrixPacket(&pl.d, 0, 1);
         _MulMatrix(matrixptr[LOCAL_SCREEN], matrixptr[WORLD_SCREEN], pl.d.matrix[0]);
-        _MulMatrix(matrixptr[LOCAL_CLIP], matrixptr[WORLD_CLIP], pl.d.matrix[0]);
+        _MulMatrix(matrixptr[LOCAL_CLIP], matrixptr[kLater ? WORLD_CLIP2 : WORLD_CLIP], pl.d.matrix[0]);
         p->clipType = 0;
         EXPECT_EQ(reg_clipPacketBoundingBox(p), -1);
         p->clipType = 1;
@@ -292,7 +289,9 @@ TEST_F(Regist, DissolveNodes) {
                 if (refsTo({l[i]}, &ResetDissolvePacket)) reset = i;
             }
             EXPECT_EQ(alpha, c.alpha);
-            if (c.alpha) EXPECT_GT(reset, at);
+            if (c.alpha) {
+                EXPECT_GT(reset, at);
+            }
         }
     });
 }
