@@ -8,6 +8,7 @@
 #include "src/math/matrix.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/pobj.hpp"
+#include "src/render/rzb.hpp"
 #include "src/stage/csvsystem.hpp"
 #include "src/stage/gobj_create.hpp"
 #include "stage/stage_fixture.hpp"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -41,10 +43,20 @@ TEST(ModelDrawBoot, PlacedCubeIsDrawnByTheDisplayPass) {
     const int sobj = kindRow("SOBJ");
     ASSERT_GE(sobj, 0);
     int32_t drawn = 0;
+    // Screen extent of the cube's near face (x0, y0, x1, y1 in pixels of the picture).
+    float face[4] = {0, 0, 0, 0};
     stagetest::bootGame(
         kLastFrame,
         [&](int f) {
-            if (f == kLastFrame - 1) drawn = packets;
+            if (f == kLastFrame - 1) {
+                drawn = packets;
+                for (int k = 0; k < 2; k++) {
+                    alignas(16) quvZoq0FVECTOR v = {k ? 40.0f : -40.0f, k ? 40.0f : -40.0f, -40.0f, 1.0f}, r;
+                    _ApplyMatrix(r, matrixptr[WORLD_SCREEN], v);
+                    face[2 * k] = r[0] / r[3] - 2048.0f + float(ScreenWidth) / 2.0f;
+                    face[2 * k + 1] = r[1] / r[3] - 2048.0f + float(ScreenHeight) / 2.0f;
+                }
+            }
             if (f != kCreateFrame) return;
             // The title stage sets no camera of its own: look at the origin from 400 units away.
             static const float eye[4] = {0.0f, 0.0f, -400.0f, 1.0f}, origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -64,12 +76,16 @@ TEST(ModelDrawBoot, PlacedCubeIsDrawnByTheDisplayPass) {
     ASSERT_TRUE(readPng(frameName(dir, kLastFrame), after));
     const int cx = after.w / 2, cy = after.h / 2;
     const auto c = after.at(cx, cy);
-    std::printf("centre before %d %d %d after %d %d %d\n", before.at(cx, cy)[0], before.at(cx, cy)[1],
-                before.at(cx, cy)[2], c[0], c[1], c[2]);
     EXPECT_GT(diff(c, before.at(cx, cy)), 30);
-    // The corners stay background.
-    for (auto [x, y] : {std::pair{4, 4}, std::pair{after.w - 5, after.h - 5}})
-        EXPECT_LE(diff(after.at(x, y), before.at(x, y)), 6) << x << "," << y;
+    // Inside the near face's edges the cube, outside them the background.
+    ASSERT_LT(face[0] + 20, face[2]);
+    ASSERT_LT(face[1] + 20, face[3]);
+    const int x0 = int(face[0]), y0 = int(face[1]), x1 = int(face[2]), y1 = int(face[3]);
+    for (auto [x, y, inside] :
+         {std::tuple{x0 + 3, cy, true}, std::tuple{x1 - 3, cy, true}, std::tuple{cx, y0 + 3, true},
+          std::tuple{cx, y1 - 3, true}, std::tuple{x0 - 3, cy, false}, std::tuple{x1 + 3, cy, false},
+          std::tuple{cx, y0 - 3, false}, std::tuple{cx, y1 + 3, false}})
+        EXPECT_EQ(diff(after.at(x, y), before.at(x, y)) > 30, inside) << x << "," << y;
     if (!std::getenv("KEEPDBG")) std::filesystem::remove_all(dir);
 }
 
