@@ -404,4 +404,41 @@ TEST_F(Regist, BlendShapesRewriteTheSetNotInUse) {
     });
 }
 
+// Screen pixel (of the draw buffer) of a world point.
+Rgb pixelOf(float x, float y, float z) {
+    alignas(16) quvZoq0FVECTOR v = {x, y, z, 1.0f}, r;
+    _ApplyMatrix(r, matrixptr[WORLD_SCREEN], v);
+    return drawPixel(int(r[0] / r[3] - 2048.0f) + ScreenWidth / 2,
+                     int(r[1] / r[3] - 2048.0f) + ScreenHeight / 2);
+}
+
+// The skinned strip through the whole path: node 1 carries the upper vertices, so moving its
+// matrix moves the strip's top while the bottom stays.
+TEST_F(Regist, SkinnedStripFollowsNodeOne) {
+    scene([] {
+        GlobalStageSetting.AmbientColor[0] = GlobalStageSetting.AmbientColor[1] =
+            GlobalStageSetting.AmbientColor[2] = 1.0f;
+        PObj* o = buildModel(fixtureSkin(), "fxskin");
+        ASSERT_NE(o, nullptr);
+        const Rgb bg = pixelOf(0, 55, 300);
+        std::vector<std::array<Rgb, 3>> seen;
+        for (float shift : {0.0f, 60.0f}) {
+            Placed pl(o, 2, 2);
+            pl.m[0][3] = {0, 0, 300, 1};
+            pl.m[1][3] = {shift, 0, 300, 1};
+            reg_DispObj(&pl.d);
+            frame();
+            seen.push_back({pixelOf(0, 55, 300), pixelOf(60, 55, 300), pixelOf(0, 5, 300)});
+            camera();
+        }
+        EXPECT_NE(seen[0][0], bg);
+        EXPECT_EQ(seen[0][1], bg);
+        EXPECT_EQ(seen[1][0], bg);
+        EXPECT_NE(seen[1][1], bg);
+        // Node 0's vertices stay.
+        EXPECT_NE(seen[0][2], bg);
+        EXPECT_NE(seen[1][2], bg);
+    });
+}
+
 } // namespace
