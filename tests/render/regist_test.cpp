@@ -441,4 +441,28 @@ TEST_F(Regist, SkinnedStripFollowsNodeOne) {
     });
 }
 
+// A cube crossing the near plane whose visible part lies right of the screen: it is drawn
+// clipped (first edition) and leaves every pixel of the frame as it was.
+TEST_F(Regist, CubeAcrossTheNearPlaneLeavesNoStrayPixel) {
+    scene([] {
+        PObj* o = cube();
+        ASSERT_NE(o, nullptr);
+        std::vector<Rgb> before;
+        for (int y = 0; y < ScreenHeight; y += 2)
+            for (int x = 0; x < ScreenWidth; x += 2) before.push_back(drawPixel(x, y));
+        Placed pl(o, 2, 1, 120, 0, 40);
+        mc_Reset();
+        const auto m = marks();
+        reg_DispObj(&pl.d);
+        const Streams s = since(m);
+        // The later edition's clip-space test culls it outright: every corner lies beyond +x.
+        EXPECT_EQ(refsTo(s[DL_NORMAL], firstPacket(o)->polyPac), kLater ? 0 : 1);
+        frame();
+        size_t i = 0, stray = 0;
+        for (int y = 0; y < ScreenHeight; y += 2)
+            for (int x = 0; x < ScreenWidth; x += 2) stray += drawPixel(x, y) != before[i++];
+        EXPECT_EQ(stray, 0u);
+    });
+}
+
 } // namespace
