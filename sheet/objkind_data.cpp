@@ -4,6 +4,7 @@
 #include "src/isys/objkind_table.hpp"
 
 #include "qr_config.hpp"
+#include "src/enemy/enemy.hpp"
 #include "src/stage/csvsystem.hpp"
 
 namespace {
@@ -30,6 +31,13 @@ constexpr ObjKindData PS(ObjKindData k) {
     k.geoFunc = ParentSimpleObjGeo;
     return k;
 }
+// The demo-motion puppet's geometry callbacks.
+constexpr ObjKindData DM(ObjKindData k) {
+    k.geoInitFunc = InitDemoMotionGeo;
+    k.hotGeoInitFunc = HotInitDemoMotionGeo;
+    k.geoFunc = DemoMotionGeo;
+    return k;
+}
 constexpr int32_t act(int32_t first, int32_t later) {
     return kLater ? later : first;
 }
@@ -42,7 +50,7 @@ constexpr ObjKindData kFirst[] = {
     K("GIRLDEMOCTRL", Y),                              //  3 - InitGirlGeo GirlGeo - GirlDL
     K("ENEMY1", Y),                                    //  4 BeforeFunc InitEnemyGeo EnemyGeo EnemyAI EnemyDL actEnemyStart
     K("ENEMY_TEST", Y),                                //  5 - InitEnemyGeo SkelTestGeo EnemyAI DisplayEnemy
-    K("DEMOMOTCTRL", Y),                               //  6 - InitDemoMotionGeo DemoMotionGeo - w4n_DispZOQ1Default; HotInitDemoMotionGeo
+    DM(K("DEMOMOTCTRL", Y)),                           //  6 - InitDemoMotionGeo DemoMotionGeo - w4n_DispZOQ1Default; HotInitDemoMotionGeo
     K("SOBJ", Y),                                      //  7 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     PS(K("PSOBJ", Y)),                                 //  8 ObjectBeforeFunc - - - ParentSimpleObjDL
     K("TREE", Y),                                      //  9 - InitMarvLeafGeo2 MarvLeafGeo2 - MarvLeafDL2

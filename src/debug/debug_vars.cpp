@@ -9,6 +9,7 @@ int32_t debug_profile_type;
 int32_t debug_mem_partition_flag, debug_seslotdisp_flag, debug_memory_bar, debug_bar_flag,
     debug_wallcheck_flag, debug_skel_flag, debug_fieldcollision_flag, debug_brain_bar_flag;
 int32_t debug_shadow_flag;
+int32_t debug_motion_interporate;
 
 namespace {
 
@@ -43,6 +44,7 @@ void debug_VariableInit() {
     debug_printf_flag = 0;
     debug_profile_type = 0;
     debug_shadow_flag = 0;
+    debug_motion_interporate = 1;
 }
 
 void debug_Menu() {}

@@ -11,6 +11,8 @@ extern int32_t debug_mem_partition_flag, debug_seslotdisp_flag, debug_memory_bar
     debug_wallcheck_flag, debug_skel_flag, debug_fieldcollision_flag, debug_brain_bar_flag;
 extern int32_t debug_shadow_flag; // 1 marks skinned materials NoShadow; 2 wire volumes; 3 no volumes
 
+extern int32_t debug_motion_interporate; // cross-fades between motions on
+
 int debug_TryToGetStartStage();
 void debug_VariableInit();
 void debug_Menu();

@@ -8,7 +8,9 @@
 #include "src/math/matrix.hpp"
 #include "src/math/quaternion.hpp"
 #include "src/render/render_hooks.hpp"
+#include "src/sound/sound.hpp"
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -29,13 +31,31 @@ constexpr MotionGeoInfo makeGeoInfo() {
     g.rootQ[3] = 1.0f;
     g.lastPlane.param = SimplePlaneParam{0.0f, -1.0f, 0.0f, 0.0f};
     g.lastNodeID = -1;
+    g.rootMotionQ[3] = 1.0f;
+    g.passiveLevel = 1.0f;
+    for (MotionColInfo* c : {&g.currentColInfo, &g.workColInfo}) {
+        c->wall = c->cliff = CollisionInfo{{nullptr, -1}, nullptr};
+        c->wallEdgeID = c->cliffEdgeID = -1;
+    }
     return g;
 }
 
 constexpr MotionStateInfo makeStateInfo() {
     MotionStateInfo s{};
     s.playMode = MOTPLAYMODE_ORIENT;
-    s.tStart = s.tEnd = -1;
+    s.tStart = s.tEnd = s.nextMotionKind = -1;
+    s.status = 1;
+    s.speedRatio = s.slopeSpeedRatio = 1.0f;
+    s.enableMotionSlowUnderWater = 1;
+    s.differentRootUpdateMode = 1;
+    s.rootUpdateMode = 1;
+    s.curBlendFrame = 1;
+    s.orient[2] = s.lastOrient[2] = 1.0f;
+    s.fieldColCalcFlag = s.wallHitCalcFlag = s.colInfoCalcFlag = s.ikCalcFlag = 1;
+    s.heightOfCliff = 150.0f;
+    s.distanceFromWall = 700.0f;
+    for (float* v : {s.orientOfCliff, s.verticalOrientToWall, s.orientOfWall, s.orientOfWallSide}) v[2] = v[3] = 1.0f;
+    s.ropeHangablePos = 100.0f;
     s.seGroup[0] = s.seGroup[1] = -1;
     return s;
 }
@@ -135,6 +155,8 @@ void InitMotionGeoInfo(MotionGeoInfo* geo, float px, float py, float pz, float r
 
 void InitMotionStateInfo(MotionStateInfo* stat) {
     *stat = initialMotionStateInfo;
+    stat->seGroup[0] = soundSeGroupGet();
+    stat->seGroup[1] = soundSeGroupGet();
 }
 
 void InitFrameDependSequence(FrameDependSequence* seq) {
@@ -247,4 +269,16 @@ void GetInitialSkeltonMatrixByDObj(DObj* d) {
 
 void motionRegisterRenderHooks() {
     renderHooks.getRootPositionByDObj = GetRootPositionByDObj;
+}
+
+int GetSkeltonFocusNode(GObj* gop, int id) {
+    const DObj* d = gop ? gop->d.dobj : nullptr;
+    // Both editions keep the checks: an id or node out of range would read outside the tables.
+    const int node = d && d->skelton && d->skelFocus && id >= 0 && id < kSkeltonFocusLinks ? d->skelFocus[id] : -2;
+    if (node == -1) return -1;
+    if (node < 0 || node >= d->nbSkeltons) {
+        std::printf("GetSkeltonFocusNode: スケルトンの節を引けません。\n");
+        debug_Assert("GetSkeltonFocusNode:\n PLEASE CALL KORVELAN\n GOBJ==NULL Or SKEL==NULL Or RETURNID>=NBSKELS\n");
+    }
+    return node;
 }
