@@ -136,9 +136,9 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
             o.pal = true;
         else if (!std::strcmp(a, "--disc") || !std::strcmp(a, "--card") || !std::strcmp(a, "--frames") ||
                  !std::strcmp(a, "--input") || !std::strcmp(a, "--dump-frames") ||
-                 !std::strcmp(a, "--frame-crc") || !std::strcmp(a, "--wav") || !std::strcmp(a, "--dump-motion") ||
-                 !std::strcmp(a, "--test-disc-error") || !std::strcmp(a, "--raster-workers") ||
-                 !std::strcmp(a, "--start-stage")) {
+                 !std::strcmp(a, "--frame-crc") || !std::strcmp(a, "--wav") ||
+                 !std::strcmp(a, "--dump-motion") || !std::strcmp(a, "--test-disc-error") ||
+                 !std::strcmp(a, "--raster-workers") || !std::strcmp(a, "--start-stage")) {
             if (!needValue(i, argc, a)) return 2;
             const char* v = argv[++i];
             if (!std::strcmp(a, "--disc"))

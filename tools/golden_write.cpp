@@ -129,7 +129,8 @@ int goldenWrite(const std::string& dir, bool later) {
             for (size_t k = 0; k < out.size(); k++) {
                 std::fprintf(f, "G %d %d %zu", m.id, fr, k);
                 for (int r = 0; r < 4; r++)
-                    for (int c = 0; c < 3; c++) std::fprintf(f, " %.5f", double(out[k][size_t(r)][size_t(c)]));
+                    for (int c = 0; c < 3; c++)
+                        std::fprintf(f, " %.5f", double(out[k][size_t(r)][size_t(c)]));
                 std::fputc('\n', f);
             }
         }

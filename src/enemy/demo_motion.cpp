@@ -10,8 +10,8 @@ void HotInitDemoMotionGeo(GObj* gop) {
     DObj* d = gop->d.dobj;
     if (!d || !d->skelton || d->nbSkeltons <= 0) return;
     InitMotionOrient(gop, MOTORI_DEMO_FIRST, MOTORI_DEMO_END, -1, -1, MOT_DEMO_STAND);
-    const MotionLodTarget lod = {d->animation.blendlessNodeFlag, d->skelton, d->nbSkeltons, nullptr, nullptr,
-                                 nullptr};
+    const MotionLodTarget lod = {
+        d->animation.blendlessNodeFlag, d->skelton, d->nbSkeltons, nullptr, nullptr, nullptr};
     SetLodLevel(lod, 0);
     gop->active = 0;
 }

@@ -26,10 +26,17 @@
 MotionOrientTables motionOrientTables;
 
 void motionOrientUseCompiledTables() {
-    motionOrientTables = {motionKind.data(),      kMotionKindRows,   motionOrient.data(),
-                          kMotionOrientRows,      parallelMotionOrient.data(),
-                          kParallelMotionOrientRows, mirrorMotionTable.data(), kMirrorMotionRows,
-                          blendMotionKind.data(), kBlendMotionKindRows, motionTable,
+    motionOrientTables = {motionKind.data(),
+                          kMotionKindRows,
+                          motionOrient.data(),
+                          kMotionOrientRows,
+                          parallelMotionOrient.data(),
+                          kParallelMotionOrientRows,
+                          mirrorMotionTable.data(),
+                          kMirrorMotionRows,
+                          blendMotionKind.data(),
+                          kBlendMotionKindRows,
+                          motionTable,
                           kMotionTableRows};
 }
 
@@ -270,7 +277,8 @@ void shiftMotionData(GObj* gObj, int _newMotion, int srcMotion, int interpFrames
         s.differentRootUpdateMode = 1;
     }
     s.outsideFromWall = s.lastManageThroughWall && !k.manageThroughWall ? 1 : 0;
-    const bool hadFix = s.motionKind >= 0 && s.motionKind < t.nbKind && kindRow(s.motionKind).geometryFixAtStart;
+    const bool hadFix =
+        s.motionKind >= 0 && s.motionKind < t.nbKind && kindRow(s.motionKind).geometryFixAtStart;
     s.firstFrameFlag = 1;
     s.curBlendFrame = 1;
     s.srcMotionKind = srcMotion;
@@ -429,11 +437,18 @@ MotionStateInfo* SetMotionRequest(GObj* gObj, int mok, const MotionColInfo* colI
     }
     s.playFrame = 0.0f;
     switch (s.rootUpdateMode) {
-    case 3: case 7: case 8: case 9: case 10: case 13: case 15: case 16:
-        // Without a record from the caller there is nothing to copy.
-        if (colInfo) a.geoInfo.currentColInfo = *colInfo;
-        break;
-    default: break;
+        case 3:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
+        case 13:
+        case 15:
+        case 16:
+            // Without a record from the caller there is nothing to copy.
+            if (colInfo) a.geoInfo.currentColInfo = *colInfo;
+            break;
+        default: break;
     }
     return &s;
 }
@@ -483,8 +498,7 @@ void SetNodeRotationLimitDataTable(GObj* gObj, int start, int end) {
     for (int i = std::max(start, 0); i < end && i + 2 < kMotionLimitDefRows; i += 3) {
         MotionLimitDef* r = &motionLimitDef[i];
         const int node = GetSkeltonFocusNode(gObj, r[0].blendNode);
-        if (node < 0)
-            debug_Assert("ノード回転リミットデータの示すノードがスケルトン中にありません。\n");
+        if (node < 0) debug_Assert("ノード回転リミットデータの示すノードがスケルトン中にありません。\n");
         if (a.nodeLimit) a.nodeLimit[node] = r;
         if (r[0].pos[1].pitch < r[2].pos[1].pitch) std::swap(r[0], r[2]);
         if (r[1].pos[2].head < r[1].pos[0].head)
@@ -572,7 +586,8 @@ int UpdateFrameCounter(GObj* gObj) {
     const int mode = s.rootUpdateMode;
     if (s.enableMotionSlowUnderWater && (mode == 1 || mode == 2 || mode == 17 || mode == 20) &&
         gObj->d.dobj->skelton)
-        step *= std::clamp(1.0f - a.animationConstValue.waterDepthSpeedInverseRatio * s.waterDepth, 0.1f, 1.0f);
+        step *=
+            std::clamp(1.0f - a.animationConstValue.waterDepthSpeedInverseRatio * s.waterDepth, 0.1f, 1.0f);
     s.lastFrame = s.frame;
     const float before = s.frame;
     s.frame += step;
@@ -626,9 +641,11 @@ void getMotionGeometry(GObj* gObj) {
                                  ? t.blend[k.blendMotionID].blendMotion
                                  : -1;
             if (base < 0 || base >= t.nbKind || kindRow(base).blendMotionID != kBlendMotionNone) {
-                std::printf("ノードを混ぜるモーション(%s)が、\n再度ノードを混ぜるモーションを利用しています。\n",
-                            k.motionName);
-                debug_Assert("NODE BLEND MOTION \"%s\" REFERS\nNODE BLEND MOTION RECURSIVELY.\n", k.motionName);
+                std::printf(
+                    "ノードを混ぜるモーション(%s)が、\n再度ノードを混ぜるモーションを利用しています。\n",
+                    k.motionName);
+                debug_Assert("NODE BLEND MOTION \"%s\" REFERS\nNODE BLEND MOTION RECURSIVELY.\n",
+                             k.motionName);
             }
             if (const Motion* bm = loadedMotion(base)) GetFloatingMotionRootPos(lastRootPos, bm, s.lastFrame);
         }
@@ -702,5 +719,6 @@ void ExecMotionOrient(GObj* gObj) {
         for (int i = 0; i < d->nbShapes; i++) d->shapeBlendLevel[i] = 0.0f;
     getMotionGeometry(gObj);
     if (d->shapeBlendLevel && kindRow(s.motionKind).blendMotionID == kBlendMotionNone)
-        if (const Motion* m = loadedMotion(s.motionKind)) getShapeGeometry(m, s.frame, d->shapeBlendLevel, d->nbShapes);
+        if (const Motion* m = loadedMotion(s.motionKind))
+            getShapeGeometry(m, s.frame, d->shapeBlendLevel, d->nbShapes);
 }

@@ -62,7 +62,8 @@ void motionYawQuaternion(float q[4], const float orient[4]) {
 
 void SlopeIKControl(GObj*, MotionRotElem*, float*, float*, int) {}
 
-void GetGeometryOfMotion(GObj* gObj, MotionRotElem*, MotionRotElem* blendedMotion, float*, float*, float, int) {
+void GetGeometryOfMotion(GObj* gObj, MotionRotElem*, MotionRotElem* blendedMotion, float*, float*, float,
+                         int) {
     DObj* d = gObj->d.dobj;
     MotionGeoInfo& g = d->animation.geoInfo;
     motionYawQuaternion(g.rootQ, d->animation.stateInfo.orient);

@@ -69,7 +69,7 @@ struct MotionColInfo {
 };
 
 // Geometry state of the root: position and rotation (in parent space when parented), the
-// facing kept by the motion state, the last floor plane, and what a motion start copies from
+// last floor plane, and what a motion start copies from
 // its motion row.
 struct MotionGeoInfo {
     alignas(16) float rootPos[4];
@@ -79,13 +79,12 @@ struct MotionGeoInfo {
     alignas(16) float lastNodeGlobalPos[4];
     alignas(16) float rootVec[4];
     alignas(16) float rootQ[4];
-    alignas(16) float orient[4]; // motion direction
     float rootHeightOffset;
     SimplePlane lastPlane;
     int32_t lastNodeID;
-    alignas(16) float rootMotionQ[4];  // rotation the motion adds to the root
+    alignas(16) float rootMotionQ[4];   // rotation the motion adds to the root
     alignas(16) float rootMotionVec[4]; // root movement of the motion this frame
-    int16_t rootBank;                  // lean about the facing axis
+    int16_t rootBank;                   // lean about the facing axis
     float passiveLevel;
     MotionColInfo currentColInfo;
     MotionColInfo workColInfo;
@@ -158,7 +157,8 @@ struct MotionStateInfo {
     alignas(16) float orient[4];
     alignas(16) float lastOrient[4];
     int32_t motOrientKind;
-    int32_t fieldColCalcFlag, wallHitCalcFlag, colInfoCalcFlag, ikCalcFlag, wallSideCalcFlag, colInfoCalcCounter;
+    int32_t fieldColCalcFlag, wallHitCalcFlag, colInfoCalcFlag, ikCalcFlag, wallSideCalcFlag,
+        colInfoCalcCounter;
     float heightOfFallDown, realTimeHeightOfFallDown;
     int32_t findWall, findCliff, findPureCliff, findDitch, findDitchWall, findUpperWall, findWallSide;
     float heightOfCliff, distanceFromCliff;

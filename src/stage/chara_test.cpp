@@ -26,9 +26,9 @@ constexpr int kFigureLabel = 0;
 GObj* charaTestFigure;
 
 struct Step {
-    int frame;       // game frames after the script started
+    int frame; // game frames after the script started
     const char* name;
-    int request;     // -1: activate the figure
+    int request; // -1: activate the figure
 };
 constexpr Step kSteps[] = {
     {0, "activate", -1},
@@ -68,7 +68,8 @@ void charaTestPlace() {
     camera_SetFixedView(eye, at);
     const ObjKindData& kind = objKindData[OBJKIND_DEMOMOTCTRL];
     GObj* gop = CreateGObj(&kind, OBJKIND_DEMOMOTCTRL, kFigureLabel, 0, 0);
-    SObjSimpleSetting geo = {{0.0f, -60.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 0};
+    SObjSimpleSetting geo = {
+        {0.0f, -60.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 0};
     gop->d.dobj = CSVSYSTEM_InitDObj(kFigureModel, &geo);
     charaTestFigure = gop;
     if (kind.geoInitFunc) kind.geoInitFunc(gop, &geo);

@@ -38,7 +38,8 @@ std::vector<Row> readDump(const std::string& text) {
             int label, kind, actnode;
             std::string geo;
             float x, y, z;
-            in >> label >> kind >> r.motion >> r.motionFrame >> r.mode >> r.blend >> geo >> actnode >> x >> y >> z;
+            in >> label >> kind >> r.motion >> r.motionFrame >> r.mode >> r.blend >> geo >> actnode >> x >>
+                y >> z;
             r.frame = frame;
             rows.push_back(r);
         } else if (tag == "N") {
@@ -122,8 +123,8 @@ TEST(CharaTestE2E, FigureFollowsTheStepsAndMatchesTheGolden) {
             ASSERT_NE(g, golden.end()) << r.motion << " " << r.motionFrame;
             for (int k = 0; k < 12; k++)
                 ASSERT_NEAR(r.nodes[size_t(n)][size_t(k)], g->second[size_t(k)], 1e-3f)
-                    << "game frame " << r.frame << " motion " << r.motion << " frame " << r.motionFrame << " node "
-                    << n << " value " << k;
+                    << "game frame " << r.frame << " motion " << r.motion << " frame " << r.motionFrame
+                    << " node " << n << " value " << k;
         }
         compared++;
     }

@@ -130,8 +130,8 @@ struct MotionFigure {
         dobj.skelton = skel.data();
         dobj.nbSkeltons = nodes;
         dobj.matrixnum = nodes;
-        dobj.matrix = reinterpret_cast<float (*)[4][4]>(matrices.data());
-        dobj.quaternion = reinterpret_cast<float (*)[4]>(quats.data());
+        dobj.matrix = reinterpret_cast<float(*)[4][4]>(matrices.data());
+        dobj.quaternion = reinterpret_cast<float(*)[4]>(quats.data());
         dobj.skelFocus = focus.data();
         AObj& a = dobj.animation;
         InitMotionGeoInfo(&a.geoInfo, 0, 0, 0, 0, 0, 0);
@@ -171,9 +171,10 @@ struct MotionFigure {
 
     // Points the state machine at this figure's tables (after the rows changed).
     void use() {
-        motionOrientTables = {kinds.data(), kMotions, rows.data(), int(rows.size()), parallel.data(),
-                              int(parallel.size()), mirror.data(), int(mirror.size()), blendMotionKind.data(),
-                              kBlendMotionKindRows, motions.data(), kMotions};
+        motionOrientTables = {kinds.data(),         kMotions,           rows.data(),
+                              int(rows.size()),     parallel.data(),    int(parallel.size()),
+                              mirror.data(),        int(mirror.size()), blendMotionKind.data(),
+                              kBlendMotionKindRows, motions.data(),     kMotions};
     }
     void start(int motion, std::vector<MotionOrient> slice) {
         rows = std::move(slice);

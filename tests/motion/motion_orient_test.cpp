@@ -136,15 +136,17 @@ TEST_F(MotionOrientTest, CrossFadeLengthsAndRatios) {
             alignas(16) float rp[4], erp[4];
             const bool fading = f.st().blendFrame >= f.st().curBlendFrame;
             const float ratio = fading ? float(f.st().curBlendFrame) / float(f.st().blendFrame) : 1.0f;
-            GetFloatingMotion(work.data(), rp, f.motions[1], f.st().frame, 3, f.blendless.data(), f.skel.data());
-            GetBlendedMotion(expect.data(), erp, work.data(), rp, source.data(), f.dobj.animation.blendMotionRootPos,
-                             ratio, f.blendless.data(), 3);
+            GetFloatingMotion(work.data(), rp, f.motions[1], f.st().frame, 3, f.blendless.data(),
+                              f.skel.data());
+            GetBlendedMotion(expect.data(), erp, work.data(), rp, source.data(),
+                             f.dobj.animation.blendMotionRootPos, ratio, f.blendless.data(), 3);
             f.frames(1);
             if (fading) {
                 blended++;
                 EXPECT_NEAR(ratio, 0.2f * float(blended) * 5.0f / float(c.expectFrames), 1e-6f);
             }
-            for (int n = 0; n < 3; n++) expectSameRotation(f.blended[size_t(n)].q, expect[size_t(n)].q, 1e-5f);
+            for (int n = 0; n < 3; n++)
+                expectSameRotation(f.blended[size_t(n)].q, expect[size_t(n)].q, 1e-5f);
         }
         EXPECT_EQ(blended, c.expectFrames) << c.interp;
     }
@@ -214,10 +216,14 @@ TEST_F(MotionOrientTest, StateMailsInOrderAndNoneForWallHit) {
     EXPECT_EQ(f.gobj.mq.current_count, 0);
     f.st().lastGeoStatus = -1 & ~MOTGEOSTAT_WAVEFORCEHIT;
     f.frames(1);
-    const std::vector<uint32_t> expect = {IOS_OM_MAIL_FALLDOWN,          IOS_OM_MAIL_CLIFF,
-                                          IOS_OM_MAIL_WALL,              IOS_OM_MAIL_FIND_UPPERWALL,
-                                          IOS_OM_MAIL_LANDING_TO_FIELD,  IOS_OM_MAIL_LANDING_TO_WATER,
-                                          IOS_OM_MAIL_STANDABLE_AT_SWIM, IOS_OM_MAIL_I_WANT_TO_TURN_R,
+    const std::vector<uint32_t> expect = {IOS_OM_MAIL_FALLDOWN,
+                                          IOS_OM_MAIL_CLIFF,
+                                          IOS_OM_MAIL_WALL,
+                                          IOS_OM_MAIL_FIND_UPPERWALL,
+                                          IOS_OM_MAIL_LANDING_TO_FIELD,
+                                          IOS_OM_MAIL_LANDING_TO_WATER,
+                                          IOS_OM_MAIL_STANDABLE_AT_SWIM,
+                                          IOS_OM_MAIL_I_WANT_TO_TURN_R,
                                           IOS_OM_MAIL_I_WANT_TO_TURN_L};
     ASSERT_EQ(f.gobj.mq.current_count, int(expect.size()));
     for (size_t i = 0; i < expect.size(); i++) {
@@ -250,7 +256,7 @@ TEST_F(MotionOrientTest, TriggersPulseOncePerPlayAndRearmAtTheLoop) {
 
 TEST_F(MotionOrientTest, ParallelRowsChain) {
     MotionFigure f(3, 6);
-    f.parallel[0] = {0, 2, 1, 0, 3};                 // walk aliased to 2: first the transition 1
+    f.parallel[0] = {0, 2, 1, 0, 3};                // walk aliased to 2: first the transition 1
     f.parallel[1] = {1, 2, 2, MOTDELAY_WAITEND, 0}; // then, at its end, the loop 2
     f.kinds[1].loopMode = 0;
     f.start(0, {});
@@ -290,7 +296,8 @@ TEST_F(MotionOrientTest, LimitNormalisationIsIdempotent) {
     // Rows in the wrong order: pitch rising, heads falling.
     for (int r = 0; r < 3; r++) {
         motionLimitDef[r].blendNode = 1;
-        for (int c = 0; c < 3; c++) motionLimitDef[r].pos[c] = {float(20 - 20 * c), float(-10 + 10 * r), 0.0f};
+        for (int c = 0; c < 3; c++)
+            motionLimitDef[r].pos[c] = {float(20 - 20 * c), float(-10 + 10 * r), 0.0f};
     }
     SetNodeRotationLimitDataTable(&f.gobj, 0, 3);
     MotionLimitDef once[3];

@@ -17,13 +17,15 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--golden") && i + 1 < argc)
             golden = argv[++i];
         else {
-            std::fprintf(stderr, "usage: qr_discbuild --edition first|later|later-final --out DIR [--golden DIR]\n");
+            std::fprintf(stderr,
+                         "usage: qr_discbuild --edition first|later|later-final --out DIR [--golden DIR]\n");
             return 2;
         }
     }
     if (opt.out.empty() ||
         (opt.edition != "first" && opt.edition != "later" && opt.edition != "later-final")) {
-        std::fprintf(stderr, "usage: qr_discbuild --edition first|later|later-final --out DIR [--golden DIR]\n");
+        std::fprintf(stderr,
+                     "usage: qr_discbuild --edition first|later|later-final --out DIR [--golden DIR]\n");
         return 2;
     }
     if (const int r = discBuild(opt); r != 0) return r;
