@@ -37,7 +37,7 @@ void debug_DumpMotion() {
         if (s.tStart < 0) continue;
         float root[4] = {0, 0, 0, 1};
         if (renderHooks.getRootPositionByDObj) renderHooks.getRootPositionByDObj(root, d);
-        std::fprintf(f, "O %d %d %d %.5f %d %d %x %d %.5f %.5f %.5f\n", gop->label, gop->kind, a.shownMotion,
+        std::fprintf(f, "O %d %d %d %.6f %d %d %x %d %.5f %.5f %.5f\n", gop->label, gop->kind, a.shownMotion,
                      double(a.shownFrame), s.rootUpdateMode, a.shownBlend ? 1 : 0, unsigned(s.lastGeoStatus),
                      a.geoInfo.lastNodeID, double(root[0]), double(root[1]), double(root[2]));
         const int n = d->matrixnum < d->nbSkeltons ? d->matrixnum : d->nbSkeltons;
