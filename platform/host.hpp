@@ -15,6 +15,7 @@ struct HostOptions {
     std::string dumpFrames;            // directory for PNG frames
     std::string frameCrc;              // file for per-frame checksums
     std::string wav;                   // file for the sound output (headless)
+    std::string dumpMotion;            // file for the per-frame motion state of animated objects
     bool stats = false;                // frame-time report at the end
     bool pal = false;                  // start with 50 Hz fields (overridden by the game's own setting)
     int64_t testDiscError = -1;        // from this game frame on the disc tray reads open (-1 = never)

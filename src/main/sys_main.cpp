@@ -344,6 +344,7 @@ void Main(void*) {
             iosOmMain();
             if (!lock_execYebMisc) stage_CalcAnimationParent();
             iosOmCreateDL();
+            debug_DumpMotion();
             if constexpr (!kFinal) debug_Menu();
             bar("MENU");
             bar("");

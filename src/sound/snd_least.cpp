@@ -62,3 +62,11 @@ void soundDataSegAllClose(int, int) {}
 void sndInit(int) {}
 void soundSeEnvPlay() {}
 void soundReqTickProc() {}
+
+namespace {
+int seGroupCounter;
+} // namespace
+
+int soundSeGroupGet() {
+    return seGroupCounter++;
+}

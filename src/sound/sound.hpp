@@ -24,3 +24,5 @@ void soundDataSegAllClose(int a, int kind);
 void sndInit(int stage);
 void soundSeEnvPlay();
 void soundReqTickProc();
+// A fresh sound-effect group for an object (least form: 0, 1, 2, ...).
+int soundSeGroupGet();
