@@ -56,6 +56,6 @@ inline void vjxPutStamp(uint8_t* p, int top, int64_t t) {
     p[4] = uint8_t(((t << 1) & 0xFE) | 1);
 }
 inline int64_t vjxGetStamp(const uint8_t* p) {
-    return int64_t(p[0] & 0x0E) << 29 | int64_t(p[1]) << 22 | int64_t(p[2] >> 1) << 15 |
-           int64_t(p[3]) << 7 | int64_t(p[4] >> 1);
+    return int64_t(p[0] & 0x0E) << 29 | int64_t(p[1]) << 22 | int64_t(p[2] >> 1) << 15 | int64_t(p[3]) << 7 |
+           int64_t(p[4] >> 1);
 }

@@ -40,6 +40,7 @@ struct QuvMpegImpl {
     uint32_t scan = 0xFFFFFFFFu; // last bytes seen, for the end code
     bool endSeen = false, drained = false, ended = false;
     uint64_t taken = 0;
+    bool refused = false; // the last pass ended on a refused packet
     std::vector<uint8_t> rgba;
 };
 
@@ -59,7 +60,9 @@ struct Ring {
     }
 };
 
-bool startCode(const Ring& r, int i) { return r.at(i) == 0 && r.at(i + 1) == 0 && r.at(i + 2) == 1; }
+bool startCode(const Ring& r, int i) {
+    return r.at(i) == 0 && r.at(i + 1) == 0 && r.at(i + 2) == 1;
+}
 
 const StrCb* findStream(const QuvMpegImpl* m, int type, int ch) {
     for (const StrCb& s : m->str)
@@ -89,6 +92,7 @@ int quvMpegDemuxPssRing(QuvMpeg* mp, const uint8_t* ring, int size, int start, i
     start = ((start % size) + size) % size;
     Ring r{ring, size, start};
     int pos = 0;
+    mp->impl->refused = false;
     while (count - pos >= 4) {
         int left = count - pos;
         if (!startCode(r, pos)) {
@@ -165,12 +169,19 @@ int quvMpegDemuxPssRing(QuvMpeg* mp, const uint8_t* ring, int size, int start, i
             const StrCb* cb = findStream(mp->impl, type, ch);
             if (cb) {
                 r.pieces(off, n, s);
-                if (!cb->cb(mp, &s, cb->data)) break;
+                if (!cb->cb(mp, &s, cb->data)) {
+                    mp->impl->refused = true;
+                    break;
+                }
             }
         }
         pos += total;
     }
     return pos;
+}
+
+int quvMpegDemuxRefused(QuvMpeg* mp) {
+    return mp && mp->impl && mp->impl->refused;
 }
 
 // ---- decoder ----

@@ -39,17 +39,17 @@ struct QuvMpegStrData {
 };
 struct QuvMpegCbData {
     int type;
-    const char* message;  // error text
-    int64_t pts, dts;     // time stamp callback: filled by the callback, -1 for none
-    uint64_t pos;         // time stamp callback: input bytes the decoder has taken so far
+    const char* message; // error text
+    int64_t pts, dts;    // time stamp callback: filled by the callback, -1 for none
+    uint64_t pos;        // time stamp callback: input bytes the decoder has taken so far
 };
 using QuvMpegStrCb = int (*)(QuvMpeg* mp, QuvMpegStrData* s, void* data);
 using QuvMpegCb = int (*)(QuvMpeg* mp, QuvMpegCbData* d, void* data);
 
 struct QuvMpeg {
-    int width, height;  // of the last picture
-    int frameCount;     // pictures handed out since create or reset
-    int64_t pts, dts;   // of the last picture
+    int width, height; // of the last picture
+    int frameCount;    // pictures handed out since create or reset
+    int64_t pts, dts;  // of the last picture
     QuvMpegImpl* impl;
 };
 
@@ -59,6 +59,8 @@ int quvMpegAddStrCallback(QuvMpeg* mp, int type, int ch, QuvMpegStrCb cb, void* 
 // Demultiplexes `count` bytes of a ring of `size` bytes starting at offset `start`; returns the
 // bytes consumed (whole units only, up to the first refused packet).
 int quvMpegDemuxPssRing(QuvMpeg* mp, const uint8_t* ring, int size, int start, int count);
+// True when the last pass ended on a refused packet (rather than on an incomplete one).
+int quvMpegDemuxRefused(QuvMpeg* mp);
 
 // Decoder. work/size are the caller's work area (kept, not needed by this decoder).
 void quvMpegInit();

@@ -151,10 +151,10 @@ int discBuild(const DiscBuildOptions& opt) {
 
     // Movies, read by their base name from the disc's DFDATAS directory: 320 x 240 (352 x 288
     // for the 576-line one), 25 pictures a second for the PAL names.
-    for (const char* name : later ? std::vector<const char*>{"advertise.vjx", "pal_advertise.vjx",
-                                                             "pal_advertise576.vjx", "pal_demo_advertise.vjx",
-                                                             "pal_end.vjx", "pal_badend.vjx"}
-                                  : std::vector<const char*>{"advertise.vjx", "e3_end.vjx", "e3_badend.vjx"}) {
+    for (const char* name :
+         later ? std::vector<const char*>{"advertise.vjx", "pal_advertise.vjx", "pal_advertise576.vjx",
+                                          "pal_demo_advertise.vjx", "pal_end.vjx", "pal_badend.vjx"}
+               : std::vector<const char*>{"advertise.vjx", "e3_end.vjx", "e3_badend.vjx"}) {
         MovieSpec spec;
         std::string n(name);
         if (n.rfind("pal_", 0) == 0) spec.rateNum = 25, spec.rateDen = 1;

@@ -33,8 +33,8 @@ void putPackHeader(std::vector<uint8_t>& out, int64_t scr) {
 }
 
 // One pack: header, a PES packet of `n` payload bytes (prefix first), then padding to 2,048.
-void putPack(std::vector<uint8_t>& out, uint8_t id, const uint8_t* prefix, int prefixN, const uint8_t* p, int n,
-             int64_t pts, int64_t scr) {
+void putPack(std::vector<uint8_t>& out, uint8_t id, const uint8_t* prefix, int prefixN, const uint8_t* p,
+             int n, int64_t pts, int64_t scr) {
     size_t at = out.size();
     putPackHeader(out, scr);
     int hl = pts >= 0 ? 5 : 0;
@@ -43,8 +43,9 @@ void putPack(std::vector<uint8_t>& out, uint8_t id, const uint8_t* prefix, int p
     int stuff = rest > 0 && rest < kVjxPesFixed ? rest : 0;
     hl += stuff;
     int plen = 3 + hl + prefixN + n;
-    uint8_t h[9] = {0, 0, 1, id, uint8_t(plen >> 8), uint8_t(plen), 0x81, uint8_t(pts >= 0 ? VJX_PES_PTS : 0),
-                    uint8_t(hl)};
+    uint8_t h[9] = {
+        0,          0, 1, id, uint8_t(plen >> 8), uint8_t(plen), 0x81, uint8_t(pts >= 0 ? VJX_PES_PTS : 0),
+        uint8_t(hl)};
     out.insert(out.end(), h, h + 9);
     if (pts >= 0) {
         uint8_t s[5];
@@ -129,7 +130,8 @@ std::vector<uint8_t> moviePcmStream(const std::vector<int16_t>& stereo) {
     return out;
 }
 
-std::vector<uint8_t> movieEncodeVideo(const MovieSpec& spec, const std::vector<std::vector<uint8_t>>& pictures,
+std::vector<uint8_t> movieEncodeVideo(const MovieSpec& spec,
+                                      const std::vector<std::vector<uint8_t>>& pictures,
                                       std::vector<size_t>* starts) {
     std::vector<uint8_t> es;
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
@@ -160,6 +162,9 @@ std::vector<uint8_t> movieEncodeVideo(const MovieSpec& spec, const std::vector<s
         while (avcodec_receive_packet(c, pkt) == 0) {
             if (starts) starts->push_back(es.size());
             es.insert(es.end(), pkt->data, pkt->data + pkt->size);
+            // Zero stuffing to a whole input block, so that each picture reaches the decoder
+            // without waiting for the next one's bytes.
+            es.resize((es.size() + kVjxPackBytes - 1) / kVjxPackBytes * kVjxPackBytes, 0);
             av_packet_unref(pkt);
         }
     };
@@ -193,7 +198,8 @@ std::vector<uint8_t> movieEncodeVideo(const MovieSpec& spec, const std::vector<s
     avcodec_free_context(&c);
     if (!ok) return {};
     static const uint8_t end[4] = {0, 0, 1, VJX_SEQ_END};
-    if (es.size() < 4 || std::memcmp(es.data() + es.size() - 4, end, 4) != 0) es.insert(es.end(), end, end + 4);
+    if (es.size() < 4 || std::memcmp(es.data() + es.size() - 4, end, 4) != 0)
+        es.insert(es.end(), end, end + 4);
     return es;
 }
 

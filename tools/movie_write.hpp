@@ -23,9 +23,11 @@ std::vector<int16_t> movieSampleSound(const MovieSpec& spec);
 
 // The PCM stream: the 40-byte header, then the samples in 512-byte blocks (right channel first).
 std::vector<uint8_t> moviePcmStream(const std::vector<int16_t>& stereo);
-// Encodes RGB pictures into an MPEG-2 video elementary stream ending with the end code; the
+// Encodes RGB pictures into an MPEG-2 video elementary stream ending with the end code, each
+// picture zero-stuffed to a multiple of 2,048 bytes; the
 // byte offset each picture starts at goes to `starts`. Empty on failure.
-std::vector<uint8_t> movieEncodeVideo(const MovieSpec& spec, const std::vector<std::vector<uint8_t>>& pictures,
+std::vector<uint8_t> movieEncodeVideo(const MovieSpec& spec,
+                                      const std::vector<std::vector<uint8_t>>& pictures,
                                       std::vector<size_t>* starts);
 // Multiplexes a video elementary stream (picture start offsets given) and a PCM stream.
 std::vector<uint8_t> movieMux(const MovieSpec& spec, const std::vector<uint8_t>& video,
