@@ -724,6 +724,15 @@ int initAll(const char* name, int w, int h, int x, int y, int is_mono, int volum
     return 0;
 }
 
+// After the reading: the audio still in the read ring goes on to the driver.
+void pumpAudio(VideoDec* vd, ReadBuf* rb) {
+    uint8_t* g;
+    int count;
+    readBufBeginGet(rb, &g, &count);
+    if (count > 0) readBufEndGet(rb, quvMpegDemuxPssRing(&vd->mpeg, rb->data, rb->size, int(g - rb->data), count));
+    audioDecSendToWOX(&P.ad);
+}
+
 // The read and demultiplex loop; returns the abort flag.
 int readMpeg(VideoDec* vd, ReadBuf* rb, int (*abort_chk)()) {
     int64_t toRead = P.infile->size, toDemux = P.infile->size;
@@ -796,13 +805,13 @@ int readMpeg(VideoDec* vd, ReadBuf* rb, int (*abort_chk)()) {
             audioDecStart(&P.ad);
             started = true;
         }
-        audioDecSendToWOX(&P.ad);
+        pumpAudio(vd, rb);
         switchThreadPoll();
     }
     // Let the ring's last pictures be shown.
     if (started)
         for (int i = 0; i < 4 * kVo && P.vob.count > 0; i++) {
-            audioDecSendToWOX(&P.ad);
+            pumpAudio(vd, rb);
             switchThreadPoll();
         }
     // And the sound still queued be heard (a few seconds at most): the driver's read offset
@@ -817,7 +826,7 @@ int readMpeg(VideoDec* vd, ReadBuf* rb, int (*abort_chk)()) {
                 if (left <= 0) break;
             }
             prev = rd;
-            audioDecSendToWOX(&P.ad);
+            pumpAudio(vd, rb);
             if (left < 0 && P.ad.count < kAudioStep) left = (P.ad.woxLastPos - rd + size) % size;
             switchThreadPoll();
         }
