@@ -2,6 +2,7 @@
 // player runs it, with stream callbacks that read every payload byte and refuse some packets.
 #include "platform/mpeg.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
