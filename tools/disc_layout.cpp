@@ -1,4 +1,5 @@
 #include "tools/disc_layout.hpp"
+#include "tools/movie_write.hpp"
 
 #include "tools/archive_write.hpp"
 #include "tools/font_image.hpp"
@@ -181,6 +182,24 @@ int discBuild(const DiscBuildOptions& opt) {
         archive.push_back({"DATA.JIM", jimWrite(sampleCaptions(""))});
     }
     files.push_back({root / dir / "DFDATAS" / "DATA.DF", archiveWrite(archive)});
+
+    // Movies, read by their base name from the disc's DFDATAS directory: 320 x 240 (352 x 288
+    // for the 576-line one), 25 pictures a second for the PAL names.
+    for (const char* name :
+         later ? std::vector<const char*>{"advertise.vjx", "pal_advertise.vjx", "pal_advertise576.vjx",
+                                          "pal_demo_advertise.vjx", "pal_end.vjx", "pal_badend.vjx"}
+               : std::vector<const char*>{"advertise.vjx", "e3_end.vjx", "e3_badend.vjx"}) {
+        MovieSpec spec;
+        std::string n(name);
+        if (n.rfind("pal_", 0) == 0) spec.rateNum = 25, spec.rateDen = 1;
+        if (n.find("576") != std::string::npos) spec.width = 352, spec.height = 288;
+        std::vector<uint8_t> movie = movieWriteSample(spec);
+        if (movie.empty()) {
+            std::fprintf(stderr, "discbuild: cannot encode %s\n", name);
+            return 1;
+        }
+        files.push_back({root / "DFDATAS" / name, std::string(movie.begin(), movie.end())});
+    }
 
     for (auto& [path, bytes] : files) {
         if (!writeFile(path, bytes)) {

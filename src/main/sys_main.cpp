@@ -112,6 +112,7 @@ void moviePath() {
     int height = 480;
     if constexpr (kLater) height = systemStatus.VSYNC_TIMING ? 576 : 480;
     movie_init(name, 720, height, 36, 12, soundOutputModeGet() == 1, mpegPlayInitColor);
+    // A failed set-up has torn the player down: movie_proc then returns at once.
     int result = movie_proc(movie_abort_check);
     mpegPlay = 0;
     if constexpr (kLater) {

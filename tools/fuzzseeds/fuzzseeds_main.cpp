@@ -8,6 +8,7 @@
 #include "tools/kx2_write.hpp"
 #include "tools/mob_write.hpp"
 #include "tools/model_fixtures.hpp"
+#include "tools/movie_write.hpp"
 #include "tools/motion_gen.hpp"
 #include "tools/pack_write.hpp"
 #include "tools/skb_write.hpp"
@@ -100,6 +101,18 @@ std::string wavFile(uint16_t channels, uint32_t frames) {
 std::string packets(uint8_t first, const std::vector<SndPacket>& list) {
     return tagged(first,
                   std::string(reinterpret_cast<const char*>(list.data()), list.size() * sizeof(SndPacket)));
+}
+
+// Short movies and single packets, the mode byte first.
+std::vector<std::string> movies() {
+    MovieSpec spec;
+    spec.width = 32, spec.height = 32, spec.seconds = 0.1;
+    std::vector<uint8_t> movie = movieWriteSample(spec);
+    std::string m(movie.begin(), movie.end());
+    std::vector<uint8_t> v = moviePack(0xE0, std::vector<uint8_t>(100, 7), 9000, 0);
+    std::vector<uint8_t> a = moviePack(0xBD, std::vector<uint8_t>(60, 0), -1, 0);
+    return {tagged(0, m), tagged(0x81, m.substr(0, 6000)), tagged(2, std::string(v.begin(), v.end())),
+            tagged(0x40, std::string(a.begin(), a.end()))};
 }
 
 bool writeSeeds(const fs::path& dir, const std::vector<std::string>& seeds) {
@@ -203,6 +216,7 @@ int main(int argc, char** argv) {
         {"fuzz_jim", {jimWrite({"A"}), jimWrite({"HELLO", "WORLD"})}},
         {"fuzz_adpcm_wav", {wavFile(1, 448), wavFile(2, 100)}},
         {"fuzz_sg_bank", soundBanks()},
+        {"fuzz_vjx", movies()},
         {"fuzz_snd_driver",
          {packets(1, {{SND_MASTER_VOLUME, 0, 16383, 0},
                       {SND_WAVE_ADDR, 0, 0x5000, 0},
