@@ -6,6 +6,7 @@
 #include "tools/model_fixtures.hpp"
 #include "tools/motion_gen.hpp"
 #include "tools/pack_write.hpp"
+#include "tools/snd_disc.hpp"
 #include "tools/ssb_write.hpp"
 
 #include <cstdio>
@@ -114,6 +115,11 @@ int discBuild(const DiscBuildOptions& opt) {
     // The common pack: filler members and the "font" texture of the debug text and staff roll.
     std::vector<PackMember> common = samplePack("common", 3);
     common.push_back({"common/font.kx2", fontTextureFile(), 0, 0, uint32_t(common.size())});
+    // The six common effect banks (one entry per sound-effect kind).
+    for (PackMember& m : sndDiscCommonBanks(later ? 1420 : 1337)) {
+        m.num = uint32_t(common.size());
+        common.push_back(m);
+    }
     archive.push_back({"COMMON.DF", packWriteDF(common)});
     archive.push_back({"MOTION1.DF", packWriteDF(motionPack(later))});
     archive.push_back({"MOTION2.DF", packWriteDF(samplePack("motion2", 1))});
@@ -128,10 +134,15 @@ int discBuild(const DiscBuildOptions& opt) {
         std::vector<PackMember> members = fixtureStage(stage) == 2   ? fixturePack(modelFixtures())
                                           : fixtureStage(stage) == 1 ? fixturePack(modelFixturesSmall())
                                                                      : std::vector<PackMember>{};
-        // The title stage brings its own stage setting.
-        if (std::string(stage) == "STGONLYSAMPLE_E3_TITLE")
+        // The title stage brings its own stage setting and its music.
+        if (std::string(stage) == "STGONLYSAMPLE_E3_TITLE") {
             members.push_back(
                 {"stage/e3_title.ssb", ssbWrite(ssbTitle(), later), 0, 0, uint32_t(members.size())});
+            for (PackMember& m : sndDiscTitleMusic()) {
+                m.num = uint32_t(members.size());
+                members.push_back(m);
+            }
+        }
         archive.push_back({std::string(stage) + ".DF", packWriteDF(members)});
     }
     // The collision test room (the stage table's COLLIS_TEST row, its pack named per edition).
