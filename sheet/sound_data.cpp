@@ -6,10 +6,11 @@
 // seDef: names in row order; rows 1, 5 and 402 to 407 carry their own values, the 80 rows that
 // recompute their 3-D volume every frame are listed in kCalc3D; the rest follow a rule: volume
 // 1.0, 3-D on (row 0 off), no mail; rows named for running sounds (kLooping prefixes and
-// "_move") loop with loop rule 1.
+// "_move") loop with loop rule 1; rows of doors and gates opening or closing and of things
+// appearing ("_open", "_close", "_appear") restart when played again (loop rule 2).
 // seList: row k (1 to the last kind) plays kind k from group k / 128, index k % 128 of the
-// common bank its name prefix selects (kBankOf); the remaining rows give the kinds, in turn,
-// to the stage banks 7 to 103.
+// common bank its name prefix selects (bankOf), a looping kind from group k / 128 + 16 (the
+// banks' held tones); the remaining rows give the kinds, in turn, to the stage banks 7 to 103.
 // seEnv: rows 1 and 2 (the range of the first play stage): a plain looping ambience and a
 // positional wall torch; the rest empty.
 #include "src/sound/sound_table.hpp"
@@ -366,6 +367,8 @@ constexpr std::array<SeDef, kSeDefRows> buildDefs() {
         if (looping(d.name)) {
             d.loop = 1;
             d.gSongMode = 1;
+        } else if (endsWith(d.name, "_open") || endsWith(d.name, "_close") || endsWith(d.name, "_appear")) {
+            d.gSongMode = 2;
         }
     }
     for (const auto& range : kCalc3D)
@@ -390,12 +393,17 @@ constexpr uint16_t bankOf(const char* n) {
     return 3;
 }
 
+// The first group of held (looping) effects in the common banks.
+constexpr int kHoldGroup = 16;
+
 constexpr std::array<SeList, kSeListRows> buildList() {
     std::array<SeList, kSeListRows> t{};
     constexpr int kinds = kSeKindRows < kSeDefRows ? kSeKindRows : kSeDefRows;
-    for (int k = 1; k < kinds; k++)
-        t[std::size_t(k)] = {bankOf(k < 1337 ? kNames[k] : ""), uint16_t(k / 128), uint16_t(k % 128),
-                             uint16_t(k)};
+    for (int k = 1; k < kinds; k++) {
+        const char* n = k < 1337 ? kNames[k] : "";
+        const int group = k / 128 + (looping(n) ? kHoldGroup : 0);
+        t[std::size_t(k)] = {bankOf(n), uint16_t(group), uint16_t(k % 128), uint16_t(k)};
+    }
     for (int r = kinds; r < kSeListRows; r++) {
         int n = r - kinds, k = 1 + n % (kinds - 1);
         t[std::size_t(r)] = {uint16_t(7 + n % 97), uint16_t(k / 128), uint16_t(k % 128), uint16_t(k)};
