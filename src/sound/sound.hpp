@@ -82,6 +82,9 @@ void soundSQDataSet(uint8_t* buff, int id, int csv, int sound_type, int partitio
 void soundBDDataSet(uint8_t* buff, int id, int csv, int sound_type, int partition, uint32_t size);
 SoundData* soundDataAreaSearch(uint32_t num); // num = csv * 65536 + id
 SoundData* soundDataAreaGet(int id, int csv, int sound_type, int partition);
+// Whether a member can be taken without a fatal check: a record for it, and for a body (size
+// above 0) its place in sound memory. The loaders refuse what does not fit.
+bool soundDataRoom(int id, int csv, int sound_type, int partition, uint32_t size);
 void soundDataOpenChk(SoundData* sd);
 int soundDataOpen(SoundOpenInfo* info, int sound_type, int id, int partition, int loop);
 int soundDataOpenSync(SoundOpenInfo* info);

@@ -179,6 +179,19 @@ SoundData* soundDataAreaSearch(uint32_t num) {
     return nullptr;
 }
 
+bool soundDataRoom(int id, int csv, int sound_type, int partition, uint32_t size) {
+    bool record = soundDataAreaSearch(uint32_t(csv) * 65536 + uint32_t(id & 0xFFFF)) != nullptr;
+    for (const SoundData& sd : soundData) record = record || !sd.num.csv;
+    if (!record || size == 0) return record;
+    const uint64_t n = (uint64_t(size) + 63) & ~uint64_t(63);
+    if (partition == SOUND_PART_COMMON) return sb_free_adrs_common + n < kSbStageSeBottom;
+    if (partition == SOUND_PART_STAGE && sound_type == SOUND_TYPE_SE)
+        return n <= sb_bottom_adrs_stage_se && sb_bottom_adrs_stage_se - n >= sb_free_adrs_stage_bgm;
+    if (partition == SOUND_PART_STAGE && sound_type == SOUND_TYPE_BGM)
+        return sb_free_adrs_stage_bgm + n <= sb_bottom_adrs_stage_se;
+    return partition == SOUND_PART_SEMI && sound_type == SOUND_TYPE_SE;
+}
+
 SoundData* soundDataAreaGet(int id, int csv, int sound_type, int partition) {
     SoundData* sd = soundDataAreaSearch(uint32_t(csv) * 65536 + uint32_t(id & 0xFFFF));
     return sd ? sd : newSeg(id, csv, sound_type, partition);

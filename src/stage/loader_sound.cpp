@@ -51,6 +51,12 @@ void loadKept(bool header, IOSCdvdMsg* msg, const char* filename, int32_t size, 
         iosCdvdHandlerRead(msg, nullptr, size);
         return;
     }
+    const int type = csv == kCsvMusic ? SOUND_TYPE_BGM : SOUND_TYPE_SE;
+    if (!soundDataRoom(id, csv, type, semi ? SOUND_PART_SEMI : partition, 0)) {
+        std::printf("%s:refused. [%d]%s: no free sound data segment\n", loader, id, filename);
+        iosCdvdHandlerRead(msg, nullptr, size);
+        return;
+    }
     uint8_t* block;
     if (semi) {
         if (semi_buf) iosFree(semi_buf);
@@ -60,7 +66,6 @@ void loadKept(bool header, IOSCdvdMsg* msg, const char* filename, int32_t size, 
         block = take(partition ? ios_partition_sound : ios_partition_smotion, msg, loader, filename, size);
     }
     if (!block) return;
-    const int type = csv == kCsvMusic ? SOUND_TYPE_BGM : SOUND_TYPE_SE;
     if (header)
         soundHDDataSet(block, id, csv, type, partition, uint32_t(size));
     else
@@ -79,10 +84,17 @@ int32_t ReadSoundBdFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int
         iosCdvdHandlerRead(msg, nullptr, size);
         return 0;
     }
+    const int type = csv == kCsvMusic ? SOUND_TYPE_BGM : SOUND_TYPE_SE;
+    const int part = semi ? SOUND_PART_SEMI : partition;
+    if (!soundDataRoom(id, csv, type, part, uint32_t(size))) {
+        std::printf("ReadSoundBdFile:refused. [%d]%s: no room in sound memory for %d bytes\n", id, filename,
+                    size);
+        iosCdvdHandlerRead(msg, nullptr, size);
+        return 0;
+    }
     uint8_t* buf = take(ios_partition_tolv, msg, "ReadSoundBdFile", filename, size);
     if (!buf) return 0;
-    soundBDDataSet(buf, id, csv, csv == kCsvMusic ? SOUND_TYPE_BGM : SOUND_TYPE_SE,
-                   semi ? SOUND_PART_SEMI : partition, uint32_t(size));
+    soundBDDataSet(buf, id, csv, type, part, uint32_t(size));
     iosFree(buf);
     std::printf("ReadSoundBdFile:loaded::[%d]%s  (size:%d)\n", id, filename, size);
     return 0;
