@@ -33,6 +33,7 @@ namespace {
 int soundOutPutMode;
 int reverbDepthPer;
 int lastOutputMode = -1;
+uint32_t heapUsed; // bytes of the heap holding chunks not yet sent
 
 // Bodies end below the stream channel buffers.
 constexpr uint32_t kSbBankEnd = kSbAdpcmBuffers;
@@ -141,6 +142,7 @@ void soundInit() {
     for (SoundData& sd : soundData) sd = SoundData{};
     soundReqInit();
     sb_adpcm_alloc_map = req_data_alloc_map = 0;
+    heapUsed = 0;
     sb_free_adrs_common = sb_free_adrs_stage_bgm = sb_free_adrs_semi_common_se = kSbCommonStart;
     sb_bottom_adrs_stage_se = kSbStageSeBottom;
     soundSeSemiCommonStatus = 0;
@@ -222,10 +224,18 @@ void soundBDDataSet(uint8_t* buff, int id, int csv, int sound_type, int partitio
     if (!soundBufAlloc(sd, size)) return;
     for (uint32_t off = 0; off < size;) {
         uint32_t chunk = size - off < kWoxHeapSize ? size - off : kWoxHeapSize;
-        dmaWait();
+        // Chunks follow one another in the heap; it is reused once the driver has sent what
+        // it holds.
+        if (SgGetDmaTransferStatus(0)) heapUsed = 0;
+        const uint32_t held = chunk < 65 ? 80 : (chunk + 15) & ~15u;
+        if (heapUsed + held > kWoxHeapSize) {
+            dmaWait();
+            heapUsed = 0;
+        }
         FlushCache(0);
-        Jx2Wox(buff + off, soundWoxHeapAddrs, chunk);
-        SgDmaWrite(soundWoxHeapAddrs, sd->sb.addr + off, chunk < 65 ? 80 : chunk);
+        Jx2Wox(buff + off, soundWoxHeapAddrs + heapUsed, chunk);
+        SgDmaWrite(soundWoxHeapAddrs + heapUsed, sd->sb.addr + off, chunk < 65 ? 80 : chunk);
+        heapUsed += held;
         if (sd->sound_type == SOUND_TYPE_BGM) dmaWait();
         off += chunk;
     }
