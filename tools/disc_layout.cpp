@@ -9,6 +9,7 @@
 #include "tools/cl_rooms.hpp"
 #include "tools/cl_write.hpp"
 #include "tools/pack_write.hpp"
+#include "tools/snd_disc.hpp"
 #include "tools/pef_write.hpp"
 #include "tools/ssb_write.hpp"
 #include "tools/svd_write.hpp"
@@ -138,6 +139,11 @@ int discBuild(const DiscBuildOptions& opt) {
     common.push_back({"common/common.svd", svdWrite(svdSampleCommon()), 0, 0, uint32_t(common.size())});
     common.push_back(
         {"object/effect/effect02.pef", pefWrite(pefSampleBurst()), 2, 0, uint32_t(common.size())});
+    // The six common effect banks (one entry per sound-effect kind).
+    for (PackMember& m : sndDiscCommonBanks(later ? 1420 : 1337)) {
+        m.num = uint32_t(common.size());
+        common.push_back(m);
+    }
     archive.push_back({"COMMON.DF", packWriteDF(common)});
     archive.push_back({"MOTION1.DF", packWriteDF(motionPack(later))});
     archive.push_back({"MOTION2.DF", packWriteDF(motionPack2(later))});
@@ -158,6 +164,11 @@ int discBuild(const DiscBuildOptions& opt) {
             members.push_back(
                 {"stage/e3_title.ssb", ssbWrite(ssbTitle(), later), 0, 0, uint32_t(members.size())});
             for (PackMember& m : titleStageMembers(later)) {
+                m.num = uint32_t(members.size());
+                members.push_back(m);
+            }
+            // Its music.
+            for (PackMember& m : sndDiscTitleMusic()) {
                 m.num = uint32_t(members.size());
                 members.push_back(m);
             }

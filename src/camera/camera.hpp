@@ -9,6 +9,9 @@ struct GObj;
 
 void SetCameraMatrix(GObj* gop);
 float* GetCameraPos(); // null before the first camera calculation of the stage
+// Distance from the camera to pos and the horizontal angle of pos from the camera's heading in
+// whole degrees, -179 to 180, positive to the right (also returned).
+int CameraGetOtherObjOffset(const float* pos, float* len, int* deg);
 void InitCamera();
 // The camera-set registries, emptied at every stage bring-up.
 void InitPluralCameraSet();

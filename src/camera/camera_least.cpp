@@ -7,13 +7,17 @@
 
 int32_t NonLinearCameraMove;
 
+#include <cmath>
+
 namespace {
 bool fixedView;
+bool cameraSet; // SetCameraMatrix has placed the camera
 alignas(16) quvZoq0FVECTOR fixedPos, fixedDir;
 } // namespace
 
 void camera_SetFixedView(const float* pos, const float* target) {
     fixedView = pos && target;
+    cameraSet = false;
     if (!fixedView) return;
     for (int i = 0; i < 3; i++) fixedPos[i] = pos[i], fixedDir[i] = target[i] - pos[i];
     fixedPos[3] = 1.0f;
@@ -22,15 +26,29 @@ void camera_SetFixedView(const float* pos, const float* target) {
 
 void SetCameraMatrix(GObj*) {
     if (!fixedView || !matrixptr) return;
+    cameraSet = true;
     // Screen y follows world y (down).
     alignas(16) const quvZoq0FVECTOR down = {0.0f, 1.0f, 0.0f, 0.0f};
     _SetCameraMatrix(matrixptr[WORLD_VIEW], fixedPos, fixedDir, down);
 }
 float* GetCameraPos() {
-    return nullptr;
+    return cameraSet ? fixedPos : nullptr;
 }
-void InitCamera() {}
 
+int CameraGetOtherObjOffset(const float* pos, float* len, int* deg) {
+    const float vx = pos[0] - fixedPos[0], vy = pos[1] - fixedPos[1], vz = pos[2] - fixedPos[2];
+    if (len) *len = std::sqrt(vx * vx + vy * vy + vz * vz);
+    // The screen's right in the world is down x heading: (dz, 0, -dx).
+    const float ahead = vx * fixedDir[0] + vz * fixedDir[2], right = vx * fixedDir[2] - vz * fixedDir[0];
+    int a = ahead == 0 && right == 0 ? 0 : int(std::lround(std::atan2(right, ahead) * 180.0 / M_PI));
+    if (a <= -180) a += 360;
+    if (deg) *deg = a;
+    return a;
+}
+
+void InitCamera() {
+    cameraSet = false;
+}
 namespace {
 // Kept camera-set files: nothing reads them before the camera modes exist.
 struct KeptSet {

@@ -11,6 +11,7 @@
 #include "tools/movie_write.hpp"
 #include "tools/motion_gen.hpp"
 #include "tools/pack_write.hpp"
+#include "tools/snd_disc.hpp"
 #include "tools/skb_write.hpp"
 #include "tools/snd_write.hpp"
 #include "tools/ssb_write.hpp"
@@ -182,6 +183,15 @@ std::vector<std::string> soundBanks() {
     return {bankAndSequence(b, music), bankAndSequence(plain, SndEvents().noteOn(0, 60, 1).wait(100).end())};
 }
 
+// Sound members as the sample disc carries them: the common banks (common pack) and the title
+// music (stage pack).
+std::vector<std::string> soundPacks() {
+    std::vector<PackMember> banks = sndDiscCommonBanks(64), music = sndDiscTitleMusic();
+    for (size_t i = 0; i < banks.size(); i++) banks[i].num = uint32_t(i);
+    for (size_t i = 0; i < music.size(); i++) music[i].num = uint32_t(i);
+    return {tagged(1, packWriteDF(banks)), tagged(0, packWriteDF(music))};
+}
+
 int main(int argc, char** argv) {
     if (argc != 3 || std::strcmp(argv[1], "--out") != 0) {
         std::fprintf(stderr, "usage: %s --out DIR\n", argv[0]);
@@ -217,6 +227,7 @@ int main(int argc, char** argv) {
         {"fuzz_adpcm_wav", {wavFile(1, 448), wavFile(2, 100)}},
         {"fuzz_sg_bank", soundBanks()},
         {"fuzz_vjx", movies()},
+        {"fuzz_sound_pack", soundPacks()},
         {"fuzz_snd_driver",
          {packets(1, {{SND_MASTER_VOLUME, 0, 16383, 0},
                       {SND_WAVE_ADDR, 0, 0x5000, 0},
