@@ -173,6 +173,7 @@ int gameMain(int argc, char** argv) {
     ObjRegisterRenderHooks();
     frontendRegisterRenderHooks();
     jimakuCaptionInit();
+    iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};
     debugRegisterRenderHooks();
     motionRegisterRenderHooks();
     if (hostOptions().pal) systemStatus.VSYNC_TIMING = 1;
@@ -339,6 +340,7 @@ void Main(void*) {
             ExecKeyInput();
             bar("KEY");
             ExecYebMisc();
+            IosMcPreviewInfo.play_frame_count++;
             bar("EYEB");
             if (!lock_execYebMisc) stage_CalcAnimationNoParent();
             iosOmMain();

@@ -17,6 +17,7 @@ namespace stagetest {
 inline std::function<void(int)> onFrame;
 inline int frameNo;
 inline int startStage = -1; // the next boot's --start-stage (-1: the title)
+inline std::string cardDir;  // the next boot's --card (empty: the default)
 
 // dumpDir: where the shown frames are written as PNGs (none when empty).
 inline std::string bootGame(int frames, std::function<void(int)> hook, const std::string& dumpDir = "") {
@@ -27,6 +28,7 @@ inline std::string bootGame(int frames, std::function<void(int)> hook, const std
     hostOptions().disc = QR_TEST_DISC;
     hostOptions().dumpFrames = dumpDir;
     hostOptions().startStage = startStage;
+    hostOptions().card = cardDir;
     systemStatus.VSYNC_TIMING = 0;
     systemStatus.FRAME_STEP = 2;
     onFrame = std::move(hook);
