@@ -12,15 +12,15 @@ inline constexpr int kSlots = 20;
 inline constexpr int kKeyConfigWords = 16;
 
 struct ProductLayout {
-    int bytes;         // data bytes (before the sum)
-    int previewBytes;  // one slot's preview entry
-    int brightnessAt;  // s32
-    int soundModeAt;   // s32
-    int vibeAt;        // s32
-    int extraAt;       // later edition: one more s32 setting (-1 none)
-    int keyConfigAt;   // u32[16]
-    int languageAt;    // later edition (-1 none)
-    int videoModeAt;   // later edition (-1 none)
+    int bytes;        // data bytes (before the sum)
+    int previewBytes; // one slot's preview entry
+    int brightnessAt; // s32
+    int soundModeAt;  // s32
+    int vibeAt;       // s32
+    int extraAt;      // later edition: one more s32 setting (-1 none)
+    int keyConfigAt;  // u32[16]
+    int languageAt;   // later edition (-1 none)
+    int videoModeAt;  // later edition (-1 none)
 };
 inline constexpr ProductLayout kProductFirst = {396, 16, 320, 324, 328, -1, 332, -1, -1};
 inline constexpr ProductLayout kProductLater = {496, 20, 400, 404, 408, 412, 416, 488, 492};

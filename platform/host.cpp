@@ -248,6 +248,10 @@ void hostPrintStats() {
                 p99);
 }
 
+void hostResetRun() {
+    S() = HostState{};
+}
+
 void hostAtEnd(void (*fn)()) {
     S().atEnd.push_back(fn);
 }

@@ -450,7 +450,10 @@ int quvMcSeek(int fd, int offset, int whence) {
     OpenFile* f = fileOf(fd);
     int r = QUV_MC_NOT_FOUND;
     if (f && whence >= 0 && whence <= 2) {
-        const off_t at = ::lseek(f->hostFd, offset, whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END);
+        const off_t at = ::lseek(f->hostFd, offset,
+                                 whence == 0   ? SEEK_SET
+                                 : whence == 1 ? SEEK_CUR
+                                               : SEEK_END);
         r = at < 0 ? QUV_MC_NOT_FOUND : int(std::min<off_t>(at, INT32_MAX));
     }
     return start(QUV_MC_FUNC_SEEK, r);

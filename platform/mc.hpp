@@ -42,8 +42,8 @@ enum : int {
     QUV_MC_FUNC_UNFORMAT = 17,
 };
 
-inline constexpr int kQuvMcCardType = 2;       // the card type every card reports
-inline constexpr int kQuvMcClusters = 8000;    // capacity of a new card, in 1,024-byte clusters
+inline constexpr int kQuvMcCardType = 2;    // the card type every card reports
+inline constexpr int kQuvMcClusters = 8000; // capacity of a new card, in 1,024-byte clusters
 inline constexpr int kQuvMcClusterBytes = 1024;
 inline constexpr int kQuvMcNameMax = 31; // bytes of a file or directory name
 
@@ -97,12 +97,12 @@ McHostCardInfo mcHostParseCardText(const std::string& text);
 std::string mcHostCardText(const McHostCardInfo& c);
 
 // Test hooks.
-void mcHostMakeCard(int port, bool formatted);      // writes ROOT/portN/card.txt
-void mcHostSetRemoved(int port, bool removed);      // the card seems out (files stay)
-void mcHostSetFull(int port, bool full);            // free 0, every write -5
-void mcHostFailWriteAt(int nth);                    // the nth write call from now fails (-7); 0 off
-void mcHostCutAt(int64_t bytes);                    // the program "dies" after this many written bytes
-                                                    // of the next file written: no rename (-1 off)
-void mcHostReset();                                 // hooks off, no open file, nothing pending
-const std::vector<int>& mcHostWriteLog();           // byte counts of the write calls, in order
+void mcHostMakeCard(int port, bool formatted); // writes ROOT/portN/card.txt
+void mcHostSetRemoved(int port, bool removed); // the card seems out (files stay)
+void mcHostSetFull(int port, bool full);       // free 0, every write -5
+void mcHostFailWriteAt(int nth);               // the nth write call from now fails (-7); 0 off
+void mcHostCutAt(int64_t bytes);               // the program "dies" after this many written bytes
+                                               // of the next file written: no rename (-1 off)
+void mcHostReset();                            // hooks off, no open file, nothing pending
+const std::vector<int>& mcHostWriteLog();      // byte counts of the write calls, in order
 void mcHostClearWriteLog();

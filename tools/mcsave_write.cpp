@@ -22,7 +22,8 @@ std::string mcsaveProductFile(bool later, uint32_t seed) {
     const mcsave_fmt::ProductLayout& L = later ? mcsave_fmt::kProductLater : mcsave_fmt::kProductFirst;
     std::string d(size_t(L.bytes), '\0');
     for (int i = 0; i < mcsave_fmt::kSlots; i++)
-        for (int w = 0; w < L.previewBytes / 4; w++) put32(d, i * L.previewBytes + 4 * w, seed + uint32_t(i * 7 + w));
+        for (int w = 0; w < L.previewBytes / 4; w++)
+            put32(d, i * L.previewBytes + 4 * w, seed + uint32_t(i * 7 + w));
     put32(d, L.brightnessAt, seed & 0xff);
     put32(d, L.soundModeAt, seed & 1);
     put32(d, L.vibeAt, (seed >> 1) & 1);

@@ -300,7 +300,8 @@ void iosMcMgrLoadSeg(IOSMcMsg* msg, const char* ext) {
         msg->size = 4;
         mcOp(msg, [&] { return quvMcRead(msg->fd, sum, 4); });
         if (msg->result < 0) return closeKeeping(msg);
-        msg->romCheckSum = uint32_t(sum[0]) | uint32_t(sum[1]) << 8 | uint32_t(sum[2]) << 16 | uint32_t(sum[3]) << 24;
+        msg->romCheckSum =
+            uint32_t(sum[0]) | uint32_t(sum[1]) << 8 | uint32_t(sum[2]) << 16 | uint32_t(sum[3]) << 24;
         if (msg->result < 4)
             err = IOS_MC_RESULT_HANDLER;
         else if (msg->romCheckSum != msg->checkSum)
@@ -408,8 +409,9 @@ int32_t iosMcHandlerRead(IOSMcMsg* msg, void* buff, int32_t size) {
         mcOp(msg, [&] { return quvMcRead(msg->fd, p, size); });
         if (msg->result < 0) return msg->result;
         if (msg->result < size) {
-            std::printf("iosMcHandlerRead: メモリカードからデータ読めなかった(リクエストの方がサイズ大きい) %d %d\n",
-                        given + msg->result, size - msg->result);
+            std::printf(
+                "iosMcHandlerRead: メモリカードからデータ読めなかった(リクエストの方がサイズ大きい) %d %d\n",
+                given + msg->result, size - msg->result);
             msg->result = IOS_MC_RESULT_HANDLER;
             return msg->result;
         }
@@ -423,7 +425,8 @@ int32_t iosMcHandlerRead(IOSMcMsg* msg, void* buff, int32_t size) {
             mcOp(msg, [&] { return quvMcRead(msg->fd, msg->buff, kIosMcBuffBytes); });
             if (msg->result < 0) return msg->result;
             if (msg->result == 0) {
-                std::printf("iosMcHandlerRead: メモリカードからデータ読めなかった(リクエストの方がサイズ大きい) %d %d\n",
+                std::printf("iosMcHandlerRead: "
+                            "メモリカードからデータ読めなかった(リクエストの方がサイズ大きい) %d %d\n",
                             given, size);
                 msg->result = IOS_MC_RESULT_HANDLER;
                 return msg->result;

@@ -149,7 +149,7 @@ void iosMcLoadGameBlock(IOSMcMsg* msg, void* gameSysBuff);
 void iosMcChdirProduct(IOSMcMsg* msg);
 void iosMcGetBlockSaveInfo(IOSMcMsg* msg);
 void iosMcPost(IOSMcMsg* msg, int32_t cmd); // any command value (tests, debug tools)
-int iosMcSync(IOSMcMsg* msg);                // -1 once done, 0 while pending
+int iosMcSync(IOSMcMsg* msg);               // -1 once done, 0 while pending
 void iosMcTest(IOSMcMsg* msg);
 
 // Manager side.

@@ -59,15 +59,16 @@ int32_t iconCopy(IOSMcMsg* msg, void* parm) {
     const int32_t rounded = (file->fileSize + kSectorBytes - 1) / kSectorBytes * kSectorBytes;
     copy.piece = rounded;
     if (!iosMallocFits(ios_partition_sound, rounded))
-        copy.piece = std::min(rounded, (iosMallocLargestFree(ios_partition_sound) - 64) / kSectorBytes * kSectorBytes);
+        copy.piece =
+            std::min(rounded, (iosMallocLargestFree(ios_partition_sound) - 64) / kSectorBytes * kSectorBytes);
     if (copy.piece < kSectorBytes) {
         std::printf("iosMcIcon: no room for %s\n", file->fileName);
         return -1;
     }
     copy.block = static_cast<uint8_t*>(iosMallocAlign(ios_partition_sound, copy.piece, 64));
     IOSCdvdBackGround* bp = nullptr;
-    while (!(bp = iosCdvdBackGroundMgrAdd(file->fileName, _iosMcIconWriteIconsys, &copy, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr)))
+    while (!(bp = iosCdvdBackGroundMgrAdd(file->fileName, _iosMcIconWriteIconsys, &copy, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr)))
         iosMcMgrSync(msg);
     int32_t r = 0;
     for (int32_t at = 0; at < file->fileSize && r >= 0; at += copy.piece) {

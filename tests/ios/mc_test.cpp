@@ -48,13 +48,14 @@ struct Card : Disc {
     void cardRun(std::function<void()> fn) {
         static std::function<void()> inner;
         inner = std::move(fn);
-        ASSERT_EQ(run([] {
-                      iosThreadCreate(&mcThread, 0, iosMcManager, nullptr, mcStack, sizeof mcStack,
-                                      IOS_PRI_APP_MAX);
-                      AddIntcHandler(INTC_VBLANK_S, mcWaker, 0);
-                      iosThreadStart(&mcThread);
-                      inner();
-                  },
+        ASSERT_EQ(run(
+                      [] {
+                          iosThreadCreate(&mcThread, 0, iosMcManager, nullptr, mcStack, sizeof mcStack,
+                                          IOS_PRI_APP_MAX);
+                          AddIntcHandler(INTC_VBLANK_S, mcWaker, 0);
+                          iosThreadStart(&mcThread);
+                          inner();
+                      },
                       24, 200000),
                   0);
     }
@@ -69,14 +70,16 @@ struct Card : Disc {
         return msg.result;
     }
     std::string cardFile(const std::string& name, int port = 0) const {
-        std::ifstream in(root / (port ? "port1" : "port0") / (kLater ? "BEQRTE-00000yeb" : "BIQRTA-40582yeb") / name,
+        std::ifstream in(root / (port ? "port1" : "port0") /
+                             (kLater ? "BEQRTE-00000yeb" : "BIQRTA-40582yeb") / name,
                          std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
     }
     void putCardFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(root / "port0" / (kLater ? "BEQRTE-00000yeb" : "BIQRTA-40582yeb") / name, std::ios::binary)
+        std::ofstream(root / "port0" / (kLater ? "BEQRTE-00000yeb" : "BIQRTA-40582yeb") / name,
+                      std::ios::binary)
             << bytes;
     }
     static void fillBlock(uint32_t seed) {
@@ -139,8 +142,8 @@ TEST_F(Card, SaveAndLoadResults) {
     EXPECT_EQ(cardFile("icon.sys").size(), 968u);
     EXPECT_EQ(cardFile("boy_blk.yeb").size(), 95628u);
     EXPECT_EQ(cardFile("game.007").size(), kGameFile);
-    EXPECT_EQ(iosMcFileCheck(reinterpret_cast<const uint8_t*>(cardFile("game.007").data()), int64_t(kGameFile),
-                             int64_t(kGameFile - 4)),
+    EXPECT_EQ(iosMcFileCheck(reinterpret_cast<const uint8_t*>(cardFile("game.007").data()),
+                             int64_t(kGameFile), int64_t(kGameFile - 4)),
               0);
     EXPECT_EQ(kLater ? size_t(500) : size_t(400), size_t(kMcProductBytes + 4));
     EXPECT_EQ(kLater ? size_t(25600) : size_t(20484), kGameFile);

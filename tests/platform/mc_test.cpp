@@ -23,7 +23,8 @@ struct McCard : ::testing::Test {
 
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() / ("qr_mc_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+        root = fs::temp_directory_path() /
+               ("qr_mc_" + std::string(info->name()) + "_" + std::to_string(getpid()));
         fs::remove_all(root);
         hostOptions() = HostOptions{};
         hostOptions().card = root.string();

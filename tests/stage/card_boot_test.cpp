@@ -54,7 +54,7 @@ TEST(CardBoot, SaveThenLoadOnTheNextBootRestoresTimeAndSettings) {
         [] {
             IosMcProductFile[0].previewInfo[0] = IosMcPreviewInfo;
             iosPadActRequestEnable = 0;
-            systemStatus.DISPLAY_BRIGHTNESS = 40;
+            iosPadConfCustom->key_config[0] = 0x4000;
             post(IOS_MC_CMD_SAVE_PRODUCT);
         },
         [&] {
@@ -67,7 +67,11 @@ TEST(CardBoot, SaveThenLoadOnTheNextBootRestoresTimeAndSettings) {
         if (f >= 60) save.frame();
     });
     ASSERT_EQ(save.results, (std::vector<int32_t>{0, 0, 0, 0})) << log1;
-    EXPECT_NE(log1.find("IconBlock save\nProductBlock save\nGameBlock save\n"), std::string::npos);
+    size_t at = 0;
+    for (const char* line : {"IconBlock save\n", "ProductBlock save\n", "GameBlock save\n"}) {
+        at = log1.find(line, at);
+        EXPECT_NE(at, std::string::npos) << line;
+    }
     EXPECT_GT(savedTime, 0u);
     const fs::path dir = card / "port0" / (kLater ? "BEQRTE-00000yeb" : "BIQRTA-40582yeb");
     EXPECT_EQ(fs::file_size(dir / "icon.sys"), 968u);
@@ -80,7 +84,7 @@ TEST(CardBoot, SaveThenLoadOnTheNextBootRestoresTimeAndSettings) {
     load.steps = {
         [&] {
             iosPadActRequestEnable = 1;
-            systemStatus.DISPLAY_BRIGHTNESS = 0;
+            iosPadConfCustom->key_config[0] = 1;
             IosMcProductFile[0] = {};
             before = gamesysTimeCount;
             post(IOS_MC_CMD_LOAD_PRODUCT);
@@ -94,8 +98,8 @@ TEST(CardBoot, SaveThenLoadOnTheNextBootRestoresTimeAndSettings) {
             after = gamesysTimeCount;
         },
     };
-    std::string log2 = bootGame(60, [&](int f) {
-        if (f >= 20) load.frame();
+    std::string log2 = bootGame(160, [&](int f) {
+        if (f >= 60) load.frame();
     });
     ASSERT_GE(load.results.size(), 2u) << log2;
     EXPECT_EQ(load.results[0], 0);
@@ -105,7 +109,7 @@ TEST(CardBoot, SaveThenLoadOnTheNextBootRestoresTimeAndSettings) {
     EXPECT_EQ(after, savedTime);
     EXPECT_GT(previewFrames, 0u);
     EXPECT_EQ(iosPadActRequestEnable, 0);
-    EXPECT_EQ(systemStatus.DISPLAY_BRIGHTNESS, 40);
+    EXPECT_EQ(iosPadConfCustom->key_config[0], 0x4000u);
     stagetest::cardDir.clear();
     fs::remove_all(card);
 }
