@@ -197,6 +197,10 @@ bool hostCheckFiles(const char* program) {
     if (!o.frameCrc.empty() && !creatableFile(o.frameCrc))
         return refuse(program, "--frame-crc", o.frameCrc, "cannot be created");
     if (!o.wav.empty() && !creatableFile(o.wav)) return refuse(program, "--wav", o.wav, "cannot be created");
+    // The card root may be missing (it is made at the first card access), but not another file.
+    std::error_code ec;
+    if (!o.card.empty() && std::filesystem::exists(o.card, ec) && !std::filesystem::is_directory(o.card, ec))
+        return refuse(program, "--card", o.card, "not a directory");
     return true;
 }
 
