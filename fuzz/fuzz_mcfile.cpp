@@ -1,5 +1,6 @@
 // Memory-card save files as read from the card: byte 0 bit 0 picks the game file (else the
-// settings file), bit 1 loads the settings first; the rest is the file. The card manager loads
+// settings file), bit 1 loads the settings first, bit 2 makes the file the card's card.txt too;
+// the rest is the file. The card manager loads
 // it from a card directory as the load screen asks, then a save writes it back.
 #include "fuzz/support/fuzz_game.hpp"
 #include "platform/host.hpp"
@@ -56,7 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path dir = root / "port0" / (kLater ? "BEQRTE-00000yeb" : "BIQRTA-40582yeb");
     fs::remove_all(root);
     fs::create_directories(dir);
-    std::ofstream(root / "port0" / "card.txt") << "type 2\nformatted 1\nclusters 8000\n";
+    if (mode & 4)
+        std::ofstream(root / "port0" / "card.txt", std::ios::binary)
+            .write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
+    else
+        std::ofstream(root / "port0" / "card.txt") << "type 2\nformatted 1\nclusters 8000\n";
     std::ofstream(dir / ((mode & 1) ? "game.000" : (kLater ? "BEQRTE-00000yeb" : "BIQRTA-40582yeb")),
                   std::ios::binary)
         .write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
