@@ -1081,11 +1081,15 @@ AVX2_INLINE __m256i both128(__m128i lo, __m128i hi) {
 }
 
 // Four pixels (half a block row) per step: small triangles waste fewer lanes, and the planes
-// are evaluated four doubles at a time anyway.
-template <bool Blend> AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
+// are evaluated four doubles at a time anyway. A row's coverage is one run of pixels, so the
+// steps before it are skipped and the row ends at the first empty step after it.
+template <bool Blend, bool Iip, bool ZSmall>
+AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
     alignas(32) static thread_local double colp[5][2048 + 16];
+    alignas(16) static thread_local int32_t colIn[2048 + 16]; // lanes inside [px0, px1]
+    static thread_local uint32_t colOff[(2048 + 16) / 4];     // a step's offset in its row
+    constexpr int np = Iip ? 5 : 1;
     int xg = ts.px0 & ~3, nj = ((ts.px1 - xg) | 3) + 1;
-    int np = ts.iip ? 5 : 1;
     for (int j = 0; j < nj; j += 4) {
         __m256d fx = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm_add_epi32(
                                                      _mm_set1_epi32(xg + j), _mm_setr_epi32(0, 1, 2, 3))),
@@ -1094,10 +1098,13 @@ template <bool Blend> AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSp
         for (int p = 0; p < np; p++)
             _mm256_store_pd(&colp[p][j], _mm256_add_pd(_mm256_set1_pd(ts.a0[p]),
                                                        _mm256_mul_pd(_mm256_set1_pd(ts.dx[p]), fx)));
+        for (int l = 0; l < 4; l++) colIn[j + l] = xg + j + l >= ts.px0 && xg + j + l <= ts.px1 ? -1 : 0;
+        colOff[j >> 2] = col32(uint32_t(xg + j));
     }
-    Depth8 d = depth8Of(su);
-    Blend8 k = blend8Of(su);
-    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3), zero = _mm_setzero_si128();
+    const Depth8 d = depth8Of(su);
+    const Blend8 k = blend8Of(su);
+    const bool test = d.test, zwrite = d.zte && !d.zmsk, gequal = d.ztst == 2;
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
     __m128i step[3], ex4[3];
     int32_t rowStart[3];
     for (int i = 0; i < 3; i++) {
@@ -1107,32 +1114,38 @@ template <bool Blend> AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSp
     }
     const __m256d half = _mm256_set1_pd(0.5), zmax = _mm256_set1_pd(4294967295.0),
                   zeroD = _mm256_setzero_pd(), bias31 = _mm256_set1_pd(2147483648.0);
-    const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u)), lo = _mm_set1_epi32(ts.px0 - 1),
-                  hi = _mm_set1_epi32(ts.px1 + 1);
+    const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u)), ones = _mm_set1_epi32(-1);
     const __m128i flat = _mm_set1_epi32(int32_t(ts.flat)), fba = _mm256_castsi256_si128(d.fba);
+    // r0-3 g0-3 b0-3 a0-3 to r0 g0 b0 a0 r1 ...
+    const __m128i rgbaOrder = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     uint64_t count = 0;
     for (int y = ts.py0; y <= ts.py1; y++) {
         double fy = y * 16.0 - ts.vy;
-        __m256d rowp[5];
+        __m256d rowp[np];
         for (int p = 0; p < np; p++) rowp[p] = _mm256_set1_pd(ts.dy[p] * fy);
         __m128i e[3];
         for (int i = 0; i < 3; i++) {
             e[i] = _mm_add_epi32(_mm_set1_epi32(rowStart[i]), step[i]);
             rowStart[i] += int32_t(ts.ey[i] * 16);
         }
-        uint32_t fy32 = row32(su.fbp, su.fbw, uint32_t(y)), zy32 = row32(su.zbp, su.fbw, uint32_t(y));
+        const uint32_t fy32 = row32(su.fbp, su.fbw, uint32_t(y)), zy32 = row32(su.zbp, su.fbw, uint32_t(y));
+        bool seen = false;
         for (int x = xg; x <= ts.px1; x += 4) {
-            int j = x - xg;
+            const int j = x - xg;
             __m128i out = _mm_or_si128(_mm_or_si128(e[0], e[1]), e[2]); // a sign bit: outside
             for (int i = 0; i < 3; i++) e[i] = _mm_add_epi32(e[i], ex4[i]);
-            __m128i xs = _mm_add_epi32(_mm_set1_epi32(x), lanes);
             __m128i cover = _mm_andnot_si128(_mm_srai_epi32(out, 31),
-                                             _mm_and_si128(_mm_cmpgt_epi32(xs, lo), _mm_cmpgt_epi32(hi, xs)));
-            // No branch on the coverage: along the edges of small triangles it mispredicts.
-            count += uint64_t(__builtin_popcount(unsigned(_mm_movemask_ps(_mm_castsi128_ps(cover)))));
+                                             _mm_load_si128(reinterpret_cast<const __m128i*>(&colIn[j])));
+            const unsigned cm = unsigned(_mm_movemask_ps(_mm_castsi128_ps(cover)));
+            if (cm == 0) {
+                if (seen) break;
+                continue;
+            }
+            seen = true;
+            count += uint64_t(__builtin_popcount(cm));
             __m256d zf = _mm256_add_pd(_mm256_load_pd(&colp[0][j]), rowp[0]);
             __m128i z;
-            if (ts.zSmall) { // 0 <= z < 2^31 over the box: truncation is the rounding
+            if constexpr (ZSmall) { // 0 <= z < 2^31 over the box: truncation is the rounding
                 z = _mm256_cvttpd_epi32(_mm256_add_pd(zf, half));
             } else {
                 __m256d zt =
@@ -1140,43 +1153,39 @@ template <bool Blend> AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSp
                 z = _mm_xor_si128(_mm256_cvttpd_epi32(_mm256_sub_pd(zt, bias31)), sign);
             }
             __m128i col = flat;
-            if (ts.iip) {
+            if constexpr (Iip) {
                 // The planes stay inside 32 bits over the box (checked at set-up), so truncating
                 // first and saturating in the packs clamps as the generic path does.
                 __m128i q[4];
                 for (int ch = 0; ch < 4; ch++)
                     q[ch] = _mm256_cvttpd_epi32(
                         _mm256_add_pd(_mm256_add_pd(_mm256_load_pd(&colp[ch + 1][j]), rowp[ch + 1]), half));
-                __m128i rg = _mm_packs_epi32(q[0], q[1]), ba = _mm_packs_epi32(q[2], q[3]);
-                __m128i bytes = _mm_packus_epi16(rg, ba);                         // r0-3 g0-3 b0-3 a0-3
-                __m128i rgb = _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 4)); // r0 g0 r1 g1 ...
-                __m128i bah = _mm_unpacklo_epi8(_mm_srli_si128(bytes, 8), _mm_srli_si128(bytes, 12));
-                col = _mm_unpacklo_epi16(rgb, bah);
+                __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+                col = _mm_shuffle_epi8(bytes, rgbaOrder);
             }
             // Whole half rows of a block are read and written back: lanes outside keep their values.
-            uint32_t cx = col32(uint32_t(x));
+            const uint32_t cx = colOff[j >> 2];
             __m128i* fp = reinterpret_cast<__m128i*>(g_mem + ((cx + fy32) & kMask));
             __m128i* zp = reinterpret_cast<__m128i*>(g_mem + ((cx + zy32) & kMask));
             __m128i dst = _mm_load_si128(fp);
-            if (Blend) {
+            if constexpr (Blend) {
                 __m256i cs = _mm256_cvtepu8_epi16(col), cd = _mm256_cvtepu8_epi16(dst);
                 __m256i b = blend8(k, cs, cd);
                 col = _mm_packus_epi16(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
             }
             col = _mm_or_si128(col, fba);
             __m128i write = cover;
-            if (d.test) {
+            if (test) {
                 __m128i zd = _mm_load_si128(zp);
                 __m128i zs = _mm_xor_si128(z, sign), zds = _mm_xor_si128(zd, sign);
-                __m128i pass = d.ztst == 2 ? _mm_xor_si128(_mm_cmpgt_epi32(zds, zs), _mm_set1_epi32(-1))
-                                           : _mm_cmpgt_epi32(zs, zds);
+                __m128i pass =
+                    gequal ? _mm_xor_si128(_mm_cmpgt_epi32(zds, zs), ones) : _mm_cmpgt_epi32(zs, zds);
                 write = _mm_and_si128(write, pass);
-                if (!d.zmsk) _mm_store_si128(zp, _mm_blendv_epi8(zd, z, write));
-            } else if (d.zte && !d.zmsk) {
+                if (zwrite) _mm_store_si128(zp, _mm_blendv_epi8(zd, z, write));
+            } else if (zwrite) {
                 _mm_store_si128(zp, _mm_blendv_epi8(_mm_load_si128(zp), z, write));
             }
             _mm_store_si128(fp, _mm_blendv_epi8(dst, col, write));
-            (void)zero;
         }
     }
     return count;
@@ -1634,7 +1643,18 @@ bool triangleFast(const Setup& su, int px0, int px1, int py0, int py1, const int
             }
         ts.zSmall = zlo >= 1.0 && zhi <= 2147483000.0;
     }
-    pixelCount() += su.abe ? triangleAvx2<true>(su, ts) : triangleAvx2<false>(su, ts);
+    auto run = [&](auto blend, auto iip, auto zs) {
+        pixelCount() +=
+            triangleAvx2<decltype(blend)::value, decltype(iip)::value, decltype(zs)::value>(su, ts);
+    };
+    using T = std::true_type;
+    using F = std::false_type;
+    if (su.abe)
+        ts.iip ? (ts.zSmall ? run(T{}, T{}, T{}) : run(T{}, T{}, F{}))
+               : (ts.zSmall ? run(T{}, F{}, T{}) : run(T{}, F{}, F{}));
+    else
+        ts.iip ? (ts.zSmall ? run(F{}, T{}, T{}) : run(F{}, T{}, F{}))
+               : (ts.zSmall ? run(F{}, F{}, T{}) : run(F{}, F{}, F{}));
     return true;
 }
 #endif
