@@ -1,5 +1,6 @@
 // The motion tables. Rows the game text gives keep their numbers and values. Every other motion
-// row is the default row: file "object/sdf/<character>/motion/mot<id>.mob", partition 1, root
+// row is the default row: file "object/sdf/<character>/motion/mot<id>.mob", partition 1 (the
+// sample stage's own motion: 4, the second motion pack's: 2), no effect triggers, root
 // update mode 1, played once, speed 1.0, not node-blended, no frame windows, keepAway 5.0; the
 // sample disc's motions below set their mode and loop. Every other transition row never shifts;
 // the other node-blend rows end a group. The later edition's tables are ours: its character
@@ -1502,6 +1503,14 @@ template <size_t K> void put(char (&out)[K], const char* s) {
     std::snprintf(out, K, "%s", s);
 }
 
+// The sample disc's motions outside the first common motion pack, first-edition ids: a stage's
+// own motion (dropped at every switch) and one of the second motion pack, with the effect row
+// their first trigger calls at frame 0 (-1: none).
+struct StageMotion {
+    int id, partition, effect;
+};
+constexpr StageMotion kStageMotions[] = {{961, 4, 2}, {962, 2, -1}};
+
 MotionKind defaultRow(int id, Chr chr, const char* name) {
     MotionKind m{};
     put(m.debugname, name);
@@ -1564,6 +1573,11 @@ const std::array<MotionKind, kMotionKindRows>& kindRows() {
             (*r)[size_t(p.id)].loopMode = p.loop;
         }
         for (auto [id, group] : kNodeBlended) (*r)[size_t(id)].blendMotionID = group;
+        for (const StageMotion& m : kStageMotions) {
+            MotionKind& k = (*r)[size_t(laterId(m.id))];
+            k.partition = m.partition;
+            k.effect[0] = {0.0f, m.effect};
+        }
         return r;
     }();
     return *t;

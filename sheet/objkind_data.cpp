@@ -4,6 +4,7 @@
 #include "src/isys/objkind_table.hpp"
 
 #include "qr_config.hpp"
+#include "src/render/w4n.hpp"
 #include "src/stage/csvsystem.hpp"
 
 namespace {
@@ -30,6 +31,13 @@ constexpr ObjKindData PS(ObjKindData k) {
     k.geoFunc = ParentSimpleObjGeo;
     return k;
 }
+// A kind drawn by a display callback.
+constexpr ObjKindData DL(ObjKindData k, GObjFunc dl) {
+    k.dlFunc = dl;
+    return k;
+}
+constexpr GObjFunc Z1 = w4n_DispZOQ1Default, ZM = w4n_DispZOQ1MultiDefault;
+
 constexpr int32_t act(int32_t first, int32_t later) {
     return kLater ? later : first;
 }
@@ -42,9 +50,9 @@ constexpr ObjKindData kFirst[] = {
     K("GIRLDEMOCTRL", Y),                              //  3 - InitGirlGeo GirlGeo - GirlDL
     K("ENEMY1", Y),                                    //  4 BeforeFunc InitEnemyGeo EnemyGeo EnemyAI EnemyDL actEnemyStart
     K("ENEMY_TEST", Y),                                //  5 - InitEnemyGeo SkelTestGeo EnemyAI DisplayEnemy
-    K("DEMOMOTCTRL", Y),                               //  6 - InitDemoMotionGeo DemoMotionGeo - w4n_DispZOQ1Default; HotInitDemoMotionGeo
-    K("SOBJ", Y),                                      //  7 ObjectBeforeFunc - - - w4n_DispZOQ1Default
-    PS(K("PSOBJ", Y)),                                 //  8 ObjectBeforeFunc - - - ParentSimpleObjDL
+    DL(K("DEMOMOTCTRL", Y), Z1),                      //  6 - InitDemoMotionGeo DemoMotionGeo - w4n_DispZOQ1Default; HotInitDemoMotionGeo
+    DL(K("SOBJ", Y), Z1),                             //  7 ObjectBeforeFunc - - - w4n_DispZOQ1Default
+    DL(PS(K("PSOBJ", Y)), ParentSimpleObjDL),         //  8 ObjectBeforeFunc - - - ParentSimpleObjDL
     K("TREE", Y),                                      //  9 - InitMarvLeafGeo2 MarvLeafGeo2 - MarvLeafDL2
     K("TORCH", Y),                                     // 10 - InitTorchGeo TorchGeo - TorchDL
     K("PARTICLE", Y),                                  // 11
@@ -52,7 +60,7 @@ constexpr ObjKindData kFirst[] = {
     K("LIGHTBIT", Y),                                  // 13 - InitStormTestGeo StormTestGeo - StormTestDL
     K("WEAPON", Y),                                    // 14 - InitWeaponGeo WeaponGeo - WeaponDL
     K("SPIDER_LAYOUT", Y),                             // 15 - InitSpiderLayoutGeo SpiderLayoutGeo; RestoreSpiderLayoutExtGeo RestoreSpiderLayoutGeo MemorySpiderLayout
-    K("SOFA", Y, 0, 8, 1, 0.01f, 2),                   // 16 ObjectBeforeFunc - - - w4n_DispZOQ1Default
+    DL(K("SOFA", Y, 0, 8, 1, 0.01f, 2), Z1),          // 16 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     K("WOODBOX01", Y, 229, -1, 1, 0.01f, 3),           // 17 - InitBoxGeo BoxGeo - BoxDL; BoxExtGeoRestore BoxGeoRestore BoxMemoryFunc
     K("ROTOBJECT", Y),                                 // 18 - InitRotObjectGeo RotObjectGeo - RotObjectDL; RestoreRotObjectExtGeo RestoreRotObjectGeo MemoryRotObject
     K("BARREL", Y, 230, -1, 1, 0.01f, 1),              // 19 - InitItemGeo ItemGeo - ItemDL
@@ -63,7 +71,7 @@ constexpr ObjKindData kFirst[] = {
     K("WLEVER", Y, 0, -1, 1, 0.01f, 1),                // 24 - InitWallLeverGeo WallLeverGeo - WallLeverDL
     K("WLEVER2", Y, 0, -1, 1, 0.01f, 1),               // 25 - InitWallLeverGeo WallLeverGeo - WallLeverDL
     K("NONE", Y),                                      // 26
-    K("SV", Y),                                        // 27 - - - - w4n_DispShadowVolume
+    DL(K("SV", Y), w4n_DispShadowVolume),             // 27 - - - - w4n_DispShadowVolume
     K("CAMERADUMMY", Y),                               // 28 ObjectBeforeFunc
     K("DUMMY", N),                                     // 29
     K("BGA", Y),                                       // 30 ObjectBeforeFunc - - - - actDummy
@@ -71,8 +79,8 @@ constexpr ObjKindData kFirst[] = {
     K("BIRD", Y, 0, 60, 2, 0.02f, 3),                  // 32 birdBeforeFunc InitBirdGeo BirdGeo - BirdDL actBirdStart
     K("GENERATOR", Y),                                 // 33 generatorBeforeFunc InitGeneratorGeo GeneratorGeo - GeneratorDL; RestoreGeneratorExtGeo RestoreGeneratorGeo MemoryGenerator
     K("CANDLE", Y),                                    // 34 - InitCandleGeo CandleGeo - CandleDL
-    K("MOBJ", Y),                                      // 35 ObjectBeforeFunc - - - w4n_DispZOQ1MultiDefault
-    K("DEMO_QSWORD", Y),                               // 36 ObjectBeforeFunc InitDemoQueensSword - - w4n_DispZOQ1MultiDefault
+    DL(K("MOBJ", Y), ZM),                             // 35 ObjectBeforeFunc - - - w4n_DispZOQ1MultiDefault
+    DL(K("DEMO_QSWORD", Y), ZM),                      // 36 ObjectBeforeFunc InitDemoQueensSword - - w4n_DispZOQ1MultiDefault
     K("CHANDELIER", Y),                                // 37 ObjectBeforeFunc InitChandelierGeo ChandelierGeo - ChandelierDL
     K("WORM", Y),                                      // 38 - InitWormGeo WormGeo - WormDL
     K("POOL", Y),                                      // 39 - InitPoolGeo PoolGeo - PoolDL
@@ -92,9 +100,9 @@ constexpr ObjKindData kFirst[] = {
     K("QUEEN_BARRIER", Y),                             // 53 queenBarrierBeforeFunc InitQueenBarrierGeo QueenBarrierGeo - QueenBarrierDL
     K("STAGESETTING", N),                              // 54
     K("GIRLFORCEFIELD", Y),                            // 55 - InitGirlForceFieldGeo GirlForceFieldGeo - GirlForceFieldDL
-    K("INTEREST1", Y, 0, -1, 0, 0.01f, 1),             // 56 ObjectBeforeFunc - - - w4n_DispZOQ1Default
-    K("INTEREST3", Y, 0, -1, 0, 3, 3),                 // 57 ObjectBeforeFunc - - - w4n_DispZOQ1Default
-    K("INTEREST10", Y, 0, -1, 0, 5, 10),               // 58 ObjectBeforeFunc - - - w4n_DispZOQ1Default
+    DL(K("INTEREST1", Y, 0, -1, 0, 0.01f, 1), Z1),    // 56 ObjectBeforeFunc - - - w4n_DispZOQ1Default
+    DL(K("INTEREST3", Y, 0, -1, 0, 3, 3), Z1),        // 57 ObjectBeforeFunc - - - w4n_DispZOQ1Default
+    DL(K("INTEREST10", Y, 0, -1, 0, 5, 10), Z1),      // 58 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     K("KYOMI", Y, 0, -1, 0, 0, 10),                    // 59 - - LwsKyomiGeo
     K("AP1", Y, 0, -1, 0, 0, 10),                      // 60 AP1BeforeFunc InitAP1 AP1Geo - AP1DL actAP1Start
     K("ATTACKCHECKBOUNDARY", Y, 0, -1, 0, 0, 10),      // 61 AttackCheckBoundaryBeforeFunc InitAttackCheckBoundaryGeo AttackCheckBoundaryGeo - AttackCheckBoundaryDL actAttackCheckBoundaryStart
@@ -115,7 +123,7 @@ constexpr std::array<ObjKindData, kObjKindRows> build() {
         if (kLater && i == 40) t[n++] = K("PUDDLE", Y); // InitPuddleGeo PuddleGeo PuddleDL
         if (n < kObjKindRows) t[n++] = kFirst[i];
         if (kLater && i == 58)
-            t[n++] = K("INTEREST20", Y, 0, -1, 0, 20, 20); // ObjectBeforeFunc w4n_DispZOQ1Default
+            t[n++] = DL(K("INTEREST20", Y, 0, -1, 0, 20, 20), Z1); // ObjectBeforeFunc w4n_DispZOQ1Default
     }
     if constexpr (kLater) {
         t[n++] = K("FLY_INFO", Y);     // InitFlyInfoGeo FlyInfoDL

@@ -13,6 +13,12 @@ void InitCamera();
 // The camera-set registries, emptied at every stage bring-up.
 void InitPluralCameraSet();
 void InitCameraSetManager();
+// Keeps a copy of a loaded camera-set file under its id (the caller frees its buffer): 0, or -1
+// (nothing kept, console line) when the registry is full.
+int AddPluralCameraSet(int id, const void* buf, int32_t size);
+// The registered sets, in load order: how many, and set i's id, bytes and size (null past the end).
+int GetPluralCameraSetCount();
+const void* GetPluralCameraSet(int i, int* id, int32_t* size);
 // Least camera: a fixed view from pos toward target for the stage being brought up, or none
 // (null): the view matrix is then left as it is.
 void camera_SetFixedView(const float* pos, const float* target);

@@ -9,6 +9,9 @@ int32_t debug_profile_type;
 int32_t debug_mem_partition_flag, debug_seslotdisp_flag, debug_memory_bar, debug_bar_flag,
     debug_wallcheck_flag, debug_skel_flag, debug_fieldcollision_flag, debug_brain_bar_flag;
 int32_t debug_shadow_flag;
+int32_t debug_scissor = 1, debug_bounding_flag, debug_disp_cluster = 1, debug_disp_normal = 1,
+        debug_disp_lws = 1, debug_window_flag;
+int32_t polygons, strips, packets;
 
 namespace {
 
@@ -43,6 +46,10 @@ void debug_VariableInit() {
     debug_printf_flag = 0;
     debug_profile_type = 0;
     debug_shadow_flag = 0;
+    debug_scissor = 1;
+    debug_bounding_flag = 0;
+    debug_disp_cluster = debug_disp_normal = debug_disp_lws = 1;
+    debug_window_flag = 0;
 }
 
 void debug_Menu() {}
@@ -57,4 +64,5 @@ void debug_SetBar2(const char* name, uint32_t rgba, const char* filename, int li
 
 void debug_ResetBar() {
     bar_counter = 0;
+    polygons = strips = packets = 0;
 }

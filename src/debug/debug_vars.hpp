@@ -10,6 +10,12 @@ extern int32_t debug_profile_type;
 extern int32_t debug_mem_partition_flag, debug_seslotdisp_flag, debug_memory_bar, debug_bar_flag,
     debug_wallcheck_flag, debug_skel_flag, debug_fieldcollision_flag, debug_brain_bar_flag;
 extern int32_t debug_shadow_flag; // 1 marks skinned materials NoShadow; 2 wire volumes; 3 no volumes
+// Model drawing switches: scissoring (0 never, 2 always for boxes that ask), box display bits,
+// the three model kinds drawn, the debug window.
+extern int32_t debug_scissor, debug_bounding_flag, debug_disp_cluster, debug_disp_normal, debug_disp_lws,
+    debug_window_flag;
+// Frame statistics of the model renderer, cleared by debug_ResetBar.
+extern int32_t polygons, strips, packets;
 
 int debug_TryToGetStartStage();
 void debug_VariableInit();

@@ -25,6 +25,13 @@ enum : int {
     MATRIX_STACK0 = 12,
     MATRIX_STACK9 = 21,
     MATRIX_MAX = 22,
+    // Later edition: view-to-clip and world-to-clip of exactly the drawing area, and the
+    // view-to-screen and view-to-clip of a fixed projection distance of 500.
+    VIEW_CLIP2 = 22,
+    WORLD_CLIP2 = 23,
+    VIEW_SCREEN_500 = 24,
+    VIEW_CLIP_500 = 25,
+    MATRIX_MAX_LATER = 26,
 };
 
 // MATRIX_MAX matrices, set up by the renderer's matrix initialisation.

@@ -200,6 +200,7 @@ void rzb_UpdateRZSystem(int arg) {
     }
     rzb_DispBar();
     debug_ResetBar();
+    texturetranssize = 0;
     debug_FlushFont();
     swapAndSend(!(kLater && arg));
     rzb_SetRzDefault();
@@ -373,7 +374,7 @@ void dma_init() {
 }
 
 void matrix_init() {
-    static quvZoq0FMATRIX scratchpad[MATRIX_MAX];
+    static quvZoq0FMATRIX scratchpad[kLater ? MATRIX_MAX_LATER : MATRIX_MAX];
     matrixptr = scratchpad;
     _UnitMatrix(matrixptr[UNIT]);
 }

@@ -51,6 +51,26 @@ void rigidInverse(quvZoq0FMATRIX out, const quvZoq0FMATRIX m) {
     std::memcpy(out, r, sizeof r);
 }
 
+// View-to-screen: the projection P, then the screen scale and centre S.
+void viewScreen(quvZoq0FMATRIX mvs, const VsEnv& e) {
+    const float az = e.farz * e.nearz * (e.zmax - e.zmin) / (e.farz - e.nearz);
+    const float cz = (e.zmin * e.farz - e.zmax * e.nearz) / (e.farz - e.nearz);
+    quvZoq0FMATRIX P = {{e.scrz, 0, 0, 0}, {0, e.scrz, 0, 0}, {0, 0, 0, 1}, {0, 0, 1, 0}};
+    quvZoq0FMATRIX S = {{e.ax, 0, 0, 0}, {0, e.ay, 0, 0}, {0, 0, az, 0}, {e.cx, e.cy, cz, 1}};
+    mulThen(mvs, P, S);
+}
+
+// View-to-clip of a clip volume of half-size xw, yw at the near plane.
+void viewClip(quvZoq0FMATRIX mvc, const VsEnv& e, float xw, float yw) {
+    _UnitMatrix(mvc);
+    mvc[0][0] = e.nearz / xw;
+    mvc[1][1] = e.nearz / yw;
+    mvc[2][2] = (e.farz + e.nearz) / (e.farz - e.nearz);
+    mvc[2][3] = 1.0f;
+    mvc[3][2] = -2.0f * e.farz * e.nearz / (e.farz - e.nearz);
+    mvc[3][3] = 0.0f;
+}
+
 void put32(uint8_t* p, uint32_t v) {
     std::memcpy(p, &v, 4);
 }
@@ -126,24 +146,22 @@ void rzb_SetVSMatrix(int w, int h, float dist) {
     if (!std::isfinite(e.scrz) || e.scrz == 0.0f || !matrixptr) return;
     vsEnv = e;
     rzb_SetVSMatrixSub(matrixptr[VIEW_SCREEN], matrixptr[VIEW_CLIP], matrixptr[CLIP_SCREEN], &vsEnv);
+    if constexpr (kLater) {
+        const float hw = float(ScreenWidth) / 2.0f, hh = float(ScreenHeight) / 2.0f;
+        viewClip(matrixptr[VIEW_CLIP2], e, e.nearz * hw / e.scrz, e.nearz * hh / e.scrz);
+        VsEnv f = e;
+        f.scrz = 500.0f;
+        viewScreen(matrixptr[VIEW_SCREEN_500], f);
+        viewClip(matrixptr[VIEW_CLIP_500], f, f.nearz * hw / 500.0f, f.nearz * hh / 500.0f);
+    }
 }
 
 void rzb_SetVSMatrixSub(float (*mvs)[4], float (*mvc)[4], float (*mcs)[4], const VsEnv* env) {
     const VsEnv& e = *env;
     float half = kLater ? 1500.0f : 768.0f;
     float xw = e.nearz * half / e.scrz, yw = xw;
-    float az = e.farz * e.nearz * (e.zmax - e.zmin) / (e.farz - e.nearz);
-    float cz = (e.zmin * e.farz - e.zmax * e.nearz) / (e.farz - e.nearz);
-    quvZoq0FMATRIX P = {{e.scrz, 0, 0, 0}, {0, e.scrz, 0, 0}, {0, 0, 0, 1}, {0, 0, 1, 0}};
-    quvZoq0FMATRIX S = {{e.ax, 0, 0, 0}, {0, e.ay, 0, 0}, {0, 0, az, 0}, {e.cx, e.cy, cz, 1}};
-    mulThen(mvs, P, S);
-    _UnitMatrix(mvc);
-    mvc[0][0] = e.nearz / xw;
-    mvc[1][1] = e.nearz / yw;
-    mvc[2][2] = (e.farz + e.nearz) / (e.farz - e.nearz);
-    mvc[2][3] = 1.0f;
-    mvc[3][2] = -2.0f * e.farz * e.nearz / (e.farz - e.nearz);
-    mvc[3][3] = 0.0f;
+    viewScreen(mvs, e);
+    viewClip(mvc, e, xw, yw);
     _UnitMatrix(mcs);
     mcs[0][0] = e.scrz * e.ax * xw / e.nearz;
     mcs[1][1] = e.scrz * e.ay * yw / e.nearz;
@@ -154,11 +172,14 @@ void rzb_SetVSMatrixSub(float (*mvs)[4], float (*mvc)[4], float (*mcs)[4], const
     mcs[3][3] = 1.0f;
 }
 
+int32_t graphics_ready;
+
 void rzb_MakeCommonMatrix() {
-    if (!matrixptr) return;
+    if (!matrixptr || !graphics_ready) return;
     quvZoq0FMATRIX* m = matrixptr;
     mulThen(m[WORLD_SCREEN], m[WORLD_VIEW], m[VIEW_SCREEN]);
     mulThen(m[WORLD_CLIP], m[WORLD_VIEW], m[VIEW_CLIP]);
+    if constexpr (kLater) mulThen(m[WORLD_CLIP2], m[WORLD_VIEW], m[VIEW_CLIP2]);
     rigidInverse(m[VIEW_WORLD], m[WORLD_VIEW]);
     quvZoq0FMATRIX fourth;
     if constexpr (kLater) {

@@ -44,5 +44,7 @@ extern int32_t debug_zoom_per;
 
 void rzb_SetVSMatrix(int w, int h, float dist);
 void rzb_SetVSMatrixSub(float (*mvs)[4], float (*mvc)[4], float (*mcs)[4], const VsEnv* env);
+// Set by the stage manager while a stage's graphics are up; the common packet is built only then.
+extern int32_t graphics_ready;
 void rzb_MakeCommonMatrix();
 int rzb_ClipBox(const ClipBox* box);

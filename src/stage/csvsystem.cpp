@@ -9,6 +9,7 @@
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"
 #include "src/render/pobj.hpp"
+#include "src/render/w4n.hpp"
 #include "src/stage/loader.hpp"
 
 #include <algorithm>
@@ -201,4 +202,8 @@ void* InitParentSimpleObjGeo(GObj*, SObjSimpleSetting*) {
 
 void ParentSimpleObjGeo(GObj* gop) {
     UpdateRootMatrix(gop);
+}
+
+void ParentSimpleObjDL(GObj* gop) {
+    w4n_DispZOQ1(gop);
 }

@@ -15,3 +15,4 @@ void UnlinkParentOfDObj(GObj* gop);
 
 void* InitParentSimpleObjGeo(GObj* gop, SObjSimpleSetting* geo);
 void ParentSimpleObjGeo(GObj* gop);
+void ParentSimpleObjDL(GObj* gop);

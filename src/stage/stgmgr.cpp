@@ -43,7 +43,6 @@ int32_t stage_no;
 int32_t before_stage_no;
 int32_t current_stage_no;
 int32_t exit_no;
-int32_t graphics_ready;
 int32_t stageManagerFreeResourceFlag;
 int32_t stgMgrWakeupRequest;
 int32_t mpegPlay;

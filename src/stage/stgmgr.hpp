@@ -3,6 +3,7 @@
 // check point and the next-stage preload through a background stream.
 #pragma once
 
+#include "src/render/rzb_view.hpp" // graphics_ready
 #include "src/ios/ios_thread.hpp"
 
 #include <cstdint>
@@ -52,7 +53,6 @@ extern int32_t stage_no;
 extern int32_t before_stage_no;
 extern int32_t current_stage_no;
 extern int32_t exit_no;
-extern int32_t graphics_ready;
 extern int32_t stageManagerFreeResourceFlag;
 extern int32_t stgMgrWakeupRequest;
 extern int32_t mpegPlay;

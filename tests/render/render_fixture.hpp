@@ -59,6 +59,7 @@ protected:
                 systemStatus.VSYNC_TIMING = 0;
                 systemStatus.FRAME_STEP = 2;
                 systemStatus.DISPLAY_BRIGHTNESS = 0;
+                graphics_ready = 1;
                 rzb_InitRZSystem();
                 GlobalStageSetting.AntiAliasLevel[0] = GlobalStageSetting.AntiAliasLevel[1] = 0;
                 body();

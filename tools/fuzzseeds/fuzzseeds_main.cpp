@@ -14,6 +14,7 @@
 #include "tools/skb_write.hpp"
 #include "tools/snd_write.hpp"
 #include "tools/ssb_write.hpp"
+#include "tools/pef_write.hpp"
 #include "tools/svd_write.hpp"
 
 #include <cmath>
@@ -42,7 +43,12 @@ std::vector<PackMember> packMembers() {
             {"stage/b.svd", svdWrite(svdSampleCommon()), 3, 4, 1},
             {"stage/c.ssb", ssbWrite(ssbSample(), false), 5, 6, 2},
             {"stage/d.tst", std::string(3000, 'd'), 7, 8, 3},
-            {"noext", "x", 0, 0, 4}};
+            {"noext", "x", 0, 0, 4},
+            {"object/effect/effect02.pef", pefWrite(pefSampleBurst()), 2, 0, 5},
+            {"stage/e.gcm", std::string(64, 'g'), 1, 0, 6},
+            {"stage/f.bga", std::string(200, 'b'), 2, 0, 7},
+            {"stage/g.cam", std::string(100, 'c'), 3, 0, 8},
+            {"stage/h.int", std::string(5000, 'i'), 4, 12, 9}};
 }
 
 // One byte of the target's own (the pack form), then the bytes.
@@ -181,6 +187,9 @@ int main(int argc, char** argv) {
         {"fuzz_archive",
          {archiveWrite({{"COMMON.DF", common}, {"STAGE.DF", packWriteDF({})}}), archiveWrite({})}},
         {"fuzz_svd", {svdWrite(svdSampleCommon())}},
+        {"fuzz_pef",
+         {tagged(2, pefWrite(pefSampleBurst())), tagged(4, pefWrite(kPefDefault)),
+          tagged(52, pefWrite(kPefDefault)), tagged(3, pefWrite(kPefDefault).substr(0, 8))}},
         {"fuzz_ssb",
          {ssbWrite(ssbSample(), false), ssbWrite(ssbSample(), true), ssbWrite(ssbTitle(), false),
           ssbWrite(ssbTitle(), true).substr(0, 100)}},
