@@ -202,6 +202,10 @@ bool hostCheckFiles(const char* program) {
     if (!o.wav.empty() && !creatableFile(o.wav)) return refuse(program, "--wav", o.wav, "cannot be created");
     if (!o.dumpMotion.empty() && !creatableFile(o.dumpMotion))
         return refuse(program, "--dump-motion", o.dumpMotion, "cannot be created");
+    // The card root may be missing (it is made at the first card access), but not another file.
+    std::error_code ec;
+    if (!o.card.empty() && std::filesystem::exists(o.card, ec) && !std::filesystem::is_directory(o.card, ec))
+        return refuse(program, "--card", o.card, "not a directory");
     return true;
 }
 
@@ -251,6 +255,10 @@ void hostPrintStats() {
     double p99 = v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(double(v.size()) * 0.99))];
     std::printf("stats: frames %zu median %.3f ms p99 %.3f ms\n", v.size() + (S().haveLast ? 1 : 0), median,
                 p99);
+}
+
+void hostResetRun() {
+    S() = HostState{};
 }
 
 void hostAtEnd(void (*fn)()) {

@@ -57,6 +57,9 @@ void hostFrameShown(uint32_t globalTimer);
 // are kept only with --stats.
 void hostPrintStats();
 
+// Forgets the last run's frame counts and times (a second in-process boot).
+void hostResetRun();
+
 // Registers work to run when the program ends (flushing output files).
 void hostAtEnd(void (*fn)());
 void hostRunAtEnd();

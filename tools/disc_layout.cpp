@@ -192,6 +192,9 @@ int discBuild(const DiscBuildOptions& opt) {
     } else {
         archive.push_back({"DATA.JIM", jimWrite(sampleCaptions(""))});
     }
+    // The card icon's two files, copied to the card unchanged: our own bytes of their sizes.
+    archive.push_back({"ICON.SYS", filler("icon.sys", 964)});
+    archive.push_back({"BOY_BLK.YEB", filler("boy_blk.yeb", 95624)});
     files.push_back({root / dir / "DFDATAS" / "DATA.DF", archiveWrite(archive)});
 
     // Movies, read by their base name from the disc's DFDATAS directory: 320 x 240 (352 x 288

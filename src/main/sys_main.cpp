@@ -174,6 +174,7 @@ int gameMain(int argc, char** argv) {
     ObjRegisterRenderHooks();
     frontendRegisterRenderHooks();
     jimakuCaptionInit();
+    iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};
     debugRegisterRenderHooks();
     motionRegisterRenderHooks();
     if (hostOptions().pal) systemStatus.VSYNC_TIMING = 1;
@@ -340,6 +341,7 @@ void Main(void*) {
             ExecKeyInput();
             bar("KEY");
             ExecYebMisc();
+            IosMcPreviewInfo.play_frame_count++;
             bar("EYEB");
             if (!lock_execYebMisc) stage_CalcAnimationNoParent();
             iosOmMain();

@@ -2,6 +2,7 @@
 // target under --out, each holding small well-formed files made by the format writers. (The
 // DMA target's packets are not files: fuzz/dma_seeds_main.cpp writes those.)
 #include "formats/snd_protocol.hpp"
+#include "tools/mcsave_write.hpp"
 #include "tools/archive_write.hpp"
 #include "tools/cl_rooms.hpp"
 #include "tools/jim_write.hpp"
@@ -223,6 +224,12 @@ int main(int argc, char** argv) {
          {clWrite(clRoomActorTest()), clWrite(clRoomSteps()), clWrite(clRoomSpecialWalls())}},
         {"fuzz_mob", motions()},
         {"fuzz_gamesys", {std::string(20480, '\0'), std::string(18, '0'), std::string(100, '\x7f')}},
+        {"fuzz_mcfile",
+         {std::string(1, '\0') + mcsaveProductFile(false, 5),
+          std::string(1, '\0') + mcsaveProductFile(true, 9),
+          std::string(1, '\3') + mcsaveWithSum(std::string(20480, '\0')),
+          std::string(1, '\1') + mcsaveWithSum(std::string(25588 + 8, '\1')),
+          std::string(1, '\4') + "type 2\nformatted 1\nclusters 8000\n"}},
         {"fuzz_jim", {jimWrite({"A"}), jimWrite({"HELLO", "WORLD"})}},
         {"fuzz_adpcm_wav", {wavFile(1, 448), wavFile(2, 100)}},
         {"fuzz_sg_bank", soundBanks()},
