@@ -729,7 +729,8 @@ void pumpAudio(VideoDec* vd, ReadBuf* rb) {
     uint8_t* g;
     int count;
     readBufBeginGet(rb, &g, &count);
-    if (count > 0) readBufEndGet(rb, quvMpegDemuxPssRing(&vd->mpeg, rb->data, rb->size, int(g - rb->data), count));
+    if (count > 0)
+        readBufEndGet(rb, quvMpegDemuxPssRing(&vd->mpeg, rb->data, rb->size, int(g - rb->data), count));
     audioDecSendToWOX(&P.ad);
 }
 
