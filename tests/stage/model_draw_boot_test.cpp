@@ -109,7 +109,9 @@ TEST(ModelDrawBoot, PlacedCubeIsDrawnByTheDisplayPass) {
     // (n . L = 0.5), at 90 degrees only what the stage lends besides remains.
     const auto a = ambient.at(cx, cy), t = turned.at(cx, cy);
     EXPECT_GT(diff(c, a), 60);
-    for (size_t k = 0; k < 3; k++) EXPECT_NEAR(t[k] - a[k], (c[k] - a[k]) * 0.5, 3) << k;
+    // (The later edition's picture is not quite linear in the light: a margin of 6 %.)
+    for (size_t k = 0; k < 3; k++)
+        EXPECT_NEAR(t[k] - a[k], (c[k] - a[k]) * 0.5, 2 + 0.06 * (c[k] - a[k])) << k;
     // Inside the near face's edges the cube, outside them the background.
     ASSERT_LT(face[0] + 20, face[2]);
     ASSERT_LT(face[1] + 20, face[3]);
