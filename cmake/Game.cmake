@@ -57,7 +57,7 @@ function(qr_add_edition ed)
   set(disc ${CMAKE_BINARY_DIR}/disc/${id})
   add_custom_command(
     OUTPUT ${disc}/.built
-    COMMAND qr_discbuild --edition ${ed} --out ${disc}
+    COMMAND qr_discbuild --edition ${ed} --out ${disc} --golden ${disc}_golden
     COMMAND ${CMAKE_COMMAND} -E touch ${disc}/.built
     DEPENDS qr_discbuild
     COMMENT "sample disc (${ed})")

@@ -45,6 +45,7 @@ void usage(const char* program) {
                 "  --dump-frames DIR   write every shown frame as PNG\n"
                 "  --frame-crc FILE    write a checksum per shown frame\n"
                 "  --wav FILE          write the sound output\n"
+                "  --dump-motion FILE  write the motion state of animated objects each frame\n"
                 "  --stats             print the frame-time report at the end\n"
                 "  --pal               start with 50 Hz fields\n"
                 "  --test-disc-error N from game frame N on the disc tray reads open (N >= 1)\n"
@@ -136,8 +137,8 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
         else if (!std::strcmp(a, "--disc") || !std::strcmp(a, "--card") || !std::strcmp(a, "--frames") ||
                  !std::strcmp(a, "--input") || !std::strcmp(a, "--dump-frames") ||
                  !std::strcmp(a, "--frame-crc") || !std::strcmp(a, "--wav") ||
-                 !std::strcmp(a, "--test-disc-error") || !std::strcmp(a, "--raster-workers") ||
-                 !std::strcmp(a, "--start-stage")) {
+                 !std::strcmp(a, "--dump-motion") || !std::strcmp(a, "--test-disc-error") ||
+                 !std::strcmp(a, "--raster-workers") || !std::strcmp(a, "--start-stage")) {
             if (!needValue(i, argc, a)) return 2;
             const char* v = argv[++i];
             if (!std::strcmp(a, "--disc"))
@@ -152,6 +153,8 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
                 o.frameCrc = v;
             else if (!std::strcmp(a, "--wav"))
                 o.wav = v;
+            else if (!std::strcmp(a, "--dump-motion"))
+                o.dumpMotion = v;
             else if (!std::strcmp(a, "--raster-workers")) {
                 char* end = nullptr;
                 long n = std::strtol(v, &end, 10);
@@ -197,6 +200,12 @@ bool hostCheckFiles(const char* program) {
     if (!o.frameCrc.empty() && !creatableFile(o.frameCrc))
         return refuse(program, "--frame-crc", o.frameCrc, "cannot be created");
     if (!o.wav.empty() && !creatableFile(o.wav)) return refuse(program, "--wav", o.wav, "cannot be created");
+    if (!o.dumpMotion.empty() && !creatableFile(o.dumpMotion))
+        return refuse(program, "--dump-motion", o.dumpMotion, "cannot be created");
+    // The card root may be missing (it is made at the first card access), but not another file.
+    std::error_code ec;
+    if (!o.card.empty() && std::filesystem::exists(o.card, ec) && !std::filesystem::is_directory(o.card, ec))
+        return refuse(program, "--card", o.card, "not a directory");
     return true;
 }
 
@@ -246,6 +255,10 @@ void hostPrintStats() {
     double p99 = v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(double(v.size()) * 0.99))];
     std::printf("stats: frames %zu median %.3f ms p99 %.3f ms\n", v.size() + (S().haveLast ? 1 : 0), median,
                 p99);
+}
+
+void hostResetRun() {
+    S() = HostState{};
 }
 
 void hostAtEnd(void (*fn)()) {

@@ -15,6 +15,7 @@ struct HostOptions {
     std::string dumpFrames;            // directory for PNG frames
     std::string frameCrc;              // file for per-frame checksums
     std::string wav;                   // file for the sound output (headless)
+    std::string dumpMotion;            // file for the per-frame motion state of animated objects
     bool stats = false;                // frame-time report at the end
     bool pal = false;                  // start with 50 Hz fields (overridden by the game's own setting)
     int64_t testDiscError = -1;        // from this game frame on the disc tray reads open (-1 = never)
@@ -55,6 +56,9 @@ void hostFrameShown(uint32_t globalTimer);
 // Prints the --stats report (frames, median and 99th-percentile ms per frame). Frame times
 // are kept only with --stats.
 void hostPrintStats();
+
+// Forgets the last run's frame counts and times (a second in-process boot).
+void hostResetRun();
 
 // Registers work to run when the program ends (flushing output files).
 void hostAtEnd(void (*fn)());

@@ -203,6 +203,10 @@ bool rzInterlaced() {
 int rzFieldMode() {
     return g_rz.ffmode;
 }
+void quvRzPutDispEnv(const QuvRzDispEnv* disp) {
+    if (disp) g_rz.shown = *disp;
+}
+
 const QuvRzDispEnv& rzDisplayed() {
     return g_rz.shown;
 }

@@ -58,6 +58,8 @@ void quvRzSetDefDrawEnv(QuvRzDrawEnv* draw, int psm, int w, int h, int ztest, in
 void quvRzSetDefDBuff(QuvRzDBuff* db, int psm, int w, int h, int ztest, int zpsm, int clear);
 // Shows disp[id], sends draw[id] (and its clear), then writes out the displayed frame.
 void quvRzSwapDBuff(QuvRzDBuff* db, int id);
+// Shows a display environment now (the movie player's field buffer).
+void quvRzPutDispEnv(const QuvRzDispEnv* disp);
 // Sends a drawing environment now.
 void quvRzPutDrawEnv(const QuvRzDrawEnv* draw);
 // Drawing offset: centre (cx, cy) in pixels, plus half a line when half is set; sent at once.

@@ -3,7 +3,8 @@
 set -euo pipefail
 # clang and libclang-rt-dev (libFuzzer and clang's sanitizer runtimes) build the fuzz preset.
 pkgs=(cmake ninja-build g++ make pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
-      zlib1g-dev libpng-dev libsdl2-dev libpixman-1-dev clang libclang-rt-dev clang-format)
+      zlib1g-dev libpng-dev libsdl2-dev libpixman-1-dev clang libclang-rt-dev clang-format
+      libavcodec-dev libswscale-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,5 +1,6 @@
 // The motion tables. Rows the game text gives keep their numbers and values. Every other motion
-// row is the default row: file "object/sdf/<character>/motion/mot<id>.mob", partition 1, root
+// row is the default row: file "object/sdf/<character>/motion/mot<id>.mob", partition 1 (the
+// sample stage's own motion: 4, the second motion pack's: 2), no effect triggers, root
 // update mode 1, played once, speed 1.0, not node-blended, no frame windows, keepAway 5.0; the
 // sample disc's motions below set their mode and loop. Every other transition row never shifts;
 // the other node-blend rows end a group. The later edition's tables are ours: its character
@@ -1502,6 +1503,14 @@ template <size_t K> void put(char (&out)[K], const char* s) {
     std::snprintf(out, K, "%s", s);
 }
 
+// The sample disc's motions outside the first common motion pack, first-edition ids: a stage's
+// own motion (dropped at every switch) and one of the second motion pack, with the effect row
+// their first trigger calls at frame 0 (-1: none).
+struct StageMotion {
+    int id, partition, effect;
+};
+constexpr StageMotion kStageMotions[] = {{961, 4, 2}, {962, 2, -1}};
+
 MotionKind defaultRow(int id, Chr chr, const char* name) {
     MotionKind m{};
     put(m.debugname, name);
@@ -1564,6 +1573,11 @@ const std::array<MotionKind, kMotionKindRows>& kindRows() {
             (*r)[size_t(p.id)].loopMode = p.loop;
         }
         for (auto [id, group] : kNodeBlended) (*r)[size_t(id)].blendMotionID = group;
+        for (const StageMotion& m : kStageMotions) {
+            MotionKind& k = (*r)[size_t(laterId(m.id))];
+            k.partition = m.partition;
+            k.effect[0] = {0.0f, m.effect};
+        }
         return r;
     }();
     return *t;
@@ -1602,6 +1616,12 @@ constexpr OrientRow kOrientGiven[] = {
     {11, {MOT_BOY_STAND, MOTORI_TO_RUN, MOT_BOY_RUNSTART, 0, 6, 0}},
     {12, {MOT_BOY_STAND, MOTORI_TO_WALK, MOT_BOY_WALKLOOP, 0, 10, 0}},
     {1168, {MOTION_ALWAYS, MOTORI_TO_FALL, MOT_BOY_FALL, 0, 0, 0}},
+    // The demo-motion puppet's slice (ours): stand, walk, run and back.
+    {MOTORI_DEMO_FIRST + 0, {MOT_DEMO_STAND, MOTORI_TO_WALK, MOT_DEMO_WALK, 0, 0, 0}},
+    {MOTORI_DEMO_FIRST + 1, {MOT_DEMO_WALK, MOTORI_TO_RUN, MOT_DEMO_RUN, 0, 10, 0}},
+    {MOTORI_DEMO_FIRST + 2, {MOT_DEMO_RUN, MOTORI_TO_STAND, MOT_DEMO_STAND, -1, 6, 0}},
+    {MOTORI_DEMO_FIRST + 3, {MOT_DEMO_STAND, MOTORI_TO_STAND, MOTION_KEEP, -1, 0, 0}},
+    {MOTORI_DEMO_FIRST + 4, {MOTION_ALWAYS, MOTORI_TO_STAND, MOT_DEMO_STAND, 0, 6, 0}},
 };
 constexpr MotionOrient kNeverShifts = {MOTION_KEEP, -1, MOTION_KEEP, -1, -1, 0};
 

@@ -5,6 +5,7 @@
 
 #include "qr_config.hpp"
 #include "src/render/w4n.hpp"
+#include "src/enemy/enemy.hpp"
 #include "src/stage/csvsystem.hpp"
 
 namespace {
@@ -38,6 +39,13 @@ constexpr ObjKindData DL(ObjKindData k, GObjFunc dl) {
 }
 constexpr GObjFunc Z1 = w4n_DispZOQ1Default, ZM = w4n_DispZOQ1MultiDefault;
 
+// The demo-motion puppet's geometry callbacks.
+constexpr ObjKindData DM(ObjKindData k) {
+    k.geoInitFunc = InitDemoMotionGeo;
+    k.hotGeoInitFunc = HotInitDemoMotionGeo;
+    k.geoFunc = DemoMotionGeo;
+    return k;
+}
 constexpr int32_t act(int32_t first, int32_t later) {
     return kLater ? later : first;
 }
@@ -50,7 +58,7 @@ constexpr ObjKindData kFirst[] = {
     K("GIRLDEMOCTRL", Y),                              //  3 - InitGirlGeo GirlGeo - GirlDL
     K("ENEMY1", Y),                                    //  4 BeforeFunc InitEnemyGeo EnemyGeo EnemyAI EnemyDL actEnemyStart
     K("ENEMY_TEST", Y),                                //  5 - InitEnemyGeo SkelTestGeo EnemyAI DisplayEnemy
-    DL(K("DEMOMOTCTRL", Y), Z1),                      //  6 - InitDemoMotionGeo DemoMotionGeo - w4n_DispZOQ1Default; HotInitDemoMotionGeo
+    DL(DM(K("DEMOMOTCTRL", Y)), Z1),                      //  6 - InitDemoMotionGeo DemoMotionGeo - w4n_DispZOQ1Default; HotInitDemoMotionGeo
     DL(K("SOBJ", Y), Z1),                             //  7 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     DL(PS(K("PSOBJ", Y)), ParentSimpleObjDL),         //  8 ObjectBeforeFunc - - - ParentSimpleObjDL
     K("TREE", Y),                                      //  9 - InitMarvLeafGeo2 MarvLeafGeo2 - MarvLeafDL2

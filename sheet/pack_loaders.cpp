@@ -9,14 +9,14 @@ namespace {
 
 // Each row's loader is replaced by the real one as it is built.
 constexpr InitFunc kCommonRows[] = {
-    {"cl", ReadCollisionFile},     {"mob", ReadMotionFile},       {"w4c", ReadModelFile},
-    {"w4n", ReadModelFile},        {"w4g", ReadModelFile},        {"plo", ReadModelFile},
-    {"w4u", ReadVolumeModelFile},  {"w4s", ReadShadowModelFile},  {"kx2", ReadTextureFile},
-    {"skb", ReadSkeltonFile},      {"sq", iosPackLoaderPending},  {"hd", iosPackLoaderPending},
-    {"bd", iosPackLoaderPending},  {"bd2", iosPackLoaderPending}, {"bd3", iosPackLoaderPending},
-    {"bd4", iosPackLoaderPending}, {"bd5", iosPackLoaderPending}, {"bd6", iosPackLoaderPending},
-    {"int", iosPackLoaderPending}, {"bga", iosPackLoaderPending}, {"cam", iosPackLoaderPending},
-    {"pef", iosPackLoaderPending}, {"svd", iosPackLoaderPending}, {"gcm", iosPackLoaderPending},
+    {"cl", ReadCollisionFile},       {"mob", ReadMotionFile},         {"w4c", ReadModelFile},
+    {"w4n", ReadModelFile},          {"w4g", ReadModelFile},          {"plo", ReadModelFile},
+    {"w4u", ReadVolumeModelFile},    {"w4s", ReadShadowModelFile},    {"kx2", ReadTextureFile},
+    {"skb", ReadSkeltonFile},        {"sq", ReadSoundSqFile},         {"hd", ReadSoundHdFile},
+    {"bd", ReadSoundBdFile},         {"bd2", ReadSoundBdFile},        {"bd3", ReadSoundBdFile},
+    {"bd4", ReadSoundBdFile},        {"bd5", ReadSoundBdFile},        {"bd6", ReadSoundBdFile},
+    {"int", ReadSoundAdpcmFile},     {"bga", ReadStageAnimationFile}, {"cam", ReadStageAnimationFile},
+    {"pef", ReadParticleEffectFile}, {"svd", ReadShockFile},          {"gcm", ReadCamerasetFile},
     {"ssb", ReadStageSettingFile},
 };
 static_assert(std::size(kCommonRows) == 25);

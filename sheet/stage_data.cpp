@@ -216,6 +216,11 @@ constexpr std::array<StageData, kStageDataRows> build() {
     }
     setLight(t[STAGE_E3_TITLE], kTitleLight);
     setLight(t[STAGE_E3_ST13B], kSt13bLight);
+    // Sound: the title's music and reverb; the first play stage's ambient sources.
+    t[STAGE_E3_TITLE].sound = 1;
+    t[STAGE_E3_TITLE].reverb = 30;
+    t[STAGE_E3_ST13B].se_env_file[0] = 1;
+    t[STAGE_E3_ST13B].se_env_file[1] = 2;
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;

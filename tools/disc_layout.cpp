@@ -1,12 +1,18 @@
 #include "tools/disc_layout.hpp"
+#include "tools/movie_write.hpp"
 
 #include "tools/archive_write.hpp"
 #include "tools/font_image.hpp"
 #include "tools/jim_write.hpp"
 #include "tools/model_fixtures.hpp"
 #include "tools/motion_gen.hpp"
+#include "tools/cl_rooms.hpp"
+#include "tools/cl_write.hpp"
 #include "tools/pack_write.hpp"
+#include "tools/snd_disc.hpp"
+#include "tools/pef_write.hpp"
 #include "tools/ssb_write.hpp"
+#include "tools/svd_write.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -38,15 +44,6 @@ std::string filler(const std::string& tag, size_t n) {
     return s;
 }
 
-std::vector<PackMember> samplePack(const std::string& stem, int members) {
-    std::vector<PackMember> v;
-    for (int i = 0; i < members; i++) {
-        std::string name = stem + "/sample" + std::to_string(i) + ".tst";
-        v.push_back({name, filler(name, 300 + 700 * size_t(i)), uint32_t(i), 0, uint32_t(i)});
-    }
-    return v;
-}
-
 // Captions of the sample subtitle files.
 std::vector<std::string> sampleCaptions(const std::string& prefix) {
     std::vector<std::string> v;
@@ -74,6 +71,30 @@ std::vector<PackMember> motionPack(bool later) {
     for (const HumanoidMember& m : humanoidMembers(later))
         v.push_back({m.name, humanoidMob(m.motion), uint32_t(m.id), 0, uint32_t(v.size())});
     return v;
+}
+
+} // namespace
+
+std::vector<PackMember> titleStageMembers(bool later) {
+    const int motion = later ? kTitleStageMotionLater : kTitleStageMotion;
+    char mob[64];
+    std::snprintf(mob, sizeof mob, "object/sdf/demo/motion/mot%04d.mob", motion);
+    return {
+        {"stage/e3_title.svd", svdWrite(svdSampleCommon()), 0, 0, 0},
+        {"stage/e3_title.gcm", filler("stage/e3_title.gcm", 256), 0, 0, 0},
+        {mob, humanoidMob(HM_STAND), uint32_t(motion), 0, 0},
+        {"stage/e3_title.int", filler("stage/e3_title.int", kTitleStreamBytes), 0, kTitleStreamCsv, 0},
+    };
+}
+
+namespace {
+
+// The second common motion pack: one motion of its own.
+std::vector<PackMember> motionPack2(bool later) {
+    const int id = later ? kMotion2Later : kMotion2;
+    char mob[64];
+    std::snprintf(mob, sizeof mob, "object/sdf/demo/motion/mot%04d.mob", id);
+    return {{mob, humanoidMob(HM_WALK), uint32_t(id), 0, 0}};
 }
 
 // 2: the stage pack carries every sample model, 1: a few, 0: none.
@@ -111,12 +132,21 @@ int discBuild(const DiscBuildOptions& opt) {
 
     // The data archive: the common packs and one pack per sample stage.
     std::vector<ArchiveMember> archive;
-    // The common pack: filler members and the "font" texture of the debug text and staff roll.
-    std::vector<PackMember> common = samplePack("common", 3);
+    // The common pack: the "font" texture of the debug text and staff roll, the common vibration
+    // set and a particle package.
+    std::vector<PackMember> common;
     common.push_back({"common/font.kx2", fontTextureFile(), 0, 0, uint32_t(common.size())});
+    common.push_back({"common/common.svd", svdWrite(svdSampleCommon()), 0, 0, uint32_t(common.size())});
+    common.push_back(
+        {"object/effect/effect02.pef", pefWrite(pefSampleBurst()), 2, 0, uint32_t(common.size())});
+    // The six common effect banks (one entry per sound-effect kind).
+    for (PackMember& m : sndDiscCommonBanks(later ? 1420 : 1337)) {
+        m.num = uint32_t(common.size());
+        common.push_back(m);
+    }
     archive.push_back({"COMMON.DF", packWriteDF(common)});
     archive.push_back({"MOTION1.DF", packWriteDF(motionPack(later))});
-    archive.push_back({"MOTION2.DF", packWriteDF(samplePack("motion2", 1))});
+    archive.push_back({"MOTION2.DF", packWriteDF(motionPack2(later))});
     // Stage packs: the first stage of each edition's demonstration (the title, the warning
     // screen) carries every sample model, the first play stage a few; the rest of the chain (the
     // same names in both editions) and the rows the tests enter are empty until the stages get
@@ -128,15 +158,31 @@ int discBuild(const DiscBuildOptions& opt) {
         std::vector<PackMember> members = fixtureStage(stage) == 2   ? fixturePack(modelFixtures())
                                           : fixtureStage(stage) == 1 ? fixturePack(modelFixturesSmall())
                                                                      : std::vector<PackMember>{};
-        // The title stage brings its own stage setting.
-        if (std::string(stage) == "STGONLYSAMPLE_E3_TITLE")
+        // The title stage brings its own stage setting, vibration set, camera set, motion and
+        // stream; the first play stage its collision.
+        if (std::string(stage) == "STGONLYSAMPLE_E3_TITLE") {
             members.push_back(
                 {"stage/e3_title.ssb", ssbWrite(ssbTitle(), later), 0, 0, uint32_t(members.size())});
+            for (PackMember& m : titleStageMembers(later)) {
+                m.num = uint32_t(members.size());
+                members.push_back(m);
+            }
+            // Its music.
+            for (PackMember& m : sndDiscTitleMusic()) {
+                m.num = uint32_t(members.size());
+                members.push_back(m);
+            }
+        }
+        if (std::string(stage) == "STGONLYSAMPLE_ST13B")
+            members.push_back({"object/sdf/obj_com01/model/obj_com01.cl", clWrite(clRoomFlat()), 42, 0,
+                               uint32_t(members.size())});
         archive.push_back({std::string(stage) + ".DF", packWriteDF(members)});
     }
     // The collision test room (the stage table's COLLIS_TEST row, its pack named per edition).
     archive.push_back({later ? "STGNOCD_VEMO4.DF" : "STGNOCD_COLLIS_TEST.DF",
                        packWriteDF(fixturePack(collisRoomFixtures()))});
+    // The character test room: the humanoid's skeletons (its motions are in the motion pack).
+    archive.push_back({"STGNOCD_CHARA_TEST.DF", packWriteDF(fixturePack({}))});
     // Subtitle files: the first edition's one file, the later edition's pair per language.
     if (later) {
         for (const char* lang : {"EG", "FR", "GR", "IT", "SP"})
@@ -146,7 +192,28 @@ int discBuild(const DiscBuildOptions& opt) {
     } else {
         archive.push_back({"DATA.JIM", jimWrite(sampleCaptions(""))});
     }
+    // The card icon's two files, copied to the card unchanged: our own bytes of their sizes.
+    archive.push_back({"ICON.SYS", filler("icon.sys", 964)});
+    archive.push_back({"BOY_BLK.YEB", filler("boy_blk.yeb", 95624)});
     files.push_back({root / dir / "DFDATAS" / "DATA.DF", archiveWrite(archive)});
+
+    // Movies, read by their base name from the disc's DFDATAS directory: 320 x 240 (352 x 288
+    // for the 576-line one), 25 pictures a second for the PAL names.
+    for (const char* name :
+         later ? std::vector<const char*>{"advertise.vjx", "pal_advertise.vjx", "pal_advertise576.vjx",
+                                          "pal_demo_advertise.vjx", "pal_end.vjx", "pal_badend.vjx"}
+               : std::vector<const char*>{"advertise.vjx", "e3_end.vjx", "e3_badend.vjx"}) {
+        MovieSpec spec;
+        std::string n(name);
+        if (n.rfind("pal_", 0) == 0) spec.rateNum = 25, spec.rateDen = 1;
+        if (n.find("576") != std::string::npos) spec.width = 352, spec.height = 288;
+        std::vector<uint8_t> movie = movieWriteSample(spec);
+        if (movie.empty()) {
+            std::fprintf(stderr, "discbuild: cannot encode %s\n", name);
+            return 1;
+        }
+        files.push_back({root / "DFDATAS" / name, std::string(movie.begin(), movie.end())});
+    }
 
     for (auto& [path, bytes] : files) {
         if (!writeFile(path, bytes)) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct DiscBuildOptions {
     std::string edition; // "first", "later" or "later-final"
@@ -14,3 +15,11 @@ int discBuild(const DiscBuildOptions& opt);
 // Records of each sample subtitle file: record n shows "SUBTITLE n" (later edition: after the
 // file's language and number, "EG01 SUBTITLE n").
 inline constexpr int kSampleSubtitles = 6;
+
+// The title stage pack's members beside its models and stage setting: a stage vibration set, a
+// camera set, the stage's own motion (partition 4) and one stream (csv kTitleStreamCsv).
+inline constexpr int kTitleStageMotion = 961, kTitleStageMotionLater = 980;
+inline constexpr int kMotion2 = 962, kMotion2Later = 981; // the second motion pack's motion
+inline constexpr int kTitleStreamBytes = 6000, kTitleStreamCsv = 12;
+struct PackMember;
+std::vector<PackMember> titleStageMembers(bool later);

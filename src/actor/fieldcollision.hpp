@@ -79,12 +79,7 @@ enum ClipMode : int {
     CLIPMODE_MAX
 };
 
-struct CollisionInfo {
-    ObjectPointer obj;
-    const void* col; // the wall or floor record
-};
-
-// SimplePlane (a plane as a vector or as a, b, c, d) comes with the display object's record.
+// SimplePlane and CollisionInfo come with the display object's record.
 
 struct ClipInfo {
     quvZoq0FVECTOR src;

@@ -2,15 +2,22 @@
 
 #include "src/math/matrix.hpp"
 
+#include <cstdio>
+#include <vector>
+
 int32_t NonLinearCameraMove;
+
+#include <cmath>
 
 namespace {
 bool fixedView;
+bool cameraSet; // SetCameraMatrix has placed the camera
 alignas(16) quvZoq0FVECTOR fixedPos, fixedDir;
 } // namespace
 
 void camera_SetFixedView(const float* pos, const float* target) {
     fixedView = pos && target;
+    cameraSet = false;
     if (!fixedView) return;
     for (int i = 0; i < 3; i++) fixedPos[i] = pos[i], fixedDir[i] = target[i] - pos[i];
     fixedPos[3] = 1.0f;
@@ -19,13 +26,61 @@ void camera_SetFixedView(const float* pos, const float* target) {
 
 void SetCameraMatrix(GObj*) {
     if (!fixedView || !matrixptr) return;
+    cameraSet = true;
     // Screen y follows world y (down).
     alignas(16) const quvZoq0FVECTOR down = {0.0f, 1.0f, 0.0f, 0.0f};
     _SetCameraMatrix(matrixptr[WORLD_VIEW], fixedPos, fixedDir, down);
 }
 float* GetCameraPos() {
-    return nullptr;
+    return cameraSet ? fixedPos : nullptr;
 }
-void InitCamera() {}
-void InitPluralCameraSet() {}
+
+int CameraGetOtherObjOffset(const float* pos, float* len, int* deg) {
+    const float vx = pos[0] - fixedPos[0], vy = pos[1] - fixedPos[1], vz = pos[2] - fixedPos[2];
+    if (len) *len = std::sqrt(vx * vx + vy * vy + vz * vz);
+    // The screen's right in the world is down x heading: (dz, 0, -dx).
+    const float ahead = vx * fixedDir[0] + vz * fixedDir[2], right = vx * fixedDir[2] - vz * fixedDir[0];
+    int a = ahead == 0 && right == 0 ? 0 : int(std::lround(std::atan2(right, ahead) * 180.0 / M_PI));
+    if (a <= -180) a += 360;
+    if (deg) *deg = a;
+    return a;
+}
+
+void InitCamera() {
+    cameraSet = false;
+}
+namespace {
+// Kept camera-set files: nothing reads them before the camera modes exist.
+struct KeptSet {
+    int id;
+    std::vector<uint8_t> bytes;
+};
+constexpr size_t kMaxCameraSets = 64;
+std::vector<KeptSet> cameraSets;
+} // namespace
+
+void InitPluralCameraSet() {
+    cameraSets.clear();
+}
 void InitCameraSetManager() {}
+
+int AddPluralCameraSet(int id, const void* buf, int32_t size) {
+    if (cameraSets.size() >= kMaxCameraSets) {
+        std::printf("AddPluralCameraSet: no room for camera set %d\n", id);
+        return -1;
+    }
+    const auto* p = static_cast<const uint8_t*>(buf);
+    cameraSets.push_back({id, p && size > 0 ? std::vector<uint8_t>(p, p + size) : std::vector<uint8_t>{}});
+    return 0;
+}
+
+int GetPluralCameraSetCount() {
+    return int(cameraSets.size());
+}
+
+const void* GetPluralCameraSet(int i, int* id, int32_t* size) {
+    if (i < 0 || size_t(i) >= cameraSets.size()) return nullptr;
+    if (id) *id = cameraSets[size_t(i)].id;
+    if (size) *size = int32_t(cameraSets[size_t(i)].bytes.size());
+    return cameraSets[size_t(i)].bytes.data();
+}

@@ -17,6 +17,8 @@ extern int32_t debug_scissor, debug_bounding_flag, debug_disp_cluster, debug_dis
 // Frame statistics of the model renderer, cleared by debug_ResetBar.
 extern int32_t polygons, strips, packets;
 
+extern int32_t debug_motion_interporate; // cross-fades between motions on
+
 int debug_TryToGetStartStage();
 void debug_VariableInit();
 void debug_Menu();

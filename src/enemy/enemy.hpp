@@ -44,3 +44,10 @@ struct GeneratorRowState {
     int16_t revive_count_buf;
 };
 GeneratorRowState* generatorRowState(int row);
+
+// The demo-motion puppet (kind DEMOMOTCTRL): a figure played by the motion state machine on its
+// own slice; made inactive, the room or stage script activates it.
+struct SObjSimpleSetting;
+void* InitDemoMotionGeo(GObj* gop, SObjSimpleSetting* geo);
+void HotInitDemoMotionGeo(GObj* gop);
+void DemoMotionGeo(GObj* gop);

@@ -112,6 +112,7 @@ void moviePath() {
     int height = 480;
     if constexpr (kLater) height = systemStatus.VSYNC_TIMING ? 576 : 480;
     movie_init(name, 720, height, 36, 12, soundOutputModeGet() == 1, mpegPlayInitColor);
+    // A failed set-up has torn the player down: movie_proc then returns at once.
     int result = movie_proc(movie_abort_check);
     mpegPlay = 0;
     if constexpr (kLater) {
@@ -173,6 +174,7 @@ int gameMain(int argc, char** argv) {
     ObjRegisterRenderHooks();
     frontendRegisterRenderHooks();
     jimakuCaptionInit();
+    iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};
     debugRegisterRenderHooks();
     motionRegisterRenderHooks();
     if (hostOptions().pal) systemStatus.VSYNC_TIMING = 1;
@@ -339,11 +341,13 @@ void Main(void*) {
             ExecKeyInput();
             bar("KEY");
             ExecYebMisc();
+            IosMcPreviewInfo.play_frame_count++;
             bar("EYEB");
             if (!lock_execYebMisc) stage_CalcAnimationNoParent();
             iosOmMain();
             if (!lock_execYebMisc) stage_CalcAnimationParent();
             iosOmCreateDL();
+            debug_DumpMotion();
             if constexpr (!kFinal) debug_Menu();
             bar("MENU");
             bar("");

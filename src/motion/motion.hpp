@@ -18,7 +18,15 @@ void ExecStreamMotionManager();
 void DeleteStreamMotionManager();
 void InitWindManager(int stage);
 void ExecWindManager();
-void GetRootPosition(GObj* gop, float* pos);             // pos: 4 floats
-void SetDirectRootPosition(GObj* gop, const float* pos); // pos: 4 floats
-void _GetMotionDirection(GObj* gop, float* dir);         // dir: 4 floats
-void GetRootMatrix(GObj* gop, float (*m)[4]);            // m: 4 x 4
+// Root services (motion_geo): world root position (parent node's matrix, then y + the root
+// height offset, w 1); placing the root (into parent space, y - the offset); the facing; the
+// root matrix; clamping a position into the world's bounds.
+void GetRootPosition(GObj* gop, float* pos);                      // pos: 4 floats
+void SetRootPosition(GObj* gop, const float* pos);                // pos: 4 floats
+void SetDirectRootPosition(GObj* gop, const float* pos);          // also resets the last frame's motion
+void SetDirectRootPositionNoFitting(GObj* gop, const float* pos); // the same without the floor fit
+void _GetMotionDirection(GObj* gop, float* dir);                  // dir: 4 floats
+void GetRootMatrix(GObj* gop, float (*m)[4]);                     // m: 4 x 4
+// Each of x, y, z outside -100000 .. 100000 is clamped and the matching velocity component
+// zeroed; 1 when anything was clamped.
+int LimitExistGeometry(float* pos, float* vel);

@@ -42,5 +42,10 @@ void UpdateRootMatrixByDObj(DObj* d);
 void GetInitialInverseMatrixByDObj(float (*out)[4][4], const DObj* d);
 void GetInitialSkeltonMatrixByDObj(DObj* d);
 
+// The skeleton node of a named joint (0 to 52), or -1 when the skeleton has none; an object
+// without a skeleton, a joint outside the table or a node outside the skeleton stops the
+// program.
+int GetSkeltonFocusNode(GObj* gop, int id);
+
 // Registers the root position the lights place object lights at.
 void motionRegisterRenderHooks();

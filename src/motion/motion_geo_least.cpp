@@ -7,8 +7,11 @@
 #include "src/math/drive.hpp"
 #include "src/math/matrix.hpp"
 #include "src/math/quaternion.hpp"
+#include "src/motion/motion.hpp"
 #include "src/render/render_hooks.hpp"
+#include "src/sound/sound.hpp"
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -29,13 +32,32 @@ constexpr MotionGeoInfo makeGeoInfo() {
     g.rootQ[3] = 1.0f;
     g.lastPlane.param = SimplePlaneParam{0.0f, -1.0f, 0.0f, 0.0f};
     g.lastNodeID = -1;
+    g.rootMotionQ[3] = 1.0f;
+    g.passiveLevel = 1.0f;
+    for (MotionColInfo* c : {&g.currentColInfo, &g.workColInfo}) {
+        c->wall = c->cliff = CollisionInfo{{nullptr, -1}, nullptr};
+        c->wallEdgeID = c->cliffEdgeID = -1;
+    }
     return g;
 }
 
 constexpr MotionStateInfo makeStateInfo() {
     MotionStateInfo s{};
     s.playMode = MOTPLAYMODE_ORIENT;
-    s.tStart = s.tEnd = -1;
+    s.tStart = s.tEnd = s.nextMotionKind = -1;
+    s.status = 1;
+    s.speedRatio = s.slopeSpeedRatio = 1.0f;
+    s.enableMotionSlowUnderWater = 1;
+    s.differentRootUpdateMode = 1;
+    s.rootUpdateMode = 1;
+    s.curBlendFrame = 1;
+    s.orient[2] = s.lastOrient[2] = 1.0f;
+    s.fieldColCalcFlag = s.wallHitCalcFlag = s.colInfoCalcFlag = s.ikCalcFlag = 1;
+    s.heightOfCliff = 150.0f;
+    s.distanceFromWall = 700.0f;
+    for (float* v : {s.orientOfCliff, s.verticalOrientToWall, s.orientOfWall, s.orientOfWallSide})
+        v[2] = v[3] = 1.0f;
+    s.ropeHangablePos = 100.0f;
     s.seGroup[0] = s.seGroup[1] = -1;
     return s;
 }
@@ -135,6 +157,8 @@ void InitMotionGeoInfo(MotionGeoInfo* geo, float px, float py, float pz, float r
 
 void InitMotionStateInfo(MotionStateInfo* stat) {
     *stat = initialMotionStateInfo;
+    stat->seGroup[0] = soundSeGroupGet();
+    stat->seGroup[1] = soundSeGroupGet();
 }
 
 void InitFrameDependSequence(FrameDependSequence* seq) {
@@ -144,7 +168,7 @@ void InitFrameDependSequence(FrameDependSequence* seq) {
 void SetMotionDirectionByDObj(DObj* d, const float dir[4]) {
     if (dir[0] == 0.0f && dir[2] == 0.0f) return;
     alignas(16) float v[4] = {dir[0], 0.0f, dir[2], 1.0f};
-    float* orient = d->animation.geoInfo.orient;
+    float* orient = d->animation.stateInfo.orient;
     _NormalizeVector(orient, v);
     if (NodeMatrix pm = parentMatrix(d)) {
         alignas(16) float inv[4][4];
@@ -184,7 +208,7 @@ void LocalizeGeometry(GObj* gop, ObjectPointer parent) {
     alignas(16) float q[4];
     DivQuaternion(q, g.rootQ, nodeQuaternion(parent));
     std::memcpy(g.rootQ, q, sizeof q);
-    turnDirection(g.orient, inv);
+    turnDirection(d->animation.stateInfo.orient, inv);
 }
 
 void GlobalizeGeometry(GObj* gop) {
@@ -199,9 +223,10 @@ void GlobalizeGeometry(GObj* gop) {
     alignas(16) float q[4];
     MultiQuaternion(q, nodeQuaternion(d->parent), g.rootQ);
     std::memcpy(g.rootQ, q, sizeof q);
-    turnDirection(g.orient, pm);
-    g.orient[1] = 0.0f;
-    _NormalizeVector(g.orient, g.orient);
+    float* orient = d->animation.stateInfo.orient;
+    turnDirection(orient, pm);
+    orient[1] = 0.0f;
+    _NormalizeVector(orient, orient);
 }
 
 void UpdateRootMatrixByDObj(DObj* d) {
@@ -247,4 +272,96 @@ void GetInitialSkeltonMatrixByDObj(DObj* d) {
 
 void motionRegisterRenderHooks() {
     renderHooks.getRootPositionByDObj = GetRootPositionByDObj;
+}
+
+int GetSkeltonFocusNode(GObj* gop, int id) {
+    const DObj* d = gop ? gop->d.dobj : nullptr;
+    // Both editions keep the checks: an id or node out of range would read outside the tables.
+    const int node =
+        d && d->skelton && d->skelFocus && id >= 0 && id < kSkeltonFocusLinks ? d->skelFocus[id] : -2;
+    if (node == -1) return -1;
+    if (node < 0 || node >= d->nbSkeltons) {
+        std::printf("GetSkeltonFocusNode: スケルトンの節を引けません。\n");
+        debug_Assert(
+            "GetSkeltonFocusNode:\n PLEASE CALL KORVELAN\n GOBJ==NULL Or SKEL==NULL Or RETURNID>=NBSKELS\n");
+    }
+    return node;
+}
+
+void GetRootPosition(GObj* gop, float* pos) {
+    if (gop && gop->d.dobj) {
+        GetRootPositionByDObj(pos, gop->d.dobj);
+        return;
+    }
+    pos[0] = pos[1] = pos[2] = 0.0f;
+    pos[3] = 1.0f;
+}
+
+void SetRootPosition(GObj* gop, const float* pos) {
+    if (!gop || !gop->d.dobj) return;
+    DObj* d = gop->d.dobj;
+    MotionGeoInfo& g = d->animation.geoInfo;
+    alignas(16) float p[4] = {pos[0], pos[1] - g.rootHeightOffset, pos[2], 1.0f};
+    if (NodeMatrix pm = parentMatrix(d)) {
+        alignas(16) float inv[4][4];
+        MatrixDrive_SetTransposeMatrix(inv, pm);
+        applyPoint(p, inv, p);
+    }
+    set4(g.rootPos, p[0], p[1], p[2], 1.0f);
+}
+
+void SetDirectRootPositionNoFitting(GObj* gop, const float* pos) {
+    if (!gop || !gop->d.dobj) return;
+    SetRootPosition(gop, pos);
+    AObj& a = gop->d.dobj->animation;
+    MotionGeoInfo& g = a.geoInfo;
+    std::memcpy(g.lastRootPos, g.rootPos, sizeof g.rootPos);
+    std::memcpy(g.rootPositionReserver, g.rootPos, sizeof g.rootPos);
+    a.stateInfo.positionReserveFlag = 0;
+    set4(g.lastRootGlobalPos, pos[0], pos[1], pos[2], pos[3]);
+    set4(g.rootVec, 0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+// The floor fit comes with the field queries of the geometry pass.
+void SetDirectRootPosition(GObj* gop, const float* pos) {
+    SetDirectRootPositionNoFitting(gop, pos);
+}
+
+void _GetMotionDirection(GObj* gop, float* dir) {
+    if (gop && gop->d.dobj) {
+        std::memcpy(dir, gop->d.dobj->animation.stateInfo.orient, 4 * sizeof(float));
+        return;
+    }
+    set4(dir, 0.0f, 0.0f, 1.0f, 0.0f);
+}
+
+void GetRootMatrix(GObj* gop, float (*m)[4]) {
+    if (!gop || !gop->d.dobj) {
+        std::memcpy(m, InitialMatrix, sizeof(float[4][4]));
+        return;
+    }
+    const DObj* d = gop->d.dobj;
+    const MotionGeoInfo& g = d->animation.geoInfo;
+    alignas(16) float q[4], pos[4], r[4][4];
+    std::memcpy(q, g.rootQ, sizeof q);
+    std::memcpy(pos, g.rootPos, sizeof pos);
+    GetMatrixFromQuaternionPos(r, q, pos);
+    if (NodeMatrix pm = parentMatrix(d))
+        _MulMatrix(m, pm, r);
+    else
+        std::memcpy(m, r, sizeof r);
+    m[3][1] += g.rootHeightOffset;
+}
+
+int LimitExistGeometry(float* pos, float* vel) {
+    constexpr float kBound = 100000.0f;
+    int clamped = 0;
+    for (int i = 0; i < 3; i++) {
+        if (pos[i] < -kBound || pos[i] > kBound) {
+            pos[i] = pos[i] < 0.0f ? -kBound : kBound;
+            if (vel) vel[i] = 0.0f;
+            clamped = 1;
+        }
+    }
+    return clamped;
 }

@@ -103,7 +103,19 @@ struct BlendMotionKind {
     int32_t clampFrame;
 };
 
+// Effect rows the motions' effect triggers name (`sheet/motion_eff_data.cpp`).
+struct MotionEffKind {
+    float pos[3];
+    float rot[3];
+    int32_t effectID; // particle package
+    int32_t bgaFlag;
+    int32_t fixNode;
+};
+static_assert(sizeof(MotionEffKind) == 36);
+inline constexpr int kMotionEffKindRows = 20;
+
 extern const std::array<MotionKind, kMotionKindRows>& motionKind;
+extern const std::array<MotionEffKind, kMotionEffKindRows> motionEffKind;
 extern const std::array<MotionOriKind, kMotionOriKindRows> motionOriKind;
 extern const std::array<MotionOrient, kMotionOrientRows> motionOrient;
 extern const std::array<ParallelMotionOrient, kParallelMotionOrientRows> parallelMotionOrient;

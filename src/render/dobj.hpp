@@ -54,8 +54,23 @@ struct EmphasysElement {
     alignas(16) float lastLast[4];
 };
 
+// A collision record found by a query: the owning object (and node) and the wall or floor.
+struct CollisionInfo {
+    ObjectPointer obj;
+    const void* col; // the wall or floor record
+};
+
+// The wall and cliff a character is engaged with (edges -1 none).
+struct MotionColInfo {
+    CollisionInfo wall;
+    int32_t wallEdgeID;
+    CollisionInfo cliff;
+    int32_t cliffEdgeID;
+};
+
 // Geometry state of the root: position and rotation (in parent space when parented), the
-// facing kept by the motion state and the last floor plane.
+// last floor plane, and what a motion start copies from
+// its motion row.
 struct MotionGeoInfo {
     alignas(16) float rootPos[4];
     alignas(16) float lastRootPos[4];
@@ -64,13 +79,55 @@ struct MotionGeoInfo {
     alignas(16) float lastNodeGlobalPos[4];
     alignas(16) float rootVec[4];
     alignas(16) float rootQ[4];
-    alignas(16) float orient[4]; // motion direction
     float rootHeightOffset;
     SimplePlane lastPlane;
     int32_t lastNodeID;
+    alignas(16) float rootMotionQ[4];   // rotation the motion adds to the root
+    alignas(16) float rootMotionVec[4]; // root movement of the motion this frame
+    int16_t rootBank;                   // lean about the facing axis
+    float passiveLevel;
+    MotionColInfo currentColInfo;
+    MotionColInfo workColInfo;
+    float keepAway, keepAwayTgt, keepAwayLast;
+    int32_t enableIK, useCollisionY, ignoreActNode, gravityFallEnable, align50, lookAtEnable,
+        ignoreRightHandMotion, turnChestEnable, extWallCheck, fallSaveWallEnable, cylinderCollisionEnable,
+        rootAdjust;
 };
 
 enum : int32_t { MOTPLAYMODE_ORIENT = -1, MOTPLAYMODE_STREAM = 0 };
+
+enum : int32_t { MOTDELAY_WAITLANDING = -2, MOTDELAY_WAITEND = -1, MOTDELAY_INTERRUPT = 0 };
+enum : int32_t { MOTMIRROR_FALSE = 0, MOTMIRROR_TRUE = 1 };
+enum : int32_t {
+    F_MOT_NOTHING = 0,
+    F_MOT_START = 1,
+    F_MOT_SB_START = 1,
+    F_MOT_SB_END = 2,
+    F_MOT_LB_START = 2,
+    F_MOT_LB_END = 4,
+    F_MOT_EB_START = 8,
+    F_MOT_EB_END = 16,
+    F_MOT_END = 16,
+};
+enum : int32_t {
+    MOTGEOSTAT_NOTHING = 0,
+    MOTGEOSTAT_WALLHIT = 2,
+    MOTGEOSTAT_FALLDOWN = 4,
+    MOTGEOSTAT_LANDING = 8,
+    MOTGEOSTAT_BEFORE_THE_CLIFF = 16,
+    MOTGEOSTAT_BEFORE_THE_WALL = 32,
+    MOTGEOSTAT_ROPETOP = 64,
+    MOTGEOSTAT_ROPEEND = 128,
+    MOTGEOSTAT_WANTTOTURNRIGHT = 256,
+    MOTGEOSTAT_WANTTOTURNLEFT = 512,
+    MOTGEOSTAT_LANDINGTOWATER = 1024,
+    MOTGEOSTAT_STANDABLE_AT_SWIM = 2048,
+    MOTGEOSTAT_EXIST_UPPERWALL = 4096,
+    MOTGEOSTAT_WAVEFORCEHIT = 8192,
+};
+enum : int32_t { MOTPOSRESERVETRIGGER_NOPROC = 0, MOTPOSRESERVETRIGGER_LOOP = 1 };
+enum : int32_t { MOTPOSRESERVEFLAG_NOTMEMORY = 0, MOTPOSRESERVEFLAG_ALREADYMEMORY = 1 };
+enum : int32_t { MOTPROCEXECFLAG_EXECSPLASH = 1 };
 
 struct MotionStateInfo {
     int32_t playMode;
@@ -78,7 +135,52 @@ struct MotionStateInfo {
     int32_t shiftMotionOrient;
     int32_t status;
     int32_t lastGeoStatus;
+    int32_t disableAliasControl;
+    const int32_t* aliasSrc; // -1 terminated
+    const int32_t* aliasDst;
+    int32_t aliasDefaultDelay, aliasDefaultInterp;
+    int32_t srcMotionKind, motionKind;
+    int32_t mirrorFlag, curMirrorState;
+    float frame, lastFrame, playFrame, speedRatio, slopeSpeedRatio, motionFrameRatio;
+    int32_t enableMotionSlowUnderWater;
+    int32_t firstFrameFlag, finalFrameFlag;
+    int32_t disableChangeRootUpdateMode, differentRootUpdateMode, rootUpdateMode;
+    int32_t outsideFromWall, lastManageThroughWall;
+    int32_t disableMotionOrientUpdate;
+    int32_t disableRootParent, disableRootParentUpdate;
+    int32_t positionReserveFlag, positionReserveTrigger;
+    int32_t globalMoveFlag;
+    int32_t motionDelay;
+    int32_t nextMotionKind;
+    int32_t lastMotionKind, lastMirrorFlag, lastMotionFrame;
+    int32_t curBlendFrame, blendFrame;
+    alignas(16) float orient[4];
+    alignas(16) float lastOrient[4];
+    int32_t motOrientKind;
+    int32_t fieldColCalcFlag, wallHitCalcFlag, colInfoCalcFlag, ikCalcFlag, wallSideCalcFlag,
+        colInfoCalcCounter;
+    float heightOfFallDown, realTimeHeightOfFallDown;
+    int32_t findWall, findCliff, findPureCliff, findDitch, findDitchWall, findUpperWall, findWallSide;
+    float heightOfCliff, distanceFromCliff;
+    alignas(16) float orientOfCliff[4];
+    float heightOfWall, heightOfWallCollision, distanceFromWall;
+    alignas(16) float verticalOrientToWall[4];
+    alignas(16) float orientOfWall[4];
+    alignas(16) float orientOfWallSide[4];
+    float distanceFromUpperWall, distanceFromWallSide, heightOfUpperWall;
+    uint32_t attributeOfPureWall, attributeOfPureCliff, attributeOfWall, attributeOfField;
+    GObj* gObjOfFloor;
+    int32_t motionFlag, motionFlag2;
+    int32_t frameTrigger, frameTriggerExecFlag, frameTrigger2, frameTrigger2ExecFlag;
+    float ropeHangablePos;
     int32_t seGroup[2]; // the two sound-effect groups, -1 none
+    uint32_t slipType, lastSlipType;
+    GObj* weaponGObj;
+    int32_t colInfoUpdateLock, firstFieldContact;
+    float waterHeight, waterDepth;
+    GObj* poolGObj;
+    int32_t procExecFlag;
+    int32_t sendMailDisableFrameCounter;
 };
 
 struct MotionStreamParam {
@@ -119,6 +221,11 @@ struct AObj {
     int (*colFunc)(GObj*);
     uint8_t* blendlessNodeFlag;
     AnimationConstValue animationConstValue;
+    // Host side, for the motion dump: the motion and frame the shown pose was sampled at, and
+    // whether it was a cross-fade.
+    int32_t shownMotion;
+    float shownFrame;
+    int32_t shownBlend;
 };
 
 struct DObj {

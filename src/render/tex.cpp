@@ -8,6 +8,7 @@
 #include "src/debug/debug_assert.hpp"
 #include "src/debug/debug_print.hpp"
 #include "src/ios/ios_cdvd.hpp"
+#include "src/ios/ios_file.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_pack.hpp"
 #include "src/ios/ios_status.hpp"
@@ -347,6 +348,27 @@ void tex_Init() {
     texLists = n;
 }
 
+int tex_LoadTexturePart(const char* texture_name, int part) {
+    char path[300];
+    std::snprintf(path, sizeof path, "%s.kx2", texture_name);
+    void* buf = nullptr;
+    const int32_t size = file_LoadCDFile(&buf, path, part);
+    if (size < 0 || !buf) {
+        std::printf("テクスチャ \"%s\" がみつかりません.\n", path);
+        debug_assert(QR_MODULE, __LINE__);
+    }
+    // Registered under its base name, which is also its path; the file's block stays.
+    const char* slash = std::strrchr(texture_name, '/');
+    const char* base = slash ? slash + 1 : texture_name;
+    char name[256];
+    std::snprintf(name, sizeof name, "%.*s", int(std::strcspn(base, ".")), base);
+    return tex_InitTexture(name, buf, size);
+}
+
+int tex_LoadTexture(const char* texture_name) {
+    return tex_LoadTexturePart(texture_name, 0);
+}
+
 int tex_InitTexture(const char* texture_name, const void* buffer, int32_t size) {
     const uint8_t* buf = static_cast<const uint8_t*>(buffer);
     const int pri = dl_GetPri();
@@ -537,6 +559,7 @@ int tex_RemakeRegistersSampleMin(int) {
 
 int32_t ReadTextureFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t, int32_t, int32_t,
                         int32_t segid) {
+    systemStatus.LOADED_FILES++;
     if (size <= 0) return 0;
     // The free-space test first: the member's size comes from the pack.
     void* buf = iosMallocFits(ios_partition_tolv, size) ? iosMalloc(ios_partition_tolv, size) : nullptr;

@@ -103,6 +103,10 @@ void tex_Init();
 // (segment 0) is taken again before a new one.
 int tex_InitTexture(const char* texture_name, const void* buf, int32_t size);
 int tex_FreeTexture(int texIdx);
+// Reads the disc file texture_name + ".kx2" into partition `part` (a file selector) and registers
+// it under its base name; the block stays. A missing file stops the program.
+int tex_LoadTexturePart(const char* texture_name, int part);
+int tex_LoadTexture(const char* texture_name); // part 0
 // Makes texture texno ready in list pri; bytes uploaded.
 int tex_TransTexture(int texno, int pri);
 void tex_ResetVram();

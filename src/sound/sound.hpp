@@ -1,17 +1,75 @@
-// Game sound: the sequencer binding, the sound heap, the sound manager thread, stage music,
-// sound segments and ambient sounds.
+// Game sound: the sequencer binding, the sound heap, the sound manager thread, the sound data
+// segments (music, effect banks, streams) and their place in sound memory, effect requests
+// with 3-D volume, and ambient sources.
 #pragma once
 
 #include "src/sound/sg.hpp"
+#include "src/sound/sound_table.hpp"
 
 #include <cstdint>
 
+struct IOSPad;
+
+// ---- segments ----
+
+struct SoundDataNum {
+    uint16_t id, csv; // csv 10 music, 11 effect banks, 17 streams; 0 = record free
+};
+
+enum SoundType : uint16_t { SOUND_TYPE_SE = 0, SOUND_TYPE_BGM = 1, SOUND_TYPE_ADPCM = 2 };
+enum SoundPartition : uint16_t { SOUND_PART_COMMON = 0, SOUND_PART_STAGE = 1, SOUND_PART_SEMI = 2 };
+
+struct AdpcmData;
+
+struct SoundData {
+    SoundDataNum num;
+    uint16_t sound_type;
+    uint16_t partition;
+    uint8_t *bd, *hd, *sq;
+    uint32_t hdSize, sqSize; // loaded sizes, for the sequencer's checks
+    union {
+        struct {
+            uint32_t addr, size;
+        } sb;
+        uint64_t adpcm_alloc_map;
+    };
+    uint64_t req_data_use_map;
+    int32_t tym;
+    AdpcmData* adpcm_data;
+};
+
+struct SoundOpenInfo {
+    int32_t sound_type, id, partition;
+    uint32_t wox_alloc_adrs;
+    int32_t loop_cnt;
+    void* bp;
+};
+
+inline constexpr int kSoundDataSegs = 16;
+inline constexpr int kSoundReqSlots = 48;
+inline constexpr uint32_t kSbCommonStart = 20496;
+inline constexpr uint32_t kSbStageSeBottom = 1937440;
+inline constexpr uint32_t kSbAdpcmBuffers = 0x1E0000, kSbAdpcmBufferSize = 16384;
+inline constexpr int kSbAdpcmChannels = 5;
+inline constexpr uint32_t kSbMemorySize = 0x200000;
+inline constexpr uint32_t kWoxHeapSize = 0x78000;
+
+extern SoundData soundData[kSoundDataSegs];
+extern uint32_t sb_free_adrs_common, sb_free_adrs_stage_bgm, sb_free_adrs_semi_common_se,
+    sb_bottom_adrs_stage_se;
+extern uint64_t sb_adpcm_alloc_map, req_data_alloc_map;
+extern uint16_t seKind[kSeKindRows];
+extern int32_t soundSeSemiCommonStatus, seEnvForceClose;
+
 void soundAllocWoxHeap();
+void soundAllocWoxFree();
 void soundInit();
 void sndManager(void*);
-void sndManagerTick(); // one wake-up of the manager: waits for the last call, runs the tick
+void sndManagerTick(); // one wake-up of the manager
 int soundOutputModeGet();
 void soundOutputModeSet(int mode);
+void soundReverbDepthSet(int percent);
+int soundReverbDepthGet();
 
 extern uint32_t soundWoxHeapAddrs;
 
@@ -19,8 +77,100 @@ extern int32_t sndInitBgmCancelFlag;
 extern float scpSeEnvMasterVolRate;
 extern float soundSeEnvMasterVolRate;
 
-void sndBgmReadyNextStage(int next_stage, int stage);
-void soundDataSegAllClose(int a, int kind);
+void soundHDDataSet(uint8_t* buff, int id, int csv, int sound_type, int partition, uint32_t size);
+void soundSQDataSet(uint8_t* buff, int id, int csv, int sound_type, int partition, uint32_t size);
+void soundBDDataSet(uint8_t* buff, int id, int csv, int sound_type, int partition, uint32_t size);
+SoundData* soundDataAreaSearch(uint32_t num); // num = csv * 65536 + id
+SoundData* soundDataAreaGet(int id, int csv, int sound_type, int partition);
+// Whether a member can be taken without a fatal check: a record for it, and for a body (size
+// above 0) its place in sound memory. The loaders refuse what does not fit.
+bool soundDataRoom(int id, int csv, int sound_type, int partition, uint32_t size);
+void soundDataOpenChk(SoundData* sd);
+int soundDataOpen(SoundOpenInfo* info, int sound_type, int id, int partition, int loop);
+int soundDataOpenSync(SoundOpenInfo* info);
+void soundDataClose(SoundData* sd);
+void soundDataSegAllClose(int seg, int sound_type);
+void soundDataSegNextStageNotUseClose(int sound_type, int next_stage);
+void soundSeEnvNotUseClose(int next_stage, int before_stage);
+int soundSeSemiCommonLoadChk();
+void soundSeKindBuild();
+void soundVBlank();
+int soundBufAdpcmChAlloc(SoundData* sd, int* ch); // the buffer's sound-memory address
+void soundBufAdpcmFree(SoundData* sd);
+void soundBufSegFree(int seg, int sound_type);
+void Jx2Wox(const void* jx, uint32_t wox, uint32_t size);
 void sndInit(int stage);
-void soundSeEnvPlay();
+extern int32_t soundStageNo; // the stage sndInit set up
+void sndBgmReadyNextStage(int next_stage, int stage);
+// The DMA waits' poll (the kernel's; tests tick the sequencer instead).
+extern void (*soundDmaWaitPoll)();
+
+// Streams: least forms until the stream player is in.
+void AdpcmStreamInit();
+void adpcmTickProc2(SoundData* sd);
+void adpcmPauseRequest(int on);
+void AdpcmInterStereoVolumeSetAll();
+void AdpcmClose(SoundData* sd);
+
+// ---- requests ----
+
+struct SoundReqData {
+    uint16_t code;
+    int16_t directVol_l, directVol_r;
+    uint8_t playMode;
+    unsigned enable3D : 1;
+    unsigned calc3DFlag : 1;
+    unsigned calc3DXZOnly : 1;
+    unsigned enablePan : 1;
+    unsigned angleBack : 1;
+    unsigned muteFlag : 1;
+    unsigned max_volume_range_attenuator : 1;
+    unsigned posDropped : 1; // kept across a stage switch: no position, last volume
+    int32_t group;
+    uint32_t shockId;
+    int16_t req_num;
+    int16_t volume_l, volume_r;
+    float volumeRate, gyakusideVolumeRate, attenuator, max_volume_range, volumeLength;
+    SePosFunc posFunc;
+    SoundData* sd;
+    const float* pos;
+    const SeDef* seDef;
+    const SeEnv* seEnv;
+    float* posBuf; // the ambient position buffer, owned by the request
+};
+extern SoundReqData soundReqData[kSoundReqSlots];
+
+int soundSeDefPlay(int seDefNo, int group, const float* pos, int playMode);
+int soundSeDefPlayWithVolumeRate(int seDefNo, int group, const float* pos, int playMode, float volumeRate);
+int _soundSeDefPlay(int seDefNo, int group, const float* pos, int playMode, const SeEnv* env,
+                    SoundReqData** reqpp, float defaultVolumeRate);
+void soundSeDefStop(int code);
+void soundSeDefStopNoRelease(int code);
+void _soundSeDefStop(int code, int release);
+void soundSeDefPitchSet(int code, int pitch);
+float soundSeDefVolumeRateGet(int code);
+void soundSeDefVolumeRateSet(int code, float rate);
+int soundSeGroupGet();
+void soundSeGroupStop(int group);
+void soundSePlayModeStop(int playMode);
 void soundReqTickProc();
+void soundSeEnvPlay();
+void soundSeEnvDefaultSet(SoundReqData* req);
+void soundSeEnvStageChange(bool setChanges, int next_stage);
+void sound3DParamSet(SoundReqData* req);
+void soundSeVolSet(SoundReqData* req);
+void soundReqInit();
+void soundReqRelease(SoundReqData* req);  // frees the slot (both maps, code + 1)
+SoundReqData* soundReqFromCode(int code); // null for a stale code
+void debug_DispSEInfo();
+void debug_req();
+extern int32_t debug_seinfo_flag;
+
+// Calls into higher layers, registered at start-up (a null entry: no camera, no boy, no movie).
+struct SoundHooks {
+    const float* (*cameraPos)();
+    int (*cameraOffset)(const float* pos, float* len, int* deg);
+    IOSPad* (*boyPad)();
+    int (*moviePlaying)();
+};
+extern SoundHooks soundHooks;

@@ -24,6 +24,14 @@
 CharTable charTable[kCharTableRows];
 int32_t charSerialNo;
 
+void* loaderReadMember(IOSMallocPtn* ptn, IOSCdvdMsg* msg, const char* loader, const char* filename,
+                       int32_t size) {
+    void* buf = size > 0 && size <= iosMallocLargestFree(ptn) ? iosMalloc(ptn, size) : nullptr;
+    iosCdvdHandlerRead(msg, buf, size);
+    if (!buf) std::printf("%s:refused. %s: no buffer for %d bytes\n", loader, filename, size);
+    return buf;
+}
+
 namespace {
 
 constexpr const char* kRaiseLimit = "commmon/include/charFileNameのMAX_CHARSを増やしてください\n";
@@ -38,13 +46,8 @@ constexpr KindText kKind[] = {
     {"ReadShadowModelFile", "Illegal Shadow ID number. %d\n"},
 };
 
-// The member into a tolv buffer; null (member consumed) when it cannot be held.
 void* readMember(IOSCdvdMsg* msg, const char* loader, const char* filename, int32_t size) {
-    void* buf =
-        size <= iosMallocLargestFree(ios_partition_tolv) ? iosMalloc(ios_partition_tolv, size) : nullptr;
-    iosCdvdHandlerRead(msg, buf, size);
-    if (!buf) std::printf("%s:refused. %s: no buffer for %d bytes\n", loader, filename, size);
-    return buf;
+    return loaderReadMember(ios_partition_tolv, msg, loader, filename, size);
 }
 
 int32_t loadModelMember(CharFileKind kind, IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id,
@@ -72,6 +75,7 @@ void InitCharFileManager() {
     for (CharTable& c : charTable) c = CharTable{nullptr, nullptr, nullptr, nullptr, 1};
     InitPluralCameraSet();
     InitCameraSetManager();
+    loaderResetMembers();
 }
 
 void ResetCharFileManager() {
@@ -89,6 +93,7 @@ void ResetCharFileManager() {
     }
     InitPluralCameraSet();
     InitCameraSetManager();
+    loaderDropStageMembers();
 }
 
 PObj* GetPObjAddress(int id) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 struct IOSCdvdMsg;
+struct IOSMallocPtn;
 struct PObj;
 struct Skelton;
 struct CollisionHead;
@@ -65,9 +66,47 @@ struct DObj;
 // skeleton, collision, the node count and the blend-shape count.
 void CSVSYSTEM_ReadCharFiles(DObj* d, int id);
 
+// Reads the member into a block of `ptn`; null (the member consumed, a console line naming
+// `loader`) when it cannot be held.
+void* loaderReadMember(IOSMallocPtn* ptn, IOSCdvdMsg* msg, const char* loader, const char* filename,
+                       int32_t size);
+
+// Vibration sets (".svd"): the common or the stage set, the file from byte 17 of its block.
+int32_t ReadShockFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
+                      int32_t row, int32_t partition);
+// Camera sets (".gcm"): a copy kept by the camera-set registry.
+int32_t ReadCamerasetFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
+                          int32_t row, int32_t partition);
+// Particle packages (".pef"): package `id` of the package table.
+int32_t ReadParticleEffectFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
+                               int32_t row, int32_t partition);
+// Stage animations and camera paths (".bga", ".cam"), stage packs only.
+int32_t ReadStageAnimationFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
+                               int32_t row, int32_t partition);
+// Streamed audio (".int"): at most one stream buffer of it kept, the rest consumed.
+int32_t ReadSoundAdpcmFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
+                           int32_t row, int32_t partition);
+// Bytes of the vibration block before the file (the set record).
+inline constexpr int32_t kShockSetHead = 32;
+// Forgets what the stage pack before brought (the vibration set of the stage, stage camera
+// sets, stage animations, streams), before a stage's packs are read.
+void loaderDropStageMembers();
+// Forgets all of them (the first bring-up of a boot).
+void loaderResetMembers();
+
 // Stage-setting member: replaces the stage setting, reloads the flat lights and the texture
 // filter registers.
 int32_t ReadStageSettingFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
                              int32_t row, int32_t partition);
 // Its work once the member is in memory.
 void stageSettingApply(const void* buf, int32_t size);
+
+// Sound members (table id 10 music, 11 effect banks): bodies go to sound memory, headers and
+// sequences stay in main memory with the sound system. semi_buf holds the semi-common header.
+extern uint8_t* semi_buf;
+int32_t ReadSoundBdFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
+                        int32_t row, int32_t partition);
+int32_t ReadSoundHdFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
+                        int32_t row, int32_t partition);
+int32_t ReadSoundSqFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
+                        int32_t row, int32_t partition);

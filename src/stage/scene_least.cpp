@@ -9,6 +9,7 @@
 #include "src/isys/isys_gobj.hpp"
 #include "src/render/dobj.hpp"
 #include "src/stage/backstage.hpp"
+#include "src/stage/chara_test.hpp"
 #include "src/stage/gamesys.hpp"
 #include "src/stage/gobj_create.hpp"
 #include "src/stage/loader.hpp"
@@ -82,6 +83,8 @@ void InitSceneObjects(int stage) {
         placeCollisRoom();
         static const float eye[4] = {0.0f, -1200.0f, 2400.0f, 1.0f}, origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         camera_SetFixedView(eye, origin);
+    } else if (stage == STAGE_CHARA_TEST) {
+        charaTestPlace();
     } else {
         camera_SetFixedView(nullptr, nullptr);
     }

@@ -28,6 +28,7 @@
 #include "src/render/rzb_post.hpp"
 #include "src/render/rzb_view.hpp"
 #include "src/sound/sound.hpp"
+#include "src/stage/stage_sound.hpp"
 #include "src/stage/backstage.hpp"
 #include "src/stage/loader.hpp"
 #include "src/stage/scene.hpp"
@@ -189,6 +190,7 @@ void stop_free_resources() {
 
 void stage_initialize() {
     isysInitialize();
+    stageSoundHooksInstall();
     InitTableSin();
     InitMatrixDrive();
     InitGameOverEffect();

@@ -23,6 +23,8 @@
 #include "src/main/sys_demo.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/motion/motion.hpp"
+#include "src/motion/motion_table.hpp"
+#include "src/object/particle_package.hpp"
 #include "src/object/effects.hpp"
 #include "src/object/object.hpp"
 #include "src/render/dl.hpp"
@@ -72,6 +74,30 @@ uint32_t ptnSize(const IOSMallocPtn* p) {
 }
 
 } // namespace
+
+int yebCheckMotionEffects() {
+    int found = 0;
+    for (int m = 0; m < kMotionCheckRows; m++) {
+        const MotionKind& k = motionKind[size_t(m)];
+        for (const MotionFrameId& e : k.effect) {
+            // Trigger ids name effect rows; one past the table is no trigger.
+            if (uint32_t(e.id) > 65535 || e.id >= kMotionEffKindRows) continue;
+            const MotionEffKind& eff = motionEffKind[size_t(e.id)];
+            if (eff.bgaFlag != 0 || e.id == 19) continue;
+            const PartEffectPackage* p = GetParticleEffectPackage(eff.effectID);
+            if (!p || p->drainType != PARTEFF_DRAINTYPE_LOOP) continue;
+            std::printf("\"\033[33m%s\033[m\"が呼ぶパーティクル\"\033[33m%s\033[m\"は永久発生です\n",
+                        k.motionName, particleEffectFile[eff.effectID].name);
+            found++;
+        }
+    }
+    if (found)
+        std::printf(
+            "\033["
+            "36m動作はさせますが続けているとメモリの\n資源を食いつくします\nループではないものにデータを修"
+            "正してください\033[m\n");
+    return found;
+}
 
 void InitYebMisc(void* arg) {
     const int stage = *static_cast<int32_t*>(arg);
@@ -129,6 +155,7 @@ void InitYebMisc(void* arg) {
     InitWindManager(stage);
     std::printf("%s\n", row.stageName);
     init_layout_texture(stage);
+    yebCheckMotionEffects();
     stage_Init();
     ObjAction_Init();
     InitStageChange();

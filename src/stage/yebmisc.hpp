@@ -3,6 +3,8 @@
 // camera object (DispYebMisc) and the memory partition displays.
 #pragma once
 
+#include "qr_ids.hpp"
+
 #include <cstdint>
 
 struct GObj;
@@ -13,6 +15,10 @@ void ExecYebMisc();
 void DispYebMisc(GObj* gop);
 void ExitYebMisc();
 void disp_memory_partition();
+// The bring-up's data check of the motion table: a console line for every effect trigger whose
+// particle package emits for ever, then a closing line when there was any; returns their count.
+int yebCheckMotionEffects();
+inline constexpr int kMotionCheckRows = MOTION_KEEP; // the motion rows (1,118 in the first edition)
 void disp_memory_partition_bar();
 
 // Load file type of the packs: 1 = compressed ".DF".

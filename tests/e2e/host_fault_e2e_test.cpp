@@ -95,6 +95,7 @@ TEST(HostFault, UnusableOptionFilesAreRefusedBeforeTheBoot) {
         {{"--frame-crc", (d / "none" / "crc").string()}, "--frame-crc " + (d / "none" / "crc").string()},
         {{"--frame-crc", d.string()}, "--frame-crc " + d.string() + ": cannot be created"},
         {{"--wav", (d / "none" / "out.wav").string()}, "--wav " + (d / "none" / "out.wav").string()},
+        {{"--card", (d / "plain").string()}, "--card " + (d / "plain").string() + ": not a directory"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;

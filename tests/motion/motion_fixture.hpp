@@ -2,17 +2,25 @@
 // and the small motion specs the cases start from.
 #pragma once
 
+#include "formats/skb.hpp"
+#include "src/debug/debug_vars.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/math/matrix.hpp"
 #include "src/math/quaternion.hpp"
 #include "src/math/sintable.hpp"
+#include "src/motion/motion.hpp"
 #include "src/motion/motion_file.hpp"
+#include "src/motion/motion_geo.hpp"
+#include "src/motion/motion_orient.hpp"
 #include "src/motion/motion_pose.hpp"
 #include "tests/math/math_fixture.hpp"
 #include "tools/mob_write.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,3 +80,112 @@ inline void expectSameRotation(const float* a, const float* b, float tol, const 
                                     << ") vs (" << b[0] << ", " << b[1] << ", " << b[2] << ", " << b[3]
                                     << ")";
 }
+
+// A figure for the state machine: a chain skeleton of `nodes` nodes under a game object, and an
+// injected slice of six motions (ids 0 to 5, each `frames` frames long) with the caller's rows.
+
+struct MotionFigure {
+    static constexpr int kMotions = 6;
+    std::vector<Skelton> skel;
+    std::vector<std::array<float, 16>> matrices;
+    std::vector<std::array<float, 4>> quats;
+    std::vector<MotionRotElem> blend, blended;
+    std::vector<uint8_t> blendless;
+    std::vector<MotionLimitDef*> limits;
+    std::array<int8_t, kSkeltonFocusLinks> focus{};
+    std::array<MotionKind, kMotions> kinds{};
+    std::vector<MotionOrient> rows;
+    std::array<ParallelMotionOrient, 2> parallel{};
+    std::array<MirrorMotionTable, 1> mirror{};
+    std::vector<std::unique_ptr<LoadedMotion>> files;
+    std::array<Motion*, kMotions> motions{};
+    DObj dobj{};
+    GObj gobj{};
+
+    explicit MotionFigure(int nodes = 3, int frames = 11) {
+        skel.resize(size_t(nodes));
+        for (int i = 0; i < nodes; i++) {
+            Skelton& s = skel[size_t(i)];
+            s = Skelton{};
+            s.mirrorNode = i;
+            s.focusLink = i;
+            s.pos[1] = i == 0 ? -60.0f : -20.0f;
+            s.pos[3] = 1.0f;
+            s.q[3] = 1.0f;
+            s.child = i + 1 < nodes ? i + 1 : -1;
+            s.sibling = -1;
+            s.parent = i - 1;
+        }
+        focus.fill(-1);
+        for (int i = 0; i < nodes && i < kSkeltonFocusLinks; i++) focus[size_t(i)] = int8_t(i);
+        matrices.resize(size_t(nodes));
+        quats.resize(size_t(nodes));
+        blend.resize(size_t(nodes));
+        blended.resize(size_t(nodes));
+        InitMotionRotElem(blend.data(), nodes);
+        InitMotionRotElem(blended.data(), nodes);
+        blendless.assign(size_t(nodes), 0);
+        limits.assign(size_t(nodes), nullptr);
+        dobj = initialDObj;
+        dobj.skelton = skel.data();
+        dobj.nbSkeltons = nodes;
+        dobj.matrixnum = nodes;
+        dobj.matrix = reinterpret_cast<float(*)[4][4]>(matrices.data());
+        dobj.quaternion = reinterpret_cast<float(*)[4]>(quats.data());
+        dobj.skelFocus = focus.data();
+        AObj& a = dobj.animation;
+        InitMotionGeoInfo(&a.geoInfo, 0, 0, 0, 0, 0, 0);
+        InitMotionStateInfo(&a.stateInfo);
+        a.blendMotion = blend.data();
+        a.blendedMotion = blended.data();
+        a.blendlessNodeFlag = blendless.data();
+        a.nodeLimit = limits.data();
+        gobj.d.dobj = &dobj;
+        for (int m = 0; m < kMotions; m++) {
+            MotionKind& k = kinds[size_t(m)];
+            std::snprintf(k.motionName, sizeof k.motionName, "TEST%d", m);
+            k.rootUpdateMode = 19;
+            k.rootAdjustAtFirstFrameWithThisNode = -1;
+            k.blendMotionID = kBlendMotionNone;
+            k.speedRatio = k.slopePlaySpeedRatio = k.slopeStrideRatio = 1.0f;
+            k.loopMode = 1;
+            k.mirrorArea = k.frameFlagStart = k.frameFlagEnd = k.frameFlag2Start = k.frameFlag2End = -1;
+            k.mirrorStart = -1;
+            k.keepAway = 5.0f;
+            k.playSpeed50 = 1.0f;
+            MobSpec spec;
+            for (int f = 0; f < frames; f++) spec.root.push_back({0.0f, 0.0f, 4.0f * float(f)});
+            for (int n = 0; n < nodes; n++)
+                spec.nodes.push_back(axisTrack(frames, 1, 0, 0, 20.0f * float(m), 3.0f + float(n)));
+            files.push_back(loadMotion(mobWrite(spec)));
+            motions[size_t(m)] = files.back()->motion;
+        }
+        mirror[0] = {4, -1};
+        use();
+        systemStatus.VSYNC_TIMING = 0;
+        systemStatus.FRAME_STEP = 2;
+        motionFrameUpdate = 1;
+        debug_motion_interporate = 1;
+    }
+    ~MotionFigure() { motionOrientUseCompiledTables(); }
+
+    // Points the state machine at this figure's tables (after the rows changed).
+    void use() {
+        motionOrientTables = {kinds.data(),         kMotions,           rows.data(),
+                              int(rows.size()),     parallel.data(),    int(parallel.size()),
+                              mirror.data(),        int(mirror.size()), blendMotionKind.data(),
+                              kBlendMotionKindRows, motions.data(),     kMotions};
+    }
+    void start(int motion, std::vector<MotionOrient> slice) {
+        rows = std::move(slice);
+        use();
+        InitMotionOrient(&gobj, 0, int(rows.size()), -1, -1, motion);
+    }
+    MotionStateInfo& st() { return dobj.animation.stateInfo; }
+    MotionGeoInfo& geo() { return dobj.animation.geoInfo; }
+    // Runs n frames of the geometry callback.
+    void frames(int n) {
+        for (int i = 0; i < n; i++) ExecMotionOrient(&gobj);
+    }
+    bool request(int mok) { return SetMotionRequest(&gobj, mok, nullptr)->shiftMotionOrient > 0; }
+};

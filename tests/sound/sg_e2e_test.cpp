@@ -11,6 +11,8 @@
 #include "platform/iop.hpp"
 #include "platform/snd_driver.hpp"
 
+#include "support/wav_measure.hpp"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -22,23 +24,6 @@
 #include <sstream>
 
 namespace {
-
-// Frequency of the left channel between two frames: positive-going zero crossings,
-// interpolated between samples.
-double frequency(const std::vector<int16_t>& lr, size_t from, size_t to) {
-    double first = -1, last = -1;
-    int crossings = 0;
-    for (size_t i = from + 1; i < to; i++) {
-        int a = lr[2 * (i - 1)], b = lr[2 * i];
-        if (a < 0 && b >= 0) {
-            double t = double(i - 1) + double(-a) / double(b - a);
-            if (first < 0) first = t;
-            last = t;
-            crossings++;
-        }
-    }
-    return crossings > 1 ? (crossings - 1) * 48000.0 / (last - first) : 0;
-}
 
 TEST(SgEndToEnd, TwoNotesThenSilenceAfterStop) {
     std::filesystem::create_directories(QR_TEST_TMP);
@@ -99,12 +84,11 @@ TEST(SgEndToEnd, TwoNotesThenSilenceAfterStop) {
     std::string bytes = ss.str();
     std::remove(wav.c_str());
     ASSERT_EQ(bytes.size(), 44 + at.back() * 4);
-    std::vector<int16_t> lr((bytes.size() - 44) / 2);
-    std::memcpy(lr.data(), bytes.data() + 44, lr.size() * 2);
+    std::vector<int16_t> lr = wavSamples(bytes);
 
     // Note 69 from the first tick, note 76 from tick 61 (960 units later).
-    EXPECT_NEAR(frequency(lr, at[5], at[58]), 440.0, 440.0 * 0.005);
-    EXPECT_NEAR(frequency(lr, at[64], at[89]), 660.0, 660.0 * 0.005);
+    EXPECT_NEAR(wavFrequency(lr, at[5], at[58]), 440.0, 440.0 * 0.005);
+    EXPECT_NEAR(wavFrequency(lr, at[64], at[89]), 660.0, 660.0 * 0.005);
     int peak = 0;
     for (size_t i = at[64]; i < at[89]; i++) peak = std::max(peak, std::abs(int(lr[2 * i])));
     EXPECT_GT(peak, 2000);

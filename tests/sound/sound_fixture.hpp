@@ -5,14 +5,18 @@
 
 #include "src/sound/sg.hpp"
 #include "src/sound/sound.hpp"
+#include "src/ios/ios_status.hpp"
+#include "tools/snd_disc.hpp"
 #include "tools/snd_write.hpp"
 
 #include "platform/iop.hpp"
+#include "platform/kernel.hpp"
 
 #include "support/stdout_capture.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -152,4 +156,59 @@ struct SgTest : ::testing::Test {
         for (const SgSlotContext& s : sgSlot) n += s.type == type;
         return n;
     }
+};
+
+// The sound system over the recording driver: start-up done, the DMA waits answered by a tick
+// that reports every transfer finished, a camera at the origin looking along +z (x to the right)
+// and the sample disc's six common banks loaded, with the kind table built.
+struct SoundTest : SgTest {
+    std::vector<PackMember> banks;
+    static inline float camera[4] = {0, 0, 0, 1};
+
+    static void poll() {
+        FakeDriver::status.word[SND_STATUS_SERIAL] = sgCom.dmaSerial;
+        SgCalledTickProc();
+    }
+    static const float* cameraPos() { return camera; }
+    static int cameraOffset(const float* p, float* len, int* deg) {
+        const float x = p[0] - camera[0], y = p[1] - camera[1], z = p[2] - camera[2];
+        *len = std::sqrt(x * x + y * y + z * z);
+        *deg = int(std::lround(std::atan2(x, z) * 180.0 / M_PI));
+        if (*deg <= -180) *deg += 360;
+        return *deg;
+    }
+
+    void SetUp() override {
+        SgTest::SetUp();
+        soundInit();
+        soundDmaWaitPoll = poll;
+        soundWoxHeapAddrs = 0x100000;
+        soundHooks = SoundHooks{cameraPos, cameraOffset, nullptr, nullptr};
+        systemStatus.GAME_PAUSE = 0;
+        banks = sndDiscCommonBanks(kSeKindRows);
+        for (size_t i = 0; i + 1 < banks.size(); i += 2) {
+            PackMember& h = banks[i];
+            PackMember& b = banks[i + 1];
+            soundHDDataSet(bytes(h.data), int(h.label), 11, SOUND_TYPE_SE, SOUND_PART_COMMON,
+                           uint32_t(h.data.size()));
+            soundBDDataSet(bytes(b.data), int(b.label), 11, SOUND_TYPE_SE, SOUND_PART_COMMON,
+                           uint32_t(b.data.size()));
+        }
+        soundSeKindBuild();
+    }
+    void TearDown() override {
+        soundDmaWaitPoll = krnPoll;
+        soundHooks = SoundHooks{};
+        soundInit();
+    }
+    static uint8_t* bytes(std::string& s) { return reinterpret_cast<uint8_t*>(s.data()); }
+
+    // The seDef row of a name.
+    static int row(const char* name) {
+        for (int r = 0; r < kSeDefRows; r++)
+            if (std::strcmp(seDef[size_t(r)].name, name) == 0) return r;
+        ADD_FAILURE() << "no row " << name;
+        return 0;
+    }
+    static SoundReqData* req(int code) { return soundReqFromCode(code); }
 };

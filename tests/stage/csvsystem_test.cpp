@@ -133,7 +133,7 @@ TEST_F(DObjTest, RigidModelWithASkeletonGetsANodeMatrixPerNode) {
         EXPECT_FLOAT_EQ(d->animation.blendedMotion[19].q[3], 1.0f);
         EXPECT_EQ(d->animation.nodeLimit[19], nullptr);
         // Facing +z for a placement without a y turn.
-        EXPECT_FLOAT_EQ(d->animation.geoInfo.orient[2], 1.0f);
+        EXPECT_FLOAT_EQ(d->animation.stateInfo.orient[2], 1.0f);
         // The light record starts from the template and takes the model's lighting type.
         ASSERT_NE(d->light, nullptr);
         EXPECT_EQ(d->light->id, modelData[kQuadRow].lighting_type);

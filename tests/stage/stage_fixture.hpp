@@ -17,16 +17,19 @@ namespace stagetest {
 inline std::function<void(int)> onFrame;
 inline int frameNo;
 inline int startStage = -1; // the next boot's --start-stage (-1: the title)
+inline std::string cardDir; // the next boot's --card (empty: the default)
 
 // dumpDir: where the shown frames are written as PNGs (none when empty).
 inline std::string bootGame(int frames, std::function<void(int)> hook, const std::string& dumpDir = "") {
     krnReset();
+    hostResetRun();
     hostOptions() = HostOptions{};
     hostOptions().headless = true;
     hostOptions().frames = frames + 1; // the hook of the last frame runs too
     hostOptions().disc = QR_TEST_DISC;
     hostOptions().dumpFrames = dumpDir;
     hostOptions().startStage = startStage;
+    hostOptions().card = cardDir;
     systemStatus.VSYNC_TIMING = 0;
     systemStatus.FRAME_STEP = 2;
     onFrame = std::move(hook);

@@ -2,17 +2,21 @@
 // target under --out, each holding small well-formed files made by the format writers. (The
 // DMA target's packets are not files: fuzz/dma_seeds_main.cpp writes those.)
 #include "formats/snd_protocol.hpp"
+#include "tools/mcsave_write.hpp"
 #include "tools/archive_write.hpp"
 #include "tools/cl_rooms.hpp"
 #include "tools/jim_write.hpp"
 #include "tools/kx2_write.hpp"
 #include "tools/mob_write.hpp"
 #include "tools/model_fixtures.hpp"
+#include "tools/movie_write.hpp"
 #include "tools/motion_gen.hpp"
 #include "tools/pack_write.hpp"
+#include "tools/snd_disc.hpp"
 #include "tools/skb_write.hpp"
 #include "tools/snd_write.hpp"
 #include "tools/ssb_write.hpp"
+#include "tools/pef_write.hpp"
 #include "tools/svd_write.hpp"
 
 #include <cmath>
@@ -41,7 +45,12 @@ std::vector<PackMember> packMembers() {
             {"stage/b.svd", svdWrite(svdSampleCommon()), 3, 4, 1},
             {"stage/c.ssb", ssbWrite(ssbSample(), false), 5, 6, 2},
             {"stage/d.tst", std::string(3000, 'd'), 7, 8, 3},
-            {"noext", "x", 0, 0, 4}};
+            {"noext", "x", 0, 0, 4},
+            {"object/effect/effect02.pef", pefWrite(pefSampleBurst()), 2, 0, 5},
+            {"stage/e.gcm", std::string(64, 'g'), 1, 0, 6},
+            {"stage/f.bga", std::string(200, 'b'), 2, 0, 7},
+            {"stage/g.cam", std::string(100, 'c'), 3, 0, 8},
+            {"stage/h.int", std::string(5000, 'i'), 4, 12, 9}};
 }
 
 // One byte of the target's own (the pack form), then the bytes.
@@ -94,6 +103,18 @@ std::string wavFile(uint16_t channels, uint32_t frames) {
 std::string packets(uint8_t first, const std::vector<SndPacket>& list) {
     return tagged(first,
                   std::string(reinterpret_cast<const char*>(list.data()), list.size() * sizeof(SndPacket)));
+}
+
+// Short movies and single packets, the mode byte first.
+std::vector<std::string> movies() {
+    MovieSpec spec;
+    spec.width = 32, spec.height = 32, spec.seconds = 0.1;
+    std::vector<uint8_t> movie = movieWriteSample(spec);
+    std::string m(movie.begin(), movie.end());
+    std::vector<uint8_t> v = moviePack(0xE0, std::vector<uint8_t>(100, 7), 9000, 0);
+    std::vector<uint8_t> a = moviePack(0xBD, std::vector<uint8_t>(60, 0), -1, 0);
+    return {tagged(0, m), tagged(0x81, m.substr(0, 6000)), tagged(2, std::string(v.begin(), v.end())),
+            tagged(0x40, std::string(a.begin(), a.end()))};
 }
 
 bool writeSeeds(const fs::path& dir, const std::vector<std::string>& seeds) {
@@ -163,6 +184,15 @@ std::vector<std::string> soundBanks() {
     return {bankAndSequence(b, music), bankAndSequence(plain, SndEvents().noteOn(0, 60, 1).wait(100).end())};
 }
 
+// Sound members as the sample disc carries them: the common banks (common pack) and the title
+// music (stage pack).
+std::vector<std::string> soundPacks() {
+    std::vector<PackMember> banks = sndDiscCommonBanks(64), music = sndDiscTitleMusic();
+    for (size_t i = 0; i < banks.size(); i++) banks[i].num = uint32_t(i);
+    for (size_t i = 0; i < music.size(); i++) music[i].num = uint32_t(i);
+    return {tagged(1, packWriteDF(banks)), tagged(0, packWriteDF(music))};
+}
+
 int main(int argc, char** argv) {
     if (argc != 3 || std::strcmp(argv[1], "--out") != 0) {
         std::fprintf(stderr, "usage: %s --out DIR\n", argv[0]);
@@ -180,6 +210,9 @@ int main(int argc, char** argv) {
         {"fuzz_archive",
          {archiveWrite({{"COMMON.DF", common}, {"STAGE.DF", packWriteDF({})}}), archiveWrite({})}},
         {"fuzz_svd", {svdWrite(svdSampleCommon())}},
+        {"fuzz_pef",
+         {tagged(2, pefWrite(pefSampleBurst())), tagged(4, pefWrite(kPefDefault)),
+          tagged(52, pefWrite(kPefDefault)), tagged(3, pefWrite(kPefDefault).substr(0, 8))}},
         {"fuzz_ssb",
          {ssbWrite(ssbSample(), false), ssbWrite(ssbSample(), true), ssbWrite(ssbTitle(), false),
           ssbWrite(ssbTitle(), true).substr(0, 100)}},
@@ -191,9 +224,17 @@ int main(int argc, char** argv) {
          {clWrite(clRoomActorTest()), clWrite(clRoomSteps()), clWrite(clRoomSpecialWalls())}},
         {"fuzz_mob", motions()},
         {"fuzz_gamesys", {std::string(20480, '\0'), std::string(18, '0'), std::string(100, '\x7f')}},
+        {"fuzz_mcfile",
+         {std::string(1, '\0') + mcsaveProductFile(false, 5),
+          std::string(1, '\0') + mcsaveProductFile(true, 9),
+          std::string(1, '\3') + mcsaveWithSum(std::string(20480, '\0')),
+          std::string(1, '\1') + mcsaveWithSum(std::string(25588 + 8, '\1')),
+          std::string(1, '\4') + "type 2\nformatted 1\nclusters 8000\n"}},
         {"fuzz_jim", {jimWrite({"A"}), jimWrite({"HELLO", "WORLD"})}},
         {"fuzz_adpcm_wav", {wavFile(1, 448), wavFile(2, 100)}},
         {"fuzz_sg_bank", soundBanks()},
+        {"fuzz_vjx", movies()},
+        {"fuzz_sound_pack", soundPacks()},
         {"fuzz_snd_driver",
          {packets(1, {{SND_MASTER_VOLUME, 0, 16383, 0},
                       {SND_WAVE_ADDR, 0, 0x5000, 0},

@@ -1,0 +1,4 @@
+// The character test room: places the figure and the camera view and starts the room script.
+#pragma once
+
+void charaTestPlace();

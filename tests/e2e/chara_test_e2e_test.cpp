@@ -1,0 +1,157 @@
+// The character test room: the figure plays the room script's steps; every shown pose that is
+// not a cross-fade matches the disc builder's golden matrices; the walk-to-run change blends
+// for exactly 5 frames at 30 frames a second (truncate(10 x fps / 60) game frames); at 50 Hz the
+// walk advances 1.2 motion frames a game frame.
+#include "qr_ids.hpp"
+#include "support/run_program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+struct Row {
+    int frame, motion, mode, blend;
+    float motionFrame;
+    std::vector<std::array<float, 12>> nodes;
+};
+
+std::vector<Row> readDump(const std::string& text) {
+    std::vector<Row> rows;
+    std::istringstream in(text);
+    std::string tag;
+    int frame = -1;
+    while (in >> tag) {
+        if (tag == "F") {
+            in >> frame;
+        } else if (tag == "O") {
+            Row r{};
+            int label, kind, actnode;
+            std::string geo;
+            float x, y, z;
+            in >> label >> kind >> r.motion >> r.motionFrame >> r.mode >> r.blend >> geo >> actnode >> x >>
+                y >> z;
+            r.frame = frame;
+            rows.push_back(r);
+        } else if (tag == "N") {
+            int n;
+            std::array<float, 12> m{};
+            in >> n;
+            for (float& v : m) in >> v;
+            if (!rows.empty()) rows.back().nodes.push_back(m);
+        } else {
+            std::string rest;
+            std::getline(in, rest);
+        }
+    }
+    return rows;
+}
+
+using Golden = std::map<std::tuple<int, int, int>, std::array<float, 12>>;
+
+Golden readGolden(const std::string& text) {
+    Golden g;
+    std::istringstream in(text);
+    std::string tag;
+    while (in >> tag) {
+        int motion, frame, node;
+        std::array<float, 12> m{};
+        in >> motion >> frame >> node;
+        for (float& v : m) in >> v;
+        g[{motion, frame, node}] = m;
+    }
+    return g;
+}
+
+std::vector<Row> run(const std::string& name, std::vector<std::string> extra, std::string* out) {
+    std::filesystem::create_directories(QR_TEST_TMP);
+    const std::string dump =
+        std::string(QR_TEST_TMP) + "/chara_test_" + name + "_" + std::to_string(getpid()) + ".txt";
+    std::vector<std::string> args = {"--headless", "--start-stage", std::to_string(STAGE_CHARA_TEST),
+                                     "--frames",   "400",           "--dump-motion",
+                                     dump};
+    args.insert(args.end(), extra.begin(), extra.end());
+    ProgramRun r = runProgram(QR_EXE, args, true);
+    EXPECT_EQ(r.status, 0) << r.out;
+    *out = r.out;
+    std::vector<Row> rows = readDump(fileBytes(dump));
+    std::filesystem::remove(dump);
+    return rows;
+}
+
+TEST(CharaTestE2E, FigureFollowsTheStepsAndMatchesTheGolden) {
+    std::string out;
+    const std::vector<Row> rows = run("ntsc", {}, &out);
+    ASSERT_FALSE(rows.empty()) << out;
+    size_t at = 0;
+    for (const char* step : {"activate", "walk", "run", "stand"}) {
+        const size_t p = out.find(std::string("chara_test: ") + step + "\n", at);
+        ASSERT_NE(p, std::string::npos) << step << "\n" << out;
+        at = p;
+    }
+    // The motions in order, each run of frames once.
+    std::vector<int> order;
+    for (const Row& r : rows)
+        if (order.empty() || order.back() != r.motion) order.push_back(r.motion);
+    EXPECT_EQ(order, (std::vector<int>{MOT_DEMO_STAND, MOT_DEMO_WALK, MOT_DEMO_RUN, MOT_DEMO_STAND}));
+    // The frame rate from the walk's step: 30 (step 1) or 25 (step 1.2, the 50 Hz default).
+    int fps = 0;
+    for (size_t i = 1; i < rows.size() && !fps; i++)
+        if (rows[i].motion == MOT_DEMO_WALK && rows[i - 1].motion == MOT_DEMO_WALK &&
+            rows[i].motionFrame > rows[i - 1].motionFrame)
+            fps = rows[i].motionFrame - rows[i - 1].motionFrame > 1.1f ? 25 : 30;
+    ASSERT_NE(fps, 0);
+    // The walk-to-run change: interp 10 (5 cross-faded frames at 30); run-to-stand interp 6.
+    int runBlend = 0, standBlend = 0;
+    for (const Row& r : rows) {
+        if (r.motion == MOT_DEMO_RUN) runBlend += r.blend;
+        if (r.motion == MOT_DEMO_STAND) standBlend += r.blend;
+    }
+    EXPECT_EQ(runBlend, 10 * fps / 60);
+    EXPECT_EQ(standBlend, 6 * fps / 60);
+    if (fps == 30) EXPECT_EQ(runBlend, 5);
+
+    const Golden golden = readGolden(fileBytes(std::string(QR_DISC) + "_golden/chara_test_golden.txt"));
+    ASSERT_FALSE(golden.empty());
+    int compared = 0;
+    for (const Row& r : rows) {
+        // Whole frames only: an interpolated frame goes through the table slerp.
+        if (r.blend || r.motionFrame != std::round(r.motionFrame)) continue;
+        ASSERT_EQ(r.nodes.size(), 29u);
+        for (int n = 0; n < 29; n++) {
+            auto g = golden.find({r.motion, int(std::lround(r.motionFrame)), n});
+            ASSERT_NE(g, golden.end()) << r.motion << " " << r.motionFrame;
+            for (int k = 0; k < 12; k++)
+                ASSERT_NEAR(r.nodes[size_t(n)][size_t(k)], g->second[size_t(k)], 1e-3f)
+                    << "game frame " << r.frame << " motion " << r.motion << " frame " << r.motionFrame
+                    << " node " << n << " value " << k;
+        }
+        compared++;
+    }
+    EXPECT_GT(compared, fps == 30 ? 300 : 5); // 1.2-frame steps are seldom exactly whole
+}
+
+TEST(CharaTestE2E, PalWalkAdvancesOnePointTwoFramesAGameFrame) {
+    std::string out;
+    const std::vector<Row> rows = run("pal", {"--pal"}, &out);
+    int steps = 0;
+    for (size_t i = 1; i < rows.size(); i++) {
+        const Row &a = rows[i - 1], &b = rows[i];
+        if (a.motion != MOT_DEMO_WALK || b.motion != MOT_DEMO_WALK || b.motionFrame < a.motionFrame) continue;
+        EXPECT_NEAR(b.motionFrame - a.motionFrame, 1.2f, 1e-4f) << "game frame " << b.frame;
+        steps++;
+    }
+    EXPECT_GT(steps, 50);
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+// Loaders of vibration sets, camera sets, particle packages, stage animations and streams, run
+// through a pack load on a test disc: where each member goes, refusals, duplicates, the stream
+// limit and the loading count.
+#include "support/stdout_capture.hpp"
+#include "tests/ios/ios_fixture.hpp"
+
+#include "platform/iop.hpp"
+#include "src/camera/camera.hpp"
+#include "src/ios/ios_file.hpp"
+#include "src/motion/motion_table.hpp"
+#include "src/render/render_heap.hpp"
+#include "src/render/tex.hpp"
+#include "src/stage/yebmisc.hpp"
+#include "tools/disc_layout.hpp"
+#include "tools/kx2_write.hpp"
+#include "src/ios/ios_pack.hpp"
+#include "src/ios/ios_shock.hpp"
+#include "src/ios/ios_status.hpp"
+#include "src/object/particle_package.hpp"
+#include "src/render/stage_anim.hpp"
+#include "src/sound/snd_adpcm.hpp"
+#include "src/stage/loader.hpp"
+#include "tools/pef_write.hpp"
+#include "tools/svd_write.hpp"
+
+#include <cstring>
+
+using namespace cdvdtest;
+
+namespace {
+
+struct PackMembers : Disc {
+    std::string out;
+
+    void SetUp() override {
+        Disc::SetUp();
+        InitPluralCameraSet();
+        loaderResetMembers();
+        for (int id = 0; id < kParticleEffectFileRows; id++) SetParticleEffectPackage(id, nullptr, 0);
+    }
+    // Loads the pack (segment `seg`) and runs `check` while its data is still in memory.
+    void load(const std::vector<PackMember>& members, int seg, const std::function<void()>& check) {
+        archive.push_back({"P.DF", packWriteDF(members)});
+        writeArchive();
+        run([&] {
+            stdoutCaptureBegin();
+            iosCdvdLoadPackFile(1, GetDataFileName2("P", 1), seg);
+            out = stdoutCaptureEnd();
+            check();
+        });
+    }
+};
+
+std::string package(int32_t drain, uint32_t particles) {
+    PartEffectPackage p = pefSampleBurst();
+    p.drainType = drain;
+    p.nbPolygons = particles;
+    return pefWrite(p);
+}
+
+int countOf(const std::string& s, const std::string& what) {
+    int n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) n++;
+    return n;
+}
+
+TEST_F(PackMembers, StagePackMembersReachTheirRegistries) {
+    const std::string svd = svdWrite(svdSampleCommon());
+    const std::string stream = bytes(size_t(kAdpcmWoxBuffSize) + 5000, 3);
+    const std::vector<PackMember> ms = {
+        {"s/a.svd", svd, 0, 0, 0},
+        {"s/a.svd", bytes(64, 1), 0, 0, 1}, // a second set: consumed
+        {"s/a.gcm", bytes(300, 2), 7, 0, 2},
+        {"s/a.bga", bytes(1000, 4), 3, 0, 3},
+        {"s/a.cam", bytes(200, 5), 4, 0, 4},
+        {"s/long.int", stream, 9, 12, 5},
+        {"s/long2.int", bytes(100, 6), 9, 12, 6}, // the same stream key: consumed
+        {"e/p.pef", package(PARTEFF_DRAINTYPE_RELEASE, 33), 5, 0, 7},
+        {"s/b.gcm", bytes(40, 7), 8, 0, 8},
+    };
+    load(ms, 1, [&] {
+        EXPECT_EQ(systemStatus.LOADED_FILES, int32_t(ms.size()));
+        EXPECT_EQ(systemStatus.TOTAL_LOAD_FILES, int32_t(ms.size()));
+        // Vibration: the set record, then the file from byte kShockSetHead + 1 of the block.
+        ASSERT_NE(ShockVoiceSetStage, nullptr);
+        EXPECT_EQ(ShockVoiceSetCommon, nullptr);
+        const auto* block = reinterpret_cast<const uint8_t*>(ShockVoiceSetStage);
+        EXPECT_EQ(ShockVoiceSetStage->Data, block + kShockSetHead);
+        EXPECT_EQ(ShockVoiceSetStage->Size, svd.size());
+        EXPECT_EQ(std::memcmp(block + kShockSetHead, svd.data(), svd.size()), 0);
+        EXPECT_EQ(
+            countOf(out, "ReadShockData:loaded::[0]s/a.svd  (size:" + std::to_string(svd.size()) + ")\n"), 1);
+        EXPECT_EQ(countOf(out, "ReadShockData:Already loaded. s/a.svd\n"), 1);
+        // Camera sets: copies in load order.
+        ASSERT_EQ(GetPluralCameraSetCount(), 2);
+        int id = -1;
+        int32_t size = 0;
+        const void* set = GetPluralCameraSet(0, &id, &size);
+        EXPECT_EQ(id, 7);
+        ASSERT_EQ(size, 300);
+        EXPECT_EQ(std::memcmp(set, ms[2].data.data(), 300), 0);
+        GetPluralCameraSet(1, &id, &size);
+        EXPECT_EQ(id, 8);
+        // Stage animations and camera paths.
+        ASSERT_EQ(stage_DataCount(), 2);
+        EXPECT_STREQ(stage_DataName(0, &size), "s/a.bga");
+        EXPECT_EQ(size, 1000);
+        EXPECT_STREQ(stage_DataName(1, &size), "s/a.cam");
+        EXPECT_NE(out.find("ReadStageAnimationFile:loaded::[3]s/a.bga (size:1000)\n"), std::string::npos);
+        // The stream keeps one buffer of bytes; the member after it still arrives whole.
+        ASSERT_EQ(adpcmDataCount(), 1);
+        const AdpcmData* d = adpcmDataAt(0);
+        EXPECT_EQ(d->size, kAdpcmWoxBuffSize);
+        EXPECT_EQ(d->csv, 12);
+        EXPECT_EQ(std::memcmp(iopMemPtr(d->woxBuff, uint32_t(d->size)), stream.data(), size_t(d->size)), 0);
+        EXPECT_NE(
+            out.find("ReadAdpcmFile:loaded::[9]s/long.int  (size:" + std::to_string(stream.size()) + ")\n"),
+            std::string::npos);
+        EXPECT_EQ(countOf(out, "ReadAdpcmFile:Already loaded. s/long2.int\n"), 1);
+        ASSERT_NE(GetParticleEffectPackage(5), nullptr);
+        EXPECT_EQ(GetParticleEffectPackage(5)->nbPolygons, 33u);
+        EXPECT_EQ(GetParticleLoopFlag(5), 0);
+        EXPECT_EQ(out.find("pending loader"), std::string::npos) << out;
+        EXPECT_EQ(out.find("refused"), std::string::npos) << out;
+    });
+}
+
+TEST_F(PackMembers, CommonPackRefusesWhatItCannotHoldAndGoesOn) {
+    std::string shortPef(8, '\0');
+    const uint32_t v10 = 10, loop = PARTEFF_DRAINTYPE_LOOP;
+    std::memcpy(shortPef.data(), &v10, 4);
+    std::memcpy(shortPef.data() + 4, &loop, 4);
+    const std::vector<PackMember> ms = {
+        {"c/bad.svd", bytes(6, 1), 0, 0, 0},    // shorter than a set header
+        {"c/a.bga", bytes(500, 2), 0, 0, 1},    // stage animations belong to stage packs
+        {"c/far.pef", package(0, 9), 52, 0, 2}, // past the package table
+        {"c/neg.pef", package(0, 9), uint32_t(-1), 0, 3},
+        {"c/old.pef", shortPef, 3, 0, 4},      // an older, shorter package
+        {"c/big.pef", bytes(400, 3), 4, 0, 5}, // longer than a package
+        {"c/a.svd", svdWrite(svdSampleCommon()), 0, 0, 6},
+    };
+    load(ms, 0, [&] {
+        EXPECT_EQ(systemStatus.LOADED_FILES, int32_t(ms.size()));
+        EXPECT_NE(
+            out.find(
+                "shock: voice set too short (6 bytes)\nReadShockData:refused. c/bad.svd: not a voice set\n"),
+            std::string::npos)
+            << out;
+        EXPECT_NE(out.find("ReadStageAnimationFile:refused. c/a.bga: a stage animation in a common pack\n"),
+                  std::string::npos);
+        EXPECT_EQ(stage_DataCount(), 0);
+        EXPECT_NE(out.find("ReadParticleEffectFile:refused. [52]c/far.pef: no package row\n"),
+                  std::string::npos);
+        EXPECT_NE(out.find("ReadParticleEffectFile:refused. [-1]c/neg.pef: no package row\n"),
+                  std::string::npos);
+        // The old package keeps the defaults past its 8 bytes.
+        EXPECT_NE(out.find("\033[36mThis is old version(10) file. May be an error occur.\033[m\n"),
+                  std::string::npos);
+        const PartEffectPackage* old = GetParticleEffectPackage(3);
+        EXPECT_EQ(old->version, 10u);
+        EXPECT_EQ(old->nbPolygons, kPefDefault.nbPolygons);
+        EXPECT_EQ(GetParticleLoopFlag(3), 1);
+        EXPECT_EQ(std::memcmp(GetParticleEffectPackage(4), ms[5].data.data(), kPefSize), 0);
+        // The good set after the refused one is the common set, in the shock partition.
+        ASSERT_NE(ShockVoiceSetCommon, nullptr);
+        EXPECT_EQ(ShockVoiceSetStage, nullptr);
+        EXPECT_EQ(ShockVoiceSetCommon->voiceN, svdSampleCommon().voices.size());
+        EXPECT_EQ(out.find("pending loader"), std::string::npos) << out;
+    });
+}
+
+TEST_F(PackMembers, StageDropForgetsTheStageMembersOnly) {
+    const std::vector<PackMember> ms = {
+        {"s/a.svd", svdWrite(svdSampleCommon()), 0, 0, 0},
+        {"s/a.bga", bytes(100, 4), 3, 0, 1},
+        {"s/a.int", bytes(100, 5), 1, 12, 2},
+    };
+    load(ms, 1, [&] {
+        ASSERT_NE(ShockVoiceSetStage, nullptr);
+        loaderDropStageMembers();
+        EXPECT_EQ(ShockVoiceSetStage, nullptr);
+        EXPECT_EQ(stage_DataCount(), 0);
+        EXPECT_EQ(adpcmDataCount(), 0);
+        EXPECT_EQ(adpcmDataSearch(adpcmKey(12, 1)), 0);
+    });
+}
+
+} // namespace
+
+TEST_F(PackMembers, LoadTextureReadsTheDiscFileAndRegistersItsBaseName) {
+    const std::string file = kx2Write(kx2Pattern(KX2_RGB32, 16, 16, 1));
+    put("TEX/BRICK.KX2", file);
+    writeArchive();
+    run([&] {
+        texLists = 0;
+        malloc_SetPartition(1);
+        const int no = tex_LoadTexture("tex/brick");
+        ASSERT_GE(no, 0);
+        EXPECT_STREQ(tex_GetTextureName(no), "brick");
+        EXPECT_STREQ(tex_GetTextureData(no)->texture_path, "brick");
+        EXPECT_EQ(tex_LoadTexturePart("tex/brick", MEM_PARTITIONID_TOLV), -1); // already registered
+    });
+}
+
+// The bring-up check names every motion whose effect trigger calls a looping package.
+TEST(MotionEffectCheck, LoopingPackageOfATriggerIsNamedOnce) {
+    const int motion = kLater ? kTitleStageMotionLater : kTitleStageMotion;
+    const int package = motionEffKind[size_t(motionKind[size_t(motion)].effect[0].id)].effectID;
+    struct Case {
+        int32_t drain;
+        int lines;
+    } cases[] = {{PARTEFF_DRAINTYPE_LOOP, 1}, {PARTEFF_DRAINTYPE_RELEASE, 0}};
+    for (const Case& c : cases) {
+        for (int id = 0; id < kParticleEffectFileRows; id++)
+            SetParticleEffectPackage(id, ::package(PARTEFF_DRAINTYPE_RELEASE, 1).data(), kPefSize);
+        SetParticleEffectPackage(package, ::package(c.drain, 10).data(), kPefSize);
+        stdoutCaptureBegin();
+        EXPECT_EQ(yebCheckMotionEffects(), c.lines);
+        const std::string out = stdoutCaptureEnd();
+        const std::string line = std::string("\"\033[33m") + motionKind[size_t(motion)].motionName +
+                                 "\033[m\"が呼ぶパーティクル\"\033[33m" + particleEffectFile[package].name +
+                                 "\033[m\"は永久発生です\n";
+        EXPECT_EQ(countOf(out, line), c.lines) << out;
+        EXPECT_EQ(countOf(out, "ループではないものにデータを修正してください"), c.lines) << out;
+    }
+}

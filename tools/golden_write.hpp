@@ -1,0 +1,11 @@
+// Golden node matrices of the character test room's figure: for every whole frame of the demo
+// stand, walk and run rows, the matrices of the humanoid's nodes decoded from the motion files
+// the disc carries and posed by plain forward kinematics at the figure's placement (root at
+// (0, -60, 0), facing +z, scale 1; the root track is not applied, as in root update mode 19).
+#pragma once
+
+#include <string>
+
+// Writes DIR/chara_test_golden.txt: lines "G motion frame node" and 12 floats (%.5f: the three
+// axis rows and the translation). Returns 0, or 1 with a line on stderr.
+int goldenWrite(const std::string& dir, bool later);
