@@ -15,6 +15,7 @@ struct Row {
     const char *polygon, *shadow, *skelton, *collision;
     float y, lightRate, ambientRate;
     uint8_t lighting, clip;
+    uint8_t alpha = 0; // alphaFunc: blending of materials marked transparent
 };
 
 constexpr const char* N = "NULL";
@@ -43,6 +44,7 @@ constexpr Row kRows[] = {
     {1445, "object/sdf/test/fxline.plo",                  N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1446, "object/sdf/test/fxvolume.w4u",                N,                                       N,                                      N,                                           0,    1.0f,  1,   4, 1},
     {1447, "object/sdf/test/fxskin_b.w4c",                N,                                       "object/sdf/test/fxskin.skb",           N,                                           0,    1.0f,  1,   2, 1},
+    {1449, "object/sdf/test/fxpane.w4n",                  N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1, 1},
     {1448, "object/sdf/test/collis_room.w4n",             N,                                       N,                                      "object/sdf/test/collis_room.cl",            0,    1.0f,  1,   0, 1},
     {1484, "object/sdf/test/pe_test.w4n",                 N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
 };
@@ -125,6 +127,7 @@ const Built& built() {
             m.ambientRate = g.ambientRate;
             m.lighting_type = g.lighting & 15;
             m.clipKind = g.clip & 15;
+            m.alphaFunc = g.alpha & 15;
         }
         for (int r = 0; r < kModelDataRows; r++) store(t.rows[r], t, t.names[r]);
         return p;

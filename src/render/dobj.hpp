@@ -257,6 +257,8 @@ struct DObj {
     alignas(16) float shadowVector[4];
     ObjDat* rts;
     Light* light;
+    // Later edition: the light matrices are made even when the model lies outside the view.
+    int8_t culledLight;
 };
 
 // Defaults of a new display object: no parent, collision switches on, no model (1436), no

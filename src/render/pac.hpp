@@ -70,7 +70,7 @@ enum : uint16_t { TYPE_NONE = 0, TYPE_POINT = 1, TYPE_LINE = 2 };
 struct LineData {
     float vertex[2][4];
     float texuv[2][4];
-    float blurbuf[2][4];
+    float blurbuf[4][4]; // screen positions of history slots 0 to 3 (w 1 once written)
     RGBA col[2];
     int16_t texNo;
     uint16_t trans;

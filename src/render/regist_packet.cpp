@@ -10,6 +10,7 @@
 #include "src/ios/ios_pad.hpp"
 #include "src/math/drive.hpp"
 #include "src/math/matrix.hpp"
+#include "src/render/bga_play.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"
@@ -174,17 +175,37 @@ bool lit(const DObj* d) {
     return d->light && d->light->id != 0 && d->light->id != 3;
 }
 
-// Steps shared by the one-matrix and per-node builders once LOCAL_SCREEN is set.
-int finishMatrixPacket(DObj* d, int k, uint32_t listMask, bool viewSpace, bool storeView) {
-    if (clipModelBox(d) == 0) return 1;
+// Steps shared by the one-matrix and per-node builders once LOCAL_SCREEN is set: the box test,
+// the light record, the matrix (and light) packet. The packet, or null when outside the view.
+uint8_t* buildMatrixPacket(DObj* d, int k, bool viewSpace, bool storeView) {
+    if (clipModelBox(d) == 0) return nullptr;
     light_MakeLightMatrix(d, k);
     uint8_t* head = PacketBuffer.ptr;
     setMatrix(viewSpace, storeView);
     if (lit(d)) setLight(d, viewSpace);
     closeChain();
-    if (dpk_OverflowQwords()) return 1;
+    return dpk_OverflowQwords() ? nullptr : head;
+}
+
+int callOrCulled(uint8_t* head, uint32_t listMask) {
+    if (!head) return 1;
     callFromLists(head, listMask);
     return 0;
+}
+
+uint8_t* culledLight(DObj* d, int k, uint8_t* head) {
+    if (!head && d->culledLight) light_MakeLightMatrix(d, k);
+    return head;
+}
+
+bool validNode(const DObj* d, int node) {
+    return d && d->polygon && d->matrix && node >= 0 && node < d->matrixnum;
+}
+
+// LOCAL_WORLD and LOCAL_SCREEN of an ordinary node.
+void placeNode(const DObj* d, int node) {
+    setLocalWorld(d, node);
+    _MulMatrix(M()[LOCAL_SCREEN], M()[WORLD_SCREEN], M()[LOCAL_WORLD]);
 }
 
 float axisLength(const float (*m)[4], int i) {
@@ -194,14 +215,22 @@ float axisLength(const float (*m)[4], int i) {
 } // namespace
 
 int reg_setNMatrixPacket(DObj* d, int node, uint32_t listMask) {
-    if (!d || !d->polygon || !d->matrix || node < 0 || node >= d->matrixnum) return 1;
-    setLocalWorld(d, node);
-    _MulMatrix(M()[LOCAL_SCREEN], M()[WORLD_SCREEN], M()[LOCAL_WORLD]);
-    return finishMatrixPacket(d, node, listMask, false, false);
+    if (!validNode(d, node)) return 1;
+    placeNode(d, node);
+    return callOrCulled(buildMatrixPacket(d, node, false, false), listMask);
 }
 
-int reg_setMMatrixPacket(DObj* d, int node, uint32_t listMask) {
-    if (!d || !d->polygon || !d->matrix || node < 0 || node >= d->matrixnum) return 1;
+uint8_t* reg_setNMatrixPacket(DObj* d, int node) {
+    if (!validNode(d, node)) return nullptr;
+    placeNode(d, node);
+    return culledLight(d, node, buildMatrixPacket(d, node, false, false));
+}
+
+namespace {
+
+// The per-node packet: nodes placed in view space form their own LOCAL_VIEW; ordinary nodes
+// store their local-to-view there.
+uint8_t* nodeMatrixPacket(DObj* d, int node) {
     const ObjDat* r = d->rts ? &d->rts[node] : nullptr;
     const float(*m)[4] = d->matrix[node];
     if (r && (r->cameraparent || r->sprite3d)) {
@@ -228,11 +257,22 @@ int reg_setMMatrixPacket(DObj* d, int node, uint32_t listMask) {
         // LOCAL_WORLD for the box test of the later edition and the light position.
         _MulMatrix(M()[LOCAL_WORLD], M()[VIEW_WORLD], lv);
         _MulMatrix(M()[LOCAL_SCREEN], M()[VIEW_SCREEN], lv);
-        return finishMatrixPacket(d, node, listMask, true, false);
+        return buildMatrixPacket(d, node, true, false);
     }
-    setLocalWorld(d, node);
-    _MulMatrix(M()[LOCAL_SCREEN], M()[WORLD_SCREEN], M()[LOCAL_WORLD]);
-    return finishMatrixPacket(d, node, listMask, false, true);
+    placeNode(d, node);
+    return buildMatrixPacket(d, node, false, true);
+}
+
+} // namespace
+
+int reg_setMMatrixPacket(DObj* d, int node, uint32_t listMask) {
+    if (!validNode(d, node)) return 1;
+    return callOrCulled(nodeMatrixPacket(d, node), listMask);
+}
+
+uint8_t* reg_setMMatrixPacket(DObj* d, int node) {
+    if (!validNode(d, node)) return nullptr;
+    return culledLight(d, node, nodeMatrixPacket(d, node));
 }
 
 void reg_setCMatrixPacket(DObj* d, uint32_t listMask, float fade) {
@@ -437,6 +477,18 @@ PolygonPacket* packetSet(DObj* d, int i) {
     return e.polyPacTable0;
 }
 
+// The edition's matrix packet of node k, called from the lists of the mask; false when the model
+// (node) is outside the view. The later edition's builders leave the calls to their caller.
+bool matrixPacket(DObj* d, int k, uint32_t mask, bool perNode) {
+    if constexpr (kLater) {
+        uint8_t* p = perNode ? reg_setMMatrixPacket(d, k) : reg_setNMatrixPacket(d, k);
+        callFromLists(p, mask);
+        return p != nullptr;
+    } else {
+        return (perNode ? reg_setMMatrixPacket(d, k, mask) : reg_setNMatrixPacket(d, k, mask)) == 0;
+    }
+}
+
 bool hidden(uint32_t padBit, int32_t sw) {
     if constexpr (kFinal) return false;
     return (pad[1].button & padBit) != 0 || sw == 0;
@@ -531,7 +583,7 @@ void reg_dispNObj(DObj* d) {
     PolygonPacketObject* e = packetObjects(d);
     if (!e) return;
     reg_transMicroCode(d, kRigidListMask);
-    if (reg_setNMatrixPacket(d, 0, kRigidListMask) == 0) {
+    if (matrixPacket(d, 0, kRigidListMask, false)) {
         for (int i = 0; i < d->polygon->object_num; i++) {
             _SetCurrentMatrix(kLater ? M()[LOCAL_CLIP] : M()[LOCAL_SCREEN]);
             ClipBox b;
@@ -557,7 +609,7 @@ void reg_dispMObj(DObj* d) {
         const ObjDat* r = d->rts ? &d->rts[i] : nullptr;
         const float f = dissolveAmount(r);
         if (std::fabs(f) == 1.0f) continue;
-        if (reg_setMMatrixPacket(d, i, kRigidListMask) == 0) {
+        if (matrixPacket(d, i, kRigidListMask, true)) {
             PassFlags pf;
             pf.dissolve = r && r->dissolve && f != 0.0f;
             pf.f = f;
@@ -574,7 +626,7 @@ void reg_dispSObj(DObj* d, int node) {
     PolygonPacketObject* e = packetObjects(d);
     if (!e) return;
     reg_transMicroCode(d, kRigidListMask);
-    if (reg_setMMatrixPacket(d, node, kRigidListMask) == 0) {
+    if (matrixPacket(d, node, kRigidListMask, true)) {
         PassFlags pf;
         pf.shine = kLater;
         for (const PolygonPacket* p = e[0].polyPacTable0; p; p = p->next) {
@@ -620,7 +672,7 @@ void reg_TestSubRender(DObj* d, int list) {
     if (!e || list < 0 || list >= MAX_DL_NUM) return;
     dl_SetDLPriority(list);
     reg_transMicroCode(d, 1u << list);
-    if (reg_setNMatrixPacket(d, 0, 1u << list) != 0) return;
+    if (!matrixPacket(d, 0, 1u << list, false)) return;
     for (int i = 0; i < d->polygon->object_num; i++)
         for (const PolygonPacket* p = e[i].polyPacTable0; p; p = p->next) {
             const int c = reg_clipPacketBoundingBox(p);
@@ -633,7 +685,128 @@ void reg_TestSubRender(DObj* d, int list) {
         }
 }
 
-void reg_dispPointLineObj(DObj*) {}
+// ---- point/line models ----
+
+namespace {
+
+// A screen position in sixteenths of a pixel (z scaled alike); false when the point is behind the
+// eye or off the screen's coordinate range.
+bool projectEnd(const float v[4], int32_t out[4], float* w) {
+    alignas(16) quvZoq0FVECTOR in = {v[0], v[1], v[2], 1.0f}, p;
+    _ApplyCurrentMatrix(p, in);
+    if (!(p[3] > 0.0f)) return false;
+    for (int i = 0; i < 3; i++) {
+        const float c = p[i] / p[3] * 16.0f;
+        if (!(std::fabs(c) < 1e9f)) return false;
+        out[i] = zoq0_FloatToInt(c);
+    }
+    out[3] = 0;
+    *w = p[3];
+    return _IsInScreen(out);
+}
+
+// Blending registers of a point or line: PABE, then the fixed alpha of amount f (adding for f of
+// 0 and above, subtracting below).
+int blendPairs(uint64_t (*pr)[2], float f) {
+    const float t = f < 0.0f ? f + 1.0f : 1.0f - f;
+    const uint64_t a = uint64_t(std::clamp(zoq0_FloatToInt(t * 128.0f), 0, 255));
+    pr[0][0] = 0, pr[0][1] = RAST_PABE;
+    pr[1][0] = a << 32 | (f >= 0.0f ? kAlphaAddFix : kAlphaSubFix), pr[1][1] = RAST_ALPHA_1;
+    return 2;
+}
+
+uint64_t xyz2(const int32_t v[4]) {
+    return rastXYZ(uint32_t(v[0]), uint32_t(v[1]), uint32_t(v[2]));
+}
+
+// The register list of one primitive, forwarded by SET_RZREGISTER after the running program ends,
+// called from the list.
+void sendRegisterList(int list, const uint64_t (*pr)[2], int n) {
+    uint8_t* q =
+        openPacket(uint32_t(n) + 2, vu1ifCode(VU1IF_FLUSH, 0, 0), 0x6C008000u + (uint32_t(n + 1) << 16));
+    if (!q) return;
+    const uint64_t tag[2] = {0x1000000000008000u | uint64_t(n), kAd};
+    std::memcpy(q + 16, tag, 16);
+    std::memcpy(q + 32, pr, size_t(n) * 16);
+    put32(q + 16 * (n + 2), 0, kSetRzRegister);
+    closeChain();
+    if (!dpk_OverflowQwords()) callFromLists(q, 1u << list);
+}
+
+uint64_t rgbaq(const RGBA& c, float q) {
+    return rastRGBAQ(c.r, c.g, c.b, c.a, q);
+}
+
+} // namespace
+
+void reg_dispLine(const LineData* l, float f) {
+    if (!l) return;
+    const int list = l->trans ? DL_SEMITRANSN : DL_NORMAL;
+    const bool textured = l->texNo >= 0, blend = f != 0.0f || l->trans;
+    int32_t v[2][4];
+    float w[2];
+    for (int j = 0; j < 2; j++)
+        if (!projectEnd(l->vertex[j], v[j], &w[j])) return;
+    if (textured) reg_TransTexturePacket(l->texNo, list);
+    uint64_t pr[9][2];
+    int n = blend ? blendPairs(pr, f) : 0;
+    pr[n][0] = 9 | (textured ? 0x10 : 0) | (blend ? 0x40 : 0), pr[n++][1] = RAST_PRIM;
+    for (int j = 0; j < 2; j++) {
+        // Textured ends carry perspective coordinates: s = u / w, t = v / w, q = 1 / w.
+        pr[n][0] = rgbaq(l->col[j], textured ? 1.0f / w[j] : 1.0f), pr[n++][1] = RAST_RGBAQ;
+        if (textured) pr[n][0] = rastST(l->texuv[j][0] / w[j], l->texuv[j][1] / w[j]), pr[n++][1] = RAST_ST;
+        pr[n][0] = xyz2(v[j]), pr[n++][1] = RAST_XYZ2;
+    }
+    sendRegisterList(list, pr, n);
+}
+
+void reg_dispPoint(LineData* l, int h, int reset, float f) {
+    if (!l || h < -1 || h > 3) return;
+    const int list = l->trans ? DL_SEMITRANSN : DL_NORMAL;
+    const bool blend = f != 0.0f || l->trans;
+    int32_t cur[4];
+    float w;
+    const bool in = projectEnd(l->vertex[0], cur, &w);
+    float* slot = h < 0 ? l->vertex[1] : l->blurbuf[h];
+    // A slot never written (w 0) has no previous position: the streak starts where the point is.
+    int32_t prev[4] = {cur[0], cur[1], cur[2], 0};
+    if (!reset && slot[3] == 1.0f)
+        for (int i = 0; i < 3; i++) prev[i] = int32_t(slot[i]);
+    if (in)
+        slot[0] = float(cur[0]), slot[1] = float(cur[1]), slot[2] = float(cur[2]), slot[3] = 1.0f;
+    else
+        slot[3] = 0.0f;
+    if (!in || !_IsInScreen(prev)) return;
+    uint64_t pr[7][2];
+    int n = blend ? blendPairs(pr, f) : 0;
+    pr[n][0] = 0x101 | (blend ? 0x40 : 0), pr[n++][1] = RAST_PRIM;
+    pr[n][0] = rgbaq(l->col[0], 1.0f), pr[n++][1] = RAST_RGBAQ;
+    pr[n][0] = xyz2(prev), pr[n++][1] = RAST_XYZ2;
+    pr[n][0] = rgbaq(l->col[0], 1.0f), pr[n++][1] = RAST_RGBAQ;
+    pr[n][0] = xyz2(cur), pr[n++][1] = RAST_XYZ2;
+    sendRegisterList(list, pr, n);
+}
+
+void reg_dispPointLineObj(DObj* d) {
+    if (!d || !d->polygon || d->polygon->type != 2 || !d->polygon->pac || !d->matrix) return;
+    const auto* e = static_cast<const LinePacketObject*>(d->polygon->pac);
+    if (!e[0].linePacTable || !e[0].linePacTable->linePac) return;
+    int h = -1, reset = 0;
+    if (const auto* b = static_cast<const PlayBgaData*>(d->PBga)) h = b->uniqno % 4, reset = b->init;
+    for (int i = 0; i < d->matrixnum; i++) {
+        const float f = dissolveAmount(d->rts ? &d->rts[i] : nullptr);
+        if (!reset && std::fabs(f) == 1.0f) continue;
+        quvZoq0FMATRIX m;
+        _MulMatrix(m, M()[WORLD_SCREEN], d->matrix[i]);
+        _SetCurrentMatrix(m);
+        for (LineData* l = e[0].linePacTable->linePac; l->type != TYPE_NONE; l++) {
+            if (l->type == TYPE_POINT)
+                reg_dispPoint(l, h, reset, f);
+            else if (l->type == TYPE_LINE)
+                reg_dispLine(l, f);
+        }
+    }
+}
 
 void reg_DispObj(DObj* d) {
     if (!d || !d->polygon) return;

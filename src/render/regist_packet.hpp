@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct DObj;
+struct LineData;
 struct MaterialTable;
 struct PolygonPacket;
 struct PolygonPacketObject;
@@ -42,9 +43,15 @@ extern const RegRzPacket5 SpecularPacket;
 extern const RegRzPacket6 ReflectionPacket;
 extern const RegRzPacket4 ResetDissolvePacket;
 
-// Matrix packets. The builders return 1 when the model (node) is outside the view (nothing built).
+// Matrix packets. The builders return 1 when the model (node) is outside the view (nothing built),
+// else 0 with the packet called from every list of the mask.
 int reg_setNMatrixPacket(DObj* d, int node, uint32_t listMask);
 int reg_setMMatrixPacket(DObj* d, int node, uint32_t listMask);
+// The later edition's builders: the finished packet, for the caller to call from its lists, or
+// null when the model (node) is outside the view; then the light matrices are still made when the
+// display object's `culledLight` is set.
+uint8_t* reg_setNMatrixPacket(DObj* d, int node);
+uint8_t* reg_setMMatrixPacket(DObj* d, int node);
 void reg_setCMatrixPacket(DObj* d, uint32_t listMask, float fade);
 void reg_setShape(DObj* d, int obj, int bufferFlag, PolygonPacket* set, const MaterialTable* row);
 
@@ -57,7 +64,11 @@ void reg_DispObj2(DObj* d, int node);
 void reg_dispCObj(DObj* d);
 void reg_DispEnemy(DObj* d);
 void reg_TestSubRender(DObj* d, int list);
+// Point/line models: lines, and points drawn as streaks from their previous screen position (history
+// slot h of the line record, -1 for the record's own second vertex; `reset` starts it afresh).
 void reg_dispPointLineObj(DObj* d);
+void reg_dispPoint(LineData* l, int h, int reset, float f);
+void reg_dispLine(const LineData* l, float f);
 
 // Clip kind of a packet: 0 culled, -1 unclipped, 1 clipped, 2 clipped with scissoring.
 int reg_clipPacketBoundingBox(const PolygonPacket* p);

@@ -176,25 +176,6 @@ std::vector<V> quad(float x0, float y0, float x1, float y1, float z = 0) {
     return {{x0, y0, z, 0, 0}, {x1, y0, z, 1, 0}, {x0, y1, z, 0, 1}, {x1, y1, z, 1, 1}};
 }
 
-// Texture of w x h texels with colour texel(x, y), sampled nearest.
-int loadPicture(const std::string& name, int w, int h, RGBA (*texel)(int, int)) {
-    Kx2Picture p;
-    p.imageType = KX2_RGB32;
-    p.width = uint16_t(w), p.height = uint16_t(h);
-    std::vector<uint8_t> l(size_t(w * h) * 4, 0x80);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            RGBA c = texel(x, y);
-            uint8_t* px = &l[size_t(y * w + x) * 4];
-            px[0] = c.r, px[1] = c.g, px[2] = c.b;
-        }
-    p.levels = {l};
-    p.hasUser = true;
-    p.user.texSampleMag = p.user.texSampleMin = 0;
-    const std::string f = kx2Write(p);
-    return tex_InitTexture(name.c_str(), f.data(), int32_t(f.size()));
-}
-
 RGBA greyTexel(int, int) {
     return RGBA{128, 128, 128, 0};
 }

@@ -35,6 +35,26 @@ inline void loadFixtureTextures() {
     for (const char* t : {"fxquad", "fxcube", "fxcube_l", "fxfloor", "fxskin"}) loadTexture(t);
 }
 
+// Texture of w x h texels with colour texel(x, y) (alpha 0x80 where its alpha is 0), sampled nearest.
+inline int loadPicture(const std::string& name, int w, int h, RGBA (*texel)(int, int)) {
+    Kx2Picture p;
+    p.imageType = KX2_RGB32;
+    p.width = uint16_t(w), p.height = uint16_t(h);
+    std::vector<uint8_t> l(size_t(w * h) * 4, 0x80);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            RGBA c = texel(x, y);
+            uint8_t* px = &l[size_t(y * w + x) * 4];
+            px[0] = c.r, px[1] = c.g, px[2] = c.b;
+            if (c.a) px[3] = c.a;
+        }
+    p.levels = {l};
+    p.hasUser = true;
+    p.user.texSampleMag = p.user.texSampleMin = 0;
+    const std::string f = kx2Write(p);
+    return tex_InitTexture(name.c_str(), f.data(), int32_t(f.size()));
+}
+
 inline PObj* buildModel(const W4nModelSpec& m, const std::string& name, float x = 0, float y = 0,
                         float z = 0) {
     const std::string f = w4nWrite(m);

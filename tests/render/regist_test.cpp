@@ -4,6 +4,7 @@
 #include "model_fixture.hpp"
 
 #include "platform/dma.hpp"
+#include "platform/rast.hpp"
 #include "qr_config.hpp"
 #include "platform/vu1.hpp"
 #include "src/debug/debug_vars.hpp"
@@ -16,6 +17,7 @@
 #include "support/stdout_capture.hpp"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -462,6 +464,266 @@ TEST_F(Regist, CubeAcrossTheNearPlaneLeavesNoStrayPixel) {
         for (int y = 0; y < ScreenHeight; y += 2)
             for (int x = 0; x < ScreenWidth; x += 2) stray += drawPixel(x, y) != before[i++];
         EXPECT_EQ(stray, 0u);
+    });
+}
+
+RGBA litTexel(int, int) {
+    return RGBA{128, 192, 255, 0};
+}
+
+// One flat light travelling along dir with colour c, the others dark, ambient a.
+void flatLight(float x, float y, float z, float c, float a) {
+    for (int k = 0; k < 3; k++) {
+        const float v = k == 0 ? c : 0.0f;
+        float* col = GlobalStageSetting.ParallelColor[k];
+        col[0] = col[1] = col[2] = v, col[3] = 1.0f;
+        float* dir = GlobalStageSetting.ParallelVector[k];
+        dir[0] = x, dir[1] = y, dir[2] = z, dir[3] = 0.0f;
+    }
+    for (int i = 0; i < 3; i++) GlobalStageSetting.AmbientColor[i] = a;
+    light_AddLight(nullptr, 0, LIGHT_FLAT);
+}
+
+// The lit textured cube through the whole path: the near face (normal -z) at its centre shows the
+// texel times the vertex colour times ambient + light x max(0, n . L), L towards the light.
+TEST_F(Regist, LitCubeFaceFollowsTheLightAngle) {
+    scene([] {
+        loadPicture("fxlit", 2, 2, litTexel);
+        W4nModelSpec spec = fixtureCube();
+        spec.object[0].texture = {w4nTexture("fxlit")};
+        PObj* o = buildModel(spec, "fxcube");
+        ASSERT_NE(o, nullptr);
+        light_InitLight();
+        const float c = 0.8f, a = 0.25f;
+        for (int deg : {0, 45, 60, 90, 120}) {
+            SCOPED_TRACE(deg);
+            const double t = deg * M_PI / 180;
+            // Travelling along +z hits the face straight on; turned by deg about y.
+            flatLight(float(std::sin(t)), 0, float(std::cos(t)), c, a);
+            Placed pl(o, 2, 1, 0, 0, 300);
+            reg_DispObj(&pl.d);
+            frame();
+            const Rgb got = pixelOf(0, 0, 260);
+            const double f = a * o->ambientRate + c * o->lightRate * std::max(0.0, std::cos(t));
+            const RGBA vc{200, 100, 50, 128}, tx = litTexel(0, 0);
+            EXPECT_NEAR(got.r, std::min(255.0, vc.r * f * tx.r / 128), 3);
+            EXPECT_NEAR(got.g, std::min(255.0, vc.g * f * tx.g / 128), 3);
+            EXPECT_NEAR(got.b, std::min(255.0, vc.b * f * tx.b / 128), 3);
+            camera();
+        }
+    });
+}
+
+RGBA halfAlphaTexel(int, int) {
+    return RGBA{128, 128, 128, 64};
+}
+
+// A pane facing the camera (xy plane) at depth z.
+W4nModelSpec pane(float half, const std::string& tex, RGBA col) {
+    W4nObjectSpec o;
+    o.name = "pane";
+    o.vertex = {{-half, -half, 0, 1}, {half, -half, 0, 1}, {-half, half, 0, 1}, {half, half, 0, 1}};
+    o.texuv = {{0, 0, {0, 0}}, {1, 0, {0, 0}}, {0, 1, {0, 0}}, {1, 1, {0, 0}}};
+    o.color = {col};
+    o.material = {w4nMaterial(1.0f, 0, true)};
+    o.texture = {w4nTexture(tex)};
+    std::vector<STRPDAT> s;
+    for (int i = 0; i < 4; i++) s.push_back(w4nVertex(i, -1, i, 0, 0, 0));
+    o.chain = {{s}};
+    return W4nModelSpec{0, {o}};
+}
+
+// A semi-transparent rigid pane goes into list 2 and blends Cd + (Cs - Cd) x As / 128; its
+// alpha is the texel's (64) times the packets' vertex alpha (127) / 128.
+TEST_F(Regist, SemiTransparentPaneBlendsWithItsAlpha) {
+    scene([] {
+        loadPicture("fxhalf", 2, 2, halfAlphaTexel);
+        rzb_SetBGColor(nullptr, 40, 80, 160);
+        frame();
+        camera();
+        const RGBA cs{200, 100, 0, 128};
+        const double as = 64 * 127 / 128.0;
+        PObj* o = buildModel(pane(50, "fxhalf", cs), "fxpane");
+        ASSERT_NE(o, nullptr);
+        PolygonPacket* p = firstPacket(o);
+        const Rgb cd = pixelOf(0, 0, 300);
+        Placed pl(o, 0, 1, 0, 0, 300);
+        const auto m = marks();
+        reg_DispObj(&pl.d);
+        const Streams s = since(m);
+        ASSERT_NE(polygonObjects(o)[0].matTable[p->matNo].SemiTrans, 0u);
+        EXPECT_EQ(refsTo(s[DL_SEMITRANSN], p->polyPac), 1);
+        frame();
+        const Rgb got = pixelOf(0, 0, 300);
+        EXPECT_NEAR(got.r, cd.r + (cs.r - cd.r) * as / 128, 2);
+        EXPECT_NEAR(got.g, cd.g + (cs.g - cd.g) * as / 128, 2);
+        EXPECT_NEAR(got.b, cd.b + (cs.b - cd.b) * as / 128, 2);
+    });
+}
+
+// The shape strip at level 0.5: a shape moving the right edge by 40 in x moves it by 20.
+TEST_F(Regist, ShapeStripDrawnAtHalfLevel) {
+    scene([] {
+        W4nModelSpec spec = fixtureShape();
+        spec.object[0].shape = {{SHAPEDAT{{40, 0, 0, 1}, 1, {0, 0, 0}}, SHAPEDAT{{40, 0, 0, 1}, 3, {0, 0, 0}},
+                                 SHAPEDAT{{0, 0, 0, 0}, -1, {0, 0, 0}}}};
+        PObj* o = buildModel(spec, "fxshape");
+        ASSERT_NE(o, nullptr);
+        const Rgb bg = pixelOf(0, 0, 300);
+        std::vector<std::array<Rgb, 3>> seen;
+        for (float level : {0.0f, 0.5f}) {
+            Placed pl(o, 0, 1);
+            // The quad lies in the xz plane: turn it to face the camera.
+            pl.m[0] = {{{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, 0}, {0, 0, 300, 1}}};
+            pl.d.objType = 2;
+            pl.shapes[0] = level;
+            reg_DispObj(&pl.d);
+            frame();
+            seen.push_back({pixelOf(0, 0, 300), pixelOf(40, 0, 300), pixelOf(60, 0, 300)});
+            camera();
+        }
+        for (const auto& v : seen) {
+            EXPECT_NE(v[0], bg);
+            EXPECT_EQ(v[2], bg); // level 1 would reach x 70
+        }
+        EXPECT_EQ(seen[0][1], bg);
+        EXPECT_NE(seen[1][1], bg);
+    });
+}
+
+// The later edition's builders return the packet and call it from no list; outside the view they
+// return null and still make the light record when the display object asks for it.
+TEST_F(Regist, LaterBuildersReturnThePacket) {
+    scene([] {
+        PObj* o = cube();
+        for (bool perNode : {false, true}) {
+            SCOPED_TRACE(perNode);
+            Placed pl(o, 2, 1, 0, 0, 1000);
+            const auto m = marks();
+            uint8_t* pk = perNode ? reg_setMMatrixPacket(&pl.d, 0) : reg_setNMatrixPacket(&pl.d, 0);
+            ASSERT_NE(pk, nullptr);
+            EXPECT_EQ(drawn(since(m)), 0u);
+            uint32_t c1;
+            std::memcpy(&c1, pk + 12, 4);
+            EXPECT_EQ(c1, 0x6C0C8000u);
+            std::memcpy(&c1, pk + 16 * 14 + 12, 4);
+            EXPECT_EQ(c1, 0x6C088000u); // lit: the light packet follows
+            for (int8_t sw : {0, 1}) {
+                Placed out(o, 2, 1, 0, 0, -500);
+                out.d.culledLight = sw;
+                out.light.color[0][0] = -7.0f;
+                const auto m2 = marks();
+                EXPECT_EQ(perNode ? reg_setMMatrixPacket(&out.d, 0) : reg_setNMatrixPacket(&out.d, 0),
+                          nullptr);
+                EXPECT_EQ(drawn(since(m2)), 0u);
+                EXPECT_EQ(out.light.color[0][0] != -7.0f, sw == 1) << int(sw);
+            }
+        }
+    });
+}
+
+// The point/line model: what a line and a point send, and the point's streak from its last place.
+TEST_F(Regist, PointsAndLines) {
+    scene([] {
+        PObj* o = buildModel(fixtureLine(), "fxline");
+        ASSERT_NE(o, nullptr);
+        ASSERT_EQ(o->type, 2);
+        LineData* l = static_cast<LinePacketObject*>(o->pac)[0].linePacTable->linePac;
+        // Register pairs of the primitives a list received (register -> data, in order).
+        auto prims = [](const std::vector<Entry>& list) {
+            std::vector<std::vector<std::pair<uint64_t, uint64_t>>> v;
+            for (const Entry& e : list) {
+                if (e.id != kCall || !e.data || e.word(2) != 0x11000000u || e.word(3) >> 24 != 0x6C) continue;
+                uint64_t tagw, regs;
+                std::memcpy(&tagw, e.data + 16, 8);
+                std::memcpy(&regs, e.data + 24, 8);
+                if (regs != 0x0e) continue;
+                std::vector<std::pair<uint64_t, uint64_t>> r;
+                for (uint64_t i = 0; i < (tagw & 0x7fff); i++) {
+                    uint64_t d, a;
+                    std::memcpy(&d, e.data + 32 + 16 * i, 8);
+                    std::memcpy(&a, e.data + 40 + 16 * i, 8);
+                    r.push_back({a, d});
+                }
+                for (const auto& pr : r)
+                    if (pr.first == RAST_PRIM) {
+                        v.push_back(r);
+                        break;
+                    }
+            }
+            return v;
+        };
+        struct Case {
+            const char* name;
+            float dissolve; // f
+            int trans;
+            uint64_t alpha; // 0: no blending
+        } cases[] = {
+            {"plain", 0.0f, 0, 0},
+            {"fading in", 0.5f, 0, uint64_t(64) << 32 | 0x68},
+            {"fading out", -0.25f, 0, uint64_t(96) << 32 | 0x62},
+            {"transparent", 0.0f, 1, uint64_t(128) << 32 | 0x68},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            l[0].trans = l[1].trans = uint16_t(c.trans);
+            l[1].vertex[1][3] = 0.0f; // no history yet
+            for (int step = 0; step < 2; step++) {
+                Placed pl(o, 0, 1, step * 10.0f, 0, 500);
+                pl.rts[0].dissolvevalue = c.dissolve; // scale 1: f = value
+                const auto m = marks();
+                reg_DispObj(&pl.d);
+                const Streams s = since(m);
+                const int list = c.trans ? DL_SEMITRANSN : DL_NORMAL;
+                if (!kLater) {
+                    EXPECT_EQ(drawn(s), 0u) << "the first edition's dispatcher skips them";
+                    reg_dispPointLineObj(&pl.d);
+                }
+                const auto v = prims(since(m)[size_t(list)]);
+                ASSERT_EQ(v.size(), 2u);
+                const auto& line = v[0];
+                const auto& point = v[1];
+                size_t k = 0;
+                if (c.alpha) {
+                    ASSERT_GE(line.size(), 2u);
+                    EXPECT_EQ(line[0].first, uint64_t(RAST_PABE));
+                    EXPECT_EQ(line[1], std::make_pair(uint64_t(RAST_ALPHA_1), c.alpha));
+                    EXPECT_EQ(point[1], std::make_pair(uint64_t(RAST_ALPHA_1), c.alpha));
+                    k = 2;
+                }
+                const uint64_t blend = c.alpha ? 0x40 : 0;
+                // The line is textured: PRIM, then per end RGBAQ, ST, XYZ2.
+                ASSERT_EQ(line.size(), k + 7);
+                EXPECT_EQ(line[k], std::make_pair(uint64_t(RAST_PRIM), 0x19 | blend));
+                EXPECT_EQ(line[k + 1].first, uint64_t(RAST_RGBAQ));
+                EXPECT_EQ(line[k + 2].first, uint64_t(RAST_ST));
+                EXPECT_EQ(line[k + 3].first, uint64_t(RAST_XYZ2));
+                EXPECT_EQ(line[k + 4].second & 0xffffffu, 0x0000ffu); // second end red
+                ASSERT_EQ(point.size(), k + 5);
+                EXPECT_EQ(point[k], std::make_pair(uint64_t(RAST_PRIM), 0x101 | blend));
+                const uint64_t from = point[k + 2].second, to = point[k + 4].second;
+                alignas(16) quvZoq0FVECTOR w = {20.0f + step * 10.0f, 20, 500, 1}, r;
+                _ApplyMatrix(r, matrixptr[WORLD_SCREEN], w);
+                EXPECT_NEAR(double(to & 0xffff), r[0] / r[3] * 16, 1);
+                // First display: no streak; then from where it was drawn before (10 units left).
+                if (step == 0)
+                    EXPECT_EQ(from, to);
+                else
+                    EXPECT_LT(from & 0xffff, to & 0xffff);
+            }
+        }
+        // A hidden node draws nothing; a line whose end is behind the eye is not drawn.
+        {
+            Placed pl(o, 0, 1, 0, 0, 500);
+            pl.rts[0].dissolvevalue = 1.0f;
+            const auto m = marks();
+            reg_dispPointLineObj(&pl.d);
+            EXPECT_EQ(prims(since(m)[DL_SEMITRANSN]).size(), 0u);
+            Placed behind(o, 0, 1, 0, 0, -500);
+            const auto m2 = marks();
+            reg_dispPointLineObj(&behind.d);
+            EXPECT_EQ(prims(since(m2)[DL_SEMITRANSN]).size(), 0u);
+        }
     });
 }
 

@@ -1,20 +1,25 @@
 // Model drawing on the booted program: after the title's bring-up a placed-object kind (SOBJ)
 // carrying the title pack's cube is created in front of the camera; the object manager's display
-// pass registers it and the dumped frame shows the lit, textured cube.
+// pass registers it and the dumped frame shows the lit, textured cube, its near face as bright as
+// n . L of the stage's flat light.
 #include "qr_ids.hpp"
 #include "src/camera/camera.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/isys/objkind_table.hpp"
 #include "src/math/matrix.hpp"
 #include "src/render/dobj.hpp"
+#include "src/render/light.hpp"
 #include "src/render/pobj.hpp"
 #include "src/render/rzb.hpp"
+#include "src/render/rzb_view.hpp"
 #include "src/stage/csvsystem.hpp"
 #include "src/stage/gobj_create.hpp"
 #include "stage/stage_fixture.hpp"
 #include "support/dumped_frame.hpp"
 
 #include <unistd.h>
+
+#include <cmath>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,12 +29,30 @@
 namespace {
 
 constexpr int kCubeRow = 1441;
-constexpr int kCreateFrame = 60, kLastFrame = 64;
+// The light is set at the creation (90 degrees off the face's normal: ambient only), turned to
+// 60 degrees and then straight on; a change shows two frames later.
+constexpr int kCreateFrame = 60, kAmbientFrame = 64, kTurnFrame = 64, kTurnedFrame = 67, kFullFrame = 67,
+              kLastFrame = 70;
 
 int kindRow(const char* name) {
     for (int i = 0; i < kObjKindRows; i++)
         if (std::string(objKindData[size_t(i)].name) == name) return i;
     return -1;
+}
+
+// The stage's flat lights: one travelling at deg off +z (towards the cube's near face, normal -z),
+// the others dark, no ambient colour.
+void flatLight(int deg) {
+    const float t = float(deg * M_PI / 180);
+    for (int k = 0; k < 3; k++) {
+        const float c = k == 0 ? 0.5f : 0.0f;
+        float* col = GlobalStageSetting.ParallelColor[k];
+        col[0] = col[1] = col[2] = c, col[3] = 1.0f;
+        float* dir = GlobalStageSetting.ParallelVector[k];
+        dir[0] = std::sin(t), dir[1] = 0.0f, dir[2] = std::cos(t), dir[3] = 0.0f;
+    }
+    for (int i = 0; i < 3; i++) GlobalStageSetting.AmbientColor[i] = 0.0f;
+    light_AddLight(nullptr, 0, LIGHT_FLAT);
 }
 
 int diff(const std::array<int, 3>& a, const std::array<int, 3>& b) {
@@ -57,7 +80,10 @@ TEST(ModelDrawBoot, PlacedCubeIsDrawnByTheDisplayPass) {
                     face[2 * k + 1] = r[1] / r[3] - 2048.0f + float(ScreenHeight) / 2.0f;
                 }
             }
+            if (f == kTurnFrame) flatLight(60);
+            if (f == kFullFrame) flatLight(0);
             if (f != kCreateFrame) return;
+            flatLight(90);
             // The title stage sets no camera of its own: look at the origin from 400 units away.
             static const float eye[4] = {0.0f, 0.0f, -400.0f, 1.0f}, origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
             camera_SetFixedView(eye, origin);
@@ -71,12 +97,21 @@ TEST(ModelDrawBoot, PlacedCubeIsDrawnByTheDisplayPass) {
         },
         dir);
     EXPECT_GT(drawn, 0);
-    Picture before, after;
+    Picture before, ambient, turned, after;
     ASSERT_TRUE(readPng(frameName(dir, kCreateFrame - 1), before));
+    ASSERT_TRUE(readPng(frameName(dir, kAmbientFrame), ambient));
+    ASSERT_TRUE(readPng(frameName(dir, kTurnedFrame), turned));
     ASSERT_TRUE(readPng(frameName(dir, kLastFrame), after));
     const int cx = after.w / 2, cy = after.h / 2;
     const auto c = after.at(cx, cy);
     EXPECT_GT(diff(c, before.at(cx, cy)), 30);
+    // The same texel: the light's part at 60 degrees off the face's normal is half of it straight on
+    // (n . L = 0.5), at 90 degrees only what the stage lends besides remains.
+    const auto a = ambient.at(cx, cy), t = turned.at(cx, cy);
+    EXPECT_GT(diff(c, a), 60);
+    // (The later edition's picture is not quite linear in the light: a margin of 6 %.)
+    for (size_t k = 0; k < 3; k++)
+        EXPECT_NEAR(t[k] - a[k], (c[k] - a[k]) * 0.5, 2 + 0.06 * (c[k] - a[k])) << k;
     // Inside the near face's edges the cube, outside them the background.
     ASSERT_LT(face[0] + 20, face[2]);
     ASSERT_LT(face[1] + 20, face[3]);
