@@ -84,8 +84,10 @@ W4nModelSpec fixtureCubeShadow() {
     o.material.clear();
     o.texuv.clear();
     o.color.clear();
+    // Every face winds the same way (inward, first triangle): one winding sign for the whole
+    // box, so the facing test picks the faces of one side and the volume closes.
     for (auto& s : o.chain[0])
-        for (auto& r : s) r.texuv_index = r.color_index = r.material_index = -1;
+        for (auto& r : s) r.texuv_index = r.color_index = r.material_index = -1, r.back_face = 1;
     return W4nModelSpec{0, {o}};
 }
 

@@ -55,7 +55,7 @@ StageSetting ssbTitle() {
     r.FogType = 1;
     r.FogColor[0] = 96, r.FogColor[1] = 64, r.FogColor[2] = 40, r.FogColor[3] = 128;
     r.FogOffsetA = 0, r.FogNear = 1000, r.FogFar = 8000;
-    r.Shadow = 96;
+    r.Shadow = 128;
     r.ShadowColor[0] = r.ShadowColor[1] = r.ShadowColor[2] = 16;
     return r;
 }
