@@ -80,7 +80,8 @@ W4nModelSpec fixtureCube() {
 }
 
 W4nModelSpec fixtureCubeShadow() {
-    W4nObjectSpec o = boxObject("cube_shadow", 40, false, "");
+    // A little inside the cube, as shadow models are: no volume face lies in the cube's own faces.
+    W4nObjectSpec o = boxObject("cube_shadow", 36, false, "");
     o.material.clear();
     o.texuv.clear();
     o.color.clear();

@@ -527,12 +527,13 @@ void shadow_Reset() {
         tex_ResetVramPri(DL_SHADOW);
     }
     tqx_StartPacketPriPath1(DL_SHADOW);
-    // Later edition: a strip at the top of the buffer, then the rest two pages further on.
+    // Later edition: a strip at the top of the buffer, then the whole of it. Both go to the
+    // shadow buffer itself: a frame two pages further on would leave the volumes drawn 128
+    // pixels away from where the reduction reads them.
     const int clears = kLater ? 2 : 1;
     for (int k = 0; k < clears; k++) {
         const bool strip = kLater && k == 0;
-        tqx_SetRzReg(RAST_FRAME_1,
-                     rastFRAME(kShadowPage[0] + (kLater && !strip ? 2 : 0), uint32_t(W) / 64, PSM_CT32));
+        tqx_SetRzReg(RAST_FRAME_1, rastFRAME(kShadowPage[0], uint32_t(W) / 64, PSM_CT32));
         tqx_SetRzReg(RAST_SCISSOR_1, rastSCISSOR(0, uint32_t(W - 1), 0, uint32_t(H - 1)));
         tqx_SetRzReg(RAST_XYOFFSET_1, offset);
         tqx_SetRzReg(RAST_ZBUF_1, 0x1300000c0ull);

@@ -3,6 +3,8 @@
 // rasteriser; pixels probed against the programs' formulas.
 #include "model_fixture.hpp"
 
+#include "src/debug/debug_vars.hpp"
+
 #include "microcode/microcode.hpp"
 #include "platform/rast.hpp"
 #include "platform/vu1.hpp"
@@ -238,9 +240,12 @@ protected:
     // Runs f after a first frame (register presets) with the background set.
     void scene(std::function<void()> f) {
         run([&] {
+            // The programs' own output: the shadow pass would rewrite the stored alpha.
+            debug_fullscreen_effect = 0;
             rzb_SetBGColor(nullptr, kBg.r, kBg.g, kBg.b);
             frame();
             f();
+            debug_fullscreen_effect = 1;
         });
     }
 };

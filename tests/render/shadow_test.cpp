@@ -126,6 +126,8 @@ protected:
             flatView();
             f();
             resetSwitches();
+            rzb_SetVSMatrix(ScreenWidth, ScreenHeight, 512.0f); // the projection again
+            camera();
         });
     }
 };
@@ -366,7 +368,7 @@ TEST_F(Shadow, MakeObjectData) {
         const ObjectHeader& h = o->object_header[0];
         ASSERT_NE(h.work1, nullptr);
         ASSERT_NE(h.work2, nullptr);
-        EXPECT_EQ(h.vertex_table[7].x, -40.0f);
+        EXPECT_EQ(h.vertex_table[7].x, -36.0f);
         EXPECT_EQ(h.strip_table[0].strip_num, 6);
         const std::string f = w4nWrite(fixtureCubeShadow());
         PObj* bad = AllocPObj(f.data(), int32_t(f.size()), "fxbad");
@@ -401,7 +403,7 @@ struct PassScene {
         n.object[0].material = {w4nMaterial(1.0f, 0, false)};
         noShadowFloor = buildModel(n, "fxquad");
         W4nModelSpec b = fixtureCubeShadow();
-        for (W4NVECTOR& v : b.object[0].vertex) v.x *= 2.5f, v.y *= 2.5f, v.z *= 2.5f; // a box of 200
+        for (W4NVECTOR& v : b.object[0].vertex) v.x *= 2.5f, v.y *= 2.5f, v.z *= 2.5f; // a box of 180
         box = shadowModel(b, "fxbox");
     }
 };
@@ -599,4 +601,24 @@ TEST_F(ShadowPass, ToolWrapsAndSelects) {
     });
 }
 
+} // namespace
+
+namespace {
+// Over the background alone (nothing to receive it) every closed prism cancels: no count left.
+TEST_F(ShadowPass, ClosedVolumesLeaveNoCountOverTheBackground) {
+    scene([](PassScene& sc) {
+        PassValues().set();
+        for (float sx : {0.0f, 0.5f, -0.8f}) {
+            SCOPED_TRACE(sx);
+            Caster k(sc.box, 300, sx, 0.3f, 1, 1, 0, 0, 400);
+            shadow_RenderVolume(&k.d);
+            frame();
+            int left = 0;
+            for (int y = 0; y < ScreenHeight; y += 2)
+                for (int x = 0; x < ScreenWidth; x += 2)
+                    left += (vramRead(PSM_CT32, kShadowBlock[0], 8, uint32_t(x), uint32_t(y)) & 255) != 0;
+            EXPECT_EQ(left, 0);
+        }
+    });
+}
 } // namespace
