@@ -359,6 +359,32 @@ TEST_F(Shadow, WireMode) {
     });
 }
 
+// The shadow model's own sweep length (used by the later edition when set and different from
+// the polygon model's) and its shadow-off flag (later edition).
+TEST_F(Shadow, ModelLengthAndFlag) {
+    scene([] {
+        const std::vector<W4NVECTOR> v = {{0, 0, 100, 1}, {0, 30, 100, 1}, {10, 0, 100, 1}};
+        PObj* o = shadowModel(stripModel(v));
+        PObj* poly = shadowModel(stripModel(v), "fxpoly");
+        ASSERT_NE(o, nullptr);
+        ASSERT_NE(poly, nullptr);
+        Caster k(o, 50, 0, 0, 1);
+        k.d.polygon = poly;
+        poly->shadowLength = 80;
+        shadow_SetShadowLength(&k.d, 0);
+        EXPECT_EQ(o->shadowLength, 80.0f);
+        shadow_SetShadowLength(&k.d, 120);
+        EXPECT_EQ(o->shadowLength, 120.0f);
+        const auto m = marks();
+        shadow_RenderVolume(&k.d);
+        EXPECT_FLOAT_EQ(o->object_header[0].work2[0].z, 100.0f + (kLater ? 120.0f : 80.0f));
+        o->shadowOff = 1;
+        shadow_RenderVolume(&k.d);
+        EXPECT_EQ(calls(since(m)[DL_SHADOW]), kLater ? 1 : 2);
+        o->shadowOff = 0;
+    });
+}
+
 // Preparation: private copies, work arrays, a model naming a vertex outside its table refused.
 TEST_F(Shadow, MakeObjectData) {
     scene([] {
