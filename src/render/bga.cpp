@@ -11,6 +11,7 @@
 #include "src/render/render_heap.hpp"
 #include "src/render/rzb.hpp"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -32,7 +33,7 @@ const char* const IDNAME[BGA_OBJECT_TYPES] = {
 LightningChain* lightningChainHead;
 int32_t uniqAnimationFlag;
 int32_t bgaCameraSet;
-alignas(16) float bgaCameraMatrix[4][4];
+alignas(16) float bgaCameraMatrix[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 float bgaZoom;
 
 namespace {
@@ -192,7 +193,12 @@ bool readEnvelopes(Parse& p, uint32_t at, BgaObject& o, uint32_t objOffset) {
             case EXT_SCALE_MIN_MAX: ok = p.f.read(h.data, e.scale); break;
             case EXT_PIVOT: ok = p.f.read(h.data, e.pivot); break;
             case EXT_LIGHTNING: ok = p.f.read(h.data, e.lightning); break;
-            case EXT_LIGHTNING_POINT: ok = p.f.read(h.data, e.target); break;
+            case EXT_LIGHTNING_POINT:
+                // The record's first 4 bytes: the pair and the order.
+                ok = p.f.read(h.data, e.target);
+                e.lightning.pairId = e.target.pairId;
+                e.lightning.targetId = e.target.order;
+                break;
             default: break;
         }
         if (!ok) return refuse(p, "an envelope lies past the end");
@@ -318,6 +324,14 @@ BgaData* parseBga(Parse& p) {
 int frameRate() {
     if (systemStatus.FRAME_STEP <= 0) debug_assertMessage(__FILE__, __LINE__, "FRAME_STEP is 0.\n");
     return (60 - 10 * systemStatus.VSYNC_TIMING) / systemStatus.FRAME_STEP;
+}
+
+// A float as an int, 0 for NaN, clamped to the int range.
+int32_t toInt(float f) {
+    if (!(f == f)) return 0;
+    if (f >= 2147483520.0f) return INT32_MAX;
+    if (f <= -2147483648.0f) return INT32_MIN;
+    return int32_t(f);
 }
 
 bool pal() {
@@ -514,11 +528,11 @@ void lightningObject(BgaObject* op, int animrun) {
     alignas(16) float here[4];
     _GetCurrentMatrixTrans(here);
     here[3] = 1.0f;
+    const auto* l = static_cast<const BgaFileLightningData*>(op->Obj);
     if (op->ObjID == ID_LIGHTNING_POINT) {
-        const auto* t = static_cast<const BgaFileLightningTarget*>(op->Obj);
-        bga_addLightning(op->ObjID, t, here, t->pairId, 0.0f, 0);
+        const BgaFileLightningTarget t{l->pairId, l->targetId};
+        bga_addLightning(op->ObjID, &t, here, t.pairId, 0.0f, 0);
     } else {
-        const auto* l = static_cast<const BgaFileLightningData*>(op->Obj);
         bga_addLightning(op->ObjID, l, here, l->pairId, scl[0], scl[1] == 0.0f);
     }
 }
@@ -747,8 +761,13 @@ void bga_calcEnvelope(BgaObject* op, float step, float counter, int setcamera, i
                 pivotf = 1;
                 advance = false;
                 break;
-            case EXT_LIGHTNING: op->Obj = &e.lightning, advance = false; break;
-            case EXT_LIGHTNING_POINT: op->Obj = &e.target, advance = false; break;
+            case EXT_LIGHTNING:
+            case EXT_LIGHTNING_POINT:
+                // Only lightning objects take their record: the others hold a run-time object.
+                if (op->ObjID >= ID_LIGHTNING_TARGET && op->ObjID <= ID_LIGHTNING_POINT)
+                    op->Obj = &e.lightning;
+                advance = false;
+                break;
             default: advance = false; break;
         }
         if (advance && e.motion.keys) bga_setCounter(&e.motion, step, 0, 0, loop);
@@ -908,11 +927,16 @@ int bga_CalcAnimation(BgaData* bp, int loop, int reset) {
 
 void bga_SetFrame(BgaData* bp, int frame, int start, int loop) {
     if (bp->CameraFlag && !kLater) bgaCameraSet = start;
-    const float first = kLater ? bp->Frame.First : std::fmax(0.0f, float(int(bp->Frame.First)));
+    const float first = kLater ? bp->Frame.First : std::fmax(0.0f, float(toInt(bp->Frame.First)));
     const char* firstName = bp->FirstObj ? bp->FirstObj->ObjectName : "";
-    if (kLater && bp->CameraFlag && frame >= 0)
-        std::printf("Change Camera (lws) %d %s (%d -> %d)\n", frame, firstName, int(bp->Frame.First),
-                    int(bp->Frame.Last));
+    if (kLater && bp->CameraFlag && frame >= 0) {
+        // The scene camera's position as the jump finds it.
+        alignas(16) float eye[4][4];
+        _InversMatrix(eye, bgaCameraMatrix);
+        std::printf("Change Camera (lws) %d %s (%d -> %d)\n", frame, firstName, toInt(bp->Frame.First),
+                    toInt(bp->Frame.Last));
+        std::printf("Cam:%f %f %f\n", double(eye[3][0]), double(eye[3][1]), double(eye[3][2]));
+    }
     switch (frame) {
         case SET_FRAME_LAST:
             if (kLater) std::printf("lws animation last %s\n", firstName);

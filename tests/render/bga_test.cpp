@@ -245,6 +245,15 @@ TEST_F(BgaTest, HostileFilesAreRefusedOrMended) {
                 EXPECT_EQ(bga_CalcAnimation(d, 1, 0), 0) << c.what;
             }
         }
+        // A chain of parents deeper than the matrix stacks allow.
+        BgaSpec deep;
+        for (int i = 0; i <= kBgaMaxDepth; i++)
+            deep.objects.push_back({ID_NULLOBJECT, int16_t(i), "n", int16_t(i - 1), {}, {}});
+        stdoutCaptureBegin();
+        EXPECT_EQ(parse(bgaWrite(deep), "deep.bga"), nullptr);
+        EXPECT_EQ(stdoutCaptureEnd(), "bga_InitData: deep.bga: refused: the object tree is too deep\n");
+        deep.objects.pop_back();
+        EXPECT_NE(parse(bgaWrite(deep), "deep.bga"), nullptr);
         // Camera paths.
         std::string cam = sdfCameraWrite(sdfCameraSample());
         stdoutCaptureBegin();
