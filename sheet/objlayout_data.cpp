@@ -27,7 +27,8 @@ constexpr ObjLayout blank() {
 }
 
 // A row of a kind at a placement (pos as stored: negated), rotation in degrees.
-constexpr ObjLayout row(int kind, int model, float px, float py, float pz, float rx = 0, float ry = 0, float rz = 0) {
+constexpr ObjLayout row(int kind, int model, float px, float py, float pz, float rx = 0, float ry = 0,
+                        float rz = 0) {
     ObjLayout r = blank();
     r.obj_kind = uint8_t(kind);
     r.model_id = model;
@@ -71,10 +72,10 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[LAYOUT_TIMELIMIT_ENEMY] = child(row(OBJKIND_ENEMY1, MODEL_NONE, 0, 0, 0), LAYOUT_TIMELIMIT_GENERATOR);
     // The demonstration chain's script rows.
     t[LAYOUT_E3_TITLE] = script(actE3Title);
-    t[2731] = script(nullptr); // actE3Warning
-    t[2734] = script(nullptr); // actE3Inst1
-    t[2752] = script(nullptr); // actE3Capsule
-    t[2768] = script(nullptr); // actE3Door
+    t[2731] = script(nullptr);                                            // actE3Warning
+    t[2734] = script(nullptr);                                            // actE3Inst1
+    t[2752] = script(nullptr);                                            // actE3Capsule
+    t[2768] = script(nullptr);                                            // actE3Door
     for (int r : {2791, 2792, 2793}) t[std::size_t(r)] = script(nullptr); // the warehouse exits
     for (int r : {2825, 2826, 2829, 2830, 2876}) t[std::size_t(r)] = script(nullptr);
     t[2827] = t[2828] = script(nullptr);
@@ -83,10 +84,10 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     for (int r : {2986, 2988, 2990, 2992}) t[std::size_t(r)] = script(nullptr);
     // The title's room.
     constexpr int a = LAYOUT_TITLE_ROOM;
-    t[a + 0] = row(SOBJ, MODEL_FIXTURE_FIRST + 2, 0, 0, 0, 180, 0, 0);                 // floor, far and left walls
-    t[a + 1] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST, -200, 50, 0, 0, 0, 90), 1, 1, 4); // right wall
-    t[a + 2] = row(SOBJ, MODEL_FIXTURE_FIRST + 1, 60, 40, 0);                               // the lit cube
-    t[a + 3] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST + 3, -90, 0, 0, 180, 0, 0), 2, 2, 2);  // skinned strip
+    t[a + 0] = row(SOBJ, MODEL_FIXTURE_FIRST + 2, 0, 0, 0, 180, 0, 0); // floor, far and left walls
+    t[a + 1] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST, -200, 50, 0, 0, 0, 90), 1, 1, 4);    // right wall
+    t[a + 2] = row(SOBJ, MODEL_FIXTURE_FIRST + 1, 60, 40, 0);                             // the lit cube
+    t[a + 3] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST + 3, -90, 0, 0, 180, 0, 0), 2, 2, 2); // skinned strip
     // The first play stage's room: other light and colours from its stage row.
     constexpr int b = LAYOUT_ST13B_ROOM;
     t[b + 0] = row(SOBJ, MODEL_FIXTURE_FIRST + 2, 0, 0, 0, 180, 90, 0);

@@ -13,7 +13,7 @@ int ACTGame_SetActors_Debug(int stage, int status_f);
 extern GObj* boyGObj;
 extern GObj* girlGObj;
 struct IOSPad;
-extern IOSPad* boyPad;       // the boy's controller (none until the boy exists)
+extern IOSPad* boyPad; // the boy's controller (none until the boy exists)
 extern int32_t gameover_flag;
 // The actors' mails follow the object manager's 0 to 35.
 inline constexpr uint32_t INTR_PLAY_EXIT = 46;

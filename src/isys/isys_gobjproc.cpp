@@ -67,7 +67,8 @@ GObjProcess* isysGObjProcAdd_(GObj* gop, GObjFunc func, uint32_t kind, uint32_t 
     return addWith(gop, func, kind, pri, sp_size, gop);
 }
 
-GObjProcess* isysGObjProcAddArg(GObj* gop, GObjFunc func, uint32_t kind, uint32_t pri, int sp_size, void* arg) {
+GObjProcess* isysGObjProcAddArg(GObj* gop, GObjFunc func, uint32_t kind, uint32_t pri, int sp_size,
+                                void* arg) {
     return addWith(gop, func, kind, pri, sp_size, arg);
 }
 

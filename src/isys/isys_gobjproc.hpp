@@ -50,7 +50,8 @@ GObjProcess* isysGObjProcAddS(GObj* gop, GObjFunc func, uint32_t kind, uint32_t 
 GObjProcess* isysGObjProcAdd_(GObj* gop, GObjFunc func, uint32_t kind, uint32_t pri, int sp_size);
 // Later edition: the add with an explicit argument for the thread body, and the add with an explicit
 // stack that passes none (the body then gets the process record).
-GObjProcess* isysGObjProcAddArg(GObj* gop, GObjFunc func, uint32_t kind, uint32_t pri, int sp_size, void* arg);
+GObjProcess* isysGObjProcAddArg(GObj* gop, GObjFunc func, uint32_t kind, uint32_t pri, int sp_size,
+                                void* arg);
 GObjProcess* isysGObjProcAddNoArgS(GObj* gop, GObjFunc func, uint32_t kind, uint32_t pri, int sp_size);
 
 // Removing the calling thread's own process ends that thread inside the call.

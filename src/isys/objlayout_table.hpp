@@ -12,8 +12,8 @@
 
 struct ObjLayout {
     float scl[3];
-    float rot[3]; // degrees about x, y, z
-    float pos[3]; // stored negated: the object is placed at -pos
+    float rot[3];      // degrees about x, y, z
+    float pos[3];      // stored negated: the object is placed at -pos
     GObjFunc actStart; // overrides the kind's (null: the kind's)
     GObj** gopp;       // receives the created object when not null
     int32_t model_id;

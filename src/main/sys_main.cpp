@@ -162,7 +162,8 @@ void checkStartStage() {
     const int n = hostOptions().startStage;
     if (n < STAGE_DATA_ROWS) return;
     char line[96];
-    std::snprintf(line, sizeof line, "--start-stage %d: the stage table has rows 0 to %d", n, STAGE_DATA_ROWS - 1);
+    std::snprintf(line, sizeof line, "--start-stage %d: the stage table has rows 0 to %d", n,
+                  STAGE_DATA_ROWS - 1);
     hostOptionRefused(line);
 }
 } // namespace

@@ -99,7 +99,7 @@ int GetRealModelId(int sceneID, const ObjLayout& l) {
     if (l.obj_kind != OBJKIND_ENEMY1 || !stageIsRow(sceneID)) return l.model_id;
     const StageData& s = stageData[size_t(sceneID)];
     const int type = GetEnemyType(l.scl[0], l.scl[1], l.scl[2]);
-    const int group = type == 0 ? s.randomenemy_small
+    const int group = type == 0   ? s.randomenemy_small
                       : type == 1 ? s.randomenemy_normal
                       : type == 2 ? s.randomenemy_big
                                   : s.randomenemy_boss;
@@ -141,7 +141,8 @@ GObj* initSceneGObj(int sceneID, int layoutID) {
         if (k->geoRestoreFunc) {
             k->geoRestoreFunc(&geo, reinterpret_cast<SObjInfo*>(info));
         } else {
-            for (int i = 0; i < 3; i++) geo.pos[i] = info->restart_pos[i], geo.angles[i] = info->restart_rot[i];
+            for (int i = 0; i < 3; i++)
+                geo.pos[i] = info->restart_pos[i], geo.angles[i] = info->restart_rot[i];
             brainStatus = gamesysObjInfoActMode(*info);
         }
     }
@@ -236,7 +237,8 @@ void InitSceneObjects(int scn) {
         charaTestPlace();
     }
     placeRows(scn, 2, 6);
-    if (stageIsRow(scn)) placeRows(scn, stageData[size_t(scn)].objrange[0], stageData[size_t(scn)].objrange[1]);
+    if (stageIsRow(scn))
+        placeRows(scn, stageData[size_t(scn)].objrange[0], stageData[size_t(scn)].objrange[1]);
     for (int i = kGameSysObjInfos - 1; i >= 0; i--) {
         const GameSysObjInfo& e = gameSysObjInfo[i];
         if (e.layout_id == 0 || e.stage_init_flag || e.stage_no != uint16_t(scn)) continue;

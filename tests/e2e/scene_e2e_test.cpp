@@ -81,8 +81,8 @@ TEST(SceneE2e, TitleShowsItsRoomTheLitCubeAndTheStrip) {
     EXPECT_LT(dist(p.at(8, p.h / 2), bg), 6);
     // Points well inside each surface (world coordinates: the rows' positions negated).
     const Probe room[] = {
-        {"floor", 0, 0, 120},          {"far wall", 0, -50, 200},  {"left wall", -200, -50, 60},
-        {"right wall", 200, -50, 60},  {"cube top", -60, -80, 0}, {"cube front", -60, -40, -40},
+        {"floor", 0, 0, 120},         {"far wall", 0, -50, 200}, {"left wall", -200, -50, 60},
+        {"right wall", 200, -50, 60}, {"cube top", -60, -80, 0}, {"cube front", -60, -40, -40},
         {"strip", 90, -30, 0},
     };
     for (const Probe& q : room) {
@@ -94,7 +94,8 @@ TEST(SceneE2e, TitleShowsItsRoomTheLitCubeAndTheStrip) {
     // The stage light comes from above: the top face is brighter than the face toward the camera
     // (the same texel: both face centres).
     const auto t = cam.screen(p, -60, -80, 0), f = cam.screen(p, -60, -40, -40);
-    EXPECT_GT(sum(p.at(t[0], t[1])), sum(p.at(f[0], f[1])) + 30) << sum(p.at(t[0], t[1])) << " " << sum(p.at(f[0], f[1]));
+    EXPECT_GT(sum(p.at(t[0], t[1])), sum(p.at(f[0], f[1])) + 30)
+        << sum(p.at(t[0], t[1])) << " " << sum(p.at(f[0], f[1]));
     // The strip stands in front of the far wall: its pixels are not the wall's beside it.
     const auto strip = cam.screen(p, 90, -30, 0), beside = cam.screen(p, 140, -30, 0);
     EXPECT_GT(dist(p.at(strip[0], strip[1]), p.at(beside[0], beside[1])), 10);
@@ -113,8 +114,8 @@ TEST(SceneE2e, SecondRoomAfterItsFade) {
     // Its own background: the stage row's colours, not the title's setting.
     EXPECT_LT(sum(bg), 120) << bg[0] << "," << bg[1] << "," << bg[2];
     // Floor, turned a quarter: its walls at the far side and the right; the pane, the reflective box.
-    const Probe room[] = {{"floor", 0, 0, 120}, {"cube", 80, -40, -40}, {"pane", 0, -60, -100},
-                          {"mirror", -90, -40, 40}};
+    const Probe room[] = {
+        {"floor", 0, 0, 120}, {"cube", 80, -40, -40}, {"pane", 0, -60, -100}, {"mirror", -90, -40, 40}};
     for (const Probe& q : room) {
         const auto at = cam.screen(p, q.x, q.y, q.z);
         EXPECT_TRUE(around(p, at, [&](auto col) { return dist(col, bg) > 20; }))
@@ -136,11 +137,11 @@ TEST(SceneE2e, TwoRunsGiveTheSameFrameChecksums) {
 }
 
 TEST(SceneE2e, StartStageOutsideTheTableIsRefused) {
-    ProgramRun r =
-        runProgram(QR_EXE, {"--headless", "--frames", "5", "--start-stage", std::to_string(STAGE_DATA_ROWS)}, true);
+    ProgramRun r = runProgram(
+        QR_EXE, {"--headless", "--frames", "5", "--start-stage", std::to_string(STAGE_DATA_ROWS)}, true);
     EXPECT_EQ(r.status, 2) << r.out;
-    EXPECT_NE(r.out.find("--start-stage " + std::to_string(STAGE_DATA_ROWS) + ": the stage table has rows 0 to " +
-                         std::to_string(STAGE_DATA_ROWS - 1)),
+    EXPECT_NE(r.out.find("--start-stage " + std::to_string(STAGE_DATA_ROWS) +
+                         ": the stage table has rows 0 to " + std::to_string(STAGE_DATA_ROWS - 1)),
               std::string::npos)
         << r.out;
 }

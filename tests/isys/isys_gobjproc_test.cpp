@@ -128,8 +128,8 @@ TEST_F(ProcTest, ThreadBodyGetsTheProcessArgument) {
                   seenArg = nullptr;
                   isysGObjProcAdd(gop, argBody, GOBJPROC_EXEC_THREAD, IOS_PRI_GOBJPROC_1);
                   EXPECT_EQ(seenArg, gop);
-                  GObjProcess* p =
-                      isysGObjProcAddArg(gop, argBody, GOBJPROC_EXEC_THREAD, IOS_PRI_GOBJPROC_1, 8192, &cookie);
+                  GObjProcess* p = isysGObjProcAddArg(gop, argBody, GOBJPROC_EXEC_THREAD, IOS_PRI_GOBJPROC_1,
+                                                      8192, &cookie);
                   EXPECT_EQ(p->arg, &cookie);
                   EXPECT_EQ(seenArg, kLater ? static_cast<void*>(&cookie) : gop);
                   p = isysGObjProcAddNoArgS(gop, argBody, GOBJPROC_EXEC_THREAD, IOS_PRI_GOBJPROC_1, 8192);

@@ -1,7 +1,7 @@
 // Model drawing on the booted program: after the title's bring-up its room is removed and a
-// placed-object kind (SOBJ) carrying the title pack's cube is created in front of the camera; the object manager's display
-// pass registers it and the dumped frame shows the lit, textured cube, its near face as bright as
-// n . L of the stage's flat light.
+// placed-object kind (SOBJ) carrying the title pack's cube is created in front of the camera; the object
+// manager's display pass registers it and the dumped frame shows the lit, textured cube, its near face as
+// bright as n . L of the stage's flat light.
 #include "qr_ids.hpp"
 #include "src/camera/camera.hpp"
 #include "src/debug/debug_vars.hpp"
@@ -32,8 +32,8 @@ namespace {
 constexpr int kCubeRow = 1441;
 // The light is set at the creation (90 degrees off the face's normal: ambient only), turned to
 // 60 degrees and then straight on; a change shows two frames later.
-constexpr int kClearFrame = 50, kCreateFrame = 60, kAmbientFrame = 64, kTurnFrame = 64, kTurnedFrame = 67, kFullFrame = 67,
-              kLastFrame = 70;
+constexpr int kClearFrame = 50, kCreateFrame = 60, kAmbientFrame = 64, kTurnFrame = 64, kTurnedFrame = 67,
+              kFullFrame = 67, kLastFrame = 70;
 
 int kindRow(const char* name) {
     for (int i = 0; i < kObjKindRows; i++)
