@@ -76,9 +76,9 @@ TEST(SceneE2e, TitleShowsItsRoomTheLitCubeAndTheStrip) {
     ASSERT_TRUE(readPng(frameName(dir, 2), early));
     ASSERT_TRUE(readPng(frameName(dir, 300), p));
     const Camera cam;
-    // The background: above the far wall and beside the room.
-    const auto bg = p.at(p.w / 2, 12);
-    EXPECT_LT(dist(p.at(8, p.h / 2), bg), 6);
+    // The background: above the far wall and beside the room (inside the later picture's border).
+    const auto bg = p.at(p.w / 2, 40);
+    EXPECT_LT(dist(p.at(40, p.h / 2), bg), 6);
     // Points well inside each surface (world coordinates: the rows' positions negated).
     const Probe room[] = {
         {"floor", 0, 0, 120},         {"far wall", 0, -50, 200}, {"left wall", -200, -50, 60},
@@ -110,7 +110,7 @@ TEST(SceneE2e, SecondRoomAfterItsFade) {
     Picture p;
     ASSERT_TRUE(readPng(frameName(dir, 200), p));
     const Camera cam;
-    const auto bg = p.at(p.w / 2, 12);
+    const auto bg = p.at(p.w / 2, 40);
     // Its own background: the stage row's colours, not the title's setting.
     EXPECT_LT(sum(bg), 120) << bg[0] << "," << bg[1] << "," << bg[2];
     // Floor, turned a quarter: its walls at the far side and the right; the pane, the reflective box.
