@@ -99,7 +99,7 @@ std::vector<PackMember> motionPack2(bool later) {
     return {{mob, humanoidMob(HM_WALK), uint32_t(id), 0, 0}};
 }
 
-// 2: the stage pack carries every sample model, 1: a few, 0: none.
+// 2: the stage pack carries every sample model, 1: the second room's set, 0: none.
 int fixtureStage(const std::string& pack) {
     if (pack == "STGONLYSAMPLE_E3_TITLE" || pack == "STGONLYSAMPLE_WARNING") return 2;
     return pack == "STGONLYSAMPLE_ST13B" ? 1 : 0;

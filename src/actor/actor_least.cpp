@@ -13,6 +13,8 @@ int ACTGame_SetActors_Debug(int, int) {
 
 GObj* boyGObj;
 GObj* girlGObj;
+IOSPad* boyPad;
+int32_t gameover_flag;
 
 void warpGirlOutStage(int, int) {}
 void warpGirlInStage(int) {}
