@@ -1,4 +1,5 @@
-// The character test room (sample-disc content): its figure, a demo-motion puppet placed at the
+// The character test room (sample-disc content): its floor (the room model at the origin), its
+// figure, a demo-motion puppet drawn as a box per node, placed at the
 // origin facing +z with its root 60 above the floor, and the room script, a thread that
 // activates the figure and then walks a table of steps by game frame. Steps are only ever
 // appended.
@@ -9,11 +10,13 @@
 #include "src/ios/ios_thread.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/isys_gobjproc.hpp"
+#include "src/ios/ios_memory.hpp"
 #include "src/isys/objkind_table.hpp"
 #include "src/motion/motion_orient.hpp"
 #include "src/render/dobj.hpp"
 #include "src/stage/csvsystem.hpp"
 #include "src/stage/gobj_create.hpp"
+#include "src/stage/loader.hpp"
 
 #include <cstdio>
 
@@ -61,9 +64,33 @@ void charaTestScript(GObj*) {
     }
 }
 
+// The floor: the room model at the origin, one matrix, its collision switched on.
+void placeFloor() {
+    const CharTable& c = charTable[MODEL_COLLIS_ROOM];
+    if (!c.polygon) {
+        std::printf("chara_test: no floor model\n");
+        return;
+    }
+    GObj* gop = CreateGObjByFuncSet(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    auto* d = static_cast<DObj*>(iosMalloc(ios_partition_tolv, sizeof(DObj)));
+    auto* m = static_cast<quvZoq0FMATRIX*>(iosMalloc(ios_partition_tolv, sizeof(quvZoq0FMATRIX)));
+    if (!gop || !d || !m) return;
+    *d = initialDObj;
+    quvZoq0UnitMatrix(*m);
+    d->matrixnum = 1;
+    d->matrix = m;
+    d->collisionHead = c.collisionHead;
+    d->enableCollision = d->enableCollisionRot = d->enableCylinder = 1;
+    d->modelDataID = MODEL_COLLIS_ROOM;
+    d->polygon = c.polygon;
+    gop->label = 0;
+    gop->d.dobj = d;
+}
+
 } // namespace
 
 void charaTestPlace() {
+    placeFloor();
     static const float eye[4] = {0.0f, -120.0f, 400.0f, 1.0f}, at[4] = {0.0f, -60.0f, 0.0f, 1.0f};
     camera_SetFixedView(eye, at);
     const ObjKindData& kind = objKindData[OBJKIND_DEMOMOTCTRL];
