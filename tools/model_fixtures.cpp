@@ -6,6 +6,7 @@
 #include "tools/skb_write.hpp"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -244,7 +245,15 @@ std::vector<FixtureMember> charaRoomFixtures() {
         {"fxbox.kx2", texture(8), 0},
         {"fxfloor.kx2", texture(16), 0},
         {"object/sdf/boy/model/boymodel.w4c", w4nWrite(fixtureHumanoidBoxes()), 0},
-        {kDir + "collis_room.w4n", w4nWrite(fixtureCollisRoom()), 1448},
-        {kDir + "collis_room.cl", clWrite(clRoomActorTest()), 1448},
+        {kDir + "chara_floor.w4n", w4nWrite(fixtureCharaFloor()), 1470},
+        {kDir + "chara_floor.cl", clWrite(clRoomFlat()), 1470},
     };
+}
+
+W4nModelSpec fixtureCharaFloor() {
+    // A slab 800 wide whose top face lies at y 0.
+    W4nObjectSpec o = boxObject("chara_floor", 400.0f, true, "fxfloor");
+    // The top face dips a hundredth at one edge: the packet clip refuses a box of no height.
+    for (W4NVECTOR& v : o.vertex) v.y = v.y > 0.0f ? 4.0f : (v.x > 0.0f ? 0.01f : 0.0f);
+    return W4nModelSpec{0, {o}};
 }

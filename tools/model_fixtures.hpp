@@ -35,4 +35,5 @@ std::vector<FixtureMember> collisRoomFixtures();
 // The character test room: the humanoid drawn as a box per node (a cluster model over its
 // skeleton, under the boy's model name) and its floor.
 W4nModelSpec fixtureHumanoidBoxes();
+W4nModelSpec fixtureCharaFloor();
 std::vector<FixtureMember> charaRoomFixtures();

@@ -10,7 +10,6 @@
 #include "src/ios/ios_thread.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/isys_gobjproc.hpp"
-#include "src/ios/ios_memory.hpp"
 #include "src/isys/objkind_table.hpp"
 #include "src/motion/motion_orient.hpp"
 #include "src/render/dobj.hpp"
@@ -25,6 +24,7 @@ namespace {
 // The figure: the boy's model row carries the humanoid skeleton.
 constexpr int kFigureModel = 0;
 constexpr int kFigureLabel = 0;
+constexpr int kFloorLabel = 1;
 
 GObj* charaTestFigure;
 
@@ -64,27 +64,19 @@ void charaTestScript(GObj*) {
     }
 }
 
-// The floor: the room model at the origin, one matrix, its collision switched on.
+// The floor: the room model as a simple object at the origin.
 void placeFloor() {
-    const CharTable& c = charTable[MODEL_COLLIS_ROOM];
-    if (!c.polygon) {
+    if (!charTable[MODEL_CHARA_FLOOR].polygon) {
         std::printf("chara_test: no floor model\n");
         return;
     }
-    GObj* gop = CreateGObjByFuncSet(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
-    auto* d = static_cast<DObj*>(iosMalloc(ios_partition_tolv, sizeof(DObj)));
-    auto* m = static_cast<quvZoq0FMATRIX*>(iosMalloc(ios_partition_tolv, sizeof(quvZoq0FMATRIX)));
-    if (!gop || !d || !m) return;
-    *d = initialDObj;
-    quvZoq0UnitMatrix(*m);
-    d->matrixnum = 1;
-    d->matrix = m;
-    d->collisionHead = c.collisionHead;
-    d->enableCollision = d->enableCollisionRot = d->enableCylinder = 1;
-    d->modelDataID = MODEL_COLLIS_ROOM;
-    d->polygon = c.polygon;
-    gop->label = 0;
-    gop->d.dobj = d;
+    const ObjKindData& kind = objKindData[OBJKIND_SOBJ];
+    GObj* gop = CreateGObj(&kind, OBJKIND_SOBJ, kFloorLabel, 0, 0);
+    if (!gop) return;
+    SObjSimpleSetting geo = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 0};
+    gop->d.dobj = CSVSYSTEM_InitDObj(MODEL_CHARA_FLOOR, &geo);
+    if (kind.geoInitFunc) kind.geoInitFunc(gop, &geo);
+    gop->active = 1;
 }
 
 } // namespace
