@@ -251,9 +251,9 @@ std::vector<FixtureMember> charaRoomFixtures() {
 }
 
 W4nModelSpec fixtureCharaFloor() {
-    // A slab 800 wide whose top face lies at y 0.
-    W4nObjectSpec o = boxObject("chara_floor", 400.0f, true, "fxfloor");
-    // The top face dips a hundredth at one edge: the packet clip refuses a box of no height.
-    for (W4NVECTOR& v : o.vertex) v.y = v.y > 0.0f ? 4.0f : (v.x > 0.0f ? 0.01f : 0.0f);
+    // A slab 600 wide whose top face lies at y 0, wholly in front of the room's camera (a face
+    // reaching behind the eye is not drawn).
+    W4nObjectSpec o = boxObject("chara_floor", 300.0f, true, "fxfloor");
+    for (W4NVECTOR& v : o.vertex) v.y = v.y > 0.0f ? 4.0f : 0.0f;
     return W4nModelSpec{0, {o}};
 }

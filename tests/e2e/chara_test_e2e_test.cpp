@@ -177,9 +177,9 @@ TEST(CharaTestE2E, FigureBoxesAndFloorAreDrawn) {
     EXPECT_GT(drawn(216, 296, h / 3, h * 2 / 3), 500);
     EXPECT_GT(drawn(216, 296, h / 3, h / 2 - 10), 50) << "upper body";
     EXPECT_GT(drawn(216, 296, h / 2 + 10, h * 2 / 3), 50) << "legs";
-    // The floor's far edge crosses the picture at the height the camera looks at, beside the figure.
-    EXPECT_GT(drawn(60, 200, h / 2 - 6, h / 2 + 6), 100);
-    EXPECT_EQ(drawn(60, 200, h / 6, h / 3), 0) << "nothing above the floor's edge beside the figure";
+    // The floor's far edge crosses the picture just below the point the camera looks at.
+    EXPECT_GT(drawn(100, 200, h / 2, h / 2 + 24), 100);
+    EXPECT_EQ(drawn(100, 200, h / 6, h / 3), 0) << "nothing above the floor's edge beside the figure";
 }
 
 } // namespace
