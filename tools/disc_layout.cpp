@@ -190,8 +190,9 @@ int discBuild(const DiscBuildOptions& opt) {
     // The collision test room (the stage table's COLLIS_TEST row, its pack named per edition).
     archive.push_back({later ? "STGNOCD_VEMO4.DF" : "STGNOCD_COLLIS_TEST.DF",
                        packWriteDF(fixturePack(collisRoomFixtures()))});
-    // The character test room: the humanoid's skeletons (its motions are in the motion pack).
-    archive.push_back({"STGNOCD_CHARA_TEST.DF", packWriteDF(fixturePack({}))});
+    // The character test room: the humanoid's skeletons, its box-per-node model and the floor
+    // (its motions are in the motion pack).
+    archive.push_back({"STGNOCD_CHARA_TEST.DF", packWriteDF(fixturePack(charaRoomFixtures()))});
     // Subtitle files: the first edition's one file, the later edition's pair per language.
     if (later) {
         for (const char* lang : {"EG", "FR", "GR", "IT", "SP"})

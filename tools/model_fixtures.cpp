@@ -1,8 +1,12 @@
 #include "tools/model_fixtures.hpp"
 
 #include "tools/cl_rooms.hpp"
+#include "tools/golden_write.hpp"
 #include "tools/kx2_write.hpp"
 #include "tools/skb_write.hpp"
+
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -242,4 +246,56 @@ std::vector<FixtureMember> collisRoomFixtures() {
         {kDir + "collis_room.w4n", w4nWrite(fixtureCollisRoom()), 1448},
         {kDir + "collis_room.cl", clWrite(clRoomActorTest()), 1448},
     };
+}
+
+W4nModelSpec fixtureHumanoidBoxes() {
+    W4nObjectSpec o = boxObject("boymodel", 4.0f, false, "fxbox");
+    const std::vector<W4NVECTOR> corner = o.vertex;
+    const std::vector<std::vector<STRPDAT>> faces = o.chain[0];
+    o.vertex.clear();
+    o.chain[0].clear();
+    const auto rest = humanoidRestMatrices();
+    for (size_t k = 0; k < rest.size(); k++) {
+        // The box around the node's origin, in the rest pose the cluster matrices undo.
+        const auto& m = rest[k];
+        const int base = int(o.vertex.size());
+        W4nClusterSpec c{int32_t(k), {}};
+        for (const W4NVECTOR& p : corner) {
+            float r[3];
+            for (int j = 0; j < 3; j++)
+                r[j] =
+                    p.x * m[0][size_t(j)] + p.y * m[1][size_t(j)] + p.z * m[2][size_t(j)] + m[3][size_t(j)];
+            c.run.push_back(CLSTDAT{int32_t(o.vertex.size()), 1.0f, {0, 0}});
+            o.vertex.push_back(v4(r[0], r[1], r[2]));
+            const float n = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+            o.normal.push_back(v4(p.x / n, p.y / n, p.z / n, 0.0f));
+        }
+        o.cluster.push_back(c);
+        for (std::vector<STRPDAT> f : faces) {
+            for (STRPDAT& r : f) {
+                r.vertex_index = int16_t(base + r.vertex_index);
+                r.normal_index = r.vertex_index;
+            }
+            o.chain[0].push_back(f);
+        }
+    }
+    return W4nModelSpec{uint32_t(rest.size()), {o}};
+}
+
+std::vector<FixtureMember> charaRoomFixtures() {
+    return {
+        {"fxbox.kx2", texture(8), 0},
+        {"fxfloor.kx2", texture(16), 0},
+        {"object/sdf/boy/model/boymodel.w4c", w4nWrite(fixtureHumanoidBoxes()), 0},
+        {kDir + "chara_floor.w4n", w4nWrite(fixtureCharaFloor()), 1470},
+        {kDir + "chara_floor.cl", clWrite(clRoomFlat()), 1470},
+    };
+}
+
+W4nModelSpec fixtureCharaFloor() {
+    // A slab 600 wide whose top face lies at y 0, wholly in front of the room's camera (a face
+    // reaching behind the eye is not drawn).
+    W4nObjectSpec o = boxObject("chara_floor", 300.0f, true, "fxfloor");
+    for (W4NVECTOR& v : o.vertex) v.y = v.y > 0.0f ? 4.0f : 0.0f;
+    return W4nModelSpec{0, {o}};
 }

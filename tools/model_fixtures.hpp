@@ -37,3 +37,8 @@ std::vector<FixtureMember> modelFixturesSmall();
 // The collision test room (model 1,448): its floor model and its collision file.
 W4nModelSpec fixtureCollisRoom();
 std::vector<FixtureMember> collisRoomFixtures();
+// The character test room: the humanoid drawn as a box per node (a cluster model over its
+// skeleton, under the boy's model name) and its floor.
+W4nModelSpec fixtureHumanoidBoxes();
+W4nModelSpec fixtureCharaFloor();
+std::vector<FixtureMember> charaRoomFixtures();

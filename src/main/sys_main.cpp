@@ -26,6 +26,7 @@
 #include "src/isys/objlayout_table.hpp"
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_geo.hpp"
+#include "src/motion/motion_orient.hpp"
 #include "src/math/matrix.hpp"
 #include "src/mpeg/mpeg.hpp"
 #include "src/object/effects.hpp"
@@ -190,6 +191,7 @@ int gameMain(int argc, char** argv) {
     iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};
     debugRegisterRenderHooks();
     motionRegisterRenderHooks();
+    motionStageNumber = [] { return int(stage_no); };
     if (hostOptions().pal) systemStatus.VSYNC_TIMING = 1;
     krnSetFieldRate(systemStatus.VSYNC_TIMING != 0);
     if (hostOptions().stats) hostAtEnd(printTimers);

@@ -5,7 +5,11 @@
 
 struct GObj;
 
+// Rebuilds the character list (active placed objects of the character kinds), once a frame
+// before the objects run; more than 64 characters stop the program.
 void MakeCharGObjList();
+// The character list, ended by a null entry.
+GObj** GetCharGObjList();
 
 extern GObj* charGObjList[65];
 extern int nbCharGObjLists;
