@@ -7,6 +7,7 @@
 #include "platform/vu1.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/render/prim.hpp"
+#include "src/render/render_heap.hpp"
 #include "src/render/tex.hpp"
 #include "tools/kx2_write.hpp"
 
@@ -85,6 +86,7 @@ BENCHMARK(BM_Mesh40x40Lit)->Unit(benchmark::kMicrosecond);
 
 void BM_Particles80(benchmark::State& state) {
     iosMallocInitSystemPartitions();
+    malloc_SetPartition(0);
     texLists = 0;
     const std::string f = kx2Write(kx2Pattern(KX2_RGB32, 8, 8, 1));
     tex_InitTexture("bench_spark", f.data(), int32_t(f.size()));

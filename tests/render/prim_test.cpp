@@ -5,7 +5,11 @@
 #include "platform/rast.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_status.hpp"
+#include "src/math/drive.hpp"
+#include "src/render/light.hpp"
+#include "src/render/mc.hpp"
 #include "src/render/tex.hpp"
+#include "src/render/tqx.hpp"
 #include "support/stdout_capture.hpp"
 
 #include <cmath>
@@ -216,6 +220,42 @@ const TableCase kCases[] = {
          EXPECT_NE(stdoutCaptureEnd().find("prim_DispParticle:"), std::string::npos);
          EXPECT_EQ(tag[DL_PARTICLE].DLPtr, list);
          EXPECT_EQ(p->pacidx, 0);
+     }},
+    {"WireShapesDrawTheirLineCounts",
+     [] {
+         // Camera 10 units back: every line visible. A line is one PRIM write.
+         _UnitMatrix(matrixptr[WORLD_VIEW]);
+         matrixptr[WORLD_VIEW][3][2] = 10.0f;
+         InitMatrixDrive();
+         const int32_t col[4] = {255, 255, 255, 128};
+         auto lines = [](auto draw) {
+             tqx_StartPacketPri(DL_DEBUG);
+             const uint8_t* p = PacketBuffer.ptr;
+             draw();
+             int n = 0;
+             for (const auto& w : rzWritesSince(p)) n += w.first == RAST_PRIM;
+             tqx_EndPacket();
+             return n;
+         };
+         const float half[3] = {1, 2, 3};
+         EXPECT_EQ(lines([&] { prim_DispWireBox(half, col); }), 12);
+         // Two discs of 8 rims and 8 spokes, and 8 uprights.
+         EXPECT_EQ(lines([&] { prim_DispWireYCylinder(1.0f, -1.0f, 1.0f, col, 8, 0); }), 40);
+         // 4 latitudes x 8 longitudes, two lines each.
+         EXPECT_EQ(lines([&] { prim_DispWireSphere(1.0f, col, 8, 4); }), 64);
+         EXPECT_EQ(lines([&] { prim_DispWireSphere(1.0f, col, 0, 4); }), 0);
+     }},
+    {"ReflectionTestMeshDrawsInTheSpecularList",
+     [] {
+         stdoutCaptureBegin();
+         ref_init();
+         EXPECT_EQ(stdoutCaptureEnd(), "reflection test\n");
+         const uint8_t* list = tag[DL_SPECULAR].DLPtr;
+         const int32_t drawn = strips;
+         ref_dl();
+         EXPECT_NE(tag[DL_SPECULAR].DLPtr, list);
+         EXPECT_EQ(strips, drawn + 14);
+         EXPECT_EQ(mcSelected[DL_SPECULAR], int(MC_KIND_MESH));
      }},
     {"SwitchesOffDrawNothing",
      [] {
