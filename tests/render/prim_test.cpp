@@ -221,6 +221,23 @@ const TableCase kCases[] = {
          EXPECT_EQ(tag[DL_PARTICLE].DLPtr, list);
          EXPECT_EQ(p->pacidx, 0);
      }},
+    {"DeletedParticleSetIsFreedTwoFramesLater",
+     [] {
+         loadTexture("fxspark");
+         InitDelayFree();
+         PARTICLEOBJECT* p = prim_InitParticle(8, 1.0f, 1.0f, 1.0f, 64, "fxspark", 0);
+         ASSERT_NE(p, nullptr);
+         void* blocks[3] = {p, p->packet[0], p->packet[1]};
+         auto allocated = [](void* b) {
+             return std::string(iosMallocBlockHeader(b)->magic, 15) == "<ALLOC>________";
+         };
+         prim_DeleteParticle(p);
+         for (int frame = 0; frame < 3; frame++) {
+             for (void* b : blocks) EXPECT_TRUE(allocated(b)) << frame;
+             ExecDelayFree();
+         }
+         for (void* b : blocks) EXPECT_FALSE(allocated(b));
+     }},
     {"WireShapesDrawTheirLineCounts",
      [] {
          // Camera 10 units back: every line visible. A line is one PRIM write.
