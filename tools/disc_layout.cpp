@@ -12,6 +12,7 @@
 #include "tools/snd_disc.hpp"
 #include "tools/pef_write.hpp"
 #include "tools/ssb_write.hpp"
+#include "tools/bga_write.hpp"
 #include "tools/svd_write.hpp"
 
 #include <cstdio>
@@ -84,6 +85,7 @@ std::vector<PackMember> titleStageMembers(bool later) {
         {"stage/e3_title.gcm", filler("stage/e3_title.gcm", 256), 0, 0, 0},
         {mob, humanoidMob(HM_STAND), uint32_t(motion), 0, 0},
         {"stage/e3_title.int", filler("stage/e3_title.int", kTitleStreamBytes), 0, kTitleStreamCsv, 0},
+        {"stage/e3_title.bga", bgaWrite(bgaTitle()), 0, 0, 0},
     };
 }
 
@@ -176,6 +178,13 @@ int discBuild(const DiscBuildOptions& opt) {
         if (std::string(stage) == "STGONLYSAMPLE_ST13B")
             members.push_back({"object/sdf/obj_com01/model/obj_com01.cl", clWrite(clRoomFlat()), 42, 0,
                                uint32_t(members.size())});
+        // The first play stage's camera path and lightning.
+        if (std::string(stage) == "STGONLYSAMPLE_ST13B") {
+            members.push_back(
+                {"stage/e3_st13b.cam", sdfCameraWrite(sdfCameraSample()), 0, 0, uint32_t(members.size())});
+            members.push_back(
+                {"stage/e3_st13b.bga", bgaWrite(bgaLightning()), 1, 0, uint32_t(members.size())});
+        }
         archive.push_back({std::string(stage) + ".DF", packWriteDF(members)});
     }
     // The collision test room (the stage table's COLLIS_TEST row, its pack named per edition).

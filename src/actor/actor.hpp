@@ -29,3 +29,12 @@ int IsGirlEscortedInCurrentStage();
 // sequence exists.
 void RequestStageChangeKidnapEnd(int gameover_stage, int cameraTargetID);
 extern int32_t kidnapEndRequestStage, kidnapEndRequestCamera;
+
+// Least interest objects of the stage animations: a record in the stage partition holding the
+// position and scale its animation gives it (null when there is no room); nothing looks at it yet.
+struct KyomiGObj {
+    float pos[4];
+    float scl[4];
+};
+void* CreateKyomiGObj();
+void SetParamKyomiGObj(void* kyomi, const float pos[4], const float scl[4]);

@@ -27,6 +27,7 @@
 #include "src/motion/motion_geo.hpp"
 #include "src/math/matrix.hpp"
 #include "src/mpeg/mpeg.hpp"
+#include "src/object/effects.hpp"
 #include "src/object/object.hpp"
 #include "src/frontend/frontend.hpp"
 #include "src/render/rzb.hpp"
@@ -172,6 +173,7 @@ void printTimers() {
 
 int gameMain(int argc, char** argv) {
     ObjRegisterRenderHooks();
+    ObjRegisterBgaHooks();
     frontendRegisterRenderHooks();
     jimakuCaptionInit();
     iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};

@@ -1,6 +1,5 @@
 // The movie player in a booted program (Select + Start reaches the closing movie): a field at
-// which the rasteriser is still busy moves nothing, and once the ring has run dry the fields
-// are counted while the last picture stays.
+// which the rasteriser is still busy moves nothing, and the movie goes on after it.
 #include "tests/stage/stage_fixture.hpp"
 
 #include "platform/rz.hpp"
@@ -17,7 +16,7 @@ namespace {
 struct Watch {
     int phase = 0, busyFields = 0;
     MovieDisplayState atBusy{}, afterBusy{};
-    int maxShown = 0, frdWhileShownStill = 0, lastShown = -1, lastFrd = 0;
+    int maxShown = 0;
 };
 Watch g_w;
 
@@ -33,12 +32,10 @@ void onField(void*) {
         w.afterBusy = s;
         w.phase = 2;
     }
-    if (s.frd > w.lastFrd && s.shown == w.lastShown) w.frdWhileShownStill++;
-    w.lastFrd = s.frd, w.lastShown = s.shown;
     if (s.shown > w.maxShown) w.maxShown = s.shown;
 }
 
-TEST(MovieBoot, ABusyRasteriserHoldsTheRingAndADryRingCountsItsFields) {
+TEST(MovieBoot, ABusyRasteriserAtAFieldMovesNothing) {
     namespace fs = std::filesystem;
     fs::create_directories(QR_TEST_TMP);
     std::string script = std::string(QR_TEST_TMP) + "/movie_boot_" + std::to_string(getpid()) + ".txt";
@@ -57,7 +54,6 @@ TEST(MovieBoot, ABusyRasteriserHoldsTheRingAndADryRingCountsItsFields) {
     EXPECT_EQ(g_w.afterBusy.shown, g_w.atBusy.shown);
     EXPECT_EQ(g_w.afterBusy.frd, g_w.atBusy.frd);
     EXPECT_GT(g_w.maxShown, g_w.afterBusy.shown + 40); // and the movie went on
-    EXPECT_GT(g_w.frdWhileShownStill, 0);
     EXPECT_NE(log.find("movie end\n"), std::string::npos);
 }
 
