@@ -132,6 +132,7 @@ int discBuild(const DiscBuildOptions& opt) {
 
     // The data archive: the common packs and one pack per sample stage.
     std::vector<ArchiveMember> archive;
+    const std::string stream = sndDiscStream();
     // The common pack: the "font" texture of the debug text and staff roll, the common vibration
     // set and a particle package.
     std::vector<PackMember> common;
@@ -173,9 +174,13 @@ int discBuild(const DiscBuildOptions& opt) {
                 members.push_back(m);
             }
         }
-        if (std::string(stage) == "STGONLYSAMPLE_ST13B")
+        if (std::string(stage) == "STGONLYSAMPLE_ST13B") {
             members.push_back({"object/sdf/obj_com01/model/obj_com01.cl", clWrite(clRoomFlat()), 42, 0,
                                uint32_t(members.size())});
+            // Its stream: the whole file as a member (the loader keeps the first ring of it).
+            members.push_back(
+                {kSndDiscStreamName, stream, kSndDiscStreamId, kSndDiscStreamCsv, uint32_t(members.size())});
+        }
         archive.push_back({std::string(stage) + ".DF", packWriteDF(members)});
     }
     // The collision test room (the stage table's COLLIS_TEST row, its pack named per edition).
@@ -192,6 +197,8 @@ int discBuild(const DiscBuildOptions& opt) {
     } else {
         archive.push_back({"DATA.JIM", jimWrite(sampleCaptions(""))});
     }
+    // Stream files, read by their base name through the archive.
+    archive.push_back({std::filesystem::path(kSndDiscStreamName).filename().string(), stream});
     // The card icon's two files, copied to the card unchanged: our own bytes of their sizes.
     archive.push_back({"ICON.SYS", filler("icon.sys", 964)});
     archive.push_back({"BOY_BLK.YEB", filler("boy_blk.yeb", 95624)});
