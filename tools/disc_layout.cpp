@@ -83,7 +83,6 @@ std::vector<PackMember> titleStageMembers(bool later) {
         {"stage/e3_title.svd", svdWrite(svdSampleCommon()), 0, 0, 0},
         {"stage/e3_title.gcm", filler("stage/e3_title.gcm", 256), 0, 0, 0},
         {mob, humanoidMob(HM_STAND), uint32_t(motion), 0, 0},
-        {"stage/e3_title.int", filler("stage/e3_title.int", kTitleStreamBytes), 0, kTitleStreamCsv, 0},
     };
 }
 
@@ -159,8 +158,8 @@ int discBuild(const DiscBuildOptions& opt) {
         std::vector<PackMember> members = fixtureStage(stage) == 2   ? fixturePack(modelFixtures())
                                           : fixtureStage(stage) == 1 ? fixturePack(modelFixturesSmall())
                                                                      : std::vector<PackMember>{};
-        // The title stage brings its own stage setting, vibration set, camera set, motion and
-        // stream; the first play stage its collision.
+        // The title stage brings its own stage setting, vibration set, camera set and motion;
+        // the first play stage its collision and stream.
         if (std::string(stage) == "STGONLYSAMPLE_E3_TITLE") {
             members.push_back(
                 {"stage/e3_title.ssb", ssbWrite(ssbTitle(), later), 0, 0, uint32_t(members.size())});

@@ -1,6 +1,6 @@
 // The executable on its sample disc: every member of the common pack, the common motion pack
 // and the title stage's pack reaches a loader of its own (no pending loader, no stand-in), and
-// the title's vibration set and stage motion are loaded (its stream member is refused).
+// the title's vibration set and stage motion are loaded; the first play stage's stream is.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "support/run_program.hpp"
@@ -23,13 +23,8 @@ TEST(PackMembersE2E, CommonMotionAndTitlePacksHaveNoPendingMember) {
     ProgramRun r = runProgram(
         QR_EXE, {"--headless", "--frames", "120", "--start-stage", std::to_string(STAGE_E3_TITLE)});
     ASSERT_EQ(r.status, 0) << r.out;
-    // The title's stream member (id 0) is no row of the stream table: consumed with its line.
-    const std::string titleStream =
-        "ReadAdpcmFile:refused. [0]stage/e3_title.int: not a stream of the table (id 0, table 12)\n";
     for (const char* pack : {"COMMON", "MOTION1", "STGONLYSAMPLE_E3_TITLE"}) {
-        std::string log = packLog(r.out, pack);
-        if (const size_t at = log.find(titleStream); at != std::string::npos)
-            log.erase(at, titleStream.size());
+        const std::string log = packLog(r.out, pack);
         ASSERT_FALSE(log.empty()) << pack << "\n" << r.out;
         EXPECT_EQ(log.find("pending loader::"), std::string::npos) << log;
         EXPECT_EQ(log.find("temp_loadfunc::"), std::string::npos) << log;
@@ -39,7 +34,6 @@ TEST(PackMembersE2E, CommonMotionAndTitlePacksHaveNoPendingMember) {
     EXPECT_NE(common.find("ReadShockData:loaded::[0]common/common.svd  (size:"), std::string::npos) << common;
     const std::string title = packLog(r.out, "STGONLYSAMPLE_E3_TITLE");
     EXPECT_NE(title.find("ReadShockData:loaded::[0]stage/e3_title.svd  (size:"), std::string::npos) << title;
-    EXPECT_NE(title.find(titleStream), std::string::npos) << title;
     const std::string motion =
         kLater ? "[980]object/sdf/demo/motion/mot0980.mob" : "[961]object/sdf/demo/motion/mot0961.mob";
     EXPECT_NE(title.find("ReadMotionFile:" + motion + " (size:"), std::string::npos) << title;

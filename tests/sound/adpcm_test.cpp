@@ -23,6 +23,14 @@ std::string tagged(int sectors) {
     return s;
 }
 
+// 200 sectors of a 440 Hz sine at 44,100 Hz.
+std::vector<int16_t> tone440() {
+    std::vector<int16_t> t(200 * 1792);
+    for (size_t i = 0; i < t.size(); i++)
+        t[i] = int16_t(8000 * std::sin(2 * M_PI * 440.0 * double(i) / 44100));
+    return t;
+}
+
 int32_t tagAt(const AdpcmData& a, uint32_t sector) {
     int32_t t = -1;
     std::memcpy(&t, iopMemPtr(a.woxaddr + sector * 2048, 4), 4);
@@ -199,10 +207,7 @@ TEST_F(Adpcm, FadeOfOneHundredClosesAfter164Fields) {
 // Pause and a drive fault freeze the stream by pitch 0 (the driver's position stays, nothing is
 // heard); it resumes where it stood.
 TEST_F(Adpcm, PauseAndDriveFaultFreezeAndResume) {
-    const size_t n = 200 * 1792;
-    std::vector<int16_t> tone(n);
-    for (size_t i = 0; i < n; i++) tone[i] = int16_t(8000 * std::sin(2 * M_PI * 440.0 * double(i) / 44100));
-    const std::string file = adpcmEncodeStream({tone, tone});
+    const std::string file = adpcmEncodeStream({tone440(), tone440()});
     archive = {{"e3_1.int", file}};
     writeArchive();
     run([&] {
@@ -280,9 +285,7 @@ TEST_F(Adpcm, OpenPreReadsAndASecondOpenReturnsTheSegment) {
 
 // Mono output during a stereo stream: both channels on both sides one field after the change.
 TEST_F(Adpcm, MonoOutputPutsBothChannelsOnBothSides) {
-    const size_t n = 200 * 1792;
-    std::vector<int16_t> tone(n), quiet(n);
-    for (size_t i = 0; i < n; i++) tone[i] = int16_t(8000 * std::sin(2 * M_PI * 440.0 * double(i) / 44100));
+    const std::vector<int16_t> tone = tone440(), quiet(tone.size());
     const std::string file = adpcmEncodeStream({tone, quiet});
     archive = {{"e3_1.int", file}};
     writeArchive();

@@ -67,7 +67,7 @@ TEST(PackMembersBoot, SwitchToThePlayStageAndBackDropsTheStageMotion) {
     EXPECT_TRUE(title.motion && title.common && title.stageShock);
     EXPECT_FALSE(title.collision);
     EXPECT_EQ(title.cameraSets, 1);
-    EXPECT_EQ(title.streams, 0); // the title's member is no stream of the table
+    EXPECT_EQ(title.streams, 0); // the title has no stream
     // On the play stage: the title's motion, vibration set and camera set are gone, the common
     // motions stay, the stage's own collision and stream are in.
     EXPECT_EQ(play.stage, STAGE_E3_ST13B);
