@@ -1,5 +1,6 @@
 #include "platform/dma.hpp"
 
+#include "platform/kernel.hpp"
 #include "platform/rast.hpp"
 #include "platform/vu1.hpp"
 
@@ -23,6 +24,13 @@ uint32_t g_nextAuto = kAutoBase;
 QuvDmaChan g_chan[10];
 DmaWalkStats g_last;
 void (*g_trace)(uint32_t, uint64_t);
+uint32_t g_ctrl = DMA_CTRL_DMAE, g_stat;
+
+// A channel's chain or transfer has ended: its status bit, then its handlers.
+void ended(const QuvDmaChan* ch) {
+    g_stat |= 1u << ch->id;
+    krnDmacEnd(ch->id);
+}
 
 void deliver(QuvDmaChan* ch, const uint8_t* data, size_t qwc) {
     if (!qwc) return;
@@ -92,6 +100,7 @@ const uint8_t* dmaPtr(uint32_t addr, size_t bytes) {
 }
 
 void quvDmaReset(int) {
+    g_ctrl = DMA_CTRL_DMAE, g_stat = 0;
     for (int i = 0; i < 10; i++) g_chan[i] = QuvDmaChan{i, 0, 0, 0, 0, 0};
 }
 
@@ -105,29 +114,27 @@ void quvDmaSendN(QuvDmaChan* ch, const void* data, size_t qwc) {
     if (!ch || !data) return;
     ch->sends++;
     deliver(ch, static_cast<const uint8_t*>(data), qwc);
+    ended(ch);
 }
 
-void quvDmaSend(QuvDmaChan* ch, const void* tagPtr) {
-    g_last = DmaWalkStats{};
-    if (!ch || !tagPtr) return;
-    ch->sends++;
+namespace {
+
+// Walks a chain to its end; false when it stopped on a fault.
+bool walk(QuvDmaChan* ch, const void* tagPtr) {
     uint32_t addr = dmaAddr(tagPtr);
     if (addr == DMA_BAD_ADDR) {
-        fail("chain start outside mapped memory", 0);
-        return;
+        return fail("chain start outside mapped memory", 0);
     }
     uint32_t stack[DMA_CALL_DEPTH];
     int sp = 0;
     bool tte = (ch->chcr & DMA_CHCR_TTE) && ch->id == QUV_DMA_VU1;
     for (;;) {
         if (g_last.tags == DMA_MAX_TAGS) {
-            fail("chain longer than the walk limit (a loop?)", addr);
-            return;
+            return fail("chain longer than the walk limit (a loop?)", addr);
         }
         const uint8_t* tp = dmaPtr(addr, 16);
         if (!tp || (addr & 15)) {
-            fail("tag outside mapped memory", addr);
-            return;
+            return fail("tag outside mapped memory", addr);
         }
         uint64_t tag;
         std::memcpy(&tag, tp, 8);
@@ -141,8 +148,7 @@ void quvDmaSend(QuvDmaChan* ch, const void* tagPtr) {
         uint32_t da = inPlace ? addr + 16 : (ta & ~15u);
         const uint8_t* data = qwc ? dmaPtr(da, size_t(qwc) * 16) : tp;
         if (!data) {
-            fail("data outside mapped memory", da);
-            return;
+            return fail("data outside mapped memory", da);
         }
         ch->madr = da;
         ch->qwc = qwc;
@@ -150,26 +156,47 @@ void quvDmaSend(QuvDmaChan* ch, const void* tagPtr) {
         g_last.qwords += qwc;
         uint32_t after = addr + 16 + (inPlace ? qwc * 16 : 0);
         switch (id) {
-            case DMA_REFE: return;
+            case DMA_REFE: return true;
             case DMA_CNT: addr = after; break;
             case DMA_NEXT: addr = ta; break;
             case DMA_REF:
             case DMA_REFS: addr = after; break;
             case DMA_CALL:
                 if (sp == DMA_CALL_DEPTH) {
-                    fail("call deeper than the address stack", addr);
-                    return;
+                    return fail("call deeper than the address stack", addr);
                 }
                 stack[sp++] = after;
                 addr = ta;
                 break;
             case DMA_RET:
-                if (sp == 0) return;
+                if (sp == 0) return true;
                 addr = stack[--sp];
                 break;
-            default: return; // end
+            default: return true; // end
         }
     }
+}
+
+} // namespace
+
+void quvDmaSend(QuvDmaChan* ch, const void* tagPtr) {
+    g_last = DmaWalkStats{};
+    if (!ch || !tagPtr) return;
+    ch->sends++;
+    if (walk(ch, tagPtr)) ended(ch);
+}
+
+uint32_t quvDmaGetCtrl() {
+    return g_ctrl;
+}
+void quvDmaSetCtrl(uint32_t value) {
+    g_ctrl = value;
+}
+uint32_t quvDmaGetStat() {
+    return g_stat;
+}
+void quvDmaClearStat(uint32_t bits) {
+    g_stat &= ~bits;
 }
 
 DmaWalkStats dmaLastWalk() {

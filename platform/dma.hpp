@@ -45,7 +45,16 @@ inline constexpr uint64_t dmaTag(uint32_t id, uint32_t qwc, uint32_t addr) {
     return uint64_t(qwc & 0xffff) | uint64_t(id & 7) << 28 | uint64_t(addr & 0x7fffffff) << 32;
 }
 
-// Resets the channels (mode is not used).
+// Controller registers: control (DMA enable, cycle-stealing release) and the status bits, one
+// per channel, set when its chain or transfer ends; an enabled channel's end also runs its
+// kernel handlers.
+inline constexpr uint32_t DMA_CTRL_DMAE = 1, DMA_CTRL_RELE = 2;
+uint32_t quvDmaGetCtrl();
+void quvDmaSetCtrl(uint32_t value);
+uint32_t quvDmaGetStat();
+void quvDmaClearStat(uint32_t bits);
+
+// Resets the channels and the controller registers (mode is not used).
 void quvDmaReset(int mode);
 // Channel handle, or null for a channel this layer does not provide.
 QuvDmaChan* quvDmaGetChan(int id);

@@ -9,6 +9,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -82,33 +83,55 @@ void present(const FramePicture& pic) {
 
 } // namespace
 
+namespace {
+
+// One line of a display environment's buffer as r | g << 8 | b << 16 | 0xff << 24.
+void readLine(const QuvRzDispEnv& d, uint32_t sy, int w, uint32_t* row) {
+    uint32_t bp = d.fbp * VRAM_PAGE_BLOCKS;
+    uint32_t psm = d.psm;
+    bool bits16 = vramBitsPerPixel(psm) == 16;
+    for (int x = 0; x < w; x++) {
+        uint32_t sx = d.dbx + uint32_t(x);
+        uint32_t c;
+        if (bits16) {
+            uint32_t v = vramRead(psm, bp, d.fbw, sx & 2047, sy & 2047);
+            c = ((v & 31) << 3) | (((v >> 5) & 31) << 11) | (((v >> 10) & 31) << 19);
+        } else {
+            c = vramRead(PSM_CT24, bp, d.fbw, sx & 2047, sy & 2047);
+        }
+        row[x] = c | 0xff000000u;
+    }
+}
+
+int clampSize(uint32_t v, int none) {
+    int n = int(v ? v : uint32_t(none));
+    return n > 2048 ? 2048 : n;
+}
+
+} // namespace
+
 void frameOutCompose(FramePicture& out) {
     rastFinish(); // the frame is shown: everything queued is drawn first
     const QuvRzDispEnv& d = rzDisplayed();
-    int w = int(d.w ? d.w : 512), srcH = int(d.h ? d.h : 224);
-    if (w > 2048) w = 2048;
-    if (srcH > 2048) srcH = 2048;
+    int w = clampSize(d.w, 512), srcH = clampSize(d.h, 224);
     int h = rzVideoMode() == QUV_RZ_PAL ? 512 : 448;
     if (srcH > h) h = srcH;
     out.w = w, out.h = h;
     out.pixels.assign(size_t(w) * h, 0);
-    uint32_t bp = d.fbp * VRAM_PAGE_BLOCKS;
-    uint32_t psm = d.psm;
-    int bits = vramBitsPerPixel(psm);
-    for (int y = 0; y < h; y++) {
-        uint32_t sy = d.dby + uint32_t(y * srcH / h);
-        uint32_t* row = out.pixels.data() + size_t(y) * w;
-        for (int x = 0; x < w; x++) {
-            uint32_t sx = d.dbx + uint32_t(x);
-            uint32_t c;
-            if (bits == 16) {
-                uint32_t v = vramRead(psm, bp, d.fbw, sx & 2047, sy & 2047);
-                c = ((v & 31) << 3) | (((v >> 5) & 31) << 11) | (((v >> 10) & 31) << 19);
-            } else {
-                c = vramRead(PSM_CT24, bp, d.fbw, sx & 2047, sy & 2047);
-            }
-            row[x] = c | 0xff000000u;
-        }
+    for (int y = 0; y < h; y++)
+        readLine(d, d.dby + uint32_t(y * srcH / h), w, out.pixels.data() + size_t(y) * w);
+}
+
+void frameOutComposeWoven(FramePicture& out, const QuvRzDispEnv& even, const QuvRzDispEnv& odd) {
+    rastFinish();
+    int w = std::min(clampSize(even.w, 512), clampSize(odd.w, 512));
+    int lines = std::min(clampSize(even.h, 224), clampSize(odd.h, 224)) / 2 * 2;
+    if (lines > 1024) lines = 1024;
+    out.w = w, out.h = lines * 2;
+    out.pixels.assign(size_t(w) * out.h, 0);
+    for (int y = 0; y < out.h; y++) {
+        const QuvRzDispEnv& d = (y & 1) ? odd : even;
+        readLine(d, d.dby + uint32_t(y >> 1), w, out.pixels.data() + size_t(y) * w);
     }
 }
 
@@ -127,7 +150,10 @@ uint32_t frameOutCrc(const FramePicture& pic) {
     return uint32_t(crc);
 }
 
-void frameOutSwap() {
+namespace {
+
+// Writes out the picture compose() builds (to the checksum file, a PNG, the window).
+template <class Compose> void emit(Compose compose) {
     start();
     const HostOptions& o = hostOptions();
     bool window = !o.headless;
@@ -138,7 +164,7 @@ void frameOutSwap() {
         g_out.frames++;
         return;
     }
-    frameOutCompose(g_out.pic);
+    compose(g_out.pic);
     if (g_out.crc) {
         // Flushed per frame so that a full or vanished disk ends the run at that frame.
         std::fprintf(g_out.crc, "%u %08x\n", g_out.frames, frameOutCrc(g_out.pic));
@@ -156,6 +182,16 @@ void frameOutSwap() {
     if (window) present(g_out.pic);
 #endif
     g_out.frames++;
+}
+
+} // namespace
+
+void frameOutSwap() {
+    emit([](FramePicture& pic) { frameOutCompose(pic); });
+}
+
+void frameOutSwapWoven(const QuvRzDispEnv& even, const QuvRzDispEnv& odd) {
+    emit([&](FramePicture& pic) { frameOutComposeWoven(pic, even, odd); });
 }
 
 void frameOutShutdown() {

@@ -18,6 +18,11 @@ void frameOutCompose(FramePicture& out);
 uint32_t frameOutCrc(const FramePicture& pic);
 
 void frameOutSwap();
+// Field display: the buffers shown at an even and the following odd field, woven line by line
+// into one picture of twice the field height (even lines from `even`).
+struct QuvRzDispEnv;
+void frameOutComposeWoven(FramePicture& out, const QuvRzDispEnv& even, const QuvRzDispEnv& odd);
+void frameOutSwapWoven(const QuvRzDispEnv& even, const QuvRzDispEnv& odd);
 // Closes the window and the checksum file (also registered with hostAtEnd).
 void frameOutShutdown();
 // Frames written so far.

@@ -29,6 +29,7 @@ constexpr int kMaxThreads = 256; // ids 1..255
 constexpr int kMaxSemas = 256;   // ids 0..255
 constexpr int kNumPrio = KRN_MAX_PRIORITY + 1;
 constexpr int kMaxCause = 16;
+constexpr int kMaxDmac = 16;
 #ifdef KRN_ASAN
 constexpr size_t kMinStack = 1024 * 1024;
 #else
@@ -145,6 +146,8 @@ struct Kernel {
     uint64_t maxFields = 0;
     std::vector<Handler> handlers[kMaxCause];
     bool causeEnabled[kMaxCause] = {};
+    std::vector<Handler> dmacHandlers[kMaxDmac];
+    bool dmacEnabled[kMaxDmac] = {};
     int nextHandlerId = 1;
     std::vector<FieldHook> fieldHooks;
     int inInterrupt = 0;
@@ -898,27 +901,33 @@ int ReferSemaStatus(int id, SemaParam* out) {
 
 // ---------------- interrupts ----------------
 
-int AddIntcHandler(int cause, int (*handler)(int), int next) {
-    Kernel* k = K();
-    if (cause < 0 || cause >= kMaxCause || !handler) return KE_ERROR;
-    Handler h{handler, k->nextHandlerId++};
+namespace {
+int addHandler(std::vector<Handler>& v, int (*handler)(int), int next) {
+    Handler h{handler, K()->nextHandlerId++};
     if (next == 0)
-        k->handlers[cause].insert(k->handlers[cause].begin(), h);
+        v.insert(v.begin(), h);
     else
-        k->handlers[cause].push_back(h);
+        v.push_back(h);
     return h.id;
 }
-
-int RemoveIntcHandler(int cause, int handlerId) {
-    Kernel* k = K();
-    if (cause < 0 || cause >= kMaxCause) return KE_ERROR;
-    auto& v = k->handlers[cause];
+int removeHandler(std::vector<Handler>& v, int handlerId) {
     for (size_t i = 0; i < v.size(); i++)
         if (v[i].id == handlerId) {
-            v.erase(v.begin() + i);
+            v.erase(v.begin() + long(i));
             return KE_OK;
         }
     return KE_ERROR;
+}
+} // namespace
+
+int AddIntcHandler(int cause, int (*handler)(int), int next) {
+    if (cause < 0 || cause >= kMaxCause || !handler) return KE_ERROR;
+    return addHandler(K()->handlers[cause], handler, next);
+}
+
+int RemoveIntcHandler(int cause, int handlerId) {
+    if (cause < 0 || cause >= kMaxCause) return KE_ERROR;
+    return removeHandler(K()->handlers[cause], handlerId);
 }
 
 int EnableIntc(int cause) {
@@ -933,6 +942,39 @@ int DisableIntc(int cause) {
     bool was = K()->causeEnabled[cause];
     K()->causeEnabled[cause] = false;
     return was ? 1 : 0;
+}
+
+int AddDmacHandler(int channel, int (*handler)(int), int next) {
+    if (channel < 0 || channel >= kMaxDmac || !handler) return KE_ERROR;
+    return addHandler(K()->dmacHandlers[channel], handler, next);
+}
+
+int RemoveDmacHandler(int channel, int handlerId) {
+    if (channel < 0 || channel >= kMaxDmac) return KE_ERROR;
+    return removeHandler(K()->dmacHandlers[channel], handlerId);
+}
+
+int EnableDmac(int channel) {
+    if (channel < 0 || channel >= kMaxDmac) return KE_ERROR;
+    bool was = K()->dmacEnabled[channel];
+    K()->dmacEnabled[channel] = true;
+    return was ? 0 : 1;
+}
+
+int DisableDmac(int channel) {
+    if (channel < 0 || channel >= kMaxDmac) return KE_ERROR;
+    bool was = K()->dmacEnabled[channel];
+    K()->dmacEnabled[channel] = false;
+    return was ? 1 : 0;
+}
+
+void krnDmacEnd(int channel) {
+    Kernel* k = K();
+    if (channel < 0 || channel >= kMaxDmac || !k->dmacEnabled[channel]) return;
+    k->inInterrupt++;
+    auto list = k->dmacHandlers[channel];
+    for (auto& h : list) h.fn(channel);
+    k->inInterrupt--;
 }
 
 void DI() {

@@ -99,6 +99,11 @@ int AddIntcHandler(int cause, int (*handler)(int cause), int next);
 int RemoveIntcHandler(int cause, int handlerId);
 int EnableIntc(int cause);
 int DisableIntc(int cause);
+// DMA-channel end handlers: run when a chain or transfer on an enabled channel has ended.
+int AddDmacHandler(int channel, int (*handler)(int channel), int next);
+int RemoveDmacHandler(int channel, int handlerId);
+int EnableDmac(int channel);
+int DisableDmac(int channel);
 void DI();
 void EI();
 void FlushCache(int mode);
@@ -139,6 +144,9 @@ int krnField();
 
 // Platform modules hook the vertical blank (called before the program's handlers).
 void krnAddFieldHook(void (*hook)(void* user), void* user);
+
+// The DMA stand-in reports the end of a channel's chain or transfer.
+void krnDmacEnd(int channel);
 
 // Forgets every thread, semaphore and handler (tests).
 void krnReset();

@@ -19,6 +19,7 @@ struct Rz {
     int busy = 0;
     int field = 0;
     bool hooked = false;
+    uint64_t imr = QUV_RZ_IMR_ALL;
 };
 
 Rz g_rz;
@@ -137,6 +138,15 @@ int quvRzSyncV(int) {
 void quvRzResetPath() {
     rastResetPath();
     vu1ifReset();
+}
+
+uint64_t quvRzGetIMR() {
+    return g_rz.imr;
+}
+uint64_t quvRzPutIMR(uint64_t imr) {
+    uint64_t old = g_rz.imr;
+    g_rz.imr = imr & QUV_RZ_IMR_ALL;
+    return old;
 }
 
 uint64_t quvRzGetCSR() {

@@ -71,6 +71,11 @@ int quvRzSyncV(int mode);
 // Drops whatever the paths were transferring.
 void quvRzResetPath();
 uint64_t quvRzGetCSR();
+// Interrupt mask register: a set bit masks its rasteriser interrupt (signal, finish, start and
+// end of vertical sync, edge ...); all are masked after start-up. Put returns the previous mask.
+inline constexpr uint64_t QUV_RZ_IMR_ALL = 0x7f00;
+uint64_t quvRzGetIMR();
+uint64_t quvRzPutIMR(uint64_t imr);
 
 void quvRzSetDefStoreImage(QuvRzImage* img, int bp, int bw, int psm, int x, int y, int w, int h);
 // Copies the image out of video memory into mem (packed at the format's bits per pixel).

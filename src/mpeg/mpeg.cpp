@@ -2,10 +2,12 @@
 #include "src/mpeg/mpeg.hpp"
 
 #include "formats/vjx.hpp"
+#include "platform/dma.hpp"
 #include "platform/frame_out.hpp"
 #include "platform/iop.hpp"
 #include "platform/kernel.hpp"
 #include "platform/mpeg.hpp"
+#include "platform/rast.hpp"
 #include "platform/rz.hpp"
 #include "platform/vram.hpp"
 #include "qr_config.hpp"
@@ -13,6 +15,7 @@
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
 #include "src/ios/ios_memory.hpp"
+#include "src/mpeg/mpeg_disp.hpp"
 #include "src/sound/sg.hpp"
 #include "src/sound/sound.hpp"
 
@@ -79,8 +82,13 @@ struct VideoDec {
     int hid_vblank;
 };
 
+constexpr int kField0Entries = dispTagsEntries(0, kFrameW, kFrameH);
+constexpr int kField1Entries = dispTagsEntries(1, kFrameW, kFrameH);
+
 struct VoTag {
     volatile int status; // 0 free, 2 decoded, 1 first field shown
+    int reserved[15];
+    uint64_t* tags[2]; // the display packets of the picture, one list per field
 };
 struct VoBuf {
     uint8_t* data[kVo];
@@ -105,13 +113,8 @@ struct AudioDec {
     uint8_t is_pcm_init;
     uint8_t is_open_pcm[2];
     bool ownWox;
-};
-
-struct Display {
-    QuvRzDispEnv dispenv;
-    int disp_w, disp_h, disp_x, disp_y;
-    int pic_x, pic_y, pic_w, pic_h;
-    uint32_t clear;
+    int woxReadPrev;   // the driver's read offset at the last look
+    int64_t woxPlayed; // bytes it has played since the start
 };
 
 struct Player {
@@ -127,14 +130,22 @@ struct Player {
     int videoDecTh;
     bool is_videoDecTh;
     uint8_t* videoDecStack;
-    uint32_t* upload; // one frame in rows, for the field weave
     int procCount;
+    uint8_t is_on_dmac[7], is_on_intc[7];
+    uint32_t d_ctrl_bak;
+    uint64_t rz_imr_bak;
+    bool machineSaved;
 };
 
 Player P;
 
+// The DMA channels and interrupt causes the player takes over.
+constexpr int kDmacs[7] = {0, 1, 2, 3, 4, 8, 9};
+constexpr int kIntcs[7] = {0, 1, 2, 4, 5, 6, 7};
+
 // Display state (interrupt side).
-volatile int isCountVblank, isUp, frd, vblankCount, shownPictures;
+volatile int isCountVblank, isFrameEnd, isUp, handler_error, frd, vblankCount, shownPictures;
+int hid_endimage = -1;
 
 void ErrMessage(const char* m) {
     std::printf("[ Error ] %s\n", m);
@@ -311,9 +322,6 @@ VoTag* voBufGetTag(VoBuf* v) {
     if (v->count <= 0) return nullptr;
     return &v->tag[(v->write - v->count + kVo) % kVo];
 }
-uint8_t* voBufTagData(VoBuf* v) {
-    return v->data[(v->write - v->count + kVo) % kVo];
-}
 void voBufDecCount(VoBuf* v) {
     DI();
     if (v->count > 0) v->count = v->count - 1;
@@ -321,47 +329,20 @@ void voBufDecCount(VoBuf* v) {
 }
 void voBufReset(VoBuf* v) {
     DI();
-    v->write = v->count = 0;
+    v->write = 0;
+    v->count = 0;
     for (VoTag& t : v->tag) t.status = 0;
     EI();
 }
 
 // ---- display ----
 
-void dispClear(Display* d, uint32_t colour) {
-    for (int i = 0; i < kFrameW * kFrameH; i++) P.upload[i] = colour;
-    QuvRzImage img;
-    quvRzSetDefLoadImage(&img, 0, (kFrameW + 63) / 64, PSM_CT32, 0, 0, kFrameW, d->disp_h);
-    quvRzExecLoadImage(&img, P.upload);
-}
-
-void dispCreate(Display* d, int w, int h, int x, int y) {
-    d->disp_w = w, d->disp_h = h, d->disp_x = x, d->disp_y = y;
-    quvRzSetDefDispEnv(&d->dispenv, PSM_CT32, w, h, x, y);
-    quvRzPutDispEnv(&d->dispenv);
-}
-
-// Shows the picture of a ring entry: both fields woven into the frame buffer at once.
-void showPicture(const uint8_t* pic) {
-    Display& d = P.disp;
-    int mbw = d.pic_w / 16, mbh = d.pic_h / 16;
-    for (int x = 0; x < mbw; x++)
-        for (int y = 0; y < mbh; y++) {
-            const uint8_t* mb = pic + (size_t(x) * mbh + y) * QUV_MPEG_MB_BYTES;
-            for (int r = 0; r < 16; r++)
-                std::memcpy(P.upload + size_t(y * 16 + r) * d.pic_w + x * 16, mb + r * 64, 64);
-        }
-    QuvRzImage img;
-    quvRzSetDefLoadImage(&img, 0, (kFrameW + 63) / 64, PSM_CT32, d.pic_x, d.pic_y, d.pic_w, d.pic_h);
-    quvRzExecLoadImage(&img, P.upload);
-}
-
-void startDisplay() {
-    int even = krnField();
-    while (krnField() == even) krnPoll();
+void startDisplay(int waitEven) {
+    while (krnField() == waitEven) krnPoll();
     DI();
     isCountVblank = 1;
-    vblankCount = frd = 0;
+    vblankCount = 0;
+    frd = 0;
     EI();
 }
 void endDisplay() {
@@ -374,21 +355,39 @@ void endDisplay() {
 int vblankHandler(int) {
     isUp = krnField();
     if (!isCountVblank) return 0;
+    Display& d = P.disp;
+    // The window gets one picture per two fields: the buffer shown at the even field and the
+    // one drawn meanwhile, shown from this odd field on.
+    if (isUp == 1) {
+        QuvRzDispEnv even = d.dispenv, odd = d.dispenv;
+        even.fbp = uint32_t(d.fbp0), odd.fbp = uint32_t(d.fbp1);
+        frameOutSwapWoven(even, odd);
+    }
     vblankCount = vblankCount + 1;
-    if (quvRzSyncPath(1, 0)) return 0; // the rasteriser is still busy: nothing moves
+    handler_error = quvRzSyncPath(1, 0) ? 1 : 0;
+    if (handler_error) return 0; // the rasteriser is still busy: nothing moves
     VoTag* t = voBufGetTag(&P.vob);
     if (!t) {
         frd = frd + 1;
     } else if (isUp == 0 && t->status == 2) {
-        showPicture(voBufTagData(&P.vob));
+        dispSwitch(&d, 0);
+        loadImage(t->tags[1]);
         t->status = 1;
     } else if (isUp == 1 && t->status == 1) {
+        dispSwitch(&d, 1);
         t->status = 0;
+        isFrameEnd = 1;
         shownPictures = shownPictures + 1;
-        voBufDecCount(&P.vob);
+        loadImage(t->tags[0]);
     }
-    // One woven picture per two fields.
-    if (isUp == 1) frameOutSwap();
+    return 0;
+}
+
+int handler_endimage(int) {
+    if (isFrameEnd) {
+        voBufDecCount(&P.vob);
+        isFrameEnd = 0;
+    }
     return 0;
 }
 
@@ -542,16 +541,28 @@ int sendToWOX2area(uint32_t pd0, int d0, uint32_t pd1, int d1, const uint8_t* ps
     return sent;
 }
 
+// Bytes the driver has played since the start, from the steps of its read offset (looked at
+// more often than once a ring).
+int64_t audioDecPlayed(AudioDec* ad) {
+    int rd = int(SgStPcmWoxReadAddr(0)) % ad->woxBuffSize;
+    ad->woxPlayed += (rd - ad->woxReadPrev + ad->woxBuffSize) % ad->woxBuffSize;
+    ad->woxReadPrev = rd;
+    return ad->woxPlayed;
+}
+
 void audioDecSendToWOX(AudioDec* ad) {
     int start, space;
     if (ad->state == 1) {
         start = ad->totalBytesSent % ad->woxBuffSize;
         space = ad->woxBuffSize - ad->totalBytesSent;
     } else if (ad->state == 2) {
-        int rd = int(SgStPcmWoxReadAddr(0)) % ad->woxBuffSize;
+        // The room behind the read offset less the guard. Counting what is still unplayed tells
+        // a full ring (just after the first fill) from an empty one, where both offsets match.
+        int64_t unplayed = ad->totalBytesSent - audioDecPlayed(ad);
+        if (unplayed < 0) unplayed = 0; // the driver ran dry and plays on round the ring
         start = ad->woxLastPos;
-        space = (rd + ad->woxBuffSize - ad->woxLastPos - kAudioStep) % ad->woxBuffSize;
-        space = space / kAudioStep * kAudioStep;
+        space = int(ad->woxBuffSize - unplayed) - kAudioStep;
+        space = space < 0 ? 0 : space / kAudioStep * kAudioStep;
     } else {
         return;
     }
@@ -574,6 +585,8 @@ bool audioDecIsPreset(const AudioDec* ad) {
 void audioDecStart(AudioDec* ad) {
     SgStPcmLseek(0, 0);
     SgStPcmLseek(1, 0);
+    ad->woxReadPrev = 0;
+    ad->woxPlayed = 0;
     if (ad->is_mono) {
         SgStPcmVolume(3, ad->volume / 2, ad->volume / 2);
     } else {
@@ -627,9 +640,11 @@ void videoDecMain(void*) {
         if (r == 0) break;
         if (first) {
             std::printf("movie %d x %d\n", w, h);
-            P.disp.pic_w = w, P.disp.pic_h = h;
-            P.disp.pic_x = (P.disp.disp_w - w) / 2;
-            P.disp.pic_y = (P.disp.disp_h - h) / 2;
+            Display& d = P.disp;
+            for (int e = 0; e < kVo; e++)
+                for (int f = 0; f < 2; f++)
+                    dispSetTags(&d, P.vob.tag[e].tags[f], P.vob.data[e], f, (d.disp_w - w) / 2,
+                                (d.disp_h - h) / 4, w, h / 2, w, h);
             first = false;
         }
         voBufIncCount(&P.vob);
@@ -652,8 +667,12 @@ void termAll() {
     if (P.vd.hid_vblank >= 0) {
         DisableIntc(INTC_VBLANK_S);
         RemoveIntcHandler(INTC_VBLANK_S, P.vd.hid_vblank);
-        EnableIntc(INTC_VBLANK_S);
         P.vd.hid_vblank = -1;
+    }
+    if (hid_endimage >= 0) {
+        DisableDmac(QUV_DMA_RZ);
+        RemoveDmacHandler(QUV_DMA_RZ, hid_endimage);
+        hid_endimage = -1;
     }
     if (P.is_videoDecTh) {
         TerminateThread(P.videoDecTh);
@@ -666,20 +685,32 @@ void termAll() {
     P.vd.vibuf.sema = 0;
     for (uint8_t*& d : P.vob.data)
         if (d) iosFree(d), d = nullptr;
+    for (VoTag& t : P.vob.tag)
+        for (uint64_t*& l : t.tags)
+            if (l) dmaUnmapRegion(l), iosFree(l), l = nullptr;
     for (void* p : {static_cast<void*>(P.rb.data), static_cast<void*>(P.vd.vibuf.data),
                     static_cast<void*>(P.vd.mpegWork), static_cast<void*>(P.videoDecStack),
-                    static_cast<void*>(P.upload), static_cast<void*>(P.infile)})
+                    static_cast<void*>(P.infile)})
         if (p) iosFree(p);
     P.rb.data = P.vd.vibuf.data = P.vd.mpegWork = P.videoDecStack = nullptr;
-    P.upload = nullptr;
     P.infile = nullptr;
+    if (P.machineSaved) quvDmaSetCtrl(P.d_ctrl_bak);
 }
 
 int initAll(const char* name, int w, int h, int x, int y, int is_mono, int volume, uint32_t clear) {
     P.vd.hid_vblank = -1;
-    P.upload = allocIn<uint32_t>(kFrameBytes);
+    hid_endimage = -1;
+    isCountVblank = 0;
+    isFrameEnd = 0;
+    handler_error = 0;
+    frd = 0;
+    vblankCount = 0;
     dispCreate(&P.disp, w, h, x, y);
     dispClear(&P.disp, clear);
+    P.d_ctrl_bak = quvDmaGetCtrl();
+    std::printf("D_CTRL %x\n", unsigned(P.d_ctrl_bak));
+    quvDmaSetCtrl(P.d_ctrl_bak | DMA_CTRL_DMAE | DMA_CTRL_RELE);
+    quvDmaClearStat(1u << QUV_DMA_RZ);
     std::printf("open movie file %s\n", name);
     P.infile = allocIn<IOSCdvdMsg>(int(sizeof(IOSCdvdMsg)));
     std::memset(P.infile, 0, sizeof *P.infile);
@@ -700,6 +731,10 @@ int initAll(const char* name, int w, int h, int x, int y, int is_mono, int volum
     quvMpegAddStrCallback(&P.vd.mpeg, QUV_MPEG_STR_VIDEO, 0, videoCallback, &P.vd);
     quvMpegAddStrCallback(&P.vd.mpeg, QUV_MPEG_STR_PCM, 0, pcmCallback, &P.ad);
     for (uint8_t*& d : P.vob.data) d = allocIn<uint8_t>(kFrameBytes);
+    for (VoTag& t : P.vob.tag) {
+        t.tags[0] = allocIn<uint64_t>(kField0Entries * 16);
+        t.tags[1] = allocIn<uint64_t>(kField1Entries * 16);
+    }
     voBufReset(&P.vob);
     std::printf("create video decode thread\n");
     P.videoDecStack = allocIn<uint8_t>(kThreadStack);
@@ -721,6 +756,13 @@ int initAll(const char* name, int w, int h, int x, int y, int is_mono, int volum
         return -1;
     }
     EnableIntc(INTC_VBLANK_S);
+    std::printf("add dmac\n");
+    hid_endimage = AddDmacHandler(QUV_DMA_RZ, handler_endimage, 0);
+    if (hid_endimage < 0) {
+        std::printf("add dmac failed\n");
+        return -1;
+    }
+    EnableDmac(QUV_DMA_RZ);
     return 0;
 }
 
@@ -779,7 +821,7 @@ int readMpeg(VideoDec* vd, ReadBuf* rb, int (*abort_chk)()) {
         }
         audioDecSendToWOX(&P.ad);
         if (!started && P.vob.count >= kVo && audioDecIsPreset(&P.ad)) {
-            startDisplay();
+            startDisplay(0);
             audioDecStart(&P.ad);
             started = true;
         }
@@ -802,7 +844,7 @@ int readMpeg(VideoDec* vd, ReadBuf* rb, int (*abort_chk)()) {
     while (!videoDecIsFlushed(vd) && vd->state != 3) {
         // Pictures still held must be shown for the decoder to go on.
         if (!started && P.vob.count >= kVo) {
-            startDisplay();
+            startDisplay(0);
             audioDecStart(&P.ad);
             started = true;
         }
@@ -815,23 +857,13 @@ int readMpeg(VideoDec* vd, ReadBuf* rb, int (*abort_chk)()) {
             pumpAudio(vd, rb);
             switchThreadPoll();
         }
-    // And the sound still queued be heard (a few seconds at most): the driver's read offset
-    // must pass what was written last.
-    if (started && !aborted) {
-        int size = P.ad.woxBuffSize, left = -1;
-        int prev = int(SgStPcmWoxReadAddr(0)) % size;
+    // And the sound still queued be heard (a few seconds at most).
+    if (started && !aborted)
         for (int i = 0; i < 600 && P.ad.state == 2; i++) {
-            int rd = int(SgStPcmWoxReadAddr(0)) % size;
-            if (left >= 0) {
-                left -= (rd - prev + size) % size;
-                if (left <= 0) break;
-            }
-            prev = rd;
             pumpAudio(vd, rb);
-            if (left < 0 && P.ad.count < kAudioStep) left = (P.ad.woxLastPos - rd + size) % size;
+            if (P.ad.count < kAudioStep && audioDecPlayed(&P.ad) >= P.ad.totalBytesSent) break;
             switchThreadPoll();
         }
-    }
     dispClear(&P.disp, 0x80000000u);
     endDisplay();
     audioDecReset(&P.ad);
@@ -888,6 +920,20 @@ int movie_init(const char* fname, int disp_w, int disp_h, int disp_x, int disp_y
     ThreadParam self{};
     ReferThreadStatus(TH_SELF, &self);
     P.th_pri = P.th_pri_bak = self.currentPriority;
+    quvRzSyncPath(0, 0);
+    P.rz_imr_bak = quvRzGetIMR();
+    std::printf("quvRzGetIMR() %lx\n", static_cast<unsigned long>(P.rz_imr_bak));
+    DI();
+    for (int i = 0; i < 7; i++) {
+        P.is_on_dmac[i] = uint8_t(DisableDmac(kDmacs[i]) == 1);
+        std::printf("dmac %d %d\n", kDmacs[i], P.is_on_dmac[i]);
+    }
+    for (int i = 0; i < 7; i++) {
+        P.is_on_intc[i] = uint8_t(DisableIntc(kIntcs[i]) == 1);
+        std::printf("intc %d %d\n", kIntcs[i], P.is_on_intc[i]);
+    }
+    EI();
+    P.machineSaved = true;
     if (disp_h > kFrameH) disp_h = kFrameH;
     if (initAll(fname, disp_w, disp_h, disp_x, disp_y, is_mono, 0x3FFF, clear_color) != 0) {
         std::printf("movie init failed\n");
@@ -907,8 +953,17 @@ int movie_proc(int (*abort_chk)()) {
 }
 
 void movie_end() {
-    if (P.upload) dispClear(&P.disp, 0x80000000u);
+    if (P.disp.fb_w) dispClear(&P.disp, 0x80000000u);
     termAll();
+    if (P.machineSaved) {
+        quvRzPutIMR(P.rz_imr_bak);
+        std::printf("quvRzGetIMR() %lx\n", static_cast<unsigned long>(quvRzGetIMR()));
+        for (int i = 0; i < 7; i++)
+            if (P.is_on_dmac[i]) EnableDmac(kDmacs[i]);
+        for (int i = 0; i < 7; i++)
+            if (P.is_on_intc[i]) EnableIntc(kIntcs[i]);
+        P.machineSaved = false;
+    }
     ChangeThreadPriority(TH_SELF, P.th_pri_bak);
     P.ready = false;
     std::printf("movie end\n");

@@ -116,9 +116,12 @@ TEST(Movie, TheClosingMoviePlaysItsColoursAndSoundThenTheTitleEndsTheRun) {
         if (ok) start = f;
     }
     ASSERT_LT(start, frames) << "the movie's sound is not in the WAV";
+    // The whole 3 s: a piece lost anywhere (a ring overwritten before it was played) leaves
+    // the end short.
     int bad = 0;
-    const int checked = 48000 * 2;
-    for (int k = 0; k < checked && start + size_t(k) < frames; k++)
+    const int checked = 48000 * 3 - 256;
+    ASSERT_LE(start + size_t(checked), frames);
+    for (int k = 0; k < checked; k++)
         for (int side = 0; side < 2; side++)
             if (s[2 * (start + size_t(k)) + size_t(side)] != expect(side, k)) bad++;
     EXPECT_EQ(bad, 0);

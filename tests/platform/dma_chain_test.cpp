@@ -1,5 +1,7 @@
-// DMA chain walk: tag kinds in order, and bad chains ending with a safe state.
+// DMA chain walk: tag kinds in order, bad chains ending with a safe state, and the end of a
+// chain running the channel's kernel handlers.
 #include "platform/dma.hpp"
+#include "platform/kernel.hpp"
 #include "platform/rast.hpp"
 #include "platform/vram.hpp"
 
@@ -115,6 +117,46 @@ TEST(DmaChain, UnmappedStartIsRefused) {
     quvDmaSend(quvDmaGetChan(QUV_DMA_RZ), other);
     EXPECT_TRUE(dmaLastWalk().error);
     EXPECT_EQ(quvDmaGetChan(42), nullptr);
+}
+
+std::vector<int> g_ended;
+int onEnd(int channel) {
+    g_ended.push_back(channel);
+    return 0;
+}
+
+TEST(DmaChain, AnEnabledChannelsEndRunsItsHandlersOnceAndAFaultRunsNone) {
+    setup();
+    krnReset();
+    g_ended.clear();
+    QuvDmaChan* rz = quvDmaGetChan(QUV_DMA_RZ);
+    int id = AddDmacHandler(QUV_DMA_RZ, onEnd, 0);
+    ASSERT_GE(id, 0);
+    tagAt(0, DMA_END, 0);
+    quvDmaSend(rz, g_buf);
+    EXPECT_TRUE(g_ended.empty()); // not enabled yet
+    EXPECT_EQ(EnableDmac(QUV_DMA_RZ), 1);
+    quvDmaSend(rz, g_buf);
+    quvDmaSend(quvDmaGetChan(QUV_DMA_VU1), g_buf); // another channel: no handler of its own
+    uint64_t qw[2] = {0, 0};
+    quvDmaSendN(rz, qw, 0);
+    EXPECT_EQ(g_ended, (std::vector<int>{QUV_DMA_RZ, QUV_DMA_RZ}));
+    EXPECT_NE(quvDmaGetStat() & (1u << QUV_DMA_RZ), 0u);
+    quvDmaClearStat(1u << QUV_DMA_RZ);
+    EXPECT_EQ(quvDmaGetStat() & (1u << QUV_DMA_RZ), 0u);
+    tagAt(0, DMA_NEXT, 0, 0); // a loop: stopped, not ended
+    quvDmaSend(rz, g_buf);
+    EXPECT_EQ(g_ended.size(), 2u);
+    EXPECT_EQ(DisableDmac(QUV_DMA_RZ), 1);
+    EXPECT_EQ(DisableDmac(QUV_DMA_RZ), 0);
+    EnableDmac(QUV_DMA_RZ);
+    EXPECT_EQ(RemoveDmacHandler(QUV_DMA_RZ, id), KE_OK);
+    EXPECT_NE(RemoveDmacHandler(QUV_DMA_RZ, id), KE_OK);
+    tagAt(0, DMA_END, 0);
+    quvDmaSend(rz, g_buf);
+    EXPECT_EQ(g_ended.size(), 2u);
+    EXPECT_LT(AddDmacHandler(99, onEnd, 0), 0);
+    krnReset();
 }
 
 } // namespace
