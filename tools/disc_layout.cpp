@@ -12,6 +12,7 @@
 #include "tools/snd_disc.hpp"
 #include "tools/pef_write.hpp"
 #include "tools/ssb_write.hpp"
+#include "tools/bga_write.hpp"
 #include "tools/svd_write.hpp"
 
 #include <cstdio>
@@ -83,6 +84,7 @@ std::vector<PackMember> titleStageMembers(bool later) {
         {"stage/e3_title.svd", svdWrite(svdSampleCommon()), 0, 0, 0},
         {"stage/e3_title.gcm", filler("stage/e3_title.gcm", 256), 0, 0, 0},
         {mob, humanoidMob(HM_STAND), uint32_t(motion), 0, 0},
+        {"stage/e3_title.bga", bgaWrite(bgaTitle()), 0, 0, 0},
     };
 }
 
@@ -96,7 +98,7 @@ std::vector<PackMember> motionPack2(bool later) {
     return {{mob, humanoidMob(HM_WALK), uint32_t(id), 0, 0}};
 }
 
-// 2: the stage pack carries every sample model, 1: a few, 0: none.
+// 2: the stage pack carries every sample model, 1: the second room's set, 0: none.
 int fixtureStage(const std::string& pack) {
     if (pack == "STGONLYSAMPLE_E3_TITLE" || pack == "STGONLYSAMPLE_WARNING") return 2;
     return pack == "STGONLYSAMPLE_ST13B" ? 1 : 0;
@@ -179,6 +181,13 @@ int discBuild(const DiscBuildOptions& opt) {
             // Its stream: the whole file as a member (the loader keeps the first ring of it).
             members.push_back(
                 {kSndDiscStreamName, stream, kSndDiscStreamId, kSndDiscStreamCsv, uint32_t(members.size())});
+        }
+        // The first play stage's camera path and lightning.
+        if (std::string(stage) == "STGONLYSAMPLE_ST13B") {
+            members.push_back(
+                {"stage/e3_st13b.cam", sdfCameraWrite(sdfCameraSample()), 0, 0, uint32_t(members.size())});
+            members.push_back(
+                {"stage/e3_st13b.bga", bgaWrite(bgaLightning()), 1, 0, uint32_t(members.size())});
         }
         archive.push_back({std::string(stage) + ".DF", packWriteDF(members)});
     }

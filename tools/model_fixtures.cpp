@@ -69,6 +69,16 @@ std::string texture(int w) {
     return kx2Write(kx2Pattern(KX2_RGB32, w, w, 1));
 }
 
+// A picture of one colour at half alpha (64 of 128).
+std::string halfAlphaTexture(int w, uint8_t r, uint8_t g, uint8_t b) {
+    Kx2Picture p = kx2Pattern(KX2_RGB32, w, w, 1);
+    for (size_t i = 0; i + 3 < p.levels[0].size(); i += 4) {
+        p.levels[0][i] = r, p.levels[0][i + 1] = g, p.levels[0][i + 2] = b;
+        p.levels[0][i + 3] = 64;
+    }
+    return kx2Write(p);
+}
+
 } // namespace
 
 W4nModelSpec fixtureQuad() {
@@ -157,6 +167,24 @@ W4nModelSpec fixtureVolume() {
     return W4nModelSpec{0, {o}};
 }
 
+W4nModelSpec fixturePane() {
+    W4nObjectSpec o;
+    o.name = "pane";
+    o.vertex = {v4(-60, -60, 0), v4(60, -60, 0), v4(-60, 60, 0), v4(60, 60, 0)};
+    o.texuv = {uv(0, 0), uv(1, 0), uv(0, 1), uv(1, 1)};
+    o.color = {RGBA{128, 128, 128, 128}};
+    o.material = {w4nMaterial(1.0f, 0, true)};
+    o.texture = {w4nTexture("fxpane")};
+    std::vector<STRPDAT> s;
+    for (int i = 0; i < 4; i++) s.push_back(w4nVertex(i, -1, i, 0, 0, 0));
+    o.chain = {{s}};
+    return W4nModelSpec{0, {o}};
+}
+
+W4nModelSpec fixtureMirror() {
+    return W4nModelSpec{0, {boxObject("mirror", 30, true, "fxmirror")}};
+}
+
 std::string fixtureSkeleton() {
     return skbWrite({skbNode(0, 0, 0, 1, -1, -1, 0), skbNode(0, 30, 0, -1, -1, 0, 1)}, 0);
 }
@@ -181,12 +209,26 @@ std::vector<FixtureMember> modelFixtures() {
     };
 }
 
+std::vector<FixtureMember> secondRoomFixtures() {
+    return {
+        {"fxpane.kx2", halfAlphaTexture(8, 120, 200, 255), 0},
+        {"fxmirror.kx2", texture(8), 0},
+        {"fxmirror_ref.kx2", texture(16), 0},
+        {kDir + "fxpane.w4n", w4nWrite(fixturePane()), 1449},
+        {kDir + "fxmirror.w4n", w4nWrite(fixtureMirror()), 1450},
+    };
+}
+
 std::vector<FixtureMember> modelFixturesSmall() {
     std::vector<FixtureMember> all = modelFixtures(), v;
     for (auto& m : all)
         if (m.name.find("fxquad") != std::string::npos || m.name.find("fxcube") != std::string::npos ||
-            m.name.find("fxfloor") != std::string::npos)
+            m.name.find("fxfloor") != std::string::npos || m.name.find("fxvolume") != std::string::npos)
             v.push_back(m);
+    std::vector<FixtureMember> second = secondRoomFixtures();
+    // Textures first.
+    v.insert(v.begin(), second.begin(), second.begin() + 3);
+    v.insert(v.end(), second.begin() + 3, second.end());
     return v;
 }
 

@@ -23,10 +23,12 @@
 #include "src/ios/ios_pad.hpp"
 #include "src/ios/ios_thread.hpp"
 #include "src/isys/isys_om.hpp"
+#include "src/isys/objlayout_table.hpp"
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_geo.hpp"
 #include "src/math/matrix.hpp"
 #include "src/mpeg/mpeg.hpp"
+#include "src/object/effects.hpp"
 #include "src/object/object.hpp"
 #include "src/frontend/frontend.hpp"
 #include "src/render/rzb.hpp"
@@ -153,9 +155,17 @@ namespace {
 int firstStage() {
     const int n = hostOptions().startStage;
     if (n < 0) return STAGE_DEMO_TITLE;
-    if (n < STAGE_DATA_ROWS) return n;
-    std::printf("start stage %d: no such row, the title instead\n", n);
-    return STAGE_DEMO_TITLE;
+    return n < STAGE_DATA_ROWS ? n : STAGE_DEMO_TITLE;
+}
+
+// A --start-stage row outside the stage table stops the run before the boot.
+void checkStartStage() {
+    const int n = hostOptions().startStage;
+    if (n < STAGE_DATA_ROWS) return;
+    char line[96];
+    std::snprintf(line, sizeof line, "--start-stage %d: the stage table has rows 0 to %d", n,
+                  STAGE_DATA_ROWS - 1);
+    hostOptionRefused(line);
 }
 } // namespace
 
@@ -171,7 +181,10 @@ void printTimers() {
 } // namespace
 
 int gameMain(int argc, char** argv) {
+    checkStartStage();
+    objLayoutInitWork();
     ObjRegisterRenderHooks();
+    ObjRegisterBgaHooks();
     frontendRegisterRenderHooks();
     jimakuCaptionInit();
     iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};

@@ -27,6 +27,7 @@ void SetDirectRootPosition(GObj* gop, const float* pos);          // also resets
 void SetDirectRootPositionNoFitting(GObj* gop, const float* pos); // the same without the floor fit
 void _GetMotionDirection(GObj* gop, float* dir);                  // dir: 4 floats
 void GetRootMatrix(GObj* gop, float (*m)[4]);                     // m: 4 x 4
+void GetRootQuaternion(GObj* gop, float* q);                      // q: the root's rotation
 // Each of x, y, z outside -100000 .. 100000 is clamped and the matching velocity component
 // zeroed; 1 when anything was clamped.
 int LimitExistGeometry(float* pos, float* vel);

@@ -353,6 +353,14 @@ void GetRootMatrix(GObj* gop, float (*m)[4]) {
     m[3][1] += g.rootHeightOffset;
 }
 
+void GetRootQuaternion(GObj* gop, float* q) {
+    if (!gop || !gop->d.dobj) {
+        SetIdentityQuaternion(q);
+        return;
+    }
+    std::memcpy(q, gop->d.dobj->animation.geoInfo.rootQ, 4 * sizeof(float));
+}
+
 int LimitExistGeometry(float* pos, float* vel) {
     constexpr float kBound = 100000.0f;
     int clamped = 0;

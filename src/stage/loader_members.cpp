@@ -143,8 +143,10 @@ int32_t ReadStageAnimationFile(IOSCdvdMsg* msg, const char* filename, int32_t si
         return 0;
     }
     iosCdvdHandlerRead(msg, block, size);
-    std::printf("ReadStageAnimationFile:loaded::[%d]%s (size:%d)\n", id, filename, size);
-    stage_ApplyData(filename, block, size);
+    // Parsed into records of their own; the bytes go back at once.
+    const int kept = stage_ApplyData(filename, block, size);
+    freeRenderBlock(block, partition);
+    if (kept == 0) std::printf("ReadStageAnimationFile:loaded::[%d]%s (size:%d)\n", id, filename, size);
     return 0;
 }
 

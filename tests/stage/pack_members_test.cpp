@@ -11,6 +11,8 @@
 #include "src/render/render_heap.hpp"
 #include "src/render/tex.hpp"
 #include "src/stage/yebmisc.hpp"
+#include "src/render/bga.hpp"
+#include "tools/bga_write.hpp"
 #include "tools/disc_layout.hpp"
 #include "tools/kx2_write.hpp"
 #include "src/ios/ios_pack.hpp"
@@ -68,16 +70,18 @@ int countOf(const std::string& s, const std::string& what) {
 TEST_F(PackMembers, StagePackMembersReachTheirRegistries) {
     const std::string svd = svdWrite(svdSampleCommon());
     const std::string stream = bytes(size_t(kAdpcmWoxBuffSize) + 5000, 3);
+    const std::string bga = bgaWrite(bgaLightning()), cam = sdfCameraWrite(sdfCameraSample());
     const std::vector<PackMember> ms = {
         {"s/a.svd", svd, 0, 0, 0},
         {"s/a.svd", bytes(64, 1), 0, 0, 1}, // a second set: consumed
         {"s/a.gcm", bytes(300, 2), 7, 0, 2},
-        {"s/a.bga", bytes(1000, 4), 3, 0, 3},
-        {"s/a.cam", bytes(200, 5), 4, 0, 4},
+        {"s/a.bga", bga, 3, 0, 3},
+        {"s/a.cam", cam, 4, 0, 4},
         {"s/long.int", stream, 5, 17, 5},
         {"s/long2.int", bytes(100, 6), 5, 17, 6}, // the same stream key: consumed
         {"e/p.pef", package(PARTEFF_DRAINTYPE_RELEASE, 33), 5, 0, 7},
         {"s/b.gcm", bytes(40, 7), 8, 0, 8},
+        {"s/bad.bga", bytes(1000, 4), 6, 0, 9}, // no scene animation: refused
     };
     archive.push_back({"e3_1.int", stream}); // the stream's file, which the refill reads on
     load(ms, 1, [&] {
@@ -106,9 +110,18 @@ TEST_F(PackMembers, StagePackMembersReachTheirRegistries) {
         // Stage animations and camera paths.
         ASSERT_EQ(stage_DataCount(), 2);
         EXPECT_STREQ(stage_DataName(0, &size), "s/a.bga");
-        EXPECT_EQ(size, 1000);
+        EXPECT_EQ(size, int32_t(bga.size()));
+        ASSERT_NE(stage_DataBga(0), nullptr);
+        EXPECT_EQ(stage_DataBga(0)->ObjectNum, 3);
+        EXPECT_EQ(stage_DataCamera(0), nullptr);
         EXPECT_STREQ(stage_DataName(1, &size), "s/a.cam");
-        EXPECT_NE(out.find("ReadStageAnimationFile:loaded::[3]s/a.bga (size:1000)\n"), std::string::npos);
+        ASSERT_NE(stage_DataCamera(1), nullptr);
+        EXPECT_EQ(stage_DataCamera(1)->Keys, 4);
+        EXPECT_NE(
+            out.find("ReadStageAnimationFile:loaded::[3]s/a.bga (size:" + std::to_string(bga.size()) + ")\n"),
+            std::string::npos);
+        EXPECT_EQ(countOf(out, "this is not bga file.\n"), 1) << out;
+        EXPECT_EQ(out.find("s/bad.bga (size"), std::string::npos) << out;
         // The stream keeps one ring of bytes and its disc stream goes on from there; the member
         // after it still arrives whole.
         const SoundData* sd = soundDataAreaSearch(17 * 65536 + 5);
@@ -180,10 +193,11 @@ TEST_F(PackMembers, CommonPackRefusesWhatItCannotHoldAndGoesOn) {
 TEST_F(PackMembers, StageDropForgetsTheStageMembersOnly) {
     const std::vector<PackMember> ms = {
         {"s/a.svd", svdWrite(svdSampleCommon()), 0, 0, 0},
-        {"s/a.bga", bytes(100, 4), 3, 0, 1},
+        {"s/a.bga", bgaWrite(bgaTitle()), 3, 0, 1},
     };
     load(ms, 1, [&] {
         ASSERT_NE(ShockVoiceSetStage, nullptr);
+        ASSERT_EQ(stage_DataCount(), 1);
         loaderDropStageMembers();
         EXPECT_EQ(ShockVoiceSetStage, nullptr);
         EXPECT_EQ(stage_DataCount(), 0);
