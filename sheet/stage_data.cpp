@@ -230,6 +230,7 @@ constexpr std::array<StageData, kStageDataRows> build() {
     t[STAGE_E3_TITLE].reverb = 30;
     t[STAGE_E3_ST13B].se_env_file[0] = 1;
     t[STAGE_E3_ST13B].se_env_file[1] = 2;
+    t[STAGE_E3_ST13B].adpcm = 5; // its stream, a member of its pack
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;

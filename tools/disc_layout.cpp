@@ -84,7 +84,6 @@ std::vector<PackMember> titleStageMembers(bool later) {
         {"stage/e3_title.svd", svdWrite(svdSampleCommon()), 0, 0, 0},
         {"stage/e3_title.gcm", filler("stage/e3_title.gcm", 256), 0, 0, 0},
         {mob, humanoidMob(HM_STAND), uint32_t(motion), 0, 0},
-        {"stage/e3_title.int", filler("stage/e3_title.int", kTitleStreamBytes), 0, kTitleStreamCsv, 0},
         {"stage/e3_title.bga", bgaWrite(bgaTitle()), 0, 0, 0},
     };
 }
@@ -134,6 +133,7 @@ int discBuild(const DiscBuildOptions& opt) {
 
     // The data archive: the common packs and one pack per sample stage.
     std::vector<ArchiveMember> archive;
+    const std::string stream = sndDiscStream();
     // The common pack: the "font" texture of the debug text and staff roll, the common vibration
     // set and a particle package.
     std::vector<PackMember> common;
@@ -160,8 +160,8 @@ int discBuild(const DiscBuildOptions& opt) {
         std::vector<PackMember> members = fixtureStage(stage) == 2   ? fixturePack(modelFixtures())
                                           : fixtureStage(stage) == 1 ? fixturePack(modelFixturesSmall())
                                                                      : std::vector<PackMember>{};
-        // The title stage brings its own stage setting, vibration set, camera set, motion and
-        // stream; the first play stage its collision.
+        // The title stage brings its own stage setting, vibration set, camera set and motion;
+        // the first play stage its collision and stream.
         if (std::string(stage) == "STGONLYSAMPLE_E3_TITLE") {
             members.push_back(
                 {"stage/e3_title.ssb", ssbWrite(ssbTitle(), later), 0, 0, uint32_t(members.size())});
@@ -175,9 +175,13 @@ int discBuild(const DiscBuildOptions& opt) {
                 members.push_back(m);
             }
         }
-        if (std::string(stage) == "STGONLYSAMPLE_ST13B")
+        if (std::string(stage) == "STGONLYSAMPLE_ST13B") {
             members.push_back({"object/sdf/obj_com01/model/obj_com01.cl", clWrite(clRoomFlat()), 42, 0,
                                uint32_t(members.size())});
+            // Its stream: the whole file as a member (the loader keeps the first ring of it).
+            members.push_back(
+                {kSndDiscStreamName, stream, kSndDiscStreamId, kSndDiscStreamCsv, uint32_t(members.size())});
+        }
         // The first play stage's camera path and lightning.
         if (std::string(stage) == "STGONLYSAMPLE_ST13B") {
             members.push_back(
@@ -202,6 +206,8 @@ int discBuild(const DiscBuildOptions& opt) {
     } else {
         archive.push_back({"DATA.JIM", jimWrite(sampleCaptions(""))});
     }
+    // Stream files, read by their base name through the archive.
+    archive.push_back({std::filesystem::path(kSndDiscStreamName).filename().string(), stream});
     // The card icon's two files, copied to the card unchanged: our own bytes of their sizes.
     archive.push_back({"ICON.SYS", filler("icon.sys", 964)});
     archive.push_back({"BOY_BLK.YEB", filler("boy_blk.yeb", 95624)});

@@ -194,6 +194,14 @@ std::vector<std::string> soundPacks() {
     return {tagged(1, packWriteDF(banks)), tagged(0, packWriteDF(music))};
 }
 
+// Stream files: the sample disc's (cut to a few sectors past one ring) and a short one that
+// loops within the ring, by the member and by the open.
+std::vector<std::string> streams() {
+    const std::string disc = sndDiscStream().substr(0, 0x5C000 + 8 * 2048);
+    const std::string shortOne = disc.substr(0, 5 * 2048);
+    return {tagged(0, disc), tagged(1, shortOne), tagged(2, shortOne), tagged(6, disc.substr(0, 3000))};
+}
+
 int main(int argc, char** argv) {
     if (argc != 3 || std::strcmp(argv[1], "--out") != 0) {
         std::fprintf(stderr, "usage: %s --out DIR\n", argv[0]);
@@ -239,6 +247,7 @@ int main(int argc, char** argv) {
         {"fuzz_sg_bank", soundBanks()},
         {"fuzz_vjx", movies()},
         {"fuzz_sound_pack", soundPacks()},
+        {"fuzz_adpcm_int", streams()},
         {"fuzz_snd_driver",
          {packets(1, {{SND_MASTER_VOLUME, 0, 16383, 0},
                       {SND_WAVE_ADDR, 0, 0x5000, 0},
