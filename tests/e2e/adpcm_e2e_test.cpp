@@ -53,8 +53,11 @@ TEST(AdpcmE2E, StreamPlaysAcrossRingWrapsAndTheLoopAndEndsWithTheStage) {
             ASSERT_LE(to, frames);
             const double right = kSndDiscStreamRightHz + kSndDiscStreamStepHz * s;
             SCOPED_TRACE("pass " + std::to_string(pass) + " second " + std::to_string(s));
-            EXPECT_NEAR(wavFrequency(lr, from, to, 0), kSndDiscStreamLeftHz, kSndDiscStreamLeftHz * 0.005);
-            EXPECT_NEAR(wavFrequency(lr, from, to, 1), right, right * 0.005);
+            // The stage's ambient sound plays beside the stream: the tones are measured in
+            // their own bands.
+            const double left = kSndDiscStreamLeftHz;
+            EXPECT_NEAR(wavPeakHz(lr, from, to, left * 0.9, left * 1.1, 0), left, left * 0.005);
+            EXPECT_NEAR(wavPeakHz(lr, from, to, right - 25, right + 25, 1), right, right * 0.005);
             EXPECT_GT(wavLevelDb(lr, from, to, 0), -30.0);
             EXPECT_GT(wavLevelDb(lr, from, to, 1), -30.0);
             EXPECT_LE(wavToneDb(lr, from, to, right, 0),

@@ -2,9 +2,11 @@
 // the display pass draws a lit grid mesh and a set of 80 particles each frame, as the effects
 // do; the dumped frames show the mesh and every particle where the world-to-screen matrix puts
 // them, and nothing elsewhere.
+#include "qr_ids.hpp"
 #include "src/camera/camera.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/isys_gobjdl.hpp"
+#include "src/isys/objkind_table.hpp"
 #include "src/math/matrix.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/mc.hpp"
@@ -99,10 +101,18 @@ TEST(PrimDrawBoot, MeshAndEightyParticlesFromTheDisplayPass) {
         kLastFrame,
         [&](int f) {
             if (f == kLastFrame - 1) _CopyMatrix(worldScreen, matrixptr[WORLD_SCREEN]);
-            if (f != kCreateFrame) return;
-            static const float eye[4] = {0.0f, 0.0f, -400.0f, 1.0f}, origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-            camera_SetFixedView(eye, origin);
-            createPrimitives();
+            // The title's room leaves the picture and the view is set a few frames early, so
+            // that the frame before the primitives differs from the last one only by them.
+            if (f == kCreateFrame - 4) {
+                std::vector<GObj*> room;
+                for (GObj* g = isysGObjSearchFromObjKindID_begin(OBJKIND_SOBJ); g;
+                     g = isysGObjSearchFromObjKindID_next(g))
+                    room.push_back(g);
+                for (GObj* g : room) isysGObjRemove(g);
+                static const float eye[4] = {0.0f, 0.0f, -400.0f, 1.0f}, origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+                camera_SetFixedView(eye, origin);
+            }
+            if (f == kCreateFrame) createPrimitives();
         },
         dir);
     EXPECT_GE(drawnFrames, kLastFrame - kCreateFrame - 1) << log;

@@ -60,3 +60,18 @@ inline double wavToneDb(const std::vector<int16_t>& lr, size_t from, size_t to, 
     const double amp = 2 * std::sqrt(std::max(power, 0.0)) / win;
     return amp > 0 ? 20 * std::log10(amp / 32768.0) : -200.0;
 }
+
+// The strongest frequency of channel `ch` in [lo, hi], found to 0.05 Hz: unlike the zero
+// crossings, other tones outside the band leave it alone.
+inline double wavPeakHz(const std::vector<int16_t>& lr, size_t from, size_t to, double lo, double hi,
+                        int ch = 0) {
+    double best = lo, bestDb = -1e9;
+    for (double step : {2.0, 0.25, 0.05}) {
+        for (double f = lo; f <= hi; f += step) {
+            const double db = wavToneDb(lr, from, to, f, ch);
+            if (db > bestDb) bestDb = db, best = f;
+        }
+        lo = std::max(lo, best - step), hi = std::min(hi, best + step);
+    }
+    return best;
+}
