@@ -114,12 +114,15 @@ void moviePath() {
     const char* name = (row >= 0 && row < movieFileCount) ? movieFile[row].fileName : "";
     int height = 480;
     if constexpr (kLater) height = systemStatus.VSYNC_TIMING ? 576 : 480;
+    // The later edition gives the sound heap back for the movie's own audio ring.
+    if constexpr (kLater) soundAllocWoxFree();
     movie_init(name, 720, height, 36, 12, soundOutputModeGet() == 1, mpegPlayInitColor);
     // A failed set-up has torn the player down: movie_proc then returns at once.
     int result = movie_proc(movie_abort_check);
     mpegPlay = 0;
     if constexpr (kLater) {
         quvRzSyncV(0);
+        soundRetakeWoxHeap();
         ACTGame_SetActors_Debug(mpegPlayReturnStage, 1);
         rzb_UpdateRZSystem(1);
         rzb_UpdateRZSystem(1);

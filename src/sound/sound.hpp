@@ -63,7 +63,10 @@ extern uint16_t seKind[kSeKindRows];
 extern int32_t soundSeSemiCommonStatus, seEnvForceClose;
 
 void soundAllocWoxHeap();
+// Gives the sound heap back, and takes it again (the later edition's movie path: the movie's
+// audio ring lies there meanwhile). The stream rings are held only while a stream plays.
 void soundAllocWoxFree();
+void soundRetakeWoxHeap();
 void soundInit();
 void sndManager(void*);
 void sndManagerTick(); // one wake-up of the manager

@@ -127,6 +127,11 @@ void soundAllocWoxFree() {
     soundWoxHeapAddrs = 0;
 }
 
+void soundRetakeWoxHeap() {
+    if (!soundWoxHeapAddrs) soundWoxHeapAddrs = iosDaxAllocWoxHeapDebug(kWoxHeapSize, QR_MODULE, __LINE__);
+    if (!soundWoxHeapAddrs) std::printf("\nCan't alloc heap \n");
+}
+
 void soundInit() {
     SgInit();
     SgSetDigitalOutputMode(iosCdvdMediaType == 1 ? 128 : 2176);
