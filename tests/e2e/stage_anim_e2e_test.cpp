@@ -14,20 +14,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const char* const kProgramDir = kLater ? "YEBDEMO" : "RTA40582";
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // The plain bytes of a ".DF" pack (one raw DEFLATE stream).
 std::string inflatePack(const std::string& df) {
@@ -71,7 +63,7 @@ fs::path discWithShortTitleAnimation(size_t keep) {
     fs::create_directories(d);
     fs::copy(QR_DISC, d, fs::copy_options::recursive);
     const fs::path archive = d / kProgramDir / "DFDATAS" / "DATA.DF";
-    const std::string bytes = readFile(archive);
+    const std::string bytes = fileBytes(archive.string());
     uint32_t count = 0;
     std::memcpy(&count, bytes.data(), 4);
     std::vector<ArchiveMember> members;
