@@ -32,6 +32,8 @@ void mcRegisterPrograms() {
     vu1RegisterProgram(VU1_ANY_PROGRAM, SET_RZREGISTER, setRzRegister);
     vu1RegisterProgram(VU1_ANY_PROGRAM, SET_UVOFFSET, setUvOffset);
     mcRegisterModelPrograms();
+    mcRegisterMeshProgram();
+    mcRegisterParticleProgram();
 }
 
 const void* mcProgramImage(uint32_t kind, size_t* qwords) {

@@ -1,4 +1,5 @@
-// The model programs: rigid unlit (kind 1), rigid lit (kind 2) and skinned (kind 3). Each kind
+// The model programs: rigid unlit (kind 1), rigid lit (kind 2), skinned (kind 3) and the grid
+// mesh (kind 4). Each kind
 // keeps one record of its matrices, lights, fade and the drawing entry its material started;
 // every strip piece unpacked into the input buffer is turned into the piece's register list in
 // the output half of the buffer and sent to the rasteriser.
@@ -570,10 +571,79 @@ void cluster(uint32_t entry, bool resume) {
     if (const Mode* m = drawMode(kCluster, g_cluster.entry)) drawCluster(*m);
 }
 
+// ---- mesh program ----
+
+// Local-to-screen (16), light-direction and light-colour matrices (18), the drawing entry.
+struct MeshRecord {
+    float screen[4][4];
+    float lightDir[4][4], lightCol[4][4];
+    uint32_t entry;
+};
+MeshRecord g_mesh;
+
+// A strip at the input buffer: the tag, the colour (four floats), then per vertex the position,
+// the normal when lit and the texture coordinate. The first two vertices only open the strip;
+// a triangle with a vertex outside the screen guard is dropped.
+void drawMesh(bool lit, bool highlight) {
+    const uint32_t filled = vu1TopFilled();
+    if (filled < 2) return;
+    const uint32_t* mem = vu1Mem();
+    const uint32_t stride = lit ? 3 : 2;
+    Piece p{mem + vu1Top() * 4, stride, 0};
+    p.count = (filled - 2) / stride;
+    const uint32_t nloop = p.in[0] & 0x7fff;
+    if (nloop < p.count) p.count = nloop;
+    if (p.count > kMaxVerts) p.count = kMaxVerts;
+    const uint32_t* colour = p.in + 4;
+    const float du = fl(mem + CB_UVOFFSET * 4, 0), dv = fl(mem + CB_UVOFFSET * 4, 1);
+    const MeshRecord& r = g_mesh;
+    for (uint32_t i = 0; i < p.count; i++) {
+        const uint32_t* rec = p.in + (2 + i * stride) * 4;
+        const uint32_t* tex = rec + (stride - 1) * 4;
+        Vtx& v = g_vtx[i];
+        const float pos[4] = {fl(rec, 0), fl(rec, 1), fl(rec, 2), fl(rec, 3)};
+        float s[4];
+        xform(s, pos, r.screen);
+        project(v, s);
+        v.start = i == 0;
+        v.outcode = 0;
+        v.in = inScreen(s, mem);
+        const float n[3] = {lit ? fl(rec + 4, 0) : 0.0f, lit ? fl(rec + 4, 1) : 0.0f,
+                            lit ? fl(rec + 4, 2) : 0.0f};
+        shade(v, colour, n, r.lightDir, r.lightCol, 1.0f, lit, highlight);
+        v.u = fl(tex, 0) + du, v.v = fl(tex, 1) + dv;
+    }
+    emitStrip(p, Clip::Drop);
+}
+
+void mesh(uint32_t entry, bool resume) {
+    if (entry == SET_MESH_MATRIX) {
+        const uint32_t* in = vu1Mem() + vu1Top() * 4;
+        const uint32_t n = vu1TopFilled();
+        for (uint32_t q = 0; q < 4 && q < n; q++)
+            for (int k = 0; k < 4; k++) g_mesh.screen[q][k] = fl(in, int(q * 4 + k));
+        return;
+    }
+    if (entry == SET_MESH_LIGHT) return setLight(g_mesh.lightCol, g_mesh.lightDir); // colour first
+    if (!resume) {
+        g_mesh.entry = entry;
+        return;
+    }
+    if (g_mesh.entry == BEGIN_MESH_NOLIGHT) drawMesh(false, false);
+    if (g_mesh.entry == BEGIN_MESH_LIGHT) drawMesh(true, false);
+    if (g_mesh.entry == BEGIN_MESH_LIGHT_SPEC) drawMesh(true, true);
+}
+
 // The debug-font entries: nothing sends them data.
 void debugFont(uint32_t, bool) {}
 
 } // namespace
+
+void mcRegisterMeshProgram() {
+    for (uint32_t e :
+         {SET_MESH_MATRIX, SET_MESH_LIGHT, BEGIN_MESH_NOLIGHT, BEGIN_MESH_LIGHT, BEGIN_MESH_LIGHT_SPEC})
+        vu1RegisterProgram(MC_KIND_MESH, e, mesh);
+}
 
 void mcRegisterModelPrograms() {
     for (uint32_t kind : {MC_KIND_NORMALC, MC_KIND_NORMALL, MC_KIND_CLUSTER}) {

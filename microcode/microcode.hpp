@@ -45,6 +45,21 @@ enum : uint32_t {
     BEGIN_CLUSTER_1_SPEC = 24,
 };
 
+// Entries of the mesh program (kind 4) and the particle program (kind 5).
+enum : uint32_t {
+    SET_MESH_MATRIX = 16,
+    SET_MESH_LIGHT = 18,
+    BEGIN_MESH_NOLIGHT = 20,
+    BEGIN_MESH_LIGHT = 22,
+    BEGIN_MESH_LIGHT_SPEC = 24,
+    SET_PARTICLE_MATRIX = 16,
+    BEGIN_PARTICLE = 18,
+    START_PARTICLE = 20,
+};
+
+// Particles a particle packet may carry.
+inline constexpr uint32_t kParticleMax = 80;
+
 // Quadword of the common block that holds the texture-coordinate offset.
 inline constexpr uint32_t kCommonUvOffsetQw = 2;
 
@@ -52,5 +67,8 @@ inline constexpr uint32_t kCommonUvOffsetQw = 2;
 void mcRegisterPrograms();
 // The entries of the rigid unlit, rigid lit and skinned programs (mc_model.cpp).
 void mcRegisterModelPrograms();
+// The mesh program (mc_model.cpp) and the particle program (mc_particle.cpp).
+void mcRegisterMeshProgram();
+void mcRegisterParticleProgram();
 // Upload image of a kind (a DMA chain that returns), null for kinds without a program.
 const void* mcProgramImage(uint32_t kind, size_t* qwords = nullptr);

@@ -51,7 +51,8 @@ void usage(const char* program) {
                 "  --test-disc-error N from game frame N on the disc tray reads open (N >= 1)\n"
                 "  --raster-workers N  rasteriser threads beside the game, 0 to %d (default: the cores less\n"
                 "                      one, at most 4; 0 = on the game's thread); the pictures are the same\n"
-                "  --start-stage N     start on stage row N instead of the title (tests)\n"
+                "  --start-stage N     start on stage row N instead of the title (tests; a row outside\n"
+                "                      the stage table is refused)\n"
                 "  --help              this text\n",
                 program, kMaxRasterWorkers);
 }
@@ -207,6 +208,12 @@ bool hostCheckFiles(const char* program) {
     if (!o.card.empty() && std::filesystem::exists(o.card, ec) && !std::filesystem::is_directory(o.card, ec))
         return refuse(program, "--card", o.card, "not a directory");
     return true;
+}
+
+void hostOptionRefused(const char* line) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", line);
+    krnStop(kExitUsage);
 }
 
 void hostOutputFailed(const char* what, const char* path) {

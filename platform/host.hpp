@@ -41,6 +41,10 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
 // creatable files. Prints one line and returns false for the first that is not.
 bool hostCheckFiles(const char* program);
 
+// An option the game refuses once it knows its tables (the stage row of --start-stage): the line
+// on the error output, and the run ends with kExitUsage.
+[[noreturn]] void hostOptionRefused(const char* line);
+
 // An output file that fails during the run: one line, and the run ends with kExitUsage.
 [[noreturn]] void hostOutputFailed(const char* what, const char* path);
 

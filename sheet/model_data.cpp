@@ -1,5 +1,5 @@
 // The model table: one row per model id. Rows the game text gives keep their numbers and
-// values; 1,440 to 1,448 are the sample disc's models; every other row is "NULL" (rates 1.0,
+// values; 1,440 to 1,450 are the sample disc's models; every other row is "NULL" (rates 1.0,
 // shadow length 250, lighting type 0, clip kind 1). The later edition keeps the row's file
 // names in one list per field and the row holds their ids.
 #include "src/render/pobj.hpp"
@@ -45,7 +45,9 @@ constexpr Row kRows[] = {
     {1446, "object/sdf/test/fxvolume.w4u",                N,                                       N,                                      N,                                           0,    1.0f,  1,   4, 1},
     {1447, "object/sdf/test/fxskin_b.w4c",                N,                                       "object/sdf/test/fxskin.skb",           N,                                           0,    1.0f,  1,   2, 1},
     {1449, "object/sdf/test/fxpane.w4n",                  N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1, 1},
+    {1450, "object/sdf/test/fxmirror.w4n",                N,                                       N,                                      N,                                           0,    1.0f,  1,   2, 1},
     {1448, "object/sdf/test/collis_room.w4n",             N,                                       N,                                      "object/sdf/test/collis_room.cl",            0,    1.0f,  1,   0, 1},
+    {1470, "object/sdf/test/chara_floor.w4n",             N,                                       N,                                      "object/sdf/test/chara_floor.cl",            0,    1.0f,  1,   0, 1},
     {1484, "object/sdf/test/pe_test.w4n",                 N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
 };
 // clang-format on

@@ -216,11 +216,21 @@ constexpr std::array<StageData, kStageDataRows> build() {
     }
     setLight(t[STAGE_E3_TITLE], kTitleLight);
     setLight(t[STAGE_E3_ST13B], kSt13bLight);
+    // The chain's layout blocks (first row, end row); the later edition's first stage, the warning,
+    // shows the title's room too.
+    constexpr int32_t kBlocks[9][2] = {{2731, 2734}, {2720, 2731}, {2734, 2752}, {2752, 2791}, {2791, 2825},
+                                       {2825, 2900}, {2900, 2940}, {2940, 2980}, {2980, 3000}};
+    for (int i = 0; i < 9; i++) {
+        t[STAGE_E3_WARNING + i].objrange[0] = kBlocks[i][0];
+        t[STAGE_E3_WARNING + i].objrange[1] = kBlocks[i][1];
+    }
+    if constexpr (kLater) t[STAGE_E3_WARNING].objrange[0] = LAYOUT_TITLE_ROOM;
     // Sound: the title's music and reverb; the first play stage's ambient sources.
     t[STAGE_E3_TITLE].sound = 1;
     t[STAGE_E3_TITLE].reverb = 30;
     t[STAGE_E3_ST13B].se_env_file[0] = 1;
     t[STAGE_E3_ST13B].se_env_file[1] = 2;
+    t[STAGE_E3_ST13B].adpcm = 5; // its stream, a member of its pack
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;

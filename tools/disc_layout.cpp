@@ -12,6 +12,7 @@
 #include "tools/snd_disc.hpp"
 #include "tools/pef_write.hpp"
 #include "tools/ssb_write.hpp"
+#include "tools/bga_write.hpp"
 #include "tools/svd_write.hpp"
 
 #include <cstdio>
@@ -83,7 +84,7 @@ std::vector<PackMember> titleStageMembers(bool later) {
         {"stage/e3_title.svd", svdWrite(svdSampleCommon()), 0, 0, 0},
         {"stage/e3_title.gcm", filler("stage/e3_title.gcm", 256), 0, 0, 0},
         {mob, humanoidMob(HM_STAND), uint32_t(motion), 0, 0},
-        {"stage/e3_title.int", filler("stage/e3_title.int", kTitleStreamBytes), 0, kTitleStreamCsv, 0},
+        {"stage/e3_title.bga", bgaWrite(bgaTitle()), 0, 0, 0},
     };
 }
 
@@ -97,7 +98,7 @@ std::vector<PackMember> motionPack2(bool later) {
     return {{mob, humanoidMob(HM_WALK), uint32_t(id), 0, 0}};
 }
 
-// 2: the stage pack carries every sample model, 1: a few, 0: none.
+// 2: the stage pack carries every sample model, 1: the second room's set, 0: none.
 int fixtureStage(const std::string& pack) {
     if (pack == "STGONLYSAMPLE_E3_TITLE" || pack == "STGONLYSAMPLE_WARNING") return 2;
     return pack == "STGONLYSAMPLE_ST13B" ? 1 : 0;
@@ -132,6 +133,7 @@ int discBuild(const DiscBuildOptions& opt) {
 
     // The data archive: the common packs and one pack per sample stage.
     std::vector<ArchiveMember> archive;
+    const std::string stream = sndDiscStream();
     // The common pack: the "font" texture of the debug text and staff roll, the common vibration
     // set and a particle package.
     std::vector<PackMember> common;
@@ -158,8 +160,8 @@ int discBuild(const DiscBuildOptions& opt) {
         std::vector<PackMember> members = fixtureStage(stage) == 2   ? fixturePack(modelFixtures())
                                           : fixtureStage(stage) == 1 ? fixturePack(modelFixturesSmall())
                                                                      : std::vector<PackMember>{};
-        // The title stage brings its own stage setting, vibration set, camera set, motion and
-        // stream; the first play stage its collision.
+        // The title stage brings its own stage setting, vibration set, camera set and motion;
+        // the first play stage its collision and stream.
         if (std::string(stage) == "STGONLYSAMPLE_E3_TITLE") {
             members.push_back(
                 {"stage/e3_title.ssb", ssbWrite(ssbTitle(), later), 0, 0, uint32_t(members.size())});
@@ -173,16 +175,28 @@ int discBuild(const DiscBuildOptions& opt) {
                 members.push_back(m);
             }
         }
-        if (std::string(stage) == "STGONLYSAMPLE_ST13B")
+        if (std::string(stage) == "STGONLYSAMPLE_ST13B") {
             members.push_back({"object/sdf/obj_com01/model/obj_com01.cl", clWrite(clRoomFlat()), 42, 0,
                                uint32_t(members.size())});
+            // Its stream: the whole file as a member (the loader keeps the first ring of it).
+            members.push_back(
+                {kSndDiscStreamName, stream, kSndDiscStreamId, kSndDiscStreamCsv, uint32_t(members.size())});
+        }
+        // The first play stage's camera path and lightning.
+        if (std::string(stage) == "STGONLYSAMPLE_ST13B") {
+            members.push_back(
+                {"stage/e3_st13b.cam", sdfCameraWrite(sdfCameraSample()), 0, 0, uint32_t(members.size())});
+            members.push_back(
+                {"stage/e3_st13b.bga", bgaWrite(bgaLightning()), 1, 0, uint32_t(members.size())});
+        }
         archive.push_back({std::string(stage) + ".DF", packWriteDF(members)});
     }
     // The collision test room (the stage table's COLLIS_TEST row, its pack named per edition).
     archive.push_back({later ? "STGNOCD_VEMO4.DF" : "STGNOCD_COLLIS_TEST.DF",
                        packWriteDF(fixturePack(collisRoomFixtures()))});
-    // The character test room: the humanoid's skeletons (its motions are in the motion pack).
-    archive.push_back({"STGNOCD_CHARA_TEST.DF", packWriteDF(fixturePack({}))});
+    // The character test room: the humanoid's skeletons, its box-per-node model and the floor
+    // (its motions are in the motion pack).
+    archive.push_back({"STGNOCD_CHARA_TEST.DF", packWriteDF(fixturePack(charaRoomFixtures()))});
     // Subtitle files: the first edition's one file, the later edition's pair per language.
     if (later) {
         for (const char* lang : {"EG", "FR", "GR", "IT", "SP"})
@@ -192,6 +206,8 @@ int discBuild(const DiscBuildOptions& opt) {
     } else {
         archive.push_back({"DATA.JIM", jimWrite(sampleCaptions(""))});
     }
+    // Stream files, read by their base name through the archive.
+    archive.push_back({std::filesystem::path(kSndDiscStreamName).filename().string(), stream});
     // The card icon's two files, copied to the card unchanged: our own bytes of their sizes.
     archive.push_back({"ICON.SYS", filler("icon.sys", 964)});
     archive.push_back({"BOY_BLK.YEB", filler("boy_blk.yeb", 95624)});

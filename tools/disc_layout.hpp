@@ -17,9 +17,8 @@ int discBuild(const DiscBuildOptions& opt);
 inline constexpr int kSampleSubtitles = 6;
 
 // The title stage pack's members beside its models and stage setting: a stage vibration set, a
-// camera set, the stage's own motion (partition 4) and one stream (csv kTitleStreamCsv).
+// camera set and the stage's own motion (partition 4); its stage has no stream.
 inline constexpr int kTitleStageMotion = 961, kTitleStageMotionLater = 980;
 inline constexpr int kMotion2 = 962, kMotion2Later = 981; // the second motion pack's motion
-inline constexpr int kTitleStreamBytes = 6000, kTitleStreamCsv = 12;
 struct PackMember;
 std::vector<PackMember> titleStageMembers(bool later);

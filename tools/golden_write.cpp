@@ -106,7 +106,25 @@ void pose(const std::vector<Skelton>& sk, const std::string& mob, int frame, int
     }
 }
 
+void rest(const std::vector<Skelton>& sk, int first, const Mat& base, std::vector<Mat>& out, int& visited) {
+    for (int k = first; k >= 0 && k < int(sk.size()) && visited < int(sk.size()); k = sk[size_t(k)].sibling) {
+        visited++;
+        const Skelton& s = sk[size_t(k)];
+        const Mat m = then(rigid({s.q[0], s.q[1], s.q[2], s.q[3]}, s.pos[0], s.pos[1], s.pos[2]), base);
+        out[size_t(k)] = m;
+        rest(sk, s.child, m, out, visited);
+    }
+}
+
 } // namespace
+
+std::vector<std::array<std::array<float, 4>, 4>> humanoidRestMatrices() {
+    const std::vector<Skelton> sk = humanoidSkeleton();
+    std::vector<Mat> out(sk.size(), rigid({0, 0, 0, 1}, 0, 0, 0));
+    int visited = 0;
+    rest(sk, 0, rigid({0, 0, 0, 1}, 0, 0, 0), out, visited);
+    return out;
+}
 
 int goldenWrite(const std::string& dir, bool later) {
     std::error_code ec;

@@ -1,8 +1,12 @@
 #include "tools/model_fixtures.hpp"
 
 #include "tools/cl_rooms.hpp"
+#include "tools/golden_write.hpp"
 #include "tools/kx2_write.hpp"
 #include "tools/skb_write.hpp"
+
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -67,6 +71,16 @@ W4nObjectSpec boxObject(const std::string& name, float h, bool normals, const st
 
 std::string texture(int w) {
     return kx2Write(kx2Pattern(KX2_RGB32, w, w, 1));
+}
+
+// A picture of one colour at half alpha (64 of 128).
+std::string halfAlphaTexture(int w, uint8_t r, uint8_t g, uint8_t b) {
+    Kx2Picture p = kx2Pattern(KX2_RGB32, w, w, 1);
+    for (size_t i = 0; i + 3 < p.levels[0].size(); i += 4) {
+        p.levels[0][i] = r, p.levels[0][i + 1] = g, p.levels[0][i + 2] = b;
+        p.levels[0][i + 3] = 64;
+    }
+    return kx2Write(p);
 }
 
 } // namespace
@@ -160,6 +174,24 @@ W4nModelSpec fixtureVolume() {
     return W4nModelSpec{0, {o}};
 }
 
+W4nModelSpec fixturePane() {
+    W4nObjectSpec o;
+    o.name = "pane";
+    o.vertex = {v4(-60, -60, 0), v4(60, -60, 0), v4(-60, 60, 0), v4(60, 60, 0)};
+    o.texuv = {uv(0, 0), uv(1, 0), uv(0, 1), uv(1, 1)};
+    o.color = {RGBA{128, 128, 128, 128}};
+    o.material = {w4nMaterial(1.0f, 0, true)};
+    o.texture = {w4nTexture("fxpane")};
+    std::vector<STRPDAT> s;
+    for (int i = 0; i < 4; i++) s.push_back(w4nVertex(i, -1, i, 0, 0, 0));
+    o.chain = {{s}};
+    return W4nModelSpec{0, {o}};
+}
+
+W4nModelSpec fixtureMirror() {
+    return W4nModelSpec{0, {boxObject("mirror", 30, true, "fxmirror")}};
+}
+
 std::string fixtureSkeleton() {
     return skbWrite({skbNode(0, 0, 0, 1, -1, -1, 0), skbNode(0, 30, 0, -1, -1, 0, 1)}, 0);
 }
@@ -184,12 +216,26 @@ std::vector<FixtureMember> modelFixtures() {
     };
 }
 
+std::vector<FixtureMember> secondRoomFixtures() {
+    return {
+        {"fxpane.kx2", halfAlphaTexture(8, 120, 200, 255), 0},
+        {"fxmirror.kx2", texture(8), 0},
+        {"fxmirror_ref.kx2", texture(16), 0},
+        {kDir + "fxpane.w4n", w4nWrite(fixturePane()), 1449},
+        {kDir + "fxmirror.w4n", w4nWrite(fixtureMirror()), 1450},
+    };
+}
+
 std::vector<FixtureMember> modelFixturesSmall() {
     std::vector<FixtureMember> all = modelFixtures(), v;
     for (auto& m : all)
         if (m.name.find("fxquad") != std::string::npos || m.name.find("fxcube") != std::string::npos ||
-            m.name.find("fxfloor") != std::string::npos)
+            m.name.find("fxfloor") != std::string::npos || m.name.find("fxvolume") != std::string::npos)
             v.push_back(m);
+    std::vector<FixtureMember> second = secondRoomFixtures();
+    // Textures first.
+    v.insert(v.begin(), second.begin(), second.begin() + 3);
+    v.insert(v.end(), second.begin() + 3, second.end());
     return v;
 }
 
@@ -203,4 +249,56 @@ std::vector<FixtureMember> collisRoomFixtures() {
         {kDir + "collis_room.w4n", w4nWrite(fixtureCollisRoom()), 1448},
         {kDir + "collis_room.cl", clWrite(clRoomActorTest()), 1448},
     };
+}
+
+W4nModelSpec fixtureHumanoidBoxes() {
+    W4nObjectSpec o = boxObject("boymodel", 4.0f, false, "fxbox");
+    const std::vector<W4NVECTOR> corner = o.vertex;
+    const std::vector<std::vector<STRPDAT>> faces = o.chain[0];
+    o.vertex.clear();
+    o.chain[0].clear();
+    const auto rest = humanoidRestMatrices();
+    for (size_t k = 0; k < rest.size(); k++) {
+        // The box around the node's origin, in the rest pose the cluster matrices undo.
+        const auto& m = rest[k];
+        const int base = int(o.vertex.size());
+        W4nClusterSpec c{int32_t(k), {}};
+        for (const W4NVECTOR& p : corner) {
+            float r[3];
+            for (int j = 0; j < 3; j++)
+                r[j] =
+                    p.x * m[0][size_t(j)] + p.y * m[1][size_t(j)] + p.z * m[2][size_t(j)] + m[3][size_t(j)];
+            c.run.push_back(CLSTDAT{int32_t(o.vertex.size()), 1.0f, {0, 0}});
+            o.vertex.push_back(v4(r[0], r[1], r[2]));
+            const float n = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+            o.normal.push_back(v4(p.x / n, p.y / n, p.z / n, 0.0f));
+        }
+        o.cluster.push_back(c);
+        for (std::vector<STRPDAT> f : faces) {
+            for (STRPDAT& r : f) {
+                r.vertex_index = int16_t(base + r.vertex_index);
+                r.normal_index = r.vertex_index;
+            }
+            o.chain[0].push_back(f);
+        }
+    }
+    return W4nModelSpec{uint32_t(rest.size()), {o}};
+}
+
+std::vector<FixtureMember> charaRoomFixtures() {
+    return {
+        {"fxbox.kx2", texture(8), 0},
+        {"fxfloor.kx2", texture(16), 0},
+        {"object/sdf/boy/model/boymodel.w4c", w4nWrite(fixtureHumanoidBoxes()), 0},
+        {kDir + "chara_floor.w4n", w4nWrite(fixtureCharaFloor()), 1470},
+        {kDir + "chara_floor.cl", clWrite(clRoomFlat()), 1470},
+    };
+}
+
+W4nModelSpec fixtureCharaFloor() {
+    // A slab 600 wide whose top face lies at y 0, wholly in front of the room's camera (a face
+    // reaching behind the eye is not drawn).
+    W4nObjectSpec o = boxObject("chara_floor", 300.0f, true, "fxfloor");
+    for (W4NVECTOR& v : o.vertex) v.y = v.y > 0.0f ? 4.0f : 0.0f;
+    return W4nModelSpec{0, {o}};
 }

@@ -1,6 +1,6 @@
 // The sample disc's models: a textured quad, a lit cube with its shadow box, a floor with walls,
 // a skinned strip with its skeleton, a blend-shape strip, a point and line model and a volume
-// model, with their textures. Model ids are the model table's rows 1,440 to 1,447.
+// model, with their textures. Model ids are the model table's rows 1,440 to 1,447, 1,449 and 1,450.
 #pragma once
 
 #include "tools/w4n_write.hpp"
@@ -23,12 +23,22 @@ W4nModelSpec fixtureSkin();
 W4nModelSpec fixtureShape();
 W4nModelSpec fixtureLine();
 W4nModelSpec fixtureVolume();
+W4nModelSpec fixturePane();   // 1,449: a semi-transparent pane
+W4nModelSpec fixtureMirror(); // 1,450: a box whose texture has a "_ref" reflection companion
 std::string fixtureSkeleton();
 
 // Every fixture model and texture, textures first (the models look them up).
 std::vector<FixtureMember> modelFixtures();
-// The small set a second stage carries: the quad, the cube and the floor.
+// The second room's own models: the pane and the reflective box, with their textures.
+std::vector<FixtureMember> secondRoomFixtures();
+// The set the first play stage carries: the quad, the cube, the floor, the volume model and the
+// second room's models.
 std::vector<FixtureMember> modelFixturesSmall();
 // The collision test room (model 1,448): its floor model and its collision file.
 W4nModelSpec fixtureCollisRoom();
 std::vector<FixtureMember> collisRoomFixtures();
+// The character test room: the humanoid drawn as a box per node (a cluster model over its
+// skeleton, under the boy's model name) and its floor.
+W4nModelSpec fixtureHumanoidBoxes();
+W4nModelSpec fixtureCharaFloor();
+std::vector<FixtureMember> charaRoomFixtures();

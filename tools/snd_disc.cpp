@@ -79,3 +79,19 @@ std::vector<PackMember> sndDiscTitleMusic() {
             {"sound/BGM/bgm001.bd", bd, 1, 10, 0},
             {"sound/BGM/bgm001.sq", sqWrite(q), 1, 10, 0}};
 }
+
+std::string sndDiscStream() {
+    const size_t n = size_t(kSndDiscStreamRate) * kSndDiscStreamSeconds;
+    std::vector<int16_t> left(n), right(n);
+    double phase = 0;
+    for (size_t i = 0; i < n; i++) {
+        left[i] = int16_t(
+            std::lround(12000 * std::sin(2 * M_PI * kSndDiscStreamLeftHz * double(i) / kSndDiscStreamRate)));
+        // Phase kept across the steps: no click where the pitch changes.
+        const double hz =
+            kSndDiscStreamRightHz + kSndDiscStreamStepHz * double(i / size_t(kSndDiscStreamRate));
+        right[i] = int16_t(std::lround(12000 * std::sin(phase)));
+        phase = std::fmod(phase + 2 * M_PI * hz / kSndDiscStreamRate, 2 * M_PI);
+    }
+    return adpcmEncodeStream({left, right});
+}

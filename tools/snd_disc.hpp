@@ -1,5 +1,5 @@
 // Sound content of the sample disc: the six common effect banks and the title music, as pack
-// members (label = segment id, csv = 11 effect banks, 10 music).
+// members (label = segment id, csv = 11 effect banks, 10 music, 17 streams).
 #pragma once
 
 #include "tools/pack_write.hpp"
@@ -13,3 +13,11 @@ std::vector<PackMember> sndDiscCommonBanks(int kinds);
 // Music 1: A4, E5, A5 one second each and half a second of rest, looped for ever, on a looped
 // 440 Hz sine at root note 69.
 std::vector<PackMember> sndDiscTitleMusic();
+
+// Stream 5 (the first play stage's): 12 s of ".int" at 44,100 Hz, the left a 440 Hz sine, the
+// right a sine of 600 + 50 * s Hz in its second s; it loops from sector 0 to its end.
+inline constexpr int kSndDiscStreamId = 5, kSndDiscStreamCsv = 17, kSndDiscStreamRate = 44100;
+inline constexpr int kSndDiscStreamSeconds = 12;
+inline constexpr double kSndDiscStreamLeftHz = 440, kSndDiscStreamRightHz = 600, kSndDiscStreamStepHz = 50;
+inline constexpr const char* kSndDiscStreamName = "sound/YEB_ADPCM/e3/e3_1.int";
+std::string sndDiscStream();

@@ -126,12 +126,21 @@ void BM_ExecMotionOrientCrossFade(benchmark::State& state) {
     ExecMotionOrient(&g);
     ExecMotionOrient(&g);
     SetMotionRequest(&g, 1, nullptr);
+    MotionStateInfo& s = d.animation.stateInfo;
+    int64_t fades = 0;
     for (auto _ : state) {
         ExecMotionOrient(&g);
+        fades += d.animation.shownBlend;
         benchmark::DoNotOptimize(matrices.data());
+        if (s.blendFrame < s.curBlendFrame) {
+            // The cross-fade ran out: start the next one the other way.
+            state.PauseTiming();
+            SetMotionRequest(&g, s.motionKind == 1 ? 2 : 1, nullptr);
+            state.ResumeTiming();
+        }
     }
-    state.counters["blending"] =
-        d.animation.stateInfo.blendFrame >= d.animation.stateInfo.curBlendFrame ? 1 : 0;
+    // The share of measured frames that were cross-fades.
+    state.counters["blending"] = state.iterations() ? double(fades) / double(state.iterations()) : 0.0;
     motionOrientUseCompiledTables();
 }
 BENCHMARK(BM_ExecMotionOrientCrossFade);

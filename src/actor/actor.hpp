@@ -4,12 +4,19 @@
 
 #include "src/actor/fieldcollision.hpp"
 
+#include <cstdint>
+
 struct GObj;
 
 int ACTGame_SetActors_Debug(int stage, int status_f);
 
 extern GObj* boyGObj;
 extern GObj* girlGObj;
+struct IOSPad;
+extern IOSPad* boyPad; // the boy's controller (none until the boy exists)
+extern int32_t gameover_flag;
+// The actors' mails follow the object manager's 0 to 35.
+inline constexpr uint32_t INTR_PLAY_EXIT = 46;
 
 void warpGirlOutStage(int stage, int mode);
 void warpGirlInStage(int stage);
@@ -29,3 +36,38 @@ int IsGirlEscortedInCurrentStage();
 // sequence exists.
 void RequestStageChangeKidnapEnd(int gameover_stage, int cameraTargetID);
 extern int32_t kidnapEndRequestStage, kidnapEndRequestCamera;
+
+// Least interest objects of the stage animations: a record in the stage partition holding the
+// position and scale its animation gives it (null when there is no room); nothing looks at it yet.
+struct KyomiGObj {
+    float pos[4];
+    float scl[4];
+};
+void* CreateKyomiGObj();
+void SetParamKyomiGObj(void* kyomi, const float pos[4], const float scl[4]);
+// The girl's brain: her levels, the lock and 20 target slots of interest.
+inline constexpr int kBrainTargets = 20;
+enum : int32_t { BRAIN_SPECIAL_NONE = 0 };
+struct BrainTarget {
+    GObj* gop; // null: free slot
+    int32_t level;
+    float addLevel, downLevel, timer;
+};
+struct GirlBrain {
+    int32_t level, maxLevel, lock;
+    BrainTarget target[kBrainTargets];
+    int32_t special_mode;
+};
+extern GirlBrain brainGirl;
+
+// Resets the girl's brain record (and the enemies' brain) at the start of every scene build.
+void brainInit();
+// Empties the view-check list; its length.
+void ACTGameView_Init();
+int ACTGameView_Count();
+// A layout row marked brainSet puts its object into the first free target slot with its kind's
+// level, add rate, decay and timer.
+void brainStatusDefaultSet(GirlBrain* brain, GObj* gop, int layoutID);
+// The brain status an actor starts with (0 unless a saved object info gives one).
+void ActSetStartBrainStatus(GObj* gop, int32_t value);
+int32_t ActGetStartBrainStatus(GObj* gop);

@@ -1,6 +1,10 @@
 // Least working form of the actor services: there are no actors to place.
 #include "src/actor/actor.hpp"
 
+#include "src/render/render_heap.hpp"
+
+#include <cstring>
+
 int ACTGame_SetActors_Debug(int, int) {
     return 0;
 }
@@ -9,6 +13,8 @@ int ACTGame_SetActors_Debug(int, int) {
 
 GObj* boyGObj;
 GObj* girlGObj;
+IOSPad* boyPad;
+int32_t gameover_flag;
 
 void warpGirlOutStage(int, int) {}
 void warpGirlInStage(int) {}
@@ -33,4 +39,17 @@ int IsGirlEscortedInCurrentStage() {
 void RequestStageChangeKidnapEnd(int gameover_stage, int cameraTargetID) {
     kidnapEndRequestStage = gameover_stage;
     kidnapEndRequestCamera = cameraTargetID;
+}
+
+void* CreateKyomiGObj() {
+    auto* k = static_cast<KyomiGObj*>(malloctolvstage(int(sizeof(KyomiGObj))));
+    if (k) *k = KyomiGObj{{0, 0, 0, 1}, {1, 1, 1, 1}};
+    return k;
+}
+
+void SetParamKyomiGObj(void* kyomi, const float pos[4], const float scl[4]) {
+    auto* k = static_cast<KyomiGObj*>(kyomi);
+    if (!k) return;
+    std::memcpy(k->pos, pos, sizeof k->pos);
+    std::memcpy(k->scl, scl, sizeof k->scl);
 }

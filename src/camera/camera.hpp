@@ -22,6 +22,6 @@ int AddPluralCameraSet(int id, const void* buf, int32_t size);
 // The registered sets, in load order: how many, and set i's id, bytes and size (null past the end).
 int GetPluralCameraSetCount();
 const void* GetPluralCameraSet(int i, int* id, int32_t* size);
-// Least camera: a fixed view from pos toward target for the stage being brought up, or none
-// (null): the view matrix is then left as it is.
+// Least camera: a fixed view from pos toward target for the stage being brought up; null gives
+// the default view, from (0, -300, -900) at the origin.
 void camera_SetFixedView(const float* pos, const float* target);

@@ -10,15 +10,19 @@ int32_t NonLinearCameraMove;
 #include <cmath>
 
 namespace {
-bool fixedView;
+bool fixedView; // a view is set (every scene sets one)
 bool cameraSet; // SetCameraMatrix has placed the camera
 alignas(16) quvZoq0FVECTOR fixedPos, fixedDir;
 } // namespace
 
+// The view of a stage without a camera of its own: 900 units in front of the origin and 300
+// above it (world y points down), looking at the origin.
+constexpr float kDefaultEye[4] = {0.0f, -300.0f, -900.0f, 1.0f}, kDefaultTarget[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
 void camera_SetFixedView(const float* pos, const float* target) {
-    fixedView = pos && target;
+    if (!pos || !target) pos = kDefaultEye, target = kDefaultTarget;
+    fixedView = true;
     cameraSet = false;
-    if (!fixedView) return;
     for (int i = 0; i < 3; i++) fixedPos[i] = pos[i], fixedDir[i] = target[i] - pos[i];
     fixedPos[3] = 1.0f;
     fixedDir[3] = 0.0f;

@@ -12,6 +12,7 @@ int32_t debug_shadow_flag;
 int32_t debug_fullscreen_effect = 1, debug_font_flag;
 int32_t debug_scissor = 1, debug_bounding_flag, debug_disp_cluster = 1, debug_disp_normal = 1,
         debug_disp_lws = 1, debug_window_flag;
+int32_t debug_disp_mesh = 1, debug_disp_particle = 1;
 int32_t polygons, strips, packets;
 int32_t debug_motion_interporate;
 
@@ -51,6 +52,7 @@ void debug_VariableInit() {
     debug_scissor = 1;
     debug_bounding_flag = 0;
     debug_disp_cluster = debug_disp_normal = debug_disp_lws = 1;
+    debug_disp_mesh = debug_disp_particle = 1;
     debug_window_flag = 0;
     debug_motion_interporate = 1;
     debug_fullscreen_effect = 1;

@@ -14,6 +14,8 @@ extern int32_t debug_shadow_flag; // 1 marks skinned materials NoShadow; 2 wire 
 // the three model kinds drawn, the debug window.
 extern int32_t debug_scissor, debug_bounding_flag, debug_disp_cluster, debug_disp_normal, debug_disp_lws,
     debug_window_flag;
+// Procedural meshes and particle sets drawn (both on by default).
+extern int32_t debug_disp_mesh, debug_disp_particle;
 // Frame statistics of the model renderer, cleared by debug_ResetBar.
 extern int32_t polygons, strips, packets;
 

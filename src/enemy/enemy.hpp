@@ -37,13 +37,38 @@ uint8_t* GetbufpGeneratorPacket();
 int GetsizeGeneratorPacket();
 void ReadGeneratorPacket();
 
-// Generator state of one layout row (kept here until the writable layout table exists).
-struct GeneratorRowState {
-    int8_t mother; // 4-bit signed, -1 none
-    uint8_t rock, dead;
-    int16_t revive_count_buf;
+// The enemies' brain: 32 slots of ENEMY1 objects. eBrainInit empties them; eBrainStatusSet puts an
+// ENEMY1 object into the first free slot with mode IDLE (other kinds are ignored).
+inline constexpr int kEnemyBrains = 32;
+enum : int32_t { EBRAIN_MODE_IDLE = 0 };
+struct EnemyBrain {
+    GObj* gop; // null: free
+    int32_t mode;
 };
-GeneratorRowState* generatorRowState(int row);
+extern EnemyBrain enemyBrain[kEnemyBrains];
+void eBrainInit();
+void eBrainStatusSet(GObj* gop, int kind);
+// The enemy of a layout row goes back into its generator: the row loses rock and, for a
+// generator_start row, is dead again with one more revive.
+void ReturnEnemyToGenerator(int layoutID);
+// Allows the battle music again; true once allowed.
+void fightSoundProcessRequestStart();
+extern int32_t fightSoundRequestEnable;
+// The stage's way graph from the way tables; the sample stages have none.
+void ExtractWayData(int stage);
+int WayGroupCount();
+// The enemy size class of a scale: the first class whose limit (0.6, 1.1, 2.2, 9.9) exceeds x, else 3.
+int GetEnemyType(float x, float y, float z);
+// The random enemy model choice: 40-byte group rows (name, then first and end index into
+// enemymodelTable at its last two words) and the model ids.
+struct EnemyModelGroup {
+    char name[32];
+    int32_t first, end;
+};
+static_assert(sizeof(EnemyModelGroup) == 40);
+extern const EnemyModelGroup enemymodelGroup[];
+extern const int enemymodelGroupRows;
+extern const int32_t enemymodelTable[];
 
 // The demo-motion puppet (kind DEMOMOTCTRL): a figure played by the motion state machine on its
 // own slice; made inactive, the room or stage script activates it.

@@ -2,6 +2,9 @@
 // the per-frame brain pass has nothing to update.
 #include "src/enemy/enemy.hpp"
 
+#include "qr_ids.hpp"
+#include "src/isys/objlayout_table.hpp"
+
 void eBrainProcess() {}
 
 // Stage services.
@@ -44,3 +47,57 @@ float WayLengthOfGObj_GObj(GObj*, GObj*) {
 }
 void SetInfoSpKidnapGenerator(uint8_t*) {}
 void SetInfoSpKidnapEnemy(uint8_t*) {}
+
+// Scene start services: the enemy brain slots, the generators' rows, the way data, the model groups.
+EnemyBrain enemyBrain[kEnemyBrains];
+int32_t fightSoundRequestEnable;
+
+namespace {
+int wayGroups;
+}
+
+void eBrainInit() {
+    for (EnemyBrain& b : enemyBrain) b = EnemyBrain{};
+}
+
+void eBrainStatusSet(GObj* gop, int kind) {
+    if (kind != OBJKIND_ENEMY1 || !gop) return;
+    for (EnemyBrain& b : enemyBrain) {
+        if (b.gop) continue;
+        b = {gop, EBRAIN_MODE_IDLE};
+        return;
+    }
+}
+
+void ReturnEnemyToGenerator(int layoutID) {
+    ObjLayout* l = objLayoutRow(layoutID);
+    if (!l) return;
+    l->rock = 0;
+    if (!l->generator_start) return;
+    l->dead = 1;
+    if (l->revive_count < 31) l->revive_count = l->revive_count + 1;
+}
+
+void fightSoundProcessRequestStart() {
+    fightSoundRequestEnable = 1;
+}
+
+void ExtractWayData(int) {
+    wayGroups = 0;
+}
+
+int WayGroupCount() {
+    return wayGroups;
+}
+
+int GetEnemyType(float x, float, float) {
+    const float limit[] = {0.6f, 1.1f, 2.2f, 9.9f};
+    for (int i = 0; i < 4; i++)
+        if (x < limit[i]) return i;
+    return 3;
+}
+
+// One group with an empty range: the layout row's own model stays.
+const EnemyModelGroup enemymodelGroup[] = {{"NULL", 0, 0}};
+const int enemymodelGroupRows = 1;
+const int32_t enemymodelTable[] = {MODEL_NONE};

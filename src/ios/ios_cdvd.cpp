@@ -192,13 +192,20 @@ void iosCdvdMgrSearchFile(IOSCdvdMsg* msg) {
     }
 }
 
-uint32_t iosCdvdGetFileLsn(const char* fileName, uint32_t* size) {
+int iosCdvdFindFileLsn(const char* fileName, uint32_t* lsn, uint32_t* size) {
     for (int i = 0; i < IOSCdvdSrhBuff_cnt; i++) {
         if (std::strcmp(iosCdvdSrhBuff[i].name, fileName) == 0) {
             if (size) *size = iosCdvdSrhBuff[i].size;
-            return iosCdvdSrhBuff[i].lsn;
+            if (lsn) *lsn = iosCdvdSrhBuff[i].lsn;
+            return 1;
         }
     }
+    return 0;
+}
+
+uint32_t iosCdvdGetFileLsn(const char* fileName, uint32_t* size) {
+    uint32_t lsn = 0;
+    if (iosCdvdFindFileLsn(fileName, &lsn, size)) return lsn;
     char archive[64], msg[400];
     archivePath(archive, sizeof archive);
     iosCdvdChgFileName(archive);

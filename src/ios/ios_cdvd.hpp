@@ -75,6 +75,8 @@ void iosCdvdLoadPackFile(int inflate, const char* path, int segid);
 
 void iosCdvdChgFileName(char* fileName);
 uint32_t iosCdvdGetFileLsn(const char* fileName, uint32_t* size);
+// The same search without the stop: 0 when the archive has no such member.
+int iosCdvdFindFileLsn(const char* fileName, uint32_t* lsn, uint32_t* size);
 const char* GetDataFileName2(const char* name, int packed);
 
 // The manager's steps.

@@ -44,6 +44,14 @@ void runEntries() {
     }
 }
 
+// The archive member of a background stream: "DFDATAS/" + the base name, in the disc form.
+void archiveMemberName(char (&name)[256], const char* fileName) {
+    const char* base = std::strrchr(fileName, '/');
+    base = base ? base + 1 : fileName;
+    std::snprintf(name, sizeof name - 4, "DFDATAS/%.*s", int(sizeof name - 13), base);
+    iosCdvdChgFileName(name);
+}
+
 // Waits for a sector read to finish, sleeping between vertical blanks.
 void syncSleep() {
     while (quvCdSync(1) != 0) iosCdvdMgrSleepField();
@@ -88,11 +96,8 @@ IOSCdvdBackGround* iosCdvdBackGroundMgrAdd(const char* fileName, IOSCdvdBgHandle
     bp->CloseHandlerFunc = CloseHandlerFunc;
     bp->CloseHandlerFuncParm = CloseFuncParm;
 
-    const char* base = std::strrchr(bp->fileName, '/');
-    base = base ? base + 1 : bp->fileName;
     char name[256];
-    std::snprintf(name, sizeof name - 4, "DFDATAS/%.*s", int(sizeof name - 13), base);
-    iosCdvdChgFileName(name);
+    archiveMemberName(name, bp->fileName);
     uint32_t size = 0;
     bp->lsn = int32_t(iosCdvdGetFileLsn(name, &size));
     bp->fileSize = int32_t(size);
@@ -100,6 +105,13 @@ IOSCdvdBackGround* iosCdvdBackGroundMgrAdd(const char* fileName, IOSCdvdBgHandle
     bp->read_cnt = 0;
     bp->pause = 0;
     return bp;
+}
+
+int32_t iosCdvdBackGroundFileSize(const char* fileName) {
+    char name[256];
+    archiveMemberName(name, fileName && *fileName ? fileName : "?");
+    uint32_t size = 0;
+    return iosCdvdFindFileLsn(name, nullptr, &size) ? int32_t(size & 0x7FFFFFFF) : -1;
 }
 
 void iosCdvdBackGroundMgrDelete(IOSCdvdBackGround* bp) {

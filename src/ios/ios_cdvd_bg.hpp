@@ -43,6 +43,8 @@ IOSCdvdBackGround* iosCdvdBackGroundMgrAdd(const char* fileName, IOSCdvdBgHandle
                                            void* ReadyHandlerFuncParm, IOSCdvdBgHandler CloseHandlerFunc,
                                            void* CloseFuncParm);
 void iosCdvdBackGroundMgrDelete(IOSCdvdBackGround* bp);
+// The size of the archive member a stream on `fileName` would read, or -1 when it is missing.
+int32_t iosCdvdBackGroundFileSize(const char* fileName);
 void iosCdvdBackGroundMgrNotDiskReadyPauseSet(IOSCdvdBackGround* bp, int value);
 void iosCdvdBackGroundMgrSeek(IOSCdvdBackGround* bp, int32_t offset);
 int iosCdvdBackGroundMgrDeleteRequestGet();

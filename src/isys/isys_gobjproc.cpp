@@ -1,5 +1,7 @@
 #include "src/isys/isys_gobjproc.hpp"
 
+#include "qr_config.hpp"
+
 #include "src/ios/ios_memory.hpp"
 #include "src/isys/isys_list.hpp"
 
@@ -26,11 +28,17 @@ void listPool() {
     }
 }
 
-// Body of every thread process: the process's function with its object.
+// Body of every thread process: the process's function with its object (later edition: with the
+// process's argument).
 void procThreadMain(void* arg) {
     GObjProcess* self = isysGObjProcSelf();
-    if (self && self->th_func) self->th_func(static_cast<GObj*>(arg));
+    if (self && self->th_func) self->th_func(static_cast<GObj*>(kLater ? self->arg : arg));
 }
+
+// Marks the argument unset until the add has taken its entry: the process record then stands in.
+void* const kNoArg = reinterpret_cast<void*>(uintptr_t(1));
+
+GObjProcess* addWith(GObj* gop, GObjFunc func, uint32_t kind, uint32_t pri, int sp_size, void* arg);
 
 } // namespace
 
@@ -56,6 +64,21 @@ GObjProcess* isysGObjProcAddS(GObj* gop, GObjFunc func, uint32_t kind, uint32_t 
 }
 
 GObjProcess* isysGObjProcAdd_(GObj* gop, GObjFunc func, uint32_t kind, uint32_t pri, int sp_size) {
+    return addWith(gop, func, kind, pri, sp_size, gop);
+}
+
+GObjProcess* isysGObjProcAddArg(GObj* gop, GObjFunc func, uint32_t kind, uint32_t pri, int sp_size,
+                                void* arg) {
+    return addWith(gop, func, kind, pri, sp_size, arg);
+}
+
+GObjProcess* isysGObjProcAddNoArgS(GObj* gop, GObjFunc func, uint32_t kind, uint32_t pri, int sp_size) {
+    return addWith(gop, func, kind, pri, sp_size, kNoArg);
+}
+
+namespace {
+
+GObjProcess* addWith(GObj* gop, GObjFunc func, uint32_t kind, uint32_t pri, int sp_size, void* arg) {
     if (!func || !isysGObjInUse(gop)) return nullptr;
     GObjProcess* p = nullptr;
     for (int i = 0; i < isys_max_gobj_process && !p; i++)
@@ -70,6 +93,7 @@ GObjProcess* isysGObjProcAdd_(GObj* gop, GObjFunc func, uint32_t kind, uint32_t 
     p->status = GOBJ_STATUS_ACTIVE;
     p->parent_gobj = gop;
     p->pri = pri;
+    p->arg = arg == kNoArg ? static_cast<void*>(p) : arg;
     const bool thread = kind == GOBJPROC_EXEC_THREAD;
     p->func = thread ? nullptr : func;
     p->th_func = thread ? func : nullptr;
@@ -82,6 +106,8 @@ GObjProcess* isysGObjProcAdd_(GObj* gop, GObjFunc func, uint32_t kind, uint32_t 
     }
     return p;
 }
+
+} // namespace
 
 void isysGObjProcRemove(GObjProcess* gopp) {
     if (!isysGObjProcInUse(gopp)) return;

@@ -34,6 +34,9 @@ struct GObjProcess {
     GObjFunc func; // null for a thread process
     IOSThread th;
     GObjFunc th_func; // body of a thread process
+    // Later edition: the argument its thread body gets (the object, or the process record when
+    // the adder gives none); the first edition's body always gets the object.
+    void* arg;
 };
 
 extern GObjProcess* isys_gobj_process;
@@ -45,6 +48,11 @@ void isysGObjProcessAlloc(int max_gobj_process);
 GObjProcess* isysGObjProcAdd(GObj* gop, GObjFunc func, uint32_t kind, uint32_t pri);
 GObjProcess* isysGObjProcAddS(GObj* gop, GObjFunc func, uint32_t kind, uint32_t pri, int sp_size);
 GObjProcess* isysGObjProcAdd_(GObj* gop, GObjFunc func, uint32_t kind, uint32_t pri, int sp_size);
+// Later edition: the add with an explicit argument for the thread body, and the add with an explicit
+// stack that passes none (the body then gets the process record).
+GObjProcess* isysGObjProcAddArg(GObj* gop, GObjFunc func, uint32_t kind, uint32_t pri, int sp_size,
+                                void* arg);
+GObjProcess* isysGObjProcAddNoArgS(GObj* gop, GObjFunc func, uint32_t kind, uint32_t pri, int sp_size);
 
 // Removing the calling thread's own process ends that thread inside the call.
 void isysGObjProcRemove(GObjProcess* gopp);

@@ -23,10 +23,13 @@
 #include "src/ios/ios_pad.hpp"
 #include "src/ios/ios_thread.hpp"
 #include "src/isys/isys_om.hpp"
+#include "src/isys/objlayout_table.hpp"
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_geo.hpp"
+#include "src/motion/motion_orient.hpp"
 #include "src/math/matrix.hpp"
 #include "src/mpeg/mpeg.hpp"
+#include "src/object/effects.hpp"
 #include "src/object/object.hpp"
 #include "src/frontend/frontend.hpp"
 #include "src/render/rzb.hpp"
@@ -111,12 +114,15 @@ void moviePath() {
     const char* name = (row >= 0 && row < movieFileCount) ? movieFile[row].fileName : "";
     int height = 480;
     if constexpr (kLater) height = systemStatus.VSYNC_TIMING ? 576 : 480;
+    // The later edition gives the sound heap back for the movie's own audio ring.
+    if constexpr (kLater) soundAllocWoxFree();
     movie_init(name, 720, height, 36, 12, soundOutputModeGet() == 1, mpegPlayInitColor);
     // A failed set-up has torn the player down: movie_proc then returns at once.
     int result = movie_proc(movie_abort_check);
     mpegPlay = 0;
     if constexpr (kLater) {
         quvRzSyncV(0);
+        soundRetakeWoxHeap();
         ACTGame_SetActors_Debug(mpegPlayReturnStage, 1);
         rzb_UpdateRZSystem(1);
         rzb_UpdateRZSystem(1);
@@ -153,9 +159,17 @@ namespace {
 int firstStage() {
     const int n = hostOptions().startStage;
     if (n < 0) return STAGE_DEMO_TITLE;
-    if (n < STAGE_DATA_ROWS) return n;
-    std::printf("start stage %d: no such row, the title instead\n", n);
-    return STAGE_DEMO_TITLE;
+    return n < STAGE_DATA_ROWS ? n : STAGE_DEMO_TITLE;
+}
+
+// A --start-stage row outside the stage table stops the run before the boot.
+void checkStartStage() {
+    const int n = hostOptions().startStage;
+    if (n < STAGE_DATA_ROWS) return;
+    char line[96];
+    std::snprintf(line, sizeof line, "--start-stage %d: the stage table has rows 0 to %d", n,
+                  STAGE_DATA_ROWS - 1);
+    hostOptionRefused(line);
 }
 } // namespace
 
@@ -171,12 +185,16 @@ void printTimers() {
 } // namespace
 
 int gameMain(int argc, char** argv) {
+    checkStartStage();
+    objLayoutInitWork();
     ObjRegisterRenderHooks();
+    ObjRegisterBgaHooks();
     frontendRegisterRenderHooks();
     jimakuCaptionInit();
     iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};
     debugRegisterRenderHooks();
     motionRegisterRenderHooks();
+    motionStageNumber = [] { return int(stage_no); };
     if (hostOptions().pal) systemStatus.VSYNC_TIMING = 1;
     krnSetFieldRate(systemStatus.VSYNC_TIMING != 0);
     if (hostOptions().stats) hostAtEnd(printTimers);

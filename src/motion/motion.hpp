@@ -5,7 +5,11 @@
 
 struct GObj;
 
+// Rebuilds the character list (active placed objects of the character kinds), once a frame
+// before the objects run; more than 64 characters stop the program.
 void MakeCharGObjList();
+// The character list, ended by a null entry.
+GObj** GetCharGObjList();
 
 extern GObj* charGObjList[65];
 extern int nbCharGObjLists;
@@ -27,6 +31,7 @@ void SetDirectRootPosition(GObj* gop, const float* pos);          // also resets
 void SetDirectRootPositionNoFitting(GObj* gop, const float* pos); // the same without the floor fit
 void _GetMotionDirection(GObj* gop, float* dir);                  // dir: 4 floats
 void GetRootMatrix(GObj* gop, float (*m)[4]);                     // m: 4 x 4
+void GetRootQuaternion(GObj* gop, float* q);                      // q: the root's rotation
 // Each of x, y, z outside -100000 .. 100000 is clamped and the matching velocity component
 // zeroed; 1 when anything was clamped.
 int LimitExistGeometry(float* pos, float* vel);

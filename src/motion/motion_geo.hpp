@@ -42,6 +42,16 @@ void UpdateRootMatrixByDObj(DObj* d);
 void GetInitialInverseMatrixByDObj(float (*out)[4][4], const DObj* d);
 void GetInitialSkeltonMatrixByDObj(DObj* d);
 
+// Named joints used by the motion code (the skeleton's focus links).
+enum : int {
+    SKELFOCUS_NOTHING = -1,
+    SKELFOCUS_jnt_hara = 0,
+    SKELFOCUS_jnt_kosi = 44,
+    SKELFOCUS_jnt_momohdr = 45, // left thigh
+    SKELFOCUS_jnt_momomig = 49, // right thigh
+    NB_SKELFOCUSNODES = 53,
+};
+
 // The skeleton node of a named joint (0 to 52), or -1 when the skeleton has none; an object
 // without a skeleton, a joint outside the table or a node outside the skeleton stops the
 // program.

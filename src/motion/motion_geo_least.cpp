@@ -34,6 +34,8 @@ constexpr MotionGeoInfo makeGeoInfo() {
     g.lastNodeID = -1;
     g.rootMotionQ[3] = 1.0f;
     g.passiveLevel = 1.0f;
+    g.nodeFixTargetRotOffset[3] = g.nodeFixTargetPosOffset[3] = 1.0f;
+    g.strideRatio = 1.0f;
     for (MotionColInfo* c : {&g.currentColInfo, &g.workColInfo}) {
         c->wall = c->cliff = CollisionInfo{{nullptr, -1}, nullptr};
         c->wallEdgeID = c->cliffEdgeID = -1;
@@ -327,14 +329,6 @@ void SetDirectRootPosition(GObj* gop, const float* pos) {
     SetDirectRootPositionNoFitting(gop, pos);
 }
 
-void _GetMotionDirection(GObj* gop, float* dir) {
-    if (gop && gop->d.dobj) {
-        std::memcpy(dir, gop->d.dobj->animation.stateInfo.orient, 4 * sizeof(float));
-        return;
-    }
-    set4(dir, 0.0f, 0.0f, 1.0f, 0.0f);
-}
-
 void GetRootMatrix(GObj* gop, float (*m)[4]) {
     if (!gop || !gop->d.dobj) {
         std::memcpy(m, InitialMatrix, sizeof(float[4][4]));
@@ -351,6 +345,14 @@ void GetRootMatrix(GObj* gop, float (*m)[4]) {
     else
         std::memcpy(m, r, sizeof r);
     m[3][1] += g.rootHeightOffset;
+}
+
+void GetRootQuaternion(GObj* gop, float* q) {
+    if (!gop || !gop->d.dobj) {
+        SetIdentityQuaternion(q);
+        return;
+    }
+    std::memcpy(q, gop->d.dobj->animation.geoInfo.rootQ, 4 * sizeof(float));
 }
 
 int LimitExistGeometry(float* pos, float* vel) {

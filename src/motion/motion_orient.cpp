@@ -19,6 +19,7 @@
 #include "src/motion/motion_pose.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -612,6 +613,27 @@ int UpdateFrameCounter(GObj* gObj) {
     return s.finalFrameFlag;
 }
 
+int (*motionStageNumber)();
+
+namespace {
+
+// Stage 16's two placed boxes: a figure standing on one of them sees no climbable wall.
+constexpr int kStage16 = 16;
+constexpr int kStage16BoxLayouts[] = {865, 866};
+
+void wallOnStage16Boxes(MotionStateInfo& s) {
+    if (!motionStageNumber || motionStageNumber() != kStage16 || !s.findWall) return;
+    const GObj* floor = s.gObjOfFloor;
+    if (!floor || floor->kind != OBJKIND_WOODBOX01) return;
+    for (int id : kStage16BoxLayouts)
+        if (floor->label == id) {
+            s.heightOfWall = s.heightOfWallCollision = FLT_MAX;
+            return;
+        }
+}
+
+} // namespace
+
 void getMotionGeometry(GObj* gObj) {
     DObj* d = gObj->d.dobj;
     AObj& a = d->animation;
@@ -703,6 +725,7 @@ void getMotionGeometry(GObj* gObj) {
     ExecFrameDependSequence(gObj);
     execFrameTrigger(gObj);
     UpdateFrameCounter(gObj);
+    if constexpr (kLater) wallOnStage16Boxes(s);
 }
 
 void ExecMotionOrient(GObj* gObj) {

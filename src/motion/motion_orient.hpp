@@ -26,6 +26,10 @@ struct MotionOrientTables {
 extern MotionOrientTables motionOrientTables;
 void motionOrientUseCompiledTables();
 
+// The running stage's number, for the stage-bound corrections of the later edition (set by the
+// stage layer; none: no correction).
+extern int (*motionStageNumber)();
+
 void InitMotionOrient(GObj* gObj, int tStart, int tEnd, int limStart, int limEnd, int startMotion);
 MotionStateInfo* SetMotionRequest(GObj* gObj, int mok, const MotionColInfo* colInfo);
 void ExecMotionOrient(GObj* gObj);

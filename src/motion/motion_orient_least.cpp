@@ -57,10 +57,8 @@ void motionNaturalPose(DObj* d, const MotionRotElem* pose, const float rootPos[4
 void motionYawQuaternion(float q[4], const float orient[4]) {
     SetIdentityQuaternion(q);
     if (orient[0] == 0.0f && orient[2] == 0.0f) return;
-    RotQuaternionY(q, -GetTableArcTan2(orient[0], orient[2]));
+    RotQuaternionY(q, GetTableArcTan2(orient[0], orient[2]));
 }
-
-void SlopeIKControl(GObj*, MotionRotElem*, float*, float*, int) {}
 
 void GetGeometryOfMotion(GObj* gObj, MotionRotElem*, MotionRotElem* blendedMotion, float*, float*, float,
                          int) {

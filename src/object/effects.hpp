@@ -9,3 +9,15 @@ void InitGameOverEffect();
 void ExecGameOverEffect();
 void DispGameOverEffect();
 void ObjAction_Init();
+
+// Least particle services of the stage animations: packages found by their name in
+// `particleEffectFile`, effects counted (numbered from 0 in start order), not emitted or drawn.
+int GetParticleIDWithName(const char* name); // -1: none
+int SetParticleEffectActiveSensing(int id, const float* pos, const float* q);
+int SetParticleEffect(int id, const float* pos, const float* q);
+// Effects started since the last reset (looping ones, once-only ones).
+int ParticleEffectsLooped();
+int ParticleEffectsEmitted();
+void ResetParticleEffectCounts();
+// Puts the stage animations' calls into their hook table.
+void ObjRegisterBgaHooks();

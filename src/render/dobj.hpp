@@ -92,6 +92,22 @@ struct MotionGeoInfo {
     int32_t enableIK, useCollisionY, ignoreActNode, gravityFallEnable, align50, lookAtEnable,
         ignoreRightHandMotion, turnChestEnable, extWallCheck, fallSaveWallEnable, cylinderCollisionEnable,
         rootAdjust;
+    float regularHeight;
+    // Root update mode 5: the root follows a node of another object.
+    GObj* nodeFixTargetGObj;
+    int32_t nodeFixTargetNode;
+    alignas(16) float nodeFixTargetRotOffset[4];
+    alignas(16) float nodeFixTargetPosOffset[4];
+    float nodeFixSpringRatio;
+    int32_t nodeFixDirMode; // NODEFIX_DIR_*
+    float strideRatio;      // stride scale of the slope response
+};
+
+enum : int32_t {
+    NODEFIX_DIR_DIRECT = 0,
+    NODEFIX_DIR_KEEP_VERTICAL_ORI_Y = 1,
+    NODEFIX_DIR_KEEP_VERTICAL_ORI_Z = 2,
+    NODEFIX_DIR_KEEP_VERTICAL_ORI_TARGET_ROOT_Z = 3,
 };
 
 enum : int32_t { MOTPLAYMODE_ORIENT = -1, MOTPLAYMODE_STREAM = 0 };

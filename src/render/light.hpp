@@ -84,3 +84,6 @@ void light_getNearLight(DObj* d, int node);
 void light_getAmbientLight(DObj* d, int node);
 
 void light_DispVolume();
+// The reflection test mesh (light_ref.cpp): made, then drawn in list 4 once a frame.
+void ref_init();
+void ref_dl();

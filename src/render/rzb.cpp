@@ -34,7 +34,7 @@ QuvRzDBuff db;
 int32_t interlace;
 int32_t ScreenWidth = 512, ScreenHeight = 448;
 int32_t debug_framebuffer_viewer, shadowInitFlag;
-static int32_t buffer_ID;
+int32_t buffer_ID;
 static int32_t rzInitComplete;
 static int32_t fbClear = 1;
 static int32_t bgMemo[4];

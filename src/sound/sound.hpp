@@ -42,7 +42,8 @@ struct SoundOpenInfo {
     int32_t sound_type, id, partition;
     uint32_t wox_alloc_adrs;
     int32_t loop_cnt;
-    void* bp;
+    void* bp;      // the pre-read's disc stream
+    SoundData* sd; // the open segment
 };
 
 inline constexpr int kSoundDataSegs = 16;
@@ -62,7 +63,10 @@ extern uint16_t seKind[kSeKindRows];
 extern int32_t soundSeSemiCommonStatus, seEnvForceClose;
 
 void soundAllocWoxHeap();
+// Gives the sound heap back, and takes it again (the later edition's movie path: the movie's
+// audio ring lies there meanwhile). The stream rings are held only while a stream plays.
 void soundAllocWoxFree();
+void soundRetakeWoxHeap();
 void soundInit();
 void sndManager(void*);
 void sndManagerTick(); // one wake-up of the manager
@@ -105,7 +109,9 @@ void sndBgmReadyNextStage(int next_stage, int stage);
 // The DMA waits' poll (the kernel's; tests tick the sequencer instead).
 extern void (*soundDmaWaitPoll)();
 
-// Streams: least forms until the stream player is in.
+// Streams (src/sound/snd_adpcm.hpp). `soundDataOpen` returns 1 with the segment in `info->sd`
+// when the stream is already open; `soundDataOpenSync` 0 for none, -1 while it opens, 1 with
+// the segment in `info->sd`.
 void AdpcmStreamInit();
 void adpcmTickProc2(SoundData* sd);
 void adpcmPauseRequest(int on);

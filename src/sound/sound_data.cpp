@@ -2,6 +2,7 @@
 // bank bodies, the stage-change rules and the sound manager thread.
 #include "src/debug/debug_assert.hpp"
 #include "src/debug/debug_module.hpp"
+#include "src/sound/snd_adpcm.hpp"
 #include "src/sound/sound.hpp"
 
 #include "platform/iop.hpp"
@@ -116,6 +117,7 @@ const SeFile* stageSemiRow(int stage) {
 // ---- start-up and settings ----
 
 void soundAllocWoxHeap() {
+    adpcmWoxHeapRenewed();
     soundWoxHeapAddrs = iosDaxAllocWoxHeapDebug(kWoxHeapSize, QR_MODULE, __LINE__);
     if (!soundWoxHeapAddrs) std::printf("\nCan't alloc heap \n");
 }
@@ -123,6 +125,11 @@ void soundAllocWoxHeap() {
 void soundAllocWoxFree() {
     if (soundWoxHeapAddrs) quvDaxFreeWoxHeap(soundWoxHeapAddrs);
     soundWoxHeapAddrs = 0;
+}
+
+void soundRetakeWoxHeap() {
+    if (!soundWoxHeapAddrs) soundWoxHeapAddrs = iosDaxAllocWoxHeapDebug(kWoxHeapSize, QR_MODULE, __LINE__);
+    if (!soundWoxHeapAddrs) std::printf("\nCan't alloc heap \n");
 }
 
 void soundInit() {
@@ -283,14 +290,15 @@ void soundDataOpenChk(SoundData* sd) {
 }
 
 int soundDataOpen(SoundOpenInfo* info, int sound_type, int id, int partition, int loop) {
-    if (sound_type != SOUND_TYPE_ADPCM) debug_assert(QR_MODULE, __LINE__);
-    if (info) *info = SoundOpenInfo{sound_type, id, partition, 0, loop, nullptr};
-    return 0;
+    if (sound_type != SOUND_TYPE_ADPCM || !info) debug_assert(QR_MODULE, __LINE__);
+    *info = SoundOpenInfo{sound_type, id, partition, 0, loop, nullptr, nullptr};
+    info->sd = AdpcmOpen(info, id, partition, loop);
+    return info->sd ? 1 : 0;
 }
 
 int soundDataOpenSync(SoundOpenInfo* info) {
-    if (info && info->sound_type != SOUND_TYPE_ADPCM) debug_assert(QR_MODULE, __LINE__);
-    return 0;
+    if (!info || info->sound_type != SOUND_TYPE_ADPCM) debug_assert(QR_MODULE, __LINE__);
+    return AdpcmOpenSync(info);
 }
 
 void soundDataClose(SoundData* sd) {
@@ -449,11 +457,3 @@ void sndManagerTick() {
         AdpcmInterStereoVolumeSetAll();
     }
 }
-
-// ---- streams (least forms) ----
-
-void AdpcmStreamInit() {}
-void adpcmTickProc2(SoundData*) {}
-void adpcmPauseRequest(int) {}
-void AdpcmInterStereoVolumeSetAll() {}
-void AdpcmClose(SoundData*) {}

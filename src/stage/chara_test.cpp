@@ -1,4 +1,5 @@
-// The character test room (sample-disc content): its figure, a demo-motion puppet placed at the
+// The character test room (sample-disc content): its floor (the room model at the origin), its
+// figure, a demo-motion puppet drawn as a box per node, placed at the
 // origin facing +z with its root 60 above the floor, and the room script, a thread that
 // activates the figure and then walks a table of steps by game frame. Steps are only ever
 // appended.
@@ -14,6 +15,7 @@
 #include "src/render/dobj.hpp"
 #include "src/stage/csvsystem.hpp"
 #include "src/stage/gobj_create.hpp"
+#include "src/stage/loader.hpp"
 
 #include <cstdio>
 
@@ -22,6 +24,7 @@ namespace {
 // The figure: the boy's model row carries the humanoid skeleton.
 constexpr int kFigureModel = 0;
 constexpr int kFigureLabel = 0;
+constexpr int kFloorLabel = 1;
 
 GObj* charaTestFigure;
 
@@ -61,9 +64,25 @@ void charaTestScript(GObj*) {
     }
 }
 
+// The floor: the room model as a simple object at the origin.
+void placeFloor() {
+    if (!charTable[MODEL_CHARA_FLOOR].polygon) {
+        std::printf("chara_test: no floor model\n");
+        return;
+    }
+    const ObjKindData& kind = objKindData[OBJKIND_SOBJ];
+    GObj* gop = CreateGObj(&kind, OBJKIND_SOBJ, kFloorLabel, 0, 0);
+    if (!gop) return;
+    SObjSimpleSetting geo = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 0};
+    gop->d.dobj = CSVSYSTEM_InitDObj(MODEL_CHARA_FLOOR, &geo);
+    if (kind.geoInitFunc) kind.geoInitFunc(gop, &geo);
+    gop->active = 1;
+}
+
 } // namespace
 
 void charaTestPlace() {
+    placeFloor();
     static const float eye[4] = {0.0f, -120.0f, 400.0f, 1.0f}, at[4] = {0.0f, -60.0f, 0.0f, 1.0f};
     camera_SetFixedView(eye, at);
     const ObjKindData& kind = objKindData[OBJKIND_DEMOMOTCTRL];

@@ -9,6 +9,7 @@
 #include "src/render/render_heap.hpp"
 #include "src/render/stage_anim.hpp"
 #include "src/sound/snd_adpcm.hpp"
+#include "src/sound/sound.hpp"
 #include "src/stage/loader.hpp"
 
 #include <algorithm>
@@ -60,13 +61,11 @@ void freeShockBlock(void* b, int32_t partition) {
 void loaderResetMembers() {
     ShockVoiceSetCommon = ShockVoiceSetStage = nullptr;
     stage_ClearData();
-    adpcmDataReset();
 }
 
 void loaderDropStageMembers() {
     ShockVoiceSetStage = nullptr; // its block went with the stage partition
     stage_ClearData();
-    adpcmDataStageClear();
 }
 
 int32_t ReadShockFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t, int32_t,
@@ -144,8 +143,10 @@ int32_t ReadStageAnimationFile(IOSCdvdMsg* msg, const char* filename, int32_t si
         return 0;
     }
     iosCdvdHandlerRead(msg, block, size);
-    std::printf("ReadStageAnimationFile:loaded::[%d]%s (size:%d)\n", id, filename, size);
-    stage_ApplyData(filename, block, size);
+    // Parsed into records of their own; the bytes go back at once.
+    const int kept = stage_ApplyData(filename, block, size);
+    freeRenderBlock(block, partition);
+    if (kept == 0) std::printf("ReadStageAnimationFile:loaded::[%d]%s (size:%d)\n", id, filename, size);
     return 0;
 }
 
@@ -153,23 +154,31 @@ int32_t ReadSoundAdpcmFile(IOSCdvdMsg* msg, const char* filename, int32_t size, 
                            int32_t, int32_t partition) {
     systemStatus.LOADED_FILES++;
     if (size <= 0) return 0;
-    if (adpcmDataSearch(adpcmKey(csv, id))) {
+    if (soundDataAreaSearch(uint32_t(csv) * 65536 + uint32_t(id & 0xFFFF))) {
         std::printf("ReadAdpcmFile:Already loaded. %s\n", filename);
+        consume(msg, size);
+        return 0;
+    }
+    // Only members of the stream table's rows can be played (and ticked).
+    if (csv != kAdpcmCsv || !adpcmFileUsable(id, "ReadAdpcmFile") ||
+        !soundDataRoom(id, csv, SOUND_TYPE_ADPCM, partition, 0)) {
+        std::printf("ReadAdpcmFile:refused. [%d]%s: not a stream of the table (id %d, table %d)\n", id,
+                    filename, id, csv);
         consume(msg, size);
         return 0;
     }
     const int32_t kept = std::min(size, kAdpcmWoxBuffSize);
     void* buf = loaderReadMember(ios_partition_smotion, msg, "ReadAdpcmFile", filename, kept);
-    consume(msg, size - kept); // only one stream buffer of it is kept
+    consume(msg, size - kept); // only one ring of it is kept
     if (!buf) return 0;
     std::printf("ReadAdpcmFile:loaded::[%d]%s  (size:%d)\n", id, filename, size);
     const uint32_t wox = AdpcmWoxBuffAlloc();
-    const AdpcmData* d = wox ? adpcmDataSet(buf, id, csv, partition, kept, wox, 0) : nullptr;
+    SoundData* sd = wox ? adpcmDataSet(buf, id, csv, partition, kept, wox, 0) : nullptr;
     iosFree(buf);
-    if (!d) {
-        std::printf("ReadAdpcmFile:refused. %s: no stream buffer\n", filename);
+    if (!sd) {
+        std::printf("ReadAdpcmFile:refused. %s: not started\n", filename);
         return 0;
     }
-    AdpcmPlay(d->handle);
+    AdpcmPlay(sd->adpcm_data);
     return 0;
 }

@@ -17,32 +17,23 @@ namespace {
 int32_t scpBackStagePlaced; // the back stage has placed this stage's objects
 }
 
+// The daemon's thread: from the stage's first frame on, the back stage once, then the chord once a
+// frame.
 void scpDeamon(GObj*) {
-    if (!scpBackStagePlaced) {
-        backStageProcessInStage(0.0f);
-        gflagOff(GFLAG_LOADED_1ST_STAGE);
-        scpBackStagePlaced = 1;
+    scpBackStagePlaced = 0;
+    for (;;) {
+        iosThreadSleep();
+        if (!scpBackStagePlaced) {
+            backStageProcessInStage(0.0f);
+            gflagOff(GFLAG_LOADED_1ST_STAGE);
+            scpBackStagePlaced = 1;
+        }
+        if ((pad[0].press & 0x0900) == 0x0900 && systemStatus.GAME_LOADING == 0 && lock_execYebMisc == 0)
+            sampleModeDemoEndTimeOut();
     }
-    if ((pad[0].press & 0x0900) == 0x0900 && systemStatus.GAME_LOADING == 0 && lock_execYebMisc == 0)
-        sampleModeDemoEndTimeOut();
 }
 
 // The title stage's act: a demonstration that has ended once returns control here.
 void actE3Title(GObj*) {
     if (demoResetFlag) demoEnd();
-}
-
-void actE3TitleStart() {
-    GObj* gop = isysGObjAdd(nullptr, 0, 0);
-    if (!gop) return;
-    gop->active = 1;
-    isysGObjProcAdd(gop, actE3Title, GOBJPROC_EXEC_THREAD, IOS_PRI_GOBJPROC_0);
-}
-
-void scpDeamonStart() {
-    scpBackStagePlaced = 0;
-    GObj* gop = isysGObjAdd(nullptr, 0, 0);
-    if (!gop) return;
-    gop->active = 1;
-    isysGObjProcAdd(gop, scpDeamon, GOBJPROC_EXEC_FUNC, IOS_PRI_GOBJPROC_0);
 }

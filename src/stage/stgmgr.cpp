@@ -172,6 +172,9 @@ void stop_free_resources() {
     iosThreadCancelWakeup(nullptr);
     isysGObjRemoveAll();
     quvRzSyncPath(0, 0);
+    // The lists built so far this frame point into the partitions freed below: the swap must not
+    // send them.
+    dl_Clear();
     InitDelayFree();
     if (systemStatus.JIMAKU_MODE) {
         jimakuEnd(&jimaku_msg);

@@ -3,6 +3,7 @@
 // for exactly 5 frames at 30 frames a second (truncate(10 x fps / 60) game frames); at 50 Hz the
 // walk advances 1.2 motion frames a game frame.
 #include "qr_ids.hpp"
+#include "support/dumped_frame.hpp"
 #include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,33 @@ TEST(CharaTestE2E, PalWalkAdvancesOnePointTwoFramesAGameFrame) {
         steps++;
     }
     EXPECT_GT(steps, 50);
+}
+
+TEST(CharaTestE2E, FigureBoxesAndFloorAreDrawn) {
+    const std::string dir = std::string(QR_TEST_TMP) + "/chara_test_frames_" + std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ProgramRun r = runProgram(QR_EXE, {"--headless", "--start-stage", std::to_string(STAGE_CHARA_TEST),
+                                       "--frames", "60", "--dump-frames", dir});
+    ASSERT_EQ(r.status, 0) << r.out;
+    Picture p;
+    ASSERT_TRUE(readPng(frameName(dir, 60), p));
+    std::filesystem::remove_all(dir);
+    const std::array<int, 3> background = p.at(100, p.h / 4); // clear of the later edition's border
+    auto drawn = [&](int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; y++)
+            for (int x = x0; x < x1; x++) n += p.at(x, y) != background;
+        return n;
+    };
+    // The figure's boxes around the middle of the picture, from its head to its feet.
+    const int h = p.h;
+    EXPECT_GT(drawn(216, 296, h / 3, h * 2 / 3), 500);
+    EXPECT_GT(drawn(216, 296, h / 3, h / 2 - 10), 50) << "upper body";
+    EXPECT_GT(drawn(216, 296, h / 2 + 10, h * 2 / 3), 50) << "legs";
+    // The floor's far edge crosses the picture just below the point the camera looks at.
+    EXPECT_GT(drawn(100, 200, h / 2, h / 2 + 24), 100);
+    EXPECT_EQ(drawn(100, 200, h / 6, h / 3), 0) << "nothing above the floor's edge beside the figure";
 }
 
 } // namespace

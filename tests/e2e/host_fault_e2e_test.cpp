@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -34,13 +33,6 @@ void writeFile(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // A copy of the sample disc to spoil.
 fs::path discCopy(const std::string& name) {
     fs::path d = tmpDir(name);
@@ -55,7 +47,7 @@ fs::path archivePath(const fs::path& disc) {
 // The sample archive's members, with `replace` put in for the member of the same name (and
 // the member named `drop` left out).
 void rewriteArchive(const fs::path& disc, const ArchiveMember& replace, const std::string& drop = "") {
-    const std::string bytes = readFile(archivePath(disc));
+    const std::string bytes = fileBytes(archivePath(disc).string());
     uint32_t count = 0;
     std::memcpy(&count, bytes.data(), 4);
     std::vector<ArchiveMember> members;
@@ -153,7 +145,7 @@ TEST(HostFault, HeadlessRunEndsWhileTheGameWaits) {
 TEST(HostFault, UnreadableHostFileIsAReadErrorNotZeros) {
     // A sysfs file states 4,096 bytes and reads a few: a file cut short, even for root.
     const fs::path shortFile = "/sys/devices/system/cpu/online";
-    if (!fs::exists(shortFile) || fs::file_size(shortFile) <= readFile(shortFile).size())
+    if (!fs::exists(shortFile) || fs::file_size(shortFile) <= fileBytes(shortFile.string()).size())
         GTEST_SKIP() << "no short-reading file on this host";
     fs::path disc = discCopy("unreadable");
     fs::remove(archivePath(disc));

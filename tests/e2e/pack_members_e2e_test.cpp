@@ -1,6 +1,6 @@
 // The executable on its sample disc: every member of the common pack, the common motion pack
 // and the title stage's pack reaches a loader of its own (no pending loader, no stand-in), and
-// the title's vibration set, stream and stage motion are loaded.
+// the title's vibration set and stage motion are loaded; the first play stage's stream is.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "support/run_program.hpp"
@@ -34,8 +34,6 @@ TEST(PackMembersE2E, CommonMotionAndTitlePacksHaveNoPendingMember) {
     EXPECT_NE(common.find("ReadShockData:loaded::[0]common/common.svd  (size:"), std::string::npos) << common;
     const std::string title = packLog(r.out, "STGONLYSAMPLE_E3_TITLE");
     EXPECT_NE(title.find("ReadShockData:loaded::[0]stage/e3_title.svd  (size:"), std::string::npos) << title;
-    EXPECT_NE(title.find("ReadAdpcmFile:loaded::[0]stage/e3_title.int  (size:6000)\n"), std::string::npos)
-        << title;
     const std::string motion =
         kLater ? "[980]object/sdf/demo/motion/mot0980.mob" : "[961]object/sdf/demo/motion/mot0961.mob";
     EXPECT_NE(title.find("ReadMotionFile:" + motion + " (size:"), std::string::npos) << title;

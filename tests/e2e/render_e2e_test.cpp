@@ -39,7 +39,8 @@ TEST(RenderE2e, HeadlessFramesShowBlackThenTheVeiledBackground) {
         // The first reduction (tint 0) is black. Later pictures are the background (black until
         // the first stage sets its colour, faded in from black) under the brightness veil: white
         // at alpha b, 0 <= b <= 15.
-        std::array<int, 3> c = p.at(256, 224);
+        // (Left of the title's room, which fills the middle of the picture.)
+        std::array<int, 3> c = p.at(60, 224);
         if (n < 2) {
             EXPECT_EQ(c, black) << n;
         }

@@ -53,11 +53,12 @@ TEST(StageLightE2E, FirstStageIsLitFromItsRowThenItsSettingFile) {
         EXPECT_EQ(r.out.find("correctsize"), std::string::npos);
         EXPECT_NE(r.out.find("Flat Lights already exist.\n", f), std::string::npos);
     }
-    // A frame after the fade-in: the row's background, everywhere the probes look.
+    // A frame after the fade-in: the row's background, everywhere the probes look (around the
+    // title's room in the middle of the picture).
     Picture p;
     ASSERT_TRUE(readPng(frameName(dir, 90), p));
     const float* bg = stageData[size_t(stage)].bgcolor;
-    for (auto [x, y] : {std::pair{256, 224}, std::pair{20, 40}, std::pair{490, 400}}) {
+    for (auto [x, y] : {std::pair{60, 224}, std::pair{20, 40}, std::pair{490, 400}}) {
         const std::array<int, 3> c = p.at(x, y);
         EXPECT_TRUE(underVeil(c, bg)) << x << "," << y << ": " << c[0] << "," << c[1] << "," << c[2];
     }

@@ -2,6 +2,7 @@
 // game frame N on and "DISK ERROR" blinks at layout (250, 100) in the debug text's 8 x 8 cells
 // of the "font" texture from the sample disc's common pack.
 #include "qr_config.hpp"
+#include "qr_ids.hpp"
 #include "support/dumped_frame.hpp"
 #include "support/run_program.hpp"
 #include "tools/font_image.hpp"
@@ -78,8 +79,10 @@ TEST_F(TextE2e, DiskErrorBannerIsReadableAndBlinks) {
     // The later edition notices the open tray only inside a background read, and this run has
     // none; the unit tests of the background reads cover its disc states.
     if constexpr (kLater) GTEST_SKIP() << "no background read in the sample run";
+    // The warning stage: the title's room would lie under the banner.
     ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kFrames), "--test-disc-error",
-                                       std::to_string(kErrorFrame), "--dump-frames", dir});
+                                       std::to_string(kErrorFrame), "--dump-frames", dir, "--start-stage",
+                                       std::to_string(STAGE_E3_WARNING)});
     ASSERT_EQ(r.status, 0) << r.out;
     Picture first;
     ASSERT_TRUE(readPng(frameName(dir, kFirstShown), first));

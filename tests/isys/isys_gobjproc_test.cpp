@@ -1,4 +1,5 @@
 // Object processes: order, pause, the pool limit, thread processes and their removal.
+#include "qr_config.hpp"
 #include "support/stdout_capture.hpp"
 #include "src/ios/ios_thread_local.hpp"
 #include "tests/isys/isys_fixture.hpp"
@@ -109,6 +110,32 @@ TEST_F(ProcTest, ThreadProcessRunsItsFirstStretchInsideTheAddAndOneStretchPerFra
                   iosOmMain();
                   iosOmMain();
                   EXPECT_EQ(trace, "first frame frame ");
+              }),
+              0);
+}
+
+void* seenArg;
+void argBody(GObj* a) {
+    seenArg = a;
+}
+
+// The thread body gets the object; in the later edition the argument the add gives, or the process
+// record when the add gives none.
+TEST_F(ProcTest, ThreadBodyGetsTheProcessArgument) {
+    EXPECT_EQ(runMain([] {
+                  GObj* gop = addNamed('o');
+                  int cookie = 0;
+                  seenArg = nullptr;
+                  isysGObjProcAdd(gop, argBody, GOBJPROC_EXEC_THREAD, IOS_PRI_GOBJPROC_1);
+                  EXPECT_EQ(seenArg, gop);
+                  GObjProcess* p = isysGObjProcAddArg(gop, argBody, GOBJPROC_EXEC_THREAD, IOS_PRI_GOBJPROC_1,
+                                                      8192, &cookie);
+                  EXPECT_EQ(p->arg, &cookie);
+                  EXPECT_EQ(seenArg, kLater ? static_cast<void*>(&cookie) : gop);
+                  p = isysGObjProcAddNoArgS(gop, argBody, GOBJPROC_EXEC_THREAD, IOS_PRI_GOBJPROC_1, 8192);
+                  EXPECT_EQ(p->arg, p);
+                  EXPECT_EQ(p->th.th_param.stackSize + 16, 8192); // less the upper guard text
+                  EXPECT_EQ(seenArg, kLater ? static_cast<void*>(p) : gop);
               }),
               0);
 }

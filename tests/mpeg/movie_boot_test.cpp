@@ -1,9 +1,12 @@
 // The movie player in a booted program (Select + Start reaches the closing movie): a field at
-// which the rasteriser is still busy moves nothing, and the movie goes on after it.
+// which the rasteriser is still busy moves nothing, and the movie goes on after it; the later
+// edition gives the sound heap back for the movie and takes it again after it.
 #include "tests/stage/stage_fixture.hpp"
 
 #include "platform/rz.hpp"
+#include "qr_config.hpp"
 #include "src/mpeg/mpeg.hpp"
+#include "src/sound/sound.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@ struct Watch {
     int phase = 0, busyFields = 0;
     MovieDisplayState atBusy{}, afterBusy{};
     int maxShown = 0;
+    bool heapDuringMovie = false;
 };
 Watch g_w;
 
@@ -24,6 +28,7 @@ void onField(void*) {
     MovieDisplayState s = movieDisplayState();
     if (!s.started) return;
     Watch& w = g_w;
+    if (soundWoxHeapAddrs) w.heapDuringMovie = true;
     if (w.phase == 0 && s.shown >= 6) {
         rzTestSetBusy(4);
         w.atBusy = s;
@@ -55,6 +60,8 @@ TEST(MovieBoot, ABusyRasteriserAtAFieldMovesNothing) {
     EXPECT_EQ(g_w.afterBusy.frd, g_w.atBusy.frd);
     EXPECT_GT(g_w.maxShown, g_w.afterBusy.shown + 40); // and the movie went on
     EXPECT_NE(log.find("movie end\n"), std::string::npos);
+    EXPECT_EQ(g_w.heapDuringMovie, !kLater);
+    EXPECT_NE(soundWoxHeapAddrs, 0u); // taken again for the return stage
 }
 
 } // namespace

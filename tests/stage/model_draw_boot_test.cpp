@@ -1,7 +1,7 @@
-// Model drawing on the booted program: after the title's bring-up a placed-object kind (SOBJ)
-// carrying the title pack's cube is created in front of the camera; the object manager's display
-// pass registers it and the dumped frame shows the lit, textured cube, its near face as bright as
-// n . L of the stage's flat light.
+// Model drawing on the booted program: after the title's bring-up its room is removed and a
+// placed-object kind (SOBJ) carrying the title pack's cube is created in front of the camera; the object
+// manager's display pass registers it and the dumped frame shows the lit, textured cube, its near face as
+// bright as n . L of the stage's flat light.
 #include "qr_ids.hpp"
 #include "src/camera/camera.hpp"
 #include "src/debug/debug_vars.hpp"
@@ -25,14 +25,15 @@
 #include <filesystem>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
 constexpr int kCubeRow = 1441;
 // The light is set at the creation (90 degrees off the face's normal: ambient only), turned to
 // 60 degrees and then straight on; a change shows two frames later.
-constexpr int kCreateFrame = 60, kAmbientFrame = 64, kTurnFrame = 64, kTurnedFrame = 67, kFullFrame = 67,
-              kLastFrame = 70;
+constexpr int kClearFrame = 50, kCreateFrame = 60, kAmbientFrame = 64, kTurnFrame = 64, kTurnedFrame = 67,
+              kFullFrame = 67, kLastFrame = 70;
 
 int kindRow(const char* name) {
     for (int i = 0; i < kObjKindRows; i++)
@@ -79,6 +80,14 @@ TEST(ModelDrawBoot, PlacedCubeIsDrawnByTheDisplayPass) {
                     face[2 * k] = r[0] / r[3] - 2048.0f + float(ScreenWidth) / 2.0f;
                     face[2 * k + 1] = r[1] / r[3] - 2048.0f + float(ScreenHeight) / 2.0f;
                 }
+            }
+            // The title's own room leaves the picture first.
+            if (f == kClearFrame) {
+                std::vector<GObj*> room;
+                for (GObj* g = isysGObjSearchFromObjKindID_begin(OBJKIND_SOBJ); g;
+                     g = isysGObjSearchFromObjKindID_next(g))
+                    room.push_back(g);
+                for (GObj* g : room) isysGObjRemove(g);
             }
             if (f == kTurnFrame) flatLight(60);
             if (f == kFullFrame) flatLight(0);

@@ -6,6 +6,7 @@
 #include "src/camera/camera.hpp"
 #include "src/ios/ios_shock.hpp"
 #include "src/motion/motion_table.hpp"
+#include "src/sound/sg.hpp"
 #include "src/sound/snd_adpcm.hpp"
 #include "src/stage/loader.hpp"
 #include "src/stage/stgmgr.hpp"
@@ -25,7 +26,7 @@ constexpr int kPlayCollisionRow = 42;
 
 struct Seen {
     bool motion = false, common = false, collision = false, stageShock = false;
-    int cameraSets = -1, streams = -1, stage = -1;
+    int cameraSets = -1, streams = -1, rings = -1, streamVoices = -1, stage = -1;
     int32_t loading = -1, loaded = -1, total = -1; // the counts stay as the last pack left them
 };
 
@@ -36,7 +37,11 @@ Seen seen() {
     s.collision = charTable[kPlayCollisionRow].collisionHead != nullptr;
     s.stageShock = ShockVoiceSetStage != nullptr;
     s.cameraSets = GetPluralCameraSetCount();
-    s.streams = adpcmDataCount();
+    s.streams = 0;
+    for (const AdpcmData& a : adpcmData) s.streams += a.use;
+    s.rings = adpcmWoxBuffSeg[0] + adpcmWoxBuffSeg[1];
+    s.streamVoices = 0; // reserved voices the driver still plays from a ring
+    for (int v : adpcmMallocSlotCh) s.streamVoices += SgStAdpcmWoxReadAddr(v) != 0;
     s.stage = stage_no;
     s.loading = systemStatus.GAME_LOADING;
     s.loaded = systemStatus.LOADED_FILES;
@@ -62,20 +67,25 @@ TEST(PackMembersBoot, SwitchToThePlayStageAndBackDropsTheStageMotion) {
     EXPECT_TRUE(title.motion && title.common && title.stageShock);
     EXPECT_FALSE(title.collision);
     EXPECT_EQ(title.cameraSets, 1);
-    EXPECT_EQ(title.streams, 1);
-    // On the play stage: the title's motion, vibration set, camera set and stream are gone, the
-    // common motions stay, the stage's own collision is in.
+    EXPECT_EQ(title.streams, 0); // the title has no stream
+    // On the play stage: the title's motion, vibration set and camera set are gone, the common
+    // motions stay, the stage's own collision and stream are in.
     EXPECT_EQ(play.stage, STAGE_E3_ST13B);
     EXPECT_FALSE(play.motion);
     EXPECT_TRUE(play.common);
     EXPECT_TRUE(play.collision);
     EXPECT_FALSE(play.stageShock);
     EXPECT_EQ(play.cameraSets, 0);
-    EXPECT_EQ(play.streams, 0);
+    EXPECT_EQ(play.streams, 1);
+    EXPECT_EQ(play.rings, 1);
+    EXPECT_EQ(play.streamVoices, 2);
     // Back on the title: its pack brings its motion anew; the play stage's collision is gone.
     EXPECT_EQ(back.stage, STAGE_E3_TITLE);
     EXPECT_TRUE(back.motion && back.common);
     EXPECT_FALSE(back.collision);
+    EXPECT_EQ(back.streams, 0); // the play stage's stream closed on leaving it: its ring free,
+    EXPECT_EQ(back.rings, 0);   // its voices stopped
+    EXPECT_EQ(back.streamVoices, 0);
     const std::string line = "ReadMotionFile:[" + std::to_string(kTitleMotion) + "]";
     EXPECT_EQ(countOf(log, line), 2) << log;
     for (const Seen& s : {title, play, back}) {

@@ -11,6 +11,8 @@
 #include "src/render/render_heap.hpp"
 #include "src/render/tex.hpp"
 #include "src/stage/yebmisc.hpp"
+#include "src/render/bga.hpp"
+#include "tools/bga_write.hpp"
 #include "tools/disc_layout.hpp"
 #include "tools/kx2_write.hpp"
 #include "src/ios/ios_pack.hpp"
@@ -19,6 +21,7 @@
 #include "src/object/particle_package.hpp"
 #include "src/render/stage_anim.hpp"
 #include "src/sound/snd_adpcm.hpp"
+#include "src/sound/sound.hpp"
 #include "src/stage/loader.hpp"
 #include "tools/pef_write.hpp"
 #include "tools/svd_write.hpp"
@@ -67,17 +70,20 @@ int countOf(const std::string& s, const std::string& what) {
 TEST_F(PackMembers, StagePackMembersReachTheirRegistries) {
     const std::string svd = svdWrite(svdSampleCommon());
     const std::string stream = bytes(size_t(kAdpcmWoxBuffSize) + 5000, 3);
+    const std::string bga = bgaWrite(bgaLightning()), cam = sdfCameraWrite(sdfCameraSample());
     const std::vector<PackMember> ms = {
         {"s/a.svd", svd, 0, 0, 0},
         {"s/a.svd", bytes(64, 1), 0, 0, 1}, // a second set: consumed
         {"s/a.gcm", bytes(300, 2), 7, 0, 2},
-        {"s/a.bga", bytes(1000, 4), 3, 0, 3},
-        {"s/a.cam", bytes(200, 5), 4, 0, 4},
-        {"s/long.int", stream, 9, 12, 5},
-        {"s/long2.int", bytes(100, 6), 9, 12, 6}, // the same stream key: consumed
+        {"s/a.bga", bga, 3, 0, 3},
+        {"s/a.cam", cam, 4, 0, 4},
+        {"s/long.int", stream, 5, 17, 5},
+        {"s/long2.int", bytes(100, 6), 5, 17, 6}, // the same stream key: consumed
         {"e/p.pef", package(PARTEFF_DRAINTYPE_RELEASE, 33), 5, 0, 7},
         {"s/b.gcm", bytes(40, 7), 8, 0, 8},
+        {"s/bad.bga", bytes(1000, 4), 6, 0, 9}, // no scene animation: refused
     };
+    archive.push_back({"e3_1.int", stream}); // the stream's file, which the refill reads on
     load(ms, 1, [&] {
         EXPECT_EQ(systemStatus.LOADED_FILES, int32_t(ms.size()));
         EXPECT_EQ(systemStatus.TOTAL_LOAD_FILES, int32_t(ms.size()));
@@ -104,17 +110,32 @@ TEST_F(PackMembers, StagePackMembersReachTheirRegistries) {
         // Stage animations and camera paths.
         ASSERT_EQ(stage_DataCount(), 2);
         EXPECT_STREQ(stage_DataName(0, &size), "s/a.bga");
-        EXPECT_EQ(size, 1000);
+        EXPECT_EQ(size, int32_t(bga.size()));
+        ASSERT_NE(stage_DataBga(0), nullptr);
+        EXPECT_EQ(stage_DataBga(0)->ObjectNum, 3);
+        EXPECT_EQ(stage_DataCamera(0), nullptr);
         EXPECT_STREQ(stage_DataName(1, &size), "s/a.cam");
-        EXPECT_NE(out.find("ReadStageAnimationFile:loaded::[3]s/a.bga (size:1000)\n"), std::string::npos);
-        // The stream keeps one buffer of bytes; the member after it still arrives whole.
-        ASSERT_EQ(adpcmDataCount(), 1);
-        const AdpcmData* d = adpcmDataAt(0);
-        EXPECT_EQ(d->size, kAdpcmWoxBuffSize);
-        EXPECT_EQ(d->csv, 12);
-        EXPECT_EQ(std::memcmp(iopMemPtr(d->woxBuff, uint32_t(d->size)), stream.data(), size_t(d->size)), 0);
+        ASSERT_NE(stage_DataCamera(1), nullptr);
+        EXPECT_EQ(stage_DataCamera(1)->Keys, 4);
         EXPECT_NE(
-            out.find("ReadAdpcmFile:loaded::[9]s/long.int  (size:" + std::to_string(stream.size()) + ")\n"),
+            out.find("ReadStageAnimationFile:loaded::[3]s/a.bga (size:" + std::to_string(bga.size()) + ")\n"),
+            std::string::npos);
+        EXPECT_EQ(countOf(out, "this is not bga file.\n"), 1) << out;
+        EXPECT_EQ(out.find("s/bad.bga (size"), std::string::npos) << out;
+        // The stream keeps one ring of bytes and its disc stream goes on from there; the member
+        // after it still arrives whole.
+        const SoundData* sd = soundDataAreaSearch(17 * 65536 + 5);
+        ASSERT_NE(sd, nullptr);
+        ASSERT_NE(sd->adpcm_data, nullptr);
+        const AdpcmData* d = sd->adpcm_data;
+        EXPECT_EQ(d->raddr, 0u);
+        ASSERT_NE(d->cdvdBp, nullptr);
+        EXPECT_EQ(d->cdvdBp->read_cnt, kAdpcmWoxBuffSize);
+        EXPECT_EQ(std::memcmp(iopMemPtr(d->woxaddr, uint32_t(kAdpcmWoxBuffSize)), stream.data(),
+                              size_t(kAdpcmWoxBuffSize)),
+                  0);
+        EXPECT_NE(
+            out.find("ReadAdpcmFile:loaded::[5]s/long.int  (size:" + std::to_string(stream.size()) + ")\n"),
             std::string::npos);
         EXPECT_EQ(countOf(out, "ReadAdpcmFile:Already loaded. s/long2.int\n"), 1);
         ASSERT_NE(GetParticleEffectPackage(5), nullptr);
@@ -172,16 +193,47 @@ TEST_F(PackMembers, CommonPackRefusesWhatItCannotHoldAndGoesOn) {
 TEST_F(PackMembers, StageDropForgetsTheStageMembersOnly) {
     const std::vector<PackMember> ms = {
         {"s/a.svd", svdWrite(svdSampleCommon()), 0, 0, 0},
-        {"s/a.bga", bytes(100, 4), 3, 0, 1},
-        {"s/a.int", bytes(100, 5), 1, 12, 2},
+        {"s/a.bga", bgaWrite(bgaTitle()), 3, 0, 1},
     };
     load(ms, 1, [&] {
         ASSERT_NE(ShockVoiceSetStage, nullptr);
+        ASSERT_EQ(stage_DataCount(), 1);
         loaderDropStageMembers();
         EXPECT_EQ(ShockVoiceSetStage, nullptr);
         EXPECT_EQ(stage_DataCount(), 0);
-        EXPECT_EQ(adpcmDataCount(), 0);
-        EXPECT_EQ(adpcmDataSearch(adpcmKey(12, 1)), 0);
+    });
+}
+
+// Stream members outside the stream table, or whose file is not on the disc, are consumed with
+// a line; the member after them arrives whole and no ring stays taken.
+TEST_F(PackMembers, StreamMembersOutsideTheTableAreConsumed) {
+    const std::vector<PackMember> ms = {
+        {"s/zero.int", bytes(3000, 1), 0, 17, 0},  // row 0 is no stream
+        {"s/past.int", bytes(3000, 2), 90, 17, 1}, // past the table
+        {"s/neg.int", bytes(3000, 3), uint32_t(-1), 17, 2},
+        {"s/csv.int", bytes(3000, 4), 5, 12, 3},    // not the stream table
+        {"s/nofile.int", bytes(3000, 5), 6, 17, 4}, // e3_2.int is not on the disc
+        {"s/a.gcm", bytes(300, 6), 7, 0, 5},
+    };
+    load(ms, 1, [&] {
+        EXPECT_EQ(systemStatus.LOADED_FILES, int32_t(ms.size()));
+        for (const char* line :
+             {"ReadAdpcmFile: no stream row 0\nReadAdpcmFile:refused. [0]s/zero.int: not a "
+              "stream of the table (id 0, table 17)\n",
+              "ReadAdpcmFile:refused. [90]s/past.int: not a stream of the table (id 90, table 17)\n",
+              "ReadAdpcmFile:refused. [-1]s/neg.int: not a stream of the table (id -1, table 17)\n",
+              "ReadAdpcmFile:refused. [5]s/csv.int: not a stream of the table (id 5, table 12)\n",
+              "adpcmDataSet: sound/YEB_ADPCM/e3/e3_2.int is not on the disc\n"
+              "ReadAdpcmFile:refused. s/nofile.int: not started\n"})
+            EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+        for (const AdpcmData& a : adpcmData) EXPECT_EQ(a.use, 0);
+        EXPECT_EQ(adpcmWoxBuffSeg[0] + adpcmWoxBuffSeg[1], 0);
+        EXPECT_EQ(adpcmWoxBuff, 0u);
+        int id = -1;
+        int32_t size = 0;
+        GetPluralCameraSet(0, &id, &size);
+        EXPECT_EQ(id, 7);
+        EXPECT_EQ(size, 300);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "formats/snd_protocol.hpp"
 #include "tools/mcsave_write.hpp"
 #include "tools/archive_write.hpp"
+#include "tools/bga_write.hpp"
 #include "tools/cl_rooms.hpp"
 #include "tools/jim_write.hpp"
 #include "tools/kx2_write.hpp"
@@ -48,8 +49,8 @@ std::vector<PackMember> packMembers() {
             {"noext", "x", 0, 0, 4},
             {"object/effect/effect02.pef", pefWrite(pefSampleBurst()), 2, 0, 5},
             {"stage/e.gcm", std::string(64, 'g'), 1, 0, 6},
-            {"stage/f.bga", std::string(200, 'b'), 2, 0, 7},
-            {"stage/g.cam", std::string(100, 'c'), 3, 0, 8},
+            {"stage/f.bga", bgaWrite(bgaLightning()), 2, 0, 7},
+            {"stage/g.cam", sdfCameraWrite(sdfCameraSample()), 3, 0, 8},
             {"stage/h.int", std::string(5000, 'i'), 4, 12, 9}};
 }
 
@@ -193,6 +194,14 @@ std::vector<std::string> soundPacks() {
     return {tagged(1, packWriteDF(banks)), tagged(0, packWriteDF(music))};
 }
 
+// Stream files: the sample disc's (cut to a few sectors past one ring) and a short one that
+// loops within the ring, by the member and by the open.
+std::vector<std::string> streams() {
+    const std::string disc = sndDiscStream().substr(0, 0x5C000 + 8 * 2048);
+    const std::string shortOne = disc.substr(0, 5 * 2048);
+    return {tagged(0, disc), tagged(1, shortOne), tagged(2, shortOne), tagged(6, disc.substr(0, 3000))};
+}
+
 int main(int argc, char** argv) {
     if (argc != 3 || std::strcmp(argv[1], "--out") != 0) {
         std::fprintf(stderr, "usage: %s --out DIR\n", argv[0]);
@@ -216,6 +225,9 @@ int main(int argc, char** argv) {
         {"fuzz_ssb",
          {ssbWrite(ssbSample(), false), ssbWrite(ssbSample(), true), ssbWrite(ssbTitle(), false),
           ssbWrite(ssbTitle(), true).substr(0, 100)}},
+        {"fuzz_bga",
+         {tagged(0, bgaWrite(bgaTitle())), tagged(0, bgaWrite(bgaLightning())),
+          tagged(1, sdfCameraWrite(sdfCameraSample())), tagged(0, bgaWrite(bgaTitle()).substr(0, 200))}},
         {"fuzz_pad_script",
          {"0 128 128 128 128 9\n0x0900 128 128 128 128\n", "# comment\n64 0 255 12 200 3\n\nbad line\n"}},
         {"fuzz_w4n", models()},
@@ -235,6 +247,7 @@ int main(int argc, char** argv) {
         {"fuzz_sg_bank", soundBanks()},
         {"fuzz_vjx", movies()},
         {"fuzz_sound_pack", soundPacks()},
+        {"fuzz_adpcm_int", streams()},
         {"fuzz_snd_driver",
          {packets(1, {{SND_MASTER_VOLUME, 0, 16383, 0},
                       {SND_WAVE_ADDR, 0, 0x5000, 0},

@@ -1,0 +1,103 @@
+// Object layout rows. Rows the game text gives keep their numbers: the common rows 2 to 5, the
+// script rows of the demonstration chain (their act where one exists, else null) and the
+// time-limit pair. The sample scenes' rows fill the title's block (its room of floor and walls,
+// the lit cube, the skinned strip) and the first play stage's block (a second room with a pane,
+// a reflective box and the volume model). Every other row places nothing (kind NULL) and holds the
+// table's typical values: priority 7, link number -1, mother -1, revive count 31, no model.
+#include "src/isys/objlayout_table.hpp"
+
+#include "qr_config.hpp"
+#include "src/stage/script.hpp"
+
+#include <cstddef>
+
+namespace {
+
+constexpr ObjLayout blank() {
+    ObjLayout r{};
+    r.scl[0] = r.scl[1] = r.scl[2] = 1.0f;
+    r.model_id = MODEL_NONE;
+    r.obj_kind = 0;
+    r.link_number = -1;
+    r.revive_count = 31;
+    r.mother = -1;
+    r.priority = 7;
+    r.revive_count_buf = -1;
+    return r;
+}
+
+// A row of a kind at a placement (pos as stored: negated), rotation in degrees.
+constexpr ObjLayout row(int kind, int model, float px, float py, float pz, float rx = 0, float ry = 0,
+                        float rz = 0) {
+    ObjLayout r = blank();
+    r.obj_kind = uint8_t(kind);
+    r.model_id = model;
+    r.pos[0] = px, r.pos[1] = py, r.pos[2] = pz;
+    r.rot[0] = rx, r.rot[1] = ry, r.rot[2] = rz;
+    return r;
+}
+
+constexpr ObjLayout scaled(ObjLayout r, float sx, float sy, float sz) {
+    r.scl[0] = sx, r.scl[1] = sy, r.scl[2] = sz;
+    return r;
+}
+
+constexpr ObjLayout script(GObjFunc act) {
+    ObjLayout r = row(OBJKIND_BGA, MODEL_NONE, 0, 0, 0);
+    r.actStart = act;
+    return r;
+}
+
+constexpr ObjLayout child(ObjLayout r, int parent) {
+    r.parentID = uint16_t(parent);
+    return r;
+}
+
+// Stored positions are negated: a row at (x, y, z) places its object at (-x, -y, -z). The room's
+// floor model carries two walls below its plane (world y points down); half a turn about x puts
+// them above it, at the far side and the left. The third wall is the quad stood up on the right.
+constexpr int SOBJ = OBJKIND_SOBJ;
+
+constexpr std::array<ObjLayout, kObjLayoutRows> build() {
+    std::array<ObjLayout, kObjLayoutRows> t{};
+    for (ObjLayout& r : t) r = blank();
+    // The objects of every stage.
+    t[2] = row(OBJKIND_DUMMY, MODEL_NONE, 0, 0, 0);
+    t[3] = row(OBJKIND_NONE, MODEL_NONE, 0, 0, 0);
+    t[3].actStart = scpDeamon;
+    t[4] = row(OBJKIND_DUMMY, MODEL_NONE, 0, 0, 0);
+    t[5] = row(OBJKIND_ENEMY_CONTROL, MODEL_NONE, 0, 0, 0);
+    // The time-limit pair: a generator and the enemy it calls out.
+    t[LAYOUT_TIMELIMIT_GENERATOR] = row(OBJKIND_GENERATOR, MODEL_NONE, 0, 0, 0);
+    t[LAYOUT_TIMELIMIT_ENEMY] = child(row(OBJKIND_ENEMY1, MODEL_NONE, 0, 0, 0), LAYOUT_TIMELIMIT_GENERATOR);
+    // The demonstration chain's script rows.
+    t[LAYOUT_E3_TITLE] = script(actE3Title);
+    t[2731] = script(nullptr);                                            // actE3Warning
+    t[2734] = script(nullptr);                                            // actE3Inst1
+    t[2752] = script(nullptr);                                            // actE3Capsule
+    t[2768] = script(nullptr);                                            // actE3Door
+    for (int r : {2791, 2792, 2793}) t[std::size_t(r)] = script(nullptr); // the warehouse exits
+    for (int r : {2825, 2826, 2829, 2830, 2876}) t[std::size_t(r)] = script(nullptr);
+    t[2827] = t[2828] = script(nullptr);
+    for (int r : {2911, 2921, 2922, 2923, 2924}) t[std::size_t(r)] = script(nullptr);
+    t[2949] = t[2951] = script(nullptr);
+    for (int r : {2986, 2988, 2990, 2992}) t[std::size_t(r)] = script(nullptr);
+    // The title's room.
+    constexpr int a = LAYOUT_TITLE_ROOM;
+    t[a + 0] = row(SOBJ, MODEL_FIXTURE_FIRST + 2, 0, 0, 0, 180, 0, 0); // floor, far and left walls
+    t[a + 1] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST, -200, 50, 0, 0, 0, 90), 1, 1, 4);    // right wall
+    t[a + 2] = row(SOBJ, MODEL_FIXTURE_FIRST + 1, 60, 40, 0);                             // the lit cube
+    t[a + 3] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST + 3, -90, 0, 0, 180, 0, 0), 2, 2, 2); // skinned strip
+    // The first play stage's room: other light and colours from its stage row.
+    constexpr int b = LAYOUT_ST13B_ROOM;
+    t[b + 0] = row(SOBJ, MODEL_FIXTURE_FIRST + 2, 0, 0, 0, 180, 90, 0);
+    t[b + 1] = row(SOBJ, MODEL_FIXTURE_FIRST + 1, -80, 40, 40, 0, 45, 0);
+    t[b + 2] = row(SOBJ, MODEL_FX_PANE, 0, 60, 100);
+    t[b + 3] = row(SOBJ, MODEL_FX_MIRROR, 90, 40, -40);
+    t[b + 4] = row(OBJKIND_SV, MODEL_FIXTURE_FIRST + 6, 0, 100, -100);
+    return t;
+}
+
+} // namespace
+
+constinit const std::array<ObjLayout, kObjLayoutRows> objLayout = build();

@@ -1,0 +1,53 @@
+// Writer of scene animations (".bga") and camera paths (".cam"), and the sample disc's files.
+#pragma once
+
+#include "formats/bga.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct BgaEnvelopeSpec {
+    uint16_t type = ENV_DISSOLVE;
+    std::vector<BgaFileEnvelopeKey> keys;    // types 0 to 3
+    std::vector<BgaFileMorphGizmoKey> morph; // type 6
+    uint8_t color[4] = {};                   // type 4
+    BgaFileScaleMinMax scale = {};           // type 5
+    float pivot[4] = {};                     // type 7
+    BgaFileLightningData lightning = {};     // type 8
+    BgaFileLightningTarget target = {};      // type 9
+};
+
+struct BgaObjectSpec {
+    uint16_t id = ID_NULLOBJECT;
+    int16_t no = 0;
+    std::string name;
+    int16_t parent = -1;
+    std::vector<BgaFileKeyFrame> keys;
+    std::vector<BgaEnvelopeSpec> envelopes;
+};
+
+struct BgaSpec {
+    int32_t groupNo = 0;
+    int8_t cameraFlag = 0;
+    BgaFileFrame frame = {0, 0, 1, 0};
+    std::vector<BgaObjectSpec> objects; // chained in this order
+};
+
+// Objects follow the header in order, each with its keys and envelopes behind it.
+std::string bgaWrite(const BgaSpec& s);
+std::string sdfCameraWrite(const std::vector<SdfCameraFileKey>& keys);
+
+// A key at a frame with position, rotation (degrees) and scale.
+BgaFileKeyFrame bgaKey(int32_t step, float px, float py, float pz, float rx, float ry, float rz,
+                       float s = 1.0f, int32_t linear = 0);
+BgaFileEnvelopeKey bgaEnvKey(int32_t step, float value, int32_t linear = 0);
+
+// The title's looping animation: a null root turning over the cube, the shape strip bent by a
+// morph envelope, a stage light with colour and intensity envelopes, a shadow box and a
+// constant camera at the title's fixed view.
+BgaSpec bgaTitle();
+// The first play stage's: a lightning start and two points of its pair.
+BgaSpec bgaLightning();
+// The first play stage's camera path of 4 keys.
+std::vector<SdfCameraFileKey> sdfCameraSample();
