@@ -213,11 +213,6 @@ bool guard(float P[4], float Q[4]) {
     return true;
 }
 
-float areaTerm(const float* a, const float* b, const float* o) {
-    const float e1x = a[0] - o[0], e1y = a[1] - o[1], e2x = b[0] - o[0], e2y = b[1] - o[1];
-    return e1x * e2y - e1y * e2x;
-}
-
 // 12.4 fixed point, the fraction cut off.
 int32_t fix4(float v) {
     const float f = v * 16.0f;
@@ -242,16 +237,14 @@ void writePrism(Volume& vol, const float* P[3], const float* Q[3], float sigma) 
         vol.full = true;
         return;
     }
+    // Each strip triangle's own area from its corners as sent: a sliver counts with the turn
+    // the rasteriser fills it with, so the faces over a pixel still cancel.
     float v[10];
     v[0] = v[1] = 1.0f;
-    v[2] = areaTerm(c[0], c[3], c[1]);
-    v[3] = -v[2];
-    v[4] = areaTerm(c[3], c[5], c[4]);
-    v[5] = areaTerm(c[4], c[1], c[5]);
-    v[6] = -v[5];
-    v[7] = areaTerm(c[1], c[0], c[2]);
-    v[8] = areaTerm(c[2], c[5], c[0]);
-    v[9] = -v[8];
+    for (int k = 2; k < 10; k++) {
+        const int a = kPrismOrder[k - 2], b = kPrismOrder[k], o = kPrismOrder[k - 1];
+        v[k] = float(int64_t(x[a] - x[o]) * (y[b] - y[o]) - int64_t(y[a] - y[o]) * (x[b] - x[o]));
+    }
     put64(q, 0x1000000000008001ull);
     put64(q + 8, RAST_AD);
     put64(q + 16, vol.wire ? kPrimWire : kPrimVolume);
@@ -608,6 +601,9 @@ void shadow_Draw() {
     }
     tqx_SetRzReg(RAST_ZBUF_1, 0x300000c0ull);
     tqx_SetRzReg(RAST_TEST_1, 0x50000);
+    // The lists after this one set no blend of their own before drawing: give them back the one
+    // every list starts the frame with (left by the reduction at the swap), not the composite's.
+    tqx_SetRzReg(RAST_ALPHA_1, 0x8000000048ull);
     if constexpr (kLater) {
         tqx_SetRzReg(RAST_FRAME_1, frame);
         tqx_SetRzReg(RAST_SCISSOR_1, scissor);

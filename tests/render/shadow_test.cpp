@@ -630,20 +630,41 @@ TEST_F(ShadowPass, ToolWrapsAndSelects) {
 } // namespace
 
 namespace {
-// Over the background alone (nothing to receive it) every closed prism cancels: no count left.
+// Over the background alone (nothing to receive it) every closed prism cancels: no count left,
+// also where side faces are seen nearly edge-on (a small box swept along the view direction).
 TEST_F(ShadowPass, ClosedVolumesLeaveNoCountOverTheBackground) {
     scene([](PassScene& sc) {
         PassValues().set();
-        for (float sx : {0.0f, 0.5f, -0.8f}) {
-            SCOPED_TRACE(sx);
-            Caster k(sc.box, 300, sx, 0.3f, 1, 1, 0, 0, 400);
+        PObj* small = shadowModel(fixtureCubeShadow(), "fxsmallbox");
+        struct Case {
+            PObj* o;
+            float length, sx, sy, z;
+        };
+        const Case cases[] = {{sc.box, 300, 0.0f, 0.3f, 400},  {sc.box, 300, 0.5f, 0.3f, 400},
+                              {sc.box, 300, -0.8f, 0.3f, 400}, {small, 250, 0.0f, 0.0f, 400},
+                              {small, 250, 0.866f, 0.0f, 400}, {small, 250, 0.1f, -0.05f, 300}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.sx << " " << c.sy);
+            Caster k(c.o, c.length, c.sx, c.sy, 1, 1, 0, 0, c.z);
             shadow_RenderVolume(&k.d);
             frame();
             int left = 0;
-            for (int y = 0; y < ScreenHeight; y += 2)
-                for (int x = 0; x < ScreenWidth; x += 2)
+            for (int y = 0; y < ScreenHeight; y++)
+                for (int x = 0; x < ScreenWidth; x++)
                     left += (vramRead(PSM_CT32, kShadowBlock[0], 8, uint32_t(x), uint32_t(y)) & 255) != 0;
             EXPECT_EQ(left, 0);
+        }
+    });
+}
+
+// The lists after the shadow list set no blend of their own: the pass hands them the blend the
+// frame starts with (as the swap leaves it), not the composite's.
+TEST_F(ShadowPass, LaterListsKeepTheFrameBlend) {
+    scene([](PassScene& sc) {
+        PassValues().set();
+        for (int volumes : {0, 1}) {
+            drawFrame(sc, false, volumes);
+            EXPECT_EQ(rastReadReg(RAST_ALPHA_1), 0x8000000048ull) << volumes;
         }
     });
 }
