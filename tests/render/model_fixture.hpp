@@ -10,8 +10,10 @@
 #include "src/render/light.hpp"
 #include "src/render/render_heap.hpp"
 #include "src/render/pac.hpp"
+#include "src/render/pac_local.hpp"
 #include "src/render/pobj.hpp"
 #include "src/render/tex.hpp"
+#include "src/render/tex_local.hpp"
 #include "tools/kx2_write.hpp"
 #include "tools/model_fixtures.hpp"
 
