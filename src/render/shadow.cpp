@@ -15,6 +15,7 @@
 #include "src/render/pobj.hpp"
 #include "src/render/render_heap.hpp"
 #include "src/render/rzb.hpp"
+#include "src/render/rzb_local.hpp"
 #include "src/render/rzb_view.hpp"
 #include "src/render/tex.hpp"
 #include "src/render/tqx.hpp"

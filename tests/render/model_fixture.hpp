@@ -9,6 +9,7 @@
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"
 #include "src/render/render_heap.hpp"
+#include "src/render/rzb_local.hpp"
 #include "src/render/pac.hpp"
 #include "src/render/pac_local.hpp"
 #include "src/render/pobj.hpp"

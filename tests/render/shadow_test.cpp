@@ -9,6 +9,7 @@
 #include "src/debug/debug_print.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_pad.hpp"
+#include "src/render/dl_local.hpp"
 #include "src/render/regist_packet.hpp"
 #include "src/render/shadow.hpp"
 #include "support/stdout_capture.hpp"
