@@ -69,8 +69,12 @@ W4nObjectSpec boxObject(const std::string& name, float h, bool normals, const st
     return o;
 }
 
+// The byte pattern with every texel opaque (alpha 128): the pattern's own alpha bytes would leave
+// the faces' translucent texels out of the depth buffer.
 std::string texture(int w) {
-    return kx2Write(kx2Pattern(KX2_RGB32, w, w, 1));
+    Kx2Picture p = kx2Pattern(KX2_RGB32, w, w, 1);
+    for (size_t i = 3; i < p.levels[0].size(); i += 4) p.levels[0][i] = 0x80;
+    return kx2Write(p);
 }
 
 // A picture of one colour at half alpha (64 of 128).

@@ -93,8 +93,6 @@ TEST(ModelDrawBoot, PlacedCubeIsDrawnByTheDisplayPass) {
             if (f == kTurnFrame) flatLight(60);
             if (f == kFullFrame) flatLight(0);
             if (f != kCreateFrame) return;
-            // The cube's shading alone: its shadow volume is left to the shadow tests.
-            debug_shadow_flag = 3;
             flatLight(90);
             // The title stage sets no camera of its own: look at the origin from 400 units away.
             static const float eye[4] = {0.0f, 0.0f, -400.0f, 1.0f}, origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
