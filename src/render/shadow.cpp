@@ -7,7 +7,9 @@
 #include "qr_config.hpp"
 #include "src/debug/debug_print.hpp"
 #include "src/debug/debug_vars.hpp"
+#include "src/ios/ios_message.hpp"
 #include "src/ios/ios_pad.hpp"
+#include "src/ios/ios_thread.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/math/matrix.hpp"
 #include "src/render/dl.hpp"
@@ -609,6 +611,13 @@ void shadow_Draw() {
         tqx_SetRzReg(RAST_FRAME_1, frame);
         tqx_SetRzReg(RAST_SCISSOR_1, scissor);
         tqx_SetRzReg(RAST_XYOFFSET_1, offset);
+    } else {
+        // The lists after this one draw over the depth the first lists left with the field's half
+        // line: give them the draw environment's offset back, or their passes over a model land half
+        // a line off its depths and fail the depth test.
+        const uint32_t half = odd_even == 0 ? 8 : 0;
+        tqx_SetRzReg(RAST_XYOFFSET_1, rastXYOFFSET(uint32_t(2048 + screen_offset_x - W / 2) * 16,
+                                                   uint32_t(2048 + screen_offset_y - H / 2) * 16 + half));
     }
     tqx_EndPacket();
     if constexpr (kLater) tex_ClearVramBasePri(DL_SHADOW);
