@@ -288,7 +288,7 @@ std::vector<FixtureMember> charaRoomFixtures() {
         {"fxfloor.kx2", texture(16), 0},
         {"object/sdf/boy/model/boymodel.w4c", w4nWrite(fixtureHumanoidBoxes()), 0},
         {kDir + "chara_floor.w4n", w4nWrite(fixtureCharaFloor()), 1470},
-        {kDir + "chara_floor.cl", clWrite(clRoomFlat()), 1470},
+        {kDir + "chara_floor.cl", clWrite(clRoomCharaTest()), 1470},
     };
 }
 
