@@ -12,6 +12,11 @@ int clipFloor(ClipInfo* ci, int mode) {
     return _ClipFloor(ci, mode);
 }
 
+// The girl's pair rule of the cylinder push comes with her brain: no pair is forced yet.
+int isMustCheckCylinder(GObj*, GObj*) {
+    return 0;
+}
+
 } // namespace
 
 void FieldCollisionRegisterMotionHooks() {
@@ -20,4 +25,5 @@ void FieldCollisionRegisterMotionHooks() {
     motionFieldHooks.compareAttribute = CompareAttribute;
     motionFieldHooks.globalWallPlane = GetGlobalWallPlane;
     motionFieldHooks.boyGObj = [] { return boyGObj; };
+    motionFieldHooks.isMustCheckCylinder = isMustCheckCylinder;
 }

@@ -621,6 +621,8 @@ namespace {
 constexpr int kStage16 = 16;
 constexpr int kStage16BoxLayouts[] = {865, 866};
 
+} // namespace
+
 void wallOnStage16Boxes(MotionStateInfo& s) {
     if (!motionStageNumber || motionStageNumber() != kStage16 || !s.findWall) return;
     const GObj* floor = s.gObjOfFloor;
@@ -631,8 +633,6 @@ void wallOnStage16Boxes(MotionStateInfo& s) {
             return;
         }
 }
-
-} // namespace
 
 void getMotionGeometry(GObj* gObj) {
     DObj* d = gObj->d.dobj;

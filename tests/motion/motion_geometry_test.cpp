@@ -1,10 +1,12 @@
 // The geometry pass, its root update modes and the field queries, over a stand-in field: the
 // clips of these tests hit one floor plane (height, attribute) and no wall.
+#include "src/isys/isys_om.hpp"
 #include "src/motion/motion_field.hpp"
 #include "src/motion/motion_geometry.hpp"
 #include "tests/motion/motion_fixture.hpp"
 
 #include <cfloat>
+#include <cstring>
 
 namespace {
 
@@ -195,8 +197,10 @@ TEST_F(GeometryTest, FlightLandsOnTheFloorAndInTheWater) {
     f.start(0, {});
     MotionGeoInfo& g = f.geo();
     MotionStateInfo& s = f.st();
-    // The pose hangs 60 below the root (the chain's nodes at -60 and -20: up), so measure it.
+    // The chain hangs below the root (y down), so that the pose has a height.
+    f.skel[1].pos[1] = f.skel[2].pos[1] = 20.0f;
     pass(f, 12);
+    ASSERT_GT(g.regularHeight, 10.0f);
     const float regular = g.regularHeight;
     // Over plain floor: landing once the root is less than the pose's height above it.
     field.y = 0.0f;
@@ -346,6 +350,37 @@ TEST_F(GeometryTest, ForcedMailsKeepTheRoot) {
     EXPECT_EQ(f.gobj.mq.mail[2].msg, IOS_OM_MAIL_STANDABLE_AT_HANG);
     EXPECT_FLOAT_EQ(f.geo().lastRootPos[0], 12.0f);
     EXPECT_FLOAT_EQ(f.geo().lastPlane.param.d, 30.0f);
+}
+
+TEST_F(GeometryTest, CylinderPushBoundsAndWeights) {
+    MotionFigure a, b;
+    a.start(0, {});
+    b.start(0, {});
+    field.floor = false;
+    auto at = [](MotionFigure& f, float x, float y) {
+        const float p[4] = {x, y, 0, 1};
+        SetDirectRootPositionNoFitting(&f.gobj, p);
+    };
+    struct Case {
+        float bx, by, weight;
+        int contact;
+        float ax1, bx1;
+    } cases[] = {
+        {30.0f, 0.0f, 0.5f, 0, 0.0f, 30.0f},   // exactly the radius apart
+        {20.0f, 50.0f, 0.5f, 0, 0.0f, 20.0f},  // exactly the height difference
+        {20.0f, 0.0f, 1.0f, 1, -10.0f, 20.0f}, // only the first moves
+        {20.0f, 0.0f, 0.0f, 1, 0.0f, 30.0f},   // only the second
+        {20.0f, 0.0f, 0.5f, 1, -5.0f, 25.0f},
+        {0.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f}, // one point: no direction, no push
+    };
+    for (const Case& c : cases) {
+        at(a, 0.0f, 0.0f);
+        at(b, c.bx, c.by);
+        EXPECT_EQ(GetCylinderCollision(&a.gobj, &b.gobj, 1, 30.0f, 50.0f, c.weight), c.contact) << c.bx;
+        EXPECT_FLOAT_EQ(a.geo().rootPos[0], c.ax1) << c.bx << " " << c.weight;
+        EXPECT_FLOAT_EQ(b.geo().rootPos[0], c.bx1) << c.bx << " " << c.weight;
+        EXPECT_FALSE(std::isnan(a.geo().rootPos[0]));
+    }
 }
 
 } // namespace
