@@ -8,7 +8,10 @@
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_geo.hpp"
 #include "src/motion/motion_orient.hpp"
+#include "src/math/drive.hpp"
+#include "src/render/dl.hpp"
 #include "src/render/line.hpp"
+#include "src/render/tqx.hpp"
 
 #include <cfloat>
 #include <cmath>
@@ -242,8 +245,8 @@ void ClearMotionGeometryInfo(GObj* gObj) {
     g.lastNodeID = -1;
 }
 
-ClipInfo* GetMotionPointer(GObj* gObj) {
-    return reinterpret_cast<ClipInfo*>(&gObj->d.dobj->animation.motionPointer);
+MotionPointer* GetMotionPointer(GObj* gObj) {
+    return &gObj->d.dobj->animation.motionPointer;
 }
 
 void GetOrientOfWallOfGObj(float dir[4], GObj* gObj) {
@@ -421,10 +424,24 @@ void FeedbackWallWorkInfoToBrainSystem(GObj* gop) {
     act->wall = g.workColInfo.wall;
 }
 
+void motionBeginWorldLines() {
+    MatrixDrive_PushMatrix();
+    quvZoq0UnitMatrix(reinterpret_cast<float(*)[4]>(MatrixDrive_GetMatrix()));
+    tqx_StartPacketPri(DL_DEBUG);
+    tqx_SetAlpha(1, SEMI_ON, 128);
+}
+
+void motionEndWorldLines() {
+    tqx_EndPacket();
+    MatrixDrive_PopMatrix();
+}
+
 void DebugDisp1CollisionWithColor(const CollisionInfo* ci, const int32_t col[4]) {
     alignas(16) float v[4][4], n[4];
     if (!wallFrame(v, n, ci)) return;
+    motionBeginWorldLines();
     for (int e = 0; e < 4; e++) DrawLine(v[kWallPursuePath[e]], v[kWallPursuePath[e + 1]], col, 0);
+    motionEndWorldLines();
 }
 
 void DebugDisp1Collision(const CollisionInfo* ci) {
@@ -436,6 +453,7 @@ void dispPlane(GObj* gObj, const float pos[4]) {
     // A 200-unit grid of the last floor plane around the point, 5 lines each way.
     static constexpr int32_t kCol[4] = {0, 255, 128, 64};
     const SimplePlane& p = geo(gObj).lastPlane;
+    motionBeginWorldLines();
     for (int i = -2; i <= 2; i++)
         for (int axis = 0; axis < 2; axis++) {
             alignas(16) float a[4], b[4];
@@ -448,4 +466,5 @@ void dispPlane(GObj* gObj, const float pos[4]) {
             b[1] = motionPlaneHeight(p, b);
             DrawLine(a, b, kCol, -1);
         }
+    motionEndWorldLines();
 }

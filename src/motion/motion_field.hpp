@@ -58,7 +58,7 @@ void AdjustMotionHeightToField(GObj* gObj);
 void fitYToPlane(const SimplePlane* plane, float pos[4]);
 void GetRootProjectionPosOfGObj(float pos[4], GObj* gObj);
 void ClearMotionGeometryInfo(GObj* gObj);
-ClipInfo* GetMotionPointer(GObj* gObj);
+MotionPointer* GetMotionPointer(GObj* gObj); // the object's own query record
 
 void GetOrientOfWallOfGObj(float dir[4], GObj* gObj);
 void GetOrientOfCliffOfGObj(float dir[4], GObj* gObj);
@@ -79,7 +79,10 @@ float GetDifferenceFromWallLowerPlane(GObj* gObj, int targetNode);
 float GetHeightOfFieldPlaneDifference(GObj* gObj1, GObj* gObj2);
 float GetRopeHangablePos(GObj* gObj);
 
-// Debug: the last floor plane around a point, the outline of a wall polygon.
+// Debug: the last floor plane around a point, the outline of a wall polygon; lines in world
+// space go between the begin and end (debug list, alpha on).
+void motionBeginWorldLines();
+void motionEndWorldLines();
 void dispPlane(GObj* gObj, const float pos[4]);
 void DebugDisp1Collision(const CollisionInfo* ci);
 void DebugDisp1CollisionWithColor(const CollisionInfo* ci, const int32_t col[4]);

@@ -94,6 +94,7 @@ void loadContext(GObj* gObj, const MotionRotElem* mot, const MotionRotElem* bMot
 
 // Wire circle of the reserve sphere (16 segments round, 8 rings).
 void drawSphere(const float at[4], float radius, const int32_t col[4]) {
+    motionBeginWorldLines();
     for (int ring = 1; ring < 8; ring++) {
         const int16_t lat = int16_t(-16384 + ring * 4096);
         const float y = at[1] + radius * GetTableSin(lat), r = radius * GetTableCos(lat);
@@ -104,6 +105,7 @@ void drawSphere(const float at[4], float radius, const int32_t col[4]) {
             DrawLine(p, q, col, 0);
         }
     }
+    motionEndWorldLines();
 }
 
 bool sameParent(const ObjectPointer& a, const ObjectPointer& b) {

@@ -1,5 +1,6 @@
 // The geometry pass, its root update modes and the field queries, over a stand-in field: the
 // clips of these tests hit one floor plane (height, attribute) and no wall.
+#include "qr_config.hpp"
 #include "src/isys/isys_om.hpp"
 #include "src/motion/motion_field.hpp"
 #include "src/motion/motion_geometry.hpp"
@@ -9,6 +10,8 @@
 #include <cstring>
 
 namespace {
+
+constexpr uint32_t kWater = kLater ? 80 : 64; // the edition's water floor
 
 struct Field {
     bool floor = true;
@@ -211,7 +214,7 @@ TEST_F(GeometryTest, FlightLandsOnTheFloorAndInTheWater) {
         EXPECT_EQ((s.lastGeoStatus & MOTGEOSTAT_LANDING) != 0, h < regular) << h;
     }
     // Over water: the water landing and its depth, not the floor landing.
-    field.attrib = 64, field.y = 100.0f, field.surface = 0.0f;
+    field.attrib = kWater, field.y = 100.0f, field.surface = 0.0f;
     alignas(16) float at[4] = {0, -1.0f, 0, 1};
     SetDirectRootPositionNoFitting(&f.gobj, at);
     pass(f, 12);
@@ -242,7 +245,7 @@ TEST_F(GeometryTest, EnemyFlightKeepsItsMovement) {
 TEST_F(GeometryTest, WaterBands) {
     ClipInfo ci{};
     static FloorCollision water{};
-    water.attrib = 64;
+    water.attrib = kWater;
     ci.fcl = &water;
     ci.floorObj = ObjectPointer{&poolObj, 0};
     const float k = 60.0f / float(sysFrameRate()), g = k * k * 0.5f;
@@ -281,7 +284,7 @@ TEST_F(GeometryTest, SplashOnlyAboveFiveAndOnce) {
     f.start(0, {});
     ClipInfo ci{};
     static FloorCollision water{};
-    water.attrib = 64;
+    water.attrib = kWater;
     ci.fcl = &water;
     ci.floorObj = ObjectPointer{&poolObj, 0};
     ci.clip[1] = 100.0f;
@@ -350,6 +353,51 @@ TEST_F(GeometryTest, ForcedMailsKeepTheRoot) {
     EXPECT_EQ(f.gobj.mq.mail[2].msg, IOS_OM_MAIL_STANDABLE_AT_HANG);
     EXPECT_FLOAT_EQ(f.geo().lastRootPos[0], 12.0f);
     EXPECT_FLOAT_EQ(f.geo().lastPlane.param.d, 30.0f);
+}
+
+int rides;
+int rideCallback(ObjectPointer* parent, GObj*) {
+    rides += parent->gObj != nullptr;
+    return 0;
+}
+
+TEST_F(GeometryTest, LoopingReserveHoldsOnItsParent) {
+    // The rope mode keeps the parent the figure had: a box (identity node) it rides.
+    MotionFigure f, box, other;
+    f.start(0, {});
+    box.dobj.animation.colFunc = rideCallback;
+    rides = 0;
+    auto ride = [&](MotionFigure& on) {
+        GlobalizeGeometry(&f.gobj);
+        f.dobj.parent = ObjectPointer{nullptr, -1};
+        LocalizeGeometry(&f.gobj, ObjectPointer{&on.gobj, 0});
+        f.dobj.parent = ObjectPointer{&on.gobj, 0};
+    };
+    for (MotionFigure* b : {&box, &other}) b->matrices[0] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ride(box);
+    MotionStateInfo& s = f.st();
+    MotionGeoInfo& g = f.geo();
+    s.positionReserveTrigger = MOTPOSRESERVETRIGGER_LOOP;
+    g.rootPos[0] = 10.0f;
+    pass(f, 4);
+    EXPECT_EQ(s.positionReserveFlag, 1);
+    EXPECT_EQ(rides, 1) << "the ridden object is told once a pass";
+    // The root drifts; the reserve puts it back and the world point stands still.
+    g.rootPos[0] = 40.0f;
+    pass(f, 4);
+    EXPECT_FLOAT_EQ(g.rootPos[0], 10.0f);
+    EXPECT_EQ(s.globalMoveFlag, 0);
+    // A slip floor drops the reserve.
+    s.attributeOfField = 0x100000;
+    pass(f, 4);
+    EXPECT_EQ(s.positionReserveFlag, 0);
+    s.attributeOfField = 0;
+    pass(f, 4);
+    EXPECT_EQ(s.positionReserveFlag, 1);
+    // So does another parent.
+    ride(other);
+    pass(f, 4);
+    EXPECT_EQ(s.positionReserveFlag, 0);
 }
 
 TEST_F(GeometryTest, CylinderPushBoundsAndWeights) {
