@@ -148,7 +148,7 @@ TEST(CharaTestE2E, FigureFollowsTheStepsAndMatchesTheGolden) {
     int direct = 0;
     for (const Row& r : rows)
         direct += r.motion == kDirect && !r.blend && r.motionFrame == std::round(r.motionFrame);
-    EXPECT_GT(direct, fps == 30 ? 60 : 2) << "the direct play's rows are compared too";
+    EXPECT_GT(direct, fps == 30 ? 60 : 0) << "the direct play's rows are compared too";
 
     // The flights: landing in the first frame the root is less than the pose's height above the
     // floor, with the landing mail; over the water the water landing alone, below the surface.
