@@ -1492,7 +1492,7 @@ constexpr Played kPlayed[] = {
     {MOT_DEMO_FIRST + 1, 19, 1},
     {MOT_DEMO_FIRST + 2, 19, 0},
     {MOT_DEMO_FIRST + 3, 6, 1},
-    {MOT_DEMO_FIRST + 4, 6, 1},
+    {MOT_DEMO_FIRST + 4, 12, 1},
     {MOT_DEMO_FIRST + 5, 6, 0},
 };
 

@@ -196,7 +196,7 @@ int discBuild(const DiscBuildOptions& opt) {
                        packWriteDF(fixturePack(collisRoomFixtures()))});
     // The character test room: the humanoid's skeletons, its box-per-node model and the floor
     // (its motions are in the motion pack).
-    archive.push_back({"STGNOCD_CHARA_TEST.DF", packWriteDF(fixturePack(charaRoomFixtures()))});
+    archive.push_back({"STGNOCD_CHARA_TEST.DF", packWriteDF(fixturePack(charaRoomFixtures(later)))});
     // Subtitle files: the first edition's one file, the later edition's pair per language.
     if (later) {
         for (const char* lang : {"EG", "FR", "GR", "IT", "SP"})

@@ -137,13 +137,22 @@ int goldenWrite(const std::string& dir, bool later) {
     }
     const std::vector<Skelton> sk = humanoidSkeleton();
     const int first = later ? 974 : 955;
+    // The half turn about y the direct play gives the root.
+    static const Quat kTurnY = {0.0f, -1.0f, 0.0f, 0.0f};
     for (const HumanoidMember& m : humanoidMembers(later)) {
-        if (m.id < first || m.id > first + 2) continue;
+        if (m.id < first || m.id > first + 3) continue;
+        const bool direct = m.id == first + 3; // played at the motion's root track
         const std::string mob = humanoidMob(m.motion);
-        const int frames = at<MobHeader>(mob, 0).nbFrames;
+        const MobHeader head = at<MobHeader>(mob, 0);
+        const int frames = head.nbFrames;
         for (int fr = 0; fr < frames; fr++) {
             std::vector<Mat> out(sk.size());
-            pose(sk, mob, fr, 0, rigid({0, 0, 0, 1}, 0.0f, -60.0f, 0.0f), true, out);
+            // The reader's root is (-x, -y, z) of the file's; the direct play puts the root at
+            // (-p.x, p.y, -p.z) of it.
+            const MobRootPos r = at<MobRootPos>(mob, head.rootPos + size_t(fr) * sizeof(MobRootPos));
+            const Mat base =
+                direct ? rigid(kTurnY, r.x, -r.y, -r.z) : rigid({0, 0, 0, 1}, 0.0f, -60.0f, 0.0f);
+            pose(sk, mob, fr, 0, base, true, out);
             for (size_t k = 0; k < out.size(); k++) {
                 std::fprintf(f, "G %d %d %zu", m.id, fr, k);
                 for (int r = 0; r < 4; r++)

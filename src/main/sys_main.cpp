@@ -31,6 +31,7 @@
 #include "src/mpeg/mpeg.hpp"
 #include "src/object/effects.hpp"
 #include "src/object/object.hpp"
+#include "src/object/pool.hpp"
 #include "src/frontend/frontend.hpp"
 #include "src/render/rzb.hpp"
 #include "src/render/stage_anim.hpp"
@@ -194,6 +195,8 @@ int gameMain(int argc, char** argv) {
     iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};
     debugRegisterRenderHooks();
     motionRegisterRenderHooks();
+    FieldCollisionRegisterMotionHooks();
+    PoolRegisterMotionHooks();
     motionStageNumber = [] { return int(stage_no); };
     if (hostOptions().pal) systemStatus.VSYNC_TIMING = 1;
     krnSetFieldRate(systemStatus.VSYNC_TIMING != 0);

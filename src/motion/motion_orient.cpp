@@ -622,6 +622,8 @@ namespace {
 constexpr int kStage16 = 16;
 constexpr int kStage16BoxLayouts[] = {865, 866};
 
+} // namespace
+
 void wallOnStage16Boxes(MotionStateInfo& s) {
     if (!motionStageNumber || motionStageNumber() != kStage16 || !s.findWall) return;
     const GObj* floor = s.gObjOfFloor;
@@ -632,8 +634,6 @@ void wallOnStage16Boxes(MotionStateInfo& s) {
             return;
         }
 }
-
-} // namespace
 
 void getMotionGeometry(GObj* gObj) {
     DObj* d = gObj->d.dobj;

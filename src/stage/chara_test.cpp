@@ -1,8 +1,9 @@
 // The character test room (sample-disc content): its floor (the room model at the origin), its
 // figure, a demo-motion puppet drawn as a box per node, placed at the
 // origin facing +z with its root 60 above the floor, and the room script, a thread that
-// activates the figure and then walks a table of steps by game frame. Steps are only ever
-// appended.
+// activates the figure and then walks a table of steps by game frame: motion requests, a motion
+// played at its own root, and two flights lowered onto the floor and the water pit until the
+// motion reports the landing. Steps are only ever appended.
 #include "src/stage/chara_test.hpp"
 
 #include "qr_ids.hpp"
@@ -11,7 +12,10 @@
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/isys_gobjproc.hpp"
 #include "src/isys/objkind_table.hpp"
+#include "src/isys/isys_om.hpp"
+#include "src/motion/motion.hpp"
 #include "src/motion/motion_orient.hpp"
+#include "src/object/pool.hpp"
 #include "src/render/dobj.hpp"
 #include "src/stage/csvsystem.hpp"
 #include "src/stage/gobj_create.hpp"
@@ -29,40 +33,97 @@ constexpr int kFloorLabel = 1;
 
 GObj* charaTestFigure;
 
+constexpr float kWaterX = 300.0f; // the middle of the room's water pit
+constexpr float kLift = 100.0f;   // the flights start this high above the floor
+constexpr float kLower = 4.0f;    // and sink this much a frame
+
+enum Action { ACT_ACTIVATE = -1, ACT_FORCE = -2, ACT_FLY = -3, ACT_FLY_WATER = -4 };
+
 struct Step {
     int frame; // game frames after the script started
     const char* name;
-    int request; // -1: activate the figure
+    int request; // a motion request, or an Action
+    int motion;  // the motion an ACT_FORCE / ACT_FLY step starts
 };
 constexpr Step kSteps[] = {
-    {0, "activate", -1},
-    {30, "walk", MOTORI_TO_WALK},
-    {150, "run", MOTORI_TO_RUN},
-    {180, "stand", MOTORI_TO_STAND},
+    {0, "activate", ACT_ACTIVATE, 0},
+    {30, "walk", MOTORI_TO_WALK, 0},
+    {150, "run", MOTORI_TO_RUN, 0},
+    {180, "stand", MOTORI_TO_STAND, 0},
+    {240, "direct play", ACT_FORCE, MOT_DEMO_FIRST + 3},
+    {330, "fly", ACT_FLY, MOT_DEMO_FIRST + 4},
+    {380, "fly over water", ACT_FLY_WATER, MOT_DEMO_FIRST + 4},
 };
+
+bool hasMail(const GObj* gop, IOSOMMailMsg msg) {
+    for (int i = 0; i < gop->mq.current_count && i < IOSOM_MAIL_MAX; i++)
+        if (gop->mq.mail[i].msg == msg) return true;
+    return false;
+}
+
+// A flight being lowered: the figure sinks each frame until the motion reports the landing.
+struct Flight {
+    bool on;
+    bool water;
+};
+
+void lowerFlight(Flight& f) {
+    if (!f.on) return;
+    const MotionStateInfo& s = charaTestFigure->d.dobj->animation.stateInfo;
+    const int bit = f.water ? MOTGEOSTAT_LANDINGTOWATER : MOTGEOSTAT_LANDING;
+    alignas(16) float root[4];
+    GetRootPosition(charaTestFigure, root);
+    if (s.lastGeoStatus & bit) {
+        if (f.water)
+            std::printf("chara_test: landing to water at height %.1f depth %.1f landing %d\n",
+                        double(-root[1]), double(s.waterDepth),
+                        (s.lastGeoStatus & MOTGEOSTAT_LANDING) ? 1 : 0);
+        else
+            std::printf("chara_test: landing at height %.1f regular height %.1f mail %d\n", double(-root[1]),
+                        double(charaTestFigure->d.dobj->animation.geoInfo.regularHeight),
+                        hasMail(charaTestFigure, IOS_OM_MAIL_LANDING_TO_FIELD) ? 10 : 0);
+        f.on = false;
+        return;
+    }
+    root[1] += kLower;
+    SetDirectRootPositionNoFitting(charaTestFigure, root);
+}
+
+void startStep(const Step& s, int& pending, Flight& flight) {
+    std::printf("chara_test: %s\n", s.name);
+    switch (s.request) {
+        case ACT_ACTIVATE: charaTestFigure->active = 1; break;
+        case ACT_FORCE: ForTest_ForceShiftMotion(charaTestFigure, s.motion); break;
+        case ACT_FLY:
+        case ACT_FLY_WATER: {
+            ForTest_ForceShiftMotion(charaTestFigure, s.motion);
+            const float x = s.request == ACT_FLY_WATER ? kWaterX : 0.0f;
+            const float at[4] = {x, -kLift, 0.0f, 1.0f};
+            SetDirectRootPositionNoFitting(charaTestFigure, at);
+            flight = {true, s.request == ACT_FLY_WATER};
+            break;
+        }
+        default:
+            pending =
+                SetMotionRequest(charaTestFigure, s.request, nullptr)->shiftMotionOrient > 0 ? -1 : s.request;
+    }
+}
 
 void charaTestScript(GObj*) {
     int frame = 0, pending = -1;
-    for (const Step& s : kSteps) {
-        for (; frame < s.frame; frame++) {
-            // A request waits until its row lets it through.
-            if (pending >= 0 && SetMotionRequest(charaTestFigure, pending, nullptr)->shiftMotionOrient > 0)
-                pending = -1;
-            iosThreadSleep(); // the object manager wakes it once a frame
-        }
-        std::printf("chara_test: %s\n", s.name);
-        if (s.request < 0)
-            charaTestFigure->active = 1;
-        else if (SetMotionRequest(charaTestFigure, s.request, nullptr)->shiftMotionOrient > 0)
-            pending = -1;
-        else
-            pending = s.request;
-    }
-    for (;;) {
+    Flight flight{};
+    auto wait = [&] {
+        // A request waits until its row lets it through.
         if (pending >= 0 && SetMotionRequest(charaTestFigure, pending, nullptr)->shiftMotionOrient > 0)
             pending = -1;
         iosThreadSleep(); // the object manager wakes it once a frame
+        lowerFlight(flight);
+    };
+    for (const Step& s : kSteps) {
+        for (; frame < s.frame; frame++) wait();
+        startStep(s, pending, flight);
     }
+    for (;;) wait();
 }
 
 // The floor: the room model as a simple object at the origin.
@@ -78,6 +139,8 @@ void placeFloor() {
     gop->d.dobj = CSVSYSTEM_InitDObj(MODEL_CHARA_FLOOR, &geo);
     if (kind.geoInitFunc) kind.geoInitFunc(gop, &geo);
     gop->active = 1;
+    // Its water pit is a pool whose surface lies at the floor's height.
+    SetPoolRecord(gop, PoolRecord{0.0f, {0.0f, 0.0f, 0.0f, 0.0f}});
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -20,6 +21,9 @@
 #include <vector>
 
 namespace {
+
+constexpr int kDirect = MOT_DEMO_FIRST + 3; // played at its root track (direct play)
+constexpr int kFly = MOT_DEMO_FIRST + 4;    // the flight lowered onto the floor and the water
 
 struct Row {
     int frame, motion, mode, blend;
@@ -79,7 +83,7 @@ std::vector<Row> run(const std::string& name, std::vector<std::string> extra, st
     const std::string dump =
         std::string(QR_TEST_TMP) + "/chara_test_" + name + "_" + std::to_string(getpid()) + ".txt";
     std::vector<std::string> args = {"--headless", "--start-stage", std::to_string(STAGE_CHARA_TEST),
-                                     "--frames",   "400",           "--dump-motion",
+                                     "--frames",   "460",           "--dump-motion",
                                      dump};
     args.insert(args.end(), extra.begin(), extra.end());
     ProgramRun r = runProgram(QR_EXE, args, true);
@@ -95,7 +99,7 @@ TEST(CharaTestE2E, FigureFollowsTheStepsAndMatchesTheGolden) {
     const std::vector<Row> rows = run("ntsc", {}, &out);
     ASSERT_FALSE(rows.empty()) << out;
     size_t at = 0;
-    for (const char* step : {"activate", "walk", "run", "stand"}) {
+    for (const char* step : {"activate", "walk", "run", "stand", "direct play", "fly", "fly over water"}) {
         const size_t p = out.find(std::string("chara_test: ") + step + "\n", at);
         ASSERT_NE(p, std::string::npos) << step << "\n" << out;
         at = p;
@@ -104,7 +108,8 @@ TEST(CharaTestE2E, FigureFollowsTheStepsAndMatchesTheGolden) {
     std::vector<int> order;
     for (const Row& r : rows)
         if (order.empty() || order.back() != r.motion) order.push_back(r.motion);
-    EXPECT_EQ(order, (std::vector<int>{MOT_DEMO_STAND, MOT_DEMO_WALK, MOT_DEMO_RUN, MOT_DEMO_STAND}));
+    EXPECT_EQ(order,
+              (std::vector<int>{MOT_DEMO_STAND, MOT_DEMO_WALK, MOT_DEMO_RUN, MOT_DEMO_STAND, kDirect, kFly}));
     // The frame rate from the walk's step: 30 (step 1) or 25 (step 1.2, the 50 Hz default).
     int fps = 0;
     for (size_t i = 1; i < rows.size() && !fps; i++)
@@ -127,7 +132,7 @@ TEST(CharaTestE2E, FigureFollowsTheStepsAndMatchesTheGolden) {
     int compared = 0;
     for (const Row& r : rows) {
         // Whole frames only: an interpolated frame goes through the table slerp.
-        if (r.blend || r.motionFrame != std::round(r.motionFrame)) continue;
+        if (r.blend || r.motionFrame != std::round(r.motionFrame) || r.motion == kFly) continue;
         ASSERT_EQ(r.nodes.size(), 29u);
         for (int n = 0; n < 29; n++) {
             auto g = golden.find({r.motion, int(std::lround(r.motionFrame)), n});
@@ -140,6 +145,31 @@ TEST(CharaTestE2E, FigureFollowsTheStepsAndMatchesTheGolden) {
         compared++;
     }
     EXPECT_GT(compared, fps == 30 ? 300 : 5); // 1.2-frame steps are seldom exactly whole
+    int direct = 0;
+    for (const Row& r : rows)
+        direct += r.motion == kDirect && !r.blend && r.motionFrame == std::round(r.motionFrame);
+    EXPECT_GT(direct, fps == 30 ? 60 : 0) << "the direct play's rows are compared too";
+
+    // The flights: landing in the first frame the root is less than the pose's height above the
+    // floor, with the landing mail; over the water the water landing alone, below the surface.
+    float height = 0, regular = 0, depth = 0;
+    int mail = 0, landing = 1;
+    const size_t l = out.find("chara_test: landing at height ");
+    ASSERT_NE(l, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + l, "chara_test: landing at height %f regular height %f mail %d",
+                          &height, &regular, &mail),
+              3);
+    EXPECT_LT(height, regular);
+    EXPECT_GE(height, regular - 4.0f) << "not the first frame below the pose's height";
+    EXPECT_EQ(mail, 10);
+    const size_t w = out.find("chara_test: landing to water at height ");
+    ASSERT_NE(w, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + w, "chara_test: landing to water at height %f depth %f landing %d",
+                          &height, &depth, &landing),
+              3);
+    EXPECT_FLOAT_EQ(depth, 100.0f) << "the pit's bottom lies 100 below the surface";
+    EXPECT_EQ(landing, 0);
+    EXPECT_GT(height, 0.0f);
 }
 
 TEST(CharaTestE2E, PalWalkAdvancesOnePointTwoFramesAGameFrame) {
