@@ -1,6 +1,7 @@
 // One geometry pass of the humanoid in the direct-play mode (6) over the character room's
 // collision: natural pose, the floor probe, the joint matrices (target: under 30 microseconds).
 #include "src/actor/fieldcollision.hpp"
+#include "src/actor/fieldcollision_local.hpp"
 #include "src/math/drive.hpp"
 #include "src/math/matrix.hpp"
 #include "src/math/sintable.hpp"

@@ -1,6 +1,7 @@
 // The field collision and the actors as the motion code sees them.
 #include "src/actor/actor.hpp"
 #include "src/actor/fieldcollision.hpp"
+#include "src/actor/fieldcollision_local.hpp"
 #include "src/motion/motion_field.hpp"
 
 namespace {

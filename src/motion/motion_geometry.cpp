@@ -13,6 +13,7 @@
 #include "src/motion/motion_field.hpp"
 #include "src/motion/motion_geo.hpp"
 #include "src/motion/motion_orient.hpp"
+#include "src/motion/motion_orient_local.hpp"
 #include "src/render/line.hpp"
 
 #include <cfloat>
