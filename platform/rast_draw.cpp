@@ -72,6 +72,9 @@ bool g_forceGeneric = false;
 
 RastSimd bestSimd() {
 #if RAST_AVX2_CODE
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq"))
+        return RAST_SIMD_AVX512;
     if (__builtin_cpu_supports("avx2")) return RAST_SIMD_AVX2;
 #endif
     return RAST_SSE2 ? RAST_SIMD_SSE2 : RAST_SIMD_SCALAR;
@@ -1369,6 +1372,131 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
     return count;
 }
 
+// ---- AVX-512: the untextured triangle eight pixels (a block row) per step, its planes in
+// eight doubles, lanes chosen by mask registers ----
+#define AVX512_FN __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
+
+template <bool Blend, bool Iip, bool ZSmall>
+AVX512_FN uint64_t triangleAvx512(const Setup& su, const TriSpan& ts) {
+    alignas(64) static thread_local double colp[5][2048 + 16];
+    static thread_local uint8_t colIn[(2048 + 16) / 8];   // lanes of a step inside [px0, px1]
+    static thread_local uint32_t colOff[(2048 + 16) / 8]; // a step's offset in its row
+    constexpr int np = Iip ? 5 : 1;
+    const int xg = ts.px0 & ~7, nj = ((ts.px1 - xg) | 7) + 1;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int j = 0; j < nj; j += 8) {
+        __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(xg + j), lanes);
+        __m512d fx = _mm512_sub_pd(_mm512_mul_pd(_mm512_cvtepi32_pd(xs), _mm512_set1_pd(16.0)),
+                                   _mm512_set1_pd(double(ts.vx)));
+        for (int p = 0; p < np; p++)
+            _mm512_store_pd(&colp[p][j], _mm512_add_pd(_mm512_set1_pd(ts.a0[p]),
+                                                       _mm512_mul_pd(_mm512_set1_pd(ts.dx[p]), fx)));
+        colIn[j >> 3] = uint8_t(_mm256_cmpge_epi32_mask(xs, _mm256_set1_epi32(ts.px0)) &
+                                _mm256_cmple_epi32_mask(xs, _mm256_set1_epi32(ts.px1)));
+        colOff[j >> 3] = col32(uint32_t(xg + j));
+    }
+    const Depth8 d = depth8Of(su);
+    const Blend8 k = blend8Of(su);
+    const bool test = d.test, zwrite = d.zte && !d.zmsk, gequal = d.ztst == 2;
+    const bool ate = su.ate && su.atst != 1;
+    const bool zAnyAlpha = !ate || su.afail == 0 || su.afail == 2;
+    const bool frameOnlyPass = ate && su.afail == 2;
+    const bool keepAlphaOnFail = ate && su.afail == 3;
+    __m256i step[3], ex8[3];
+    int32_t rowStart[3];
+    for (int i = 0; i < 3; i++) {
+        step[i] = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(ts.ex[i] * 16)));
+        ex8[i] = _mm256_set1_epi32(int32_t(ts.ex[i] * 16 * 8));
+        rowStart[i] = int32_t(ts.e0[i] + ts.bias[i] + ts.ex[i] * 16 * (xg - ts.px0));
+    }
+    const __m512d half = _mm512_set1_pd(0.5), zmax = _mm512_set1_pd(4294967295.0),
+                  zeroD = _mm512_setzero_pd();
+    const __m256i flat = _mm256_set1_epi32(int32_t(ts.flat)), rgb = _mm256_set1_epi32(0xffffff);
+    const __m256i aref = _mm256_set1_epi32(int32_t(su.aref));
+    // per 128-bit half: r0-3 g0-3 b0-3 a0-3 to r0 g0 b0 a0 r1 ...
+    const __m256i rgbaOrder = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8,
+                                               12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    uint64_t count = 0;
+    for (int y = ts.py0; y <= ts.py1; y++) {
+        const double fy = y * 16.0 - ts.vy;
+        __m512d rowp[np];
+        for (int p = 0; p < np; p++) rowp[p] = _mm512_set1_pd(ts.dy[p] * fy);
+        __m256i e[3];
+        for (int i = 0; i < 3; i++) {
+            e[i] = _mm256_add_epi32(_mm256_set1_epi32(rowStart[i]), step[i]);
+            rowStart[i] += int32_t(ts.ey[i] * 16);
+        }
+        const uint32_t fy32 = row32(su.fbp, su.fbw, uint32_t(y)), zy32 = row32(su.zbp, su.fbw, uint32_t(y));
+        bool seen = false;
+        for (int x = xg; x <= ts.px1; x += 8) {
+            const int j = x - xg;
+            const __m256i out = _mm256_or_si256(_mm256_or_si256(e[0], e[1]), e[2]); // a sign bit: outside
+            for (int i = 0; i < 3; i++) e[i] = _mm256_add_epi32(e[i], ex8[i]);
+            __mmask8 cover = __mmask8(~_mm256_movepi32_mask(out) & colIn[j >> 3]);
+            if (cover == 0) {
+                if (seen) break;
+                continue;
+            }
+            seen = true;
+            count += uint64_t(__builtin_popcount(cover));
+            const __m512d zf = _mm512_add_pd(_mm512_load_pd(&colp[0][j]), rowp[0]);
+            __m256i z;
+            if constexpr (ZSmall) // 0 <= z < 2^31 over the box: truncation is the rounding
+                z = _mm512_cvttpd_epi32(_mm512_add_pd(zf, half));
+            else
+                z = _mm512_cvttpd_epu32(
+                    _mm512_min_pd(_mm512_max_pd(_mm512_floor_pd(_mm512_add_pd(zf, half)), zeroD), zmax));
+            __m256i col = flat;
+            if constexpr (Iip) { // inside 32 bits over the box: the packs saturate as the generic path clamps
+                __m256i q[4];
+                for (int ch = 0; ch < 4; ch++)
+                    q[ch] = _mm512_cvttpd_epi32(
+                        _mm512_add_pd(_mm512_add_pd(_mm512_load_pd(&colp[ch + 1][j]), rowp[ch + 1]), half));
+                const __m256i bytes =
+                    _mm256_packus_epi16(_mm256_packs_epi32(q[0], q[1]), _mm256_packs_epi32(q[2], q[3]));
+                col = _mm256_shuffle_epi8(bytes, rgbaOrder);
+            }
+            __mmask8 apass = 0xff;
+            if (ate) {
+                const __m256i a = _mm256_srli_epi32(col, 24);
+                switch (su.atst) {
+                    case 0: apass = 0; break;
+                    case 2: apass = _mm256_cmplt_epi32_mask(a, aref); break;
+                    case 3: apass = _mm256_cmple_epi32_mask(a, aref); break;
+                    case 4: apass = _mm256_cmpeq_epi32_mask(a, aref); break;
+                    case 5: apass = _mm256_cmpge_epi32_mask(a, aref); break;
+                    case 6: apass = _mm256_cmpgt_epi32_mask(a, aref); break;
+                    default: apass = _mm256_cmpneq_epi32_mask(a, aref); break;
+                }
+                if (su.afail == 0 && (cover &= apass) == 0) continue;
+            }
+            const uint32_t cx = colOff[j >> 3];
+            __m256i* fp = reinterpret_cast<__m256i*>(g_mem + ((cx + fy32) & kMask));
+            __m256i* zp = reinterpret_cast<__m256i*>(g_mem + ((cx + zy32) & kMask));
+            const __m256i dst = _mm256_load_si256(fp);
+            if constexpr (Blend) {
+                __m256i lo = blend8(k, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(col)),
+                                    _mm256_cvtepu8_epi16(_mm256_castsi256_si128(dst)));
+                __m256i hi = blend8(k, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(col, 1)),
+                                    _mm256_cvtepu8_epi16(_mm256_extracti128_si256(dst, 1)));
+                col = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xd8);
+            }
+            col = _mm256_or_si256(col, d.fba);
+            __mmask8 write = cover;
+            if (test) {
+                const __m256i zd = _mm256_load_si256(zp);
+                write &= gequal ? _mm256_cmpge_epu32_mask(z, zd) : _mm256_cmpgt_epu32_mask(z, zd);
+            }
+            if (zwrite) _mm256_mask_store_epi32(zp, zAnyAlpha ? write : __mmask8(write & apass), z);
+            // A failed alpha test keeps the frame (ZB_ONLY) or its alpha (RGB_ONLY).
+            if (keepAlphaOnFail)
+                col = _mm256_mask_blend_epi32(apass, _mm256_ternarylogic_epi32(rgb, col, dst, 0xca), col);
+            _mm256_mask_store_epi32(fp, frameOnlyPass ? __mmask8(write & apass) : write, col);
+        }
+    }
+    return count;
+}
+
 AVX2_FN void fillAvx2(uint8_t* p, size_t bytes, uint32_t value) {
     __m256i v = _mm256_set1_epi32(int32_t(value));
     for (size_t i = 0; i < bytes; i += 128) {
@@ -1833,8 +1961,14 @@ bool triangleFast(const Setup& su, int px0, int px1, int py0, int py1, const int
     using F = std::false_type;
     auto pick = [&](auto shade, auto fst, auto blend) {
         auto run = [&](auto iip, auto zs) {
-            pixelCount() += triangleAvx2<decltype(blend)::value, decltype(iip)::value, decltype(zs)::value,
-                                         decltype(shade)::value, decltype(fst)::value>(su, ts);
+            constexpr bool B = decltype(blend)::value, I = decltype(iip)::value, Z = decltype(zs)::value;
+            constexpr TriShade Sh = decltype(shade)::value;
+            if constexpr (Sh == TRI_FLAT)
+                if (g_simd >= RAST_SIMD_AVX512) {
+                    pixelCount() += triangleAvx512<B, I, Z>(su, ts);
+                    return;
+                }
+            pixelCount() += triangleAvx2<B, I, Z, Sh, decltype(fst)::value>(su, ts);
         };
         ts.iip ? (ts.zSmall ? run(T{}, T{}) : run(T{}, F{})) : (ts.zSmall ? run(F{}, T{}) : run(F{}, F{}));
     };
@@ -2187,7 +2321,7 @@ RastSimd rastSetSimd(RastSimd want) {
 }
 
 const char* rastSimdName() {
-    static const char* const names[] = {"scalar", "sse2", "avx2"};
+    static const char* const names[] = {"scalar", "sse2", "avx2", "avx512"};
     return names[g_simd];
 }
 

@@ -202,18 +202,22 @@ protected:
     }
     void TearDown() override {
         rastSetWorkers(0);
-        rastSetSimd(RAST_SIMD_AVX2);
+        rastSetSimd(RAST_SIMD_AVX512);
     }
 };
 std::string modeName(const ::testing::TestParamInfo<Mode>& i) {
     const char* s =
-        i.param.simd == RAST_SIMD_AVX2 ? "Avx2" : (i.param.simd == RAST_SIMD_SSE2 ? "Sse2" : "Scalar");
+        i.param.simd == RAST_SIMD_AVX512
+            ? "Avx512"
+            : (i.param.simd == RAST_SIMD_AVX2 ? "Avx2"
+                                              : (i.param.simd == RAST_SIMD_SSE2 ? "Sse2" : "Scalar"));
     return std::string(s) + "Workers" + std::to_string(i.param.workers);
 }
 INSTANTIATE_TEST_SUITE_P(Simd, GsFastPath,
                          ::testing::Values(Mode{RAST_SIMD_SCALAR, 0}, Mode{RAST_SIMD_SSE2, 0},
-                                           Mode{RAST_SIMD_AVX2, 0}, Mode{RAST_SIMD_AVX2, 1},
-                                           Mode{RAST_SIMD_AVX2, 2}, Mode{RAST_SIMD_AVX2, 4}),
+                                           Mode{RAST_SIMD_AVX2, 0}, Mode{RAST_SIMD_AVX512, 0},
+                                           Mode{RAST_SIMD_AVX512, 1}, Mode{RAST_SIMD_AVX512, 2},
+                                           Mode{RAST_SIMD_AVX512, 4}),
                          modeName);
 
 // Small triangles anywhere (some past the scissor, some degenerate), now and then large ones and
