@@ -230,6 +230,12 @@ Case randomTriangleCase(Rng& r, bool textured = false) {
     static const uint32_t kinds[] = {RAST_TRIANGLE, RAST_TRIANGLE, RAST_TRISTRIP, RAST_TRIFAN};
     c.prim = kinds[r.below(4)] | (r.coin(75) ? 0x08 : 0) | (r.coin(40) ? 0x40 : 0);
     if (textured) c.prim |= 0x10 | (r.coin(60) ? 0x100 : 0);
+    if (textured && r.coin(30)) { // an indexed texture, its palette loaded with the register write
+        static const uint32_t ipsms[] = {PSM_T8, PSM_T4, PSM_T8H, PSM_T4HL, PSM_T4HH};
+        c.tex0 = rastTEX0(uint32_t(c.tex0 & 0x3fff), uint32_t(c.tex0 >> 14) & 63, ipsms[r.below(5)],
+                          2 + r.below(7), 2 + r.below(7), r.coin(70), r.below(4), 3000 + r.below(1000),
+                          r.coin() ? PSM_CT32 : PSM_CT16, 0, 0, 1);
+    }
     uint32_t uvReach = textured && r.coin(50) ? 64 * 16 : 1200 * 16;
     float qLow = textured && r.coin(80) ? 0.5f : -1.0f;
     int n = 3 + int(r.below(30));
