@@ -22,7 +22,14 @@
 #define RAST_SSE2 0
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
+#if !defined(__clang__) // GCC 12 takes the AVX-512 intrinsics' undefined start values for uninitialised ones
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #define RAST_AVX2_CODE 1
 #else
 #define RAST_AVX2_CODE 0
