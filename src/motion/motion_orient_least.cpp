@@ -1,7 +1,6 @@
-// Least forms of the services the state machine calls whose own code is not built yet: the
-// frame-dependent sequence and sound packages (call sites only), the wall push-out and the
-// wall hand-over to the girl's brain, and the geometry pass (the root turned to the facing, the
-// natural pose at the root, no collision).
+// Least forms of the services the state machine calls whose own code is not built yet: the wall push-out and
+// the wall hand-over to the girl's brain, and the geometry pass (the root turned to the facing, the natural
+// pose at the root, no collision).
 #include "src/motion/motion_orient.hpp"
 
 #include "formats/skb.hpp"
@@ -12,9 +11,6 @@
 
 #include <cstring>
 
-void ExecFrameDependSequence(GObj*) {}
-void StopSEPackageWithGroupVariation(GObj*, int) {}
-void ExecuteSEPackageWithGroupVariation(GObj*, int, int) {}
 void GetOutOutsideOfWall(GObj*, float) {}
 void FeedbackWallWorkInfoToBrainSystem(GObj*) {}
 
@@ -60,10 +56,19 @@ void motionYawQuaternion(float q[4], const float orient[4]) {
     RotQuaternionY(q, GetTableArcTan2(orient[0], orient[2]));
 }
 
-void GetGeometryOfMotion(GObj* gObj, MotionRotElem*, MotionRotElem* blendedMotion, float*, float*, float,
-                         int) {
+void GetGeometryOfMotion(GObj* gObj, MotionRotElem*, MotionRotElem* blendedMotion, float* rootPos, float*,
+                         float, int) {
     DObj* d = gObj->d.dobj;
     MotionGeoInfo& g = d->animation.geoInfo;
+    if (d->animation.stateInfo.playMode != MOTPLAYMODE_ORIENT) {
+        // A streamed motion: the root at the record's position, turned half a turn about y.
+        SetIdentityQuaternion(g.rootQ);
+        RotQuaternionY(g.rootQ, -32768);
+        g.rootPos[0] = -rootPos[0], g.rootPos[1] = rootPos[1], g.rootPos[2] = -rootPos[2],
+        g.rootPos[3] = 1.0f;
+        motionNaturalPose(d, blendedMotion, g.rootPos, g.rootQ);
+        return;
+    }
     motionYawQuaternion(g.rootQ, d->animation.stateInfo.orient);
     alignas(16) float at[4] = {g.rootPos[0], g.rootPos[1], g.rootPos[2], 1.0f};
     // Mode 0 lifts the root by the rest height of node 0; the other modes play at the root.

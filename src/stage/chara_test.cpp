@@ -12,6 +12,7 @@
 #include "src/isys/isys_gobjproc.hpp"
 #include "src/isys/objkind_table.hpp"
 #include "src/motion/motion_orient.hpp"
+#include "src/motion/motion_stream.hpp"
 #include "src/render/dobj.hpp"
 #include "src/stage/csvsystem.hpp"
 #include "src/stage/gobj_create.hpp"
@@ -25,20 +26,62 @@ namespace {
 constexpr int kFigureModel = 0;
 constexpr int kFigureLabel = 0;
 constexpr int kFloorLabel = 1;
+constexpr int kSecondLabel = 2;
 
 GObj* charaTestFigure;
+GObj* charaTestSecond; // the stream's second actor, made at the stream step
 
 struct Step {
     int frame; // game frames after the script started
     const char* name;
-    int request; // -1: activate the figure
+    int request; // -1: activate the figure; kStream* below
 };
+// The stream steps: stand by on the room's stream (row 1), wait until it is ready, enter both
+// figures and play; stop and resume it once.
+constexpr int kStreamPlay = -2, kStreamStop = -3, kStreamResume = -4;
 constexpr Step kSteps[] = {
     {0, "activate", -1},
     {30, "walk", MOTORI_TO_WALK},
     {150, "run", MOTORI_TO_RUN},
     {180, "stand", MOTORI_TO_STAND},
+    {420, "stream", kStreamPlay},
+    {480, "stream stop", kStreamStop},
+    {490, "stream resume", kStreamResume},
 };
+
+// The stream's second actor: the figure's model and kind, made at the stream step.
+void placeSecond() {
+    const ObjKindData& kind = objKindData[OBJKIND_DEMOMOTCTRL];
+    charaTestSecond = CreateGObj(&kind, OBJKIND_DEMOMOTCTRL, kSecondLabel, 0, 0);
+    if (!charaTestSecond) return;
+    SObjSimpleSetting geo = {
+        {80.0f, -60.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 0};
+    charaTestSecond->d.dobj = CSVSYSTEM_InitDObj(kFigureModel, &geo);
+    if (kind.geoInitFunc) kind.geoInitFunc(charaTestSecond, &geo);
+    charaTestSecond->active = 1;
+}
+
+// Returns the frames the stream step waited.
+int streamStep(int request) {
+    int waited = 0;
+    switch (request) {
+        case kStreamPlay:
+            placeSecond();
+            if (!StandbyStreamMotion(streamMotion[1].fileName)) return 0;
+            while (!CheckReadyStreamMotion()) {
+                iosThreadSleep();
+                waited++;
+            }
+            EntryStreamMotion(charaTestFigure);
+            if (charaTestSecond) EntryStreamMotion(charaTestSecond);
+            PlayStreamMotion();
+            break;
+        case kStreamStop: StopStreamMotion(); break;
+        case kStreamResume: PlayStreamMotion(); break;
+        default: break;
+    }
+    return waited;
+}
 
 void charaTestScript(GObj*) {
     int frame = 0, pending = -1;
@@ -50,7 +93,9 @@ void charaTestScript(GObj*) {
             iosThreadSleep(); // the object manager wakes it once a frame
         }
         std::printf("chara_test: %s\n", s.name);
-        if (s.request < 0)
+        if (s.request <= kStreamPlay)
+            frame += streamStep(s.request);
+        else if (s.request < 0)
             charaTestFigure->active = 1;
         else if (SetMotionRequest(charaTestFigure, s.request, nullptr)->shiftMotionOrient > 0)
             pending = -1;
@@ -92,6 +137,7 @@ void charaTestPlace() {
     gop->d.dobj = CSVSYSTEM_InitDObj(kFigureModel, &geo);
     charaTestFigure = gop;
     if (kind.geoInitFunc) kind.geoInitFunc(gop, &geo);
+
     if (gop->d.dobj->animation.stateInfo.tStart < 0) {
         std::printf("chara_test: the figure has no skeleton\n");
         return;
