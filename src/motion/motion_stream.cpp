@@ -225,7 +225,7 @@ IOSCdvdBackGround* StandbyStreamMotion(const char* filename) {
     }
     mgr.ringSize = std::clamp(streamMotionRingSize, 4096, kStreamMotionRingSize);
     mgr.ringBuffer = static_cast<uint8_t*>(iosMalloc(ios_partition_marvolt, mgr.ringSize));
-    mgr.readBuffer = static_cast<uint8_t*>(iosMalloc(ios_partition_marvolt, mgr.ringSize));
+    mgr.readBuffer = static_cast<uint8_t*>(iosMallocAlign(ios_partition_marvolt, mgr.ringSize, 64));
     if (!mgr.ringBuffer || !mgr.readBuffer) {
         std::printf("ストリーム用のバッファメモリが確保できませんでした\n");
         freeBuffers();

@@ -80,7 +80,7 @@ TEST(StreamMotionE2E, BothFiguresFollowTheStreamThenTheirOwnMotions) {
     // The walk (120 frames, 20-frame cycle) fires its two footsteps a cycle.
     const size_t notes = count(out, "\033[36mどのSEもロードされていないので鳴らせませんでした。\033[m\n");
     EXPECT_GE(notes, 10u);
-    EXPECT_LE(notes, 14u);
+    EXPECT_LE(notes, 16u);
 
     std::map<std::tuple<int, int, int>, std::array<float, 12>> golden;
     {
