@@ -10,6 +10,7 @@
 #include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
 #include "src/ios/ios_memory.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/ios/ios_thread.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/math/quaternion.hpp"
@@ -62,7 +63,8 @@ struct Manager {
     int datasParFrame;
     int totalDataSize;
     int pendingAdvance; // bytes the next step consumes (the frame shown in this game frame)
-    int accumulator;    // later edition
+    int accumulator;    // later edition: time units not yet consumed
+    float weight;       // later edition: toward the next frame's record
     int autoDelete;     // later edition
     char debugFilename[64];
 };
@@ -154,7 +156,45 @@ bool entryValid(int id) {
     return id >= 0 && id < mgr.nbEntried && mgr.ringBuffer;
 }
 
+// Later edition: the game frame's time is added; each whole frame of it consumes a stream
+// frame, the last consumed one is shown and the remainder weighs the next. A cut frame drops
+// the remainder; no interpolation crosses a cut or the end.
+int laterFrame(bool done) {
+    const int dpf = mgr.datasParFrame;
+    mgr.accumulator += systemStatus.VSYNC_TIMING ? kFrameUnits50 : kFrameUnits;
+    int k = std::max(1, mgr.accumulator / kFrameUnits);
+    // Only buffered frames are consumed; the rest of the time waits.
+    while (k > 1 && buffered() < k * dpf) k--;
+    mgr.accumulator -= k * kFrameUnits;
+    int shown = mgr.ringBufCurPtr;
+    for (int i = 0; i < k; i++, shown += dpf) {
+        const int cut = ringByte(shown);
+        if (cut == kSmbCutEnd) return 1;
+        if (cut == kSmbCutNew) mgr.accumulator = 0;
+    }
+    shown -= dpf;
+    if (!countsMatch(shown)) {
+        std::printf("ストリームモーションのレコードの大きさが最初のフレームと違います。\n");
+        return 1;
+    }
+    setRecordPositions(shown, false);
+    const bool next = buffered() >= (k + 1) * dpf && ringByte(shown + dpf) != kSmbCutEnd &&
+                      ringByte(shown + dpf) != kSmbCutNew && countsMatch(shown + dpf);
+    mgr.weight = next ? float(std::max(mgr.accumulator, 0)) / float(kFrameUnits) : 0.0f;
+    if (next)
+        setRecordPositions(shown + dpf, true);
+    else
+        for (StreamMotionInfo& e : mgr.smi) e.nextRingBufPtr = -1;
+    (void)done;
+    mgr.pendingAdvance = k * dpf;
+    return 0;
+}
+
 } // namespace
+
+float streamMotionWeight() {
+    return mgr.weight;
+}
 
 void _transRingBuf(int* curPtr, uint8_t* dst, int dstSize, const uint8_t* src, int srcSize) {
     if (srcSize <= 0 || dstSize <= 0) return;
@@ -191,7 +231,9 @@ int _handler(IOSCdvdBackGround* bp, void*) {
         mgr.readDone = 1;
         return 1;
     }
-    const int size = (mgr.ringSize - used - 1) & ~2047;
+    // Whole sectors, and none past the one that holds the file's last byte.
+    const int rest = (bp->fileSize - bp->read_cnt + 2047) & ~2047;
+    const int size = std::min((mgr.ringSize - used - 1) & ~2047, rest);
     if (size <= 0) {
         mgr.readMode = MOTSTREAM_READMODE_STANDBY;
         return 0;
@@ -333,12 +375,8 @@ int _infoUpdate() {
         std::printf("ストリームモーションのデータ転送が間に合っていません。\n");
         return 0;
     }
-    const int cut = ringByte(mgr.ringBufCurPtr);
-    if constexpr (kLater) {
-        if (cut == kSmbCutEnd) return 1;
-    } else if (cut != 0) {
-        return 1;
-    }
+    if constexpr (kLater) return laterFrame(done);
+    if (ringByte(mgr.ringBufCurPtr) != 0) return 1;
     if (!countsMatch(mgr.ringBufCurPtr)) {
         std::printf("ストリームモーションのレコードの大きさが最初のフレームと違います。\n");
         return 1;
@@ -427,7 +465,23 @@ void getStreamMotion(GObj* gObj) {
     const int n = std::min(d->nbSkeltons, kMaxNodes);
     InitMotionRotElem(pose, n);
     alignas(16) float rootPos[4], zero[4] = {0, 0, 0, 0};
-    if (d->skelton && n > 0 && GetStreamMotion(pose, rootPos, work, d->skelton, n)) {
+    const bool posed = d->skelton && n > 0 && GetStreamMotion(pose, rootPos, work, d->skelton, n);
+    if constexpr (kLater) {
+        const StreamMotionInfo* e = entryValid(id) ? &mgr.smi[id] : nullptr;
+        if (posed && e && mgr.weight > 0.0f && e->nextRingBufPtr >= 0) {
+            alignas(16) uint8_t next[smbRecordSize(255, 255)];
+            ringCopy(next, e->nextRingBufPtr, e->dataSize);
+            alignas(16) MotionRotElem to[kMaxNodes];
+            alignas(16) float toRoot[4];
+            InitMotionRotElem(to, n);
+            if (GetStreamMotion(to, toRoot, next, d->skelton, n)) {
+                const float w = mgr.weight;
+                for (int i = 0; i < n; i++) GetSlerpQuaternion(pose[i].q, pose[i].q, to[i].q, w);
+                for (int i = 0; i < 3; i++) rootPos[i] += (toRoot[i] - rootPos[i]) * w;
+            }
+        }
+    }
+    if (posed) {
         // For the motion dump: streamed entry k shows as motion -1 - k at its stream frame.
         a.shownMotion = -1 - id;
         a.shownFrame = mgr.datasParFrame > 0 ? float(mgr.totalDataSize / mgr.datasParFrame) : 0.0f;
@@ -444,7 +498,18 @@ void getStreamMotion(GObj* gObj) {
     if (d->nbShapes > 0 && d->shapeBlendLevel) {
         float v[255] = {};
         const int s = std::min(d->nbShapes, 255);
-        if (GetStreamShapeMotion(v, work, s)) {
+        bool have = GetStreamShapeMotion(v, work, s);
+        if constexpr (kLater) {
+            const StreamMotionInfo* e = entryValid(id) ? &mgr.smi[id] : nullptr;
+            float to[255] = {};
+            if (have && e && mgr.weight > 0.0f && e->nextRingBufPtr >= 0) {
+                alignas(16) uint8_t next[smbRecordSize(255, 255)];
+                ringCopy(next, e->nextRingBufPtr, e->dataSize);
+                if (GetStreamShapeMotion(to, next, s))
+                    for (int i = 0; i < s; i++) v[i] += (to[i] - v[i]) * mgr.weight;
+            }
+        }
+        if (have) {
             for (int i = 0; i < s; i++) {
                 const float l = v[i] * 0.01f;
                 d->shapeBlendLevel[i] = l > 0.0001f || l < -0.0001f ? l : 0.0f;

@@ -67,3 +67,5 @@ void _transRingBuf(int* curPtr, uint8_t* dst, int dstSize, const uint8_t* src, i
 int streamMotionBuffered();
 const StreamMotionInfo& streamMotionInfo(int id);
 int streamMotionPlayMode();
+// Later edition: the weight toward the next frame's record in this game frame.
+float streamMotionWeight();

@@ -62,9 +62,6 @@ struct StreamTest : Disc {
 };
 
 TEST_F(StreamTest, FramesPlayInOrderAcrossTheRingAndTheEndReleasesTheActors) {
-    // Open: under the later edition's disc reads this run never sees the end frame (the room's
-    // end-to-end run does); until that is understood the case runs on the first edition only.
-    if (kLater) GTEST_SKIP() << "later-edition disc reads in this fixture";
     constexpr int kFrames = 300; // 300 x 80 bytes: three times round a ring of 8 KB
     archive = {{"s.smb", stream(kFrames, true)}};
     writeArchive();
@@ -167,6 +164,51 @@ TEST_F(StreamTest, StopFreezesUnderrunHoldsAndAFileWithoutEndEnds) {
         out = stdoutCaptureEnd();
         EXPECT_EQ(last, float(kFrames - 1)) << "the last frame shown, then the end";
         EXPECT_NE(out.find("ストリームモーションの終了を検知\n"), std::string::npos);
+        idle(3); // the close handler
+    });
+}
+
+// Later edition: 3,619 units a game frame at 50 Hz, 2,997 a stream frame; the remainder weighs
+// the next record; the cut frame (byte 1 at frame 100) drops it.
+TEST_F(StreamTest, LaterAccumulatorPacesTheStreamAndTheCutDropsTheRemainder) {
+    if (!kLater) GTEST_SKIP() << "later edition";
+    std::string bytes = stream(150, true);
+    bytes[size_t(100 * 2 * kRecord)] = char(kSmbCutNew);
+    archive = {{"u.smb", bytes}};
+    writeArchive();
+    run([&] {
+        MotionFigure a(kNodes), b(kNodes);
+        a.start(0, {});
+        b.start(0, {});
+        systemStatus.VSYNC_TIMING = 1;
+        ASSERT_NE(StandbyStreamMotion("u.smb"), nullptr);
+        ready();
+        EntryStreamMotion(&a.gobj);
+        EntryStreamMotion(&b.gobj);
+        PlayStreamMotion();
+        int units = 0, consumed = 0;
+        bool cutSeen = false;
+        for (int game = 0; game < 110; game++) {
+            ExecStreamMotionManager();
+            units += 3619;
+            const int k = std::max(1, units / 2997);
+            units -= k * 2997;
+            consumed += k;
+            if (!cutSeen && consumed - 1 >= 100) {
+                cutSeen = true;
+                units = 0;
+                EXPECT_EQ(streamMotionWeight(), 0.0f) << "no interpolation at the cut";
+            } else {
+                const float w = consumed == 100 ? 0.0f : float(units) / 2997.0f; // the next frame is the cut
+                EXPECT_NEAR(streamMotionWeight(), w, 1e-5f) << "game frame " << game;
+            }
+            EXPECT_EQ(rootX(0), float(consumed - 1)) << "game frame " << game;
+            idle(1);
+        }
+        EXPECT_TRUE(cutSeen);
+        systemStatus.VSYNC_TIMING = 0;
+        DeleteStreamMotionManager();
+        idle(3);
     });
 }
 
