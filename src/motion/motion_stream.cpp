@@ -205,6 +205,18 @@ void _transRingBuf(int* curPtr, uint8_t* dst, int dstSize, const uint8_t* src, i
     *curPtr = (at + srcSize) % dstSize;
 }
 
+void streamMotionPrime(const uint8_t* data, int size) {
+    removeStream();
+    releaseAll();
+    mgr.ringSize = std::clamp(streamMotionRingSize, 4096, kStreamMotionRingSize);
+    mgr.ringBuffer = static_cast<uint8_t*>(iosMalloc(ios_partition_marvolt, mgr.ringSize));
+    if (!mgr.ringBuffer) return;
+    int at = 0;
+    _transRingBuf(&at, mgr.ringBuffer, mgr.ringSize, data, std::min(size, mgr.ringSize - 1));
+    mgr.ringBufReadPtr = at;
+    mgr.readDone = 1;
+}
+
 int streamMotionBuffered() {
     return mgr.ringBuffer ? buffered() : 0;
 }

@@ -65,6 +65,9 @@ int _closeHander(IOSCdvdBackGround* bp, void* arg);
 int _infoUpdate();
 void _transRingBuf(int* curPtr, uint8_t* dst, int dstSize, const uint8_t* src, int srcSize);
 int streamMotionBuffered();
+// Benchmarks: a stream without a disc, its ring filled from `data` (at most the ring less one
+// byte) as the reader would, the whole file read.
+void streamMotionPrime(const uint8_t* data, int size);
 const StreamMotionInfo& streamMotionInfo(int id);
 int streamMotionPlayMode();
 // Later edition: the weight toward the next frame's record in this game frame.
