@@ -277,6 +277,10 @@ IOSCdvdBackGround* StandbyStreamMotion(const char* filename) {
         std::printf("\033[36mWait!!!\033[m\n");
         iosThreadSleep();
     }
+    if (iosCdvdBackGroundFileSize(filename) < 0) {
+        std::printf("StandbyStreamMotion: no stream file %s\n", filename ? filename : "");
+        return nullptr;
+    }
     mgr.ringSize = std::clamp(streamMotionRingSize, 4096, kStreamMotionRingSize);
     mgr.ringBuffer = static_cast<uint8_t*>(iosMalloc(ios_partition_marvolt, mgr.ringSize));
     mgr.readBuffer = static_cast<uint8_t*>(iosMallocAlign(ios_partition_marvolt, mgr.ringSize, 64));
@@ -496,7 +500,9 @@ void getStreamMotion(GObj* gObj) {
     if (posed) {
         // For the motion dump: streamed entry k shows as motion -1 - k at its stream frame.
         a.shownMotion = -1 - id;
+        // (the later edition adds the weight toward the next record).
         a.shownFrame = mgr.datasParFrame > 0 ? float(mgr.totalDataSize / mgr.datasParFrame) : 0.0f;
+        if constexpr (kLater) a.shownFrame += mgr.weight;
         a.shownBlend = 0;
         if (a.streamParam.enableRootPosScale) {
             const float s = d->rts ? d->rts->scale[0] : 1.0f;

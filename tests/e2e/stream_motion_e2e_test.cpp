@@ -101,13 +101,19 @@ TEST(StreamMotionE2E, BothFiguresFollowTheStreamThenTheirOwnMotions) {
     std::map<int, int> prevFrame;
     for (const Row& w : rows) {
         if (w.motion >= 0) continue;
-        const int sf = int(std::lround(w.motionFrame));
+        // The later edition's stream frame carries the weight toward the next record; at 50 Hz
+        // a game frame may pass two stream frames.
+        const int sf = int(std::floor(w.motionFrame));
         if (prevFrame.count(w.label)) {
-            EXPECT_TRUE(sf == prevFrame[w.label] || sf == prevFrame[w.label] + 1) << "no frame skipped";
+            EXPECT_GE(sf, prevFrame[w.label]);
+            EXPECT_LE(sf, prevFrame[w.label] + 2) << "game frame " << w.frame;
             stopped += sf == prevFrame[w.label];
         }
         prevFrame[w.label] = sf;
         lastFrameShown = std::max(lastFrameShown, sf);
+        streamed[w.label]++;
+        lastStreamFrame[w.label] = w.frame;
+        if (w.motionFrame != float(sf)) continue; // interpolated: between two golden rows
         ASSERT_EQ(w.nodes.size(), 29u);
         for (int n = 0; n < 29; n++) {
             auto g = golden.find({w.motion, sf, n});
@@ -117,11 +123,10 @@ TEST(StreamMotionE2E, BothFiguresFollowTheStreamThenTheirOwnMotions) {
                     << "game frame " << w.frame << " actor " << w.motion << " stream frame " << sf << " node "
                     << n << " value " << k;
         }
-        streamed[w.label]++;
-        lastStreamFrame[w.label] = w.frame;
     }
     ASSERT_EQ(streamed.size(), 2u) << "both figures streamed";
-    EXPECT_EQ(lastFrameShown, 399) << "every frame shown, the end frame never";
+    EXPECT_GE(lastFrameShown, 398) << "the stream played to its end";
+    EXPECT_LE(lastFrameShown, 399) << "the end frame never shown";
     EXPECT_GE(stopped, 10) << "the stop holds the frame";
     // From the end frame on, both figures play their own motions.
     for (const auto& [label, last] : lastStreamFrame) {

@@ -128,6 +128,10 @@ TEST_F(StreamTest, StopFreezesUnderrunHoldsAndAFileWithoutEndEnds) {
         MotionFigure a(kNodes), b(kNodes);
         a.start(0, {});
         b.start(0, {});
+        stdoutCaptureBegin();
+        EXPECT_EQ(StandbyStreamMotion("demo/missing.smb"), nullptr);
+        EXPECT_NE(stdoutCaptureEnd().find("StandbyStreamMotion: no stream file demo/missing.smb\n"),
+                  std::string::npos);
         ASSERT_NE(StandbyStreamMotion("t.smb"), nullptr);
         ready();
         EntryStreamMotion(&a.gobj);
