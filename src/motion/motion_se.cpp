@@ -12,6 +12,7 @@
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_geo.hpp"
 #include "src/motion/motion_orient.hpp"
+#include "src/motion/motion_orient_local.hpp"
 #include "src/motion/motion_table.hpp"
 #include "src/render/dobj.hpp"
 #include "src/sound/sound.hpp"

@@ -60,6 +60,7 @@ struct MotionSeTables {
     const MotionEffKind* eff;
     int nbEff;
 };
+// Written by src/motion/motion_se.cpp (and the tests).
 extern MotionSeTables motionSeTables;
 void motionSeUseCompiledTables();
 
@@ -75,6 +76,7 @@ struct MotionSeHooks {
     int (*setParticleEffect)(int id, const float* pos, const float* q);
     IOSPad* (*boyPad)();
 };
+// Written by src/main/sys_main.cpp at start-up.
 extern MotionSeHooks motionSeHooks;
 
 void ExecFrameDependSequence(GObj* gObj);

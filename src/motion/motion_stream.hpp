@@ -36,6 +36,7 @@ struct StreamMotionInfo {
 };
 
 // The ring size of the next StandbyStreamMotion (tests use small rings); at most the full size.
+// Written by the tests, the fuzz target and the benchmark.
 extern int streamMotionRingSize;
 
 void InitStreamMotionManager();
