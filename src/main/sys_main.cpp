@@ -27,6 +27,8 @@
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_geo.hpp"
 #include "src/motion/motion_orient.hpp"
+#include "src/motion/motion_se.hpp"
+#include "src/actor/fieldcollision.hpp"
 #include "src/math/matrix.hpp"
 #include "src/mpeg/mpeg.hpp"
 #include "src/object/effects.hpp"
@@ -197,6 +199,13 @@ int gameMain(int argc, char** argv) {
     motionRegisterRenderHooks();
     FieldCollisionRegisterMotionHooks();
     PoolRegisterMotionHooks();
+    motionSeHooks.checkFloorAttribute = [](GObj* g, uint32_t attr) {
+        return CompareAttribute(g->d.dobj->animation.stateInfo.attributeOfField, attr);
+    };
+    motionSeHooks.checkWallAttribute = [](GObj* g, uint32_t attr) {
+        return CompareAttribute(g->d.dobj->animation.stateInfo.attributeOfWall, attr);
+    };
+    motionSeHooks.setParticleEffect = SetParticleEffect;
     motionStageNumber = [] { return int(stage_no); };
     if (hostOptions().pal) systemStatus.VSYNC_TIMING = 1;
     krnSetFieldRate(systemStatus.VSYNC_TIMING != 0);

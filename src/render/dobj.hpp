@@ -222,8 +222,12 @@ struct MotionPointer {
     alignas(16) float clip[4];
 };
 
+// The motion's events already fired in this play (1 each).
 struct FrameDependSequence {
-    uint32_t flags;
+    int32_t vibExecFlag[1];
+    int32_t effExecFlag[5];
+    int32_t seExecFlag[5];
+    int32_t offExecFlag;
 };
 
 struct AnimationConstValue {

@@ -3,7 +3,8 @@
 // origin facing +z with its root 60 above the floor, and the room script, a thread that
 // activates the figure and then walks a table of steps by game frame: motion requests, a motion
 // played at its own root, and two flights lowered onto the floor and the water pit until the
-// motion reports the landing. Steps are only ever appended.
+// motion reports the landing, then a streamed motion of two figures, stopped and resumed once.
+// Steps are only ever appended.
 #include "src/stage/chara_test.hpp"
 
 #include "qr_ids.hpp"
@@ -15,6 +16,7 @@
 #include "src/isys/isys_om.hpp"
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_orient.hpp"
+#include "src/motion/motion_stream.hpp"
 #include "src/object/pool.hpp"
 #include "src/render/dobj.hpp"
 #include "src/stage/csvsystem.hpp"
@@ -30,14 +32,26 @@ namespace {
 constexpr int kFigureModel = 0;
 constexpr int kFigureLabel = 0;
 constexpr int kFloorLabel = 1;
+constexpr int kSecondLabel = 2;
 
 GObj* charaTestFigure;
+GObj* charaTestSecond; // the stream's second actor, made at the stream step
 
 constexpr float kWaterX = 300.0f; // the middle of the room's water pit
 constexpr float kLift = 100.0f;   // the flights start this high above the floor
 constexpr float kLower = 4.0f;    // and sink this much a frame
 
-enum Action { ACT_ACTIVATE = -1, ACT_FORCE = -2, ACT_FLY = -3, ACT_FLY_WATER = -4 };
+// The stream steps stand by on the room's stream (row 1), wait until it is ready, enter both
+// figures and play; then stop and resume it once.
+enum Action {
+    ACT_ACTIVATE = -1,
+    ACT_FORCE = -2,
+    ACT_FLY = -3,
+    ACT_FLY_WATER = -4,
+    ACT_STREAM_PLAY = -5,
+    ACT_STREAM_STOP = -6,
+    ACT_STREAM_RESUME = -7
+};
 
 struct Step {
     int frame; // game frames after the script started
@@ -53,6 +67,9 @@ constexpr Step kSteps[] = {
     {240, "direct play", ACT_FORCE, MOT_DEMO_FIRST + 3},
     {330, "fly", ACT_FLY, MOT_DEMO_FIRST + 4},
     {380, "fly over water", ACT_FLY_WATER, MOT_DEMO_FIRST + 4},
+    {420, "stream", ACT_STREAM_PLAY, 0},
+    {480, "stream stop", ACT_STREAM_STOP, 0},
+    {490, "stream resume", ACT_STREAM_RESUME, 0},
 };
 
 bool hasMail(const GObj* gop, IOSOMMailMsg msg) {
@@ -89,7 +106,42 @@ void lowerFlight(Flight& f) {
     SetDirectRootPositionNoFitting(charaTestFigure, root);
 }
 
-void startStep(const Step& s, int& pending, Flight& flight) {
+// The stream's second actor: the figure's model and kind, made at the stream step.
+void placeSecond() {
+    const ObjKindData& kind = objKindData[OBJKIND_DEMOMOTCTRL];
+    charaTestSecond = CreateGObj(&kind, OBJKIND_DEMOMOTCTRL, kSecondLabel, 0, 0);
+    if (!charaTestSecond) return;
+    SObjSimpleSetting geo = {
+        {80.0f, -60.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 0};
+    charaTestSecond->d.dobj = CSVSYSTEM_InitDObj(kFigureModel, &geo);
+    if (kind.geoInitFunc) kind.geoInitFunc(charaTestSecond, &geo);
+    charaTestSecond->active = 1;
+}
+
+// Returns the frames the stream step waited.
+int streamStep(int request) {
+    int waited = 0;
+    switch (request) {
+        case ACT_STREAM_PLAY:
+            placeSecond();
+            if (!StandbyStreamMotion(streamMotion[1].fileName)) return 0;
+            while (!CheckReadyStreamMotion()) {
+                iosThreadSleep();
+                waited++;
+            }
+            EntryStreamMotion(charaTestFigure);
+            if (charaTestSecond) EntryStreamMotion(charaTestSecond);
+            PlayStreamMotion();
+            break;
+        case ACT_STREAM_STOP: StopStreamMotion(); break;
+        case ACT_STREAM_RESUME: PlayStreamMotion(); break;
+        default: break;
+    }
+    return waited;
+}
+
+// Returns the frames the step waited.
+int startStep(const Step& s, int& pending, Flight& flight) {
     std::printf("chara_test: %s\n", s.name);
     switch (s.request) {
         case ACT_ACTIVATE: charaTestFigure->active = 1; break;
@@ -103,10 +155,14 @@ void startStep(const Step& s, int& pending, Flight& flight) {
             flight = {true, s.request == ACT_FLY_WATER};
             break;
         }
+        case ACT_STREAM_PLAY:
+        case ACT_STREAM_STOP:
+        case ACT_STREAM_RESUME: return streamStep(s.request);
         default:
             pending =
                 SetMotionRequest(charaTestFigure, s.request, nullptr)->shiftMotionOrient > 0 ? -1 : s.request;
     }
+    return 0;
 }
 
 void charaTestScript(GObj*) {
@@ -121,7 +177,7 @@ void charaTestScript(GObj*) {
     };
     for (const Step& s : kSteps) {
         for (; frame < s.frame; frame++) wait();
-        startStep(s, pending, flight);
+        frame += startStep(s, pending, flight);
     }
     for (;;) wait();
 }
