@@ -1,4 +1,5 @@
 #include "src/render/rzb_view.hpp"
+#include "src/render/rzb_view_local.hpp"
 
 #include "platform/rast.hpp"
 #include "platform/vu1.hpp"
@@ -7,8 +8,10 @@
 #include "src/render/fog.hpp"
 #include "src/render/pac.hpp"
 #include "src/render/render_hooks.hpp"
+#include "src/render/render_hooks_local.hpp"
 #include "src/render/shadow.hpp"
 #include "src/render/rzb.hpp"
+#include "src/render/rzb_local.hpp"
 
 #include <algorithm>
 #include <cmath>

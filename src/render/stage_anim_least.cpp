@@ -1,5 +1,6 @@
 // Stage animations are checked and parsed as loaded and kept; nothing plays or draws them yet.
 #include "src/render/bga.hpp"
+#include "src/render/bga_local.hpp"
 #include "src/render/stage_anim.hpp"
 
 #include <cstring>
