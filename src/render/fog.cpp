@@ -9,6 +9,7 @@
 #include "src/ios/ios_pad.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/rzb.hpp"
+#include "src/render/rzb_local.hpp"
 #include "src/render/rzb_view.hpp"
 #include "src/render/tex.hpp"
 #include "src/render/tqx.hpp"

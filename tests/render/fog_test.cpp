@@ -10,8 +10,11 @@
 #include "src/render/dl.hpp"
 #include "src/render/fog.hpp"
 #include "src/render/render_hooks.hpp"
+#include "src/render/rzb_local.hpp"
 #include "src/render/rzb_post.hpp"
+#include "src/render/rzb_post_local.hpp"
 #include "src/render/tex.hpp"
+#include "src/render/tex_local.hpp"
 #include "src/render/tqx.hpp"
 
 #include <string>

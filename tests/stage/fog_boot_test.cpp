@@ -8,6 +8,7 @@
 #include "src/math/matrix.hpp"
 #include "src/render/render_hooks.hpp"
 #include "src/render/rzb.hpp"
+#include "src/render/rzb_local.hpp"
 #include "src/render/rzb_view.hpp"
 #include "stage/stage_fixture.hpp"
 #include "support/dumped_frame.hpp"
