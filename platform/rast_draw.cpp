@@ -488,11 +488,15 @@ RAST_INLINE uint32_t direct32(const Tex& t, uint32_t v) {
         v &= 0xffffff;
         return v | ((t.aem && v == 0) ? 0 : t.ta0) << 24;
     }
+    if (t.psm == PSM_T8H) return clutEntry(t, v >> 24);
+    if (t.psm == PSM_T4HL) return clutEntry(t, (v >> 24) & 15);
+    if (t.psm == PSM_T4HH) return clutEntry(t, v >> 28);
     return v;
 }
 
-// Textured sprite from a 32-bit-class direct-colour texture into a 32-bit frame: the texel,
-// frame and depth offsets are precomputed per column and per row.
+// Textured sprite from a 32-bit-class texture (direct colour, or an index view through the
+// palette) into a 32-bit frame: the texel, frame and depth offsets are precomputed per column
+// and per row.
 template <bool Linear, bool Simple, bool Blend>
 void spriteFast(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0, int64_t du, int64_t v,
                 int64_t dv, uint32_t z, uint32_t c) {
@@ -513,6 +517,11 @@ void spriteFast(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
         }
         fx[i] = col32(uint32_t(px0 + i));
     }
+    // An index view sampled nearest: every index gives one colour after the texture function.
+    const bool view = !Linear && (t.psm == PSM_T8H || t.psm == PSM_T4HL || t.psm == PSM_T4HH);
+    static thread_local uint32_t pal[256];
+    if (view)
+        for (uint32_t k = 0; k < 256; k++) pal[k] = texFunction(t, direct32(t, k << 24), c);
     for (int y = py0; y <= py1; y++, v += dv) {
         int32_t v8 = int32_t(v >> 16);
         uint32_t ra, rb = 0, fv = 0;
@@ -533,10 +542,12 @@ void spriteFast(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
                 uint32_t c01 = direct32(t, ld32((ca[i] + rb) & kMask)),
                          c11 = direct32(t, ld32((cb[i] + rb) & kMask));
                 tex = lerp32(lerp32(c00, c10, fu[i]), lerp32(c01, c11, fu[i]), fv);
+            } else if (view) {
+                tex = ld32((ca[i] + ra) & kMask) >> 24;
             } else {
                 tex = direct32(t, ld32((ca[i] + ra) & kMask));
             }
-            uint32_t col = texFunction(t, tex, c);
+            uint32_t col = view ? pal[tex] : texFunction(t, tex, c);
             uint32_t fo = (fx[i] + fy) & kMask, zo = (zx[i] + zy) & kMask;
             if (!Simple) {
                 fragmentAt(su, fo, zo, z, col);
@@ -1842,12 +1853,13 @@ void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     v += dv * (ry0 - py0); // a band starts where the rows above would have stepped it
     py0 = ry0, py1 = ry1;
     const Tex& t = su.tex;
-    bool direct = t.psm == PSM_CT32 || t.psm == PSM_CT24 || t.psm == PSM_Z32 || t.psm == PSM_Z24;
+    bool view32 = t.psm == PSM_T8H || t.psm == PSM_T4HL || t.psm == PSM_T4HH; // no four-pixel path
+    bool direct = t.psm == PSM_CT32 || t.psm == PSM_CT24 || t.psm == PSM_Z32 || t.psm == PSM_Z24 || view32;
     bool frame32 = su.fpsm == PSM_CT32 && (!su.zte || !su.z16) && px1 - px0 < 2048;
     if (direct && frame32 && !g_forceGeneric) {
         bool simple = noAlphaTest && !su.date && su.fbmsk == 0 && depthOk;
 #if RAST_SSE2
-        if (simple && g_simd >= RAST_SIMD_SSE2) {
+        if (simple && !view32 && g_simd >= RAST_SIMD_SSE2) {
             if (linear)
                 su.abe ? spriteSimd<true, true>(su, px0, px1, py0, py1, u0, du, v, dv, z, c)
                        : spriteSimd<true, false>(su, px0, px1, py0, py1, u0, du, v, dv, z, c);

@@ -286,6 +286,22 @@ TEST_P(GsFastPath, TexturedSpritesMatchGenericPath) {
     }
 }
 
+// Index views of 32-bit words (bits 24-31, 24-27, 28-31) through a palette loaded with TEX0.
+TEST_P(GsFastPath, PaletteViewSpritesMatchGenericPath) {
+    Rng r{4242};
+    static const uint32_t views[] = {PSM_T8H, PSM_T4HL, PSM_T4HH};
+    for (int i = 0; i < 120; i++) {
+        Case c = randomCase(r, true);
+        const uint64_t t0 = c.tex0;
+        const uint32_t cpsm = r.coin(75) ? PSM_CT32 : PSM_CT16;
+        c.tex0 = rastTEX0(uint32_t(t0 & 0x3fff), uint32_t(t0 >> 14) & 63, views[r.below(3)],
+                          uint32_t(t0 >> 26) & 15, uint32_t(t0 >> 30) & 15, (t0 >> 34) & 1,
+                          uint32_t(t0 >> 35) & 3, 16000 + r.below(64), cpsm, 0, 0, 1);
+        long d = compareCase(c, uint64_t(i) + 5000);
+        ASSERT_EQ(d, -1) << "case " << i << " first difference at byte " << d;
+    }
+}
+
 TEST_P(GsFastPath, UntexturedSpritesMatchGenericPath) {
     Rng r{777};
     for (int i = 0; i < 250; i++) {
