@@ -7,6 +7,7 @@
 #include "src/ios/ios_cdvd.hpp"
 #include "src/sound/snd_adpcm.hpp"
 #include "src/sound/sound.hpp"
+#include "src/sound/sound_local.hpp"
 #include "tools/archive_write.hpp"
 #include "tools/pack_write.hpp"
 

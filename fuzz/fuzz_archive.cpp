@@ -2,6 +2,7 @@
 // first member at the place the directory gives.
 #include "fuzz/support/fuzz_game.hpp"
 #include "src/ios/ios_cdvd.hpp"
+#include "src/ios/ios_cdvd_local.hpp"
 
 #include <string>
 

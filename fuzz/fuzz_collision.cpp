@@ -4,10 +4,12 @@
 #include "fuzz/support/fuzz_game.hpp"
 #include "qr_ids.hpp"
 #include "src/actor/fieldcollision.hpp"
+#include "src/actor/fieldcollision_local.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/pobj.hpp"
 #include "src/render/render_heap.hpp"
 #include "src/stage/loader.hpp"
+#include "src/stage/loader_local.hpp"
 
 #include <cstring>
 #include <string>

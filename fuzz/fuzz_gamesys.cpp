@@ -2,6 +2,7 @@
 // it restored.
 #include "fuzz/support/fuzz_game.hpp"
 #include "src/stage/gamesys.hpp"
+#include "src/stage/gamesys_local.hpp"
 
 #include <string>
 

@@ -8,6 +8,7 @@
 #include "src/ios/ios_mc.hpp"
 #include "src/ios/ios_thread.hpp"
 #include "src/stage/gamesys.hpp"
+#include "src/stage/gamesys_local.hpp"
 
 #include <unistd.h>
 

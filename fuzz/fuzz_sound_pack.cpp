@@ -3,10 +3,13 @@
 // the loaded banks are played and the segments are closed again as at a stage change.
 // Input: one byte (bit 0: the members come from a common pack), then the pack (".DF" form).
 #include "fuzz/support/fuzz_game.hpp"
+#include "src/sound/sg_local.hpp"
 #include "qr_ids.hpp"
 #include "src/ios/ios_cdvd.hpp"
 #include "src/sound/sound.hpp"
+#include "src/sound/sound_local.hpp"
 #include "src/stage/loader.hpp"
+#include "src/stage/loader_local.hpp"
 
 #include "platform/iop.hpp"
 

@@ -1,6 +1,7 @@
 // Field clips in the collision test room: a 300-unit wall clip toward the north wall and a
 // 50,000-unit drop onto the floor (target: under 2 microseconds each).
 #include "src/actor/fieldcollision.hpp"
+#include "src/actor/fieldcollision_local.hpp"
 #include "src/render/dobj.hpp"
 #include "tools/cl_rooms.hpp"
 

@@ -3,6 +3,7 @@
 #include "src/render/render_heap.hpp"
 #include "src/render/pobj.hpp"
 #include "src/render/tex.hpp"
+#include "src/render/tex_local.hpp"
 #include "tools/kx2_write.hpp"
 #include "tools/model_fixtures.hpp"
 

@@ -9,6 +9,7 @@
 #include "src/motion/motion_file.hpp"
 #include "src/motion/motion_geo.hpp"
 #include "src/motion/motion_orient.hpp"
+#include "src/motion/motion_orient_local.hpp"
 #include "src/motion/motion_pose.hpp"
 #include "tools/motion_gen.hpp"
 

@@ -9,6 +9,7 @@
 #include "src/render/prim.hpp"
 #include "src/render/render_heap.hpp"
 #include "src/render/tex.hpp"
+#include "src/render/tex_local.hpp"
 #include "tools/kx2_write.hpp"
 
 #include <benchmark/benchmark.h>

@@ -16,6 +16,7 @@
 #include "src/render/rzb.hpp"
 #include "src/render/rzb_view.hpp"
 #include "src/render/tex.hpp"
+#include "src/render/tex_local.hpp"
 #include "tools/kx2_write.hpp"
 #include "tools/model_fixtures.hpp"
 

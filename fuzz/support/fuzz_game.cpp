@@ -8,6 +8,7 @@
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/ios/ios_cdvd.hpp"
+#include "src/ios/ios_cdvd_local.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
 #include "src/ios/ios_cdvd_media.hpp"
 #include "src/ios/ios_memory.hpp"
@@ -18,6 +19,7 @@
 #include "src/render/rzb.hpp"
 #include "src/render/rzb_view.hpp"
 #include "src/render/tex.hpp"
+#include "src/render/tex_local.hpp"
 
 #include <unistd.h>
 

@@ -10,10 +10,13 @@ struct GObj;
 
 int ACTGame_SetActors_Debug(int stage, int status_f);
 
+// Written by src/stage/scene_objects.cpp and src/stage/stgmgr.cpp.
 extern GObj* boyGObj;
+// Written by src/stage/scene_objects.cpp and src/stage/stgmgr.cpp.
 extern GObj* girlGObj;
 struct IOSPad;
 extern IOSPad* boyPad; // the boy's controller (none until the boy exists)
+// Written by src/stage/scene_objects.cpp.
 extern int32_t gameover_flag;
 // The actors' mails follow the object manager's 0 to 35.
 inline constexpr uint32_t INTR_PLAY_EXIT = 46;
@@ -35,7 +38,6 @@ int IsGirlEscortedInCurrentStage();
 // The kidnap ending on the girl's stage; the last request is kept until the game-over
 // sequence exists.
 void RequestStageChangeKidnapEnd(int gameover_stage, int cameraTargetID);
-extern int32_t kidnapEndRequestStage, kidnapEndRequestCamera;
 
 // Least interest objects of the stage animations: a record in the stage partition holding the
 // position and scale its animation gives it (null when there is no room); nothing looks at it yet.
@@ -58,6 +60,7 @@ struct GirlBrain {
     BrainTarget target[kBrainTargets];
     int32_t special_mode;
 };
+// Written by src/actor/brain_least.cpp and src/stage/scene_objects.cpp.
 extern GirlBrain brainGirl;
 
 // Resets the girl's brain record (and the enemies' brain) at the start of every scene build.

@@ -1,5 +1,6 @@
 // Least working form of the actor services: there are no actors to place.
 #include "src/actor/actor.hpp"
+#include "src/actor/actor_local.hpp"
 
 #include "src/render/render_heap.hpp"
 

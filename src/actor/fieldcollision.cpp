@@ -1,6 +1,7 @@
 // The clip: the collision-depend list, the 17 clip modes, the cell walk, the wall and floor tests,
 // the bounce and the exit floors.
 #include "src/actor/fieldcollision.hpp"
+#include "src/actor/fieldcollision_local.hpp"
 
 #include "formats/collision.hpp"
 #include "qr_config.hpp"

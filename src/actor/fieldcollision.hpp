@@ -111,19 +111,8 @@ struct ClipFuncType {
     int wall, exception, callBack;
     ClipTypeFunc func;
 };
-extern const ClipFuncType clipFuncTypeList[CLIPMODE_MAX];
 
 inline constexpr int kCollisionDependMax = 256;
-extern GObj* gObjList[kCollisionDependMax];
-extern int gObjListCounter;
-
-extern ClipFunc _ClipWall;
-extern ClipFunc _ClipFloor;
-
-// The cell list of the last walk.
-extern int16_t cb_table[64];
-extern int cb_cnt;
-extern const CollisionHead* _clipColHead;
 
 void MakeCollisionDependGObjList();
 int __ClipWall(ClipInfo* ci, int mode);
@@ -177,11 +166,6 @@ int GetEdgeOfFloor(quvZoq0FVECTOR ori, const FloorCollision* fcl, const quvZoq0F
 // 1 when p lies inside the floor polygon in plan (an edge counts as inside).
 int collision_InsideFloor(const FloorCollision* fcl, const quvZoq0FVECTOR p);
 
-// Debug.
-extern int32_t pc_ClipWall, pc_ClipWallR, pc_ClipFloor, pc_ClipFloorR;
-extern int32_t call_Wall, call_WallR, call_Floor, call_FloorR;
-extern uint32_t pc_All;
-extern int debugMode;
 int ChangeFieldCollisionDebugMode(int mode);
 int __ClipWallWithDrawRay(ClipInfo* ci, int mode);
 int __ClipFloorWithDrawRay(ClipInfo* ci, int mode);

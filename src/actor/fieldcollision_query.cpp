@@ -1,6 +1,7 @@
 // Queries over a clip's answer and single records: planes, wall orientation, attributes, the
 // edge a step leaves a floor by; and the debug views of the field collision.
 #include "src/actor/fieldcollision.hpp"
+#include "src/actor/fieldcollision_local.hpp"
 
 #include "src/debug/debug_assert.hpp"
 #include "src/debug/debug_print.hpp"

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+// Written by src/main/sys_main.cpp.
 extern int32_t NonLinearCameraMove;
 
 struct GObj;

@@ -48,13 +48,13 @@ void SetCameraMatrix(GObj*) {
         _InversMatrix(eye, scene);
         for (int i = 0; i < 4; i++) scenePos[i] = eye[3][i];
         if (const float zoom = bga_GetZoom(); zoom != 0.0f) {
-            rzb_SetVSMatrix(ScreenWidth, ScreenHeight, zoom);
+            rzb_SetViewDistance(zoom);
             sceneZoom = true;
         }
         return;
     }
     if (sceneZoom) {
-        rzb_SetVSMatrix(ScreenWidth, ScreenHeight, kViewDistance);
+        rzb_SetViewDistance(kViewDistance);
         sceneZoom = false;
     }
     sceneView = false;

@@ -13,7 +13,9 @@ struct DebugFontLine {
     char text[kDebugFontChars];
 };
 
+// Filled by src/debug/debug_print.cpp; src/render/font.cpp draws and empties it.
 extern DebugFontLine debugFontLine[kDebugFontLines];
+// Written by src/debug/debug_print.cpp and src/render/font.cpp.
 extern int32_t debugFontLines;
 
 void debug_Printf(int x, int y, uint32_t color, const char* fmt, ...) __attribute__((format(printf, 4, 5)));

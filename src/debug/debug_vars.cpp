@@ -1,4 +1,5 @@
 #include "src/debug/debug_vars.hpp"
+#include "src/debug/debug_vars_local.hpp"
 
 #include <cstdio>
 #include <cstring>

@@ -3,9 +3,10 @@
 
 #include <cstdint>
 
+// Written by src/debug/debug_vars.cpp.
 extern int32_t debug_frame;
+// Written by src/debug/debug_vars.cpp.
 extern int32_t debug_printf_flag;
-extern int32_t debug_profile_type;
 // Debug options, set by the debug menu, read by the passes that draw their views.
 extern int32_t debug_mem_partition_flag, debug_seslotdisp_flag, debug_memory_bar, debug_bar_flag,
     debug_wallcheck_flag, debug_skel_flag, debug_fieldcollision_flag, debug_brain_bar_flag;

@@ -45,7 +45,6 @@ struct EnemyBrain {
     GObj* gop; // null: free
     int32_t mode;
 };
-extern EnemyBrain enemyBrain[kEnemyBrains];
 void eBrainInit();
 void eBrainStatusSet(GObj* gop, int kind);
 // The enemy of a layout row goes back into its generator: the row loses rock and, for a
@@ -53,7 +52,6 @@ void eBrainStatusSet(GObj* gop, int kind);
 void ReturnEnemyToGenerator(int layoutID);
 // Allows the battle music again; true once allowed.
 void fightSoundProcessRequestStart();
-extern int32_t fightSoundRequestEnable;
 // The stage's way graph from the way tables; the sample stages have none.
 void ExtractWayData(int stage);
 int WayGroupCount();
@@ -66,8 +64,11 @@ struct EnemyModelGroup {
     int32_t first, end;
 };
 static_assert(sizeof(EnemyModelGroup) == 40);
+// Constant, defined in src/enemy/enemy_least.cpp.
 extern const EnemyModelGroup enemymodelGroup[];
+// Constant, defined in src/enemy/enemy_least.cpp.
 extern const int enemymodelGroupRows;
+// Constant, defined in src/enemy/enemy_least.cpp.
 extern const int32_t enemymodelTable[];
 
 // The demo-motion puppet (kind DEMOMOTCTRL): a figure played by the motion state machine on its

@@ -1,6 +1,7 @@
 // Least form of the enemy services until the enemy subsystem is in: there are no enemies, so
 // the per-frame brain pass has nothing to update.
 #include "src/enemy/enemy.hpp"
+#include "src/enemy/enemy_local.hpp"
 
 #include "qr_ids.hpp"
 #include "src/isys/objlayout_table.hpp"

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
+// Set by the front end's sign-board loader; stays 0 while that loader is the least form.
 extern int32_t kanbanCommonRead;
-extern int32_t lt_current_layout; // last screen asked for by lt_switch_layout
 
 void lt_switch_layout(int layout);
 void init_layout_texture(int stage);
@@ -36,7 +36,6 @@ struct TexProperty {
     int32_t tex_id;
     uint32_t flags;
 };
-extern std::array<TexProperty, TEX_PROPERTY_ROWS> texProperty;
 inline constexpr int kJimakuCaptionLeft = TEX_PROPERTY_ROWS - 2, kJimakuCaptionRight = TEX_PROPERTY_ROWS - 1;
 
 // Registers the subtitle manager's texture and caption calls (start-up).

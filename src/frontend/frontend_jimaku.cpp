@@ -1,6 +1,7 @@
 // The subtitle manager's calls into the renderer: its textures and the two caption items.
 #include "platform/rast.hpp"
 #include "src/frontend/frontend.hpp"
+#include "src/frontend/frontend_local.hpp"
 #include "src/ios/ios_jimaku.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/render_heap.hpp"

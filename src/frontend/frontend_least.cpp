@@ -1,4 +1,5 @@
 #include "src/frontend/frontend.hpp"
+#include "src/frontend/frontend_local.hpp"
 
 #include "src/isys/isys_gobj.hpp"
 #include "src/render/render_hooks.hpp"

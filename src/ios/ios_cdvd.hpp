@@ -49,18 +49,20 @@ struct IOSCdvdSrhBuff {
     char name[kCdvdSrhNameMax];
 };
 
-extern IOSCdvdSrhBuff iosCdvdSrhBuff[kCdvdSrhBuffMax];
-extern int IOSCdvdSrhBuff_cnt;
-
 // Read by the scheduler: wake the disc thread after each vertical blank while IosCdvdMgrSleep.
 extern volatile int IosCdvdMgrSleep;
+// Written by src/ios/ios_cdvd.cpp.
 extern volatile int iosCdvdBackGroundMgrRunning;
 
 // Stage preload hand-over (written by the stage preloader between pack loads).
 extern uint8_t* stagePreLoadBuff;
+// Written by src/stage/stgmgr.cpp.
 extern int32_t stagePreLoadLsn;
+// Written by src/stage/stgmgr.cpp.
 extern int32_t stagePreLoadSectorCnt;
+// Written by src/ios/ios_cdvd.cpp and src/stage/stgmgr.cpp.
 extern int32_t stagePreLoadReadOffset;
+// Written by src/ios/ios_cdvd.cpp and src/stage/stgmgr.cpp.
 extern int32_t stagePreLoad2ndReadOffset;
 
 // The disc manager thread body (priority 28); signals IosCdLock once the archive is cached.

@@ -4,3 +4,5 @@
 #include "src/ios/ios_cdvd.hpp"
 
 extern IOSMsgQueue CdvdMsgQ, CdvdMsgQ_LoadEnd;
+extern IOSCdvdSrhBuff iosCdvdSrhBuff[kCdvdSrhBuffMax];
+extern int IOSCdvdSrhBuff_cnt;

@@ -2,4 +2,5 @@
 // sound start-up.
 #pragma once
 
+// Written by src/ios/ios_file.cpp and src/main/sys_main.cpp.
 extern int iosCdvdMediaType;

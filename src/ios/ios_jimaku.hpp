@@ -32,11 +32,6 @@ struct JimakuMsg {
 
 // The one request record (scripts write request_id and request_disp_time).
 extern JimakuMsg jimaku_msg;
-// Scripts allow drawing (set to 1 before a jump).
-extern int32_t jimakuOn;
-// Later edition: while non-zero the second file of the language's pair is taken (the game flow
-// sets it; the game flags save it).
-extern int32_t jimakuSecondFile;
 
 void jimakuManager(void*);
 void jimakuBegin(JimakuMsg* msg); // queued, waiting for room
@@ -56,4 +51,5 @@ struct JimakuTexOps {
     void (*release)(int texno);
     void (*caption)(int texno, int draw); // writes the caption items' texture, draws them if draw
 };
+// Written by src/frontend/frontend_jimaku.cpp.
 extern JimakuTexOps jimakuTexOps;

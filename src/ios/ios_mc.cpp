@@ -1,6 +1,7 @@
 // The memory-card manager: one thread performs the posted requests through the platform's card
 // service, waiting for each operation one vertical blank at a time on `IosMcLock`.
 #include "src/ios/ios_mc.hpp"
+#include "src/ios/ios_mc_local.hpp"
 
 #include "src/ios/ios_thread.hpp"
 

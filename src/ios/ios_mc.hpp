@@ -117,20 +117,17 @@ struct IconFile {
     int32_t fileSize;
 };
 
+// Written by src/ios/ios_mc.cpp and src/main/sys_main.cpp.
 extern IOSSema IosMcLock;
-extern IOSMsgQueue McMsgQ;
-extern uint32_t _mcDebugTimer;
-extern IOSMcProductFile IosMcProductFile[2];
+// Written by src/main/sys_main.cpp.
 extern IOSMcPreviewInfo IosMcPreviewInfo;
-extern IconFile iosMcIconFile[2]; // icon description, icon
-extern const IOSMcSaveList iOSMcSaveList[6];
-extern uint32_t IosMcGameExtra[2]; // later edition: the game state words after the block
 
 // The sound output mode lives above this layer: start-up registers its two calls.
 struct IosMcSoundHooks {
     int (*outputModeGet)();
     void (*outputModeSet)(int mode);
 };
+// Written by src/main/sys_main.cpp.
 extern IosMcSoundHooks iosMcSoundHooks;
 
 void iosMcManager(void*);

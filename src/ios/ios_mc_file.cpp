@@ -2,8 +2,10 @@
 // icon copy from the disc through a background entry.
 #include "src/ios/ios_cdvd_bg.hpp"
 #include "src/ios/ios_mc.hpp"
+#include "src/ios/ios_mc_local.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_pad.hpp"
+#include "src/ios/ios_pad_local.hpp"
 #include "src/ios/ios_status.hpp"
 
 #include <algorithm>

@@ -58,22 +58,30 @@ inline constexpr uint32_t kRootEnd = 0x2000000 - 0x10000 - 16; // exclusive
 inline constexpr uint32_t kGuardLow = kRootStart - 16;
 inline constexpr uint32_t kGuardHigh = kRootEnd;
 
+// Written by src/ios/ios_memory.cpp.
 extern IOSMallocPtn* ios_partition_root;
+// Written by src/ios/ios_memory.cpp.
 extern IOSMallocPtn* ios_partition_common;
+// Written by src/ios/ios_memory.cpp.
 extern IOSMallocPtn* ios_partition_smotion;
+// Written by src/ios/ios_memory.cpp.
 extern IOSMallocPtn* ios_partition_s2motion;
-extern IOSMallocPtn* ios_partition_event;
+// Written by src/ios/ios_memory.cpp.
 extern IOSMallocPtn* ios_partition_vantel;
-extern IOSMallocPtn* ios_partition_wimbel;
+// Written by src/ios/ios_memory.cpp.
 extern IOSMallocPtn* ios_partition_sound;
+// Written by src/ios/ios_memory.cpp.
 extern IOSMallocPtn* ios_partition_sound_semi;
+// Written by src/ios/ios_memory.cpp.
 extern IOSMallocPtn* ios_partition_shock;
-extern IOSMallocPtn* ios_partition_zabro;
 extern IOSMallocPtn* ios_partition_dmotion; // the stage partition, under four names
+// Written by src/ios/ios_memory.cpp.
 extern IOSMallocPtn* ios_partition_marvolt;
+// Written by src/ios/ios_memory.cpp.
 extern IOSMallocPtn* ios_partition_tolv;
+// Written by src/ios/ios_memory.cpp.
 extern IOSMallocPtn* ios_partition_isys;
-extern IOSMallocPtn* ios_partition_inflate;
+// Written by src/ios/ios_memory.cpp and src/main/sys_main.cpp.
 extern IOSMallocPtn* ios_partition_mpeg;
 
 // Partitions.

@@ -4,3 +4,7 @@
 #include "src/ios/ios_memory.hpp"
 
 extern MBlockNode* free_mblock_list;
+extern IOSMallocPtn* ios_partition_event;
+extern IOSMallocPtn* ios_partition_wimbel;
+extern IOSMallocPtn* ios_partition_zabro;
+extern IOSMallocPtn* ios_partition_inflate;

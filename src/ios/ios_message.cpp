@@ -4,6 +4,7 @@
 #include "qr_ids.hpp"
 #include "src/debug/debug_assert.hpp"
 #include "src/ios/ios_memory.hpp"
+#include "src/ios/ios_memory_local.hpp"
 #include "src/ios/ios_thread.hpp"
 
 #include <cstdio>

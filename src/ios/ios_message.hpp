@@ -26,6 +26,7 @@ struct IOSSema {
     int id;
 };
 
+// Written by src/ios/ios_message.cpp and src/render/rzb.cpp.
 extern int odd_even;
 
 void iosMsgInit();

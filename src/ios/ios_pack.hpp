@@ -20,6 +20,7 @@ struct InitFunc {
 };
 
 inline constexpr int kInitFuncRows = kLater ? 26 : 25;
+// Rows in sheet/pack_loaders.cpp, made once at start-up.
 extern std::array<InitFunc, kInitFuncRows> initFunc;
 
 // Row of an extension (case-sensitive; the part after the last "."), or -1.

@@ -2,6 +2,7 @@
 
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_memory.hpp"
+#include "src/ios/ios_memory_local.hpp"
 
 #include <zlib.h>
 

@@ -32,4 +32,5 @@ int32_t inflate(InflateHandler* h, void* buff, int32_t size);
 int32_t inflate_cd_read_func(void* buf, int32_t size, void* v);
 void iosCdvdHandlerReadInflate(IOSCdvdMsg* msg, void* buff, int32_t size);
 
+// Written by src/ios/ios_pack.cpp and src/render/pac.cpp.
 extern float inflateSec;

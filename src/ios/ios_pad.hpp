@@ -112,11 +112,12 @@ inline constexpr int kPadDeviceGroup = 7;
 inline constexpr int kShockListSize = 19;
 inline constexpr int kPadActRequestMax = 16;
 
+// Written by src/ios/ios_pad.cpp.
 extern PadData pad[16];
+// Set once in src/ios/ios_pad.cpp.
 extern IOSPadConf* iosPadConfDefault;
-extern IOSPadConf* iosPadConfCustom;
+// Constant, defined in src/ios/ios_pad.cpp.
 extern const ShockList shockList[kShockListSize];
-extern int iosPadActRequestEnable;
 
 // Start-up (once, from the I/O start-up) and the per-frame step (first in the frame's input).
 void InitKeyInput(int arg);

@@ -6,3 +6,5 @@
 extern IOSPadDev iosPadDev[2];
 extern IOSPadActRequest actReqBox[kPadActRequestMax];
 extern IOSThread th_iosPadDevManager;
+extern IOSPadConf* iosPadConfCustom;
+extern int iosPadActRequestEnable;

@@ -92,6 +92,7 @@ inline constexpr int kShockRequestMax = 16;
 
 // Common and stage voice sets, set by the pack loader (null when none is loaded).
 extern SHOCK_VOICE_SET* ShockVoiceSetCommon;
+// Written by src/stage/loader_members.cpp.
 extern SHOCK_VOICE_SET* ShockVoiceSetStage;
 
 // Driver and voice sets.

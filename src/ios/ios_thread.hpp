@@ -27,9 +27,10 @@ struct IOSThread {
     char name[32];
 };
 
+// Written by src/ios/ios_thread.cpp.
 extern int woxBuffOver;
-extern IOSSema padSema, cdSema, stgMgrSema, sndSema; // IosPadLock, IosCdLock, IosStgMgrLock, IosSndLock
-extern void* system_stage_func;
+extern IOSSema padSema, cdSema, stgMgrSema; // IosPadLock, IosCdLock, IosStgMgrLock
+// Written by src/ios/ios_thread.cpp and src/render/rzb.cpp.
 extern int screen_offset_x, screen_offset_y;
 
 void iosThreadInit();
@@ -56,6 +57,3 @@ void iosThreadMain(void* arg);
 void iosInitialize();
 void ios_init_plus();
 uint32_t iosDaxAllocWoxHeapDebug(uint32_t size, const char* file, int line);
-
-// The disc stream ring in I/O-processor memory (first edition), kept for the disc manager.
-extern uint32_t iosCdvdRingBuffWox;

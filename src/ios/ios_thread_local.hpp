@@ -5,3 +5,7 @@
 
 extern IOSThread* thread_table[256];
 extern int n_thread;
+extern void* system_stage_func;
+// The disc stream ring in I/O-processor memory (first edition), kept for the disc manager.
+extern uint32_t iosCdvdRingBuffWox;
+extern IOSSema sndSema; // IosSndLock

@@ -1,4 +1,5 @@
 #include "src/isys/isys_gobj.hpp"
+#include "src/isys/isys_gobj_local.hpp"
 
 #include "src/debug/debug_assert.hpp"
 #include "src/ios/ios_memory.hpp"

@@ -101,12 +101,10 @@ struct ObjectPointer {
     int matID;
 };
 
+// Written by src/isys/isys_gobj.cpp.
 extern GObj* isys_gobj;
+// Written by src/isys/isys_gobj.cpp.
 extern int isys_max_gobj;
-extern GObj* gobj_link_head[GOBJ_LINK_MAX];
-extern GObj* gobj_link_tail[GOBJ_LINK_MAX];
-extern uint32_t active_gobj_link;
-extern uint32_t active_gobj_dl_link;
 
 // Start of the object system (stage start, stage loader, before a movie): both pools from the
 // stage partition, all lists cleared.

@@ -1,4 +1,5 @@
 #include "src/isys/isys_gobjdl.hpp"
+#include "src/isys/isys_gobjdl_local.hpp"
 
 #include "src/debug/debug_assert.hpp"
 #include "src/isys/isys_list.hpp"

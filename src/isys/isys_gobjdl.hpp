@@ -9,11 +9,6 @@
 
 inline constexpr int GOBJ_DL_LINK_MAX = 8;
 
-extern GObj* gobj_dl_link_head[GOBJ_DL_LINK_MAX];
-extern GObj* gobj_dl_link_tail[GOBJ_DL_LINK_MAX];
-extern GObj* gobj_camera_dl_link_head;
-extern GObj* gobj_camera_dl_link_tail;
-
 // Object display lists.
 void isysGObjLinkObjDL(GObj* gop, GObjFunc display_func, int dl_link, uint32_t dl_pri, uint32_t target_obj);
 void isysGObjLinkObjDLHead(GObj* gop, GObjFunc display_func, int dl_link, uint32_t dl_pri,

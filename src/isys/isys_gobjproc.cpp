@@ -1,4 +1,5 @@
 #include "src/isys/isys_gobjproc.hpp"
+#include "src/isys/isys_gobjproc_local.hpp"
 
 #include "qr_config.hpp"
 

@@ -39,9 +39,6 @@ struct GObjProcess {
     void* arg;
 };
 
-extern GObjProcess* isys_gobj_process;
-extern int isys_max_gobj_process;
-
 void isysGObjProcessInit(int max_gobj_process);
 void isysGObjProcessAlloc(int max_gobj_process);
 

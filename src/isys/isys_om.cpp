@@ -1,7 +1,10 @@
 #include "src/isys/isys_om.hpp"
+#include "src/isys/isys_om_local.hpp"
+#include "src/isys/isys_gobj_local.hpp"
 
 #include "qr_ids.hpp"
 #include "src/isys/isys_gobjdl.hpp"
+#include "src/isys/isys_gobjdl_local.hpp"
 #include "src/ios/ios_status.hpp"
 
 GObj* isysCurrentGObj;

@@ -53,9 +53,6 @@ enum : int { IOSOM_EXE_EACH_GOBJ_CONTINUE = 0, IOSOM_EXE_EACH_GOBJ_STOP = 1 };
 using IOSOmMailFunc = void (*)(IOSOMMail* mail);
 using IOSOmEachFunc = int (*)(GObj* gop, void* arg);
 
-extern GObj* isysCurrentGObj;
-extern GObjProcess* isysCurrentGObjProcess;
-
 void iosOmInit();
 void iosOmMain();
 void _iosOmMain();

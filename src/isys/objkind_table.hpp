@@ -39,4 +39,5 @@ struct ObjKindData {
 };
 
 inline constexpr int kObjKindRows = OBJKIND_ROWS;
+// Constant; its rows are in sheet/objkind_data.cpp.
 extern const std::array<ObjKindData, kObjKindRows> objKindData;

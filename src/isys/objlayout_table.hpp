@@ -38,6 +38,7 @@ struct ObjLayout {
 };
 
 inline constexpr int kObjLayoutRows = LAYOUT_ROWS;
+// Constant; its rows are in sheet/objlayout_data.cpp.
 extern const std::array<ObjLayout, kObjLayoutRows> objLayout;
 
 // The writable copy; objLayoutInitWork copies the table into it (start-up, new game).

@@ -49,7 +49,9 @@ struct ExitData {
 inline constexpr int kStageDataRows = STAGE_DATA_ROWS;
 inline constexpr int kExitDataRows = 256;
 
+// Constant; its rows are in sheet/stage_data.cpp.
 extern const std::array<StageData, kStageDataRows> stageData;
+// Constant; its rows are in sheet/stage_data.cpp.
 extern const std::array<ExitData, kExitDataRows> exitData;
 
 // True for a row of stageData.

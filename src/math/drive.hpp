@@ -15,11 +15,11 @@ struct EAngle {
 
 inline constexpr int kMatrixDriveStackSize = 64;
 
+// Constant, defined in src/math/drive.cpp.
 extern const quvZoq0FVECTOR ZeroVector;
+// Constant, defined in src/math/drive.cpp.
 extern const quvZoq0FVECTOR ZeroPoint;
-extern const quvZoq0FVECTOR XUnitVector;
-extern const quvZoq0FVECTOR YUnitVector;
-extern const quvZoq0FVECTOR ZUnitVector;
+// Constant, defined in src/math/drive.cpp.
 extern const quvZoq0FMATRIX InitialMatrix;
 
 // Entry 0 = identity, pointer 0; builds the sine tables and resets the quaternion stack.

@@ -5,3 +5,6 @@
 
 extern quvZoq0FMATRIX matrixDriveStackArray[kMatrixDriveStackSize];
 extern int32_t matrixDriveStackPointer;
+extern const quvZoq0FVECTOR XUnitVector;
+extern const quvZoq0FVECTOR YUnitVector;
+extern const quvZoq0FVECTOR ZUnitVector;

@@ -22,6 +22,7 @@ enum QuaternionMirrorFlag : int {
 
 inline constexpr int kQuaternionStackSize = 64;
 
+// Constant, defined in src/math/quaternion.cpp.
 extern const Quaternion IdentityQuaternion;
 
 void MultiQuaternion(Quaternion dst, const Quaternion base, const Quaternion src);

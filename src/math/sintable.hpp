@@ -10,9 +10,6 @@
 inline constexpr int kTableSinSize = 16385;
 inline constexpr int kTableArcSinSize = 4097;
 
-extern std::array<float, kTableSinSize> tableSin;
-extern std::array<uint16_t, kTableArcSinSize> tableArcSin;
-
 // Angles are taken as int and wrapped to signed 16 bits.
 int InitTableSin();
 float GetTableSin(int angle);

@@ -4,3 +4,5 @@
 #include "src/math/sintable.hpp"
 
 extern int initializeFlag;
+extern std::array<float, kTableSinSize> tableSin;
+extern std::array<uint16_t, kTableArcSinSize> tableArcSin;

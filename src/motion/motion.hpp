@@ -11,10 +11,9 @@ void MakeCharGObjList();
 // The character list, ended by a null entry.
 GObj** GetCharGObjList();
 
-extern GObj* charGObjList[65];
-extern int nbCharGObjLists;
-
+// Written by src/stage/yebmisc.cpp.
 extern int32_t motionFrameUpdate;
+// Written by src/stage/yebmisc.cpp.
 extern int32_t debugMoveMode;
 
 void InitStreamMotionManager();

@@ -6,12 +6,13 @@
 
 #include <cstdint>
 
-extern const MotionGeoInfo initialMotionGeoInfo;
-extern const MotionStateInfo initialMotionStateInfo;
-extern const FrameDependSequence initialFrameDependSequence;
+// Constant, defined in src/motion/motion_geo_least.cpp.
 extern const MotionPointer initialMotionPointer;
+// Constant, defined in src/motion/motion_geo_least.cpp.
 extern const MotionInterpElem initialNodeInterp;
+// Constant, defined in src/motion/motion_geo_least.cpp.
 extern const EmphasysElement initialEmphasysElement;
+// Constant, defined in src/motion/motion_geo_least.cpp.
 extern const MotionStreamParam initialMotionStreamParam;
 
 // Angles in radians.

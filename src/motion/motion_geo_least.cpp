@@ -1,6 +1,7 @@
 // Least forms of the motion state's set-up and root geometry, enough for display objects to be
 // made, parented and lit; the motion code fills the state out.
 #include "src/motion/motion_geo.hpp"
+#include "src/motion/motion_geo_local.hpp"
 
 #include "formats/skb.hpp"
 #include "src/debug/debug_assert.hpp"

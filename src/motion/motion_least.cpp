@@ -1,5 +1,6 @@
 // The character list, and least forms of the stage services not built yet.
 #include "src/motion/motion.hpp"
+#include "src/motion/motion_local.hpp"
 
 #include "qr_ids.hpp"
 #include "src/debug/debug_assert.hpp"

@@ -1,5 +1,6 @@
 // The motion state machine.
 #include "src/motion/motion_orient.hpp"
+#include "src/motion/motion_orient_local.hpp"
 
 #include "formats/skb.hpp"
 #include "qr_config.hpp"

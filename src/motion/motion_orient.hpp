@@ -23,7 +23,6 @@ struct MotionOrientTables {
     Motion* const* motions; // loaded motions by id
     int nbMotions;
 };
-extern MotionOrientTables motionOrientTables;
 void motionOrientUseCompiledTables();
 
 // The running stage's number, for the stage-bound corrections of the later edition (set by the

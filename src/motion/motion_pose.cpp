@@ -1,4 +1,5 @@
 #include "src/motion/motion_pose.hpp"
+#include "src/motion/motion_pose_local.hpp"
 
 #include "formats/mob.hpp"
 #include "formats/skb.hpp"

@@ -72,8 +72,6 @@ void motionNodeBlend(const BlendMotionKind* table, int rows, int group, const ch
 
 // Motion level of detail over an object's blendless flags (one byte per skeleton node).
 inline constexpr int kLodLevels = 4;
-extern const int* const blendlessNode[kLodLevels]; // named-joint lists ended by -1
-extern const char* const lodName[kLodLevels];
 
 struct MotionLodTarget {
     uint8_t* blendlessNodeFlag; // null: the object is never interpolated

@@ -10,6 +10,7 @@
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_geo.hpp"
 #include "src/motion/motion_orient.hpp"
+#include "src/motion/motion_orient_local.hpp"
 
 #include <algorithm>
 #include <cmath>

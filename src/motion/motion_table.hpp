@@ -114,13 +114,20 @@ struct MotionEffKind {
 static_assert(sizeof(MotionEffKind) == 36);
 inline constexpr int kMotionEffKindRows = 20;
 
+// Constant; its rows are in sheet/motion_data.cpp.
 extern const std::array<MotionKind, kMotionKindRows>& motionKind;
+// Constant; its rows are in sheet/motion_eff_data.cpp.
 extern const std::array<MotionEffKind, kMotionEffKindRows> motionEffKind;
+// Constant; its rows are in sheet/motion_data.cpp.
 extern const std::array<MotionOriKind, kMotionOriKindRows> motionOriKind;
+// Constant; its rows are in sheet/motion_data.cpp.
 extern const std::array<MotionOrient, kMotionOrientRows> motionOrient;
+// Constant; its rows are in sheet/motion_data.cpp.
 extern const std::array<ParallelMotionOrient, kParallelMotionOrientRows> parallelMotionOrient;
+// Constant; its rows are in sheet/motion_data.cpp.
 extern const std::array<MirrorMotionTable, kMirrorMotionRows> mirrorMotionTable;
 extern MotionLimitDef motionLimitDef[kMotionLimitDefRows]; // normalised in place by its users
+// Constant; its rows are in sheet/motion_data.cpp.
 extern const std::array<BlendMotionKind, kBlendMotionKindRows> blendMotionKind;
 
 // Loaded motions by motion id; null for a motion not loaded in this stage.

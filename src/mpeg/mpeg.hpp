@@ -10,7 +10,9 @@ struct MovieFile {
     char fileName[32];
 };
 
+// Constant, defined in src/mpeg/mpeg.cpp.
 extern const MovieFile* const movieFile;
+// Constant, defined in src/mpeg/mpeg.cpp.
 extern const int movieFileCount;
 
 // 0 when the player is ready; -1 (after movie_end) when it could not be set up.

@@ -14,6 +14,7 @@ struct ParticleEffectFile {
 };
 static_assert(sizeof(ParticleEffectFile) == 80);
 
+// Constant; its rows are in sheet/particle_data.cpp.
 extern const ParticleEffectFile particleEffectFile[kParticleEffectFileRows];
 
 // Row `id` becomes the default package overlaid with the file's first 160 bytes at most; an

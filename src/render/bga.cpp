@@ -1,4 +1,5 @@
 #include "src/render/bga.hpp"
+#include "src/render/bga_local.hpp"
 
 #include "qr_config.hpp"
 #include "src/debug/debug_assert.hpp"
@@ -11,6 +12,7 @@
 #include "src/render/pobj.hpp"
 #include "src/render/render_heap.hpp"
 #include "src/render/rzb.hpp"
+#include "src/render/rzb_local.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -324,7 +326,7 @@ BgaData* parseBga(Parse& p) {
 // ---- evaluation ----------------------------------------------------------------------------
 
 int frameRate() {
-    if (systemStatus.FRAME_STEP <= 0) debug_assertMessage(__FILE__, __LINE__, "FRAME_STEP is 0.\n");
+    if (systemStatus.FRAME_STEP <= 0) debug_assertMessage(QR_MODULE, __LINE__, "FRAME_STEP is 0.\n");
     return (60 - 10 * systemStatus.VSYNC_TIMING) / systemStatus.FRAME_STEP;
 }
 
@@ -629,7 +631,7 @@ void bga_ApplyDObject(BgaObject* op, GObj** dopp, int dnum) {
                         char msg[96];
                         std::snprintf(msg, sizeof msg, "OBJECT FILE \"%s\" NOT EXISTS.\n", op->ObjectName);
                         std::printf("モデルデータファイル[%s]がありません.\n\n", op->ObjectName);
-                        debug_assertMessage(__FILE__, __LINE__, msg);
+                        debug_assertMessage(QR_MODULE, __LINE__, msg);
                     }
                     if (std::strcmp(d->polygon->object_name, op->ObjectName) == 0) {
                         op->Obj = d;
@@ -986,7 +988,7 @@ void bga_SetUniqAnimationFlag(int f) {
 
 void bga_addLightning(int objID, const void* data, const float p[4], int pairID, float randseed, int hide) {
     if (objID < ID_LIGHTNING_TARGET || objID > ID_LIGHTNING_POINT)
-        debug_assertMessage(__FILE__, __LINE__, "illegal lightning data set.\n");
+        debug_assertMessage(QR_MODULE, __LINE__, "illegal lightning data set.\n");
     LightningChain* c = lightningChainHead;
     while (c && c->pairID != pairID) c = c->next;
     const bool existed = c != nullptr;

@@ -60,7 +60,6 @@ struct BgaLocalizeInfo {
     ObjectPointer parentObjPtr;
     int32_t follow; // later edition: 1 the node's slots, 0 the parent's root
 };
-extern const BgaLocalizeInfo InitialBgaLocalizeInfo;
 
 struct BgaData {
     int32_t groupNo;
@@ -119,14 +118,8 @@ struct BgaHooks {
                            float texLength, float seed, int alphaType);
     int (*isEnemyHide)(GObj* enemy); // 1: a hidden enemy is no lightning target
 };
+// Written by src/object/effects_least.cpp.
 extern BgaHooks bgaHooks;
-
-extern const char* const IDNAME[BGA_OBJECT_TYPES];
-extern LightningChain* lightningChainHead;
-extern int32_t uniqAnimationFlag;
-extern int32_t bgaCameraSet;
-extern float bgaCameraMatrix[4][4];
-extern float bgaZoom;
 
 // Checks the whole file and parses it into the stage partition: null after one console line
 // when the file is refused (a wrong identifier, offsets or counts past the end, an unknown

@@ -1,5 +1,6 @@
 #include "src/debug/debug_module.hpp"
 #include "src/render/dl.hpp"
+#include "src/render/dl_local.hpp"
 
 #include "platform/kernel.hpp"
 #include "platform/mainmem.hpp"

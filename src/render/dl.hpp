@@ -65,12 +65,8 @@ struct BufferStruct {
 
 inline constexpr uint32_t kPacketHalfBytes = 0x80000;
 
-extern const uint32_t byteofdl[MAX_DL_NUM];
-extern uint8_t* DispList[2][MAX_DL_NUM];
+// Written by src/render/dl.cpp.
 extern TagData tag[MAX_DL_NUM];
-extern BufferStruct PacketBuffer;
-extern int32_t dl_Selected;
-extern QuvDmaChan *dmaKru, *dmaTqx, *dmaFSp;
 extern int32_t fbKeep; // frozen frame: only lists 11 and 12 are sent
 
 void dl_Init();

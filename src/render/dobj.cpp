@@ -1,4 +1,5 @@
 #include "src/render/dobj.hpp"
+#include "src/render/dobj_local.hpp"
 
 #include "src/math/drive.hpp"
 #include "src/render/line.hpp"

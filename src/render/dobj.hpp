@@ -287,7 +287,6 @@ void FreeDObj();
 // Vector objects: strings of (x, y, z, code) points; code 0 draws to the point, 2 lifts the pen
 // (the next point starts a line), any other ends the string.
 enum : int { VOBJ_CURSOR = 0, VOBJ_MAX = 1 };
-extern const float vobj_cursor[][4];
 extern const float (*const vobj_table[VOBJ_MAX])[4];
 
 // Draws vector object vobj_id as lines in 2-D packet priority 11 with the current drive matrix;

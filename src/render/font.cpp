@@ -5,7 +5,9 @@
 #include "src/debug/debug_print.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/rzb.hpp"
+#include "src/render/rzb_local.hpp"
 #include "src/render/tex.hpp"
+#include "src/render/tex_local.hpp"
 
 #include <cstring>
 

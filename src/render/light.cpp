@@ -1,4 +1,5 @@
 #include "src/render/light.hpp"
+#include "src/render/light_local.hpp"
 
 #include "src/debug/debug_assert.hpp"
 #include "src/ios/ios_memory.hpp"

@@ -59,17 +59,8 @@ struct Light {
 // A light record with nothing lit: slots (0, 0, 0, 1).
 extern const Light initialLight;
 
-extern LightObject* objLightHead;
-extern AmbientObject* ambientVolumeHead;
-extern int32_t FlatLights;
-extern LightObject* FlatLightID[3];
-extern LightObject objLightPararel[3];
+// Written by src/render/light.cpp.
 extern int32_t boy, girl;
-extern LightObject* boylight[3];
-extern float boyshine[3];
-extern AmbientObject* boyambient;
-// Object lights: r, g, b (0 to 255) and the range; row 0 is no light.
-extern const float objectLight[3][4];
 
 void light_InitLight();
 LightObject* light_AddLight(GObj* o, int n, int type);

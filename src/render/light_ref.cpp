@@ -7,6 +7,7 @@
 #include "src/render/prim.hpp"
 #include "src/render/render_hooks.hpp"
 #include "src/render/rzb.hpp"
+#include "src/render/rzb_local.hpp"
 
 #include <cstdio>
 

@@ -4,6 +4,7 @@
 #include "src/math/drive.hpp"
 #include "src/math/matrix.hpp"
 #include "src/render/rzb_view.hpp"
+#include "src/render/rzb_view_local.hpp"
 #include "src/render/tqx.hpp"
 
 #include <utility>

@@ -1,8 +1,10 @@
 #include "src/render/mc.hpp"
+#include "src/render/mc_local.hpp"
 
 #include "platform/vu1.hpp"
 #include "qr_config.hpp"
 #include "src/render/dl.hpp"
+#include "src/render/dl_local.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"
 #include "src/render/pac.hpp"

@@ -7,9 +7,6 @@
 
 #include <cstdint>
 
-extern int32_t mcSelected[13];
-extern int32_t mcTransCounter;
-
 void mc_Init();
 void mc_Reset();
 void mc_TransMicroCode(int kind, uint32_t listMask);
@@ -27,6 +24,3 @@ int reg_chooseSpecularMicroCode(int modelType, int clipKind, int list);
 int reg_chooseReflectionMicroCode(int modelType, int clipKind, int list);
 // Sends the unlit rigid program straight to vector unit 1, outside the display lists.
 void w4n_TransMicroProgram();
-
-// Debug switch read by the entry choice (1 by default).
-extern int32_t debug_specular_flag;

@@ -1,4 +1,5 @@
 #include "src/render/pac.hpp"
+#include "src/render/pac_local.hpp"
 
 #include "src/debug/debug_assert.hpp"
 #include "src/debug/debug_stats.hpp"
@@ -9,6 +10,7 @@
 #include "src/render/light.hpp"
 #include "src/render/pobj.hpp"
 #include "src/render/tex.hpp"
+#include "src/render/tex_local.hpp"
 
 #include <algorithm>
 #include <cstdio>

@@ -116,9 +116,8 @@ inline constexpr int kPacPieceQwords = 192;
 inline constexpr int kPacWorkBytes = 0x100000;
 inline constexpr float kPacOpaque = 0.5019608f; // 128/255
 
+// Written by src/render/pac.cpp.
 extern PacData pkt;
-extern int32_t totalPacketSize, totalPolygonNum, totalStripNum, totalStripChain, maxPacketSize;
-extern float convert_time;
 
 void pac_Init();
 // Converts every object of a model; 0, or -1 when the data refuses it (everything the

@@ -1,4 +1,5 @@
 #include "src/render/pobj.hpp"
+#include "src/render/w4n_file_local.hpp"
 
 #include "src/render/render_heap.hpp"
 #include "src/render/dobj.hpp"

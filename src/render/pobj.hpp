@@ -56,6 +56,7 @@ using ModelData = ModelDataT<kLater>;
 
 enum ModelDataField : int { MD_POLYGON, MD_SHADOW, MD_SKELTON, MD_COLLISION };
 
+// Constant; its rows are in sheet/model_data.cpp.
 extern const std::array<ModelData, kModelDataRows> modelData;
 // File name of a field of row `row` ("NULL" for none and for a row outside the table).
 const char* modelDataName(int row, ModelDataField field);

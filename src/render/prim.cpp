@@ -18,7 +18,9 @@
 #include "src/render/mc.hpp"
 #include "src/render/regist_packet.hpp"
 #include "src/render/rzb.hpp"
+#include "src/render/rzb_local.hpp"
 #include "src/render/rzb_view.hpp"
+#include "src/render/rzb_view_local.hpp"
 #include "src/render/tex.hpp"
 #include "src/render/tqx.hpp"
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "src/math/zoq0.hpp"
+#include "src/render/rzb_local.hpp"
 
 #include <cstdint>
 

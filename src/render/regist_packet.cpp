@@ -1,4 +1,5 @@
 #include "src/render/regist_packet.hpp"
+#include "src/render/regist_packet_local.hpp"
 
 #include "platform/dma.hpp"
 #include "platform/rast.hpp"
@@ -12,15 +13,18 @@
 #include "src/math/matrix.hpp"
 #include "src/render/bga_play.hpp"
 #include "src/render/dl.hpp"
+#include "src/render/dl_local.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"
 #include "src/render/line.hpp"
 #include "src/render/mc.hpp"
+#include "src/render/mc_local.hpp"
 #include "src/render/pac.hpp"
 #include "src/render/pobj.hpp"
 #include "src/render/rzb_view.hpp"
 #include "src/render/shadow.hpp"
 #include "src/render/tex.hpp"
+#include "src/render/tex_local.hpp"
 #include "src/render/tqx.hpp"
 
 #include <algorithm>

@@ -18,8 +18,6 @@ inline constexpr uint32_t kClusterListMask = 947;
 // Node matrices vector unit 1 can take in one skinning packet.
 inline constexpr int kMaxClusterNodes = 60;
 
-extern int32_t force_scissor_off;
-
 struct alignas(16) RegRzPacket5 {
     uint32_t KruHead[4];
     uint64_t TqxTag[2];
@@ -39,9 +37,6 @@ struct alignas(16) RegRzPacket4 {
     uint32_t KruTail[4];
 };
 static_assert(sizeof(RegRzPacket5) == 80 && sizeof(RegRzPacket6) == 96 && sizeof(RegRzPacket4) == 64);
-extern const RegRzPacket5 SpecularPacket;
-extern const RegRzPacket6 ReflectionPacket;
-extern const RegRzPacket4 ResetDissolvePacket;
 
 // Matrix packets. The builders return 1 when the model (node) is outside the view (nothing built),
 // else 0 with the packet called from every list of the mask.

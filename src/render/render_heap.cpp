@@ -1,4 +1,5 @@
 #include "src/render/render_heap.hpp"
+#include "src/render/render_heap_local.hpp"
 
 #include "src/debug/debug_assert.hpp"
 #include "src/ios/ios_memory.hpp"

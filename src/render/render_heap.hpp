@@ -15,6 +15,3 @@ void* realloctolv(void* p, int size);
 int malloc_FreeRoom();
 void resetmalloctolv();
 void* malloc_MemCpy(void* dst, const void* src, size_t n);
-
-// Bytes taken from the common partition through the heap (with their headers).
-extern int32_t commonsize;

@@ -1,4 +1,5 @@
 #include "src/render/render_hooks.hpp"
+#include "src/render/render_hooks_local.hpp"
 
 RenderHooks renderHooks;
 

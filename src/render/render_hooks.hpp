@@ -18,6 +18,7 @@ struct RenderHooks {
     void (*staffRollMain)();
     void (*getRootPositionByDObj)(float out[4], const DObj* d);
 };
+// Written in src/debug, src/frontend, src/motion and src/object.
 extern RenderHooks renderHooks;
 
 void rzb_FullScreenEffectBefore();
@@ -28,8 +29,5 @@ void rzb_GetSunWorldPos(float out[4]);
 void rzb_DispBar();
 void rzb_StaffRollMain();
 
-// Front-end state the passes read, written by the front end: the staff roll runs, its
-// centre offset, the screen shown.
-extern int32_t staffRollStartFlag;
-extern float staffRollCenterOffsetX;
+// Set by the front end's layout change; stays 0 while that is the least form.
 extern int32_t current_layout_id;

@@ -37,14 +37,10 @@ inline constexpr uint32_t kDrawBufferBlock = 2048;
 inline constexpr uint32_t kDepthBufferPage = 192;
 inline constexpr uint32_t kTextureAreaBlock = 10240;
 
+// Written by src/render/rzb.cpp and src/stage/stgmgr.cpp.
 extern QuvRzDBuff db;
+// Written by src/main/sys_main.cpp.
 extern int32_t interlace;
-extern int32_t ScreenWidth, ScreenHeight;
-extern int32_t debug_framebuffer_viewer, shadowInitFlag;
-extern float ZoomTarget, ZoomCamera, ZoomSpeed;
-// Frames swapped so far, and the draw buffer of this frame (0 or 1).
-extern uint32_t frame_count;
-extern int32_t buffer_ID;
 
 // Test hook: the next n drawing-done tests report busy.
 void rzbTestSetBusy(int n);

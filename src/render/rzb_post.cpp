@@ -1,4 +1,5 @@
 #include "src/render/rzb_post.hpp"
+#include "src/render/rzb_post_local.hpp"
 
 #include "platform/rast.hpp"
 #include "platform/vram.hpp"
@@ -9,9 +10,11 @@
 #include "src/render/fog.hpp"
 #include "src/render/pac.hpp"
 #include "src/render/render_hooks.hpp"
+#include "src/render/render_hooks_local.hpp"
 #include "src/render/shadow.hpp"
 #include "src/render/font.hpp"
 #include "src/render/rzb.hpp"
+#include "src/render/rzb_local.hpp"
 #include "src/render/tex.hpp"
 #include "src/render/rzb_view.hpp"
 

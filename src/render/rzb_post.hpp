@@ -10,13 +10,13 @@
 
 enum : int32_t { FADE_OFF = 0, FADE_START = 1, FADE_RUN = 2, FADE_HOLD = 3 };
 
+// Written by src/render/rzb_post.cpp and src/stage/stgmgr.cpp.
 extern int32_t fadeStatus;
+// Written by src/stage/stgmgr.cpp.
 extern float fadeSpeed;
+// Written by src/stage/stgmgr.cpp.
 extern int32_t fadeContinue;
 extern RGBA fadeColor; // a: current cover level 0..128
-extern float fadeAlpha;
-
-extern float scissorCounter;
 
 inline constexpr uint32_t kBlurBuffer256Block = 10240;
 inline constexpr uint32_t kBlurBuffer128Block = 11264;

@@ -1,4 +1,5 @@
 #include "src/render/rzb_view.hpp"
+#include "src/render/rzb_view_local.hpp"
 
 #include "platform/rast.hpp"
 #include "platform/vu1.hpp"
@@ -7,8 +8,10 @@
 #include "src/render/fog.hpp"
 #include "src/render/pac.hpp"
 #include "src/render/render_hooks.hpp"
+#include "src/render/render_hooks_local.hpp"
 #include "src/render/shadow.hpp"
 #include "src/render/rzb.hpp"
+#include "src/render/rzb_local.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +122,10 @@ int rzb_SetStageSettingFile(const void* data, int size) {
     const size_t n = size > 0 && data ? std::min(size_t(size), kStageSettingBytes) : 0;
     if (n) std::memcpy(&GlobalStageSetting, data, n);
     return exact ? 0 : -1;
+}
+
+void rzb_SetViewDistance(float dist) {
+    rzb_SetVSMatrix(ScreenWidth, ScreenHeight, dist);
 }
 
 void rzb_SetVSMatrix(int w, int h, float dist) {

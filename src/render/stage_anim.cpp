@@ -16,6 +16,7 @@
 #include "src/isys/stage_table.hpp"
 #include "src/math/quaternion.hpp"
 #include "src/render/bga.hpp"
+#include "src/render/bga_local.hpp"
 #include "src/render/bga_play.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"
@@ -192,7 +193,7 @@ void stage_MakeGObj(const ObjTableScene* r, int bgaID) {
     if (!gop) {
         char msg[64];
         std::snprintf(msg, sizeof msg, "stage_MakeGObj:can't alloc gobj %d\n", bgaID);
-        debug_assertMessage(__FILE__, __LINE__, msg);
+        debug_assertMessage(QR_MODULE, __LINE__, msg);
     }
     gop->labelType = GOBJLABELTYPE_OBJECT;
     gop->label = 0;
@@ -206,7 +207,7 @@ void stage_MakeGObj(const ObjTableScene* r, int bgaID) {
     if (d) d->enableCollision = 1;
     e.gobjID[e.stgObjs] = r;
     if (++e.stgObjs >= kStageAnimMaxGObj)
-        debug_assertMessage(__FILE__, __LINE__, "Too much Stage Animation Objects.\n");
+        debug_assertMessage(QR_MODULE, __LINE__, "Too much Stage Animation Objects.\n");
 }
 
 // Gives every created object of a scene animation one matrix, quaternion and node record per
@@ -230,7 +231,7 @@ void stage_AllocMatrices(StageAnimEntry& e) {
             n ? static_cast<float(*)[4]>(iosMalloc(ios_partition_tolv, int(sizeof(float[4])) * n)) : nullptr;
         d->rts = n ? static_cast<ObjDat*>(iosMalloc(ios_partition_tolv, int(sizeof(ObjDat)) * n)) : nullptr;
         if (n && (!d->matrix || !d->quaternion || !d->rts))
-            debug_assertMessage(__FILE__, __LINE__, "stage_Init: no room for the node matrices\n");
+            debug_assertMessage(QR_MODULE, __LINE__, "stage_Init: no room for the node matrices\n");
         for (int k = 0; k < n; k++) {
             ObjDat& o = d->rts[k];
             std::memset(&o, 0, sizeof o);
@@ -262,7 +263,7 @@ int stage_Init() {
         if (stgBgas >= kStageAnimMaxKind) {
             std::printf("stgBgas が%d有り MAX_ANIM_KIND %dを越えました\n", stgBgas + 1, kStageAnimMaxKind);
             std::printf("1ステージ中の BgAnimation の種類が多すぎます\n");
-            debug_assertMessage(__FILE__, __LINE__, "stage_Init: too many stage animations\n");
+            debug_assertMessage(QR_MODULE, __LINE__, "stage_Init: too many stage animations\n");
         }
         StageAnimEntry& e = stgBga[stgBgas];
         const StageAnimationData& row = stageTable[size_t(r)];
@@ -292,7 +293,7 @@ int stage_Init() {
         if (stgBga[i].stgObjs >= kStageAnimMaxGObj) {
             std::printf("stgBgas が%d有り MAX_ANIM_GOBJ %dを越えました\n", stgBga[i].stgObjs,
                         kStageAnimMaxGObj);
-            debug_assertMessage(__FILE__, __LINE__, "stage_Init: too many objects in one animation\n");
+            debug_assertMessage(QR_MODULE, __LINE__, "stage_Init: too many objects in one animation\n");
         }
         if (stgBga[i].stgObjs > most) most = stgBga[i].stgObjs;
     }
@@ -348,7 +349,7 @@ int finished(const StageAnimEntry& e) {
 
 int stage_ContinueAnimation(int animKind1, int animKind2) {
     StageAnimEntry* e = findEntry(animKind1);
-    if (!e) debug_assertMessage(__FILE__, __LINE__, "stage_ContinueAnimation:illegal Animation No.\n");
+    if (!e) debug_assertMessage(QR_MODULE, __LINE__, "stage_ContinueAnimation:illegal Animation No.\n");
     if (!finished(*e)) return 0;
     stage_SetAnimation(animKind1, 0, 0);
     stage_SetAnimation(animKind2, 1, 0);
@@ -357,7 +358,7 @@ int stage_ContinueAnimation(int animKind1, int animKind2) {
 
 int stage_CheckAnimationFinish(int animKind) {
     StageAnimEntry* e = findEntry(animKind);
-    if (!e) debug_assertMessage(__FILE__, __LINE__, "stage_CheckAnimationFinish:illegal Animation No.\n");
+    if (!e) debug_assertMessage(QR_MODULE, __LINE__, "stage_CheckAnimationFinish:illegal Animation No.\n");
     return finished(*e);
 }
 

@@ -1,6 +1,8 @@
 // Texture registry, per-list video-memory allocators, uploads and texture registers.
 #include "src/debug/debug_module.hpp"
+#include "src/render/tex_kx2_local.hpp"
 #include "src/render/tex.hpp"
+#include "src/render/tex_local.hpp"
 
 #include "platform/dma.hpp"
 #include "platform/rast.hpp"

@@ -91,11 +91,8 @@ struct CurrentTexture {
     int16_t texNo;
 };
 
-extern TextureList texList[TEX_LIST_MAX];
-extern int32_t texLists;
 // The frame's texture counters (written here and by the font; shown by the debug tools).
-extern int32_t texturetranssize, textures, texregs;
-extern CurrentTexture curTex[TEX_DL_NUM];
+extern int32_t textures;
 
 void tex_Init();
 // Registers the texture file buf[0, size) (the caller keeps and frees buf); the texture number,

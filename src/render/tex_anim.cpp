@@ -1,9 +1,11 @@
 #include "src/render/tex_anim.hpp"
+#include "src/render/tex_kx2_local.hpp"
 
 #include "qr_config.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/math/sintable.hpp"
 #include "src/render/tex.hpp"
+#include "src/render/tex_local.hpp"
 
 #include <cmath>
 #include <cstdio>

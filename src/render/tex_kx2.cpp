@@ -1,6 +1,7 @@
 // KPX2 reader. The checks keep the messages of the texture registry where it has them; every
 // other refusal names the texture and what is wrong.
 #include "src/render/tex_kx2.hpp"
+#include "src/render/tex_kx2_local.hpp"
 
 #include "qr_config.hpp"
 

@@ -11,7 +11,6 @@
 struct KX2_tr_table {
     int32_t i_tr_mode, i_tr_div, i_tr_size;
 };
-extern const KX2_tr_table kx2_tr_tbl[KX2_MAX_NUM];
 
 inline constexpr int kKx2MaxLevels = 7;
 

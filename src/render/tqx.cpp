@@ -6,8 +6,11 @@
 #include "src/ios/ios_message.hpp"
 #include "src/math/matrix.hpp"
 #include "src/render/dl.hpp"
+#include "src/render/dl_local.hpp"
 #include "src/render/rzb.hpp"
+#include "src/render/rzb_local.hpp"
 #include "src/render/rzb_view.hpp"
+#include "src/render/rzb_view_local.hpp"
 
 #include <cstdio>
 #include <cstring>

@@ -28,6 +28,7 @@ enum : int {
     SEMI_COUNT,
 };
 
+// Constant, defined in src/render/tqx.cpp.
 extern const int32_t Alpha[SEMI_COUNT][4];
 
 void tqx_Init();

@@ -1,4 +1,5 @@
 #include "src/render/w4n.hpp"
+#include "src/render/w4n_local.hpp"
 
 #include "src/debug/debug_print.hpp"
 #include "src/debug/debug_vars.hpp"

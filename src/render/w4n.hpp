@@ -22,5 +22,3 @@ void w4n_DispZOQ1DObjMulti(DObj* d);
 void w4n_HideDispZOQ1(GObj* value);
 void w4n_DispShadowVolume(GObj* gop);
 void w4n_SetDefaultEnviroment();
-
-extern uintptr_t killID;

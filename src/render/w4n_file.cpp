@@ -1,4 +1,5 @@
 #include "src/render/w4n_file.hpp"
+#include "src/render/w4n_file_local.hpp"
 
 #include "src/render/render_heap.hpp"
 

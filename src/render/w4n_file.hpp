@@ -67,9 +67,6 @@ struct W4nFile {
 
 inline constexpr int kTextureNameBytes = 32; // longest texture name a model may give, with its end
 
-// Reason text of a file whose object header lacks "OBJH".
-extern const char* const kW4nNoObjh;
-
 // Parses buf[0, size) into one block of the render heap's current partition; null with *reason
 // set when the file is refused (nothing is left allocated then).
 W4nFile* w4n_ReadFile(const void* buf, int32_t size, const char** reason);

@@ -1,4 +1,5 @@
 #include "src/render/wire.hpp"
+#include "src/render/wire_local.hpp"
 
 #include "src/math/drive.hpp"
 #include "src/render/dl.hpp"

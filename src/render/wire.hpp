@@ -11,9 +11,8 @@ inline constexpr int kWireFirstCode = '.', kWireLastCode = 'Z';
 inline constexpr float kWireEnd = 100.0f;
 extern const float (*const fontData[kWireLastCode - kWireFirstCode + 1])[4];
 
+// Written by src/render/wire.cpp.
 extern int32_t color[4];
-// Debug switch of the wire strings.
-extern int32_t debug_wire_string;
 
 // str centred at the drive matrix (scaled 0.7, 23 units a letter); the caller pushes and pops.
 void DispWireString(const char* str);

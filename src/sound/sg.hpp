@@ -114,22 +114,12 @@ struct SgHeadContext {
 
 inline constexpr int kSgVoices = 48, kSgSeqs = 48, kSgBanks = 128, kSgPackets = 256;
 
-extern SgSlotContext sgSlot[kSgVoices];
-extern SgSeqContext sgSeq[kSgSeqs];
-extern SgTymContext sgTym[kSgBanks];
-extern SgComContext sgCom;
-extern SgHeadContext sgHead;
-extern uint32_t sgSeVolume[kSgBanks];
-extern SndPacket sgPacketBuf[2][kSgPackets];
-extern const uint16_t Pan_volume[32];
-
 // Packets and remote calls.
 int _SgSetPkAdd(uint32_t command, uint32_t a, uint32_t b, uint32_t c);
 int SgPelm2RemoteInit();
 int _SgPelm2Remote(int function, int mode, const void* send, void* recv, int sendSize, int recvSize);
 int SgPelm2RemoteSync();
 using SgWox2JxContext = SndStatusBlock;
-extern SgWox2JxContext sgWox2Jx; // written by the driver at the end of every tick call
 
 // Public calls.
 int SgInit();

@@ -1,6 +1,7 @@
 // The sequencer library's records and public calls. A call that edits a sequence or a voice marks
 // it busy for the edit, so that the tick skips it.
 #include "src/sound/sg.hpp"
+#include "src/sound/sg_local.hpp"
 
 #include "platform/kernel.hpp"
 

@@ -1,5 +1,6 @@
 // The sequencer's remote calls to the sound driver: one client bound to the "pelm" server.
 #include "src/sound/sg.hpp"
+#include "src/sound/sg_local.hpp"
 
 #include "platform/iop.hpp"
 #include "platform/kernel.hpp"

@@ -2,6 +2,7 @@
 // the per-voice pass (modulation, portamento, fades), the voice masks, and the remote call that
 // hands the tick's packets to the driver.
 #include "src/sound/sg.hpp"
+#include "src/sound/sg_local.hpp"
 
 #include <climits>
 #include <cstdio>

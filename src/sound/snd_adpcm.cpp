@@ -1,6 +1,7 @@
 // Streamed ADPCM audio: the two stream records, their rings, the disc refill with its loop
 // wrap and the per-field step.
 #include "src/sound/snd_adpcm.hpp"
+#include "src/sound/snd_adpcm_local.hpp"
 
 #include "platform/iop.hpp"
 #include "src/debug/debug_assert.hpp"

@@ -19,6 +19,7 @@ struct AdpcmFile {
     int32_t ch;
 };
 inline constexpr int kAdpcmFileRows = 90;
+// Constant; its rows are in sheet/adpcm_data.cpp.
 extern const std::array<AdpcmFile, kAdpcmFileRows> adpcmFile;
 
 inline constexpr int32_t kAdpcmCsv = 17;
@@ -46,13 +47,6 @@ struct AdpcmData {
     uint32_t beforeWoxAddr;
     int32_t loopWoxEndCnt;
 };
-
-extern AdpcmData adpcmData[kAdpcmRecords];
-extern int32_t adpcmMallocSlotCh[kAdpcmSlots];
-extern uint32_t adpcmWoxBuff;
-extern int32_t adpcmWoxBuffSeg[kAdpcmRecords];
-extern int32_t adpcmPauseState;
-extern int32_t debugAdpcmOn;
 
 void AdpcmStreamInit();
 // Forgets the rings' block without giving it back (the I/O-processor heap was made anew).

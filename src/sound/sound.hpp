@@ -55,12 +55,8 @@ inline constexpr int kSbAdpcmChannels = 5;
 inline constexpr uint32_t kSbMemorySize = 0x200000;
 inline constexpr uint32_t kWoxHeapSize = 0x78000;
 
-extern SoundData soundData[kSoundDataSegs];
 extern uint32_t sb_free_adrs_common, sb_free_adrs_stage_bgm, sb_free_adrs_semi_common_se,
     sb_bottom_adrs_stage_se;
-extern uint64_t sb_adpcm_alloc_map, req_data_alloc_map;
-extern uint16_t seKind[kSeKindRows];
-extern int32_t soundSeSemiCommonStatus, seEnvForceClose;
 
 void soundAllocWoxHeap();
 // Gives the sound heap back, and takes it again (the later edition's movie path: the movie's
@@ -75,10 +71,14 @@ void soundOutputModeSet(int mode);
 void soundReverbDepthSet(int percent);
 int soundReverbDepthGet();
 
+// Written by src/sound/sound_data.cpp.
 extern uint32_t soundWoxHeapAddrs;
 
+// Written by src/sound/sound_data.cpp.
 extern int32_t sndInitBgmCancelFlag;
+// Target of the ambient master volume, set by stage scripts; src/stage/yebmisc.cpp eases towards it.
 extern float scpSeEnvMasterVolRate;
+// Written by src/stage/yebmisc.cpp.
 extern float soundSeEnvMasterVolRate;
 
 void soundHDDataSet(uint8_t* buff, int id, int csv, int sound_type, int partition, uint32_t size);
@@ -104,7 +104,6 @@ void soundBufAdpcmFree(SoundData* sd);
 void soundBufSegFree(int seg, int sound_type);
 void Jx2Wox(const void* jx, uint32_t wox, uint32_t size);
 void sndInit(int stage);
-extern int32_t soundStageNo; // the stage sndInit set up
 void sndBgmReadyNextStage(int next_stage, int stage);
 // The DMA waits' poll (the kernel's; tests tick the sequencer instead).
 extern void (*soundDmaWaitPoll)();
@@ -144,7 +143,6 @@ struct SoundReqData {
     const SeEnv* seEnv;
     float* posBuf; // the ambient position buffer, owned by the request
 };
-extern SoundReqData soundReqData[kSoundReqSlots];
 
 int soundSeDefPlay(int seDefNo, int group, const float* pos, int playMode);
 int soundSeDefPlayWithVolumeRate(int seDefNo, int group, const float* pos, int playMode, float volumeRate);
@@ -170,7 +168,6 @@ void soundReqRelease(SoundReqData* req);  // frees the slot (both maps, code + 1
 SoundReqData* soundReqFromCode(int code); // null for a stale code
 void debug_DispSEInfo();
 void debug_req();
-extern int32_t debug_seinfo_flag;
 
 // Calls into higher layers, registered at start-up (a null entry: no camera, no boy, no movie).
 struct SoundHooks {
@@ -179,4 +176,5 @@ struct SoundHooks {
     IOSPad* (*boyPad)();
     int (*moviePlaying)();
 };
+// Written by src/stage/stage_sound.cpp.
 extern SoundHooks soundHooks;

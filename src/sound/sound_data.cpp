@@ -4,6 +4,7 @@
 #include "src/debug/debug_module.hpp"
 #include "src/sound/snd_adpcm.hpp"
 #include "src/sound/sound.hpp"
+#include "src/sound/sound_local.hpp"
 
 #include "platform/iop.hpp"
 #include "platform/kernel.hpp"

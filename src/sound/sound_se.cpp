@@ -2,6 +2,7 @@
 // from the camera, the per-frame refresh, and the stages' ambient sources.
 #include "src/debug/debug_module.hpp"
 #include "src/sound/sound.hpp"
+#include "src/sound/sound_local.hpp"
 
 #include "src/debug/debug_print.hpp"
 #include "src/debug/debug_vars.hpp"

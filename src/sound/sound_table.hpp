@@ -56,9 +56,13 @@ inline constexpr int kSeListRows = kLater ? 3837 : 3781;
 inline constexpr int kSeEnvRows = 420;
 inline constexpr int kSeKindRows = kLater ? 1420 : 1337;
 
+// Constant; its rows are in sheet/sound_data.cpp.
 extern const std::array<SeFile, kSeFileRows> seFile;
+// Constant; its rows are in sheet/sound_data.cpp.
 extern const std::array<SeDef, kSeDefRows> seDef;
+// Constant; its rows are in sheet/sound_data.cpp.
 extern const std::array<SeList, kSeListRows> seList;
+// Constant; its rows are in sheet/sound_data.cpp.
 extern const std::array<SeEnv, kSeEnvRows> seEnv;
 
 // seDef rows named in code.

@@ -1,4 +1,5 @@
 #include "src/stage/backstage.hpp"
+#include "src/stage/backstage_local.hpp"
 
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
@@ -12,6 +13,7 @@
 #include "src/motion/motion.hpp"
 #include "src/render/render_hooks.hpp"
 #include "src/stage/gamesys.hpp"
+#include "src/stage/gamesys_local.hpp"
 #include "src/stage/gflag.hpp"
 #include "src/stage/scene.hpp"
 #include "src/stage/stgmgr.hpp"

@@ -20,18 +20,6 @@ enum : int {
     WP_SEARCH_TYPE_ALWAYS_ENABLE_BRIDGE_ENABLE_FORBID
 };
 
-extern GObj* backStageGirlTargetEnemyGop;
-extern int32_t backStageGirlMode;
-extern int32_t backStageChaseCnt;
-extern int32_t backStagePrisonerCnt;
-extern int32_t backStageGirlTargetEnemyInfoIndex;
-extern float backStageChaceDist;
-extern float backStagePrisonerDist;
-extern float backStageChaceSec;
-extern float backStagePrisonerSec;
-extern int32_t timeLimitTsuresariMode;
-extern float timeLimitGeneratorPos[4];
-
 void backStageProcessInit();
 void backStageProcessOutStage();
 void backStageProcessMain();

@@ -16,6 +16,7 @@
 #include "src/stage/csvsystem.hpp"
 #include "src/stage/gobj_create.hpp"
 #include "src/stage/loader.hpp"
+#include "src/stage/loader_local.hpp"
 
 #include <cstdio>
 

@@ -1,4 +1,5 @@
 #include "src/stage/gamesys.hpp"
+#include "src/stage/gamesys_local.hpp"
 
 #include "src/actor/actor.hpp"
 #include "src/enemy/enemy.hpp"

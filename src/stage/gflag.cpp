@@ -1,11 +1,13 @@
 // Game flags: one bit per flag. Only the flags the save block and the back stage name exist
 // yet; the rest of the story's flags come with the stage scripts.
 #include "src/stage/gflag.hpp"
+#include "src/stage/gflag_local.hpp"
 
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/stage/gamesys.hpp"
+#include "src/stage/gamesys_local.hpp"
 #include "src/stage/stgmgr.hpp"
 
 #include <cstring>

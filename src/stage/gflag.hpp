@@ -5,8 +5,6 @@
 
 struct GameSysMemory;
 
-extern int32_t gflagSavedStage; // the stage word of the last loaded block
-
 void gflagInit();
 void gflagOn(int flag);
 void gflagOff(int flag);

@@ -1,4 +1,5 @@
 #include "src/stage/gobj_create.hpp"
+#include "src/stage/gobj_create_local.hpp"
 
 #include "qr_ids.hpp"
 #include "src/camera/camera.hpp"

@@ -8,8 +8,6 @@
 #include <cstdint>
 
 inline constexpr int kGObjListOnSceneMax = 200;
-extern GObj* gObjListOnScene[kGObjListOnSceneMax];
-extern int totalGObjsOnScene;
 
 GObj* CreateGObj(const ObjKindData* kind, int skind, int num, uint32_t dl_pri, int actManage);
 GObj* CreateGObjByFuncSet(GObjFunc beforeFunc, GObjFunc aiFunc, GObjFunc geoFunc, GObjFunc colliFunc,

@@ -1,4 +1,5 @@
 #include "src/stage/loader.hpp"
+#include "src/stage/loader_local.hpp"
 
 #include "qr_config.hpp"
 #include "src/actor/fieldcollision.hpp"

@@ -24,9 +24,6 @@ struct CharTable {
 
 inline constexpr int kCharTableRows = CHAR_TABLE_ROWS;
 
-extern CharTable charTable[kCharTableRows];
-extern int32_t charSerialNo;
-
 void InitCharFileManager();
 void ResetCharFileManager();
 void ResetStatic2MotionManager(int swapId);
@@ -101,9 +98,6 @@ int32_t ReadStageSettingFile(IOSCdvdMsg* msg, const char* filename, int32_t size
 // Its work once the member is in memory.
 void stageSettingApply(const void* buf, int32_t size);
 
-// Sound members (table id 10 music, 11 effect banks): bodies go to sound memory, headers and
-// sequences stay in main memory with the sound system. semi_buf holds the semi-common header.
-extern uint8_t* semi_buf;
 int32_t ReadSoundBdFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
                         int32_t row, int32_t partition);
 int32_t ReadSoundHdFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,

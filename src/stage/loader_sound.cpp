@@ -2,6 +2,7 @@
 // in main memory by the sound system). Table id 10 is music, 11 effect banks; an effect bank's
 // id is its seFile row.
 #include "src/stage/loader.hpp"
+#include "src/stage/loader_local.hpp"
 
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_memory.hpp"

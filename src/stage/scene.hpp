@@ -32,11 +32,6 @@ void LayoutRowRotation(int layoutID, float* rot);
 float LayoutYAngle(float deg);
 void LayoutPlacement(const ObjLayout& l, SObjSimpleSetting* geo);
 
-// Start state of the next stage: where the boy enters and his first walk.
-extern float stchg_pos[4], stchg_rot[4];
-extern int32_t stchg_walkwait, stchg_walkfrm, stchg_walkafter;
-extern int32_t stchg_stage; // the stage stchg_pos is for, -1 none
-extern uint8_t stchg_info_f;
 void MoveNextStage_Set(const float* pos, const float* rot, int wait, int frm, int after, int stage);
 void MoveNextStage_Clear();
 // Each of wait, frm, after replaces the stored value when it is 0 or more.

@@ -18,12 +18,16 @@
 #include "src/render/light.hpp"
 #include "src/render/rzb.hpp"
 #include "src/stage/backstage.hpp"
+#include "src/stage/backstage_local.hpp"
 #include "src/stage/chara_test.hpp"
 #include "src/stage/csvsystem.hpp"
 #include "src/stage/gamesys.hpp"
+#include "src/stage/gamesys_local.hpp"
 #include "src/stage/gobj_create.hpp"
 #include "src/stage/loader.hpp"
+#include "src/stage/loader_local.hpp"
 #include "src/stage/scene.hpp"
+#include "src/stage/scene_local.hpp"
 #include "src/stage/stgmgr.hpp"
 
 #include <cstdio>

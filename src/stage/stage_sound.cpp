@@ -1,4 +1,5 @@
 #include "src/stage/stage_sound.hpp"
+#include "src/stage/stage_sound_local.hpp"
 
 #include "src/camera/camera.hpp"
 #include "src/sound/sound.hpp"

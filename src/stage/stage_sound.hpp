@@ -6,6 +6,4 @@ struct SoundReqData;
 
 void stageSoundHooksInstall();
 
-// Wall torch: writes scpTorchPos into the request's position; audible (1).
-extern float scpTorchPos[4];
 int scpTorchPosFunc(SoundReqData* req);

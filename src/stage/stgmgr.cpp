@@ -1,4 +1,5 @@
 #include "src/stage/stgmgr.hpp"
+#include "src/stage/stgmgr_local.hpp"
 
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
@@ -10,6 +11,7 @@
 #include "src/enemy/enemy.hpp"
 #include "src/frontend/frontend.hpp"
 #include "src/stage/gamesys.hpp"
+#include "src/stage/gamesys_local.hpp"
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
 #include "src/ios/ios_jimaku.hpp"

@@ -49,19 +49,23 @@ void stgmgrNextStagePreLoadDiskNotReady(IOSCdvdBackGround* bp, void* parm, int f
 // Path of a stage's pack ("COMMON" for -1).
 const char* GetDataFileName(int stage, int packed);
 
+// Written by src/main/sys_main.cpp and src/stage/stgmgr.cpp.
 extern int32_t stage_no;
-extern int32_t before_stage_no;
-extern int32_t current_stage_no;
+// Written by src/main/sys_main.cpp.
 extern int32_t exit_no;
+// Written by src/stage/stgmgr.cpp.
 extern int32_t stageManagerFreeResourceFlag;
+// Written by src/stage/stgmgr.cpp.
 extern int32_t stgMgrWakeupRequest;
+// Written by src/main/sys_main.cpp and src/stage/stgmgr.cpp.
 extern int32_t mpegPlay;
+// Written by src/stage/stgmgr.cpp.
 extern int32_t mpegInitDone;
+// Written by src/main/sys_main.cpp.
 extern int32_t mpegPlayReturnStage;
+// Written by src/stage/stgmgr.cpp.
 extern uint32_t mpegPlayInitColor;
+// Written by src/stage/stgmgr.cpp.
 extern float mpegPlayFadeInSpeed;
+// Written by src/main/sys_main.cpp.
 extern int32_t stage_after_skipping_demo;
-
-extern StageExitData stageExitData[15];
-extern int32_t stageExitDataCnt;
-extern int32_t stagePreLoadStageNo;

@@ -1,5 +1,6 @@
 #include "src/debug/debug_module.hpp"
 #include "src/stage/yebmisc.hpp"
+#include "src/stage/yebmisc_local.hpp"
 
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
@@ -14,6 +15,7 @@
 #include "src/enemy/enemy.hpp"
 #include "src/frontend/frontend.hpp"
 #include "src/stage/gamesys.hpp"
+#include "src/stage/gamesys_local.hpp"
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
 #include "src/ios/ios_jimaku.hpp"

@@ -23,9 +23,3 @@ void disp_memory_partition_bar();
 
 // Load file type of the packs: 1 = compressed ".DF".
 extern int32_t lock_execYebMisc;
-
-// Bring-up state kept across stages.
-extern int32_t loadedMotionSwapID;
-extern int32_t yebMotionPackLoads; // motion packs loaded so far in this run
-// Per-frame state: the disc banner's blink counter and whether it showed this frame.
-extern int32_t yebDiskBannerShown;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "src/actor/fieldcollision.hpp"
+#include "src/actor/fieldcollision_local.hpp"
 #include "src/render/dobj.hpp"
 #include "tools/cl_rooms.hpp"
 

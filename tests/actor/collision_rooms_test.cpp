@@ -1,6 +1,7 @@
 // The synthetic rooms as the motion code will meet them: where a drop lands and what it stands
 // on, and where a walk at a height is stopped.
 #include "actor/actor_fixture.hpp"
+#include "src/actor/fieldcollision_local.hpp"
 
 #include <gtest/gtest.h>
 

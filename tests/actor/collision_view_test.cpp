@@ -1,9 +1,11 @@
 // The collision test room booted in this process: the next-stage preload finds both exits, and
 // the field-collision debug view draws the outlines over the frame.
 #include "qr_ids.hpp"
+#include "src/actor/fieldcollision_local.hpp"
 #include "src/actor/actor.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/stage/stgmgr.hpp"
+#include "src/stage/stgmgr_local.hpp"
 #include "src/stage/yebmisc.hpp"
 #include "stage/stage_fixture.hpp"
 #include "support/dumped_frame.hpp"

@@ -1,6 +1,7 @@
 // The clip against rooms from the writer: wall and floor tests, modes, exceptions, matrices,
 // the cell walk, exits, queries.
 #include "actor/actor_fixture.hpp"
+#include "src/actor/fieldcollision_local.hpp"
 
 #include "qr_config.hpp"
 

@@ -1,8 +1,10 @@
 // The subtitle caption through the renderer: the two items of the screen-item table drawn in
 // the debug list at their layout places, tinted against the stage's highlight colour.
 #include "tests/render/render_fixture.hpp"
+#include "src/render/rzb_local.hpp"
 
 #include "src/frontend/frontend.hpp"
+#include "src/frontend/frontend_local.hpp"
 #include "src/ios/ios_jimaku.hpp"
 #include "src/render/tex.hpp"
 #include "tools/kx2_write.hpp"

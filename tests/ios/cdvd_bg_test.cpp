@@ -1,6 +1,7 @@
 // Background streams: registration by base name, the disc-state machine, failing reads inside
 // handlers, the direct stream.
 #include "support/stdout_capture.hpp"
+#include "src/ios/ios_cdvd_local.hpp"
 #include "tests/ios/ios_fixture.hpp"
 
 #include "src/ios/ios_pad.hpp"

@@ -8,6 +8,7 @@
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/ios/ios_cdvd.hpp"
+#include "src/ios/ios_cdvd_local.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
 #include "src/ios/ios_cdvd_media.hpp"
 #include "src/ios/ios_memory.hpp"

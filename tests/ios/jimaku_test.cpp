@@ -8,6 +8,7 @@
 #include "src/ios/ios_status.hpp"
 #include "src/render/rzb.hpp"
 #include "src/render/tex.hpp"
+#include "src/render/tex_local.hpp"
 #include "src/frontend/frontend.hpp"
 #include "tools/jim_write.hpp"
 

@@ -6,7 +6,9 @@
 #include "platform/host.hpp"
 #include "platform/mc.hpp"
 #include "src/ios/ios_mc.hpp"
+#include "src/ios/ios_mc_local.hpp"
 #include "src/ios/ios_pad.hpp"
+#include "src/ios/ios_pad_local.hpp"
 #include "src/ios/ios_status.hpp"
 
 #include <sstream>

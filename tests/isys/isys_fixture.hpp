@@ -7,9 +7,11 @@
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_thread.hpp"
 #include "src/isys/isys_gobj.hpp"
+#include "src/isys/isys_gobj_local.hpp"
 #include "src/isys/isys_gobjdl.hpp"
 #include "src/isys/isys_gobjproc.hpp"
 #include "src/isys/isys_om.hpp"
+#include "src/isys/isys_om_local.hpp"
 #include "src/ios/ios_status.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,8 @@
 // Object pool, priority lists, kind chains and searches.
 #include "support/stdout_capture.hpp"
+#include "src/isys/isys_gobjproc_local.hpp"
+#include "src/isys/isys_gobjdl_local.hpp"
+#include "src/isys/isys_gobj_local.hpp"
 #include "tests/isys/isys_fixture.hpp"
 
 #include <unistd.h>

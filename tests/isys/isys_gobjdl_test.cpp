@@ -1,5 +1,6 @@
 // Display lists and the camera display list: sorted inserts, console lines, relinking.
 #include "support/stdout_capture.hpp"
+#include "src/isys/isys_gobjdl_local.hpp"
 #include "tests/isys/isys_fixture.hpp"
 
 #include <cstdio>

@@ -1,5 +1,6 @@
 // Object processes: order, pause, the pool limit, thread processes and their removal.
 #include "qr_config.hpp"
+#include "src/isys/isys_gobjproc_local.hpp"
 #include "support/stdout_capture.hpp"
 #include "src/ios/ios_thread_local.hpp"
 #include "tests/isys/isys_fixture.hpp"

@@ -1,6 +1,9 @@
 // The object manager's passes, the display pass through the cameras, mail, and walks that
 // survive removals made by the code they run.
 #include "support/stdout_capture.hpp"
+#include "src/isys/isys_om_local.hpp"
+#include "src/isys/isys_gobjproc_local.hpp"
+#include "src/isys/isys_gobj_local.hpp"
 #include "src/ios/ios_thread_local.hpp"
 #include "tests/isys/isys_fixture.hpp"
 

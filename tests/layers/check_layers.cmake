@@ -1,4 +1,5 @@
-# Fails on an include that reaches upward across the layers (see DESIGN.md):
+# Fails on an include that reaches upward across the layers (see DESIGN.md), and on a game
+# source that names itself with __FILE__:
 #   cmake -DROOT=<source tree> -P check_layers.cmake
 # Each line names the file, the line, the header and both layers.
 cmake_minimum_required(VERSION 3.25)
@@ -55,6 +56,10 @@ foreach(f IN LISTS files)
   set(n 0)
   foreach(line IN LISTS lines)
     math(EXPR n "${n} + 1")
+    if(f MATCHES "^src/" AND line MATCHES "__FILE__")
+      message("${f}:${n}: names its source with __FILE__ (a host path); use QR_MODULE")
+      set(bad 1)
+    endif()
     if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
       continue()
     endif()

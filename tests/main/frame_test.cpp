@@ -10,6 +10,7 @@
 #include "src/ios/ios_cdvd_media.hpp"
 #include "src/main/sys_main.hpp"
 #include "src/render/rzb.hpp"
+#include "src/render/rzb_local.hpp"
 #include "support/disc_watch.hpp"
 
 #include <gtest/gtest.h>

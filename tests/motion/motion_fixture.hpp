@@ -12,6 +12,7 @@
 #include "src/motion/motion_file.hpp"
 #include "src/motion/motion_geo.hpp"
 #include "src/motion/motion_orient.hpp"
+#include "src/motion/motion_orient_local.hpp"
 #include "src/motion/motion_pose.hpp"
 #include "tests/math/math_fixture.hpp"
 #include "tools/mob_write.hpp"

@@ -1,6 +1,7 @@
 // Pose sampling: the six node layouts, 16-bit values, w rebuilding, the frame wrap, the near and
 // far samples, cross-fades, mirroring, sub-hierarchy copies, node blends, shapes and the LOD.
 #include "tests/motion/motion_fixture.hpp"
+#include "src/motion/motion_pose_local.hpp"
 
 #include "formats/mob.hpp"
 #include "formats/skb.hpp"

@@ -1,6 +1,7 @@
 // Steering the motion state (the facing with a turn limit, the small setters), the slope
 // response of stride and play speed, the thigh re-aim of the foot IK, and the character list.
 #include "tests/motion/motion_fixture.hpp"
+#include "src/motion/motion_local.hpp"
 
 #include "qr_config.hpp"
 #include "qr_ids.hpp"

@@ -8,6 +8,7 @@
 #include "src/math/drive.hpp"
 #include "src/object/effects.hpp"
 #include "src/render/bga.hpp"
+#include "src/render/bga_local.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"
 #include "src/render/pobj.hpp"

@@ -5,7 +5,9 @@
 #include "platform/dma.hpp"
 #include "qr_config.hpp"
 #include "src/render/render_heap.hpp"
+#include "src/render/render_heap_local.hpp"
 #include "src/render/dl.hpp"
+#include "src/render/dl_local.hpp"
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 // Text through the whole chain: debug queue and font_Print, the font texture upload per list,
 // glyph sprites, the frame swap and the reduction into the (half-height) display buffer.
 #include "render_fixture.hpp"
+#include "src/render/rzb_local.hpp"
 
 #include "platform/rast.hpp"
 #include "qr_config.hpp"
@@ -10,6 +11,7 @@
 #include "src/render/dl.hpp"
 #include "src/render/font.hpp"
 #include "src/render/tex.hpp"
+#include "src/render/tex_local.hpp"
 #include "tools/font_image.hpp"
 
 #include <gtest/gtest.h>

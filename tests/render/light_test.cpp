@@ -7,6 +7,7 @@
 #include "src/motion/motion_geo.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"
+#include "src/render/light_local.hpp"
 
 #include <gtest/gtest.h>
 

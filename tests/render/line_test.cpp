@@ -1,16 +1,20 @@
 // 3-D lines: near-plane and screen clipping, the register words of the line calls, the wire
 // letters' switch, and a drawn line's pixels where the projection puts them.
 #include "render_fixture.hpp"
+#include "src/render/rzb_local.hpp"
 
 #include "platform/rast.hpp"
 #include "src/math/drive.hpp"
 #include "src/math/drive_local.hpp"
 #include "src/math/matrix.hpp"
 #include "src/render/dl.hpp"
+#include "src/render/dl_local.hpp"
 #include "src/render/line.hpp"
 #include "src/render/rzb_view.hpp"
+#include "src/render/rzb_view_local.hpp"
 #include "src/render/tqx.hpp"
 #include "src/render/wire.hpp"
+#include "src/render/wire_local.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // matrix, light, skinning and common packets in list 0, the frame's chain, the programs and the
 // rasteriser; pixels probed against the programs' formulas.
 #include "model_fixture.hpp"
+#include "src/render/rzb_local.hpp"
 
 #include "microcode/microcode.hpp"
 #include "platform/rast.hpp"
@@ -10,6 +11,7 @@
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"
 #include "src/render/mc.hpp"
+#include "src/render/mc_local.hpp"
 
 #include <array>
 #include <bit>

@@ -4,6 +4,7 @@
 #include "qr_config.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/mc.hpp"
+#include "src/render/mc_local.hpp"
 #include "platform/vu1.hpp"
 
 namespace {

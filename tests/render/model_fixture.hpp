@@ -5,8 +5,10 @@
 #include "render_fixture.hpp"
 #include "src/render/render_heap.hpp"
 #include "src/render/pac.hpp"
+#include "src/render/pac_local.hpp"
 #include "src/render/pobj.hpp"
 #include "src/render/tex.hpp"
+#include "src/render/tex_local.hpp"
 #include "tools/kx2_write.hpp"
 #include "tools/model_fixtures.hpp"
 

@@ -3,11 +3,15 @@
 // by the rasteriser; wire shapes through the 3-D line drawer. Pixels probed where the matrices
 // put them.
 #include "prim_fixture.hpp"
+#include "src/render/tex_local.hpp"
+#include "src/render/rzb_local.hpp"
 
 #include "src/debug/debug_vars.hpp"
 #include "src/math/drive.hpp"
 #include "src/render/mc.hpp"
+#include "src/render/mc_local.hpp"
 #include "src/render/rzb_view.hpp"
+#include "src/render/rzb_view_local.hpp"
 #include "src/render/tqx.hpp"
 
 #include <cmath>

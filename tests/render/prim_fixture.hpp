@@ -3,9 +3,11 @@
 #pragma once
 
 #include "model_fixture.hpp"
+#include "src/render/rzb_local.hpp"
 #include "src/math/matrix.hpp"
 #include "src/math/sintable.hpp"
 #include "src/render/dl.hpp"
+#include "src/render/dl_local.hpp"
 #include "src/render/prim.hpp"
 
 #include <cstring>

@@ -1,6 +1,7 @@
 // Procedural primitives: fan culling and blending, mesh packet layout and updates, normals,
 // particle packets, limits and the safe answers to a bad texture or name.
 #include "prim_fixture.hpp"
+#include "src/render/dl_local.hpp"
 
 #include "platform/rast.hpp"
 #include "src/debug/debug_vars.hpp"
@@ -8,6 +9,7 @@
 #include "src/math/drive.hpp"
 #include "src/render/light.hpp"
 #include "src/render/mc.hpp"
+#include "src/render/mc_local.hpp"
 #include "src/render/tex.hpp"
 #include "src/render/tqx.hpp"
 #include "support/stdout_capture.hpp"

@@ -2,6 +2,8 @@
 // and light packets, program starts, material, texture and strip references, the extra passes),
 // the skinning packet's size, blend shapes rewritten into the packets, and the clip kinds.
 #include "model_fixture.hpp"
+#include "src/render/tex_local.hpp"
+#include "src/render/rzb_local.hpp"
 
 #include "platform/dma.hpp"
 #include "platform/rast.hpp"
@@ -13,7 +15,9 @@
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"
 #include "src/render/mc.hpp"
+#include "src/render/mc_local.hpp"
 #include "src/render/regist_packet.hpp"
+#include "src/render/regist_packet_local.hpp"
 #include "support/stdout_capture.hpp"
 
 #include <array>

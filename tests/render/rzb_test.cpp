@@ -1,6 +1,7 @@
 // Rasteriser base and post effects: the busy test's reset, the reduction, the background
 // colour, fade, letterbox and veil frame counts and pixels, and the blur.
 #include "support/stdout_capture.hpp"
+#include "src/render/rzb_local.hpp"
 #include "render_fixture.hpp"
 
 #include "qr_config.hpp"
@@ -9,6 +10,7 @@
 #include "src/render/dl.hpp"
 #include "src/render/render_hooks.hpp"
 #include "src/render/rzb_post.hpp"
+#include "src/render/rzb_post_local.hpp"
 
 namespace {
 

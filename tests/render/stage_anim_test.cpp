@@ -9,6 +9,7 @@
 #include "src/math/matrix.hpp"
 #include "src/object/effects.hpp"
 #include "src/render/bga.hpp"
+#include "src/render/bga_local.hpp"
 #include "src/render/bga_play.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"

@@ -1,6 +1,8 @@
 // Stage settings: the .ssb record read back from the writer, size checks, zoom easing, the
 // view-to-screen projection and the box test.
 #include "support/stdout_capture.hpp"
+#include "src/render/rzb_view_local.hpp"
+#include "src/render/rzb_local.hpp"
 #include "render_fixture.hpp"
 
 #include "qr_config.hpp"

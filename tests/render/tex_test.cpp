@@ -7,6 +7,7 @@
 #include "src/render/render_heap.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/tex.hpp"
+#include "src/render/tex_local.hpp"
 #include "src/render/tex_anim.hpp"
 #include "tools/kx2_write.hpp"
 

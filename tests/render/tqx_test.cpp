@@ -1,12 +1,14 @@
 // 2-D packets: direct and vector-unit forms give the same pixels; strip drop rules; register
 // settings.
 #include "support/stdout_capture.hpp"
+#include "src/render/rzb_local.hpp"
 #include "render_fixture.hpp"
 
 #include "platform/rast.hpp"
 #include "qr_config.hpp"
 #include "src/ios/ios_message.hpp"
 #include "src/render/dl.hpp"
+#include "src/render/dl_local.hpp"
 #include "src/render/tqx.hpp"
 
 #include "src/math/matrix.hpp"

@@ -1,6 +1,7 @@
 // Model file reader against the writer: every fixture read back, and damaged files refused with
 // their reason and nothing left allocated.
 #include "support/stdout_capture.hpp"
+#include "src/render/w4n_file_local.hpp"
 #include "model_fixture.hpp"
 
 #include <gtest/gtest.h>

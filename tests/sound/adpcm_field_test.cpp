@@ -1,6 +1,7 @@
 // The stream field step on a record of one channel, against the recording driver: a fade only
 // counts down and closes (no volume is sent for one channel), the pair rule sends nothing.
 #include "src/sound/snd_adpcm.hpp"
+#include "src/sound/snd_adpcm_local.hpp"
 #include "tests/sound/sound_fixture.hpp"
 
 namespace {

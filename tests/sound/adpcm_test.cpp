@@ -4,7 +4,9 @@
 
 #include "platform/iop.hpp"
 #include "src/sound/snd_adpcm.hpp"
+#include "src/sound/snd_adpcm_local.hpp"
 #include "src/sound/sound.hpp"
+#include "src/sound/sound_local.hpp"
 #include "tools/adpcm_write.hpp"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 // The sequencer's public calls: packets, refusals, bank and sequence opening, the writers' files
 // read back through the library.
 #include "sound/sound_fixture.hpp"
+#include "src/sound/sg_local.hpp"
 
 #include "platform/kernel.hpp"
 

@@ -1,6 +1,7 @@
 // The sequencer tick: events, voice choice, controllers, loops, the per-voice pass and the
 // faults of bad event data.
 #include "sound/sound_fixture.hpp"
+#include "src/sound/sg_local.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,8 @@
 // Sound data segments: placement in sound memory, the chunked transfer, opening when complete,
 // the stage-change rules and the fatal checks.
 #include "sound_fixture.hpp"
+#include "src/sound/sound_local.hpp"
+#include "src/sound/sg_local.hpp"
 
 #include "qr_ids.hpp"
 #include "src/isys/stage_table.hpp"

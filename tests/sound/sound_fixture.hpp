@@ -4,6 +4,7 @@
 #pragma once
 
 #include "src/sound/sg.hpp"
+#include "src/sound/sg_local.hpp"
 #include "src/sound/sound.hpp"
 #include "src/ios/ios_status.hpp"
 #include "tools/snd_disc.hpp"

@@ -1,10 +1,13 @@
 // Sound-effect requests: loop rules, slots and codes, 3-D volume and its steps, pause, and the
 // ambient sources across a stage change.
 #include "sound_fixture.hpp"
+#include "src/sound/sound_local.hpp"
+#include "src/sound/sg_local.hpp"
 
 #include "qr_ids.hpp"
 #include "src/isys/stage_table.hpp"
 #include "src/stage/stage_sound.hpp"
+#include "src/stage/stage_sound_local.hpp"
 
 namespace {
 

@@ -5,9 +5,12 @@
 #include "tests/stage/stage_fixture.hpp"
 
 #include "src/ios/ios_mc.hpp"
+#include "src/ios/ios_mc_local.hpp"
 #include "src/ios/ios_pad.hpp"
+#include "src/ios/ios_pad_local.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/stage/gamesys.hpp"
+#include "src/stage/gamesys_local.hpp"
 #include "src/stage/stgmgr.hpp"
 
 #include <unistd.h>

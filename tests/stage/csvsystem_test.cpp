@@ -12,6 +12,7 @@
 #include "src/render/light.hpp"
 #include "src/stage/csvsystem.hpp"
 #include "src/stage/loader.hpp"
+#include "src/stage/loader_local.hpp"
 #include "tools/skb_write.hpp"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "src/isys/stage_table.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"
+#include "src/render/light_local.hpp"
 #include "src/render/pobj.hpp"
 #include "src/render/rzb_view.hpp"
 #include "src/stage/csvsystem.hpp"

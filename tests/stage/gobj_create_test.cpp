@@ -1,6 +1,7 @@
 // Object creation from kind rows: processes only for the callbacks a row has, the display link,
 // the act-managed thread, the scene list and the camera objects.
 #include "isys/isys_fixture.hpp"
+#include "src/isys/isys_gobjdl_local.hpp"
 #include "qr_config.hpp"
 #include "src/isys/objkind_table.hpp"
 #include "src/stage/gobj_create.hpp"

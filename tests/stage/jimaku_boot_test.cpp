@@ -4,6 +4,7 @@
 #include "tests/stage/stage_fixture.hpp"
 
 #include "src/ios/ios_jimaku.hpp"
+#include "src/ios/ios_jimaku_local.hpp"
 #include "src/stage/stgmgr.hpp"
 #include "support/dumped_frame.hpp"
 #include "tools/font_image.hpp"

@@ -7,6 +7,7 @@
 #include "qr_ids.hpp"
 #include "src/actor/fieldcollision.hpp"
 #include "src/stage/loader.hpp"
+#include "src/stage/loader_local.hpp"
 #include "tools/cl_rooms.hpp"
 #include "src/math/quaternion.hpp"
 #include "src/motion/motion_file.hpp"

@@ -11,6 +11,7 @@
 #include "src/render/light.hpp"
 #include "src/render/pobj.hpp"
 #include "src/render/rzb.hpp"
+#include "src/render/rzb_local.hpp"
 #include "src/render/rzb_view.hpp"
 #include "src/stage/csvsystem.hpp"
 #include "src/stage/gobj_create.hpp"

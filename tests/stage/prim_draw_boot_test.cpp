@@ -12,6 +12,7 @@
 #include "src/render/mc.hpp"
 #include "src/render/prim.hpp"
 #include "src/render/rzb.hpp"
+#include "src/render/rzb_local.hpp"
 #include "src/render/tex.hpp"
 #include "stage/stage_fixture.hpp"
 #include "support/dumped_frame.hpp"

@@ -1,6 +1,7 @@
 // Sound on the booted program: the common banks of the sample disc are open and a positional
 // effect is panned by the least camera once the test has placed it.
 #include "src/camera/camera.hpp"
+#include "src/sound/sg_local.hpp"
 #include "src/sound/sound.hpp"
 #include "stage/stage_fixture.hpp"
 

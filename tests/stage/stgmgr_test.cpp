@@ -6,7 +6,9 @@
 #include "src/isys/isys_gobj.hpp"
 #include "src/render/rzb_post.hpp"
 #include "src/stage/stgmgr.hpp"
+#include "src/stage/stgmgr_local.hpp"
 #include "src/stage/yebmisc.hpp"
+#include "src/stage/yebmisc_local.hpp"
 #include "stage/stage_fixture.hpp"
 
 #include <vector>

@@ -3,6 +3,7 @@
 #include "platform/cdvd.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
 #include "src/stage/yebmisc.hpp"
+#include "src/stage/yebmisc_local.hpp"
 #include "qr_config.hpp"
 #include "stage/stage_fixture.hpp"
 #include "support/disc_watch.hpp"

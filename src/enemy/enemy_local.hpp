@@ -1,0 +1,7 @@
+// State of this module that only its own sources and its tests reach.
+#pragma once
+
+#include "src/enemy/enemy.hpp"
+
+extern EnemyBrain enemyBrain[kEnemyBrains];
+extern int32_t fightSoundRequestEnable;

@@ -1,0 +1,6 @@
+// State of this module that only its own sources and its tests reach.
+#pragma once
+
+#include "src/render/w4n.hpp"
+
+extern uintptr_t killID;
