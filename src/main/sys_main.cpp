@@ -37,6 +37,7 @@
 #include "src/frontend/frontend.hpp"
 #include "src/render/rzb.hpp"
 #include "src/render/stage_anim.hpp"
+#include "src/stage/csvsystem.hpp"
 #include "src/sound/sound.hpp"
 #include "src/stage/gflag.hpp"
 #include "src/stage/stgmgr.hpp"
@@ -192,6 +193,7 @@ int gameMain(int argc, char** argv) {
     objLayoutInitWork();
     ObjRegisterRenderHooks();
     ObjRegisterBgaHooks();
+    stageAnimHooks.initDObj = CSVSYSTEM_InitDObj;
     frontendRegisterRenderHooks();
     jimakuCaptionInit();
     iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};
