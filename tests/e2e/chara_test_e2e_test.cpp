@@ -36,6 +36,7 @@ std::vector<Row> readDump(const std::string& text) {
     std::istringstream in(text);
     std::string tag;
     int frame = -1;
+    bool keep = false;
     while (in >> tag) {
         if (tag == "F") {
             in >> frame;
@@ -47,13 +48,16 @@ std::vector<Row> readDump(const std::string& text) {
             in >> label >> kind >> r.motion >> r.motionFrame >> r.mode >> r.blend >> geo >> actnode >> x >>
                 y >> z;
             r.frame = frame;
-            rows.push_back(r);
+            // The figure's own motions only: the second figure and the streamed poses are the
+            // stream run's to check.
+            keep = label == 0 && r.motion >= 0;
+            if (keep) rows.push_back(r);
         } else if (tag == "N") {
             int n;
             std::array<float, 12> m{};
             in >> n;
             for (float& v : m) in >> v;
-            if (!rows.empty()) rows.back().nodes.push_back(m);
+            if (keep && !rows.empty()) rows.back().nodes.push_back(m);
         } else {
             std::string rest;
             std::getline(in, rest);

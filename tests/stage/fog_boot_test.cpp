@@ -48,6 +48,9 @@ StageSetting boot(const std::string& dir, int stage, bool fogOff, Probe* probes,
         kFrames,
         [&](int f) {
             if (fogOff) GlobalStageSetting.FogType = 0;
+            // The title's animation lights the cube by its envelope, and two boots in one process
+            // do not meet it at the same phase: kept out of the picture, both light the cube alike.
+            stagetest::clearStageAnimations();
             // No blur and no motion blur: they would mix other pixels and frames into the probes.
             GlobalStageSetting.AntiAliasLevel[0] = GlobalStageSetting.AntiAliasLevel[1] = 0;
             GlobalStageSetting.MotionBlur = 0;
