@@ -1530,7 +1530,7 @@ MotionKind defaultRow(int id, Chr chr, const char* name) {
     }
     for (auto& e : m.effect) e = {-1.0f, -1};
     for (auto& e : m.se) e = {-1.0f, -1};
-    m.vibration[0] = {-1.0f, -1};
+    for (auto& e : m.vibration) e = {-1.0f, -1};
     m.torchOffFrame = -1.0f;
     m.partition = 1;
     m.rootUpdateMode = 1;

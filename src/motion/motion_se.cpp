@@ -253,6 +253,10 @@ int execEff(int id) {
     return execEff(effNo);
 }
 
+static_assert(sizeof(FrameDependSequence::seExecFlag) / sizeof(int32_t) >= kMotionFrameSounds &&
+              sizeof(FrameDependSequence::effExecFlag) / sizeof(int32_t) >= kMotionFrameEffects &&
+              sizeof(FrameDependSequence::vibExecFlag) / sizeof(int32_t) >= kMotionFrameVibrations);
+
 void ExecFrameDependSequence(GObj* gObj) {
     if (!gObj || !gObj->d.dobj) return;
     motionSeSetTarget(gObj, 1.0f);
@@ -262,17 +266,18 @@ void ExecFrameDependSequence(GObj* gObj) {
     if (!k) return;
     FrameDependSequence& f = a.frameDepSeq;
     auto due = [&](int32_t& fired, float frame) { return !fired && frame >= 0.0f && frame < s.frame; };
-    for (int i = 0; i < 5; i++)
+    for (int i = 0; i < kMotionFrameSounds; i++)
         if (due(f.seExecFlag[i], k->se[i].frame)) {
             if (!execSE(k->se[i].id))
                 std::printf("\033[36mどのSEもロードされていないので鳴らせませんでした。\033[m\n");
             f.seExecFlag[i] = 1;
         }
-    if (due(f.vibExecFlag[0], k->vibration[0].frame)) {
-        execVib(k->vibration[0].id);
-        f.vibExecFlag[0] = 1;
-    }
-    for (int i = 0; i < 5; i++)
+    for (int i = 0; i < kMotionFrameVibrations; i++)
+        if (due(f.vibExecFlag[i], k->vibration[i].frame)) {
+            execVib(k->vibration[i].id);
+            f.vibExecFlag[i] = 1;
+        }
+    for (int i = 0; i < kMotionFrameEffects; i++)
         if (due(f.effExecFlag[i], k->effect[i].frame)) {
             execEff(k->effect[i].id);
             f.effExecFlag[i] = 1;

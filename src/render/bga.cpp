@@ -3,6 +3,8 @@
 
 #include "qr_config.hpp"
 #include "src/debug/debug_assert.hpp"
+#include "src/debug/debug_print.hpp"
+#include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/math/matrix.hpp"
 #include "src/math/quaternion.hpp"
@@ -862,6 +864,8 @@ void bga_CalcObject(BgaObject* op, float step, float counter, int setcamera, int
                     _GetCurrentMatrix(bgaCameraMatrix);
                     _PopCurrentMatrix();
                 }
+                if (op->ObjID == ID_CAMERA && setcamera && (debug_font_flag & 1))
+                    debug_Printf(600, ScreenHeight / 2 - 8, kDebugFontColour, "LWS");
                 break;
         }
         bga_CalcObject(op->Child, step, counter, setcamera, animrun, loop);
@@ -1052,6 +1056,9 @@ int bga_CalcSdfCamera(SdfCameraMotion* bp, int loop) {
         }
         bp->Counter = 0.0f;
     }
+    if (debug_font_flag & 1)
+        debug_Printf(550, ScreenHeight / 2 - 8, kDebugFontColour, "%d/%d", toInt(bp->Counter * 30.0f / f),
+                     bp->Keys);
     const float t = bp->Counter * 30.0f / f;
     const int i = std::min(bp->Keys - 1, toInt(t)), j = std::min(bp->Keys - 1, toInt(t) + 1);
     const float a = t - float(i);

@@ -224,9 +224,9 @@ struct MotionPointer {
 
 // The motion's events already fired in this play (1 each).
 struct FrameDependSequence {
-    int32_t vibExecFlag[1];
-    int32_t effExecFlag[5];
-    int32_t seExecFlag[5];
+    int32_t vibExecFlag[2]; // as many as a motion row of either edition has events
+    int32_t effExecFlag[12];
+    int32_t seExecFlag[12];
     int32_t offExecFlag;
 };
 

@@ -55,7 +55,7 @@ void fog_DrawFog() {
     const StageSetting& g = GlobalStageSetting;
     if (debug_fullscreen_effect == 0 || g.FogType == 0) return;
     const uint32_t W = uint32_t(ScreenWidth), H = uint32_t(ScreenHeight);
-    if (debug_font_flag & 1) debug_Printf(510, int(H / 2) - 8, 0xcccccc00u, "Z");
+    if (debug_font_flag & 1) debug_Printf(510, int(H / 2) - 8, kDebugFontColour, "Z");
     const uint32_t P = uint32_t(tex_AllocVramAuto(TEX_CLUT, 4));
     tex_ResetVramPri(DL_SPECULAR);
 

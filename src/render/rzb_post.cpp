@@ -47,7 +47,7 @@ void blurSprite(const RECT& scr, const RECT& tex, int blend) {
 
 // A debug letter of the post effects on the line of the fade state.
 void letter(int x, const char* s) {
-    if (debug_font_flag & 1) debug_Printf(x, ScreenHeight / 2 - 8, 0xcccccc00u, "%s", s);
+    if (debug_font_flag & 1) debug_Printf(x, ScreenHeight / 2 - 8, kDebugFontColour, "%s", s);
 }
 
 void fullScreen(uint32_t z, RGBA c) {
@@ -59,8 +59,8 @@ void fullScreen(uint32_t z, RGBA c) {
 
 int rzb_PostEffect() {
     if (debug_font_flag & 1)
-        debug_Printf(10, ScreenHeight / 2 - 8, 0xcccccc00u, "LID:%3d / FADE%d:%3.0f(%d)", current_layout_id,
-                     fadeStatus, double(fadeAlpha), fadeColor.a);
+        debug_Printf(10, ScreenHeight / 2 - 8, kDebugFontColour, "LID:%3d / FADE%d:%3.0f(%d)",
+                     current_layout_id, fadeStatus, double(fadeAlpha), fadeColor.a);
     if (systemStatus.GAME_LOADING) letter(560, "L");
     if (systemStatus.GAME_PAUSE) letter(570, "P");
     if constexpr (kLater) {

@@ -6,6 +6,7 @@
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/debug/debug_assert.hpp"
+#include "src/debug/debug_print.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_status.hpp"
@@ -418,6 +419,8 @@ void stage_CalcAnimationNoParent() {
         }
         const BgaData* bp = e.stgBgaHeader;
         const bool parented = bp->localizeInfo->parentObjPtr.gObj != nullptr;
+        if (kLater && bp->CameraFlag && bp->AnimFlag == ANIM_RUN && (debug_font_flag & 1))
+            std::printf("\033[32mCamera LWS : %s\033[0m\n", e.stgTable->AnimationFileName);
         if (kLater ? (!parented || bp->CameraFlag) : !parented) calcEntry(e);
     }
     bga_SetUniqAnimationFlag(0);
@@ -442,6 +445,7 @@ void stage_DispAnimation() {
         if (e.bgaType == BGA_TYPE_BGA && e.stgBgaHeader->AnimFlag != ANIM_OFF) drawObjects(e, true);
     }
     bga_DispLightning();
+    if (debug_font_flag & 1) debug_Printf(400, 20, kDebugFontColour, "O:%d", objs);
     objs = 0;
 }
 

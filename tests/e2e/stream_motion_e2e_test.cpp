@@ -4,6 +4,7 @@
 // events print the not-loaded note twice a cycle.
 #include "qr_ids.hpp"
 #include "support/run_program.hpp"
+#include "tests/e2e/motion_dump.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,43 +21,6 @@
 
 namespace {
 
-struct Row {
-    int frame, label, motion;
-    float motionFrame;
-    std::vector<std::array<float, 12>> nodes;
-};
-
-std::vector<Row> readDump(const std::string& text) {
-    std::vector<Row> rows;
-    std::istringstream in(text);
-    std::string tag;
-    int frame = -1;
-    while (in >> tag) {
-        if (tag == "F") {
-            in >> frame;
-        } else if (tag == "O") {
-            Row r{};
-            int kind, mode, blend, actnode;
-            std::string geo;
-            float x, y, z;
-            in >> r.label >> kind >> r.motion >> r.motionFrame >> mode >> blend >> geo >> actnode >> x >> y >>
-                z;
-            r.frame = frame;
-            rows.push_back(r);
-        } else if (tag == "N") {
-            int n;
-            std::array<float, 12> m{};
-            in >> n;
-            for (float& v : m) in >> v;
-            if (!rows.empty()) rows.back().nodes.push_back(m);
-        } else {
-            std::string rest;
-            std::getline(in, rest);
-        }
-    }
-    return rows;
-}
-
 size_t count(const std::string& s, const std::string& what) {
     size_t n = 0;
     for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) n++;
@@ -71,7 +35,7 @@ TEST(StreamMotionE2E, BothFiguresFollowTheStreamThenTheirOwnMotions) {
                                "900", "--dump-motion", dump},
                               true);
     ASSERT_EQ(r.status, 0) << r.out;
-    const std::vector<Row> rows = readDump(fileBytes(dump));
+    const std::vector<MotionRow> rows = readMotionDump(fileBytes(dump));
     std::filesystem::remove(dump);
     const std::string& out = r.out;
     for (const char* step : {"chara_test: stream\n", "chara_test: stream stop\n",
@@ -82,24 +46,14 @@ TEST(StreamMotionE2E, BothFiguresFollowTheStreamThenTheirOwnMotions) {
     EXPECT_GE(notes, 10u);
     EXPECT_LE(notes, 16u);
 
-    std::map<std::tuple<int, int, int>, std::array<float, 12>> golden;
-    {
-        std::istringstream in(fileBytes(std::string(QR_DISC) + "_golden/chara_test_golden.txt"));
-        std::string tag;
-        while (in >> tag) {
-            int motion, frame, node;
-            std::array<float, 12> m{};
-            in >> motion >> frame >> node;
-            for (float& v : m) in >> v;
-            if (motion < 0) golden[{motion, frame, node}] = m;
-        }
-    }
+    const MotionGolden golden =
+        readMotionGolden(fileBytes(std::string(QR_DISC) + "_golden/chara_test_golden.txt"));
     ASSERT_FALSE(golden.empty());
     std::map<int, int> streamed;        // label -> rows compared
     std::map<int, int> lastStreamFrame; // label -> game frame
     int lastFrameShown = -1, stopped = 0;
     std::map<int, int> prevFrame;
-    for (const Row& w : rows) {
+    for (const MotionRow& w : rows) {
         if (w.motion >= 0) continue;
         // The later edition's stream frame carries the weight toward the next record; at 50 Hz
         // a game frame may pass two stream frames.
@@ -131,7 +85,7 @@ TEST(StreamMotionE2E, BothFiguresFollowTheStreamThenTheirOwnMotions) {
     // From the end frame on, both figures play their own motions.
     for (const auto& [label, last] : lastStreamFrame) {
         int own = 0;
-        for (const Row& w : rows)
+        for (const MotionRow& w : rows)
             if (w.label == label && w.frame > last) {
                 EXPECT_GE(w.motion, 0) << "game frame " << w.frame;
                 own++;

@@ -2,6 +2,7 @@
 // condition lists, packages by model, effect placement.
 #include "tests/motion/motion_fixture.hpp"
 
+#include "qr_config.hpp"
 #include "src/math/qr_rand.hpp"
 #include "src/motion/motion_se.hpp"
 #include "support/stdout_capture.hpp"
@@ -63,6 +64,21 @@ TEST_F(MotionSeTest, FrameEventAtZeroFiresInTheSecondFrameAndAgainAfterEachWrap)
     const std::string out = stdoutCaptureEnd();
     // The sound's kind has no loaded bank: the event prints the note each time it fires.
     EXPECT_EQ(count(out, kNote), heard.size()) << out;
+}
+
+TEST_F(MotionSeTest, EveryEventSlotOfTheEditionFires) {
+    // 5 sounds a row in the first edition, 12 in the later one.
+    EXPECT_EQ(int(std::size(MotionKind{}.se)), kLater ? 12 : 5);
+    EXPECT_EQ(int(std::size(MotionKind{}.vibration)), kLater ? 2 : 1);
+    MotionFigure f(3, 6);
+    f.kinds[0].se[0] = {1.0f, 1300};
+    f.kinds[0].se[kMotionFrameSounds - 1] = {2.0f, 1302};
+    f.gobj.target_obj = 1;
+    f.start(0, {});
+    stdoutCaptureBegin();
+    f.frames(4);
+    stdoutCaptureEnd();
+    EXPECT_EQ(heard, (std::vector<int>{1300, 1302}));
 }
 
 TEST_F(MotionSeTest, SilenceAndHiddenObjectsCountAsPlayed) {

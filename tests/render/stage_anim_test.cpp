@@ -11,6 +11,9 @@
 #include "src/render/bga.hpp"
 #include "src/render/bga_local.hpp"
 #include "src/render/bga_play.hpp"
+#include "src/debug/debug_print.hpp"
+#include "src/debug/debug_vars.hpp"
+#include "src/render/rzb_local.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"
 #include "src/render/pobj.hpp"
@@ -319,6 +322,37 @@ TEST_F(StageAnimTest, LightningChainsDrawTheirPointsAndSkipOnesWithoutStart) {
         bga_InitLightning();
         ObjRegisterBgaHooks();
     });
+}
+
+TEST_F(StageAnimTest, DebugFontShowsThePathKeyAndTheObjectCount) {
+    for (int flag : {0, 1}) {
+        game([&] {
+            debug_font_flag = flag;
+            debugFontLines = 0;
+            enterCamera(path(5), 4, 0);
+            stage_SetAnimation(4, 1, 0);
+            stage_CalcAnimationNoParent();
+            stage_CalcAnimationNoParent();
+            enter(ramp(10), 5, 1, 1);
+            stage_SetAnimation(5, 1, 0);
+            stage_DispAnimation();
+            std::vector<std::string> at550, at400;
+            for (int i = 0; i < debugFontLines; i++) {
+                const DebugFontLine& l = debugFontLine[i];
+                if (l.x == 550 && l.y == ScreenHeight / 2 - 8) at550.push_back(l.text);
+                if (l.x == 400 && l.y == 20) at400.push_back(l.text);
+            }
+            if (!flag) {
+                EXPECT_EQ(debugFontLines, 0);
+            } else {
+                EXPECT_EQ(at550, (std::vector<std::string>{"0/5", "1/5"}));
+                ASSERT_EQ(at400.size(), 1u);
+                EXPECT_EQ(at400[0], "O:" + std::to_string(dobj(1).matrixnum));
+            }
+            debug_font_flag = 0;
+            debugFontLines = 0;
+        });
+    }
 }
 
 } // namespace
