@@ -68,21 +68,14 @@ fs::path discWithShortTitleAnimation(size_t keep) {
     fs::create_directories(d);
     fs::copy(QR_DISC, d, fs::copy_options::recursive);
     const fs::path archive = d / kProgramDir / "DFDATAS" / "DATA.DF";
-    const std::string bytes = fileBytes(archive.string());
-    uint32_t count = 0;
-    std::memcpy(&count, bytes.data(), 4);
-    std::vector<ArchiveMember> members;
-    for (uint32_t i = 0; i < count; i++) {
-        ArchiveEntry r;
-        std::memcpy(&r, bytes.data() + kArchiveHeaderBytes + i * sizeof r, sizeof r);
-        ArchiveMember m{std::string(r.name, strnlen(r.name, sizeof r.name)), bytes.substr(r.offset, r.size)};
+    std::vector<ArchiveMember> members = archiveMembers(fileBytes(archive.string()));
+    for (ArchiveMember& m : members) {
         if (m.name == "STGONLYSAMPLE_E3_TITLE.DF") {
             std::vector<PackMember> pack = packMembers(inflatePack(m.data));
             for (PackMember& p : pack)
                 if (p.name == "stage/e3_title.bga") p.data.resize(keep);
             m.data = packWriteDF(pack);
         }
-        members.push_back(m);
     }
     std::ofstream(archive, std::ios::binary) << archiveWrite(members);
     return d;
