@@ -1,5 +1,6 @@
 // Scene animations and camera paths (".bga", ".cam" members): the check and parse, then for a
-// scene animation the binding and a few evaluations (a jump, running frames, the last frame).
+// scene animation the binding and a few evaluations (a jump, running frames, the last frame) and
+// the lightning display; for a camera path a few evaluations, looping and not.
 #include "src/math/drive.hpp"
 #include "src/object/effects.hpp"
 #include "src/render/bga.hpp"
@@ -17,8 +18,16 @@ void run() {
     InitMatrixDrive();
     light_InitLight();
     ObjRegisterBgaHooks();
+    bgaHooks.drawLightningN = nullptr; // the chains are walked, not drawn
     if (camera) {
-        bga_InitSdfCamera(file.data(), int32_t(file.size()), "f.cam");
+        SdfCameraMotion* c = bga_InitSdfCamera(file.data(), int32_t(file.size()), "f.cam");
+        if (!c) return;
+        bga_SetCamFrame(c, 0, 1, 1);
+        for (int i = 0; i < 4; i++) bga_CalcSdfCamera(c, i & 1);
+        bga_SetCamFrame(c, -1, 1, 0);
+        bga_CalcSdfCamera(c, 0);
+        bga_CheckSdfCameraFinish(c);
+        bga_ResetCamera();
         return;
     }
     BgaData* d = bga_InitData(file.data(), int32_t(file.size()), "f.bga");
@@ -32,6 +41,7 @@ void run() {
     }
     bga_SetFrame(d, SET_FRAME_LAST, 1, 0);
     bga_CheckAnimationFinish(d);
+    bga_DispLightning();
     bga_InitLightning();
     bga_ResetCamera();
 }

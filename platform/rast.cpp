@@ -81,6 +81,34 @@ void localToLocal() {
     if (w > 2048) w = 2048;
     if (h > 2048) h = 2048;
     // Read the whole rectangle first: overlapping copies behave as a move.
+    uint8_t* vm = vramData();
+    const bool whole32 = (spsm == PSM_CT32 || spsm == PSM_Z32) && (dpsm == PSM_CT32 || dpsm == PSM_Z32);
+    if (whole32 && sx % 8 == 0 && dx % 8 == 0 && w % 8 == 0) {
+        // Runs of 8 pixels share a block row: 32 bytes at a time.
+        std::vector<uint8_t> tmp(size_t(w) * h * 4);
+        uint8_t* t = tmp.data();
+        for (uint32_t y = 0; y < h; y++)
+            for (uint32_t x = 0; x < w; x += 8, t += 32)
+                std::memcpy(t, vm + vramOffset32(sbp, sbw, (sx + x) & 2047, (sy + y) & 2047), 32);
+        t = tmp.data();
+        for (uint32_t y = 0; y < h; y++)
+            for (uint32_t x = 0; x < w; x += 8, t += 32)
+                std::memcpy(vm + vramOffset32(dbp, dbw, (dx + x) & 2047, (dy + y) & 2047), t, 32);
+        return;
+    }
+    if (spsm == PSM_T4 && dpsm == PSM_T4 && sx % 2 == 0 && dx % 2 == 0 && w % 2 == 0) {
+        // An even pixel and the next share a byte.
+        std::vector<uint8_t> tmp(size_t(w / 2) * h);
+        uint8_t* t = tmp.data();
+        for (uint32_t y = 0; y < h; y++)
+            for (uint32_t x = 0; x < w; x += 2)
+                *t++ = vm[vramNibble4(sbp, sbw, (sx + x) & 2047, (sy + y) & 2047) >> 1];
+        t = tmp.data();
+        for (uint32_t y = 0; y < h; y++)
+            for (uint32_t x = 0; x < w; x += 2)
+                vm[vramNibble4(dbp, dbw, (dx + x) & 2047, (dy + y) & 2047) >> 1] = *t++;
+        return;
+    }
     std::vector<uint32_t> tmp(size_t(w) * h);
     for (uint32_t y = 0; y < h; y++)
         for (uint32_t x = 0; x < w; x++)

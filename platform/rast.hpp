@@ -173,7 +173,7 @@ void rastFinish();
 // Host-side switch for tests: draws every primitive through the generic per-pixel path.
 void rastForceGenericPath(bool on);
 // Instruction set of the fast paths: the widest the machine has unless a test asks for less.
-enum RastSimd : int { RAST_SIMD_SCALAR = 0, RAST_SIMD_SSE2 = 1, RAST_SIMD_AVX2 = 2 };
+enum RastSimd : int { RAST_SIMD_SCALAR = 0, RAST_SIMD_SSE2 = 1, RAST_SIMD_AVX2 = 2, RAST_SIMD_AVX512 = 3 };
 // Chooses at most want; returns what is used.
 RastSimd rastSetSimd(RastSimd want);
 const char* rastSimdName();

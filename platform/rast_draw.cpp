@@ -22,7 +22,14 @@
 #define RAST_SSE2 0
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
+#if !defined(__clang__) // GCC 12 takes the AVX-512 intrinsics' undefined start values for uninitialised ones
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #define RAST_AVX2_CODE 1
 #else
 #define RAST_AVX2_CODE 0
@@ -72,6 +79,9 @@ bool g_forceGeneric = false;
 
 RastSimd bestSimd() {
 #if RAST_AVX2_CODE
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq"))
+        return RAST_SIMD_AVX512;
     if (__builtin_cpu_supports("avx2")) return RAST_SIMD_AVX2;
 #endif
     return RAST_SSE2 ? RAST_SIMD_SSE2 : RAST_SIMD_SCALAR;
@@ -478,11 +488,15 @@ RAST_INLINE uint32_t direct32(const Tex& t, uint32_t v) {
         v &= 0xffffff;
         return v | ((t.aem && v == 0) ? 0 : t.ta0) << 24;
     }
+    if (t.psm == PSM_T8H) return clutEntry(t, v >> 24);
+    if (t.psm == PSM_T4HL) return clutEntry(t, (v >> 24) & 15);
+    if (t.psm == PSM_T4HH) return clutEntry(t, v >> 28);
     return v;
 }
 
-// Textured sprite from a 32-bit-class direct-colour texture into a 32-bit frame: the texel,
-// frame and depth offsets are precomputed per column and per row.
+// Textured sprite from a 32-bit-class texture (direct colour, or an index view through the
+// palette) into a 32-bit frame: the texel, frame and depth offsets are precomputed per column
+// and per row.
 template <bool Linear, bool Simple, bool Blend>
 void spriteFast(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0, int64_t du, int64_t v,
                 int64_t dv, uint32_t z, uint32_t c) {
@@ -503,6 +517,11 @@ void spriteFast(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
         }
         fx[i] = col32(uint32_t(px0 + i));
     }
+    // An index view sampled nearest: every index gives one colour after the texture function.
+    const bool view = !Linear && (t.psm == PSM_T8H || t.psm == PSM_T4HL || t.psm == PSM_T4HH);
+    static thread_local uint32_t pal[256];
+    if (view)
+        for (uint32_t k = 0; k < 256; k++) pal[k] = texFunction(t, direct32(t, k << 24), c);
     for (int y = py0; y <= py1; y++, v += dv) {
         int32_t v8 = int32_t(v >> 16);
         uint32_t ra, rb = 0, fv = 0;
@@ -523,10 +542,12 @@ void spriteFast(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
                 uint32_t c01 = direct32(t, ld32((ca[i] + rb) & kMask)),
                          c11 = direct32(t, ld32((cb[i] + rb) & kMask));
                 tex = lerp32(lerp32(c00, c10, fu[i]), lerp32(c01, c11, fu[i]), fv);
+            } else if (view) {
+                tex = ld32((ca[i] + ra) & kMask) >> 24;
             } else {
                 tex = direct32(t, ld32((ca[i] + ra) & kMask));
             }
-            uint32_t col = texFunction(t, tex, c);
+            uint32_t col = view ? pal[tex] : texFunction(t, tex, c);
             uint32_t fo = (fx[i] + fy) & kMask, zo = (zx[i] + zy) & kMask;
             if (!Simple) {
                 fragmentAt(su, fo, zo, z, col);
@@ -590,6 +611,15 @@ RAST_INLINE void frameColumns(uint32_t* fx, int px0, int px1, uint32_t& cmin, ui
 RAST_INLINE __m128i select128(__m128i m, __m128i a, __m128i b) { // m ? a : b
     return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
 }
+// direct32 of four texels.
+RAST_INLINE __m128i direct32x4(const Tex& t, bool t24, __m128i v) {
+    if (!t24) return v;
+    v = _mm_and_si128(v, _mm_set1_epi32(0xffffff));
+    __m128i a = _mm_set1_epi32(int32_t(t.ta0 << 24));
+    if (t.aem) a = _mm_andnot_si128(_mm_cmpeq_epi32(v, _mm_setzero_si128()), a);
+    return _mm_or_si128(v, a);
+}
+
 // Alpha lane of each of the two 16-bit-lane pixels copied to all four lanes.
 RAST_INLINE __m128i alpha16(__m128i x) {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xff), 0xff);
@@ -1086,39 +1116,145 @@ AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int 
     spriteRows8<Blend>(su, px0, px1, py0, py1, z, src, true);
 }
 
-// Untextured triangle: integer edge functions in eight lanes, the attribute planes evaluated as
-// the generic path does (the column part a0 + dx * fx kept per column, dy * fy added per row).
+// Triangles: integer edge functions in lanes, the attribute planes evaluated as the generic
+// path does (the column part a0 + dx * fx kept per column, dy * fy added per row).
 struct TriSpan {
     int px0, px1, py0, py1;
     int64_t ex[3], ey[3], e0[3], bias[3]; // e0 at (px0, py0), steps per 1/16 pixel
-    double a0[5], dx[5], dy[5];           // z, r, g, b, a
+    double a0[8], dx[8], dy[8];           // z, r, g, b, a, u, v, q
     int32_t vx, vy;                       // first vertex
-    bool iip, zSmall;
+    bool iip, zSmall, linear;
     uint32_t flat;
 };
 
-AVX2_INLINE __m256i both128(__m128i lo, __m128i hi) {
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+// How a triangle's pixels are shaded: untextured; textured and written four at a time (simple
+// state, texture apart from frame and depth); textured, each pixel through the per-pixel tests.
+enum TriShade { TRI_FLAT, TRI_TEX_SIMPLE, TRI_TEX_TESTS };
+
+// Texel coordinate (1/256 texel) of four lanes as texel8(floor(f)): NaN gives 0, saturated.
+AVX2_INLINE __m128i texel8x4(__m256d f) {
+    const __m256d lim = _mm256_set1_pd(kTexelLimit8);
+    f = _mm256_floor_pd(f);
+    f = _mm256_and_pd(f, _mm256_cmp_pd(f, f, _CMP_ORD_Q));
+    f = _mm256_min_pd(_mm256_max_pd(f, _mm256_sub_pd(_mm256_setzero_pd(), lim)), lim);
+    return _mm256_cvttpd_epi32(f);
+}
+
+// Texture wrap of four coordinates, as wrap().
+AVX2_INLINE __m128i wrap4(uint32_t mode, __m128i c, int size, int mn, int mx) {
+    switch (mode) {
+        case 0: return _mm_and_si128(c, _mm_set1_epi32(size - 1));
+        case 1: return _mm_min_epi32(_mm_max_epi32(c, _mm_setzero_si128()), _mm_set1_epi32(size - 1));
+        case 2: {
+            const __m128i lo = _mm_set1_epi32(mn), hi = _mm_set1_epi32(mx);
+            __m128i t = _mm_blendv_epi8(c, hi, _mm_cmpgt_epi32(c, hi));
+            return _mm_blendv_epi8(t, lo, _mm_cmpgt_epi32(lo, c));
+        }
+        default: return _mm_or_si128(_mm_and_si128(c, _mm_set1_epi32(mn)), _mm_set1_epi32(mx));
+    }
+}
+// col32 and row32 of four coordinates (already inside 0..2047).
+AVX2_INLINE __m128i col32x4(__m128i x) {
+    __m128i bx = _mm_and_si128(_mm_srli_epi32(x, 3), _mm_set1_epi32(7));
+    __m128i order = _mm_or_si128(_mm_or_si128(_mm_and_si128(bx, _mm_set1_epi32(1)),
+                                              _mm_slli_epi32(_mm_and_si128(bx, _mm_set1_epi32(2)), 1)),
+                                 _mm_slli_epi32(_mm_and_si128(bx, _mm_set1_epi32(4)), 2));
+    __m128i block = _mm_add_epi32(_mm_slli_epi32(_mm_srli_epi32(x, 6), 5), order);
+    return _mm_add_epi32(_mm_slli_epi32(block, 8), _mm_slli_epi32(_mm_and_si128(x, _mm_set1_epi32(7)), 2));
+}
+AVX2_INLINE __m128i row32x4(uint32_t bp, uint32_t bw, __m128i y) {
+    __m128i by = _mm_and_si128(_mm_srli_epi32(y, 3), _mm_set1_epi32(3));
+    __m128i order = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(by, _mm_set1_epi32(1)), 1),
+                                 _mm_slli_epi32(_mm_and_si128(by, _mm_set1_epi32(2)), 2));
+    __m128i block = _mm_add_epi32(
+        _mm_add_epi32(
+            _mm_set1_epi32(int32_t(bp)),
+            _mm_mullo_epi32(_mm_srli_epi32(y, 5), _mm_set1_epi32(int32_t((bw ? bw : 1) * VRAM_PAGE_BLOCKS)))),
+        order);
+    return _mm_add_epi32(_mm_slli_epi32(block, 8), _mm_slli_epi32(_mm_and_si128(y, _mm_set1_epi32(7)), 5));
+}
+// Texels of four pixels from a 32-bit-class direct texture at byte offsets (masked here).
+AVX2_INLINE __m128i texels4(const Tex& t, bool t24, __m128i off) {
+    // four loads beat a gather here
+    off = _mm_and_si128(off, _mm_set1_epi32(int32_t(kMask)));
+    __m128i v = _mm_cvtsi32_si128(int32_t(ld32(uint32_t(_mm_cvtsi128_si32(off)))));
+    v = _mm_insert_epi32(v, int32_t(ld32(uint32_t(_mm_extract_epi32(off, 1)))), 1);
+    v = _mm_insert_epi32(v, int32_t(ld32(uint32_t(_mm_extract_epi32(off, 2)))), 2);
+    v = _mm_insert_epi32(v, int32_t(ld32(uint32_t(_mm_extract_epi32(off, 3)))), 3);
+    return direct32x4(t, t24, v);
+}
+// sample() of four pixels from a 32-bit-class direct texture, as r g b a bytes.
+AVX2_INLINE __m128i sample4(const Tex& t, bool t24, __m128i u8, __m128i v8, bool linear) {
+    const __m128i m2047 = _mm_set1_epi32(2047);
+    if (!linear) {
+        __m128i x = _mm_and_si128(wrap4(t.wms, _mm_srai_epi32(u8, 8), t.w, t.minu, t.maxu), m2047);
+        __m128i y = _mm_and_si128(wrap4(t.wmt, _mm_srai_epi32(v8, 8), t.h, t.minv, t.maxv), m2047);
+        return texels4(t, t24, _mm_add_epi32(col32x4(x), row32x4(t.tbp, t.tbw, y)));
+    }
+    const __m128i one = _mm_set1_epi32(1), low = _mm_set1_epi32(255);
+    __m128i uu = _mm_sub_epi32(u8, _mm_set1_epi32(128)), vv = _mm_sub_epi32(v8, _mm_set1_epi32(128));
+    __m128i u0 = _mm_srai_epi32(uu, 8), v0 = _mm_srai_epi32(vv, 8);
+    __m128i ca = col32x4(_mm_and_si128(wrap4(t.wms, u0, t.w, t.minu, t.maxu), m2047));
+    __m128i cb = col32x4(_mm_and_si128(wrap4(t.wms, _mm_add_epi32(u0, one), t.w, t.minu, t.maxu), m2047));
+    __m128i ra = row32x4(t.tbp, t.tbw, _mm_and_si128(wrap4(t.wmt, v0, t.h, t.minv, t.maxv), m2047));
+    __m128i rb = row32x4(t.tbp, t.tbw,
+                         _mm_and_si128(wrap4(t.wmt, _mm_add_epi32(v0, one), t.h, t.minv, t.maxv), m2047));
+    __m256i c00 = _mm256_cvtepu8_epi16(texels4(t, t24, _mm_add_epi32(ca, ra)));
+    __m256i c10 = _mm256_cvtepu8_epi16(texels4(t, t24, _mm_add_epi32(cb, ra)));
+    __m256i c01 = _mm256_cvtepu8_epi16(texels4(t, t24, _mm_add_epi32(ca, rb)));
+    __m256i c11 = _mm256_cvtepu8_epi16(texels4(t, t24, _mm_add_epi32(cb, rb)));
+    // each pixel's weight in its four channels' 16-bit lanes
+    const __m128i spread = _mm_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+    const __m256i w256 = _mm256_set1_epi16(256);
+    __m256i fu = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(_mm_and_si128(uu, low), spread));
+    __m256i fv = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(_mm_and_si128(vv, low), spread));
+    __m256i gu = _mm256_sub_epi16(w256, fu), gv = _mm256_sub_epi16(w256, fv);
+    __m256i top =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(c00, gu), _mm256_mullo_epi16(c10, fu)), 8);
+    __m256i bot =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(c01, gu), _mm256_mullo_epi16(c11, fu)), 8);
+    __m256i r =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, gv), _mm256_mullo_epi16(bot, fv)), 8);
+    return _mm_packus_epi16(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
+}
+// Alpha test of four fragments (alpha in the top byte): lanes that pass.
+AVX2_INLINE __m128i alphaPass4(uint32_t atst, uint32_t aref, __m128i col) {
+    const __m128i a = _mm_srli_epi32(col, 24), r = _mm_set1_epi32(int32_t(aref)), ones = _mm_set1_epi32(-1);
+    switch (atst) {
+        case 0: return _mm_setzero_si128();
+        case 1: return ones;
+        case 2: return _mm_cmpgt_epi32(r, a);
+        case 3: return _mm_xor_si128(_mm_cmpgt_epi32(a, r), ones);
+        case 4: return _mm_cmpeq_epi32(a, r);
+        case 5: return _mm_xor_si128(_mm_cmpgt_epi32(r, a), ones);
+        case 6: return _mm_cmpgt_epi32(a, r);
+        default: return _mm_xor_si128(_mm_cmpeq_epi32(a, r), ones);
+    }
 }
 
 // Four pixels (half a block row) per step: small triangles waste fewer lanes, and the planes
 // are evaluated four doubles at a time anyway. A row's coverage is one run of pixels, so the
 // steps before it are skipped and the row ends at the first empty step after it.
-template <bool Blend, bool Iip, bool ZSmall>
+template <bool Blend, bool Iip, bool ZSmall, TriShade Shade = TRI_FLAT, bool Fst = false>
 AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
-    alignas(32) static thread_local double colp[5][2048 + 16];
+    alignas(32) static thread_local double colp[8][2048 + 16];
     alignas(16) static thread_local int32_t colIn[2048 + 16]; // lanes inside [px0, px1]
     static thread_local uint32_t colOff[(2048 + 16) / 4];     // a step's offset in its row
-    constexpr int np = Iip ? 5 : 1;
+    constexpr bool textured = Shade != TRI_FLAT;
+    const Tex tex = su.tex; // a copy: the pixel stores cannot alias it
     int xg = ts.px0 & ~3, nj = ((ts.px1 - xg) | 3) + 1;
+    auto used = [](int p) {
+        return p == 0 || (Iip && p < 5) || (textured && (p == 5 || p == 6 || (p == 7 && !Fst)));
+    };
     for (int j = 0; j < nj; j += 4) {
         __m256d fx = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm_add_epi32(
                                                      _mm_set1_epi32(xg + j), _mm_setr_epi32(0, 1, 2, 3))),
                                                  _mm256_set1_pd(16.0)),
                                    _mm256_set1_pd(double(ts.vx)));
-        for (int p = 0; p < np; p++)
-            _mm256_store_pd(&colp[p][j], _mm256_add_pd(_mm256_set1_pd(ts.a0[p]),
-                                                       _mm256_mul_pd(_mm256_set1_pd(ts.dx[p]), fx)));
+        for (int p = 0; p < 8; p++)
+            if (used(p))
+                _mm256_store_pd(&colp[p][j], _mm256_add_pd(_mm256_set1_pd(ts.a0[p]),
+                                                           _mm256_mul_pd(_mm256_set1_pd(ts.dx[p]), fx)));
         for (int l = 0; l < 4; l++) colIn[j + l] = xg + j + l >= ts.px0 && xg + j + l <= ts.px1 ? -1 : 0;
         colOff[j >> 2] = col32(uint32_t(xg + j));
     }
@@ -1134,16 +1270,24 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
         rowStart[i] = int32_t(ts.e0[i] + ts.bias[i] + ts.ex[i] * 16 * (xg - ts.px0));
     }
     const __m256d half = _mm256_set1_pd(0.5), zmax = _mm256_set1_pd(4294967295.0),
-                  zeroD = _mm256_setzero_pd(), bias31 = _mm256_set1_pd(2147483648.0);
+                  zeroD = _mm256_setzero_pd(), bias31 = _mm256_set1_pd(2147483648.0),
+                  oneD = _mm256_set1_pd(1.0);
     const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u)), ones = _mm_set1_epi32(-1);
     const __m128i flat = _mm_set1_epi32(int32_t(ts.flat)), fba = _mm256_castsi256_si128(d.fba);
     // r0-3 g0-3 b0-3 a0-3 to r0 g0 b0 a0 r1 ...
     const __m128i rgbaOrder = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const bool ate = su.ate && su.atst != 1;
+    const bool zAnyAlpha = !ate || su.afail == 0 || su.afail == 2; // depth written where the alpha test fails
+    const bool frameOnlyPass = ate && su.afail == 2;
+    const bool keepAlphaOnFail = ate && su.afail == 3;
+    const bool direct =
+        tex.psm == PSM_CT32 || tex.psm == PSM_CT24 || tex.psm == PSM_Z32 || tex.psm == PSM_Z24;
+    const bool t24 = tex.psm == PSM_CT24 || tex.psm == PSM_Z24;
     uint64_t count = 0;
     for (int y = ts.py0; y <= ts.py1; y++) {
         double fy = y * 16.0 - ts.vy;
-        __m256d rowp[np];
-        for (int p = 0; p < np; p++) rowp[p] = _mm256_set1_pd(ts.dy[p] * fy);
+        __m256d rowp[8];
+        for (int p = 0; p < 8; p++) rowp[p] = used(p) ? _mm256_set1_pd(ts.dy[p] * fy) : zeroD;
         __m128i e[3];
         for (int i = 0; i < 3; i++) {
             e[i] = _mm_add_epi32(_mm_set1_epi32(rowStart[i]), step[i]);
@@ -1184,6 +1328,52 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
                 __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
                 col = _mm_shuffle_epi8(bytes, rgbaOrder);
             }
+            if constexpr (textured) {
+                __m256d u = _mm256_add_pd(_mm256_load_pd(&colp[5][j]), rowp[5]);
+                __m256d w = _mm256_add_pd(_mm256_load_pd(&colp[6][j]), rowp[6]);
+                if constexpr (!Fst) { // u / q, w / q where q is not 0 (a division by 1 is exact)
+                    __m256d q = _mm256_add_pd(_mm256_load_pd(&colp[7][j]), rowp[7]);
+                    q = _mm256_blendv_pd(q, oneD, _mm256_cmp_pd(q, zeroD, _CMP_EQ_OQ));
+                    u = _mm256_div_pd(u, q), w = _mm256_div_pd(w, q);
+                }
+                alignas(16) int32_t uu[4], vv[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(uu), texel8x4(u));
+                _mm_store_si128(reinterpret_cast<__m128i*>(vv), texel8x4(w));
+                if constexpr (Shade == TRI_TEX_TESTS) {
+                    alignas(16) uint32_t cc[4], zz[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(cc), col);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(zz), z);
+                    for (unsigned m = cm; m; m &= m - 1) {
+                        const int l = __builtin_ctz(m);
+                        fragment(su, x + l, y, zz[l],
+                                 texFunction(tex, sample(tex, uu[l], vv[l], ts.linear), cc[l]));
+                    }
+                    continue;
+                }
+                __m128i texel;
+                if (direct) {
+                    texel = sample4(tex, t24, _mm_load_si128(reinterpret_cast<const __m128i*>(uu)),
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(vv)), ts.linear);
+                } else {
+                    alignas(16) uint32_t tt[4] = {0, 0, 0, 0};
+                    for (unsigned m = cm; m; m &= m - 1) {
+                        const int l = __builtin_ctz(m);
+                        tt[l] = sample(tex, uu[l], vv[l], ts.linear);
+                    }
+                    texel = _mm_load_si128(reinterpret_cast<const __m128i*>(tt));
+                }
+                __m256i f = _mm256_cvtepu8_epi16(col);
+                __m256i tf = texFunction8(tex, _mm256_cvtepu8_epi16(texel), f, alpha8(f), k.amask);
+                col = _mm_packus_epi16(_mm256_castsi256_si128(tf), _mm256_extracti128_si256(tf, 1));
+            }
+            __m128i apass = ones;
+            if (ate) {
+                apass = alphaPass4(su.atst, su.aref, col);
+                if (su.afail == 0) {
+                    cover = _mm_and_si128(cover, apass);
+                    if (_mm_testz_si128(cover, cover)) continue;
+                }
+            }
             // Whole half rows of a block are read and written back: lanes outside keep their values.
             const uint32_t cx = colOff[j >> 2];
             __m128i* fp = reinterpret_cast<__m128i*>(g_mem + ((cx + fy32) & kMask));
@@ -1195,18 +1385,152 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
                 col = _mm_packus_epi16(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
             }
             col = _mm_or_si128(col, fba);
-            __m128i write = cover;
+            __m128i write = cover, zmaskW, fmaskW;
             if (test) {
                 __m128i zd = _mm_load_si128(zp);
                 __m128i zs = _mm_xor_si128(z, sign), zds = _mm_xor_si128(zd, sign);
                 __m128i pass =
                     gequal ? _mm_xor_si128(_mm_cmpgt_epi32(zds, zs), ones) : _mm_cmpgt_epi32(zs, zds);
                 write = _mm_and_si128(write, pass);
-                if (zwrite) _mm_store_si128(zp, _mm_blendv_epi8(zd, z, write));
+                zmaskW = zAnyAlpha ? write : _mm_and_si128(write, apass);
+                if (zwrite) _mm_store_si128(zp, _mm_blendv_epi8(zd, z, zmaskW));
             } else if (zwrite) {
-                _mm_store_si128(zp, _mm_blendv_epi8(_mm_load_si128(zp), z, write));
+                zmaskW = zAnyAlpha ? write : _mm_and_si128(write, apass);
+                _mm_store_si128(zp, _mm_blendv_epi8(_mm_load_si128(zp), z, zmaskW));
             }
-            _mm_store_si128(fp, _mm_blendv_epi8(dst, col, write));
+            // A failed alpha test keeps the frame (ZB_ONLY) or its alpha (RGB_ONLY).
+            fmaskW = frameOnlyPass ? _mm_and_si128(write, apass) : write;
+            if (keepAlphaOnFail) {
+                const __m128i rgb = _mm_set1_epi32(0xffffff);
+                col = _mm_blendv_epi8(_mm_or_si128(_mm_and_si128(col, rgb), _mm_andnot_si128(rgb, dst)), col,
+                                      apass);
+            }
+            _mm_store_si128(fp, _mm_blendv_epi8(dst, col, fmaskW));
+        }
+    }
+    return count;
+}
+
+// ---- AVX-512: the untextured triangle eight pixels (a block row) per step, its planes in
+// eight doubles, lanes chosen by mask registers ----
+#define AVX512_FN __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
+
+template <bool Blend, bool Iip, bool ZSmall>
+AVX512_FN uint64_t triangleAvx512(const Setup& su, const TriSpan& ts) {
+    alignas(64) static thread_local double colp[5][2048 + 16];
+    static thread_local uint8_t colIn[(2048 + 16) / 8];   // lanes of a step inside [px0, px1]
+    static thread_local uint32_t colOff[(2048 + 16) / 8]; // a step's offset in its row
+    constexpr int np = Iip ? 5 : 1;
+    const int xg = ts.px0 & ~7, nj = ((ts.px1 - xg) | 7) + 1;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int j = 0; j < nj; j += 8) {
+        __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(xg + j), lanes);
+        __m512d fx = _mm512_sub_pd(_mm512_mul_pd(_mm512_cvtepi32_pd(xs), _mm512_set1_pd(16.0)),
+                                   _mm512_set1_pd(double(ts.vx)));
+        for (int p = 0; p < np; p++)
+            _mm512_store_pd(&colp[p][j], _mm512_add_pd(_mm512_set1_pd(ts.a0[p]),
+                                                       _mm512_mul_pd(_mm512_set1_pd(ts.dx[p]), fx)));
+        colIn[j >> 3] = uint8_t(_mm256_cmpge_epi32_mask(xs, _mm256_set1_epi32(ts.px0)) &
+                                _mm256_cmple_epi32_mask(xs, _mm256_set1_epi32(ts.px1)));
+        colOff[j >> 3] = col32(uint32_t(xg + j));
+    }
+    const Depth8 d = depth8Of(su);
+    const Blend8 k = blend8Of(su);
+    const bool test = d.test, zwrite = d.zte && !d.zmsk, gequal = d.ztst == 2;
+    const bool ate = su.ate && su.atst != 1;
+    const bool zAnyAlpha = !ate || su.afail == 0 || su.afail == 2;
+    const bool frameOnlyPass = ate && su.afail == 2;
+    const bool keepAlphaOnFail = ate && su.afail == 3;
+    __m256i step[3], ex8[3];
+    int32_t rowStart[3];
+    for (int i = 0; i < 3; i++) {
+        step[i] = _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int32_t(ts.ex[i] * 16)));
+        ex8[i] = _mm256_set1_epi32(int32_t(ts.ex[i] * 16 * 8));
+        rowStart[i] = int32_t(ts.e0[i] + ts.bias[i] + ts.ex[i] * 16 * (xg - ts.px0));
+    }
+    const __m512d half = _mm512_set1_pd(0.5), zmax = _mm512_set1_pd(4294967295.0),
+                  zeroD = _mm512_setzero_pd();
+    const __m256i flat = _mm256_set1_epi32(int32_t(ts.flat)), rgb = _mm256_set1_epi32(0xffffff);
+    const __m256i aref = _mm256_set1_epi32(int32_t(su.aref));
+    // per 128-bit half: r0-3 g0-3 b0-3 a0-3 to r0 g0 b0 a0 r1 ...
+    const __m256i rgbaOrder = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8,
+                                               12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    uint64_t count = 0;
+    for (int y = ts.py0; y <= ts.py1; y++) {
+        const double fy = y * 16.0 - ts.vy;
+        __m512d rowp[np];
+        for (int p = 0; p < np; p++) rowp[p] = _mm512_set1_pd(ts.dy[p] * fy);
+        __m256i e[3];
+        for (int i = 0; i < 3; i++) {
+            e[i] = _mm256_add_epi32(_mm256_set1_epi32(rowStart[i]), step[i]);
+            rowStart[i] += int32_t(ts.ey[i] * 16);
+        }
+        const uint32_t fy32 = row32(su.fbp, su.fbw, uint32_t(y)), zy32 = row32(su.zbp, su.fbw, uint32_t(y));
+        bool seen = false;
+        for (int x = xg; x <= ts.px1; x += 8) {
+            const int j = x - xg;
+            const __m256i out = _mm256_or_si256(_mm256_or_si256(e[0], e[1]), e[2]); // a sign bit: outside
+            for (int i = 0; i < 3; i++) e[i] = _mm256_add_epi32(e[i], ex8[i]);
+            __mmask8 cover = __mmask8(~_mm256_movepi32_mask(out) & colIn[j >> 3]);
+            if (cover == 0) {
+                if (seen) break;
+                continue;
+            }
+            seen = true;
+            count += uint64_t(__builtin_popcount(cover));
+            const __m512d zf = _mm512_add_pd(_mm512_load_pd(&colp[0][j]), rowp[0]);
+            __m256i z;
+            if constexpr (ZSmall) // 0 <= z < 2^31 over the box: truncation is the rounding
+                z = _mm512_cvttpd_epi32(_mm512_add_pd(zf, half));
+            else
+                z = _mm512_cvttpd_epu32(
+                    _mm512_min_pd(_mm512_max_pd(_mm512_floor_pd(_mm512_add_pd(zf, half)), zeroD), zmax));
+            __m256i col = flat;
+            if constexpr (Iip) { // inside 32 bits over the box: the packs saturate as the generic path clamps
+                __m256i q[4];
+                for (int ch = 0; ch < 4; ch++)
+                    q[ch] = _mm512_cvttpd_epi32(
+                        _mm512_add_pd(_mm512_add_pd(_mm512_load_pd(&colp[ch + 1][j]), rowp[ch + 1]), half));
+                const __m256i bytes =
+                    _mm256_packus_epi16(_mm256_packs_epi32(q[0], q[1]), _mm256_packs_epi32(q[2], q[3]));
+                col = _mm256_shuffle_epi8(bytes, rgbaOrder);
+            }
+            __mmask8 apass = 0xff;
+            if (ate) {
+                const __m256i a = _mm256_srli_epi32(col, 24);
+                switch (su.atst) {
+                    case 0: apass = 0; break;
+                    case 2: apass = _mm256_cmplt_epi32_mask(a, aref); break;
+                    case 3: apass = _mm256_cmple_epi32_mask(a, aref); break;
+                    case 4: apass = _mm256_cmpeq_epi32_mask(a, aref); break;
+                    case 5: apass = _mm256_cmpge_epi32_mask(a, aref); break;
+                    case 6: apass = _mm256_cmpgt_epi32_mask(a, aref); break;
+                    default: apass = _mm256_cmpneq_epi32_mask(a, aref); break;
+                }
+                if (su.afail == 0 && (cover &= apass) == 0) continue;
+            }
+            const uint32_t cx = colOff[j >> 3];
+            __m256i* fp = reinterpret_cast<__m256i*>(g_mem + ((cx + fy32) & kMask));
+            __m256i* zp = reinterpret_cast<__m256i*>(g_mem + ((cx + zy32) & kMask));
+            const __m256i dst = _mm256_load_si256(fp);
+            if constexpr (Blend) {
+                __m256i lo = blend8(k, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(col)),
+                                    _mm256_cvtepu8_epi16(_mm256_castsi256_si128(dst)));
+                __m256i hi = blend8(k, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(col, 1)),
+                                    _mm256_cvtepu8_epi16(_mm256_extracti128_si256(dst, 1)));
+                col = _mm256_permute4x64_epi64(_mm256_packus_epi16(lo, hi), 0xd8);
+            }
+            col = _mm256_or_si256(col, d.fba);
+            __mmask8 write = cover;
+            if (test) {
+                const __m256i zd = _mm256_load_si256(zp);
+                write &= gequal ? _mm256_cmpge_epu32_mask(z, zd) : _mm256_cmpgt_epu32_mask(z, zd);
+            }
+            if (zwrite) _mm256_mask_store_epi32(zp, zAnyAlpha ? write : __mmask8(write & apass), z);
+            // A failed alpha test keeps the frame (ZB_ONLY) or its alpha (RGB_ONLY).
+            if (keepAlphaOnFail)
+                col = _mm256_mask_blend_epi32(apass, _mm256_ternarylogic_epi32(rgb, col, dst, 0xca), col);
+            _mm256_mask_store_epi32(fp, frameOnlyPass ? __mmask8(write & apass) : write, col);
         }
     }
     return count;
@@ -1352,14 +1676,6 @@ void spriteFlat(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z,
 }
 
 #if RAST_SSE2
-
-RAST_INLINE __m128i direct32x4(const Tex& t, bool t24, __m128i v) {
-    if (!t24) return v;
-    v = _mm_and_si128(v, _mm_set1_epi32(0xffffff));
-    __m128i a = _mm_set1_epi32(int32_t(t.ta0 << 24));
-    if (t.aem) a = _mm_andnot_si128(_mm_cmpeq_epi32(v, _mm_setzero_si128()), a);
-    return _mm_or_si128(v, a);
-}
 
 // Textured sprite from a 32-bit-class direct texture, simple per-pixel state (see drawSprite),
 // four pixels at a time. Falls back to spriteFast where the texture, frame and depth overlap.
@@ -1561,13 +1877,14 @@ void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     v += dv * (ry0 - py0); // a band starts where the rows above would have stepped it
     py0 = ry0, py1 = ry1;
     const Tex& t = su.tex;
-    bool direct = t.psm == PSM_CT32 || t.psm == PSM_CT24 || t.psm == PSM_Z32 || t.psm == PSM_Z24;
+    bool view32 = t.psm == PSM_T8H || t.psm == PSM_T4HL || t.psm == PSM_T4HH; // no four-pixel path
+    bool direct = t.psm == PSM_CT32 || t.psm == PSM_CT24 || t.psm == PSM_Z32 || t.psm == PSM_Z24 || view32;
     bool frame32 = su.fpsm == PSM_CT32 && (!su.zte || !su.z16) && px1 - px0 < 2048;
     if (direct && frame32 && !g_forceGeneric) {
         bool simple = noAlphaTest && !su.date && su.fbmsk == 0 && depthOk;
 #if RAST_SSE2
         // The vector paths also take the destination-alpha test.
-        if (noAlphaTest && su.fbmsk == 0 && depthOk && g_simd >= RAST_SIMD_SSE2) {
+        if (noAlphaTest && su.fbmsk == 0 && depthOk && !view32 && g_simd >= RAST_SIMD_SSE2) {
             if (linear)
                 su.abe ? spriteSimd<true, true>(su, px0, px1, py0, py1, u0, du, v, dv, z, c)
                        : spriteSimd<true, false>(su, px0, px1, py0, py1, u0, du, v, dv, z, c);
@@ -1609,15 +1926,19 @@ struct Plane {
     RAST_INLINE double at(double x, double y) const { return a0 + dx * x + dy * y; }
 };
 
+void layoutSpan(uint32_t bp, uint32_t bw, uint32_t psm, int x0, int x1, int y0, int y1, uint64_t& lo,
+                uint64_t& hi);
+
 #if RAST_AVX2_CODE
-// The untextured triangle in eight lanes where the state is simple and its edge functions fit
-// 32 bits over the bounding box; false when it is not that case.
+// The triangle in lanes where its edge functions and colour planes fit 32 bits over the
+// bounding box: untextured under simple state; textured under simple state with the texture
+// apart from frame and depth, or else with the per-pixel tests. False when it is not that case.
+// planes: z, r, g, b, a, u, v, q.
 bool triangleFast(const Setup& su, int px0, int px1, int py0, int py1, const int64_t* ex, const int64_t* ey,
                   const int64_t* e0, const int64_t* bias, const Vertex& v0,
-                  std::array<const Plane*, 5> planes, uint32_t flat) {
-    bool noAlphaTest = !su.ate || su.atst == 1;
-    if (su.fpsm != PSM_CT32 || su.fbmsk || !noAlphaTest || su.date || (su.zte && su.zpsm != PSM_Z32))
-        return false;
+                  const std::array<const Plane*, 8>& planes, uint32_t flat, bool linear) {
+    bool simple = su.fpsm == PSM_CT32 && !su.fbmsk && !su.date && (!su.zte || su.zpsm == PSM_Z32);
+    if (!simple && !su.tme) return false;
     if (px1 - px0 >= 2048) return false;
     if (su.zte && su.ztst == 0) return true;
     int64_t cols = px1 - px0 + 16, rows = py1 - py0 + 1;
@@ -1630,11 +1951,22 @@ bool triangleFast(const Setup& su, int px0, int px1, int py0, int py1, const int
                        std::fabs(planes[p]->dy) * 16.0 * double(rows + 16) + 1.0;
         if (reach >= 1073741824.0) return false;
     }
-    if (su.zte && !su.zmsk) { // the per-pixel order decides where frame and depth overlap
-        uint64_t flo, fhi, zlo, zhi;
+    if (simple) {
+        uint64_t flo, fhi, zlo = 0, zhi = 0;
         pagesSpan32(su.fbp, su.fbw, px0, px1, py0, py1, flo, fhi);
-        pagesSpan32(su.zbp, su.fbw, px0, px1, py0, py1, zlo, zhi);
-        if (!apart(flo, fhi, zlo, zhi)) return false;
+        if (su.zte) pagesSpan32(su.zbp, su.fbw, px0, px1, py0, py1, zlo, zhi);
+        // the per-pixel order decides where frame and depth overlap
+        if (su.zte && !su.zmsk && !apart(flo, fhi, zlo, zhi)) {
+            if (!su.tme) return false;
+            simple = false;
+        }
+        if (simple && su.tme) { // texels are read for four pixels before they are written
+            const Tex& t = su.tex;
+            int mu = t.wms >= 2 ? 1023 : t.w - 1, mv = t.wmt >= 2 ? 1023 : t.h - 1;
+            uint64_t tlo, thi;
+            layoutSpan(t.tbp, t.tbw, t.psm, 0, std::max(mu, t.w - 1), 0, std::max(mv, t.h - 1), tlo, thi);
+            simple = apart(tlo, thi, flo, fhi) && (!su.zte || apart(tlo, thi, zlo, zhi));
+        }
     }
     // Small triangles land anywhere on the screen: fetch their frame and depth lines while the
     // spans are set up.
@@ -1653,10 +1985,11 @@ bool triangleFast(const Setup& su, int px0, int px1, int py0, int py1, const int
     TriSpan ts;
     ts.px0 = px0, ts.px1 = px1, ts.py0 = py0, ts.py1 = py1;
     for (int i = 0; i < 3; i++) ts.ex[i] = ex[i], ts.ey[i] = ey[i], ts.e0[i] = e0[i], ts.bias[i] = bias[i];
-    for (int p = 0; p < 5; p++) ts.a0[p] = planes[p]->a0, ts.dx[p] = planes[p]->dx, ts.dy[p] = planes[p]->dy;
+    for (int p = 0; p < 8; p++) ts.a0[p] = planes[p]->a0, ts.dx[p] = planes[p]->dx, ts.dy[p] = planes[p]->dy;
     ts.vx = v0.x, ts.vy = v0.y;
     ts.iip = su.iip;
     ts.flat = flat;
+    ts.linear = linear;
     {
         double zlo = 1e300, zhi = -1e300;
         const Plane& pz = *planes[0];
@@ -1668,18 +2001,32 @@ bool triangleFast(const Setup& su, int px0, int px1, int py0, int py1, const int
             }
         ts.zSmall = zlo >= 1.0 && zhi <= 2147483000.0;
     }
-    auto run = [&](auto blend, auto iip, auto zs) {
-        pixelCount() +=
-            triangleAvx2<decltype(blend)::value, decltype(iip)::value, decltype(zs)::value>(su, ts);
-    };
     using T = std::true_type;
     using F = std::false_type;
-    if (su.abe)
-        ts.iip ? (ts.zSmall ? run(T{}, T{}, T{}) : run(T{}, T{}, F{}))
-               : (ts.zSmall ? run(T{}, F{}, T{}) : run(T{}, F{}, F{}));
+    auto pick = [&](auto shade, auto fst, auto blend) {
+        auto run = [&](auto iip, auto zs) {
+            constexpr bool B = decltype(blend)::value, I = decltype(iip)::value, Z = decltype(zs)::value;
+            constexpr TriShade Sh = decltype(shade)::value;
+            if constexpr (Sh == TRI_FLAT)
+                if (g_simd >= RAST_SIMD_AVX512) {
+                    pixelCount() += triangleAvx512<B, I, Z>(su, ts);
+                    return;
+                }
+            pixelCount() += triangleAvx2<B, I, Z, Sh, decltype(fst)::value>(su, ts);
+        };
+        ts.iip ? (ts.zSmall ? run(T{}, T{}) : run(T{}, F{})) : (ts.zSmall ? run(F{}, T{}) : run(F{}, F{}));
+    };
+    using Flat = std::integral_constant<TriShade, TRI_FLAT>;
+    using TexSimple = std::integral_constant<TriShade, TRI_TEX_SIMPLE>;
+    using TexTests = std::integral_constant<TriShade, TRI_TEX_TESTS>;
+    if (!su.tme)
+        su.abe ? pick(Flat{}, F{}, T{}) : pick(Flat{}, F{}, F{});
+    else if (!simple)
+        su.fst ? pick(TexTests{}, T{}, F{}) : pick(TexTests{}, F{}, F{});
+    else if (su.fst)
+        su.abe ? pick(TexSimple{}, T{}, T{}) : pick(TexSimple{}, T{}, F{});
     else
-        ts.iip ? (ts.zSmall ? run(F{}, T{}, T{}) : run(F{}, T{}, F{}))
-               : (ts.zSmall ? run(F{}, F{}, T{}) : run(F{}, F{}, F{}));
+        su.abe ? pick(TexSimple{}, F{}, T{}) : pick(TexSimple{}, F{}, F{});
     return true;
 }
 #endif
@@ -1755,8 +2102,9 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
     }
     uint32_t flat = packRGBA(last);
 #if RAST_AVX2_CODE
-    if (!su.tme && g_simd >= RAST_SIMD_AVX2 && !g_forceGeneric &&
-        triangleFast(su, px0, px1, py0, py1, ex, ey, e0, bias, v0, {&pz, &pr, &pg, &pb, &pa}, flat))
+    if (g_simd >= RAST_SIMD_AVX2 && !g_forceGeneric &&
+        triangleFast(su, px0, px1, py0, py1, ex, ey, e0, bias, v0, {&pz, &pr, &pg, &pb, &pa, &pu, &pv, &pq},
+                     flat, linear))
         return;
 #endif
     uint64_t count = 0;
@@ -2017,7 +2365,7 @@ RastSimd rastSetSimd(RastSimd want) {
 }
 
 const char* rastSimdName() {
-    static const char* const names[] = {"scalar", "sse2", "avx2"};
+    static const char* const names[] = {"scalar", "sse2", "avx2", "avx512"};
     return names[g_simd];
 }
 

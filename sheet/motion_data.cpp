@@ -1492,7 +1492,7 @@ constexpr Played kPlayed[] = {
     {MOT_DEMO_FIRST + 1, 19, 1},
     {MOT_DEMO_FIRST + 2, 19, 0},
     {MOT_DEMO_FIRST + 3, 6, 1},
-    {MOT_DEMO_FIRST + 4, 6, 1},
+    {MOT_DEMO_FIRST + 4, 12, 1},
     {MOT_DEMO_FIRST + 5, 6, 0},
 };
 
@@ -1511,6 +1511,12 @@ struct StageMotion {
 };
 constexpr StageMotion kStageMotions[] = {{961, 4, 2}, {962, 2, -1}};
 
+// The walks' footsteps (first-edition ids; our values): a sound at frames 2 and 12 of the
+// 20-frame cycle (4000, past the sound table: the sample disc plays no such sound) and a dust effect (row 1)
+// at frame 2.
+constexpr int kWalks[] = {MOT_BOY_WALKLOOP, 956};
+constexpr int kFootstepSound = 4000, kFootstepDust = 1;
+
 MotionKind defaultRow(int id, Chr chr, const char* name) {
     MotionKind m{};
     put(m.debugname, name);
@@ -1524,7 +1530,7 @@ MotionKind defaultRow(int id, Chr chr, const char* name) {
     }
     for (auto& e : m.effect) e = {-1.0f, -1};
     for (auto& e : m.se) e = {-1.0f, -1};
-    m.vibration[0] = {-1.0f, -1};
+    for (auto& e : m.vibration) e = {-1.0f, -1};
     m.torchOffFrame = -1.0f;
     m.partition = 1;
     m.rootUpdateMode = 1;
@@ -1577,6 +1583,12 @@ const std::array<MotionKind, kMotionKindRows>& kindRows() {
             MotionKind& k = (*r)[size_t(laterId(m.id))];
             k.partition = m.partition;
             k.effect[0] = {0.0f, m.effect};
+        }
+        for (int id : kWalks) {
+            MotionKind& k = (*r)[size_t(laterId(id))];
+            k.se[0] = {2.0f, kFootstepSound};
+            k.se[1] = {12.0f, kFootstepSound};
+            k.effect[0] = {2.0f, kFootstepDust};
         }
         return r;
     }();

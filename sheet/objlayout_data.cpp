@@ -7,6 +7,7 @@
 #include "src/isys/objlayout_table.hpp"
 
 #include "qr_config.hpp"
+#include "src/render/stage_anim_table.hpp"
 #include "src/stage/script.hpp"
 
 #include <cstddef>
@@ -95,6 +96,9 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[b + 2] = row(SOBJ, MODEL_FX_PANE, 0, 60, 100);
     t[b + 3] = row(SOBJ, MODEL_FX_MIRROR, 90, 40, -40);
     t[b + 4] = row(OBJKIND_SV, MODEL_FIXTURE_FIRST + 6, 0, 100, -100);
+    // The stage animations of the two rooms, named through their object actions.
+    t[a + 8].objact = kObjActionTitle;
+    t[b + 30].objact = kObjActionSt13b;
     return t;
 }
 

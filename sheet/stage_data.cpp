@@ -200,7 +200,7 @@ constexpr void setLight(StageData& s, const StageLight& l) {
 constexpr StageLight kTitleLight = {{-0.3f, -1.0f, -0.5f}, {176, 160, 144}, {40, 36, 48}, {24, 40, 72},
                                     {1, 24, 40, 72, 128, 0, 800, 6000}};
 constexpr StageLight kSt13bLight = {{0.5f, -1.0f, 0.2f}, {120, 128, 150}, {24, 24, 32}, {8, 8, 16},
-                                    {1, 8, 8, 16, 128, 0, 400, 3000}};
+                                    {1, 8, 8, 16, 128, 32, 241, 250}};
 // clang-format on
 
 constexpr std::array<StageData, kStageDataRows> build() {

@@ -31,3 +31,20 @@ std::string archiveWrite(const std::vector<ArchiveMember>& members) {
     }
     return out;
 }
+
+std::vector<ArchiveMember> archiveMembers(const std::string& archive) {
+    std::vector<ArchiveMember> members;
+    uint32_t count = 0;
+    if (archive.size() < sizeof count) return members;
+    std::memcpy(&count, archive.data(), sizeof count);
+    for (uint64_t i = 0; i < count; i++) {
+        const uint64_t at = kArchiveHeaderBytes + i * sizeof(ArchiveEntry);
+        if (at + sizeof(ArchiveEntry) > archive.size()) break;
+        ArchiveEntry r;
+        std::memcpy(&r, archive.data() + at, sizeof r);
+        if (uint64_t(r.offset) + r.size > archive.size()) continue;
+        members.push_back(
+            {std::string(r.name, strnlen(r.name, sizeof r.name)), archive.substr(r.offset, r.size)});
+    }
+    return members;
+}

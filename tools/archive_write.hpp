@@ -14,3 +14,6 @@ struct ArchiveMember {
 };
 
 std::string archiveWrite(const std::vector<ArchiveMember>& members);
+// The members of an archive that archiveWrite made, in directory order; entries reaching past
+// the bytes are left out.
+std::vector<ArchiveMember> archiveMembers(const std::string& archive);

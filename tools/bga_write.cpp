@@ -175,7 +175,11 @@ BgaSpec bgaLightning() {
 
 std::vector<SdfCameraFileKey> sdfCameraSample() {
     std::vector<SdfCameraFileKey> v;
-    for (int i = 0; i < 4; i++)
-        v.push_back({float(i), {100.0f * float(i), -600, 1600}, {0, 0, 0}, 0, 45.0f + float(i)});
+    // A pan along x past the room at the least camera's height and distance, looking the same
+    // way; 47.27 degrees give the rasteriser's focus of 512.
+    for (int i = 0; i < 4; i++) {
+        const float x = -150.0f + 100.0f * float(i);
+        v.push_back({float(i), {x, -300, -900}, {x, 0, 0}, 0, 47.27f});
+    }
     return v;
 }

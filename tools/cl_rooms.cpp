@@ -109,3 +109,31 @@ ClRoom clRoomActorTest() {
     clAddBox(r, 1200, -400, 1600, 400, -100, 0, false);
     return r;
 }
+
+ClRoom clRoomCharaTest(uint32_t waterAttr) {
+    ClRoom r;
+    // Middle: flat floor around the figure, with the water pit (surface y 0, bottom 100) at x 200..400.
+    clAddFlat(r, -400, -1000, 400, -300, 0);
+    clAddFlat(r, -400, -300, 200, 300, 0);
+    clAddFlat(r, -400, 300, 400, 1000, 0);
+    clAddFlat(r, 200, -300, 400, 300, 100, waterAttr);
+    // East: the 10-degree slope rising toward +x (z < 0); flat floor with steps 30 and 31 high.
+    const float rise = -600.0f * std::tan(10.0f * 3.14159265f / 180.0f);
+    r.floors.push_back({{{400, 0, -1000}, {1000, rise, -1000}, {1000, rise, 0}, {400, 0, 0}}, 0});
+    clAddFlat(r, 400, 0, 1000, 1000, 0);
+    clAddFlat(r, 500, 200, 700, 400, -30);
+    clAddBox(r, 500, 200, 700, 400, -30, 0, false);
+    clAddFlat(r, 500, 600, 700, 800, -31);
+    clAddBox(r, 500, 600, 700, 800, -31, 0, false);
+    // West: floor with a ledge 150 high and its top, a 200-high wall box; the cliff drops 300
+    // south of z -600; slip floors in the north.
+    clAddFlat(r, -1000, -600, -400, 600, 0);
+    clAddFlat(r, -800, -200, -600, 200, -150);
+    clAddBox(r, -800, -200, -600, 200, -150, 0, false);
+    clAddBox(r, -800, 300, -600, 500, -200, 0, false);
+    clAddFlat(r, -1000, -1000, -400, -600, 300);
+    r.walls.push_back({-1000, -600, -400, -600, 0, 300, 0}); // the cliff face, facing -z
+    clAddFlat(r, -1000, 600, -400, 800, 0, 0x100000);
+    clAddFlat(r, -1000, 800, -400, 1000, 0, 0x800000);
+    return r;
+}

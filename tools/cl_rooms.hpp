@@ -23,3 +23,9 @@ inline constexpr uint32_t kClSpecialWallAttribs[] = {0x40000000u, 0x80000000u, 0
 // The actor test room: floor 4,000 x 4,000, walls 400 high, a step 50 high, a ledge 100 high, exit
 // floors 1 (north, z 1,800..2,000) and 2 (south).
 ClRoom clRoomActorTest();
+// The character test room: flat floor at y 0 around the origin, a water pit (the attribute
+// given: kClCharaWaterAttr, the later edition's kClCharaWaterAttrLater; bottom at y 100) at x 200..400, z
+// -300..300, a 10-degree slope and steps 30 and 31 high east, a ledge 150 high with its top, a 200-high wall
+// box, a cliff dropping 300 and the slip floors west.
+inline constexpr uint32_t kClCharaWaterAttr = 0x40, kClCharaWaterAttrLater = 0x50;
+ClRoom clRoomCharaTest(uint32_t waterAttr = kClCharaWaterAttr);

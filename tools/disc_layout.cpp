@@ -14,6 +14,7 @@
 #include "tools/ssb_write.hpp"
 #include "tools/bga_write.hpp"
 #include "tools/svd_write.hpp"
+#include "tools/smb_write.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -196,7 +197,7 @@ int discBuild(const DiscBuildOptions& opt) {
                        packWriteDF(fixturePack(collisRoomFixtures()))});
     // The character test room: the humanoid's skeletons, its box-per-node model and the floor
     // (its motions are in the motion pack).
-    archive.push_back({"STGNOCD_CHARA_TEST.DF", packWriteDF(fixturePack(charaRoomFixtures()))});
+    archive.push_back({"STGNOCD_CHARA_TEST.DF", packWriteDF(fixturePack(charaRoomFixtures(later)))});
     // Subtitle files: the first edition's one file, the later edition's pair per language.
     if (later) {
         for (const char* lang : {"EG", "FR", "GR", "IT", "SP"})
@@ -209,6 +210,8 @@ int discBuild(const DiscBuildOptions& opt) {
     // Stream files, read by their base name through the archive.
     archive.push_back({std::filesystem::path(kSndDiscStreamName).filename().string(), stream});
     // The card icon's two files, copied to the card unchanged: our own bytes of their sizes.
+    // The character test room's streamed motion ("object/sdf/demo/conte06/d6.smb").
+    archive.push_back({"d6.smb", smbSampleStream(later)});
     archive.push_back({"ICON.SYS", filler("icon.sys", 964)});
     archive.push_back({"BOY_BLK.YEB", filler("boy_blk.yeb", 95624)});
     files.push_back({root / dir / "DFDATAS" / "DATA.DF", archiveWrite(archive)});

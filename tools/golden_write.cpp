@@ -1,6 +1,8 @@
 #include "tools/golden_write.hpp"
 
 #include "formats/mob.hpp"
+#include "formats/smb.hpp"
+#include "tools/smb_write.hpp"
 #include "tools/motion_gen.hpp"
 
 #include <array>
@@ -93,16 +95,17 @@ Mat then(const Mat& local, const Mat& parent) {
     return r;
 }
 
-void pose(const std::vector<Skelton>& sk, const std::string& mob, int frame, int first, const Mat& base,
-          bool top, std::vector<Mat>& out) {
+template <typename Decode>
+void pose(const std::vector<Skelton>& sk, const Decode& decodeNode, int first, const Mat& base, bool top,
+          std::vector<Mat>& out) {
     static const Quat kHalfTurn = {0.0f, 0.0f, -1.0f, 0.0f};
     for (int k = first; k >= 0 && k < int(sk.size()); k = sk[size_t(k)].sibling) {
-        Quat q = decode(mob, k, frame);
+        Quat q = decodeNode(k);
         if (sk[size_t(k)].parent == -1) q = mul(kHalfTurn, q);
         const Skelton& s = sk[size_t(k)];
         const Mat m = then(top ? rigid(q, 0, 0, 0) : rigid(q, s.pos[0], s.pos[1], s.pos[2]), base);
         out[size_t(k)] = m;
-        pose(sk, mob, frame, s.child, m, false, out);
+        pose(sk, decodeNode, s.child, m, false, out);
     }
 }
 
@@ -113,6 +116,15 @@ void rest(const std::vector<Skelton>& sk, int first, const Mat& base, std::vecto
         const Mat m = then(rigid({s.q[0], s.q[1], s.q[2], s.q[3]}, s.pos[0], s.pos[1], s.pos[2]), base);
         out[size_t(k)] = m;
         rest(sk, s.child, m, out, visited);
+    }
+}
+
+void put(std::FILE* f, int motion, int frame, const std::vector<Mat>& out) {
+    for (size_t k = 0; k < out.size(); k++) {
+        std::fprintf(f, "G %d %d %zu", motion, frame, k);
+        for (int r = 0; r < 4; r++)
+            for (int c = 0; c < 3; c++) std::fprintf(f, " %.5f", double(out[k][size_t(r)][size_t(c)]));
+        std::fputc('\n', f);
     }
 }
 
@@ -137,21 +149,41 @@ int goldenWrite(const std::string& dir, bool later) {
     }
     const std::vector<Skelton> sk = humanoidSkeleton();
     const int first = later ? 974 : 955;
+    // The half turn about y the direct play gives the root.
+    static const Quat kTurnY = {0.0f, -1.0f, 0.0f, 0.0f};
     for (const HumanoidMember& m : humanoidMembers(later)) {
-        if (m.id < first || m.id > first + 2) continue;
+        if (m.id < first || m.id > first + 3) continue;
+        const bool direct = m.id == first + 3; // played at the motion's root track
         const std::string mob = humanoidMob(m.motion);
-        const int frames = at<MobHeader>(mob, 0).nbFrames;
+        const MobHeader head = at<MobHeader>(mob, 0);
+        const int frames = head.nbFrames;
         for (int fr = 0; fr < frames; fr++) {
             std::vector<Mat> out(sk.size());
-            pose(sk, mob, fr, 0, rigid({0, 0, 0, 1}, 0.0f, -60.0f, 0.0f), true, out);
-            for (size_t k = 0; k < out.size(); k++) {
-                std::fprintf(f, "G %d %d %zu", m.id, fr, k);
-                for (int r = 0; r < 4; r++)
-                    for (int c = 0; c < 3; c++)
-                        std::fprintf(f, " %.5f", double(out[k][size_t(r)][size_t(c)]));
-                std::fputc('\n', f);
-            }
+            // The reader's root is (-x, -y, z) of the file's; the direct play puts the root at
+            // (-p.x, p.y, -p.z) of it.
+            const MobRootPos r = at<MobRootPos>(mob, head.rootPos + size_t(fr) * sizeof(MobRootPos));
+            const Mat base =
+                direct ? rigid(kTurnY, r.x, -r.y, -r.z) : rigid({0, 0, 0, 1}, 0.0f, -60.0f, 0.0f);
+            pose(
+                sk, [&](int k) { return decode(mob, k, fr); }, 0, base, true, out);
+            put(f, m.id, fr, out);
         }
     }
+    // The streamed actors of the room's stream, as motions -1 and -2: each record decoded, the
+    // root at (x, -y, -z) turned half a turn about y.
+    const std::string smb = smbSampleStream(later);
+    const size_t record = size_t(smbRecordSize(kHumanoidNodes, 0));
+    for (int fr = 0; fr < kSmbSampleFrames; fr++)
+        for (int a = 0; a < 2; a++) {
+            const size_t base = (size_t(fr) * 2 + size_t(a)) * record;
+            const SmbRecordHead h = at<SmbRecordHead>(smb, base);
+            std::vector<Mat> out(sk.size());
+            auto node = [&](int k) {
+                const auto r = at<MobRotF16>(smb, base + sizeof h + size_t(k) * sizeof(MobRotF16));
+                return rebuild(r.wFlag, mobHalfValue(r.x), mobHalfValue(r.y), mobHalfValue(r.z), true);
+            };
+            pose(sk, node, 0, rigid({0, -1, 0, 0}, h.rootPos[0], -h.rootPos[1], -h.rootPos[2]), true, out);
+            put(f, -1 - a, fr, out);
+        }
     return std::fclose(f) == 0 ? 0 : 1;
 }

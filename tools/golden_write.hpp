@@ -2,6 +2,7 @@
 // stand, walk and run rows, the matrices of the humanoid's nodes decoded from the motion files
 // the disc carries and posed by plain forward kinematics at the figure's placement (root at
 // (0, -60, 0), facing +z, scale 1; the root track is not applied, as in root update mode 19).
+// The fourth demo row is played directly: its root follows the track, turned half about y.
 #pragma once
 
 #include <array>

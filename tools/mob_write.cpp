@@ -159,3 +159,7 @@ std::string mobWrite(const MobSpec& spec) {
     put(b, 0, MobHeader{frames, rootAt, formatAt, listAt});
     return b;
 }
+
+MobRotF16 mobF16Element(uint8_t c, const std::array<float, 4>& q) {
+    return MobRotF16{c, stored(q, true).wFlag, mobHalf(q[0]), mobHalf(q[1]), mobHalf(q[2])};
+}

@@ -28,5 +28,8 @@ std::string mobWrite(const MobSpec& spec);
 
 // The 16-bit float nearest v (magnitudes clamped to 2^-31 .. 2 - 2^-10).
 uint16_t mobHalf(float v);
+// A rotation as a format-4 element (c, the sign and w correction in wFlag, 16-bit x y z).
+struct MobRotF16;
+MobRotF16 mobF16Element(uint8_t c, const std::array<float, 4>& q);
 // The format the writer gives a node.
 int mobFormatOf(const MobNodeTrack& t);

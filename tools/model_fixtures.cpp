@@ -289,13 +289,14 @@ W4nModelSpec fixtureHumanoidBoxes() {
     return W4nModelSpec{uint32_t(rest.size()), {o}};
 }
 
-std::vector<FixtureMember> charaRoomFixtures() {
+std::vector<FixtureMember> charaRoomFixtures(bool later) {
     return {
         {"fxbox.kx2", texture(8), 0},
         {"fxfloor.kx2", texture(16), 0},
         {"object/sdf/boy/model/boymodel.w4c", w4nWrite(fixtureHumanoidBoxes()), 0},
         {kDir + "chara_floor.w4n", w4nWrite(fixtureCharaFloor()), 1470},
-        {kDir + "chara_floor.cl", clWrite(clRoomFlat()), 1470},
+        {kDir + "chara_floor.cl",
+         clWrite(clRoomCharaTest(later ? kClCharaWaterAttrLater : kClCharaWaterAttr)), 1470},
     };
 }
 

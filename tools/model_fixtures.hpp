@@ -41,4 +41,4 @@ std::vector<FixtureMember> collisRoomFixtures();
 // skeleton, under the boy's model name) and its floor.
 W4nModelSpec fixtureHumanoidBoxes();
 W4nModelSpec fixtureCharaFloor();
-std::vector<FixtureMember> charaRoomFixtures();
+std::vector<FixtureMember> charaRoomFixtures(bool later = false); // its water pit: 64, later 80

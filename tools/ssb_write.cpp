@@ -53,8 +53,10 @@ StageSetting ssbTitle() {
     r.AmbientColor[0] = 0.3f, r.AmbientColor[1] = 0.28f, r.AmbientColor[2] = 0.35f, r.AmbientColor[3] = 1.0f;
     r.BgColor[0] = 96.0f, r.BgColor[1] = 64.0f, r.BgColor[2] = 40.0f, r.BgColor[3] = 1.0f;
     r.FogType = 1;
-    r.FogColor[0] = 96, r.FogColor[1] = 64, r.FogColor[2] = 40, r.FogColor[3] = 128;
-    r.FogOffsetA = 0, r.FogNear = 1000, r.FogFar = 8000;
+    // Depth index 255 - (bits 16-23 of the depth): the cube's front is at 237, the far wall at
+    // 241. The fog colour is the row's background, which the cleared pixels keep.
+    r.FogColor[0] = 24, r.FogColor[1] = 40, r.FogColor[2] = 72, r.FogColor[3] = 64;
+    r.FogOffsetA = 0, r.FogNear = 240, r.FogFar = 242;
     r.Shadow = 128;
     r.ShadowColor[0] = r.ShadowColor[1] = r.ShadowColor[2] = 16;
     return r;

@@ -96,6 +96,20 @@ void rastTriangles(const std::vector<Tri>& tris) {
         }
 }
 
+// The same triangles textured from the 256 x 256 texture (bilinear, modulated, blended).
+void rastTexTriangles(const std::vector<Tri>& tris) {
+    rastWriteReg(RAST_TEX0_1, rastTEX0(kTbp, 4, PSM_CT32, 8, 8, true, 0));
+    rastWriteReg(RAST_TEX1_1, 0x60);
+    rastWriteReg(RAST_PRIM, RAST_TRIANGLE | 8 | 0x10 | 0x40 | 0x100);
+    for (const Tri& t : tris)
+        for (int k = 0; k < 3; k++) {
+            uint32_t c = t.rgba[k];
+            rastWriteReg(RAST_RGBAQ, rastRGBAQ(c & 255, (c >> 8) & 255, (c >> 16) & 255, c >> 24));
+            rastWriteReg(RAST_UV, rastUV((t.x[k] - kOx) / 2 & 4095, (t.y[k] - kOy) / 2 & 4095));
+            rastWriteReg(RAST_XYZ2, rastXYZ(t.x[k], t.y[k], t.z));
+        }
+}
+
 // ---- the reference triangle rasteriser: integer edge functions, the rasteriser's attribute
 // planes, one pixel at a time into the same tiled memory ----
 uint8_t* g_ref; // a copy of video memory
@@ -302,6 +316,19 @@ int main(int argc, char** argv) {
                          for (const Tri& t : tris100k) refTriangle(t);
                      },
                      "scalar reference"});
+
+    pairs.push_back({"10,000 textured triangles", px10k,
+                     [&] {
+                         screen(kZGequal, false);
+                         rastTexTriangles(tris10k);
+                     },
+                     [&] {
+                         rastForceGenericPath(true);
+                         screen(kZGequal, false);
+                         rastTexTriangles(tris10k);
+                         rastForceGenericPath(false);
+                     },
+                     "generic path"});
 
     if (argc > 2)
         std::erase_if(pairs, [&](const Pair& p) { return p.name.find(argv[2]) == std::string::npos; });

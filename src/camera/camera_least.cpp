@@ -1,6 +1,9 @@
 #include "src/camera/camera.hpp"
 
 #include "src/math/matrix.hpp"
+#include "src/render/bga.hpp"
+#include "src/render/rzb.hpp"
+#include "src/render/rzb_view.hpp"
 
 #include <cstdio>
 #include <vector>
@@ -12,6 +15,9 @@ int32_t NonLinearCameraMove;
 namespace {
 bool fixedView; // a view is set (every scene sets one)
 bool cameraSet; // SetCameraMatrix has placed the camera
+bool sceneZoom; // the projection distance is the scene camera's
+bool sceneView; // the view is the scene camera's
+alignas(16) quvZoq0FVECTOR scenePos;
 alignas(16) quvZoq0FVECTOR fixedPos, fixedDir;
 } // namespace
 
@@ -28,15 +34,39 @@ void camera_SetFixedView(const float* pos, const float* target) {
     fixedDir[3] = 0.0f;
 }
 
+// The view's projection distance while no scene camera sets its own.
+constexpr float kViewDistance = 512.0f;
+
 void SetCameraMatrix(GObj*) {
-    if (!fixedView || !matrixptr) return;
+    if (!matrixptr) return;
+    // A camera animation holds the view while it runs.
+    alignas(16) float scene[4][4];
+    if (bga_GetCameraMatrix(scene)) {
+        cameraSet = sceneView = true;
+        _CopyMatrix(matrixptr[WORLD_VIEW], scene);
+        alignas(16) float eye[4][4];
+        _InversMatrix(eye, scene);
+        for (int i = 0; i < 4; i++) scenePos[i] = eye[3][i];
+        if (const float zoom = bga_GetZoom(); zoom != 0.0f) {
+            rzb_SetViewDistance(zoom);
+            sceneZoom = true;
+        }
+        return;
+    }
+    if (sceneZoom) {
+        rzb_SetViewDistance(kViewDistance);
+        sceneZoom = false;
+    }
+    sceneView = false;
+    if (!fixedView) return;
     cameraSet = true;
     // Screen y follows world y (down).
     alignas(16) const quvZoq0FVECTOR down = {0.0f, 1.0f, 0.0f, 0.0f};
     _SetCameraMatrix(matrixptr[WORLD_VIEW], fixedPos, fixedDir, down);
 }
 float* GetCameraPos() {
-    return cameraSet ? fixedPos : nullptr;
+    if (!cameraSet) return nullptr;
+    return sceneView ? scenePos : fixedPos;
 }
 
 int CameraGetOtherObjOffset(const float* pos, float* len, int* deg) {

@@ -18,4 +18,7 @@ extern DebugFontLine debugFontLine[kDebugFontLines];
 // Written by src/debug/debug_print.cpp and src/render/font.cpp.
 extern int32_t debugFontLines;
 
+// The grey of the debug letters and lines.
+inline constexpr uint32_t kDebugFontColour = 0xcccccc00u;
+
 void debug_Printf(int x, int y, uint32_t color, const char* fmt, ...) __attribute__((format(printf, 4, 5)));

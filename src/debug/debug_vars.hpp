@@ -26,6 +26,10 @@ extern int32_t debug_motion_interporate;
 // the debug letters.
 extern int32_t debug_fullscreen_effect, debug_font_flag; // cross-fades between motions on
 
+// 0 switches the shadows and the depth fog off (1 at start-up); bit 0 of the font flag shows
+// the debug letters and lines.
+extern int32_t debug_fullscreen_effect, debug_font_flag;
+
 int debug_TryToGetStartStage();
 void debug_VariableInit();
 void debug_Menu();

@@ -27,13 +27,17 @@
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_geo.hpp"
 #include "src/motion/motion_orient.hpp"
+#include "src/motion/motion_se.hpp"
+#include "src/actor/fieldcollision.hpp"
 #include "src/math/matrix.hpp"
 #include "src/mpeg/mpeg.hpp"
 #include "src/object/effects.hpp"
 #include "src/object/object.hpp"
+#include "src/object/pool.hpp"
 #include "src/frontend/frontend.hpp"
 #include "src/render/rzb.hpp"
 #include "src/render/stage_anim.hpp"
+#include "src/stage/csvsystem.hpp"
 #include "src/sound/sound.hpp"
 #include "src/stage/gflag.hpp"
 #include "src/stage/stgmgr.hpp"
@@ -189,11 +193,21 @@ int gameMain(int argc, char** argv) {
     objLayoutInitWork();
     ObjRegisterRenderHooks();
     ObjRegisterBgaHooks();
+    stageAnimHooks.initDObj = CSVSYSTEM_InitDObj;
     frontendRegisterRenderHooks();
     jimakuCaptionInit();
     iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};
     debugRegisterRenderHooks();
     motionRegisterRenderHooks();
+    FieldCollisionRegisterMotionHooks();
+    PoolRegisterMotionHooks();
+    motionSeHooks.checkFloorAttribute = [](GObj* g, uint32_t attr) {
+        return CompareAttribute(g->d.dobj->animation.stateInfo.attributeOfField, attr);
+    };
+    motionSeHooks.checkWallAttribute = [](GObj* g, uint32_t attr) {
+        return CompareAttribute(g->d.dobj->animation.stateInfo.attributeOfWall, attr);
+    };
+    motionSeHooks.setParticleEffect = SetParticleEffect;
     motionStageNumber = [] { return int(stage_no); };
     if (hostOptions().pal) systemStatus.VSYNC_TIMING = 1;
     krnSetFieldRate(systemStatus.VSYNC_TIMING != 0);

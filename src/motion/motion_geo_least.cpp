@@ -9,6 +9,7 @@
 #include "src/math/matrix.hpp"
 #include "src/math/quaternion.hpp"
 #include "src/motion/motion.hpp"
+#include "src/motion/motion_field.hpp"
 #include "src/render/render_hooks.hpp"
 #include "src/sound/sound.hpp"
 
@@ -37,6 +38,10 @@ constexpr MotionGeoInfo makeGeoInfo() {
     g.passiveLevel = 1.0f;
     g.nodeFixTargetRotOffset[3] = g.nodeFixTargetPosOffset[3] = 1.0f;
     g.strideRatio = 1.0f;
+    g.rootOffset[3] = g.lastNodePos[3] = g.lastParentGlobalPos[3] = 1.0f;
+    g.rootPositionReserveParentObj = ObjectPointer{nullptr, -1};
+    g.expCol = CollisionInfo{{nullptr, -1}, nullptr};
+    g.wallUpperFieldPlane.param = SimplePlaneParam{0.0f, -1.0f, 0.0f, 0.0f};
     for (MotionColInfo* c : {&g.currentColInfo, &g.workColInfo}) {
         c->wall = c->cliff = CollisionInfo{{nullptr, -1}, nullptr};
         c->wallEdgeID = c->cliffEdgeID = -1;
@@ -323,11 +328,12 @@ void SetDirectRootPositionNoFitting(GObj* gop, const float* pos) {
     a.stateInfo.positionReserveFlag = 0;
     set4(g.lastRootGlobalPos, pos[0], pos[1], pos[2], pos[3]);
     set4(g.rootVec, 0.0f, 0.0f, 0.0f, 0.0f);
+    set4(g.fieldVec, 0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-// The floor fit comes with the field queries of the geometry pass.
 void SetDirectRootPosition(GObj* gop, const float* pos) {
     SetDirectRootPositionNoFitting(gop, pos);
+    AdjustMotionHeightToNearestField(gop);
 }
 
 void GetRootMatrix(GObj* gop, float (*m)[4]) {

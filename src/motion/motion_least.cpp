@@ -40,13 +40,10 @@ GObj** GetCharGObjList() {
     return charGObjList;
 }
 
-// Services of the stage layer: no motions stream and no wind blows yet.
+// Services of the stage layer: no wind blows yet.
 
 int32_t motionFrameUpdate;
 int32_t debugMoveMode;
 
-void InitStreamMotionManager() {}
-void ExecStreamMotionManager() {}
-void DeleteStreamMotionManager() {}
 void InitWindManager(int) {}
 void ExecWindManager() {}

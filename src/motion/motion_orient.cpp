@@ -1,6 +1,7 @@
 // The motion state machine.
 #include "src/motion/motion_orient.hpp"
 #include "src/motion/motion_orient_local.hpp"
+#include "src/motion/motion_stream.hpp"
 
 #include "formats/skb.hpp"
 #include "qr_config.hpp"
@@ -622,6 +623,8 @@ namespace {
 constexpr int kStage16 = 16;
 constexpr int kStage16BoxLayouts[] = {865, 866};
 
+} // namespace
+
 void wallOnStage16Boxes(MotionStateInfo& s) {
     if (!motionStageNumber || motionStageNumber() != kStage16 || !s.findWall) return;
     const GObj* floor = s.gObjOfFloor;
@@ -632,8 +635,6 @@ void wallOnStage16Boxes(MotionStateInfo& s) {
             return;
         }
 }
-
-} // namespace
 
 void getMotionGeometry(GObj* gObj) {
     DObj* d = gObj->d.dobj;
@@ -734,7 +735,10 @@ void ExecMotionOrient(GObj* gObj) {
     MotionStateInfo& s = d->animation.stateInfo;
     if (s.disableAliasControl)
         std::printf("\033[36mモーション置き換え機能が停止しています。\033[m: %p\n", static_cast<void*>(gObj));
-    if (s.playMode != MOTPLAYMODE_ORIENT) return; // streamed motions are not built yet
+    if (s.playMode != MOTPLAYMODE_ORIENT) {
+        getStreamMotion(gObj);
+        return;
+    }
     if (s.motOrientKind == MOTORI_TO_PARALLEL)
         parallelMotionShift(gObj);
     else

@@ -55,6 +55,8 @@ void getMotionGeometry(GObj* gObj);
 void sendStateMail(GObj* gObj);
 void execFrameTrigger(GObj* gObj);
 int UpdateFrameCounter(GObj* gObj);
+// The later edition's correction after the pass: a figure on stage 16's two boxes sees no wall.
+void wallOnStage16Boxes(MotionStateInfo& s);
 
 // Natural pose: the node matrices and quaternions of `pose` over the skeleton, the root at
 // rootPos turned by rootQ (forward kinematics, no limits or inverse kinematics).

@@ -408,3 +408,7 @@ void SetLodLevel(const MotionLodTarget& t, int level) {
     if constexpr (kLater)
         if (t.lodFunc) t.lodFunc(t.owner, level);
 }
+
+void _getS16MotRotElem(MotionRotElem* dst, const uint8_t* elem) {
+    getS16MotRotElem(*dst, rd<MobRotF16>(elem));
+}

@@ -45,6 +45,8 @@ void InitMotionRotElem(MotionRotElem* buf, int nbSkeltons);
 // One node at one whole frame as stored (no half turn); a format outside 1 to 6 gives the
 // identity with c unchanged.
 void _getMotion(MotionRotElem* dst, const Motion* motion, int node, int frame);
+// One 8-byte format-4 element (unaligned) as stored (no half turn).
+void _getS16MotRotElem(MotionRotElem* dst, const uint8_t* elem);
 void GetShapeMotion(float* dst, const Motion* motion, int frame, int nbShapes);
 void GetFloatingShapeMotion(float* dst, const Motion* motion, float frame, int nbShapes);
 

@@ -3,6 +3,7 @@
 // pairs, joint rotation limits and node-blend groups. Ids are the master table's symbols.
 #pragma once
 
+#include "qr_config.hpp"
 #include "qr_ids.hpp"
 
 #include <array>
@@ -27,13 +28,17 @@ struct MotionFrameId {
     int32_t id;
 };
 
+// Frame events of a motion row: the later edition has 12 sounds, 12 effects and 2 vibrations.
+inline constexpr int kMotionFrameEffects = kLater ? 12 : 5, kMotionFrameSounds = kLater ? 12 : 5,
+                     kMotionFrameVibrations = kLater ? 2 : 1;
+
 struct MotionKind {
-    MotionFrameId effect[5];
-    MotionFrameId se[5];
+    MotionFrameId effect[kMotionFrameEffects];
+    MotionFrameId se[kMotionFrameSounds];
     char debugname[48];
     char filename[64];
     char motionName[48];
-    MotionFrameId vibration[1];
+    MotionFrameId vibration[kMotionFrameVibrations];
     float torchOffFrame;
     int32_t enableCarry;
     int32_t enableCylinderCollis;

@@ -2,6 +2,8 @@
 // effects, the game-over effect and the object actions; nothing is emitted or drawn yet.
 #pragma once
 
+#include <cstdint>
+
 void InitParticleEffects();
 void ExecParticleEffects();
 void DispParticleEffects();
@@ -19,5 +21,10 @@ int SetParticleEffect(int id, const float* pos, const float* q);
 int ParticleEffectsLooped();
 int ParticleEffectsEmitted();
 void ResetParticleEffectCounts();
+// Least bolt: a line strip through the chain's points in the bolt colour.
+struct LightningOrder;
+void DrawLightningN(int n_pos, const LightningOrder* order_pos, const uint8_t color[4], float f_min,
+                    float f_max, float d_min, float d_max, float b_min, float b_max, float r_max,
+                    float radius, float tex_length, float random_seed, int alpha_type);
 // Puts the stage animations' calls into their hook table.
 void ObjRegisterBgaHooks();

@@ -3,9 +3,12 @@
 
 #include "qr_config.hpp"
 #include "src/debug/debug_assert.hpp"
+#include "src/debug/debug_print.hpp"
+#include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/math/matrix.hpp"
 #include "src/math/quaternion.hpp"
+#include "src/math/sintable.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"
 #include "src/render/pobj.hpp"
@@ -13,6 +16,7 @@
 #include "src/render/rzb.hpp"
 #include "src/render/rzb_local.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -860,6 +864,8 @@ void bga_CalcObject(BgaObject* op, float step, float counter, int setcamera, int
                     _GetCurrentMatrix(bgaCameraMatrix);
                     _PopCurrentMatrix();
                 }
+                if (op->ObjID == ID_CAMERA && setcamera && (debug_font_flag & 1))
+                    debug_Printf(600, ScreenHeight / 2 - 8, kDebugFontColour, "LWS");
                 break;
         }
         bga_CalcObject(op->Child, step, counter, setcamera, animrun, loop);
@@ -1027,4 +1033,186 @@ void bga_InitLightning() {
 
 void bga_ResetCamera() {
     bgaCameraSet = 0;
+}
+
+// ---- camera paths and the scene camera -----------------------------------------------------
+
+void bga_SetCamFrame(SdfCameraMotion* bp, int frame, int start, int) {
+    bp->AnimFlag = start;
+    bgaCameraSet = 1;
+    bp->Counter = frame == -1 ? float(bp->Keys) : float(frame);
+}
+
+int bga_CalcSdfCamera(SdfCameraMotion* bp, int loop) {
+    if (bp->AnimFlag == -1) return -1;
+    const float f = float(frameRate());
+    // A path without keys counts as finished.
+    if (bp->Keys <= 0 || float(bp->Keys) <= bp->Counter * 30.0f / f) {
+        if (!loop || bp->Keys <= 0) {
+            bp->AnimFlag = 0;
+            bp->Counter = float(bp->Keys > 0 ? bp->Keys : 0) * f / 30.0f;
+            bgaCameraSet = 0;
+            return 0;
+        }
+        bp->Counter = 0.0f;
+    }
+    if (debug_font_flag & 1)
+        debug_Printf(550, ScreenHeight / 2 - 8, kDebugFontColour, "%d/%d", toInt(bp->Counter * 30.0f / f),
+                     bp->Keys);
+    const float t = bp->Counter * 30.0f / f;
+    const int i = std::min(bp->Keys - 1, toInt(t)), j = std::min(bp->Keys - 1, toInt(t) + 1);
+    const float a = t - float(i);
+    const SdfCameraFileKey &ki = bp->Key[i], &kj = bp->Key[j];
+    alignas(16) float e0[4] = {ki.position[0], ki.position[1], ki.position[2], 1.0f};
+    alignas(16) float e1[4] = {kj.position[0], kj.position[1], kj.position[2], 1.0f};
+    alignas(16) float t0[4] = {ki.interest[0], ki.interest[1], ki.interest[2], 1.0f};
+    alignas(16) float t1[4] = {kj.interest[0], kj.interest[1], kj.interest[2], 1.0f};
+    alignas(16) float eye[4], target[4], dir[4];
+    // Weight 1 - a on key i.
+    _InterVectorXYZ(eye, e0, e1, 1.0f - a);
+    _InterVectorXYZ(target, t0, t1, 1.0f - a);
+    eye[3] = target[3] = 1.0f;
+    const float roll = ki.roll + (kj.roll - ki.roll) * a;
+    const float fov = ki.fieldOfView + (kj.fieldOfView - ki.fieldOfView) * a;
+    _SubVectorXYZ(dir, target, eye);
+    dir[3] = 0.0f;
+    _NormalizeVector(dir, dir);
+    const int r = bga_Angle(roll);
+    alignas(16) const float up[4] = {-GetTableSin(r), GetTableCos(r), 0.0f, 0.0f};
+    _SetCameraMatrix(bgaCameraMatrix, eye, dir, up);
+    const int half = toInt(fov * 3.14159265f / 360.0f * 10430.378f);
+    const float s = GetTableSin(half), c = GetTableCos(half);
+    bgaZoom = s != 0.0f ? 224.0f * c / s : 0.0f;
+    bp->Counter += 1.0f;
+    return 0;
+}
+
+int bga_CheckSdfCameraFinish(const SdfCameraMotion* bp) {
+    return float(bp->Keys) * float(frameRate()) / 30.0f <= bp->Counter;
+}
+
+int bga_CheckSdfCameraFrame(SdfCameraMotion* bp, int frame, int animstop) {
+    if (!(float(frame) * float(frameRate()) / 30.0f <= bp->Counter)) return 0;
+    if (animstop) {
+        bgaCameraSet = 0;
+        bp->AnimFlag = 0;
+        bgaZoom = 0.0f;
+    }
+    return 1;
+}
+
+int bga_CheckSdfCameraFrameIn(const SdfCameraMotion* bp, int frm0, int frm1) {
+    const float k = float(frameRate()) / 30.0f;
+    return float(frm0) * k <= bp->Counter && bp->Counter < float(frm1) * k;
+}
+
+int bga_GetCameraMatrix(float (*m0)[4]) {
+    if (bgaCameraSet)
+        std::memcpy(m0, bgaCameraMatrix, sizeof bgaCameraMatrix);
+    else
+        bgaZoom = 0.0f;
+    return bgaCameraSet;
+}
+
+float bga_GetZoom() {
+    return bgaZoom;
+}
+
+// ---- lightning display ---------------------------------------------------------------------
+
+namespace {
+
+void drawChain(const LightningChain& c) {
+    if (!bgaHooks.drawLightningN) return;
+    const BgaFileLightningData& d = *c.lightningData;
+    bgaHooks.drawLightningN(c.counter, c.orderTable, d.color, d.fMin, d.fMax, d.dMin, d.dMax, d.bMin, d.bMax,
+                            d.rMax, d.radius, d.texLength, c.randomSeed, d.alphaType);
+}
+
+void appendPoint(LightningChain& c, const float p[4]) {
+    if (c.counter >= kBgaLightningPoints) return;
+    LightningOrder& o = c.orderTable[c.counter++];
+    std::memcpy(o.pos, p, sizeof o.pos);
+    o.pos[3] = 1.0f;
+    o.order = c.counter - 1;
+}
+
+bool enemyHidden(GObj* g) {
+    return bgaHooks.isEnemyHide && bgaHooks.isEnemyHide(g);
+}
+
+// The translation of node `node` of the object's display object (false without one).
+bool nodePosition(GObj* g, int node, float out[4]) {
+    const DObj* d = g->d.dobj;
+    if (!d || !d->matrix || d->matrixnum <= 0) return false;
+    const int n = node >= 0 && node < d->matrixnum ? node : 0;
+    std::memcpy(out, d->matrix[n][3], sizeof(float[4]));
+    return true;
+}
+
+void drawToFirstOf(LightningChain& c, int kind) {
+    GObj* g = isysGObjSearchFromObjKindID_begin(kind);
+    if (!g) return;
+    alignas(16) float p[4];
+    if (!nodePosition(g, 0, p)) return;
+    appendPoint(c, p);
+    drawChain(c);
+}
+
+} // namespace
+
+void bga_DispLightning() {
+    constexpr int kMaxEnemies = kLater ? 4 : 8;
+    constexpr int kKindGirl = 2, kKindEnemy = 4, kKindQueen = 46, kKindDevil = 48;
+    int visited = 0;
+    if constexpr (kLater) {
+        // One walk over the enemies, dealt to the enemy chains in turn.
+        std::vector<LightningChain*> chains;
+        for (LightningChain* c = lightningChainHead; c; c = c->next)
+            if (c->lightningData && !c->hide && c->lightningData->targetId == 0) chains.push_back(c);
+        size_t next = 0;
+        for (GObj* g = isysGObjSearchFromObjKindID_begin(kKindEnemy); g;
+             g = isysGObjSearchFromObjKindID_next(g)) {
+            if (!g->active || enemyHidden(g)) continue;
+            if (visited++ >= kMaxEnemies || chains.empty()) continue;
+            LightningChain& c = *chains[next];
+            next = (next + 1) % chains.size();
+            alignas(16) float p[4];
+            if (!nodePosition(g, c.lightningData->targetNode, p)) continue;
+            if (!systemStatus.GAME_PAUSE) appendPoint(c, p);
+            const float seed = c.randomSeed;
+            c.randomSeed += 0.01f * float(visited - 1);
+            drawChain(c);
+            c.randomSeed = seed;
+        }
+    }
+    for (LightningChain* c = lightningChainHead; c; c = c->next) {
+        if (!c->lightningData) {
+            // A chain whose start object never added itself is skipped.
+            std::printf("Lightning data does not found! maybe, start point < end point.\n");
+            continue;
+        }
+        if (c->hide) continue;
+        const int target = c->lightningData->targetId;
+        if (target == 0) {
+            if constexpr (kLater) continue;
+            for (GObj* g = isysGObjSearchFromObjKindID_begin(kKindEnemy); g;
+                 g = isysGObjSearchFromObjKindID_next(g)) {
+                if (++visited > kMaxEnemies) break;
+                if (!g->active || enemyHidden(g)) continue;
+                alignas(16) float p[4];
+                if (!nodePosition(g, c->lightningData->targetNode, p)) continue;
+                appendPoint(*c, p);
+                drawChain(*c);
+            }
+        } else if (target == 1) {
+            drawToFirstOf(*c, kKindGirl);
+        } else if (target == 2 || target == 3) {
+            drawToFirstOf(*c, target == 2 ? kKindQueen : kKindDevil);
+        } else {
+            drawChain(*c);
+        }
+    }
+    if (visited > kMaxEnemies) std::printf("too many lightnings. %d>%d\n", visited, kMaxEnemies);
+    if constexpr (!kLater) bga_InitLightning();
 }

@@ -112,6 +112,11 @@ struct BgaHooks {
     int (*setParticleEffect)(int id, const float pos[4], const float q[4]);
     void (*getRootMatrix)(GObj* o, float (*m)[4]);
     void (*getRootQuaternion)(GObj* o, float q[4]);
+    // The bolt drawer: n points of the chain, colour, shape, texture length, seed, alpha type.
+    void (*drawLightningN)(int n, const LightningOrder* pos, const uint8_t color[4], float fMin, float fMax,
+                           float dMin, float dMax, float bMin, float bMax, float rMax, float radius,
+                           float texLength, float seed, int alphaType);
+    int (*isEnemyHide)(GObj* enemy); // 1: a hidden enemy is no lightning target
 };
 // Written by src/object/effects_least.cpp.
 extern BgaHooks bgaHooks;
@@ -152,4 +157,18 @@ void bga_SetUniqAnimationFlag(int f);
 void bga_addLightning(int objID, const void* data, const float pos[4], int pairID, float randseed, int hide);
 // Frees the frame's chains without drawing them.
 void bga_InitLightning();
+// Draws the frame's chains (to their targets: enemies, the girl and the others) and frees them.
+void bga_DispLightning();
 void bga_ResetCamera();
+
+// Camera paths: a jump (frame -1: the end), the evaluation at the counter (advanced by one), the
+// finish and frame tests (inclusive).
+void bga_SetCamFrame(SdfCameraMotion* bp, int frame, int start, int loop);
+int bga_CalcSdfCamera(SdfCameraMotion* bp, int loop);
+int bga_CheckSdfCameraFinish(const SdfCameraMotion* bp);
+int bga_CheckSdfCameraFrame(SdfCameraMotion* bp, int frame, int animstop);
+int bga_CheckSdfCameraFrameIn(const SdfCameraMotion* bp, int frm0, int frm1);
+// The scene camera: 1 and its view matrix in m0 while a camera animation holds it (otherwise 0,
+// and the zoom is cleared); the zoom (projection distance, 0 = none).
+int bga_GetCameraMatrix(float (*m0)[4]);
+float bga_GetZoom();

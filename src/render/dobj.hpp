@@ -101,6 +101,19 @@ struct MotionGeoInfo {
     float nodeFixSpringRatio;
     int32_t nodeFixDirMode; // NODEFIX_DIR_*
     float strideRatio;      // stride scale of the slope response
+    // The geometry pass.
+    alignas(16) float rootOffset[4];       // display offset of the root (w 1)
+    alignas(16) float fieldVec[4];         // movement of the ground under the object last pass
+    alignas(16) float lastRootLocalVec[4]; // last root movement in the root frame
+    alignas(16) float lastNodePos[4];
+    alignas(16) float lastParentGlobalPos[4]; // world point of the reserved root
+    ObjectPointer rootPositionReserveParentObj;
+    CollisionInfo expCol; // ignored by the pass's clips (none when its object is null)
+    const void* lastFloorCollision;
+    const void* wallUpperFieldCollision;
+    SimplePlane wallUpperFieldPlane;
+    int32_t calcFootIK;
+    float leftFootDiffer, rightFootDiffer;
 };
 
 enum : int32_t {
@@ -209,8 +222,12 @@ struct MotionPointer {
     alignas(16) float clip[4];
 };
 
+// The motion's events already fired in this play (1 each).
 struct FrameDependSequence {
-    uint32_t flags;
+    int32_t vibExecFlag[2]; // as many as a motion row of either edition has events
+    int32_t effExecFlag[12];
+    int32_t seExecFlag[12];
+    int32_t offExecFlag;
 };
 
 struct AnimationConstValue {
@@ -234,7 +251,7 @@ struct AObj {
     MotionLimitDef** nodeLimit;
     float (*velocity)[4];
     EmphasysElement* emphasys;
-    int (*colFunc)(GObj*);
+    int (*colFunc)(ObjectPointer* parent, GObj* rider); // called on the object ridden
     uint8_t* blendlessNodeFlag;
     AnimationConstValue animationConstValue;
     // Host side, for the motion dump: the motion and frame the shown pose was sampled at, and

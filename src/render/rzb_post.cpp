@@ -5,6 +5,8 @@
 #include "platform/vram.hpp"
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
+#include "src/debug/debug_print.hpp"
+#include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/fog.hpp"
@@ -43,6 +45,11 @@ void blurSprite(const RECT& scr, const RECT& tex, int blend) {
     tqx_MakeSprite(scr.x, scr.y, scr.w, scr.h, 0, &tex, RGBA{128, 128, 128, 128}, blend);
 }
 
+// A debug letter of the post effects on the line of the fade state.
+void letter(int x, const char* s) {
+    if (debug_font_flag & 1) debug_Printf(x, ScreenHeight / 2 - 8, kDebugFontColour, "%s", s);
+}
+
 void fullScreen(uint32_t z, RGBA c) {
     tqx_MakeSpriteNoTexture(-(ScreenWidth / 2) * 16, -(ScreenHeight / 2) * 16, ScreenWidth * 16,
                             ScreenHeight * 16, z, c, 1);
@@ -51,6 +58,11 @@ void fullScreen(uint32_t z, RGBA c) {
 } // namespace
 
 int rzb_PostEffect() {
+    if (debug_font_flag & 1)
+        debug_Printf(10, ScreenHeight / 2 - 8, kDebugFontColour, "LID:%3d / FADE%d:%3.0f(%d)",
+                     current_layout_id, fadeStatus, double(fadeAlpha), fadeColor.a);
+    if (systemStatus.GAME_LOADING) letter(560, "L");
+    if (systemStatus.GAME_PAUSE) letter(570, "P");
     if constexpr (kLater) {
         rzb_FullScreenEffectAfter();
         if (shadowInitFlag) shadow_Draw();
@@ -58,7 +70,10 @@ int rzb_PostEffect() {
         rzb_MotionBlur();
         rzb_antiAlias();
         rzb_controlBrightness();
-        if (fbKeep) rzb_KeepFrameBuffer();
+        if (fbKeep) {
+            rzb_KeepFrameBuffer();
+            letter(550, "K");
+        }
         if (staffRollStartFlag) rzb_StaffRollMain();
         rzb_fade();
         rzb_scissorOnDemo();
@@ -70,7 +85,10 @@ int rzb_PostEffect() {
         rzb_MotionBlur();
         rzb_controlBrightness();
         rzb_FullScreenEffectAfter();
-        if (fbKeep) rzb_KeepFrameBuffer();
+        if (fbKeep) {
+            rzb_KeepFrameBuffer();
+            letter(550, "K");
+        }
         if (staffRollStartFlag) {
             rzb_StaffRollMain();
             if (staffRollStartFlag) rzb_scissorOnDemo();
@@ -108,6 +126,7 @@ void rzb_fade() {
     tqx_SetRzReg(RAST_ALPHA_1, 0x44);
     fullScreen(0xffffffffu, fadeColor);
     tqx_EndPacket();
+    letter(520, "F");
 }
 
 void rzb_scissorOnDemo() {
@@ -121,6 +140,7 @@ void rzb_scissorOnDemo() {
         rzb_SetMotionBlur(GlobalStageSetting.MotionBlur);
         return;
     }
+    letter(540, "D");
     tqx_StartPacketPriPath1(kLater ? DL_DEBUG : DL_FONT);
     tqx_SetDrawEnviroment(kDrawBufferBlock, PSM_CT32, ScreenWidth, ScreenHeight, 0, 0);
     tqx_SetRzReg(RAST_TEST_1, 0x30000);
@@ -138,6 +158,7 @@ void rzb_controlBrightness() {
     int32_t& b = systemStatus.DISPLAY_BRIGHTNESS;
     b = b < 0 ? 0 : b > 15 ? 15 : b;
     if (b == 0) return;
+    letter(530, "B");
     tqx_StartPacketPri(DL_DEBUG);
     tqx_SetRzReg(RAST_TEST_1, 0x30000);
     tqx_SetRzReg(RAST_ZBUF_1, 0x1300000c0ull);

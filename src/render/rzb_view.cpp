@@ -124,6 +124,10 @@ int rzb_SetStageSettingFile(const void* data, int size) {
     return exact ? 0 : -1;
 }
 
+void rzb_SetViewDistance(float dist) {
+    rzb_SetVSMatrix(ScreenWidth, ScreenHeight, dist);
+}
+
 void rzb_SetVSMatrix(int w, int h, float dist) {
     static float lastDist = 512.0f;
     if (kLater && dist == 0.0f) dist = lastDist;

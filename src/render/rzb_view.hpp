@@ -38,6 +38,8 @@ struct CommonClip {
 static_assert(sizeof(CommonClip) == 64);
 
 void rzb_SetVSMatrix(int w, int h, float dist);
+// The view matrices for the whole screen at projection distance dist.
+void rzb_SetViewDistance(float dist);
 void rzb_SetVSMatrixSub(float (*mvs)[4], float (*mvc)[4], float (*mcs)[4], const VsEnv* env);
 // Set by the stage manager while a stage's graphics are up; the common packet is built only then.
 extern int32_t graphics_ready;

@@ -14,6 +14,7 @@
 #include "src/isys/objlayout_table.hpp"
 #include "src/isys/stage_table.hpp"
 #include "src/math/qr_rand.hpp"
+#include "src/object/pool.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"
 #include "src/render/rzb.hpp"
@@ -223,6 +224,7 @@ void initWayData(int sceneID) {
 void InitSceneObjects(int scn) {
     if constexpr (kLater) rzb_SetZoom(1.0f, 1000.0f);
     ResetGObjProc();
+    ClearPoolRecords();
     girlGObj = boyGObj = nullptr;
     boyPad = nullptr;
     gameover_flag = 0;

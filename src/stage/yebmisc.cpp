@@ -146,6 +146,7 @@ void InitYebMisc(void* arg) {
         loadedMotionSwapID = swapId;
         yebMotionPackLoads++;
     }
+    stage_SetLoadStage(stage);
     iosCdvdLoadPackFile(LoadFileType, GetDataFileName(stage, LoadFileType), 1);
     if (stage == STAGE_E3_TITLE) kanbanBootStart();
     load_time = uint32_t(vBlankCount) - load_time;

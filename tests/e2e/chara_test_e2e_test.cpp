@@ -5,12 +5,14 @@
 #include "qr_ids.hpp"
 #include "support/dumped_frame.hpp"
 #include "support/run_program.hpp"
+#include "tests/e2e/motion_dump.hpp"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -21,90 +23,44 @@
 
 namespace {
 
-struct Row {
-    int frame, motion, mode, blend;
-    float motionFrame;
-    std::vector<std::array<float, 12>> nodes;
-};
+constexpr int kDirect = MOT_DEMO_FIRST + 3; // played at its root track (direct play)
+constexpr int kFly = MOT_DEMO_FIRST + 4;    // the flight lowered onto the floor and the water
 
-std::vector<Row> readDump(const std::string& text) {
-    std::vector<Row> rows;
-    std::istringstream in(text);
-    std::string tag;
-    int frame = -1;
-    while (in >> tag) {
-        if (tag == "F") {
-            in >> frame;
-        } else if (tag == "O") {
-            Row r{};
-            int label, kind, actnode;
-            std::string geo;
-            float x, y, z;
-            in >> label >> kind >> r.motion >> r.motionFrame >> r.mode >> r.blend >> geo >> actnode >> x >>
-                y >> z;
-            r.frame = frame;
-            rows.push_back(r);
-        } else if (tag == "N") {
-            int n;
-            std::array<float, 12> m{};
-            in >> n;
-            for (float& v : m) in >> v;
-            if (!rows.empty()) rows.back().nodes.push_back(m);
-        } else {
-            std::string rest;
-            std::getline(in, rest);
-        }
-    }
-    return rows;
-}
-
-using Golden = std::map<std::tuple<int, int, int>, std::array<float, 12>>;
-
-Golden readGolden(const std::string& text) {
-    Golden g;
-    std::istringstream in(text);
-    std::string tag;
-    while (in >> tag) {
-        int motion, frame, node;
-        std::array<float, 12> m{};
-        in >> motion >> frame >> node;
-        for (float& v : m) in >> v;
-        g[{motion, frame, node}] = m;
-    }
-    return g;
-}
-
-std::vector<Row> run(const std::string& name, std::vector<std::string> extra, std::string* out) {
+std::vector<MotionRow> run(const std::string& name, std::vector<std::string> extra, std::string* out) {
     std::filesystem::create_directories(QR_TEST_TMP);
     const std::string dump =
         std::string(QR_TEST_TMP) + "/chara_test_" + name + "_" + std::to_string(getpid()) + ".txt";
     std::vector<std::string> args = {"--headless", "--start-stage", std::to_string(STAGE_CHARA_TEST),
-                                     "--frames",   "400",           "--dump-motion",
+                                     "--frames",   "460",           "--dump-motion",
                                      dump};
     args.insert(args.end(), extra.begin(), extra.end());
     ProgramRun r = runProgram(QR_EXE, args, true);
     EXPECT_EQ(r.status, 0) << r.out;
     *out = r.out;
-    std::vector<Row> rows = readDump(fileBytes(dump));
+    std::vector<MotionRow> rows = readMotionDump(fileBytes(dump));
     std::filesystem::remove(dump);
+    // The figure's own motions only: the second figure and the streamed poses are the stream
+    // run's to check.
+    std::erase_if(rows, [](const MotionRow& r) { return r.label != 0 || r.motion < 0; });
     return rows;
 }
 
 TEST(CharaTestE2E, FigureFollowsTheStepsAndMatchesTheGolden) {
     std::string out;
-    const std::vector<Row> rows = run("ntsc", {}, &out);
+    const std::vector<MotionRow> rows = run("ntsc", {}, &out);
     ASSERT_FALSE(rows.empty()) << out;
     size_t at = 0;
-    for (const char* step : {"activate", "walk", "run", "stand"}) {
+    for (const char* step : {"activate", "walk", "run", "stand", "direct play", "fly", "fly over water"}) {
         const size_t p = out.find(std::string("chara_test: ") + step + "\n", at);
         ASSERT_NE(p, std::string::npos) << step << "\n" << out;
         at = p;
     }
     // The motions in order, each run of frames once.
     std::vector<int> order;
-    for (const Row& r : rows)
+    for (const MotionRow& r : rows)
         if (order.empty() || order.back() != r.motion) order.push_back(r.motion);
-    EXPECT_EQ(order, (std::vector<int>{MOT_DEMO_STAND, MOT_DEMO_WALK, MOT_DEMO_RUN, MOT_DEMO_STAND}));
+    EXPECT_EQ(order,
+              (std::vector<int>{MOT_DEMO_STAND, MOT_DEMO_WALK, MOT_DEMO_RUN, MOT_DEMO_STAND, kDirect, kFly}));
     // The frame rate from the walk's step: 30 (step 1) or 25 (step 1.2, the 50 Hz default).
     int fps = 0;
     for (size_t i = 1; i < rows.size() && !fps; i++)
@@ -114,7 +70,7 @@ TEST(CharaTestE2E, FigureFollowsTheStepsAndMatchesTheGolden) {
     ASSERT_NE(fps, 0);
     // The walk-to-run change: interp 10 (5 cross-faded frames at 30); run-to-stand interp 6.
     int runBlend = 0, standBlend = 0;
-    for (const Row& r : rows) {
+    for (const MotionRow& r : rows) {
         if (r.motion == MOT_DEMO_RUN) runBlend += r.blend;
         if (r.motion == MOT_DEMO_STAND) standBlend += r.blend;
     }
@@ -122,12 +78,13 @@ TEST(CharaTestE2E, FigureFollowsTheStepsAndMatchesTheGolden) {
     EXPECT_EQ(standBlend, 6 * fps / 60);
     if (fps == 30) EXPECT_EQ(runBlend, 5);
 
-    const Golden golden = readGolden(fileBytes(std::string(QR_DISC) + "_golden/chara_test_golden.txt"));
+    const MotionGolden golden =
+        readMotionGolden(fileBytes(std::string(QR_DISC) + "_golden/chara_test_golden.txt"));
     ASSERT_FALSE(golden.empty());
     int compared = 0;
-    for (const Row& r : rows) {
+    for (const MotionRow& r : rows) {
         // Whole frames only: an interpolated frame goes through the table slerp.
-        if (r.blend || r.motionFrame != std::round(r.motionFrame)) continue;
+        if (r.blend || r.motionFrame != std::round(r.motionFrame) || r.motion == kFly) continue;
         ASSERT_EQ(r.nodes.size(), 29u);
         for (int n = 0; n < 29; n++) {
             auto g = golden.find({r.motion, int(std::lround(r.motionFrame)), n});
@@ -140,14 +97,39 @@ TEST(CharaTestE2E, FigureFollowsTheStepsAndMatchesTheGolden) {
         compared++;
     }
     EXPECT_GT(compared, fps == 30 ? 300 : 5); // 1.2-frame steps are seldom exactly whole
+    int direct = 0;
+    for (const MotionRow& r : rows)
+        direct += r.motion == kDirect && !r.blend && r.motionFrame == std::round(r.motionFrame);
+    EXPECT_GT(direct, fps == 30 ? 60 : 0) << "the direct play's rows are compared too";
+
+    // The flights: landing in the first frame the root is less than the pose's height above the
+    // floor, with the landing mail; over the water the water landing alone, below the surface.
+    float height = 0, regular = 0, depth = 0;
+    int mail = 0, landing = 1;
+    const size_t l = out.find("chara_test: landing at height ");
+    ASSERT_NE(l, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + l, "chara_test: landing at height %f regular height %f mail %d",
+                          &height, &regular, &mail),
+              3);
+    EXPECT_LT(height, regular);
+    EXPECT_GE(height, regular - 4.0f) << "not the first frame below the pose's height";
+    EXPECT_EQ(mail, 10);
+    const size_t w = out.find("chara_test: landing to water at height ");
+    ASSERT_NE(w, std::string::npos) << out;
+    ASSERT_EQ(std::sscanf(out.c_str() + w, "chara_test: landing to water at height %f depth %f landing %d",
+                          &height, &depth, &landing),
+              3);
+    EXPECT_FLOAT_EQ(depth, 100.0f) << "the pit's bottom lies 100 below the surface";
+    EXPECT_EQ(landing, 0);
+    EXPECT_GT(height, 0.0f);
 }
 
 TEST(CharaTestE2E, PalWalkAdvancesOnePointTwoFramesAGameFrame) {
     std::string out;
-    const std::vector<Row> rows = run("pal", {"--pal"}, &out);
+    const std::vector<MotionRow> rows = run("pal", {"--pal"}, &out);
     int steps = 0;
     for (size_t i = 1; i < rows.size(); i++) {
-        const Row &a = rows[i - 1], &b = rows[i];
+        const MotionRow &a = rows[i - 1], &b = rows[i];
         if (a.motion != MOT_DEMO_WALK || b.motion != MOT_DEMO_WALK || b.motionFrame < a.motionFrame) continue;
         EXPECT_NEAR(b.motionFrame - a.motionFrame, 1.2f, 1e-4f) << "game frame " << b.frame;
         steps++;

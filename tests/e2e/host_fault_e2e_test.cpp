@@ -47,14 +47,8 @@ fs::path archivePath(const fs::path& disc) {
 // The sample archive's members, with `replace` put in for the member of the same name (and
 // the member named `drop` left out).
 void rewriteArchive(const fs::path& disc, const ArchiveMember& replace, const std::string& drop = "") {
-    const std::string bytes = fileBytes(archivePath(disc).string());
-    uint32_t count = 0;
-    std::memcpy(&count, bytes.data(), 4);
     std::vector<ArchiveMember> members;
-    for (uint32_t i = 0; i < count; i++) {
-        ArchiveEntry r;
-        std::memcpy(&r, bytes.data() + kArchiveHeaderBytes + i * sizeof r, sizeof r);
-        ArchiveMember m{std::string(r.name, strnlen(r.name, sizeof r.name)), bytes.substr(r.offset, r.size)};
+    for (ArchiveMember& m : archiveMembers(fileBytes(archivePath(disc).string()))) {
         if (m.name == drop) continue;
         if (m.name == replace.name) m.data = replace.data;
         members.push_back(m);

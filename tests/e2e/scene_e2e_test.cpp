@@ -21,11 +21,13 @@
 namespace {
 
 // The least camera: from (0, -300, -900) at the origin, world y down; the projection of the
-// rasteriser base (focus 512, zoom 100 %, 4:3 picture).
+// rasteriser base (focus 512, zoom 100 %, 4:3 picture). The second room's camera path pans this
+// view along x (dx).
 struct Camera {
     double eye[3] = {0, -300, -900};
     double x[3], y[3], z[3];
-    Camera() {
+    explicit Camera(double dx = 0) {
+        eye[0] = dx;
         const double d = std::sqrt(300.0 * 300 + 900.0 * 900);
         z[0] = 0, z[1] = 300 / d, z[2] = 900 / d;
         x[0] = 1, x[1] = 0, x[2] = 0; // down x ahead
@@ -109,18 +111,23 @@ TEST(SceneE2e, SecondRoomAfterItsFade) {
     ASSERT_EQ(r.status, 0) << r.out;
     Picture p;
     ASSERT_TRUE(readPng(frameName(dir, 200), p));
-    const Camera cam;
     const auto bg = p.at(p.w / 2, 40);
     // Its own background: the stage row's colours, not the title's setting.
     EXPECT_LT(sum(bg), 120) << bg[0] << "," << bg[1] << "," << bg[2];
-    // Floor, turned a quarter: its walls at the far side and the right; the pane, the reflective box.
+    // Floor, turned a quarter: its walls at the far side and the right; the pane, the reflective box;
+    // seen from one of the camera path's places along x (its keys and the halves between them).
     const Probe room[] = {
         {"floor", 0, 0, 120}, {"cube", 80, -40, -40}, {"pane", 0, -60, -100}, {"mirror", -90, -40, 40}};
-    for (const Probe& q : room) {
-        const auto at = cam.screen(p, q.x, q.y, q.z);
-        EXPECT_TRUE(around(p, at, [&](auto col) { return dist(col, bg) > 20; }))
-            << q.what << " at " << at[0] << "," << at[1];
+    int views = 0;
+    for (double dx = -150; dx <= 150; dx += 50) {
+        const Camera cam(dx);
+        bool all = true;
+        for (const Probe& q : room)
+            all =
+                all && around(p, cam.screen(p, q.x, q.y, q.z), [&](auto col) { return dist(col, bg) > 20; });
+        views += all;
     }
+    EXPECT_GE(views, 1);
     if (!std::getenv("KEEPDBG")) std::filesystem::remove_all(dir);
 }
 

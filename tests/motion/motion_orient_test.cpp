@@ -4,6 +4,7 @@
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/isys/isys_om.hpp"
+#include "src/motion/motion_field.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -201,11 +202,22 @@ TEST_F(MotionOrientTest, NoFrameUpdateStillPosesAndMails) {
     f.frames(3);
     motionFrameUpdate = 0;
     const float frame = f.st().frame;
-    f.st().lastGeoStatus = MOTGEOSTAT_FALLDOWN;
+    // A flight over a floor at the root lands each frame.
+    f.kinds[0].rootUpdateMode = f.st().rootUpdateMode = 12;
+    const MotionFieldHooks saved = motionFieldHooks;
+    motionFieldHooks.clipFloor = [](ClipInfo* ci, int) {
+        static FloorCollision floor{};
+        std::memcpy(ci->clip, ci->src, sizeof ci->clip);
+        ci->fcl = &floor;
+        return 1;
+    };
     f.blended[1].q[0] = 9.0f; // overwritten by the pose of this frame
+    f.gobj.mq.current_count = 0;
     f.frames(2);
+    motionFieldHooks = saved;
     EXPECT_EQ(f.st().frame, frame);
     EXPECT_EQ(f.gobj.mq.current_count, 2);
+    EXPECT_EQ(f.gobj.mq.mail[0].msg, IOS_OM_MAIL_LANDING_TO_FIELD);
     EXPECT_LT(std::fabs(f.blended[1].q[0]), 1.0f);
 }
 
@@ -214,8 +226,9 @@ TEST_F(MotionOrientTest, StateMailsInOrderAndNoneForWallHit) {
     f.start(0, {});
     f.frames(1); // the first frame only counts the mail delay up
     EXPECT_EQ(f.gobj.mq.current_count, 0);
+    // The pass sets the status itself: the mails of a status as it stands.
     f.st().lastGeoStatus = -1 & ~MOTGEOSTAT_WAVEFORCEHIT;
-    f.frames(1);
+    sendStateMail(&f.gobj);
     const std::vector<uint32_t> expect = {IOS_OM_MAIL_FALLDOWN,
                                           IOS_OM_MAIL_CLIFF,
                                           IOS_OM_MAIL_WALL,
@@ -232,7 +245,7 @@ TEST_F(MotionOrientTest, StateMailsInOrderAndNoneForWallHit) {
     }
     f.gobj.mq.current_count = 0;
     f.st().lastGeoStatus = MOTGEOSTAT_WALLHIT;
-    f.frames(1);
+    sendStateMail(&f.gobj);
     EXPECT_EQ(f.gobj.mq.current_count, 0);
 }
 

@@ -311,7 +311,8 @@ TEST_F(MotionSteerTest, WallOfTheStage16Boxes) {
         f.st().findWall = c.find;
         f.st().gObjOfFloor = &box;
         f.st().heightOfWall = f.st().heightOfWallCollision = 50.0f;
-        f.frames(1);
+        // The pass clears the findings; the correction reads what the wall work found.
+        if constexpr (kLater) wallOnStage16Boxes(f.st());
         EXPECT_EQ(f.st().heightOfWall == FLT_MAX, c.patched) << c.stage << " " << c.label << " " << c.kind;
         EXPECT_EQ(f.st().heightOfWallCollision == FLT_MAX, c.patched);
     }

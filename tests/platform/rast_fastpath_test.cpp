@@ -39,6 +39,8 @@ struct Sprite {
 
 struct TriVertex {
     uint32_t x, y, z, rgba; // 12.4 with the offset
+    uint32_t u = 0, v = 0;  // 10.4 texels
+    float s = 0, t = 0, q = 1.0f;
 };
 
 struct Case {
@@ -70,7 +72,9 @@ void draw(const Case& c) {
     rastWriteReg(RAST_CLAMP_1, c.clamp);
     rastWriteReg(RAST_PRIM, c.prim);
     for (const TriVertex& v : c.vertices) {
-        rastWriteReg(RAST_RGBAQ, uint64_t(v.rgba) | uint64_t(std::bit_cast<uint32_t>(1.0f)) << 32);
+        rastWriteReg(RAST_RGBAQ, uint64_t(v.rgba) | uint64_t(std::bit_cast<uint32_t>(v.q)) << 32);
+        rastWriteReg(RAST_UV, rastUV(v.u, v.v));
+        rastWriteReg(RAST_ST, rastST(v.s, v.t));
         rastWriteReg(RAST_XYZ2, rastXYZ(v.x, v.y, v.z));
     }
     for (const Sprite& s : c.sprites) {
@@ -198,27 +202,42 @@ protected:
     }
     void TearDown() override {
         rastSetWorkers(0);
-        rastSetSimd(RAST_SIMD_AVX2);
+        rastSetSimd(RAST_SIMD_AVX512);
     }
 };
 std::string modeName(const ::testing::TestParamInfo<Mode>& i) {
     const char* s =
-        i.param.simd == RAST_SIMD_AVX2 ? "Avx2" : (i.param.simd == RAST_SIMD_SSE2 ? "Sse2" : "Scalar");
+        i.param.simd == RAST_SIMD_AVX512
+            ? "Avx512"
+            : (i.param.simd == RAST_SIMD_AVX2 ? "Avx2"
+                                              : (i.param.simd == RAST_SIMD_SSE2 ? "Sse2" : "Scalar"));
     return std::string(s) + "Workers" + std::to_string(i.param.workers);
 }
 INSTANTIATE_TEST_SUITE_P(Simd, GsFastPath,
                          ::testing::Values(Mode{RAST_SIMD_SCALAR, 0}, Mode{RAST_SIMD_SSE2, 0},
-                                           Mode{RAST_SIMD_AVX2, 0}, Mode{RAST_SIMD_AVX2, 1},
-                                           Mode{RAST_SIMD_AVX2, 2}, Mode{RAST_SIMD_AVX2, 4}),
+                                           Mode{RAST_SIMD_AVX2, 0}, Mode{RAST_SIMD_AVX512, 0},
+                                           Mode{RAST_SIMD_AVX512, 1}, Mode{RAST_SIMD_AVX512, 2},
+                                           Mode{RAST_SIMD_AVX512, 4}),
                          modeName);
 
 // Small triangles anywhere (some past the scissor, some degenerate), now and then large ones and
-// ones whose depth or colour planes run far out of range.
-Case randomTriangleCase(Rng& r) {
-    Case c = randomCase(r, false);
+// ones whose depth or colour planes run far out of range. Textured ones get texel coordinates
+// from minification to strong magnification, past the texture's edges, and q from near 0 (or
+// 0 or negative) to 3.
+Case randomTriangleCase(Rng& r, bool textured = false) {
+    Case c = randomCase(r, textured);
     c.sprites.clear();
     static const uint32_t kinds[] = {RAST_TRIANGLE, RAST_TRIANGLE, RAST_TRISTRIP, RAST_TRIFAN};
     c.prim = kinds[r.below(4)] | (r.coin(75) ? 0x08 : 0) | (r.coin(40) ? 0x40 : 0);
+    if (textured) c.prim |= 0x10 | (r.coin(60) ? 0x100 : 0);
+    if (textured && r.coin(30)) { // an indexed texture, its palette loaded with the register write
+        static const uint32_t ipsms[] = {PSM_T8, PSM_T4, PSM_T8H, PSM_T4HL, PSM_T4HH};
+        c.tex0 = rastTEX0(uint32_t(c.tex0 & 0x3fff), uint32_t(c.tex0 >> 14) & 63, ipsms[r.below(5)],
+                          2 + r.below(7), 2 + r.below(7), r.coin(70), r.below(4), 3000 + r.below(1000),
+                          r.coin() ? PSM_CT32 : PSM_CT16, 0, 0, 1);
+    }
+    uint32_t uvReach = textured && r.coin(50) ? 64 * 16 : 1200 * 16;
+    float qLow = textured && r.coin(80) ? 0.5f : -1.0f;
     int n = 3 + int(r.below(30));
     uint32_t cx = (kOfs - 20) * 16 + r.below(680 * 16), cy = (kOfs - 20) * 16 + r.below(520 * 16);
     uint32_t reach = r.coin(80) ? 24 * 16 : (r.coin() ? 400 * 16 : 4000 * 16);
@@ -230,6 +249,11 @@ Case randomTriangleCase(Rng& r) {
         v.z = steepZ ? r.next() : z + r.below(5000);
         v.rgba = r.next();
         if (r.coin(10)) v.x = c.vertices.empty() ? v.x : c.vertices.back().x; // slivers and flat edges
+        if (textured) {
+            v.u = r.below(uvReach), v.v = r.below(uvReach);
+            v.s = float(r.below(3000)) / 1000.0f - 1.0f, v.t = float(r.below(3000)) / 1000.0f - 1.0f;
+            v.q = r.coin(90) ? qLow + float(r.below(2500)) / 1000.0f : (r.coin() ? 0.0f : 1e-30f);
+        }
         c.vertices.push_back(v);
     }
     return c;
@@ -244,11 +268,36 @@ TEST_P(GsFastPath, TrianglesMatchGenericPath) {
     }
 }
 
+TEST_P(GsFastPath, TexturedTrianglesMatchGenericPath) {
+    Rng r{2718};
+    for (int i = 0; i < 300; i++) {
+        Case c = randomTriangleCase(r, true);
+        long d = compareCase(c, uint64_t(i) + 11000);
+        ASSERT_EQ(d, -1) << "case " << i << " first difference at byte " << d;
+    }
+}
+
 TEST_P(GsFastPath, TexturedSpritesMatchGenericPath) {
     Rng r{12345};
     for (int i = 0; i < 250; i++) {
         Case c = randomCase(r, true);
         long d = compareCase(c, uint64_t(i));
+        ASSERT_EQ(d, -1) << "case " << i << " first difference at byte " << d;
+    }
+}
+
+// Index views of 32-bit words (bits 24-31, 24-27, 28-31) through a palette loaded with TEX0.
+TEST_P(GsFastPath, PaletteViewSpritesMatchGenericPath) {
+    Rng r{4242};
+    static const uint32_t views[] = {PSM_T8H, PSM_T4HL, PSM_T4HH};
+    for (int i = 0; i < 120; i++) {
+        Case c = randomCase(r, true);
+        const uint64_t t0 = c.tex0;
+        const uint32_t cpsm = r.coin(75) ? PSM_CT32 : PSM_CT16;
+        c.tex0 = rastTEX0(uint32_t(t0 & 0x3fff), uint32_t(t0 >> 14) & 63, views[r.below(3)],
+                          uint32_t(t0 >> 26) & 15, uint32_t(t0 >> 30) & 15, (t0 >> 34) & 1,
+                          uint32_t(t0 >> 35) & 3, 16000 + r.below(64), cpsm, 0, 0, 1);
+        long d = compareCase(c, uint64_t(i) + 5000);
         ASSERT_EQ(d, -1) << "case " << i << " first difference at byte " << d;
     }
 }

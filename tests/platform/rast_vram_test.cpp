@@ -84,6 +84,50 @@ TEST(Vram, FourBitMovesCopyBits16To23OverBits24To31) {
         }
 }
 
+// Copies inside video memory (run-aligned ones take the whole-run paths) against a pixel-by-pixel
+// reference that reads the whole rectangle before writing, so an overlapping copy is a move.
+struct LocalCopy {
+    uint32_t spsm, dpsm, sx, sy, dx, dy, w, h;
+};
+class VramLocalCopy : public ::testing::TestWithParam<LocalCopy> {};
+TEST_P(VramLocalCopy, MatchesThePixelReference) {
+    const LocalCopy& c = GetParam();
+    const uint32_t bp = 10240, bw = 4;
+    rastReset();
+    for (uint32_t i = 0; i < VRAM_BYTES / 4; i++) {
+        const uint32_t v = hash(i, 3);
+        std::memcpy(vramData() + i * 4, &v, 4);
+    }
+    std::vector<uint8_t> want(vramData(), vramData() + VRAM_BYTES);
+    {
+        std::vector<uint8_t> keep(want);
+        std::vector<uint32_t> tmp;
+        for (uint32_t y = 0; y < c.h; y++)
+            for (uint32_t x = 0; x < c.w; x++)
+                tmp.push_back(vramRead(c.spsm, bp, bw, (c.sx + x) & 2047, (c.sy + y) & 2047));
+        for (uint32_t y = 0, i = 0; y < c.h; y++)
+            for (uint32_t x = 0; x < c.w; x++)
+                vramWrite(c.dpsm, bp, bw, (c.dx + x) & 2047, (c.dy + y) & 2047, tmp[i++]);
+        std::memcpy(want.data(), vramData(), VRAM_BYTES);
+        std::memcpy(vramData(), keep.data(), VRAM_BYTES);
+    }
+    rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(bp, bw, c.spsm, bp, bw, c.dpsm));
+    rastWriteReg(RAST_TRXPOS, rastTRXPOS(c.sx, c.sy, c.dx, c.dy));
+    rastWriteReg(RAST_TRXREG, rastTRXREG(c.w, c.h));
+    rastWriteReg(RAST_TRXDIR, 2);
+    EXPECT_EQ(0, std::memcmp(vramData(), want.data(), VRAM_BYTES));
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VramLocalCopy,
+    ::testing::Values(LocalCopy{PSM_Z32, PSM_CT32, 0, 0, 0, 0, 256, 64},   // depth as colour in place
+                      LocalCopy{PSM_CT32, PSM_CT32, 8, 3, 16, 5, 64, 40},  // overlapping runs
+                      LocalCopy{PSM_CT32, PSM_CT32, 3, 0, 9, 1, 21, 9},    // not run-aligned
+                      LocalCopy{PSM_CT32, PSM_CT32, 2040, 0, 0, 8, 16, 8}, // wraps at 2048
+                      LocalCopy{PSM_T4, PSM_T4, 16, 0, 24, 0, 8, 1024},    // the byte move
+                      LocalCopy{PSM_T4, PSM_T4, 4, 2, 10, 3, 30, 17},      // overlapping pairs
+                      LocalCopy{PSM_T4, PSM_T4, 3, 0, 8, 0, 12, 4},        // odd start
+                      LocalCopy{PSM_CT32, PSM_CT24, 0, 0, 8, 0, 16, 8}));  // keeps the top byte
+
 class VramRoundTrip : public ::testing::TestWithParam<uint32_t> {};
 TEST_P(VramRoundTrip, HostToMemoryToHost) {
     uint32_t psm = GetParam();

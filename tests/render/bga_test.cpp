@@ -1,5 +1,6 @@
 // Scene animations and camera paths: the reader against the writer's files and hostile ones,
 // binding, key evaluation, counters, frame tests, particles and lightning chains.
+#include "bga_fixture.hpp"
 #include "render_fixture.hpp"
 #include "support/stdout_capture.hpp"
 
@@ -267,28 +268,6 @@ TEST_F(BgaTest, HostileFilesAreRefusedOrMended) {
             "bga_InitSdfCamera: c.cam: refused: the keys run past the end\nthis is not sdf camera file.\n");
     });
 }
-
-// A display object of one model with room for n matrix slots.
-struct Model {
-    PObj p{};
-    DObj d = initialDObj;
-    GObj g{};
-    alignas(16) float m[4][4][4] = {};
-    alignas(16) float q[4][4] = {};
-    ObjDat rts[4] = {};
-    float shapes[6] = {};
-    explicit Model(const char* name) {
-        std::strncpy(p.object_name, name, sizeof p.object_name - 1);
-        d.polygon = &p;
-        d.matrix = m;
-        d.quaternion = q;
-        d.rts = rts;
-        d.matrixnum = 0;
-        d.nbShapes = 6;
-        d.shapeBlendLevel = shapes;
-        g.d.dobj = &d;
-    }
-};
 
 TEST_F(BgaTest, BindingTakesSlotsInFileOrder) {
     game([] {

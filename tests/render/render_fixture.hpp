@@ -47,16 +47,19 @@ class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override { krnReset(); }
     void TearDown() override { krnReset(); }
-    // Runs f in a program thread after the renderer's start-up (blur and veil off unless a test sets them).
-    void run(std::function<void()> f) {
+    // Runs f in a program thread after the renderer's start-up (blur and veil off unless a test
+    // sets them); vsync 1 starts the 50 Hz screen (512 lines).
+    void run(std::function<void()> f, int vsync = 0) {
         static std::function<void()> body;
+        static int timing;
         body = std::move(f);
+        timing = vsync;
         hostOptions() = HostOptions{};
         hostOptions().headless = true;
         int rc = krnRun(
             [](void*) {
                 iosMallocInitSystemPartitions();
-                systemStatus.VSYNC_TIMING = 0;
+                systemStatus.VSYNC_TIMING = timing;
                 systemStatus.FRAME_STEP = 2;
                 systemStatus.DISPLAY_BRIGHTNESS = 0;
                 graphics_ready = 1;

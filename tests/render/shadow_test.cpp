@@ -2,6 +2,7 @@
 // near limit, guard cut, marks, skinned nodes, sharing, wire mode, the off switches), the
 // preparation of shadow models, and the pass's pixels against the composite formula.
 #include "model_fixture.hpp"
+#include "src/render/rzb_local.hpp"
 
 #include "platform/rast.hpp"
 #include "platform/vu1.hpp"

@@ -89,6 +89,7 @@ TEST(ModelDrawBoot, PlacedCubeIsDrawnByTheDisplayPass) {
                      g = isysGObjSearchFromObjKindID_next(g))
                     room.push_back(g);
                 for (GObj* g : room) isysGObjRemove(g);
+                stagetest::clearStageAnimations();
             }
             if (f == kTurnFrame) flatLight(60);
             if (f == kFullFrame) flatLight(0);

@@ -5,6 +5,7 @@
 #include "tests/ios/ios_fixture.hpp"
 
 #include "platform/iop.hpp"
+#include "qr_ids.hpp"
 #include "src/camera/camera.hpp"
 #include "src/ios/ios_file.hpp"
 #include "src/motion/motion_table.hpp"
@@ -49,6 +50,7 @@ struct PackMembers : Disc {
         writeArchive();
         run([&] {
             stdoutCaptureBegin();
+            stage_SetLoadStage(STAGE_E3_ST13B); // its layout names the sample animation files
             iosCdvdLoadPackFile(1, GetDataFileName2("P", 1), seg);
             out = stdoutCaptureEnd();
             check();
@@ -77,13 +79,14 @@ TEST_F(PackMembers, StagePackMembersReachTheirRegistries) {
         {"s/a.svd", svd, 0, 0, 0},
         {"s/a.svd", bytes(64, 1), 0, 0, 1}, // a second set: consumed
         {"s/a.gcm", bytes(300, 2), 7, 0, 2},
-        {"s/a.bga", bga, 3, 0, 3},
-        {"s/a.cam", cam, 4, 0, 4},
+        {"stage/e3_st13b.bga", bga, 3, 0, 3},
+        {"stage/e3_st13b.cam", cam, 4, 0, 4},
         {"s/long.int", stream, 5, 17, 5},
         {"s/long2.int", bytes(100, 6), 5, 17, 6}, // the same stream key: consumed
         {"e/p.pef", package(PARTEFF_DRAINTYPE_RELEASE, 33), 5, 0, 7},
         {"s/b.gcm", bytes(40, 7), 8, 0, 8},
-        {"s/bad.bga", bytes(1000, 4), 6, 0, 9}, // no scene animation: refused
+        {"stage/e3_st13b.bga", bytes(1000, 4), 6, 0, 9}, // no scene animation: refused
+        {"s/a.bga", bga, 6, 0, 10},                      // no row of the stage names it: refused
     };
     archive.push_back({"e3_1.int", stream}); // the stream's file, which the refill reads on
     load(ms, 1, [&] {
@@ -111,19 +114,21 @@ TEST_F(PackMembers, StagePackMembersReachTheirRegistries) {
         EXPECT_EQ(id, 8);
         // Stage animations and camera paths.
         ASSERT_EQ(stage_DataCount(), 2);
-        EXPECT_STREQ(stage_DataName(0, &size), "s/a.bga");
+        EXPECT_STREQ(stage_DataName(0, &size), "stage/e3_st13b.bga");
         EXPECT_EQ(size, int32_t(bga.size()));
         ASSERT_NE(stage_DataBga(0), nullptr);
         EXPECT_EQ(stage_DataBga(0)->ObjectNum, 3);
         EXPECT_EQ(stage_DataCamera(0), nullptr);
-        EXPECT_STREQ(stage_DataName(1, &size), "s/a.cam");
+        EXPECT_STREQ(stage_DataName(1, &size), "stage/e3_st13b.cam");
         ASSERT_NE(stage_DataCamera(1), nullptr);
         EXPECT_EQ(stage_DataCamera(1)->Keys, 4);
-        EXPECT_NE(
-            out.find("ReadStageAnimationFile:loaded::[3]s/a.bga (size:" + std::to_string(bga.size()) + ")\n"),
-            std::string::npos);
+        EXPECT_NE(out.find("ReadStageAnimationFile:loaded::[3]stage/e3_st13b.bga (size:" +
+                           std::to_string(bga.size()) + ")\n"),
+                  std::string::npos);
         EXPECT_EQ(countOf(out, "this is not bga file.\n"), 1) << out;
-        EXPECT_EQ(out.find("s/bad.bga (size"), std::string::npos) << out;
+        EXPECT_EQ(countOf(out, "]stage/e3_st13b.bga (size"), 1) << out;
+        EXPECT_EQ(countOf(out, "stage_ApplyData:Data is not registered. \n\ns/a.bga\n"), 1) << out;
+        EXPECT_EQ(out.find("]s/a.bga (size"), std::string::npos) << out;
         // The stream keeps one ring of bytes and its disc stream goes on from there; the member
         // after it still arrives whole.
         const SoundData* sd = soundDataAreaSearch(17 * 65536 + 5);
@@ -195,7 +200,7 @@ TEST_F(PackMembers, CommonPackRefusesWhatItCannotHoldAndGoesOn) {
 TEST_F(PackMembers, StageDropForgetsTheStageMembersOnly) {
     const std::vector<PackMember> ms = {
         {"s/a.svd", svdWrite(svdSampleCommon()), 0, 0, 0},
-        {"s/a.bga", bgaWrite(bgaTitle()), 3, 0, 1},
+        {"stage/e3_st13b.bga", bgaWrite(bgaTitle()), 3, 0, 1},
     };
     load(ms, 1, [&] {
         ASSERT_NE(ShockVoiceSetStage, nullptr);

@@ -110,6 +110,7 @@ TEST(PrimDrawBoot, MeshAndEightyParticlesFromTheDisplayPass) {
                      g = isysGObjSearchFromObjKindID_next(g))
                     room.push_back(g);
                 for (GObj* g : room) isysGObjRemove(g);
+                stagetest::clearStageAnimations();
                 static const float eye[4] = {0.0f, 0.0f, -400.0f, 1.0f}, origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
                 camera_SetFixedView(eye, origin);
             }

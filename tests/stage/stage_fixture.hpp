@@ -6,6 +6,8 @@
 #include "platform/host.hpp"
 #include "platform/kernel.hpp"
 #include "src/main/sys_main.hpp"
+#include "src/render/light.hpp"
+#include "src/render/stage_anim.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,13 @@ inline std::string bootGame(int frames, std::function<void(int)> hook, const std
     std::string log = stdoutCaptureEnd();
     EXPECT_EQ(rc, 0);
     return log;
+}
+
+// Takes the title's stage animation out of the picture: no entries for the passes and the
+// display, and its stage light gone.
+inline void clearStageAnimations() {
+    stgBgas = 0;
+    light_KillAllFixLight();
 }
 
 inline int countOf(const std::string& log, const std::string& text) {

@@ -9,6 +9,7 @@
 #include "tools/jim_write.hpp"
 #include "tools/kx2_write.hpp"
 #include "tools/mob_write.hpp"
+#include "tools/smb_write.hpp"
 #include "tools/model_fixtures.hpp"
 #include "tools/movie_write.hpp"
 #include "tools/motion_gen.hpp"
@@ -235,6 +236,7 @@ int main(int argc, char** argv) {
         {"fuzz_collision",
          {clWrite(clRoomActorTest()), clWrite(clRoomSteps()), clWrite(clRoomSpecialWalls())}},
         {"fuzz_mob", motions()},
+        {"fuzz_smb", {smbSampleStream(false), smbSampleStream(true), smbSampleStream(false).substr(0, 3000)}},
         {"fuzz_gamesys", {std::string(20480, '\0'), std::string(18, '0'), std::string(100, '\x7f')}},
         {"fuzz_mcfile",
          {std::string(1, '\0') + mcsaveProductFile(false, 5),

@@ -1,0 +1,55 @@
+// Stage-animation rows: the sample stages' animations (the title's looping scene, the first
+// play stage's camera path and lightning), the models their objects are made of, and the
+// object-action rows the layout names them by. Every other row is the "NULL" marker (animation
+// table), no model (scene-object table) or no animation (object-action table).
+#include "src/render/stage_anim_table.hpp"
+
+#include "qr_ids.hpp"
+
+namespace {
+
+constexpr StageAnimationData anim(const char* name, int32_t first, int32_t end, int32_t group, int32_t camera,
+                                  int32_t loop, int32_t id) {
+    StageAnimationData r{};
+    for (int i = 0; name[i] && i < 63; i++) r.AnimationFileName[i] = name[i];
+    r.usefile[0] = first;
+    r.usefile[1] = end;
+    r.groupNo = group;
+    r.camera_path = camera;
+    r.loop_anim = loop;
+    r.AnimationFileID = id;
+    return r;
+}
+
+constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
+    std::array<StageAnimationData, kStageAnimRows> t{};
+    for (StageAnimationData& r : t) r = anim("NULL", 0, 0, -1, 0, 0, -1);
+    // The title's scene: the cube and the shape strip (scene-object rows 0 and 1).
+    t[kStageAnimTitle] = anim("stage/e3_title.bga", 0, 2, 0, 0, 1, kAnimIdTitle);
+    t[kStageAnimSt13bCamera] = anim("stage/e3_st13b.cam", 0, 0, 1, 1, 1, kAnimIdSt13bCamera);
+    t[kStageAnimSt13bLightning] = anim("stage/e3_st13b.bga", 2, 2, 2, 0, 1, kAnimIdSt13bLightning);
+    return t;
+}
+
+constexpr std::array<ObjTableScene, kObjTableSceneRows> buildScene() {
+    std::array<ObjTableScene, kObjTableSceneRows> t{};
+    for (ObjTableScene& r : t) r = {MODEL_NONE, 0};
+    t[0] = {MODEL_FIXTURE_FIRST + 1, OBJKIND_BGA}; // fxcube
+    t[1] = {MODEL_FIXTURE_FIRST + 4, OBJKIND_BGA}; // fxshape
+    return t;
+}
+
+constexpr std::array<ObjAction, kObjActionRows> buildActions() {
+    std::array<ObjAction, kObjActionRows> t{};
+    for (ObjAction& r : t) r = {{kStageAnimNone, kStageAnimNone}, 0, 0, 0};
+    t[kObjActionTitle].status_data[0] = kStageAnimTitle;
+    t[kObjActionSt13b].status_data[0] = kStageAnimSt13bCamera;
+    t[kObjActionSt13b].status_data[1] = kStageAnimSt13bLightning;
+    return t;
+}
+
+} // namespace
+
+constinit const std::array<StageAnimationData, kStageAnimRows> stageTable = buildAnims();
+constinit const std::array<ObjTableScene, kObjTableSceneRows> objTableScene = buildScene();
+constinit const std::array<ObjAction, kObjActionRows> objAction = buildActions();

@@ -1,0 +1,44 @@
+// The stage-animation tables (rows in sheet/): the animation files a stage can bind, the models
+// each animation makes objects for, and the object-action rows that link layout rows to
+// animations.
+#pragma once
+
+#include "qr_config.hpp"
+
+#include <array>
+#include <cstdint>
+
+struct StageAnimationData {
+    char AnimationFileName[64]; // as the pack member is named
+    int32_t usefile[2];         // rows [first, end) of objTableScene
+    int32_t groupNo;            // at most one animation of a group has its objects active
+    int32_t camera_path;        // non-zero: the animation drives the scene camera
+    int32_t loop_anim;          // loops, and starts with the stage
+    int32_t AnimationFileID;    // the number scripts and players name it by
+};
+
+struct ObjTableScene {
+    int32_t usefile;  // model identifier
+    int32_t obj_kind; // object kind
+};
+
+struct ObjAction {
+    int32_t status_data[2]; // stage-animation rows (kStageAnimNone: none)
+    int32_t trigger;
+    int32_t status_f;
+    uint32_t initstatus_f : 1;
+};
+
+inline constexpr int kStageAnimRows = kLater ? 973 : 772;
+inline constexpr int kStageAnimNone = kStageAnimRows - 1; // the "NULL" marker row
+inline constexpr int kObjTableSceneRows = 1187;
+inline constexpr int kObjActionRows = 766;
+
+extern const std::array<StageAnimationData, kStageAnimRows> stageTable;
+extern const std::array<ObjTableScene, kObjTableSceneRows> objTableScene;
+extern const std::array<ObjAction, kObjActionRows> objAction;
+
+// The sample stages' rows.
+inline constexpr int kStageAnimTitle = 0, kStageAnimSt13bCamera = 1, kStageAnimSt13bLightning = 2;
+inline constexpr int kObjActionTitle = 1, kObjActionSt13b = 2;
+inline constexpr int kAnimIdTitle = 754, kAnimIdSt13bCamera = 755, kAnimIdSt13bLightning = 756;

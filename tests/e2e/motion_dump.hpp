@@ -1,0 +1,65 @@
+// The motion dump of a headless run (--dump-motion) and the disc builder's golden poses, as the
+// character-room runs read them.
+#pragma once
+
+#include <array>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+struct MotionRow {
+    int frame, label, motion, mode, blend;
+    float motionFrame;
+    std::vector<std::array<float, 12>> nodes; // the node matrices' first three columns
+};
+
+// "F frame" starts a frame, "O ..." an object's row, "N node m..." a node of that object.
+inline std::vector<MotionRow> readMotionDump(const std::string& text) {
+    std::vector<MotionRow> rows;
+    std::istringstream in(text);
+    std::string tag;
+    int frame = -1;
+    while (in >> tag) {
+        if (tag == "F") {
+            in >> frame;
+        } else if (tag == "O") {
+            MotionRow r{};
+            int kind, actnode;
+            std::string geo;
+            float x, y, z;
+            in >> r.label >> kind >> r.motion >> r.motionFrame >> r.mode >> r.blend >> geo >> actnode >> x >>
+                y >> z;
+            r.frame = frame;
+            rows.push_back(r);
+        } else if (tag == "N") {
+            int n;
+            std::array<float, 12> m{};
+            in >> n;
+            for (float& v : m) in >> v;
+            if (!rows.empty()) rows.back().nodes.push_back(m);
+        } else {
+            std::string rest;
+            std::getline(in, rest);
+        }
+    }
+    return rows;
+}
+
+// (motion, frame, node) -> matrix; streamed actors are motions -1 and -2 by stream frame.
+using MotionGolden = std::map<std::tuple<int, int, int>, std::array<float, 12>>;
+
+inline MotionGolden readMotionGolden(const std::string& text) {
+    MotionGolden g;
+    std::istringstream in(text);
+    std::string tag;
+    while (in >> tag) {
+        int motion, frame, node;
+        std::array<float, 12> m{};
+        in >> motion >> frame >> node;
+        for (float& v : m) in >> v;
+        g[{motion, frame, node}] = m;
+    }
+    return g;
+}
