@@ -100,7 +100,7 @@ void placeTurner() {
     charaTestTurner = CreateGObj(&kind, OBJKIND_DEMOMOTCTRL, kTurnLabel, 0, 0);
     if (!charaTestTurner) return;
     SObjSimpleSetting geo = {
-        {-160.0f, -60.0f, -100.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 0};
+        {-120.0f, -60.0f, -150.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 0};
     charaTestTurner->d.dobj = CSVSYSTEM_InitDObj(kFigureModel, &geo);
     if (kind.geoInitFunc) kind.geoInitFunc(charaTestTurner, &geo);
     charaTestTurner->active = 1;
@@ -132,7 +132,7 @@ void placeSkelTest() {
     GObj* gop = CreateGObj(&kind, OBJKIND_SKELTEST, kSkelTestLabel, 0, 0);
     if (!gop) return;
     SObjSimpleSetting geo = {
-        {160.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 0};
+        {-200.0f, 0.0f, -60.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 0};
     gop->d.dobj = CSVSYSTEM_InitDObj(kFigureModel, &geo);
     if (kind.geoInitFunc) kind.geoInitFunc(gop, &geo);
     gop->active = 1;
