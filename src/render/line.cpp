@@ -152,7 +152,8 @@ int lineRecordDropped() {
 }
 
 const LineRecord& lineRecordAt(int i) {
-    return lineRecorder.lines[i];
+    const int n = lineRecorder.count > 0 ? lineRecorder.count : 1;
+    return lineRecorder.lines[i < 0 ? 0 : (i >= n ? n - 1 : i)];
 }
 
 void DrawLine(const float a[3], const float b[3], const int32_t col[4], int z) {

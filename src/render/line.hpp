@@ -36,7 +36,7 @@ bool lineRecordOn();
 void lineRecordClear();
 int lineRecordCount();
 int lineRecordDropped();
-const LineRecord& lineRecordAt(int i); // 0 <= i < lineRecordCount()
+const LineRecord& lineRecordAt(int i); // 0 <= i < lineRecordCount(); others read a kept line
 
 void Draw2DLine(const int32_t a[4], const int32_t b[4], const int32_t col[4], int z);
 void Draw2DLineG(const int32_t a[4], const int32_t colA[4], const int32_t b[4], const int32_t colB[4], int z);
