@@ -6,6 +6,7 @@
 #include "qr_config.hpp"
 #include "src/render/w4n.hpp"
 #include "src/enemy/enemy.hpp"
+#include "src/motion/motion_skeldisp.hpp"
 #include "src/stage/csvsystem.hpp"
 
 namespace {
@@ -37,6 +38,11 @@ constexpr ObjKindData DL(ObjKindData k, GObjFunc dl) {
     k.dlFunc = dl;
     return k;
 }
+// The skeleton test's geometry callback.
+constexpr ObjKindData ST(ObjKindData k) {
+    k.geoFunc = SkelTestGeo;
+    return k;
+}
 constexpr GObjFunc Z1 = w4n_DispZOQ1Default, ZM = w4n_DispZOQ1MultiDefault;
 
 // The demo-motion puppet's geometry callbacks.
@@ -57,7 +63,7 @@ constexpr ObjKindData kFirst[] = {
     K("GIRL", Y),                                      //  2 BeforeFunc InitGirlGeo GirlGeo GirlAI GirlDL actGirlStart
     K("GIRLDEMOCTRL", Y),                              //  3 - InitGirlGeo GirlGeo - GirlDL
     K("ENEMY1", Y),                                    //  4 BeforeFunc InitEnemyGeo EnemyGeo EnemyAI EnemyDL actEnemyStart
-    K("ENEMY_TEST", Y),                                //  5 - InitEnemyGeo SkelTestGeo EnemyAI DisplayEnemy
+    ST(K("ENEMY_TEST", Y)),                            //  5 - InitEnemyGeo SkelTestGeo EnemyAI DisplayEnemy
     DL(DM(K("DEMOMOTCTRL", Y)), Z1),                      //  6 - InitDemoMotionGeo DemoMotionGeo - w4n_DispZOQ1Default; HotInitDemoMotionGeo
     DL(K("SOBJ", Y), Z1),                             //  7 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     DL(PS(K("PSOBJ", Y)), ParentSimpleObjDL),         //  8 ObjectBeforeFunc - - - ParentSimpleObjDL
@@ -101,7 +107,7 @@ constexpr ObjKindData kFirst[] = {
     K("QUEEN", Y),                                     // 46 queenBeforeFunc InitQueenGeo QueenGeo - QueenDL actQueenStart
     K("QUEENDEMOCTRL", Y),                             // 47 - InitQueenGeo QueenGeo - QueenDL
     K("DEVIL_GIRL", Y),                                // 48 BeforeFunc InitGirlGeo GirlGeo GirlAI GirlDL actGirlStart
-    K("SKELTEST", Y),                                  // 49 ObjectBeforeFunc - SkelTestGeo - SkelTest
+    DL(ST(K("SKELTEST", Y)), SkelTest),               // 49 ObjectBeforeFunc - SkelTestGeo - SkelTest
     K("CAGEFIX", Y),                                   // 50 ObjectBeforeFunc InitCageFixGeo CageFixGeo - CageFixDL
     K("CLOTHTEST", Y),                                 // 51 - InitClothTestGeo ClothTestGeo - ClothTestDL
     K("QUEEN_BALL", Y),                                // 52 queenBallBeforeFunc InitQueenBallGeo QueenBallGeo - QueenBallDL

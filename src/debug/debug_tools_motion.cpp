@@ -1,10 +1,13 @@
-// The motion dump of test runs: per frame, every object whose motion state is bound to a slice.
+// The motion dump of test runs: per frame, every object whose motion state is bound to a slice,
+// and the debug lines drawn since the last frame's dump.
 #include "src/debug/debug_tools.hpp"
 
 #include "platform/host.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/isys/isys_gobj.hpp"
+#include "qr_ids.hpp"
 #include "src/render/dobj.hpp"
+#include "src/render/line.hpp"
 #include "src/render/render_hooks.hpp"
 
 #include <cstdio>
@@ -34,7 +37,8 @@ void debug_DumpMotion() {
         if (!d || !d->skelton || d->nbSkeltons <= 0 || !d->matrix) continue;
         const AObj& a = d->animation;
         const MotionStateInfo& s = a.stateInfo;
-        if (s.tStart < 0) continue;
+        // Objects with a motion state, and the skeleton test object's rest pose.
+        if (s.tStart < 0 && gop->kind != OBJKIND_SKELTEST) continue;
         float root[4] = {0, 0, 0, 1};
         if (renderHooks.getRootPositionByDObj) renderHooks.getRootPositionByDObj(root, d);
         std::fprintf(f, "O %d %d %d %.6f %d %d %x %d %.5f %.5f %.5f\n", gop->label, gop->kind, a.shownMotion,
@@ -48,6 +52,16 @@ void debug_DumpMotion() {
             std::fputc('\n', f);
         }
     }
+    // The debug lines of the frame (the recorder runs while the dump is written).
+    for (int i = 0; i < lineRecordCount(); i++) {
+        const LineRecord& l = lineRecordAt(i);
+        std::fprintf(f, "L %.4f %.4f %.4f %.4f %.4f %.4f %d %d %d %d %d %d %d %d %d\n", double(l.a[0]),
+                     double(l.a[1]), double(l.a[2]), double(l.b[0]), double(l.b[1]), double(l.b[2]),
+                     l.colA[0], l.colA[1], l.colA[2], l.colA[3], l.colB[0], l.colB[1], l.colB[2], l.colB[3],
+                     l.z);
+    }
+    if (lineRecordDropped()) std::fprintf(f, "D %d\n", lineRecordDropped());
+    lineRecordStart();
     if (std::fflush(f) != 0) {
         motionDumpFailed = true;
         hostOutputFailed("motion", path.c_str());

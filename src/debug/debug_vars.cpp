@@ -9,6 +9,7 @@ int32_t debug_printf_flag;
 int32_t debug_profile_type;
 int32_t debug_mem_partition_flag, debug_seslotdisp_flag, debug_memory_bar, debug_bar_flag,
     debug_wallcheck_flag, debug_skel_flag, debug_fieldcollision_flag, debug_brain_bar_flag;
+int32_t debug_actnode_flag;
 int32_t debug_shadow_flag;
 int32_t debug_fullscreen_effect = 1, debug_font_flag;
 int32_t debug_scissor = 1, debug_bounding_flag, debug_disp_cluster = 1, debug_disp_normal = 1,

@@ -10,6 +10,8 @@ extern int32_t debug_printf_flag;
 // Debug options, set by the debug menu, read by the passes that draw their views.
 extern int32_t debug_mem_partition_flag, debug_seslotdisp_flag, debug_memory_bar, debug_bar_flag,
     debug_wallcheck_flag, debug_skel_flag, debug_fieldcollision_flag, debug_brain_bar_flag;
+// Act-node and last-node markers of the motion geometry pass.
+extern int32_t debug_actnode_flag;
 extern int32_t debug_shadow_flag; // 1 marks skinned materials NoShadow; 2 wire volumes; 3 no volumes
 // Model drawing switches: scissoring (0 never, 2 always for boxes that ask), box display bits,
 // the three model kinds drawn, the debug window.

@@ -2,6 +2,7 @@
 #include "qr_ids.hpp"
 #include "src/enemy/enemy.hpp"
 #include "src/isys/isys_gobj.hpp"
+#include "src/motion/motion_hand.hpp"
 #include "src/motion/motion_orient.hpp"
 #include "src/motion/motion_pose.hpp"
 #include "src/render/dobj.hpp"
@@ -24,8 +25,9 @@ void* InitDemoMotionGeo(GObj* gop, SObjSimpleSetting*) {
 void DemoMotionGeo(GObj* gop) {
     DObj* d = gop->d.dobj;
     if (!d || d->animation.stateInfo.tStart < 0) return;
-    // The hands' IK records are not built yet; the look-at and chest turn are switched off.
+    // The look-at and chest turn stay off; the hands take the targets their requests give.
     d->animation.geoInfo.lookAtEnable = 0;
     d->animation.geoInfo.turnChestEnable = 0;
+    HandManager(gop);
     ExecMotionOrient(gop);
 }

@@ -38,6 +38,17 @@ constexpr MotionGeoInfo makeGeoInfo() {
     g.passiveLevel = 1.0f;
     g.nodeFixTargetRotOffset[3] = g.nodeFixTargetPosOffset[3] = 1.0f;
     g.strideRatio = 1.0f;
+    for (HandIKInfo* h : {&g.leftHandIKInfo, &g.rightHandIKInfo}) {
+        h->tgtInfo.obj = ObjectPointer{nullptr, -1};
+        h->tgtInfo.pos[3] = h->pos[3] = 1.0f;
+        h->offsetQ[3] = 1.0f;
+        h->interpRatio = 0.15f;
+    }
+    g.chestHandIKRotQ[3] = 1.0f;
+    g.lookAtTargetPos[3] = 1.0f;
+    g.baseSkeltonInterpRatio = 0.09f;
+    g.handSkeltonInterpRatio = 0.15f;
+    g.baseSkeltonOmegaAccelRatio = g.baseSkeltonOmegaDelayRatio = 0.1f;
     g.rootOffset[3] = g.lastNodePos[3] = g.lastParentGlobalPos[3] = 1.0f;
     g.rootPositionReserveParentObj = ObjectPointer{nullptr, -1};
     g.expCol = CollisionInfo{{nullptr, -1}, nullptr};
@@ -146,7 +157,8 @@ constinit const MotionGeoInfo initialMotionGeoInfo = makeGeoInfo();
 constinit const MotionStateInfo initialMotionStateInfo = makeStateInfo();
 constinit const FrameDependSequence initialFrameDependSequence{};
 constinit const MotionPointer initialMotionPointer = makeMotionPointer();
-constinit const MotionInterpElem initialNodeInterp{{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f};
+constinit const MotionInterpElem initialNodeInterp{
+    {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, 0.0f, 0, 0, 0, 0, 0, 0};
 constinit const EmphasysElement initialEmphasysElement = makeEmphasys();
 constinit const MotionStreamParam initialMotionStreamParam{0, {0.0f, 0.0f, 0.0f, 1.0f}};
 

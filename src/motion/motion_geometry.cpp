@@ -12,6 +12,8 @@
 #include "src/math/sintable.hpp"
 #include "src/motion/motion_field.hpp"
 #include "src/motion/motion_geo.hpp"
+#include "src/motion/motion_matrix.hpp"
+#include "src/motion/motion_skeldisp.hpp"
 #include "src/motion/motion_orient.hpp"
 #include "src/motion/motion_orient_local.hpp"
 #include "src/render/line.hpp"
@@ -106,6 +108,25 @@ void drawSphere(const float at[4], float radius, const int32_t col[4]) {
             DrawLine(p, q, col, 0);
         }
     }
+    motionEndWorldLines();
+}
+
+// The look-at line: 100 units from the face toward the target, coloured by whether it is on.
+void lookAtLine(GObj* gObj) {
+    const DObj* d = gObj->d.dobj;
+    const MotionGeoInfo& g = d->animation.geoInfo;
+    constexpr int kFaceJoint = 35; // jnt_kao
+    const int face = d->skelFocus ? d->skelFocus[kFaceJoint] : -1;
+    if (face < 0 || face >= d->nbSkeltons || face >= d->matrixnum) return;
+    static constexpr int32_t kOn[4] = {255, 255, 0, 128}, kOff[4] = {128, 128, 128, 128};
+    const float* f = d->matrix[face][3];
+    float dir[3] = {g.lookAtTargetPos[0] - f[0], g.lookAtTargetPos[1] - f[1], g.lookAtTargetPos[2] - f[2]};
+    const float l = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+    if (!(l > 0.0f)) return;
+    const float a[3] = {f[0], f[1], f[2]};
+    const float b[3] = {f[0] + dir[0] * 100.0f / l, f[1] + dir[1] * 100.0f / l, f[2] + dir[2] * 100.0f / l};
+    motionBeginWorldLines();
+    DrawLine(a, b, g.lookAtEnable && g.lookAtTargetMode ? kOn : kOff, 0);
     motionEndWorldLines();
 }
 
@@ -255,11 +276,6 @@ void getFinalMatrixWithNaturalGeometry(int) {
     motionNaturalPose(d, c.motion, zero, c.geoInfo->rootQ);
 }
 
-// The joint limits, look-at and inverse kinematics come later; the natural pose stands in.
-void getFinalMatrix(int node) {
-    getFinalMatrixWithNaturalGeometry(node);
-}
-
 void GetMatrixOfMotion(GObj* gObj, const MotionRotElem* mot, const float rootPos[4]) {
     loadContext(gObj, mot, mot);
     DObj* d = gObj->d.dobj;
@@ -271,6 +287,8 @@ void GetMatrixOfMotion(GObj* gObj, const MotionRotElem* mot, const float rootPos
     alignas(16) float h[4] = {0.0f, g.rootHeightOffset, 0.0f, 0.0f}, v[4];
     _ApplyMatrix(v, m, h);
     const float offset[3] = {0.5f * v[0], v[1] - g.rootHeightOffset, 0.5f * v[2]};
+    const float shown[4] = {rootPos[0] + offset[0], rootPos[1] + offset[1], rootPos[2] + offset[2], 1.0f};
+    motionMatrixSetRoot(shown);
     if (d->animation.stateInfo.ikCalcFlag)
         getFinalMatrix(0);
     else
@@ -284,6 +302,11 @@ void GetMatrixOfMotion(GObj* gObj, const MotionRotElem* mot, const float rootPos
             for (int i = 0; i < 3; i++) mk[r][i] *= s;
         for (int i = 0; i < 3; i++) mk[3][i] += rootPos[i] + offset[i];
     }
+    if (debug_actnode_flag) {
+        dispActNode(g.lastNodeID);
+        dispLastNode();
+    }
+    if (debug_skel_flag) lookAtLine(gObj);
 }
 
 void GetGeometryOfMotion(GObj* gObj, MotionRotElem* mot, MotionRotElem* bMot, float* rootPos, float* rootVel,

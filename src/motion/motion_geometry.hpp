@@ -58,9 +58,7 @@ void _getGeometryOfMotion(ObjectPointer* parent, int nowInterp);
 void getGeometryOfMotion(ObjectPointer* parent, int nowInterp);
 void GetMatrixOfMotion(GObj* gObj, const MotionRotElem* mot, const float rootPos[4]);
 void clearCollisionStatus();
-// The joint matrices with the joint limits and inverse kinematics; the natural pose until those
-// are built.
-void getFinalMatrix(int node);
+// Plain forward kinematics of the whole tree (the joint rules are in motion_matrix.hpp).
 void getFinalMatrixWithNaturalGeometry(int node);
 
 // Root update modes: the dispatch and the handlers; each returns the new parent.

@@ -19,6 +19,7 @@
 #include "src/motion/motion_file.hpp"
 #include "src/motion/motion_geo.hpp"
 #include "src/motion/motion_pose.hpp"
+#include "src/motion/motion_skeldisp.hpp"
 
 #include <algorithm>
 #include <cfloat>
@@ -724,6 +725,7 @@ void getMotionGeometry(GObj* gObj) {
         sendStateMail(gObj);
     else
         s.sendMailDisableFrameCounter += 1;
+    DispSkelton(gObj, a.blendedMotion);
     ExecFrameDependSequence(gObj);
     execFrameTrigger(gObj);
     UpdateFrameCounter(gObj);

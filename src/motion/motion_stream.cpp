@@ -17,6 +17,7 @@
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_orient.hpp"
 #include "src/motion/motion_pose.hpp"
+#include "src/motion/motion_skeldisp.hpp"
 #include "src/render/dobj.hpp"
 
 #include <algorithm>
@@ -512,6 +513,7 @@ void getStreamMotion(GObj* gObj) {
         rootPos[1] -= a.streamParam.globalOffset[1];
         rootPos[2] += a.streamParam.globalOffset[2];
         GetGeometryOfMotion(gObj, pose, pose, rootPos, zero, 1.0f, -1);
+        DispSkelton(gObj, pose);
     }
     if (d->nbShapes > 0 && d->shapeBlendLevel) {
         float v[255] = {};

@@ -42,9 +42,13 @@ struct MotionRotElem {
     alignas(16) float q[4];
 };
 
+// Easing record of a node's special correction (chest, neck, face, arms, right hand).
 struct MotionInterpElem {
     alignas(16) float q[4];
+    alignas(16) float wQ[4];
+    alignas(16) float tgtLQ[4];
     float ratio;
+    int16_t rx, ry, rz, wx, wy, wz;
 };
 
 struct EmphasysElement {
@@ -66,6 +70,36 @@ struct MotionColInfo {
     int32_t wallEdgeID;
     CollisionInfo cliff;
     int32_t cliffEdgeID;
+};
+
+// The actors' request for a hand, and the hand target the geometry pass bends the arm toward.
+enum : int32_t {
+    HANDMODE_NOTARGET = 0,
+    HANDMODE_HOLD_TGT_LOCALPOS = 1,
+    HANDMODE_ORIENT_TO_WALL_WITH_MOTION = 2,
+    HANDMODE_ORIENT_TO_TGT_WITH_MOTION = 3,
+    HANDMODE_CONNECT_TO_TGT_LEFTHAND = 4,
+    HANDMODE_CONNECT_TO_TGT_RIGHTHAND = 5,
+    HANDMODE_BE_CONNECTED_TO_TGT_LEFTHAND = 6,
+    HANDMODE_BE_CONNECTED_TO_TGT_RIGHTHAND = 7,
+};
+enum : int32_t { HANDIKMODE_NOPROC = 0, HANDIKMODE_DIRECT_TARGET = 1, HANDIKMODE_TARGET_WITH_MOTION = 2 };
+enum : int32_t { LOOKATMODE_NOTARGET = 0, LOOKATMODE_NORMAL = 1, LOOKATMODE_FIX_CHEST = 2 };
+
+struct HandIKTgtInfo {
+    int32_t mode;             // HANDMODE_*
+    ObjectPointer obj;        // target object and node
+    alignas(16) float pos[4]; // a point in the target node's frame
+};
+
+struct HandIKInfo {
+    HandIKTgtInfo tgtInfo;
+    int32_t mode; // HANDIKMODE_*
+    int32_t limitDisable;
+    alignas(16) float pos[4]; // world target point
+    alignas(16) float offsetQ[4];
+    float interpRatio;
+    int32_t interpComplete, nowInterpComplete;
 };
 
 // Geometry state of the root: position and rotation (in parent space when parented), the
@@ -114,6 +148,16 @@ struct MotionGeoInfo {
     SimplePlane wallUpperFieldPlane;
     int32_t calcFootIK;
     float leftFootDiffer, rightFootDiffer;
+    // Joint rules: hand targets, the chest's hand lean, look-at and the easing speeds (at 60
+    // frames a second).
+    HandIKInfo leftHandIKInfo, rightHandIKInfo;
+    alignas(16) float chestHandIKRotQ[4];
+    int32_t lookAtTargetMode; // LOOKATMODE_*
+    alignas(16) float lookAtTargetPos[4];
+    int16_t headRotOverflowX, headRotOverflowZ, chestRotZ;
+    int32_t ignoreLeftHandMotion;
+    float baseSkeltonInterpRatio, handSkeltonInterpRatio, baseSkeltonOmegaAccelRatio,
+        baseSkeltonOmegaDelayRatio;
 };
 
 enum : int32_t {

@@ -7,9 +7,36 @@
 #include "src/render/rzb_view_local.hpp"
 #include "src/render/tqx.hpp"
 
+#include <cstring>
 #include <utility>
 
 namespace {
+
+struct LineRecorder {
+    bool on;
+    int count, dropped;
+    LineRecord lines[kLineRecordMax];
+};
+LineRecorder lineRecorder;
+
+void recordLine(const float a[3], const int32_t colA[4], const float b[3], const int32_t colB[4], int z) {
+    LineRecorder& r = lineRecorder;
+    if (!r.on) return;
+    if (r.count >= kLineRecordMax) {
+        r.dropped++;
+        return;
+    }
+    LineRecord& l = r.lines[r.count++];
+    const quvZoq0FVECTOR* m = MatrixDrive_GetMatrix();
+    const quvZoq0FVECTOR pa = {a[0], a[1], a[2], 1.0f}, pb = {b[0], b[1], b[2], 1.0f};
+    quvZoq0FVECTOR wa, wb;
+    quvZoq0ApplyMatrix(wa, m, pa);
+    quvZoq0ApplyMatrix(wb, m, pb);
+    for (int i = 0; i < 3; i++) l.a[i] = wa[i], l.b[i] = wb[i];
+    std::memcpy(l.colA, colA, sizeof l.colA);
+    std::memcpy(l.colB, colB, sizeof l.colB);
+    l.z = z;
+}
 
 constexpr float kNear = 1.0f;
 constexpr float kCentre = 2048.0f;
@@ -99,12 +126,44 @@ int _getLine(quvZoq0FVECTOR out0, quvZoq0FVECTOR out1, const float a[3], const f
     return swaps & 1;
 }
 
+void lineRecordStart() {
+    lineRecorder.on = true;
+    lineRecordClear();
+}
+
+void lineRecordStop() {
+    lineRecorder.on = false;
+}
+
+bool lineRecordOn() {
+    return lineRecorder.on;
+}
+
+void lineRecordClear() {
+    lineRecorder.count = lineRecorder.dropped = 0;
+}
+
+int lineRecordCount() {
+    return lineRecorder.count;
+}
+
+int lineRecordDropped() {
+    return lineRecorder.dropped;
+}
+
+const LineRecord& lineRecordAt(int i) {
+    const int n = lineRecorder.count > 0 ? lineRecorder.count : 1;
+    return lineRecorder.lines[i < 0 ? 0 : (i >= n ? n - 1 : i)];
+}
+
 void DrawLine(const float a[3], const float b[3], const int32_t col[4], int z) {
+    recordLine(a, col, b, col, z);
     quvZoq0IVECTOR va, vb;
     if (lineVertices(a, b, va, vb)) Draw2DLine(va, vb, col, z);
 }
 
 void DrawLineG(const float a[3], const int32_t colA[4], const float b[3], const int32_t colB[4], int z) {
+    recordLine(a, colA, b, colB, z);
     quvZoq0IVECTOR va, vb;
     if (lineVertices(a, b, va, vb)) Draw2DLineG(va, colA, vb, colB, z);
 }

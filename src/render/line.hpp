@@ -21,6 +21,23 @@ void DrawLine(const float a[3], const float b[3], const int32_t col[4], int z);
 // The same with colA at a's end and colB at b's end.
 void DrawLineG(const float a[3], const int32_t colA[4], const float b[3], const int32_t colB[4], int z);
 
+// Line recorder (tests and the motion dump): while on, DrawLine and DrawLineG note every
+// submitted line, visible or not: its ends after the current drive matrix, its end colours and
+// its depth argument. At most kLineRecordMax lines are kept; later ones are only counted.
+struct LineRecord {
+    float a[3], b[3];
+    int32_t colA[4], colB[4];
+    int z;
+};
+inline constexpr int kLineRecordMax = 8192;
+void lineRecordStart(); // clears the record and turns it on
+void lineRecordStop();
+bool lineRecordOn();
+void lineRecordClear();
+int lineRecordCount();
+int lineRecordDropped();
+const LineRecord& lineRecordAt(int i); // 0 <= i < lineRecordCount(); others read a kept line
+
 void Draw2DLine(const int32_t a[4], const int32_t b[4], const int32_t col[4], int z);
 void Draw2DLineG(const int32_t a[4], const int32_t colA[4], const int32_t b[4], const int32_t colB[4], int z);
 // One start, then one loop call per segment (each vertex with its own depth).

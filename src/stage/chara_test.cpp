@@ -3,18 +3,22 @@
 // origin facing +z with its root 60 above the floor, and the room script, a thread that
 // activates the figure and then walks a table of steps by game frame: motion requests, a motion
 // played at its own root, and two flights lowered onto the floor and the water pit until the
-// motion reports the landing, then a streamed motion of two figures, stopped and resumed once.
-// Steps are only ever appended.
+// motion reports the landing, then a streamed motion of two figures, stopped and resumed once,
+// then a walk turning 3 degrees a frame with the skeleton views on. Beside the figure stands a
+// skeleton test object in its rest pose. Steps are only ever appended.
 #include "src/stage/chara_test.hpp"
 
 #include "qr_ids.hpp"
 #include "src/camera/camera.hpp"
+#include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_thread.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/isys_gobjproc.hpp"
 #include "src/isys/objkind_table.hpp"
 #include "src/isys/isys_om.hpp"
+#include "src/math/sintable.hpp"
 #include "src/motion/motion.hpp"
+#include "src/motion/motion_geo.hpp"
 #include "src/motion/motion_orient.hpp"
 #include "src/motion/motion_stream.hpp"
 #include "src/object/pool.hpp"
@@ -50,7 +54,12 @@ enum Action {
     ACT_FLY_WATER = -4,
     ACT_STREAM_PLAY = -5,
     ACT_STREAM_STOP = -6,
-    ACT_STREAM_RESUME = -7
+    ACT_STREAM_RESUME = -7,
+    // The skeleton views and the turning walk (frames 600 to 700).
+    ACT_VIEWS_ON = -371,
+    ACT_TURN_WALK = -372,
+    ACT_VIEWS_OFF = -373,
+    ACT_TURN_STAND = -374,
 };
 
 struct Step {
@@ -70,7 +79,64 @@ constexpr Step kSteps[] = {
     {420, "stream", ACT_STREAM_PLAY, 0},
     {480, "stream stop", ACT_STREAM_STOP, 0},
     {490, "stream resume", ACT_STREAM_RESUME, 0},
+    {600, "skeleton views", ACT_VIEWS_ON, 0},
+    {600, "turning walk", ACT_TURN_WALK, 0},
+    {670, "turning walk stand", ACT_TURN_STAND, 0},
+    {690, "skeleton views off", ACT_VIEWS_OFF, 0},
 };
+
+// The turning walk: a third figure (the first two play the stream until long after these
+// steps) walks while its direction turns 3 degrees a frame for 60 frames, so that the body leans
+// into the turn; it then stands where it stopped.
+constexpr int kTurnFrames = 60;
+constexpr int kTurnStep = 546; // 3 degrees in angle units
+constexpr float kTurnStride = 8.0f;
+constexpr int kTurnLabel = 38; // a label no other object of the room uses
+int turnFramesLeft;
+GObj* charaTestTurner;
+
+void placeTurner() {
+    const ObjKindData& kind = objKindData[OBJKIND_DEMOMOTCTRL];
+    charaTestTurner = CreateGObj(&kind, OBJKIND_DEMOMOTCTRL, kTurnLabel, 0, 0);
+    if (!charaTestTurner) return;
+    SObjSimpleSetting geo = {
+        {-120.0f, -60.0f, -150.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 0};
+    charaTestTurner->d.dobj = CSVSYSTEM_InitDObj(kFigureModel, &geo);
+    if (kind.geoInitFunc) kind.geoInitFunc(charaTestTurner, &geo);
+    charaTestTurner->active = 1;
+}
+
+// The demo walk stays on the spot (its root mode does not move the root), so the script carries
+// the figure along its facing and gives the pass that step as the root's movement.
+void turnFigure() {
+    if (turnFramesLeft <= 0 || !charaTestTurner) return;
+    turnFramesLeft--;
+    MotionStateInfo& s = charaTestTurner->d.dobj->animation.stateInfo;
+    if (s.motionKind != MOT_DEMO_WALK) SetMotionRequest(charaTestTurner, MOTORI_TO_WALK, nullptr);
+    const float c = GetTableCos(kTurnStep), n = GetTableSin(kTurnStep);
+    const float dir[4] = {s.orient[0] * c + s.orient[2] * n, 0.0f, s.orient[2] * c - s.orient[0] * n, 1.0f};
+    SetMotionDirection(charaTestTurner, dir);
+    alignas(16) float root[4];
+    GetRootPosition(charaTestTurner, root);
+    for (int i = 0; i < 3; i += 2) root[i] += dir[i] * kTurnStride;
+    SetDirectRootPositionNoFitting(charaTestTurner, root);
+    float* v = charaTestTurner->d.dobj->animation.geoInfo.rootVec;
+    v[0] = dir[0] * kTurnStride, v[1] = 0.0f, v[2] = dir[2] * kTurnStride, v[3] = 0.0f;
+}
+
+// The skeleton test object beside the figure: the humanoid's model in its rest pose.
+constexpr int kSkelTestLabel = 37; // a label no other object of the room uses
+
+void placeSkelTest() {
+    const ObjKindData& kind = objKindData[OBJKIND_SKELTEST];
+    GObj* gop = CreateGObj(&kind, OBJKIND_SKELTEST, kSkelTestLabel, 0, 0);
+    if (!gop) return;
+    SObjSimpleSetting geo = {
+        {-200.0f, 0.0f, -60.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 0};
+    gop->d.dobj = CSVSYSTEM_InitDObj(kFigureModel, &geo);
+    if (kind.geoInitFunc) kind.geoInitFunc(gop, &geo);
+    gop->active = 1;
+}
 
 bool hasMail(const GObj* gop, IOSOMMailMsg msg) {
     for (int i = 0; i < gop->mq.current_count && i < IOSOM_MAIL_MAX; i++)
@@ -158,6 +224,16 @@ int startStep(const Step& s, int& pending, Flight& flight) {
         case ACT_STREAM_PLAY:
         case ACT_STREAM_STOP:
         case ACT_STREAM_RESUME: return streamStep(s.request);
+        case ACT_VIEWS_ON: debug_skel_flag = debug_actnode_flag = 1; break;
+        case ACT_TURN_WALK:
+            placeTurner();
+            turnFramesLeft = kTurnFrames;
+            if (charaTestTurner) SetMotionRequest(charaTestTurner, MOTORI_TO_WALK, nullptr);
+            break;
+        case ACT_TURN_STAND:
+            if (charaTestTurner) SetMotionRequest(charaTestTurner, MOTORI_TO_STAND, nullptr);
+            break;
+        case ACT_VIEWS_OFF: debug_skel_flag = debug_actnode_flag = 0; break;
         default:
             pending =
                 SetMotionRequest(charaTestFigure, s.request, nullptr)->shiftMotionOrient > 0 ? -1 : s.request;
@@ -174,6 +250,7 @@ void charaTestScript(GObj*) {
             pending = -1;
         iosThreadSleep(); // the object manager wakes it once a frame
         lowerFlight(flight);
+        turnFigure();
     };
     for (const Step& s : kSteps) {
         for (; frame < s.frame; frame++) wait();
@@ -203,6 +280,7 @@ void placeFloor() {
 
 void charaTestPlace() {
     placeFloor();
+    placeSkelTest();
     static const float eye[4] = {0.0f, -120.0f, 400.0f, 1.0f}, at[4] = {0.0f, -60.0f, 0.0f, 1.0f};
     camera_SetFixedView(eye, at);
     const ObjKindData& kind = objKindData[OBJKIND_DEMOMOTCTRL];

@@ -25,6 +25,7 @@
 #include "src/main/sys_demo.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/motion/motion.hpp"
+#include "src/motion/motion_skeldisp.hpp"
 #include "src/motion/motion_table.hpp"
 #include "src/object/particle_package.hpp"
 #include "src/object/effects.hpp"
@@ -234,6 +235,8 @@ void DispYebMisc(GObj*) {
     DispStageMultiBgaManager();
     DispParticleEffects();
     DispGameOverEffect();
+    SetSkeltonDispSwitch(debug_skel_flag);
+    SetHitCollisionDisplay(debug_wallcheck_flag, debug_wallcheck_flag);
     if (debug_fieldcollision_flag > 0) DrawCollision(debug_fieldcollision_flag == 1 ? 0 : -10);
     light_DispVolume();
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 struct MotionRow {
-    int frame, label, motion, mode, blend;
+    int frame, label, kind, motion, mode, blend;
     float motionFrame;
     std::vector<std::array<float, 12>> nodes; // the node matrices' first three columns
 };
@@ -26,11 +26,11 @@ inline std::vector<MotionRow> readMotionDump(const std::string& text) {
             in >> frame;
         } else if (tag == "O") {
             MotionRow r{};
-            int kind, actnode;
+            int actnode;
             std::string geo;
             float x, y, z;
-            in >> r.label >> kind >> r.motion >> r.motionFrame >> r.mode >> r.blend >> geo >> actnode >> x >>
-                y >> z;
+            in >> r.label >> r.kind >> r.motion >> r.motionFrame >> r.mode >> r.blend >> geo >> actnode >>
+                x >> y >> z;
             r.frame = frame;
             rows.push_back(r);
         } else if (tag == "N") {
@@ -45,6 +45,39 @@ inline std::vector<MotionRow> readMotionDump(const std::string& text) {
         }
     }
     return rows;
+}
+
+// "L ..." rows: the debug lines of a frame (ends after the drive matrix, end colours, depth).
+struct DumpLine {
+    int frame;
+    std::array<float, 3> a, b;
+    std::array<int, 4> colA, colB;
+    int z;
+};
+
+inline std::vector<DumpLine> readDumpLines(const std::string& text) {
+    std::vector<DumpLine> lines;
+    std::istringstream in(text);
+    std::string tag;
+    int frame = -1;
+    while (in >> tag) {
+        if (tag == "F") {
+            in >> frame;
+        } else if (tag == "L") {
+            DumpLine l{};
+            l.frame = frame;
+            for (float& v : l.a) in >> v;
+            for (float& v : l.b) in >> v;
+            for (int& v : l.colA) in >> v;
+            for (int& v : l.colB) in >> v;
+            in >> l.z;
+            lines.push_back(l);
+        } else {
+            std::string rest;
+            std::getline(in, rest);
+        }
+    }
+    return lines;
 }
 
 // (motion, frame, node) -> matrix; streamed actors are motions -1 and -2 by stream frame.

@@ -11,6 +11,7 @@
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_file.hpp"
 #include "src/motion/motion_geo.hpp"
+#include "src/motion/motion_geometry.hpp"
 #include "src/motion/motion_orient.hpp"
 #include "src/motion/motion_orient_local.hpp"
 #include "src/motion/motion_pose.hpp"
@@ -189,4 +190,97 @@ struct MotionFigure {
         for (int i = 0; i < n; i++) ExecMotionOrient(&gobj);
     }
     bool request(int mok) { return SetMotionRequest(&gobj, mok, nullptr)->shiftMotionOrient > 0; }
+};
+
+// A figure for the joint rules: hips, waist and a left leg, chest, neck and face, a right arm
+// with a finger, each node at its named joint; rest rotations identity, bones along x.
+struct JointFigure {
+    enum Node { HARA, KOSI, MOMO, SUNE, TOE, MUNE, KUBI, KAO, KATA, JOWA, UDE, NEJIRI, TE, YUBI, kNodes };
+    std::vector<Skelton> skel;
+    std::vector<std::array<float, 16>> matrices;
+    std::vector<std::array<float, 4>> quats;
+    std::vector<MotionRotElem> pose;
+    std::vector<MotionInterpElem> interp;
+    std::vector<MotionLimitDef*> limits;
+    std::array<int8_t, kSkeltonFocusLinks> focus{};
+    std::array<MotionKind, 1> kinds{};
+    DObj dobj{};
+    GObj gobj{};
+
+    JointFigure() {
+        struct Def {
+            int joint, parent, child, sibling;
+            float x, y, z;
+        };
+        static constexpr Def kDefs[kNodes] = {
+            {0, -1, KOSI, -1, 0, 0, 0},        {44, HARA, MOMO, MUNE, 0, 0, 0},
+            {45, KOSI, SUNE, -1, 0, 10, 5},    {46, MOMO, TOE, -1, 25, 0, 0},
+            {47, SUNE, -1, -1, 25, 0, 0},      {1, HARA, KUBI, -1, 0, -15, 0},
+            {34, MUNE, KAO, KATA, 0, -20, 0},  {35, KUBI, -1, -1, 0, -10, 0},
+            {18, MUNE, JOWA, -1, -10, -15, 0}, {19, KATA, UDE, -1, -5, 0, 0},
+            {20, JOWA, NEJIRI, -1, 25, 0, 0},  {21, UDE, TE, -1, 12, 0, 0},
+            {22, NEJIRI, YUBI, -1, 12, 0, 0},  {32, TE, -1, -1, 7, 0, 0},
+        };
+        focus.fill(-1);
+        for (int i = 0; i < kNodes; i++) {
+            const Def& d = kDefs[i];
+            Skelton s{};
+            s.mirrorNode = i;
+            s.focusLink = d.joint;
+            s.pos[0] = d.x, s.pos[1] = d.y, s.pos[2] = d.z, s.pos[3] = 1.0f;
+            s.q[3] = 1.0f;
+            s.parent = d.parent, s.child = d.child, s.sibling = d.sibling;
+            skel.push_back(s);
+            focus[size_t(d.joint)] = int8_t(i);
+        }
+        matrices.resize(kNodes);
+        quats.resize(kNodes);
+        pose.resize(kNodes);
+        InitMotionRotElem(pose.data(), kNodes);
+        interp.assign(kNodes, initialNodeInterp);
+        limits.assign(kNodes, nullptr);
+        dobj = initialDObj;
+        dobj.skelton = skel.data();
+        dobj.nbSkeltons = dobj.matrixnum = kNodes;
+        dobj.matrix = reinterpret_cast<float(*)[4][4]>(matrices.data());
+        dobj.quaternion = reinterpret_cast<float(*)[4]>(quats.data());
+        dobj.skelFocus = focus.data();
+        AObj& a = dobj.animation;
+        InitMotionGeoInfo(&a.geoInfo, 0, 0, 0, 0, 0, 0);
+        InitMotionStateInfo(&a.stateInfo);
+        a.nodeInterp = interp.data();
+        a.nodeLimit = limits.data();
+        a.stateInfo.motionKind = 0;
+        gobj.d.dobj = &dobj;
+        gobj.label = -1;
+        std::snprintf(kinds[0].motionName, sizeof kinds[0].motionName, "JOINTS");
+        motionOrientTables = MotionOrientTables{};
+        motionOrientTables.kind = kinds.data();
+        motionOrientTables.nbKind = 1;
+        systemStatus.VSYNC_TIMING = 0;
+        systemStatus.FRAME_STEP = 2;
+    }
+    ~JointFigure() { motionOrientUseCompiledTables(); }
+
+    MotionGeoInfo& geo() { return dobj.animation.geoInfo; }
+    MotionStateInfo& st() { return dobj.animation.stateInfo; }
+    MotionInterpElem& rec(int node) { return interp[size_t(node)]; }
+    const float* q(int node) const { return quats[size_t(node)].data(); }
+    // The node's translation.
+    std::array<float, 3> at(int node) const {
+        const auto& m = matrices[size_t(node)];
+        return {m[12], m[13], m[14]};
+    }
+    // One pass of the joint matrices with the root at the origin.
+    void pass() {
+        static const float root[4] = {0, 0, 0, 1};
+        GetMatrixOfMotion(&gobj, pose.data(), root);
+    }
+    void turn(int node, int axis, int angle) {
+        float* p = pose[size_t(node)].q;
+        SetIdentityQuaternion(p);
+        if (axis == 0) RotQuaternionX(p, angle);
+        if (axis == 1) RotQuaternionY(p, angle);
+        if (axis == 2) RotQuaternionZ(p, angle);
+    }
 };

@@ -130,7 +130,7 @@ TEST_F(DObjTest, RigidModelWithASkeletonGetsANodeMatrixPerNode) {
         EXPECT_FLOAT_EQ(d->animation.animationConstValue.waterDepthSpeedInverseRatio,
                         1.0f / (3.0f * 10.0f * (6.0f * 0.333f)));
         ASSERT_NE(d->animation.nodeInterp, nullptr);
-        EXPECT_FLOAT_EQ(d->animation.nodeInterp[19].ratio, 1.0f);
+        EXPECT_FLOAT_EQ(d->animation.nodeInterp[19].ratio, 0.0f);
         EXPECT_FLOAT_EQ(d->animation.blendedMotion[19].q[3], 1.0f);
         EXPECT_EQ(d->animation.nodeLimit[19], nullptr);
         // Facing +z for a placement without a y turn.
