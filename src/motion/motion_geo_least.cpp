@@ -38,7 +38,8 @@ constexpr MotionGeoInfo makeGeoInfo() {
     g.passiveLevel = 1.0f;
     g.nodeFixTargetRotOffset[3] = g.nodeFixTargetPosOffset[3] = 1.0f;
     g.strideRatio = 1.0f;
-    g.rootOffset[3] = g.lastNodePos[3] = g.lastParentGlobalPos[3] = 1.0f;
+    g.rootOffset[3] = g.lastNodePos[3] = g.lastParentGlobalPos[3] = g.lastNodeLocalPos[3] = 1.0f;
+    g.enableFootIK = 1;
     g.rootPositionReserveParentObj = ObjectPointer{nullptr, -1};
     g.expCol = CollisionInfo{{nullptr, -1}, nullptr};
     g.wallUpperFieldPlane.param = SimplePlaneParam{0.0f, -1.0f, 0.0f, 0.0f};
