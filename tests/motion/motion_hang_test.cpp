@@ -85,7 +85,15 @@ TEST(MotionHang, AStepOfThirtyHoldsThirtyOneFalls) {
 }
 
 TEST(MotionHang, ASteepLedgeTopFalls) {
-    for (const auto& [ny, falls] : {std::pair{-0.2f, true}, std::pair{-0.3f, false}}) {
+    struct Case {
+        float ny;
+        const char* out; // null: holds
+    };
+    // At -0.05 no upper edge qualifies as a ledge: the hold is lost as without a wall.
+    for (const Case c :
+         {Case{-0.2f, "壁の角度が急なので落下\n"}, Case{-0.3f, nullptr}, Case{-0.05f, "壁がなくて落下\n"}}) {
+        const float ny = c.ny;
+        const bool falls = c.out != nullptr;
         // A level ledge to take hold of, then a narrow one whose upper edge rises along the wall
         // so that its plane's normal has y = ny.
         ClRoom r;
@@ -98,7 +106,7 @@ TEST(MotionHang, ASteepLedgeTopFalls) {
         ASSERT_FALSE(h.fell());
         const std::string out = h.pass(0);
         EXPECT_EQ(h.fell(), falls) << ny << " " << out;
-        if (falls) EXPECT_EQ(out, "壁の角度が急なので落下\n");
+        if (falls) EXPECT_EQ(out, c.out);
     }
 }
 
