@@ -133,6 +133,10 @@ ClRoom clRoomCharaTest(uint32_t waterAttr) {
     clAddBox(r, -800, 300, -600, 500, -200, 0, false);
     clAddFlat(r, -1000, -1000, -400, -600, 300);
     r.walls.push_back({-1000, -600, -400, -600, 0, 300, 0}); // the cliff face, facing -z
+    // A shelf 150 high along the west edge: one face toward +x with its top behind it and open
+    // ends (a hang along it falls past its end).
+    r.walls.push_back({-940, 100, -940, -100, -150, 0, 0});
+    clAddFlat(r, -1000, -100, -940, 100, -150);
     clAddFlat(r, -1000, 600, -400, 800, 0, 0x100000);
     clAddFlat(r, -1000, 800, -400, 1000, 0, 0x800000);
     return r;

@@ -26,6 +26,7 @@ ClRoom clRoomActorTest();
 // The character test room: flat floor at y 0 around the origin, a water pit (the attribute
 // given: kClCharaWaterAttr, the later edition's kClCharaWaterAttrLater; bottom at y 100) at x 200..400, z
 // -300..300, a 10-degree slope and steps 30 and 31 high east, a ledge 150 high with its top, a 200-high wall
-// box, a cliff dropping 300 and the slip floors west.
+// box, a cliff dropping 300, a shelf 150 high with open ends (face x = -940, z -100..100) and the
+// slip floors west.
 inline constexpr uint32_t kClCharaWaterAttr = 0x40, kClCharaWaterAttrLater = 0x50;
 ClRoom clRoomCharaTest(uint32_t waterAttr = kClCharaWaterAttr);

@@ -3,6 +3,7 @@
 #include "src/actor/fieldcollision.hpp"
 #include "src/actor/fieldcollision_local.hpp"
 #include "src/render/dobj.hpp"
+#include "bench/game/bench_room.hpp"
 #include "tools/cl_rooms.hpp"
 
 #include <benchmark/benchmark.h>
@@ -12,29 +13,8 @@
 
 namespace {
 
-void* heapBlock(size_t n) {
-    return std::malloc(n);
-}
-
-struct Room {
-    GObj g{};
-    DObj d{};
-    quvZoq0FMATRIX m;
-    Room() {
-        const std::string file = clWrite(clRoomActorTest());
-        d.collisionHead = collision_Parse(file.data(), file.size(), heapBlock, nullptr);
-        quvZoq0UnitMatrix(m);
-        d.matrix = &m;
-        d.matrixnum = 1;
-        d.enableCollision = d.enableCollisionRot = 1;
-        g.d.dobj = &d;
-        gObjList[0] = &g;
-        gObjListCounter = 1;
-    }
-    ~Room() {
-        std::free(d.collisionHead);
-        gObjListCounter = 0;
-    }
+struct Room : BenchRoom {
+    Room() : BenchRoom(clRoomActorTest()) {}
 };
 
 ClipInfo query(float ax, float ay, float az, float bx, float by, float bz) {

@@ -27,4 +27,6 @@ void FieldCollisionRegisterMotionHooks() {
     motionFieldHooks.globalWallPlane = GetGlobalWallPlane;
     motionFieldHooks.boyGObj = [] { return boyGObj; };
     motionFieldHooks.isMustCheckCylinder = isMustCheckCylinder;
+    motionFieldHooks.drawCollisionRay = DrawCollisionRay;
+    motionFieldHooks.drawGObjWallCollision = [](GObj* gop) { DrawGObjWallCollision(gop, 0); };
 }

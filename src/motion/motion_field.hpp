@@ -25,6 +25,9 @@ struct MotionFieldHooks {
     // The actor's wall record in its work (null without one).
     MotionColInfo* (*actWallInfo)(GObj* gop);
     GObj* (*boyGObj)();
+    // Debug drawing of a probe ray and of an object's walls.
+    void (*drawCollisionRay)(const ClipInfo* ci);
+    void (*drawGObjWallCollision)(GObj* gop);
 };
 extern MotionFieldHooks motionFieldHooks;
 

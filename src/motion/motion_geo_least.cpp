@@ -49,7 +49,8 @@ constexpr MotionGeoInfo makeGeoInfo() {
     g.baseSkeltonInterpRatio = 0.09f;
     g.handSkeltonInterpRatio = 0.15f;
     g.baseSkeltonOmegaAccelRatio = g.baseSkeltonOmegaDelayRatio = 0.1f;
-    g.rootOffset[3] = g.lastNodePos[3] = g.lastParentGlobalPos[3] = 1.0f;
+    g.rootOffset[3] = g.lastNodePos[3] = g.lastParentGlobalPos[3] = g.lastNodeLocalPos[3] = 1.0f;
+    g.enableFootIK = 1;
     g.rootPositionReserveParentObj = ObjectPointer{nullptr, -1};
     g.expCol = CollisionInfo{{nullptr, -1}, nullptr};
     g.wallUpperFieldPlane.param = SimplePlaneParam{0.0f, -1.0f, 0.0f, 0.0f};

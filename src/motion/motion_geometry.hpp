@@ -21,6 +21,7 @@ enum : int {
     SKELFOCUS_jnt_sasihdr = 11,
     SKELFOCUS_jnt_temig = 22,
     SKELFOCUS_jnt_sasimig = 27,
+    SKELFOCUS_jnt_kubi = 34,
     SKELFOCUS_jnt_toehdr = 47,
     SKELFOCUS_jnt_tumahdr = 48,
     SKELFOCUS_jnt_toemig = 51,
@@ -76,8 +77,50 @@ void floorFitting(int rootUpdateMode);
 void forceFallDown();
 void forceReset();
 void forceStand(const ClipInfo* ci);
-// The wall test of the flying modes (records walls, may post a hit); 1 when a wall was found.
-int wallCollision(float rootPos[4], float lastRootPos[4], float height);
+// Walls, cliffs and landing (motion_wall.cpp). wallCollision clips the move last -> cur at
+// `height` above the root and slides cur along the walls; 1 when a wall or floor stopped it.
+int wallCollision(float cur[4], float last[4], float heightOffset);
+void _wallHitReaction(const ClipInfo* ci, float cur[4], float last[4]);
+int getFieldCollision(ClipInfo* ci); // 1: a floor under the root within 35 of lastPlane
+void landingFieldAction(const ClipInfo* ci);
+void checkWallState(int mode); // bit 1: distance, direction, attributes; bit 2: heights
+void checkCliffState();
+void checkWallSideState();
+void _checkCliffAndWall();
+void checkCliffAndWallStateOfLastPlane();
+void checkCliffAndWallStateAtJump();
+void GetWallVector(float tmp[4], const ClipInfo* ci);
+int upperFieldCheck(const float pos[4], float height);
+// The measuring frame of the wall, cliff and side tests (feet point turned by rootQ).
+extern float motionMeasureMatrix[4][4]; // Written by the measuring-frame calls of motion_wall.cpp.
+// Debug switches: probe rays drawn; walls hit by a slide outlined.
+extern int32_t fieldHitCollisionDisplay,
+    debug_wallhitcoldisp; // Written by SetHitCollisionDisplay and the debug menu.
+
+// Foot planting and floor following (motion_foot.cpp).
+int findActPoint(const int* nodes);
+int checkActPointWithHeight(int focus, float heightDiff);
+ObjectPointer rootUpdateXZ(int rootUpdateMode, int findID);
+ObjectPointer rootUpdateXZ_MotPos(int rootUpdateMode, int findID);
+void setIKAndAdjustRootHeight(const float curMotRoot[4]);
+void waveForcePush();
+// The push of a wave-force wall met at d (distance from its plane plus keep-away) along the
+// plane normal n; false (no push) when d is not positive.
+bool waveForceStep(float rootPos[4], const float n[4], float d);
+float slipFriction(uint32_t attributeOfField); // 0 on a floor without slip bits
+
+// Climb, rope and swim (motion_rootmode.cpp); the step solutions and hang (motion_hang.cpp).
+ObjectPointer rootUpdateY();
+ObjectPointer rootUpdateY_Rope(int findID);
+ObjectPointer rootUpdateSwim();
+ObjectPointer rootUpdateStepSolution(int rootUpdateMode);
+ObjectPointer rootUpdateHang(int rootUpdateMode, int leftFixNode, int rightFixNode);
+int checkSideWall(const float samplePos[4], const float sampleMat[4][4], ClipInfo* ciL, const ClipInfo* ci,
+                  const float normal[4]);
+int adjustSideWall(const ClipInfo* ciL, int enableUpDown, const float normal[4]);
+int avoidSideAdjustWall();
+void checkWallUpperWall();
+void calcWallFittingGeometry();
 
 // Cylinder push between characters.
 int CylinderCollision(GObj* gObj, int kindID, float radius, float heightDiff, float weightRatio);

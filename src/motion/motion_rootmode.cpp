@@ -1,6 +1,6 @@
 // Root update modes of the geometry pass: the dispatch table and the modes that need no large
-// collision logic (true motion, direct play, node fix, the two flights); the foot-planting, wall,
-// cliff, hang, rope and swim modes run the true-motion rule until they are built.
+// collision logic (true motion, direct play, node fix, the two flights, climb, rope, swim); the
+// foot-planting modes are in motion_foot.cpp, the step solutions and the hang in motion_hang.cpp.
 #include "formats/skb.hpp"
 #include "src/isys/isys_om.hpp"
 #include "src/math/matrix.hpp"
@@ -11,8 +11,11 @@
 #include "src/motion/motion_geo.hpp"
 #include "src/motion/motion_geometry.hpp"
 #include "src/motion/motion_table.hpp"
+#include "src/motion/motion_vec_local.hpp"
+#include "src/ios/ios_status.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -63,25 +66,6 @@ void turn(float out[3], const float m[4][4], const float p[4]) {
     for (int i = 0; i < 3; i++) out[i] = p[0] * m[0][i] + p[1] * m[1][i] + p[2] * m[2][i];
 }
 
-// Landing probe of the flying modes: 0 none, 1 floor, 2 water; the clip record in ci.
-int landingProbe(ClipInfo* ci) {
-    MotionGeoInfo& g = G();
-    if (motionPass.motKind->landingEnableFrame < -0.5f) return 0;
-    const float src[4] = {g.rootPos[0], g.lastRootGlobalPos[1], g.rootPos[2], 1.0f};
-    const float dst[4] = {g.rootPos[0], g.rootPos[1] + 10000.0f, g.rootPos[2], 1.0f};
-    motionInitClip(ci, src, dst, 0.0f);
-    motionClipFloor(ci, CLIPMODE_F);
-    return CheckFieldContact(ci, motionPass.motGObj, g.rootPos, g.regularHeight);
-}
-
-void landInWater(const ClipInfo& ci) {
-    MotionStateInfo& s = S();
-    s.poolGObj = ci.floorObj.gObj;
-    s.lastGeoStatus |= MOTGEOSTAT_LANDINGTOWATER;
-    s.waterHeight = motionFieldHooks.poolGlobalHeight ? motionFieldHooks.poolGlobalHeight(s.poolGObj) : 0.0f;
-    s.waterDepth = ci.clip[1] - s.waterHeight;
-}
-
 ObjectPointer flyEnding(bool keepVec) {
     MotionGeoInfo& g = G();
     g.rootHeightOffset = 0.0f;
@@ -96,38 +80,72 @@ ObjectPointer flyEnding(bool keepVec) {
     return kNoParent;
 }
 
-// Modes not built yet run the true-motion rule without an offset.
-ObjectPointer rootUpdateXZ(int) {
-    return rootUpdateTrueMotion(19);
+// Dispatch forms of the handlers that take more than the mode.
+ObjectPointer modeXZ(int mode) {
+    return rootUpdateXZ(mode, findActPoint(fixNodeCheckListForXZMove));
 }
-ObjectPointer rootUpdateXZ_MotPos(int) {
-    return rootUpdateTrueMotion(19);
+ObjectPointer modeXZ_MotPos(int mode) {
+    return rootUpdateXZ_MotPos(mode, findActPoint(fixNodeCheckListForXZMove));
 }
-ObjectPointer rootUpdateY(int) {
-    return rootUpdateTrueMotion(19);
+ObjectPointer modeY(int) {
+    return rootUpdateY();
 }
-ObjectPointer rootUpdateY_Rope(int) {
-    return rootUpdateTrueMotion(19);
+ObjectPointer modeY_Rope(int) {
+    return rootUpdateY_Rope(findActPoint(fixNodeCheckListForYMove));
 }
-ObjectPointer rootUpdateStepSolution(int) {
-    return rootUpdateTrueMotion(19);
+ObjectPointer modeHang(int mode) {
+    // The hands' contact is asked and not used.
+    checkActPointWithHeight(SKELFOCUS_jnt_tehdr, 10.0f);
+    checkActPointWithHeight(SKELFOCUS_jnt_temig, 10.0f);
+    return rootUpdateHang(mode, SKELFOCUS_jnt_tehdr, SKELFOCUS_jnt_temig);
 }
-ObjectPointer rootUpdateHang(int) {
-    return rootUpdateTrueMotion(19);
-}
-ObjectPointer rootUpdateSwim(int) {
-    return rootUpdateTrueMotion(19);
+ObjectPointer modeSwim(int) {
+    return rootUpdateSwim();
 }
 
 } // namespace
 
+// Landing probe of the flying modes: 0 none, 1 floor, 2 water; the clip record in ci.
+int motionLandingProbe(ClipInfo* ci) {
+    MotionGeoInfo& g = G();
+    if (motionPass.motKind->landingEnableFrame < -0.5f) return 0;
+    const float src[4] = {g.rootPos[0], g.lastRootGlobalPos[1], g.rootPos[2], 1.0f};
+    const float dst[4] = {g.rootPos[0], g.rootPos[1] + 10000.0f, g.rootPos[2], 1.0f};
+    motionInitClip(ci, src, dst, 0.0f);
+    motionClipFloor(ci, CLIPMODE_F);
+    return CheckFieldContact(ci, motionPass.motGObj, g.rootPos, g.regularHeight);
+}
+
+void motionLandInWater(const ClipInfo& ci) {
+    MotionStateInfo& s = S();
+    s.poolGObj = ci.floorObj.gObj;
+    s.lastGeoStatus |= MOTGEOSTAT_LANDINGTOWATER;
+    s.waterHeight = motionFieldHooks.poolGlobalHeight ? motionFieldHooks.poolGlobalHeight(s.poolGObj) : 0.0f;
+    s.waterDepth = ci.clip[1] - s.waterHeight;
+}
+
 const RootUpdateFunc rootUpdateFuncTable[kRootUpdateModes] = {
-    rootUpdateTrueMotion,   rootUpdateXZ,           rootUpdateXZ_MotPos,  rootUpdateY,
-    rootUpdateY_Rope,       rootUpdateNodeFix,      rootUpdateDirectPlay, rootUpdateStepSolution,
-    rootUpdateStepSolution, rootUpdateStepSolution, rootUpdateHang,       rootUpdateSwim,
-    rootUpdateFly,          rootUpdateStepSolution, rootUpdateDirectPlay, rootUpdateHang,
-    rootUpdateStepSolution, rootUpdateXZ_MotPos,    rootUpdateEnemyFly,   rootUpdateTrueMotion,
-    rootUpdateXZ,
+    rootUpdateTrueMotion,
+    modeXZ,
+    modeXZ_MotPos,
+    modeY,
+    modeY_Rope,
+    rootUpdateNodeFix,
+    rootUpdateDirectPlay,
+    rootUpdateStepSolution,
+    rootUpdateStepSolution,
+    rootUpdateStepSolution,
+    modeHang,
+    modeSwim,
+    rootUpdateFly,
+    rootUpdateStepSolution,
+    rootUpdateDirectPlay,
+    modeHang,
+    rootUpdateStepSolution,
+    modeXZ_MotPos,
+    rootUpdateEnemyFly,
+    rootUpdateTrueMotion,
+    modeXZ,
 };
 
 ObjectPointer rootUpdateTrueMotion(int mode) {
@@ -239,22 +257,17 @@ ObjectPointer rootUpdateNodeFix(int) {
     return commonEnding();
 }
 
-// Walls come with the wall work of the flying modes; until then nothing is found.
-int wallCollision(float*, float*, float) {
-    return 0;
-}
-
 ObjectPointer rootUpdateFly(int) {
     MotionGeoInfo& g = G();
     MotionStateInfo& s = S();
     ClipInfo ci;
-    const int contact = landingProbe(&ci);
+    const int contact = motionLandingProbe(&ci);
     if (contact == 1) {
         s.lastGeoStatus |= MOTGEOSTAT_LANDING;
         g.lastPlane = ci.plane;
         s.heightOfFallDown = motionPlaneHeight(ci.plane, g.rootPos) - g.lastNodeGlobalPos[1];
     } else if (contact == 2) {
-        landInWater(ci);
+        motionLandInWater(ci);
     }
     if (!wallCollision(g.rootPos, g.lastRootPos, restY0() - 30.0f))
         wallCollision(g.rootPos, g.lastRootPos, 5.0f);
@@ -267,14 +280,14 @@ ObjectPointer rootUpdateEnemyFly(int) {
     for (int i = 0; i < 3; i++) g.rootPos[i] += g.rootVec[i];
     wallCollision(g.rootPos, g.lastRootPos, 5.0f);
     ClipInfo ci;
-    const int contact = landingProbe(&ci);
+    const int contact = motionLandingProbe(&ci);
     if (contact == 1) {
         copy4(g.lastNodeGlobalPos, g.rootPos);
         s.heightOfFallDown = 0.0f;
         g.lastPlane = ci.plane;
         s.lastGeoStatus |= MOTGEOSTAT_LANDING;
     } else if (contact == 2) {
-        landInWater(ci);
+        motionLandInWater(ci);
     }
     return flyEnding(true);
 }
@@ -308,4 +321,129 @@ void forceStand(const ClipInfo* ci) {
     iosOmSendMail(motionPass.motGObj, IOS_OM_MAIL_STANDABLE_AT_HANG, motionPass.motGObj);
     copy4(g.lastRootPos, g.rootPos);
     g.lastPlane = ci->plane;
+}
+
+ObjectPointer rootUpdateY() {
+    MotionGeoInfo& g = G();
+    MotionStateInfo& s = S();
+    const auto& R = motionPass.rootMatrix;
+    const float* motRoot = motionPass.motRoot;
+    alignas(16) float v[4];
+    motvec::dir(v, R, motRoot);
+    motvec::dir(g.rootVec, R, motionPass.motRootVel);
+    for (int i = 0; i < 3; i++) g.rootPos[i] += g.rootVec[i];
+    copy4(g.lastNodeGlobalPos, g.rootPos);
+    SimplePlane plane;
+    alignas(16) float corners[4][4];
+    if (GetPureVerticalPlane(nullptr, &plane, corners, &g.currentColInfo.wall, 0) >= 0) {
+        // Centred on the held wall polygon, at the motion's distance in front of it.
+        const float* n = plane.v;
+        g.rootPos[0] = (corners[0][0] + corners[1][0] + corners[2][0] + corners[3][0]) * 0.25f + v[0];
+        g.rootPos[2] = (corners[0][2] + corners[1][2] + corners[2][2] + corners[3][2]) * 0.25f + v[2];
+        alignas(16) float p[4];
+        copy4(p, g.rootPos);
+        p[1] -= motRoot[1];
+        motvec::madd3(p, p, n, -motionPlaneDistance(plane, p) - motRoot[2]);
+        p[3] = 1.0f;
+        copy4(g.rootPos, p);
+        g.rootPos[1] += motRoot[1];
+        set4(s.orient, -n[0], -n[1], -n[2], 0.0f);
+    }
+    if (g.align50) g.rootPos[1] += motionAlign50Step(g.rootPos[1] - v[1]);
+    ClipInfo fl;
+    getFieldCollision(&fl);
+    if (fl.fcl) g.lastPlane = fl.plane;
+    alignas(16) float m[4][4];
+    motvec::frame(m, g.rootQ, g.rootPos);
+    static constexpr float kA[3] = {0.0f, 0.0f, -50.0f}, kB[3] = {0.0f, 0.0f, 50.0f};
+    alignas(16) float a[4], b[4];
+    motvec::point(a, m, kA);
+    motvec::point(b, m, kB);
+    ClipInfo ci;
+    motionInitClip(&ci, a, b, 0.0f);
+    motionClipWall(&ci, CLIPMODE_W);
+    if (ci.wcl) g.workColInfo.wall = CollisionInfo{ci.wallObj, ci.wcl};
+    const float up[3] = {g.rootPos[0], g.rootPos[1] + 100.0f, g.rootPos[2]};
+    motvec::frame(motionMeasureMatrix, g.rootQ, up);
+    checkWallState(2);
+    copy4(g.lastRootPos, g.rootPos);
+    copy4(g.fieldVec, motionPass.fieldVec);
+    set4(g.rootOffset, 0, 0, 0, 1);
+    g.lastNodeID = -1;
+    return g.currentColInfo.wall.obj;
+}
+
+float motionAlign50Step(float y) {
+    float r = std::fmod(y, 50.0f);
+    if (r < 0.0f) r += 50.0f;
+    return r > 25.0f ? 50.0f - r : -r;
+}
+
+ObjectPointer rootUpdateY_Rope(int) {
+    MotionGeoInfo& g = G();
+    copy4(g.lastNodeGlobalPos, g.rootPos);
+    const int hand = GetSkeltonFocusNode(motionPass.motGObj, SKELFOCUS_jnt_temig);
+    if (g.ropeCalcGeoFlag != 0 && hand >= 0 && hand < motionPass.nbANodes) {
+        // The right hand onto the hold point; a negative flag goes a third of the way.
+        for (int i = 0; i < 3; i++) {
+            const float to = g.ropeHoldPos[i] - motionPass.blendNodePoss[hand][i];
+            g.rootPos[i] = g.ropeCalcGeoFlag < 0 ? g.rootPos[i] * (2.0f / 3.0f) + to * (1.0f / 3.0f) : to;
+        }
+    }
+    // Walls are recorded on copies: the root itself is not clipped.
+    const float keep = g.keepAway;
+    g.keepAway = 60.0f;
+    alignas(16) float cur[4], last[4];
+    copy4(cur, g.rootPos);
+    copy4(last, g.lastRootPos);
+    wallCollision(cur, last, 5.0f);
+    g.keepAway = keep;
+    S().heightOfFallDown = 0.0f;
+    g.rootHeightOffset = 0.0f;
+    for (int i = 0; i < 3; i++) g.rootVec[i] = g.rootPos[i] - g.lastRootPos[i];
+    g.rootVec[3] = 0.0f;
+    set4(g.rootOffset, 0, 0, 0, 1);
+    motvec::madd3(g.lastNodeGlobalPos, g.rootPos, g.fieldVec, 1.0f);
+    g.lastNodeGlobalPos[3] = 1.0f;
+    copy4(g.lastRootPos, g.rootPos);
+    g.lastNodeID = -1;
+    return kNoParent;
+}
+
+ObjectPointer rootUpdateSwim() {
+    MotionGeoInfo& g = G();
+    MotionStateInfo& s = S();
+    const int neck = GetSkeltonFocusNode(motionPass.motGObj, SKELFOCUS_jnt_kubi);
+    alignas(16) float rv[4];
+    motvec::dir(rv, motionPass.rootMatrix, motionPass.motRootVel);
+    for (int i = 0; i < 3; i++) g.rootVec[i] += 0.2f * rv[i];
+    ClipInfo ci;
+    GetLowerPlaneCollision(&ci, g.rootPos);
+    const float k = 60.0f / float(sysFrameRate());
+    const float neckY = neck >= 0 && neck < motionPass.nbANodes ? motionPass.nodePoss[neck][1] : 0.0f;
+    const float y = g.rootPos[1];
+    if (GetWaterReaction(nullptr, &ci, g.rootPos, g.rootVec, y - 80.0f, y + neckY, y + 80.0f, 0.9f,
+                         -0.1f * k * k)) {
+        if (ci.clip[1] - 10.0f < g.rootPos[1]) g.rootPos[1] = g.lastRootPos[1] = ci.clip[1] - 10.0f;
+        s.poolGObj = ci.floorObj.gObj;
+        s.waterHeight =
+            motionFieldHooks.poolGlobalHeight ? motionFieldHooks.poolGlobalHeight(s.poolGObj) : 0.0f;
+        s.waterDepth = ci.clip[1] - s.waterHeight;
+    } else {
+        s.lastGeoStatus |= MOTGEOSTAT_STANDABLE_AT_SWIM;
+        std::fputs("下にDWATERの水底がないです。このメッセージが連続で\n出てるなら、泳ぎから遷移していない状"
+                   "態です\n\n",
+                   stdout);
+    }
+    if (ci.fcl) {
+        s.attributeOfField = ci.attrib;
+        g.lastPlane = ci.plane;
+    }
+    wallCollision(g.rootPos, g.lastRootPos, 0.0f);
+    if (s.wallHitCalcFlag) waveForcePush();
+    checkCliffAndWallStateAtJump();
+    for (int i = 0; i < 3; i++) g.rootVec[i] = g.rootPos[i] - g.lastRootPos[i];
+    g.rootVec[3] = 0.0f;
+    copy4(g.lastNodeGlobalPos, g.rootPos);
+    return commonEnding();
 }

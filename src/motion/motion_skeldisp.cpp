@@ -17,7 +17,7 @@
 
 #include <cstring>
 
-int32_t wallHitCollisionDisplay, fieldHitCollisionDisplay;
+int32_t wallHitCollisionDisplay;
 float accHold = 0.1f, velHold = 0.97f;
 int32_t emphasysSW, sel;
 int32_t skeltonDispSwitch;

@@ -6,8 +6,8 @@
 
 #include "src/render/dobj.hpp"
 
-// Written by SetHitCollisionDisplay.
-extern int32_t wallHitCollisionDisplay, fieldHitCollisionDisplay;
+// Written by SetHitCollisionDisplay (with fieldHitCollisionDisplay of motion_geometry.hpp).
+extern int32_t wallHitCollisionDisplay;
 
 // Geometry callback of SKELTEST and ENEMY_TEST: rest-pose joint matrices, the right stick
 // turning three right-arm joints; bone lines with debug_skel_flag.

@@ -158,6 +158,12 @@ struct MotionGeoInfo {
     int32_t ignoreLeftHandMotion;
     float baseSkeltonInterpRatio, handSkeltonInterpRatio, baseSkeltonOmegaAccelRatio,
         baseSkeltonOmegaDelayRatio;
+    // Foot planting and the rope hold.
+    int32_t enableFootIK;                  // foot inverse kinematics allowed (1)
+    int32_t ikNode;                        // node whose floor contact corrects the root height, -1 none
+    alignas(16) float lastNodeLocalPos[4]; // the act node in the root frame of the last pass
+    alignas(16) float ropeHoldPos[4];      // world point of the right hand on a rope
+    int32_t ropeCalcGeoFlag;               // 0 free; > 0 hand on ropeHoldPos; < 0 eased in
 };
 
 enum : int32_t {

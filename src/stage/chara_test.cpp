@@ -18,6 +18,7 @@
 #include "src/isys/isys_om.hpp"
 #include "src/math/sintable.hpp"
 #include "src/motion/motion.hpp"
+#include "src/motion/motion_field.hpp"
 #include "src/motion/motion_geo.hpp"
 #include "src/motion/motion_orient.hpp"
 #include "src/motion/motion_stream.hpp"
@@ -28,6 +29,7 @@
 #include "src/stage/loader.hpp"
 #include "src/stage/loader_local.hpp"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -55,6 +57,9 @@ enum Action {
     ACT_STREAM_PLAY = -5,
     ACT_STREAM_STOP = -6,
     ACT_STREAM_RESUME = -7,
+    ACT_GROUND = -8, // out of the stream, placed and walking on the room collision
+    ACT_HANG = -9,   // the hang taken on the wall the figure found
+    ACT_HANG_MOVE = -10,
     // The skeleton views and the turning walk (frames 600 to 700).
     ACT_VIEWS_ON = -371,
     ACT_TURN_WALK = -372,
@@ -66,7 +71,11 @@ struct Step {
     int frame; // game frames after the script started
     const char* name;
     int request; // a motion request, or an Action
-    int motion;  // the motion an ACT_FORCE / ACT_FLY step starts
+    int motion;  // the motion an ACT_FORCE / ACT_FLY / ACT_GROUND step starts
+    // ACT_GROUND: where the figure is put (x, z), its heading (degrees from +z toward +x), and
+    // whether it falls under gravity.
+    float x, z, heading;
+    int gravity;
 };
 constexpr Step kSteps[] = {
     {0, "activate", ACT_ACTIVATE, 0},
@@ -79,6 +88,13 @@ constexpr Step kSteps[] = {
     {420, "stream", ACT_STREAM_PLAY, 0},
     {480, "stream stop", ACT_STREAM_STOP, 0},
     {490, "stream resume", ACT_STREAM_RESUME, 0},
+    {500, "ground walk", ACT_GROUND, MOT_BOY_WALKLOOP, -100.0f, -700.0f, 0.0f, 0},
+    {525, "ground slope", ACT_GROUND, MOT_BOY_WALKLOOP, 420.0f, -500.0f, 90.0f, 0},
+    {545, "ground wall", ACT_GROUND, MOT_BOY_WALKLOOP, -790.0f, 275.0f, 60.0f, 0},
+    {565, "ground cliff", ACT_GROUND, MOT_BOY_WALKLOOP, -700.0f, -570.0f, 180.0f, 1},
+    {575, "ground ledge", ACT_GROUND, MOT_BOY_WALKLOOP, -900.0f, 40.0f, -90.0f, 0},
+    {580, "hang", ACT_HANG, MOT_BOY_HANGLOOP},
+    {585, "hang move", ACT_HANG_MOVE, 0},
     {600, "skeleton views", ACT_VIEWS_ON, 0},
     {600, "turning walk", ACT_TURN_WALK, 0},
     {670, "turning walk stand", ACT_TURN_STAND, 0},
@@ -172,6 +188,87 @@ void lowerFlight(Flight& f) {
     SetDirectRootPositionNoFitting(charaTestFigure, root);
 }
 
+// The ground steps: what the figure meets on the room collision, reported once per step.
+struct Ground {
+    int step; // ACT_GROUND order: 0 walk, 1 slope, 2 wall, 3 cliff, 4 ledge; 5 hang
+    int frames;
+    int lastNode;
+    float nodeAt[2];
+    float drift;
+    int spans;
+    float startY;
+    bool reported;
+    bool moving; // the hang moves along the ledge
+};
+
+constexpr float kWallFaceZ = 300.0f; // the wall box's south face, facing -z
+
+void watchGround(Ground& w) {
+    if (w.step < 0) return;
+    GObj* f = charaTestFigure;
+    const MotionGeoInfo& g = f->d.dobj->animation.geoInfo;
+    const MotionStateInfo& s = f->d.dobj->animation.stateInfo;
+    alignas(16) float root[4];
+    GetRootPosition(f, root);
+    w.frames++;
+    switch (w.step) {
+        case 0:
+            // The act node stays put in the world while it carries the body.
+            if (g.lastNodeID >= 0 && g.lastNodeID == w.lastNode) {
+                const float dx = g.lastNodeGlobalPos[0] - w.nodeAt[0],
+                            dz = g.lastNodeGlobalPos[2] - w.nodeAt[1];
+                const float d = std::sqrt(dx * dx + dz * dz);
+                if (d > w.drift) w.drift = d;
+            } else if (g.lastNodeID >= 0) {
+                w.spans++;
+            }
+            w.lastNode = g.lastNodeID;
+            w.nodeAt[0] = g.lastNodeGlobalPos[0], w.nodeAt[1] = g.lastNodeGlobalPos[2];
+            if (w.frames == 24)
+                std::printf("chara_test: planted drift %.6f spans %d\n", double(w.drift), w.spans);
+            break;
+        case 1:
+            if (w.frames == 1) w.startY = root[1];
+            if (w.frames == 19)
+                std::printf("chara_test: slope climb %.2f floor %.2f\n", double(w.startY - root[1]),
+                            double(-motionPlaneHeight(g.lastPlane, root)));
+            break;
+        case 2:
+            if (!w.reported && (s.lastGeoStatus & MOTGEOSTAT_WALLHIT)) {
+                std::printf("chara_test: wall hit at %.4f keep-away %.4f\n",
+                            double(kWallFaceZ - g.rootPos[2]), double(g.keepAway * f->d.dobj->rts->scale[0]));
+                w.reported = true;
+            }
+            break;
+        case 3:
+            if (!w.reported && (s.lastGeoStatus & MOTGEOSTAT_FALLDOWN)) {
+                std::printf("chara_test: fall at %.1f mail %d\n", double(root[2]),
+                            hasMail(f, IOS_OM_MAIL_FALLDOWN) ? 7 : 0);
+                w.reported = true;
+            }
+            break;
+        case 5:
+            if (w.moving && !w.reported) {
+                if (hasMail(f, IOS_OM_MAIL_FALLDOWN_AT_WALL)) {
+                    std::printf("chara_test: hang fell at %.1f mail 24\n", double(root[2]));
+                    w.reported = true;
+                    // Without act code to take the fall, the figure stands again.
+                    ForTest_ForceShiftMotion(f, MOT_DEMO_STAND);
+                } else {
+                    // Along the ledge face toward its end.
+                    root[2] += 8.0f;
+                    SetRootPosition(f, root);
+                    AObj& a = f->d.dobj->animation;
+                    a.geoInfo.lastRootPos[2] += 8.0f;
+                }
+            }
+            break;
+        default: break;
+    }
+    // The figure has no act code to read its mails: they are emptied here once a frame.
+    f->mq.current_count = 0;
+}
+
 // The stream's second actor: the figure's model and kind, made at the stream step.
 void placeSecond() {
     const ObjKindData& kind = objKindData[OBJKIND_DEMOMOTCTRL];
@@ -206,10 +303,37 @@ int streamStep(int request) {
     return waited;
 }
 
+void groundStep(const Step& s, Ground& w) {
+    GObj* f = charaTestFigure;
+    AObj& a = f->d.dobj->animation;
+    if (s.request == ACT_GROUND) {
+        ClearStreamMotionEntry(f);
+        ForTest_ForceShiftMotion(f, s.motion);
+        const float at[4] = {s.x, -60.0f, s.z, 1.0f};
+        SetDirectRootPosition(f, at);
+        const float rad = s.heading * 3.14159265f / 180.0f;
+        const float dir[4] = {std::sin(rad), 0.0f, std::cos(rad), 0.0f};
+        SetMotionDirection(f, dir);
+        a.geoInfo.gravityFallEnable = s.gravity;
+        a.geoInfo.lastNodeID = -1;
+        w = Ground{w.step + 1, 0, -1, {0, 0}, 0, 0, 0, false, false};
+    } else if (s.request == ACT_HANG) {
+        // The hang holds the wall the walk found ahead.
+        ForTest_ForceShiftMotion(f, s.motion);
+        std::printf("chara_test: hang on wall %d\n", a.geoInfo.currentColInfo.wall.col ? 1 : 0);
+        w = Ground{5, 0, -1, {0, 0}, 0, 0, 0, false, false};
+    } else {
+        w.moving = true;
+    }
+}
+
 // Returns the frames the step waited.
-int startStep(const Step& s, int& pending, Flight& flight) {
+int startStep(const Step& s, int& pending, Flight& flight, Ground& ground) {
     std::printf("chara_test: %s\n", s.name);
     switch (s.request) {
+        case ACT_GROUND:
+        case ACT_HANG:
+        case ACT_HANG_MOVE: groundStep(s, ground); break;
         case ACT_ACTIVATE: charaTestFigure->active = 1; break;
         case ACT_FORCE: ForTest_ForceShiftMotion(charaTestFigure, s.motion); break;
         case ACT_FLY:
@@ -244,6 +368,7 @@ int startStep(const Step& s, int& pending, Flight& flight) {
 void charaTestScript(GObj*) {
     int frame = 0, pending = -1;
     Flight flight{};
+    Ground ground{-1, 0, -1, {0, 0}, 0, 0, 0, false, false};
     auto wait = [&] {
         // A request waits until its row lets it through.
         if (pending >= 0 && SetMotionRequest(charaTestFigure, pending, nullptr)->shiftMotionOrient > 0)
@@ -251,10 +376,11 @@ void charaTestScript(GObj*) {
         iosThreadSleep(); // the object manager wakes it once a frame
         lowerFlight(flight);
         turnFigure();
+        watchGround(ground);
     };
     for (const Step& s : kSteps) {
         for (; frame < s.frame; frame++) wait();
-        frame += startStep(s, pending, flight);
+        frame += startStep(s, pending, flight, ground);
     }
     for (;;) wait();
 }

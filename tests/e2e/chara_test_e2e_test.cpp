@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -122,6 +123,58 @@ TEST(CharaTestE2E, FigureFollowsTheStepsAndMatchesTheGolden) {
     EXPECT_FLOAT_EQ(depth, 100.0f) << "the pit's bottom lies 100 below the surface";
     EXPECT_EQ(landing, 0);
     EXPECT_GT(height, 0.0f);
+}
+
+// The ground steps on the room collision: the planted foot holds still on the flat floor, the
+// walk climbs the slope, stops keep-away x scale (and the clip's 1) from the wall box's face,
+// walks off the cliff (the fall bit and mail 7), and the hang on the shelf falls past its end
+// (mail 24).
+TEST(CharaTestE2E, GroundStepsMeetTheRoomCollision) {
+    ProgramRun r = runProgram(
+        QR_EXE, {"--headless", "--start-stage", std::to_string(STAGE_CHARA_TEST), "--frames", "600"}, true);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string& out = r.out;
+    size_t at = 0;
+    for (const char* step : {"ground walk", "ground slope", "ground wall", "ground cliff", "ground ledge",
+                             "hang", "hang move"}) {
+        const size_t p = out.find(std::string("chara_test: ") + step + "\n", at);
+        ASSERT_NE(p, std::string::npos) << step << "\n" << out;
+        at = p;
+    }
+    auto scan = [&](const char* prefix, const char* fmt, float* a, float* b) {
+        const size_t p = out.find(prefix);
+        EXPECT_NE(p, std::string::npos) << prefix << "\n" << out;
+        if (p == std::string::npos) return false;
+        EXPECT_EQ(std::sscanf(out.c_str() + p, fmt, a, b), 2) << prefix;
+        return true;
+    };
+    float drift = 1, spans = 0;
+    if (scan("chara_test: planted drift", "chara_test: planted drift %f spans %f", &drift, &spans)) {
+        EXPECT_LT(drift, 1e-3f);
+        EXPECT_GE(spans, 1.0f);
+    }
+    float climb = 0, floor = 0;
+    if (scan("chara_test: slope climb", "chara_test: slope climb %f floor %f", &climb, &floor)) {
+        EXPECT_GT(climb, 5.0f) << "the root climbs the slope";
+        EXPECT_GT(floor, 0.0f) << "standing above the room's level";
+    }
+    float dist = 0, keep = 0;
+    if (scan("chara_test: wall hit at", "chara_test: wall hit at %f keep-away %f", &dist, &keep)) {
+        EXPECT_GT(keep, 0.0f);
+        EXPECT_NEAR(dist, keep + 1.0f, 1e-3f) << "the field clip stops 1 beyond the keep-away";
+    }
+    float z = 0, mail = 0;
+    if (scan("chara_test: fall at", "chara_test: fall at %f mail %f", &z, &mail)) {
+        EXPECT_LT(z, -600.0f) << "past the cliff's edge";
+        EXPECT_EQ(mail, 7.0f);
+    }
+    const size_t hang = out.find("chara_test: hang move\n");
+    ASSERT_NE(hang, std::string::npos);
+    EXPECT_NE(out.find("chara_test: hang on wall 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("壁がなくて落下\n", hang), std::string::npos) << out.substr(hang);
+    const size_t fell = out.find("chara_test: hang fell at ", hang);
+    ASSERT_NE(fell, std::string::npos) << out.substr(hang);
+    EXPECT_GT(std::atof(out.c_str() + fell + 25), 100.0f) << "past the shelf's end";
 }
 
 TEST(CharaTestE2E, PalWalkAdvancesOnePointTwoFramesAGameFrame) {

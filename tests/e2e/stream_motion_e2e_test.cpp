@@ -41,11 +41,12 @@ TEST(StreamMotionE2E, BothFiguresFollowTheStreamThenTheirOwnMotions) {
     for (const char* step : {"chara_test: stream\n", "chara_test: stream stop\n",
                              "chara_test: stream resume\n", "ストリームモーションの終了を検知\n"})
         EXPECT_EQ(count(out, step), 1u) << step << "\n" << out.substr(0, 4000);
-    // The walk (120 frames, 20-frame cycle) and the turning walk (70 frames) fire their two
-    // footsteps a cycle.
-    const size_t notes = count(out, "\033[36mどのSEもロードされていないので鳴らせませんでした。\033[m\n");
-    EXPECT_GE(notes, 16u);
-    EXPECT_LE(notes, 24u);
+    // The walk (120 frames, 20-frame cycle) fires its two footsteps a cycle.
+    // (Counted before the room's ground steps, whose walks add their own.)
+    const size_t notes = count(out.substr(0, out.find("chara_test: ground walk\n")),
+                               "\033[36mどのSEもロードされていないので鳴らせませんでした。\033[m\n");
+    EXPECT_GE(notes, 10u);
+    EXPECT_LE(notes, 16u);
 
     const MotionGolden golden =
         readMotionGolden(fileBytes(std::string(QR_DISC) + "_golden/chara_test_golden.txt"));

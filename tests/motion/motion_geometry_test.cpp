@@ -20,12 +20,14 @@ struct Field {
     float surface = 0.0f;
     float drain[4] = {0, 0, 0, 0};
     int floorClips = 0, splashes = 0;
+    int landingProbes = 0; // floor clips reaching 10,000 down (the wall step clips short ones)
 };
 Field field;
 GObj poolObj;
 
 int fakeFloor(ClipInfo* ci, int) {
     field.floorClips++;
+    if (ci->dst[1] - ci->src[1] >= 10000.0f) field.landingProbes++;
     std::memcpy(ci->clip, ci->dst, sizeof ci->clip);
     ci->fcl = nullptr;
     if (!field.floor || ci->src[1] > field.y || ci->dst[1] < field.y) return 0;
@@ -224,9 +226,9 @@ TEST_F(GeometryTest, FlightLandsOnTheFloorAndInTheWater) {
     EXPECT_EQ(s.poolGObj, &poolObj);
     // A row that never lands makes no probe.
     f.kinds[0].landingEnableFrame = -1.0f;
-    field.floorClips = 0;
+    field.landingProbes = 0;
     pass(f, 12);
-    EXPECT_EQ(field.floorClips, 0);
+    EXPECT_EQ(field.landingProbes, 0);
     EXPECT_FALSE(s.lastGeoStatus & (MOTGEOSTAT_LANDING | MOTGEOSTAT_LANDINGTOWATER));
 }
 
