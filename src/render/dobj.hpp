@@ -114,6 +114,10 @@ struct MotionGeoInfo {
     SimplePlane wallUpperFieldPlane;
     int32_t calcFootIK;
     float leftFootDiffer, rightFootDiffer;
+    // Where the right hand holds a rope or chain (written by those objects); 0: the rope mode
+    // does not place the root, > 0: the hand goes onto ropeHoldPos, < 0: the same, eased in.
+    alignas(16) float ropeHoldPos[4];
+    int32_t ropeCalcGeoFlag;
 };
 
 enum : int32_t {

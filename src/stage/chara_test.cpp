@@ -3,7 +3,9 @@
 // origin facing +z with its root 60 above the floor, and the room script, a thread that
 // activates the figure and then walks a table of steps by game frame: motion requests, a motion
 // played at its own root, and two flights lowered onto the floor and the water pit until the
-// motion reports the landing, then a streamed motion of two figures, stopped and resumed once.
+// motion reports the landing, then a streamed motion of two figures, stopped and resumed once;
+// the room's rope has its pin slid 100 along x, the rope anchor slides 100 along x so that the
+// chain under it swings, and a third figure holds the chain in its swing start, then lets go.
 // Steps are only ever appended.
 #include "src/stage/chara_test.hpp"
 
@@ -17,6 +19,8 @@
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_orient.hpp"
 #include "src/motion/motion_stream.hpp"
+#include "src/object/hang_chain.hpp"
+#include "src/object/rope.hpp"
 #include "src/object/pool.hpp"
 #include "src/render/dobj.hpp"
 #include "src/stage/csvsystem.hpp"
@@ -33,6 +37,7 @@ constexpr int kFigureModel = 0;
 constexpr int kFigureLabel = 0;
 constexpr int kFloorLabel = 1;
 constexpr int kSecondLabel = 2;
+constexpr int kHolderLabel = 3;
 
 GObj* charaTestFigure;
 GObj* charaTestSecond; // the stream's second actor, made at the stream step
@@ -50,7 +55,11 @@ enum Action {
     ACT_FLY_WATER = -4,
     ACT_STREAM_PLAY = -5,
     ACT_STREAM_STOP = -6,
-    ACT_STREAM_RESUME = -7
+    ACT_STREAM_RESUME = -7,
+    ACT_ROPE_SLIDE = -8,
+    ACT_ANCHOR_SLIDE = -9,
+    ACT_HOLD_CHAIN = -10,
+    ACT_RELEASE_CHAIN = -11
 };
 
 struct Step {
@@ -70,6 +79,10 @@ constexpr Step kSteps[] = {
     {420, "stream", ACT_STREAM_PLAY, 0},
     {480, "stream stop", ACT_STREAM_STOP, 0},
     {490, "stream resume", ACT_STREAM_RESUME, 0},
+    {700, "rope pin", ACT_ROPE_SLIDE, 0},
+    {730, "rope anchor", ACT_ANCHOR_SLIDE, 0},
+    {760, "hold chain", ACT_HOLD_CHAIN, MOT_BOY_CHAIN_SWINGSTART},
+    {819, "release chain", ACT_RELEASE_CHAIN, 0},
 };
 
 bool hasMail(const GObj* gop, IOSOMMailMsg msg) {
@@ -106,16 +119,73 @@ void lowerFlight(Flight& f) {
     SetDirectRootPositionNoFitting(charaTestFigure, root);
 }
 
-// The stream's second actor: the figure's model and kind, made at the stream step.
-void placeSecond() {
+// Another figure of the figure's model and kind at (x, y, z), active.
+GObj* placeFigure(int label, float x, float y, float z) {
     const ObjKindData& kind = objKindData[OBJKIND_DEMOMOTCTRL];
-    charaTestSecond = CreateGObj(&kind, OBJKIND_DEMOMOTCTRL, kSecondLabel, 0, 0);
-    if (!charaTestSecond) return;
-    SObjSimpleSetting geo = {
-        {80.0f, -60.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 0};
-    charaTestSecond->d.dobj = CSVSYSTEM_InitDObj(kFigureModel, &geo);
-    if (kind.geoInitFunc) kind.geoInitFunc(charaTestSecond, &geo);
-    charaTestSecond->active = 1;
+    GObj* gop = CreateGObj(&kind, OBJKIND_DEMOMOTCTRL, label, 0, 0);
+    if (!gop) return nullptr;
+    SObjSimpleSetting geo = {{x, y, z, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 0};
+    gop->d.dobj = CSVSYSTEM_InitDObj(kFigureModel, &geo);
+    if (kind.geoInitFunc) kind.geoInitFunc(gop, &geo);
+    gop->active = 1;
+    return gop;
+}
+
+// The stream's second actor, made at the stream step.
+void placeSecond() {
+    charaTestSecond = placeFigure(kSecondLabel, 80.0f, -60.0f, 0.0f);
+}
+
+// The rope's pin and the rope anchor slide 5 a frame along x for 20 frames.
+constexpr int kSlideFrames = 20;
+constexpr float kSlideStep = 5.0f;
+struct Slide {
+    int left;
+    GObj* rope;   // the rope whose pin slides
+    GObj* anchor; // the anchor whose root matrix slides
+    float pin[4];
+};
+
+void startSlide(Slide& s, int request) {
+    s = Slide{};
+    if (request == ACT_ROPE_SLIDE) {
+        s.rope = isysGObjSearchFromObjKindID_begin(OBJKIND_ROPE);
+        if (s.rope) GetRopeNodePosition(s.rope, 0, s.pin);
+    } else {
+        s.anchor = isysGObjSearchFromObjKindID_begin(OBJKIND_ROPEFIX);
+        if (s.anchor && (!s.anchor->d.dobj || !s.anchor->d.dobj->matrix)) s.anchor = nullptr;
+    }
+    if (s.rope || s.anchor) s.left = kSlideFrames;
+}
+
+void slideStep(Slide& s) {
+    if (s.left <= 0) return;
+    s.left--;
+    if (s.rope) {
+        s.pin[0] += kSlideStep;
+        SetRopeFixPoint(s.rope, s.pin, 0);
+    }
+    if (s.anchor) s.anchor->d.dobj->matrix[0][3][0] += kSlideStep;
+}
+
+// The chain holder: a third figure beside the chain playing the swing start, holding node 3.
+GObj* chainHolder;
+
+void chainStep(const Step& s) {
+    GObj* chain = isysGObjSearchFromObjKindID_begin(OBJKIND_CHAIN);
+    if (!chain || !chain->d.dobj || !chain->d.dobj->extGeo) {
+        std::printf("chara_test: no chain\n");
+        return;
+    }
+    if (s.request == ACT_RELEASE_CHAIN) {
+        if (chainHolder) ReleaseChain(chain, chainHolder);
+        return;
+    }
+    const ChainExtGeo* c = static_cast<const ChainExtGeo*>(chain->d.dobj->extGeo);
+    if (!chainHolder) chainHolder = placeFigure(kHolderLabel, c->root[0], -60.0f, c->root[2] + 40.0f);
+    if (!chainHolder) return;
+    ForTest_ForceShiftMotion(chainHolder, s.motion);
+    HoldChain(chain, chainHolder, c->node[c->n_node > 3 ? 3 : c->n_node - 1].pos);
 }
 
 // Returns the frames the stream step waited.
@@ -141,7 +211,7 @@ int streamStep(int request) {
 }
 
 // Returns the frames the step waited.
-int startStep(const Step& s, int& pending, Flight& flight) {
+int startStep(const Step& s, int& pending, Flight& flight, Slide& slide) {
     std::printf("chara_test: %s\n", s.name);
     switch (s.request) {
         case ACT_ACTIVATE: charaTestFigure->active = 1; break;
@@ -158,6 +228,10 @@ int startStep(const Step& s, int& pending, Flight& flight) {
         case ACT_STREAM_PLAY:
         case ACT_STREAM_STOP:
         case ACT_STREAM_RESUME: return streamStep(s.request);
+        case ACT_ROPE_SLIDE:
+        case ACT_ANCHOR_SLIDE: startSlide(slide, s.request); break;
+        case ACT_HOLD_CHAIN:
+        case ACT_RELEASE_CHAIN: chainStep(s); break;
         default:
             pending =
                 SetMotionRequest(charaTestFigure, s.request, nullptr)->shiftMotionOrient > 0 ? -1 : s.request;
@@ -168,16 +242,18 @@ int startStep(const Step& s, int& pending, Flight& flight) {
 void charaTestScript(GObj*) {
     int frame = 0, pending = -1;
     Flight flight{};
+    Slide slide{};
     auto wait = [&] {
         // A request waits until its row lets it through.
         if (pending >= 0 && SetMotionRequest(charaTestFigure, pending, nullptr)->shiftMotionOrient > 0)
             pending = -1;
         iosThreadSleep(); // the object manager wakes it once a frame
         lowerFlight(flight);
+        slideStep(slide);
     };
     for (const Step& s : kSteps) {
         for (; frame < s.frame; frame++) wait();
-        frame += startStep(s, pending, flight);
+        frame += startStep(s, pending, flight, slide);
     }
     for (;;) wait();
 }
@@ -202,6 +278,7 @@ void placeFloor() {
 } // namespace
 
 void charaTestPlace() {
+    chainHolder = nullptr;
     placeFloor();
     static const float eye[4] = {0.0f, -120.0f, 400.0f, 1.0f}, at[4] = {0.0f, -60.0f, 0.0f, 1.0f};
     camera_SetFixedView(eye, at);
