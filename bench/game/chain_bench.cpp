@@ -29,7 +29,7 @@ GObj placed(int kind, float y, float sx, float sy, float sz) {
     SObjSimpleSetting geo{{-150.0f, y, 0.0f, 1.0f}, {0, 0, 0, 0}, {sx, sy, sz, 1.0f}, 0};
     g.kind = kind;
     g.d.dobj = CSVSYSTEM_InitDObj(MODEL_NONE, &geo);
-    g.d.dobj->extGeo = objKindData[size_t(kind)].geoInitFunc(&g, &geo);
+    if (auto init = objKindData[size_t(kind)].geoInitFunc) g.d.dobj->extGeo = init(&g, &geo);
     return g;
 }
 
