@@ -1478,6 +1478,7 @@ constexpr Played kPlayed[] = {
     {MOT_BOY_UP50, 7, 0},
     {MOT_BOY_UP100, 7, 0},
     {MOT_BOY_CHAIN_LOOP, 4, 1},
+    {MOT_BOY_CHAIN_SWINGSTART, 19, 1},
     {MOT_BOY_PICKUP_LOOP, 1, 1},
     {MOT_GIRL_STAND, 1, 1},
     {MOT_GIRL_WALKLOOP, 1, 1},

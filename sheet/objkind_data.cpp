@@ -7,6 +7,8 @@
 #include "src/render/w4n.hpp"
 #include "src/enemy/enemy.hpp"
 #include "src/motion/motion_skeldisp.hpp"
+#include "src/object/hang_chain.hpp"
+#include "src/object/rope.hpp"
 #include "src/stage/csvsystem.hpp"
 
 namespace {
@@ -52,6 +54,13 @@ constexpr ObjKindData DM(ObjKindData k) {
     k.geoFunc = DemoMotionGeo;
     return k;
 }
+// A kind with its own geometry and display callbacks.
+constexpr ObjKindData GD(ObjKindData k, void* (*init)(GObj*, SObjSimpleSetting*), GObjFunc geo, GObjFunc dl) {
+    k.geoInitFunc = init;
+    k.geoFunc = geo;
+    k.dlFunc = dl;
+    return k;
+}
 constexpr int32_t act(int32_t first, int32_t later) {
     return kLater ? later : first;
 }
@@ -78,8 +87,8 @@ constexpr ObjKindData kFirst[] = {
     K("WOODBOX01", Y, 229, -1, 1, 0.01f, 3),           // 17 - InitBoxGeo BoxGeo - BoxDL; BoxExtGeoRestore BoxGeoRestore BoxMemoryFunc
     K("ROTOBJECT", Y),                                 // 18 - InitRotObjectGeo RotObjectGeo - RotObjectDL; RestoreRotObjectExtGeo RestoreRotObjectGeo MemoryRotObject
     K("BARREL", Y, 230, -1, 1, 0.01f, 1),              // 19 - InitItemGeo ItemGeo - ItemDL
-    K("ROPE", Y),                                      // 20 - InitRopeGeo RopeGeo - RopeDL
-    K("CHAIN", Y),                                     // 21 - InitChainGeo ChainGeo - ChainDL
+    GD(K("ROPE", Y), InitRopeGeo, RopeGeo, RopeDL),    // 20
+    GD(K("CHAIN", Y), InitChainGeo, ChainGeo, ChainDL), // 21
     K("FLEVER", Y, 228, -1, 1, 0.01f, 1),              // 22 - InitFloorLeverGeo FloorLeverGeo - FloorLeverDL
     K("FLEVER_TRISTATE", Y, 228, -1, 1, 0.01f, 1),     // 23 - InitFloorLeverGeo FloorLeverTriStateGeo - FloorLeverDL
     K("WLEVER", Y, 0, -1, 1, 0.01f, 1),                // 24 - InitWallLeverGeo WallLeverGeo - WallLeverDL
@@ -100,7 +109,7 @@ constexpr ObjKindData kFirst[] = {
     K("POOL", Y),                                      // 39 - InitPoolGeo PoolGeo - PoolDL
     K("DARKVOLUME", Y),                                // 40 - InitDarkVolumeGeo DarkVolumeGeo - DarkVolumeDL
     K("MCOLTEST", Y),                                  // 41 - InitMoveColTestGeo MoveColTestGeo - MoveColTestDL
-    K("ROPEFIX", Y),                                   // 42 ObjectBeforeFunc InitRopeFixGeo RopeFixGeo - RopeFixDL
+    GD(K("ROPEFIX", Y), InitRopeFixGeo, RopeFixGeo, RopeFixDL), // 42 ObjectBeforeFunc
     K("CAGE", Y),                                      // 43 - InitCageGeo CageGeo - CageDL
     K("DYNAMICMOTIONDATA", N),                         // 44
     K("FLAG", Y),                                      // 45 - InitFlagGeo FlagGeo - FlagDL

@@ -96,6 +96,13 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[b + 2] = row(SOBJ, MODEL_FX_PANE, 0, 60, 100);
     t[b + 3] = row(SOBJ, MODEL_FX_MIRROR, 90, 40, -40);
     t[b + 4] = row(OBJKIND_SV, MODEL_FIXTURE_FIRST + 6, 0, 100, -100);
+    // The character test room: a rope of 20 links of 20 hanging at x -150 from y -400, a rope
+    // anchor at x -220, y -320 and under it a hanging chain of 6 nodes (reach from the kind's
+    // default, swing cap 45).
+    constexpr int c = LAYOUT_CHARA_TEST_ROOM;
+    t[c + 0] = scaled(row(OBJKIND_ROPE, MODEL_CHAIN_LINK, 150, 400, 0), 10, 400, 20);
+    t[c + 1] = row(OBJKIND_ROPEFIX, MODEL_CHAIN_LINK, 220, 320, 0);
+    t[c + 2] = scaled(row(OBJKIND_CHAIN, MODEL_CHAIN_LINK, 220, 320, 0), -1, 300, 45);
     // The stage animations of the two rooms, named through their object actions.
     t[a + 8].objact = kObjActionTitle;
     t[b + 30].objact = kObjActionSt13b;

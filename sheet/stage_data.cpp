@@ -225,6 +225,9 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[STAGE_E3_WARNING + i].objrange[1] = kBlocks[i][1];
     }
     if constexpr (kLater) t[STAGE_E3_WARNING].objrange[0] = LAYOUT_TITLE_ROOM;
+    // The character test room's block of layout rows.
+    t[STAGE_CHARA_TEST].objrange[0] = LAYOUT_CHARA_TEST_ROOM;
+    t[STAGE_CHARA_TEST].objrange[1] = LAYOUT_CHARA_TEST_ROOM + 20;
     // Sound: the title's music and reverb; the first play stage's ambient sources.
     t[STAGE_E3_TITLE].sound = 1;
     t[STAGE_E3_TITLE].reverb = 30;

@@ -297,7 +297,13 @@ std::vector<FixtureMember> charaRoomFixtures(bool later) {
         {kDir + "chara_floor.w4n", w4nWrite(fixtureCharaFloor()), 1470},
         {kDir + "chara_floor.cl",
          clWrite(clRoomCharaTest(later ? kClCharaWaterAttrLater : kClCharaWaterAttr)), 1470},
+        {kDir + "chain_link.w4n", w4nWrite(fixtureChainLink()), 1476},
     };
+}
+
+W4nModelSpec fixtureChainLink() {
+    // One small box, drawn under every node matrix of the rope and the hanging chain.
+    return W4nModelSpec{0, {boxObject("chain_link", 6.0f, true, "fxbox")}};
 }
 
 W4nModelSpec fixtureCharaFloor() {

@@ -41,4 +41,5 @@ std::vector<FixtureMember> collisRoomFixtures();
 // skeleton, under the boy's model name) and its floor.
 W4nModelSpec fixtureHumanoidBoxes();
 W4nModelSpec fixtureCharaFloor();
+W4nModelSpec fixtureChainLink();
 std::vector<FixtureMember> charaRoomFixtures(bool later = false); // its water pit: 64, later 80

@@ -28,9 +28,11 @@ void GetRootPosition(GObj* gop, float* pos);                      // pos: 4 floa
 void SetRootPosition(GObj* gop, const float* pos);                // pos: 4 floats
 void SetDirectRootPosition(GObj* gop, const float* pos);          // also resets the last frame's motion
 void SetDirectRootPositionNoFitting(GObj* gop, const float* pos); // the same without the floor fit
-void _GetMotionDirection(GObj* gop, float* dir);                  // dir: 4 floats
-void GetRootMatrix(GObj* gop, float (*m)[4]);                     // m: 4 x 4
-void GetRootQuaternion(GObj* gop, float* q);                      // q: the root's rotation
+// Moves the object so that its named joint (SKELFOCUS id) comes ratio of the way to point.
+void SetDirectRootPositionWithNodePoint(GObj* gop, int focusNode, const float* point, float ratio);
+void _GetMotionDirection(GObj* gop, float* dir); // dir: 4 floats
+void GetRootMatrix(GObj* gop, float (*m)[4]);    // m: 4 x 4
+void GetRootQuaternion(GObj* gop, float* q);     // q: the root's rotation
 // Each of x, y, z outside -100000 .. 100000 is clamped and the matching velocity component
 // zeroed; 1 when anything was clamped.
 int LimitExistGeometry(float* pos, float* vel);

@@ -349,6 +349,17 @@ void SetDirectRootPosition(GObj* gop, const float* pos) {
     AdjustMotionHeightToNearestField(gop);
 }
 
+void SetDirectRootPositionWithNodePoint(GObj* gop, int focusNode, const float* point, float ratio) {
+    if (!gop || !gop->d.dobj || !gop->d.dobj->matrix) return;
+    const int node = GetSkeltonFocusNode(gop, focusNode);
+    if (node < 0 || node >= gop->d.dobj->matrixnum) return;
+    const float* at = gop->d.dobj->matrix[node][3];
+    alignas(16) float root[4];
+    GetRootPosition(gop, root);
+    for (int k = 0; k < 3; k++) root[k] += (point[k] - at[k]) * ratio;
+    SetDirectRootPosition(gop, root);
+}
+
 void GetRootMatrix(GObj* gop, float (*m)[4]) {
     if (!gop || !gop->d.dobj) {
         std::memcpy(m, InitialMatrix, sizeof(float[4][4]));

@@ -22,6 +22,7 @@ enum : int {
     SKELFOCUS_jnt_temig = 22,
     SKELFOCUS_jnt_sasimig = 27,
     SKELFOCUS_jnt_kubi = 34,
+    SKELFOCUS_jnt_kao = 35,
     SKELFOCUS_jnt_toehdr = 47,
     SKELFOCUS_jnt_tumahdr = 48,
     SKELFOCUS_jnt_toemig = 51,

@@ -5,7 +5,9 @@
 // played at its own root, and two flights lowered onto the floor and the water pit until the
 // motion reports the landing, then a streamed motion of two figures, stopped and resumed once,
 // then a walk turning 3 degrees a frame with the skeleton views on. Beside the figure stands a
-// skeleton test object in its rest pose. Steps are only ever appended.
+// skeleton test object in its rest pose. The room's rope has its pin slid 100 along x, the rope
+// anchor slides 100 along x so that the chain under it swings, and a third figure holds the chain
+// in its swing start, then lets go. Steps are only ever appended.
 #include "src/stage/chara_test.hpp"
 
 #include "qr_ids.hpp"
@@ -27,6 +29,8 @@
 #include "src/stage/csvsystem.hpp"
 #include "src/stage/gobj_create.hpp"
 #include "src/stage/loader.hpp"
+#include "src/object/hang_chain.hpp"
+#include "src/object/rope.hpp"
 #include "src/stage/loader_local.hpp"
 
 #include <cmath>
@@ -39,6 +43,7 @@ constexpr int kFigureModel = 0;
 constexpr int kFigureLabel = 0;
 constexpr int kFloorLabel = 1;
 constexpr int kSecondLabel = 2;
+constexpr int kHolderLabel = 3;
 
 GObj* charaTestFigure;
 GObj* charaTestSecond; // the stream's second actor, made at the stream step
@@ -60,6 +65,10 @@ enum Action {
     ACT_GROUND = -8, // out of the stream, placed and walking on the room collision
     ACT_HANG = -9,   // the hang taken on the wall the figure found
     ACT_HANG_MOVE = -10,
+    ACT_ROPE_SLIDE = -11,
+    ACT_ANCHOR_SLIDE = -12,
+    ACT_HOLD_CHAIN = -13,
+    ACT_RELEASE_CHAIN = -14,
     // The skeleton views and the turning walk (frames 600 to 700).
     ACT_VIEWS_ON = -371,
     ACT_TURN_WALK = -372,
@@ -99,7 +108,23 @@ constexpr Step kSteps[] = {
     {600, "turning walk", ACT_TURN_WALK, 0},
     {670, "turning walk stand", ACT_TURN_STAND, 0},
     {690, "skeleton views off", ACT_VIEWS_OFF, 0},
+    {700, "rope pin", ACT_ROPE_SLIDE, 0},
+    {730, "rope anchor", ACT_ANCHOR_SLIDE, 0},
+    {760, "hold chain", ACT_HOLD_CHAIN, MOT_BOY_CHAIN_SWINGSTART},
+    {819, "release chain", ACT_RELEASE_CHAIN, 0},
 };
+
+// Another figure of the figure's model and kind at (x, y, z), active.
+GObj* placeFigure(int label, float x, float y, float z) {
+    const ObjKindData& kind = objKindData[OBJKIND_DEMOMOTCTRL];
+    GObj* gop = CreateGObj(&kind, OBJKIND_DEMOMOTCTRL, label, 0, 0);
+    if (!gop) return nullptr;
+    SObjSimpleSetting geo = {{x, y, z, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 0};
+    gop->d.dobj = CSVSYSTEM_InitDObj(kFigureModel, &geo);
+    if (kind.geoInitFunc) kind.geoInitFunc(gop, &geo);
+    gop->active = 1;
+    return gop;
+}
 
 // The turning walk: a third figure (the first two play the stream until long after these
 // steps) walks while its direction turns 3 degrees a frame for 60 frames, so that the body leans
@@ -112,14 +137,7 @@ int turnFramesLeft;
 GObj* charaTestTurner;
 
 void placeTurner() {
-    const ObjKindData& kind = objKindData[OBJKIND_DEMOMOTCTRL];
-    charaTestTurner = CreateGObj(&kind, OBJKIND_DEMOMOTCTRL, kTurnLabel, 0, 0);
-    if (!charaTestTurner) return;
-    SObjSimpleSetting geo = {
-        {-120.0f, -60.0f, -150.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 0};
-    charaTestTurner->d.dobj = CSVSYSTEM_InitDObj(kFigureModel, &geo);
-    if (kind.geoInitFunc) kind.geoInitFunc(charaTestTurner, &geo);
-    charaTestTurner->active = 1;
+    charaTestTurner = placeFigure(kTurnLabel, -120.0f, -60.0f, -150.0f);
 }
 
 // The demo walk stays on the spot (its root mode does not move the root), so the script carries
@@ -269,16 +287,61 @@ void watchGround(Ground& w) {
     f->mq.current_count = 0;
 }
 
-// The stream's second actor: the figure's model and kind, made at the stream step.
+// The stream's second actor, made at the stream step.
 void placeSecond() {
-    const ObjKindData& kind = objKindData[OBJKIND_DEMOMOTCTRL];
-    charaTestSecond = CreateGObj(&kind, OBJKIND_DEMOMOTCTRL, kSecondLabel, 0, 0);
-    if (!charaTestSecond) return;
-    SObjSimpleSetting geo = {
-        {80.0f, -60.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 0};
-    charaTestSecond->d.dobj = CSVSYSTEM_InitDObj(kFigureModel, &geo);
-    if (kind.geoInitFunc) kind.geoInitFunc(charaTestSecond, &geo);
-    charaTestSecond->active = 1;
+    charaTestSecond = placeFigure(kSecondLabel, 80.0f, -60.0f, 0.0f);
+}
+
+// The rope's pin and the rope anchor slide 5 a frame along x for 20 frames.
+constexpr int kSlideFrames = 20;
+constexpr float kSlideStep = 5.0f;
+struct Slide {
+    int left;
+    GObj* rope;   // the rope whose pin slides
+    GObj* anchor; // the anchor whose root matrix slides
+    float pin[4];
+};
+
+void startSlide(Slide& s, int request) {
+    s = Slide{};
+    if (request == ACT_ROPE_SLIDE) {
+        s.rope = isysGObjSearchFromObjKindID_begin(OBJKIND_ROPE);
+        if (s.rope) GetRopeNodePosition(s.rope, 0, s.pin);
+    } else {
+        s.anchor = isysGObjSearchFromObjKindID_begin(OBJKIND_ROPEFIX);
+        if (s.anchor && (!s.anchor->d.dobj || !s.anchor->d.dobj->matrix)) s.anchor = nullptr;
+    }
+    if (s.rope || s.anchor) s.left = kSlideFrames;
+}
+
+void slideStep(Slide& s) {
+    if (s.left <= 0) return;
+    s.left--;
+    if (s.rope) {
+        s.pin[0] += kSlideStep;
+        SetRopeFixPoint(s.rope, s.pin, 0);
+    }
+    if (s.anchor) s.anchor->d.dobj->matrix[0][3][0] += kSlideStep;
+}
+
+// The chain holder: a third figure beside the chain playing the swing start, holding node 3.
+GObj* chainHolder;
+
+void chainStep(const Step& s) {
+    GObj* chain = isysGObjSearchFromObjKindID_begin(OBJKIND_CHAIN);
+    if (!chain || !chain->d.dobj || !chain->d.dobj->extGeo) {
+        std::printf("chara_test: no chain\n");
+        return;
+    }
+    if (s.request == ACT_RELEASE_CHAIN) {
+        if (chainHolder) ReleaseChain(chain, chainHolder);
+        return;
+    }
+    const ChainExtGeo* c = static_cast<const ChainExtGeo*>(chain->d.dobj->extGeo);
+    if (!chainHolder) chainHolder = placeFigure(kHolderLabel, c->root[0], -60.0f, c->root[2] + 40.0f);
+    if (!chainHolder) return;
+    ForTest_ForceShiftMotion(chainHolder, s.motion);
+    HoldChain(chain, chainHolder, c->node[c->n_node > 3 ? 3 : c->n_node - 1].pos);
 }
 
 // Returns the frames the stream step waited.
@@ -328,7 +391,7 @@ void groundStep(const Step& s, Ground& w) {
 }
 
 // Returns the frames the step waited.
-int startStep(const Step& s, int& pending, Flight& flight, Ground& ground) {
+int startStep(const Step& s, int& pending, Flight& flight, Ground& ground, Slide& slide) {
     std::printf("chara_test: %s\n", s.name);
     switch (s.request) {
         case ACT_GROUND:
@@ -358,6 +421,10 @@ int startStep(const Step& s, int& pending, Flight& flight, Ground& ground) {
             if (charaTestTurner) SetMotionRequest(charaTestTurner, MOTORI_TO_STAND, nullptr);
             break;
         case ACT_VIEWS_OFF: debug_skel_flag = debug_actnode_flag = 0; break;
+        case ACT_ROPE_SLIDE:
+        case ACT_ANCHOR_SLIDE: startSlide(slide, s.request); break;
+        case ACT_HOLD_CHAIN:
+        case ACT_RELEASE_CHAIN: chainStep(s); break;
         default:
             pending =
                 SetMotionRequest(charaTestFigure, s.request, nullptr)->shiftMotionOrient > 0 ? -1 : s.request;
@@ -369,6 +436,7 @@ void charaTestScript(GObj*) {
     int frame = 0, pending = -1;
     Flight flight{};
     Ground ground{-1, 0, -1, {0, 0}, 0, 0, 0, false, false};
+    Slide slide{};
     auto wait = [&] {
         // A request waits until its row lets it through.
         if (pending >= 0 && SetMotionRequest(charaTestFigure, pending, nullptr)->shiftMotionOrient > 0)
@@ -377,10 +445,11 @@ void charaTestScript(GObj*) {
         lowerFlight(flight);
         turnFigure();
         watchGround(ground);
+        slideStep(slide);
     };
     for (const Step& s : kSteps) {
         for (; frame < s.frame; frame++) wait();
-        frame += startStep(s, pending, flight, ground);
+        frame += startStep(s, pending, flight, ground, slide);
     }
     for (;;) wait();
 }
@@ -405,6 +474,7 @@ void placeFloor() {
 } // namespace
 
 void charaTestPlace() {
+    chainHolder = nullptr;
     placeFloor();
     placeSkelTest();
     static const float eye[4] = {0.0f, -120.0f, 400.0f, 1.0f}, at[4] = {0.0f, -60.0f, 0.0f, 1.0f};

@@ -10,8 +10,10 @@
 #include <vector>
 
 struct MotionRow {
-    int frame, label, kind, motion, mode, blend;
+    int frame, label, motion, mode, blend;
     float motionFrame;
+    int kind = 0, actnode = -1;
+    std::array<float, 3> root{};
     std::vector<std::array<float, 12>> nodes; // the node matrices' first three columns
 };
 
@@ -26,11 +28,9 @@ inline std::vector<MotionRow> readMotionDump(const std::string& text) {
             in >> frame;
         } else if (tag == "O") {
             MotionRow r{};
-            int actnode;
             std::string geo;
-            float x, y, z;
-            in >> r.label >> r.kind >> r.motion >> r.motionFrame >> r.mode >> r.blend >> geo >> actnode >>
-                x >> y >> z;
+            in >> r.label >> r.kind >> r.motion >> r.motionFrame >> r.mode >> r.blend >> geo >> r.actnode >>
+                r.root[0] >> r.root[1] >> r.root[2];
             r.frame = frame;
             rows.push_back(r);
         } else if (tag == "N") {

@@ -56,7 +56,7 @@ TEST(StreamMotionE2E, BothFiguresFollowTheStreamThenTheirOwnMotions) {
     int lastFrameShown = -1, stopped = 0;
     std::map<int, int> prevFrame;
     for (const MotionRow& w : rows) {
-        if (w.motion >= 0) continue;
+        if (w.motion >= 0 || w.kind == OBJKIND_ROPE || w.kind == OBJKIND_CHAIN) continue; // figures only
         // The later edition's stream frame carries the weight toward the next record; at 50 Hz
         // a game frame may pass two stream frames.
         const int sf = int(std::floor(w.motionFrame));
