@@ -1005,11 +1005,15 @@ template <bool Linear, bool Blend> struct TexSrc8 {
     const uint16_t *ha, *hb;
     const uint8_t* ra;
     __m256i fv, gv;
-    const uint32_t* view; // an index view's colour per index (after the texture function when nearest)
+    const uint32_t* view;       // an index view's colour per index (after the texture function when nearest)
+    const uint8_t *runa, *runb; // per group: its texels (tca, tcb) are one block row in order
 
-    AVX2_INLINE __m256i texels(const int* row, const uint32_t* cols) const {
+    // Texels of the group at cols; run: they are the eight words of one block row.
+    AVX2_INLINE __m256i texels(const int* row, const uint32_t* cols, bool run) const {
         __m256i x =
-            _mm256_i32gather_epi32(row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols)), 1);
+            run ? _mm256_loadu_si256(
+                      reinterpret_cast<const __m256i*>(reinterpret_cast<const uint8_t*>(row) + cols[0]))
+                : _mm256_i32gather_epi32(row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols)), 1);
         if (view)
             return _mm256_i32gather_epi32(reinterpret_cast<const int*>(view), _mm256_srli_epi32(x, 24), 4);
         return direct32x8(*t, t24, x);
@@ -1028,7 +1032,7 @@ template <bool Linear, bool Blend> struct TexSrc8 {
         const int* row = reinterpret_cast<const int*>(g_mem + r);
         __m256i zero = _mm256_setzero_si256();
         for (int j = 0; j < nj; j += 8) {
-            __m256i a = texels(row, tca + j), b = texels(row, tcb + j);
+            __m256i a = texels(row, tca + j, runa[j >> 3]), b = texels(row, tcb + j, runb[j >> 3]);
             const __m256i* wg = reinterpret_cast<const __m256i*>(w + size_t(j) * 8);
             __m256i lo =
                 _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), wg[2]),
@@ -1068,7 +1072,7 @@ template <bool Linear, bool Blend> struct TexSrc8 {
             hi = _mm256_srli_epi16(
                 _mm256_add_epi16(_mm256_mullo_epi16(a[1], gv), _mm256_mullo_epi16(b[1], fv)), 8);
         } else {
-            __m256i x = texels(reinterpret_cast<const int*>(ra), tca + j);
+            __m256i x = texels(reinterpret_cast<const int*>(ra), tca + j, runa[j >> 3]);
             lo = _mm256_unpacklo_epi8(x, zero), hi = _mm256_unpackhi_epi8(x, zero);
         }
         if (Linear || !view) {
@@ -1091,9 +1095,19 @@ AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int 
                            int64_t v, int64_t dv, uint32_t z, uint32_t c) {
     alignas(32) static thread_local uint16_t wts[(2048 + 16) * 8];
     alignas(32) static thread_local uint16_t hrows[2 * (2048 + 16) * 4];
+    static thread_local uint8_t runs[2][(2048 + 16) / 8];
     TexSrc8<Linear, Blend> src;
     int xg = px0 & ~7;
     src.nj = ((px1 - xg) | 7) + 1;
+    for (int j = 0; j < src.nj; j += 8) {
+        auto run = [&](const uint32_t* c) {
+            bool in = c[0] % 32 == 0;
+            for (int l = 1; l < 8; l++) in = in && c[l] == c[0] + 4 * uint32_t(l);
+            return uint8_t(in);
+        };
+        runs[0][j >> 3] = run(tca + j), runs[1][j >> 3] = Linear ? run(tcb + j) : 0;
+    }
+    src.runa = runs[0], src.runb = runs[1];
     src.t = &t;
     src.t24 = t.psm == PSM_CT24 || t.psm == PSM_Z24;
     src.k = blend8Of(su);

@@ -305,8 +305,9 @@ TEST_P(GsFastPath, PaletteViewSpritesMatchGenericPath) {
                 c.zbuf = rastZBUF(200 + r.below(40), 0, true);
                 c.prim = RAST_SPRITE | 0x10 | 0x40 | 0x100;
                 c.sprites[0] = randomSprite(r, true);
-                c.sprites[0].u0 = 8, c.sprites[0].v0 = 8, c.sprites[0].u1 = 8 + 16 * 640,
-                c.sprites[0].v1 = 8 + 16 * 480;
+                const uint32_t o = r.coin() ? 8 : 0; // texel centres, or bilinear's second texels on them
+                c.sprites[0].u0 = o, c.sprites[0].v0 = o, c.sprites[0].u1 = o + 16 * 640,
+                c.sprites[0].v1 = o + 16 * 480;
             }
             c.tex1 = r.coin() ? 0 : 0x60;
         }
