@@ -254,6 +254,9 @@ void rastWriteReg(uint32_t reg, uint64_t data) {
         std::printf("rast: write to unknown register 0x%x dropped\n", reg);
         return;
     }
+    const bool vertexData = reg == RAST_RGBAQ || reg == RAST_ST || reg == RAST_UV || reg == RAST_XYZ2 ||
+                            reg == RAST_XYZ3 || reg == RAST_XYZF2 || reg == RAST_XYZF3 || reg == RAST_FOG;
+    if (!vertexData) s.setupValid = false;
     switch (reg) {
         case RAST_PRIM:
             s.reg[RAST_PRIM] = data & 0x7ff;

@@ -2411,11 +2411,16 @@ void vertexKick(uint32_t x, uint32_t y, uint32_t z, bool kick) {
     if (kind == 7) return; // prohibited kind: nothing is drawn
     s.vq[s.vcount++] = v;
     if (s.vcount < need[kind]) return;
-    Setup su;
+    // The state decoded from the registers, kept while no register but vertex data is written.
+    static Setup cached;
     if (kick) {
-        makeSetup(su);
+        if (!s.setupValid) {
+            makeSetup(cached);
+            s.setupValid = true;
+        }
         s.stats.primitives++;
     }
+    const Setup& su = cached;
     static const uint32_t drawn[7] = {RAST_POINT,    RAST_LINE,     RAST_LINE,  RAST_TRIANGLE,
                                       RAST_TRIANGLE, RAST_TRIANGLE, RAST_SPRITE};
     if (kick) submit(su, drawn[kind], s.vq);
