@@ -20,7 +20,11 @@ extern int32_t debug_disp_mesh, debug_disp_particle;
 // Frame statistics of the model renderer, cleared by debug_ResetBar.
 extern int32_t polygons, strips, packets;
 
-extern int32_t debug_motion_interporate; // cross-fades between motions on
+extern int32_t debug_motion_interporate;
+
+// 0 switches the shadows and the depth fog off (1 at start-up); bit 0 of the font flag shows
+// the debug letters.
+extern int32_t debug_fullscreen_effect, debug_font_flag; // cross-fades between motions on
 
 // 0 switches the shadows and the depth fog off (1 at start-up); bit 0 of the font flag shows
 // the debug letters and lines.
