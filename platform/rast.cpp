@@ -66,6 +66,22 @@ void startHostToLocal() {
     s.trxOverrun = false;
 }
 
+// Scratch space of the copies inside video memory, kept from one copy to the next.
+uint8_t* copyScratch(size_t bytes) {
+    static std::vector<uint8_t> buf;
+    if (buf.size() < bytes) buf.resize(bytes);
+    return buf.data();
+}
+
+// A 32-bit-layout rectangle of whole page rows as wide as its buffer, at a page origin, without
+// wrapping: one contiguous byte range laid out alike for any such rectangle of the same shape.
+bool pageRows32(uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint32_t w, uint32_t h, uint64_t& off) {
+    const uint32_t pages = bw ? bw : 1;
+    if (bp % VRAM_PAGE_BLOCKS || x != 0 || y % 32 || h % 32 || w != pages * 64 || y + h > 2048) return false;
+    off = (uint64_t(bp) + uint64_t(y / 32) * pages * VRAM_PAGE_BLOCKS) * VRAM_BLOCK_BYTES;
+    return off + uint64_t(w) * h * 4 <= VRAM_BYTES;
+}
+
 void localToLocal() {
     rastFinish();
     State& s = S();
@@ -84,26 +100,52 @@ void localToLocal() {
     uint8_t* vm = vramData();
     const bool whole32 = (spsm == PSM_CT32 || spsm == PSM_Z32) && (dpsm == PSM_CT32 || dpsm == PSM_Z32);
     if (whole32 && sx % 8 == 0 && dx % 8 == 0 && w % 8 == 0) {
+        uint64_t so, dof;
+        if (pageRows32(sbp, sbw, sx, sy, w, h, so) && pageRows32(dbp, dbw, dx, dy, w, h, dof) && sbw == dbw) {
+            std::memmove(vm + dof, vm + so, size_t(w) * h * 4); // the same layout shifted: a move
+            return;
+        }
         // Runs of 8 pixels share a block row: 32 bytes at a time.
-        std::vector<uint8_t> tmp(size_t(w) * h * 4);
-        uint8_t* t = tmp.data();
+        uint8_t* const tmp = copyScratch(size_t(w) * h * 4);
+        uint8_t* t = tmp;
         for (uint32_t y = 0; y < h; y++)
             for (uint32_t x = 0; x < w; x += 8, t += 32)
                 std::memcpy(t, vm + vramOffset32(sbp, sbw, (sx + x) & 2047, (sy + y) & 2047), 32);
-        t = tmp.data();
+        t = tmp;
         for (uint32_t y = 0; y < h; y++)
             for (uint32_t x = 0; x < w; x += 8, t += 32)
                 std::memcpy(vm + vramOffset32(dbp, dbw, (dx + x) & 2047, (dy + y) & 2047), t, 32);
         return;
     }
+    if (spsm == PSM_T4 && dpsm == PSM_T4 && sx % 8 == 0 && dx % 8 == 0 && w % 8 == 0) {
+        // Pixels 8k..8k+7 of a block row are byte lane k of its four words (bytes +0, +4, +8, +12),
+        // and the rows of a block are 16 bytes apart.
+        uint8_t* const tmp = copyScratch(size_t(w / 2) * h);
+        auto runs = [&](uint32_t bp, uint32_t bw, uint32_t x0, uint32_t y0, auto&& move) {
+            uint8_t* t = tmp;
+            for (uint32_t x = 0; x < w; x += 8) {
+                uint32_t at = 0;
+                for (uint32_t y = 0; y < h; y++, t += 4) {
+                    const uint32_t yy = (y0 + y) & 2047;
+                    at = y == 0 || (yy & 15) == 0 ? vramNibble4(bp, bw, (x0 + x) & 2047, yy) >> 1 : at + 16;
+                    move(vm + at, t);
+                }
+            }
+        };
+        runs(sbp, sbw, sx, sy,
+             [](const uint8_t* m, uint8_t* t) { t[0] = m[0], t[1] = m[4], t[2] = m[8], t[3] = m[12]; });
+        runs(dbp, dbw, dx, dy,
+             [](uint8_t* m, const uint8_t* t) { m[0] = t[0], m[4] = t[1], m[8] = t[2], m[12] = t[3]; });
+        return;
+    }
     if (spsm == PSM_T4 && dpsm == PSM_T4 && sx % 2 == 0 && dx % 2 == 0 && w % 2 == 0) {
         // An even pixel and the next share a byte.
-        std::vector<uint8_t> tmp(size_t(w / 2) * h);
-        uint8_t* t = tmp.data();
+        uint8_t* const tmp = copyScratch(size_t(w / 2) * h);
+        uint8_t* t = tmp;
         for (uint32_t y = 0; y < h; y++)
             for (uint32_t x = 0; x < w; x += 2)
                 *t++ = vm[vramNibble4(sbp, sbw, (sx + x) & 2047, (sy + y) & 2047) >> 1];
-        t = tmp.data();
+        t = tmp;
         for (uint32_t y = 0; y < h; y++)
             for (uint32_t x = 0; x < w; x += 2)
                 vm[vramNibble4(dbp, dbw, (dx + x) & 2047, (dy + y) & 2047) >> 1] = *t++;
@@ -212,6 +254,9 @@ void rastWriteReg(uint32_t reg, uint64_t data) {
         std::printf("rast: write to unknown register 0x%x dropped\n", reg);
         return;
     }
+    const bool vertexData = reg == RAST_RGBAQ || reg == RAST_ST || reg == RAST_UV || reg == RAST_XYZ2 ||
+                            reg == RAST_XYZ3 || reg == RAST_XYZF2 || reg == RAST_XYZF3 || reg == RAST_FOG;
+    if (!vertexData) s.setupValid = false;
     switch (reg) {
         case RAST_PRIM:
             s.reg[RAST_PRIM] = data & 0x7ff;

@@ -208,6 +208,7 @@ struct State {
     uint64_t trxAcc;
     bool trxOverrun;
     GsStats stats;
+    bool setupValid; // the drawing state decoded from the registers is current (cleared by their writes)
 };
 
 State& S();

@@ -494,6 +494,27 @@ RAST_INLINE uint32_t direct32(const Tex& t, uint32_t v) {
     return v;
 }
 
+bool isView32(uint32_t psm) {
+    return psm == PSM_T8H || psm == PSM_T4HL || psm == PSM_T4HH;
+}
+
+// The colour of each index of an index view (bits 24-31 of a texel), after the texture function
+// with fragment colour c when post is set. A 4-bit view has 16 colours, each computed once.
+void viewTable(const Tex& t, uint32_t c, bool post, uint32_t* tbl) {
+    auto colour = [&](uint32_t idx) {
+        uint32_t e = clutEntry(t, idx);
+        return post ? texFunction(t, e, c) : e;
+    };
+    if (t.psm == PSM_T8H) {
+        for (uint32_t k = 0; k < 256; k++) tbl[k] = colour(k);
+        return;
+    }
+    uint32_t sixteen[16];
+    for (uint32_t k = 0; k < 16; k++) sixteen[k] = colour(k);
+    const bool high = t.psm == PSM_T4HH;
+    for (uint32_t k = 0; k < 256; k++) tbl[k] = sixteen[high ? k >> 4 : k & 15];
+}
+
 // Textured sprite from a 32-bit-class texture (direct colour, or an index view through the
 // palette) into a 32-bit frame: the texel, frame and depth offsets are precomputed per column
 // and per row.
@@ -517,11 +538,9 @@ void spriteFast(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
         }
         fx[i] = col32(uint32_t(px0 + i));
     }
-    // An index view sampled nearest: every index gives one colour after the texture function.
-    const bool view = !Linear && (t.psm == PSM_T8H || t.psm == PSM_T4HL || t.psm == PSM_T4HH);
+    const bool view = !Linear && isView32(t.psm);
     static thread_local uint32_t pal[256];
-    if (view)
-        for (uint32_t k = 0; k < 256; k++) pal[k] = texFunction(t, direct32(t, k << 24), c);
+    if (view) viewTable(t, c, true, pal);
     for (int y = py0; y <= py1; y++, v += dv) {
         int32_t v8 = int32_t(v >> 16);
         uint32_t ra, rb = 0, fv = 0;
@@ -1007,10 +1026,26 @@ template <bool Linear, bool Blend> struct TexSrc8 {
     const uint16_t *ha, *hb;
     const uint8_t* ra;
     __m256i fv, gv;
+    const uint32_t* view;       // an index view's colour per index (after the texture function when nearest)
+    const uint8_t *runa, *runb; // per group: its texels (tca, tcb) are one block row in order
+
+    // Texels of the group at cols; run: they are the eight words of one block row.
+    AVX2_INLINE __m256i texels(const int* row, const uint32_t* cols, bool run) const {
+        __m256i x =
+            run ? _mm256_loadu_si256(
+                      reinterpret_cast<const __m256i*>(reinterpret_cast<const uint8_t*>(row) + cols[0]))
+                : _mm256_i32gather_epi32(row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols)), 1);
+        if (view)
+            return _mm256_i32gather_epi32(reinterpret_cast<const int*>(view), _mm256_srli_epi32(x, 24), 4);
+        return direct32x8(*t, t24, x);
+    }
 
     AVX2_INLINE const uint16_t* horizontal(uint32_t r) {
         for (int s = 0; s < 2; s++)
-            if (hkey[s] == r) return h + size_t(s) * (2048 + 16) * 4;
+            if (hkey[s] == r) {
+                hnext = s ^ 1; // the other row goes next: a row and its neighbour stay together
+                return h + size_t(s) * (2048 + 16) * 4;
+            }
         int s = hnext;
         hnext ^= 1;
         hkey[s] = r;
@@ -1018,14 +1053,7 @@ template <bool Linear, bool Blend> struct TexSrc8 {
         const int* row = reinterpret_cast<const int*>(g_mem + r);
         __m256i zero = _mm256_setzero_si256();
         for (int j = 0; j < nj; j += 8) {
-            __m256i a =
-                direct32x8(*t, t24,
-                           _mm256_i32gather_epi32(
-                               row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tca + j)), 1));
-            __m256i b =
-                direct32x8(*t, t24,
-                           _mm256_i32gather_epi32(
-                               row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tcb + j)), 1));
+            __m256i a = texels(row, tca + j, runa[j >> 3]), b = texels(row, tcb + j, runb[j >> 3]);
             const __m256i* wg = reinterpret_cast<const __m256i*>(w + size_t(j) * 8);
             __m256i lo =
                 _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), wg[2]),
@@ -1065,14 +1093,13 @@ template <bool Linear, bool Blend> struct TexSrc8 {
             hi = _mm256_srli_epi16(
                 _mm256_add_epi16(_mm256_mullo_epi16(a[1], gv), _mm256_mullo_epi16(b[1], fv)), 8);
         } else {
-            __m256i x = direct32x8(
-                *t, t24,
-                _mm256_i32gather_epi32(reinterpret_cast<const int*>(ra),
-                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tca + j)), 1));
+            __m256i x = texels(reinterpret_cast<const int*>(ra), tca + j, runa[j >> 3]);
             lo = _mm256_unpacklo_epi8(x, zero), hi = _mm256_unpackhi_epi8(x, zero);
         }
-        lo = texFunction8(*t, lo, f16, fa, k.amask);
-        hi = texFunction8(*t, hi, f16, fa, k.amask);
+        if (Linear || !view) {
+            lo = texFunction8(*t, lo, f16, fa, k.amask);
+            hi = texFunction8(*t, hi, f16, fa, k.amask);
+        }
         if (Blend) {
             lo = blend8(k, lo, _mm256_unpacklo_epi8(dst, zero));
             hi = blend8(k, hi, _mm256_unpackhi_epi8(dst, zero));
@@ -1081,22 +1108,34 @@ template <bool Linear, bool Blend> struct TexSrc8 {
     }
 };
 
-// tca, tcb: texel column offsets per pixel from px0 & ~7; fu: horizontal weights (Linear).
+// tca, tcb: texel column offsets per pixel from px0 & ~7; fu: horizontal weights (Linear); view:
+// an index view's table (see viewTable) or null.
 template <bool Linear, bool Blend>
 AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int py0, int py1,
-                           const uint32_t* tca, const uint32_t* tcb, const uint64_t* fu, int64_t v,
-                           int64_t dv, uint32_t z, uint32_t c) {
+                           const uint32_t* tca, const uint32_t* tcb, const uint64_t* fu, const uint32_t* view,
+                           int64_t v, int64_t dv, uint32_t z, uint32_t c) {
     alignas(32) static thread_local uint16_t wts[(2048 + 16) * 8];
     alignas(32) static thread_local uint16_t hrows[2 * (2048 + 16) * 4];
+    static thread_local uint8_t runs[2][(2048 + 16) / 8];
     TexSrc8<Linear, Blend> src;
     int xg = px0 & ~7;
     src.nj = ((px1 - xg) | 7) + 1;
+    for (int j = 0; j < src.nj; j += 8) {
+        auto run = [&](const uint32_t* c) {
+            bool in = c[0] % 32 == 0;
+            for (int l = 1; l < 8; l++) in = in && c[l] == c[0] + 4 * uint32_t(l);
+            return uint8_t(in);
+        };
+        runs[0][j >> 3] = run(tca + j), runs[1][j >> 3] = Linear ? run(tcb + j) : 0;
+    }
+    src.runa = runs[0], src.runb = runs[1];
     src.t = &t;
     src.t24 = t.psm == PSM_CT24 || t.psm == PSM_Z24;
     src.k = blend8Of(su);
     src.f16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(c)), _mm256_setzero_si256());
     src.fa = _mm256_set1_epi16(int16_t(c >> 24));
     src.tca = tca, src.tcb = tcb;
+    src.view = view;
     src.h = hrows, src.hkey[0] = src.hkey[1] = ~0u, src.hnext = 0;
     src.v = v, src.dv = dv;
     if (Linear) {
@@ -1745,9 +1784,13 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
             spriteFast<Linear, true, Blend>(su, px0, px1, py0, py1, u0, du, v, dv, z, c);
         return;
     }
+    const bool view = isView32(t.psm);
+    alignas(32) static thread_local uint32_t viewTbl[256];
+    if (view) viewTable(t, c, !Linear, viewTbl);
 #if RAST_AVX2_CODE
     if (g_simd >= RAST_SIMD_AVX2) {
-        spriteTexAvx2<Linear, Blend>(su, t, px0, px1, py0, py1, tca, tcb, tfu, v, dv, z, c);
+        spriteTexAvx2<Linear, Blend>(su, t, px0, px1, py0, py1, tca, tcb, tfu, view ? viewTbl : nullptr, v,
+                                     dv, z, c);
         return;
     }
 #endif
@@ -1761,10 +1804,10 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
     __m128i f16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(c)), zero);
     __m128i fa = _mm_set1_epi16(int16_t(c >> 24));
     const uint8_t* m = g_mem;
-    auto ld = [](const uint8_t* p) {
+    auto ld = [&](const uint8_t* p) {
         uint32_t x;
         std::memcpy(&x, p, 4);
-        return int32_t(x);
+        return int32_t(view ? viewTbl[x >> 24] : x);
     };
     // Bilinear: the horizontal step of a texture row, per column in 16-bit lanes, is kept for
     // the next output rows that read the same row (the texture cannot change under the sprite).
@@ -1773,7 +1816,10 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
     int hnext = 0;
     auto horizontal = [&](uint32_t r) -> const uint16_t* {
         for (int s = 0; s < 2; s++)
-            if (hkey[s] == r) return hrow[s];
+            if (hkey[s] == r) {
+                hnext = s ^ 1; // the other row goes next: a row and its neighbour stay together
+                return hrow[s];
+            }
         int s = hnext;
         hnext ^= 1;
         hkey[s] = r;
@@ -1815,6 +1861,7 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
             } else {
                 __m128i a = direct32x4(t, t24, _mm_set_epi32(0, 0, ld(ra + tca[j + 1]), ld(ra + tca[j])));
                 tx = _mm_unpacklo_epi8(a, zero);
+                if (view) return tx; // the table holds the texture function's result
             }
             return texFunction16(t, tx, f16, fa, k.amask);
         };
@@ -1877,14 +1924,14 @@ void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     v += dv * (ry0 - py0); // a band starts where the rows above would have stepped it
     py0 = ry0, py1 = ry1;
     const Tex& t = su.tex;
-    bool view32 = t.psm == PSM_T8H || t.psm == PSM_T4HL || t.psm == PSM_T4HH; // no four-pixel path
+    bool view32 = isView32(t.psm);
     bool direct = t.psm == PSM_CT32 || t.psm == PSM_CT24 || t.psm == PSM_Z32 || t.psm == PSM_Z24 || view32;
     bool frame32 = su.fpsm == PSM_CT32 && (!su.zte || !su.z16) && px1 - px0 < 2048;
     if (direct && frame32 && !g_forceGeneric) {
         bool simple = noAlphaTest && !su.date && su.fbmsk == 0 && depthOk;
 #if RAST_SSE2
-        // The vector paths also take the destination-alpha test.
-        if (noAlphaTest && su.fbmsk == 0 && depthOk && !view32 && g_simd >= RAST_SIMD_SSE2) {
+        // The vector paths also take the destination-alpha test and the index views.
+        if (noAlphaTest && su.fbmsk == 0 && depthOk && g_simd >= RAST_SIMD_SSE2) {
             if (linear)
                 su.abe ? spriteSimd<true, true>(su, px0, px1, py0, py1, u0, du, v, dv, z, c)
                        : spriteSimd<true, false>(su, px0, px1, py0, py1, u0, du, v, dv, z, c);
@@ -2389,11 +2436,16 @@ void vertexKick(uint32_t x, uint32_t y, uint32_t z, bool kick) {
     if (kind == 7) return; // prohibited kind: nothing is drawn
     s.vq[s.vcount++] = v;
     if (s.vcount < need[kind]) return;
-    Setup su;
+    // The state decoded from the registers, kept while no register but vertex data is written.
+    static Setup cached;
     if (kick) {
-        makeSetup(su);
+        if (!s.setupValid) {
+            makeSetup(cached);
+            s.setupValid = true;
+        }
         s.stats.primitives++;
     }
+    const Setup& su = cached;
     static const uint32_t drawn[7] = {RAST_POINT,    RAST_LINE,     RAST_LINE,  RAST_TRIANGLE,
                                       RAST_TRIANGLE, RAST_TRIANGLE, RAST_SPRITE};
     if (kick) submit(su, drawn[kind], s.vq);

@@ -59,6 +59,19 @@ void rastStretch(bool blend) {
     rastWriteReg(RAST_UV, rastUV(256 * 16, 256 * 16));
     rastWriteReg(RAST_XYZ2, rastXYZ(kOx + kW * 16, kOy + kH * 16, 0));
 }
+// The depth-fog pass: a full-screen index view (bits 24-31 of the texels) through a 256-entry
+// palette, nearest, one texel per pixel, modulated and blended, behind a greater-or-equal test.
+constexpr uint32_t kPal = 12288; // palette block
+void rastFogSprite() {
+    rastWriteReg(RAST_TEX0_1, rastTEX0(kTbp, 4, PSM_T8H, 8, 8, true, 0, kPal, PSM_CT32, 0, 0, 1));
+    rastWriteReg(RAST_TEX1_1, 0);
+    rastWriteReg(RAST_PRIM, RAST_SPRITE | 0x10 | 0x40 | 0x100);
+    rastWriteReg(RAST_RGBAQ, rastRGBAQ(128, 128, 128, 96));
+    rastWriteReg(RAST_UV, rastUV(8, 8));
+    rastWriteReg(RAST_XYZ2, rastXYZ(kOx, kOy, 0xffffff));
+    rastWriteReg(RAST_UV, rastUV(8 + kW * 16, 8 + kH * 16));
+    rastWriteReg(RAST_XYZ2, rastXYZ(kOx + kW * 16, kOy + kH * 16, 0xffffff));
+}
 void rastFlat(bool blend, uint32_t rgba) {
     rastWriteReg(RAST_PRIM, RAST_SPRITE | (blend ? 0x40 : 0));
     rastWriteReg(RAST_RGBAQ, rastRGBAQ(rgba & 255, (rgba >> 8) & 255, (rgba >> 16) & 255, rgba >> 24));
@@ -239,6 +252,7 @@ int main(int argc, char** argv) {
     g_ref = ref.data();
     for (uint32_t y = 0; y < 256; y++)
         for (uint32_t x = 0; x < 256; x++) vramWrite(PSM_CT32, kTbp, 4, x, y, texel(x, y));
+    for (uint32_t i = 0; i < 256; i++) vramWrite(PSM_CT32, kPal, 1, i & 15, i >> 4, texel(i, 255 - i));
     Pix pix;
     const std::vector<Tri> tris10k = makeTriangles(10000), tris100k = makeTriangles(100000);
     for (const auto* tris : {&tris10k, &tris100k})
@@ -326,6 +340,19 @@ int main(int argc, char** argv) {
                          rastForceGenericPath(true);
                          screen(kZGequal, false);
                          rastTexTriangles(tris10k);
+                         rastForceGenericPath(false);
+                     },
+                     "generic path"});
+
+    pairs.push_back({"index-view (fog) sprite", full,
+                     [] {
+                         screen(kZGequal, true);
+                         rastFogSprite();
+                     },
+                     [] {
+                         rastForceGenericPath(true);
+                         screen(kZGequal, true);
+                         rastFogSprite();
                          rastForceGenericPath(false);
                      },
                      "generic path"});

@@ -286,18 +286,60 @@ TEST_P(GsFastPath, TexturedSpritesMatchGenericPath) {
     }
 }
 
-// Index views of 32-bit words (bits 24-31, 24-27, 28-31) through a palette loaded with TEX0.
+// Index views of 32-bit words (bits 24-31, 24-27, 28-31) through a palette loaded with TEX0:
+// random state, then state the lane paths take (32-bit frame, no alpha or destination-alpha
+// test, no mask, 32-bit depth or none), nearest and bilinear, the depth-fog pass's state among it.
 TEST_P(GsFastPath, PaletteViewSpritesMatchGenericPath) {
     Rng r{4242};
     static const uint32_t views[] = {PSM_T8H, PSM_T4HL, PSM_T4HH};
-    for (int i = 0; i < 120; i++) {
+    for (int i = 0; i < 240; i++) {
         Case c = randomCase(r, true);
+        const bool lanes = i >= 120;
+        if (lanes) {
+            c.frame = rastFRAME(0, uint32_t(c.frame >> 16) & 63, PSM_CT32);
+            c.zbuf = rastZBUF(200 + r.below(40), 0, r.coin(60));
+            c.test = rastTEST(r.coin(20), 1, 0, 0, false, false, r.coin(70), r.below(4));
+            if (r.coin(30)) { // the fog pass: the usual mix, depth greater or equal and masked
+                c.alpha = rastALPHA(0, 1, 0, 1, 128);
+                c.test = rastTEST(false, 0, 0, 0, false, false, true, 2);
+                c.zbuf = rastZBUF(200 + r.below(40), 0, true);
+                c.prim = RAST_SPRITE | 0x10 | 0x40 | 0x100;
+                c.sprites[0] = randomSprite(r, true);
+                const uint32_t o = r.coin() ? 8 : 0; // texel centres, or bilinear's second texels on them
+                c.sprites[0].u0 = o, c.sprites[0].v0 = o, c.sprites[0].u1 = o + 16 * 640,
+                c.sprites[0].v1 = o + 16 * 480;
+            }
+            c.tex1 = r.coin() ? 0 : 0x60;
+        }
         const uint64_t t0 = c.tex0;
         const uint32_t cpsm = r.coin(75) ? PSM_CT32 : PSM_CT16;
         c.tex0 = rastTEX0(uint32_t(t0 & 0x3fff), uint32_t(t0 >> 14) & 63, views[r.below(3)],
                           uint32_t(t0 >> 26) & 15, uint32_t(t0 >> 30) & 15, (t0 >> 34) & 1,
                           uint32_t(t0 >> 35) & 3, 16000 + r.below(64), cpsm, 0, 0, 1);
         long d = compareCase(c, uint64_t(i) + 5000);
+        ASSERT_EQ(d, -1) << "case " << i << (lanes ? " (lane state)" : "") << " first difference at byte "
+                         << d;
+    }
+}
+
+// Bilinear sprites under region repeat: the two texture rows a pixel row reads jump about and
+// swap order from row to row (direct textures and index views).
+TEST_P(GsFastPath, RegionRepeatBilinearSpritesMatchGenericPath) {
+    Rng r{8086};
+    static const uint32_t psms[] = {PSM_CT32, PSM_CT24, PSM_T8H, PSM_T4HH};
+    for (int i = 0; i < 60; i++) {
+        Case c = randomCase(r, true);
+        c.prim = RAST_SPRITE | 0x10 | (r.coin() ? 0x40 : 0) | 0x100;
+        c.frame = rastFRAME(0, 10, PSM_CT32);
+        c.zbuf = rastZBUF(224, 0, r.coin());
+        c.test = rastTEST(false, 1, 0, 0, false, false, r.coin(), 1 + r.below(3));
+        c.tex0 = rastTEX0(5280, 2, psms[r.below(4)], 4 + r.below(4), 4 + r.below(4), r.coin(), r.below(4),
+                          16000, PSM_CT32, 0, 0, 1);
+        c.tex1 = 0x60;
+        c.clamp = uint64_t(3) | uint64_t(3) << 2 | uint64_t(r.below(512)) << 4 |
+                  uint64_t(r.below(512)) << 14 | uint64_t(r.below(512)) << 24 | uint64_t(r.below(512)) << 34;
+        for (Sprite& sp : c.sprites) sp.v1 = sp.v0 + r.below(11000); // from magnified to minified rows
+        long d = compareCase(c, uint64_t(i) + 7000);
         ASSERT_EQ(d, -1) << "case " << i << " first difference at byte " << d;
     }
 }

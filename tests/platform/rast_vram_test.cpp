@@ -119,14 +119,21 @@ TEST_P(VramLocalCopy, MatchesThePixelReference) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, VramLocalCopy,
-    ::testing::Values(LocalCopy{PSM_Z32, PSM_CT32, 0, 0, 0, 0, 256, 64},   // depth as colour in place
-                      LocalCopy{PSM_CT32, PSM_CT32, 8, 3, 16, 5, 64, 40},  // overlapping runs
-                      LocalCopy{PSM_CT32, PSM_CT32, 3, 0, 9, 1, 21, 9},    // not run-aligned
-                      LocalCopy{PSM_CT32, PSM_CT32, 2040, 0, 0, 8, 16, 8}, // wraps at 2048
-                      LocalCopy{PSM_T4, PSM_T4, 16, 0, 24, 0, 8, 1024},    // the byte move
-                      LocalCopy{PSM_T4, PSM_T4, 4, 2, 10, 3, 30, 17},      // overlapping pairs
-                      LocalCopy{PSM_T4, PSM_T4, 3, 0, 8, 0, 12, 4},        // odd start
-                      LocalCopy{PSM_CT32, PSM_CT24, 0, 0, 8, 0, 16, 8}));  // keeps the top byte
+    ::testing::Values(LocalCopy{PSM_Z32, PSM_CT32, 0, 0, 0, 0, 256, 64},      // depth as colour in place
+                      LocalCopy{PSM_CT32, PSM_CT32, 8, 3, 16, 5, 64, 40},     // overlapping runs
+                      LocalCopy{PSM_CT32, PSM_CT32, 3, 0, 9, 1, 21, 9},       // not run-aligned
+                      LocalCopy{PSM_CT32, PSM_CT32, 2040, 0, 0, 8, 16, 8},    // wraps at 2048
+                      LocalCopy{PSM_Z32, PSM_CT32, 0, 32, 0, 96, 256, 64},    // whole page rows
+                      LocalCopy{PSM_CT32, PSM_CT32, 0, 0, 0, 32, 256, 96},    // whole page rows, overlapping
+                      LocalCopy{PSM_CT32, PSM_CT32, 0, 2016, 0, 64, 256, 64}, // page rows wrapping at 2048
+                      LocalCopy{PSM_CT32, PSM_CT32, 0, 32, 0, 0, 128,
+                                64},                                    // page rows narrower than the buffer
+                      LocalCopy{PSM_T4, PSM_T4, 16, 0, 24, 0, 8, 1024}, // the byte move
+                      LocalCopy{PSM_T4, PSM_T4, 8, 5, 16, 9, 40, 37},   // byte lanes, overlapping
+                      LocalCopy{PSM_T4, PSM_T4, 2032, 2040, 24, 2044, 24, 20}, // byte lanes wrapping at 2048
+                      LocalCopy{PSM_T4, PSM_T4, 4, 2, 10, 3, 30, 17},          // overlapping pairs
+                      LocalCopy{PSM_T4, PSM_T4, 3, 0, 8, 0, 12, 4},            // odd start
+                      LocalCopy{PSM_CT32, PSM_CT24, 0, 0, 8, 0, 16, 8}));      // keeps the top byte
 
 class VramRoundTrip : public ::testing::TestWithParam<uint32_t> {};
 TEST_P(VramRoundTrip, HostToMemoryToHost) {
