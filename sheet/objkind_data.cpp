@@ -6,6 +6,7 @@
 #include "qr_config.hpp"
 #include "src/render/w4n.hpp"
 #include "src/enemy/enemy.hpp"
+#include "src/object/flag.hpp"
 #include "src/stage/csvsystem.hpp"
 
 namespace {
@@ -44,6 +45,13 @@ constexpr ObjKindData DM(ObjKindData k) {
     k.geoInitFunc = InitDemoMotionGeo;
     k.hotGeoInitFunc = HotInitDemoMotionGeo;
     k.geoFunc = DemoMotionGeo;
+    return k;
+}
+// A kind with its own geometry and display callbacks.
+constexpr ObjKindData GD(ObjKindData k, void* (*init)(GObj*, SObjSimpleSetting*), GObjFunc geo, GObjFunc dl) {
+    k.geoInitFunc = init;
+    k.geoFunc = geo;
+    k.dlFunc = dl;
     return k;
 }
 constexpr int32_t act(int32_t first, int32_t later) {
@@ -97,13 +105,13 @@ constexpr ObjKindData kFirst[] = {
     K("ROPEFIX", Y),                                   // 42 ObjectBeforeFunc InitRopeFixGeo RopeFixGeo - RopeFixDL
     K("CAGE", Y),                                      // 43 - InitCageGeo CageGeo - CageDL
     K("DYNAMICMOTIONDATA", N),                         // 44
-    K("FLAG", Y),                                      // 45 - InitFlagGeo FlagGeo - FlagDL
+    GD(K("FLAG", Y), InitFlagGeo, FlagGeo, FlagDL),   // 45 - InitFlagGeo FlagGeo - FlagDL
     K("QUEEN", Y),                                     // 46 queenBeforeFunc InitQueenGeo QueenGeo - QueenDL actQueenStart
     K("QUEENDEMOCTRL", Y),                             // 47 - InitQueenGeo QueenGeo - QueenDL
     K("DEVIL_GIRL", Y),                                // 48 BeforeFunc InitGirlGeo GirlGeo GirlAI GirlDL actGirlStart
     K("SKELTEST", Y),                                  // 49 ObjectBeforeFunc - SkelTestGeo - SkelTest
     K("CAGEFIX", Y),                                   // 50 ObjectBeforeFunc InitCageFixGeo CageFixGeo - CageFixDL
-    K("CLOTHTEST", Y),                                 // 51 - InitClothTestGeo ClothTestGeo - ClothTestDL
+    GD(K("CLOTHTEST", Y), InitClothTestGeo, ClothTestGeo, ClothTestDL), // 51 - InitClothTestGeo ClothTestGeo - ClothTestDL
     K("QUEEN_BALL", Y),                                // 52 queenBallBeforeFunc InitQueenBallGeo QueenBallGeo - QueenBallDL
     K("QUEEN_BARRIER", Y),                             // 53 queenBarrierBeforeFunc InitQueenBarrierGeo QueenBarrierGeo - QueenBarrierDL
     K("STAGESETTING", N),                              // 54

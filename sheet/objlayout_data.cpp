@@ -96,6 +96,15 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[b + 2] = row(SOBJ, MODEL_FX_PANE, 0, 60, 100);
     t[b + 3] = row(SOBJ, MODEL_FX_MIRROR, 90, 40, -40);
     t[b + 4] = row(OBJKIND_SV, MODEL_FIXTURE_FIRST + 6, 0, 100, -100);
+    // The cloth test room: the sword's textured cloth (cloth row 0) and the four strips fixed at
+    // both ends (rows 14 to 17), drawn with the link model; the cloth test object.
+    constexpr int c = LAYOUT_CLOTHTEST_ROOM;
+    t[c + 0] = row(OBJKIND_FLAG, MODEL_NONE, 0, 0, 0);
+    for (int i = 0; i < 4; i++) {
+        t[std::size_t(c + 1 + i)] = row(OBJKIND_FLAG, MODEL_CLOTH_LINK, 0, 0, 0);
+        t[std::size_t(c + 1 + i)].commonIntValue = 14 + i;
+    }
+    t[c + 5] = row(OBJKIND_CLOTHTEST, MODEL_NONE, 0, 0, 0);
     // The stage animations of the two rooms, named through their object actions.
     t[a + 8].objact = kObjActionTitle;
     t[b + 30].objact = kObjActionSt13b;

@@ -4,6 +4,7 @@
 #include "platform/host.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/isys/isys_gobj.hpp"
+#include "src/motion/cloth.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/render_hooks.hpp"
 
@@ -47,6 +48,16 @@ void debug_DumpMotion() {
                 for (int c = 0; c < 3; c++) std::fprintf(f, " %.5f", double(d->matrix[k][r][c]));
             std::fputc('\n', f);
         }
+    }
+    // Every live cloth: "C cloth strands rows", then "P strand row x y z" per point.
+    for (int i = 0; i < GetClothRegistryCount(); i++) {
+        const ClothRecord* c = GetClothRegistry(i);
+        std::fprintf(f, "C %d %d %d\n", i, c->uGrids, c->vGrids);
+        for (int u = 0; u < c->uGrids; u++)
+            for (int v = 0; v < c->vGrids; v++) {
+                const float* p = c->verts[u][v];
+                std::fprintf(f, "P %d %d %.4f %.4f %.4f\n", u, v, double(p[0]), double(p[1]), double(p[2]));
+            }
     }
     if (std::fflush(f) != 0) {
         motionDumpFailed = true;

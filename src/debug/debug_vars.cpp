@@ -16,6 +16,7 @@ int32_t debug_scissor = 1, debug_bounding_flag, debug_disp_cluster = 1, debug_di
 int32_t debug_disp_mesh = 1, debug_disp_particle = 1;
 int32_t polygons, strips, packets;
 int32_t debug_motion_interporate;
+int32_t debug_cloth_info;
 
 namespace {
 
@@ -56,6 +57,7 @@ void debug_VariableInit() {
     debug_disp_mesh = debug_disp_particle = 1;
     debug_window_flag = 0;
     debug_motion_interporate = 1;
+    debug_cloth_info = 0;
     debug_fullscreen_effect = 1;
     debug_font_flag = 0;
 }

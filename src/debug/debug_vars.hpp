@@ -21,6 +21,7 @@ extern int32_t debug_disp_mesh, debug_disp_particle;
 extern int32_t polygons, strips, packets;
 
 extern int32_t debug_motion_interporate; // cross-fades between motions on
+extern int32_t debug_cloth_info;         // cloth wireframes and collision cylinders
 
 // 0 switches the shadows and the depth fog off (1 at start-up); bit 0 of the font flag shows
 // the debug letters and lines.
