@@ -51,7 +51,8 @@ void DispClothMesh(ClothElem* cloth, const quvZoq0FMATRIX lc, const quvZoq0FMATR
 // Debug wireframe of the points (strands, then rows).
 void DispMeshWire(quvZoq0FVECTOR** verts, int nbStrands, int nbPoints);
 
-// The registry of live cloths: both creation calls enter theirs; the stage start empties it.
+// The registry of live cloths: both creation calls enter theirs; the stage change empties it
+// with the stage partitions.
 struct ClothRecord {
     quvZoq0FVECTOR** verts;
     int uGrids, vGrids;

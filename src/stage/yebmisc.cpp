@@ -24,7 +24,6 @@
 #include "src/ios/ios_thread.hpp"
 #include "src/main/sys_demo.hpp"
 #include "src/ios/ios_status.hpp"
-#include "src/motion/cloth.hpp"
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_table.hpp"
 #include "src/object/particle_package.hpp"
@@ -155,7 +154,6 @@ void InitYebMisc(void* arg) {
     fog_MakeFogClut();
     InitParticleEffects();
     InitStageMultiBgaManager();
-    ClearClothRegistry();
     InitSceneObjects(stage);
     InitWindManager(stage);
     std::printf("%s\n", row.stageName);

@@ -41,10 +41,11 @@ TEST(StreamMotionE2E, BothFiguresFollowTheStreamThenTheirOwnMotions) {
     for (const char* step : {"chara_test: stream\n", "chara_test: stream stop\n",
                              "chara_test: stream resume\n", "ストリームモーションの終了を検知\n"})
         EXPECT_EQ(count(out, step), 1u) << step << "\n" << out.substr(0, 4000);
-    // The walk (120 frames, 20-frame cycle) fires its two footsteps a cycle.
+    // The walk (120 frames, 20-frame cycle) fires its two footsteps a cycle, the turning walk in
+    // the skirt (45 frames) up to five more.
     const size_t notes = count(out, "\033[36mどのSEもロードされていないので鳴らせませんでした。\033[m\n");
     EXPECT_GE(notes, 10u);
-    EXPECT_LE(notes, 16u);
+    EXPECT_LE(notes, 21u);
 
     const MotionGolden golden =
         readMotionGolden(fileBytes(std::string(QR_DISC) + "_golden/chara_test_golden.txt"));

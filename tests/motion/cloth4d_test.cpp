@@ -205,6 +205,14 @@ TEST_F(Cloth4DTest, PointsOnACylinderAxisStayFinite) {
         EXPECT_GE(p[1] * p[1] + p[2] * p[2], 25.0f - 1e-3f)
             << "strand " << u << " pushed out of the cylinder";
     }
+    // A width of 3 inside a radius of 5: the point pulled toward a neighbour on the axis cannot
+    // be wrapped around it (no direction to wrap from) and keeps the plain pull.
+    Skirt w({{0, -20, 0}, {0, -20, 20}}, {{0, 20, 0}, {0, 20, 0}}, 2, 0, 100, 3, list);
+    for (int u = 0; u < 2; u++) std::memcpy(w.at(u, 1), w.at(u, 0), 12);
+    w.step();
+    EXPECT_TRUE(allFinite(w.cloth->verts, 2, 2));
+    EXPECT_TRUE(allFinite(w.cloth->velos, 2, 2));
+    EXPECT_NEAR(clothDist(w.at(1, 1), w.at(0, 1)), 3.0f, 1e-3f);
 }
 
 TEST_F(Cloth4DTest, PlaneOperations) {
