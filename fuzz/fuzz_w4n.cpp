@@ -1,7 +1,10 @@
 // Model files (".w4n" members): the reader and the whole model object build with its packet
-// conversion, against the sample models' textures. Every input ends in a model or a refusal.
+// conversion, against the sample models' textures, and as a shadow model with one volume.
+// Every input ends in a model or a refusal.
 #include "fuzz/support/fuzz_game.hpp"
+#include "src/render/dobj.hpp"
 #include "src/render/pobj.hpp"
+#include "src/render/shadow.hpp"
 #include "src/render/tex.hpp"
 #include "tools/model_fixtures.hpp"
 
@@ -29,7 +32,18 @@ void body() {
     }
     // The name picks the model row: a lit one, so that normals are read too.
     InitPObj(input.data(), int32_t(input.size()), "fxcube", 0, 0, 0);
-    AllocPObj(input.data(), int32_t(input.size()), "fxcube.w4s");
+    // As a shadow model: its preparation and one volume through the identity view.
+    if (PObj* s = AllocPObj(input.data(), int32_t(input.size()), "fxcube.w4s");
+        s && shadow_MakeObjectData(s) == 0) {
+        alignas(16) float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 300, 1}};
+        DObj d = initialDObj;
+        d.polygon = d.shadow = s;
+        d.matrixnum = 1;
+        d.matrix = &m;
+        d.shadowVector[1] = 1.0f;
+        s->shadowLength = 250.0f;
+        shadow_RenderVolume(&d);
+    }
     fuzzDropLists();
 }
 

@@ -654,29 +654,37 @@ RAST_INLINE __m128i blend16(const BlendK& k, __m128i cs, __m128i cd) {
     return select128(k.amask, cs, v);
 }
 
-// Depth test and frame/depth write of four pixels; col is the new colour, dst the frame, zd
-// the depth (read only when the test is on).
+// Destination-alpha test, depth test and frame/depth write of four pixels; col is the new
+// colour, dst the frame, zd the depth (read only when the test or a masked write needs it).
 struct ZK {
-    bool zte, zmsk, needDst, zread;
+    bool zte, zmsk, needDst, zread, date;
     uint32_t ztst;
-    __m128i zs, zr, fba;
-    ZK(const Setup& su, uint32_t z, bool blend) {
+    __m128i zs, zr, fba, datm;
+    // dateOn: the destination-alpha test of su applies (the textured sprites); otherwise the
+    // caller has ruled it out.
+    ZK(const Setup& su, uint32_t z, bool blend, bool dateOn = false) {
         zte = su.zte, zmsk = su.zmsk, ztst = su.ztst;
+        date = dateOn && su.date;
         zs = _mm_set1_epi32(int32_t(z ^ 0x80000000u)), zr = _mm_set1_epi32(int32_t(z));
         fba = _mm_set1_epi32(su.fba ? int32_t(0x80000000u) : 0);
-        needDst = blend || (zte && ztst != 1);
-        zread = zte && ztst >= 2; // an always-passing test needs no depth read
+        datm = _mm_set1_epi32(su.datm ? -1 : 0);
+        needDst = blend || date || (zte && ztst != 1);
+        // an always-passing test needs no depth read, unless some lanes keep their depth
+        zread = zte && (ztst >= 2 || (date && ztst == 1 && !zmsk));
     }
     // Returns the frame value to store; zd is replaced by the depth value to store.
     RAST_INLINE __m128i apply(__m128i col, __m128i dst, __m128i& zd) const {
         col = _mm_or_si128(col, fba);
+        // lanes whose stored alpha bit matches the test's mode
+        __m128i pass = date ? _mm_cmpeq_epi32(_mm_srai_epi32(dst, 31), datm) : _mm_set1_epi32(-1);
         if (!zte || ztst == 1) {
-            if (zte && !zmsk) zd = zr;
-            return col;
+            if (zte && !zmsk) zd = date ? select128(pass, zr, zd) : zr;
+            return date ? select128(pass, col, dst) : col;
         }
         __m128i zds = _mm_xor_si128(zd, _mm_set1_epi32(int32_t(0x80000000u)));
-        __m128i pass = ztst == 2 ? _mm_xor_si128(_mm_cmpgt_epi32(zds, zs), _mm_set1_epi32(-1))
-                                 : _mm_cmpgt_epi32(zs, zds);
+        __m128i zpass = ztst == 2 ? _mm_xor_si128(_mm_cmpgt_epi32(zds, zs), _mm_set1_epi32(-1))
+                                  : _mm_cmpgt_epi32(zs, zds);
+        pass = _mm_and_si128(pass, zpass);
         if (!zmsk) zd = select128(pass, zr, zd);
         return select128(pass, col, dst);
     }
@@ -832,16 +840,19 @@ AVX2_INLINE __m256i direct32x8(const Tex& t, bool t24, __m256i v) {
 }
 
 // Depth test and write of eight pixels at a constant or per-pixel depth.
+// date: the destination-alpha test applies (set by the textured sprites only).
 struct Depth8 {
-    bool zte, zmsk, test;
+    bool zte, zmsk, test, date;
     uint32_t ztst;
-    __m256i fba;
+    __m256i fba, datm;
 };
-AVX2_INLINE Depth8 depth8Of(const Setup& su) {
+AVX2_INLINE Depth8 depth8Of(const Setup& su, bool dateOn = false) {
     Depth8 d;
     d.zte = su.zte, d.zmsk = su.zmsk, d.ztst = su.ztst;
     d.test = su.zte && su.ztst >= 2; // an always-passing test reads no depth
+    d.date = dateOn && su.date;
     d.fba = _mm256_set1_epi32(su.fba ? int32_t(0x80000000u) : 0);
+    d.datm = _mm256_set1_epi32(su.datm ? -1 : 0);
     return d;
 }
 // Lanes that pass the test (z and zd as unsigned 32-bit).
@@ -875,9 +886,18 @@ AVX2_INLINE void store8(uint32_t off, bool full, __m256i m, __m256i v) {
 template <bool NeedDst, typename Src>
 AVX2_INLINE void group8(const Depth8& d, uint32_t fo, uint32_t zo, bool full, __m256i m, __m256i z, int j,
                         Src& src) {
-    __m256i dst = NeedDst || d.test ? load8(fo, full, m) : _mm256_setzero_si256();
+    __m256i dst = NeedDst || d.test || d.date ? load8(fo, full, m) : _mm256_setzero_si256();
     __m256i col = _mm256_or_si256(src.colour(j, dst), d.fba);
-    if (d.test) {
+    if (d.date) {
+        // lanes whose stored alpha bit matches the test's mode; the others keep frame and depth
+        __m256i pass = _mm256_cmpeq_epi32(_mm256_srai_epi32(dst, 31), d.datm);
+        if (d.test || (d.zte && !d.zmsk)) {
+            __m256i zd = load8(zo, full, m);
+            if (d.test) pass = _mm256_and_si256(pass, depthPass8(d, z, zd));
+            if (!d.zmsk) store8(zo, full, m, sel8(pass, z, zd));
+        }
+        col = sel8(pass, col, dst);
+    } else if (d.test) {
         __m256i zd = load8(zo, full, m);
         __m256i pass = depthPass8(d, z, zd);
         col = sel8(pass, col, dst);
@@ -889,8 +909,9 @@ AVX2_INLINE void group8(const Depth8& d, uint32_t fo, uint32_t zo, bool full, __
 }
 
 template <bool NeedDst, typename Src>
-AVX2_INLINE void spriteRows8(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z, Src& src) {
-    Depth8 d = depth8Of(su);
+AVX2_INLINE void spriteRows8(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z, Src& src,
+                             bool dateOn = false) {
+    Depth8 d = depth8Of(su, dateOn);
     __m256i zv = _mm256_set1_epi32(int32_t(z));
     int xg = px0 & ~7;
     for (int y = py0; y <= py1; y++) {
@@ -1092,7 +1113,7 @@ AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int 
             }
         src.w = wts;
     }
-    spriteRows8<Blend>(su, px0, px1, py0, py1, z, src);
+    spriteRows8<Blend>(su, px0, px1, py0, py1, z, src, true);
 }
 
 // Triangles: integer edge functions in lanes, the attribute planes evaluated as the generic
@@ -1718,7 +1739,10 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
         ok = apart(tlo, thi, zlo, zhi) && apart(flo, fhi, zlo, zhi);
     }
     if (!ok) {
-        spriteFast<Linear, true, Blend>(su, px0, px1, py0, py1, u0, du, v, dv, z, c);
+        if (su.date) // the per-pixel tests
+            spriteFast<Linear, false, false>(su, px0, px1, py0, py1, u0, du, v, dv, z, c);
+        else
+            spriteFast<Linear, true, Blend>(su, px0, px1, py0, py1, u0, du, v, dv, z, c);
         return;
     }
 #if RAST_AVX2_CODE
@@ -1731,7 +1755,7 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
     tca += x4, tcb += x4, tfu += x4, tgu += x4, nj -= x4;
 
     BlendK k(su);
-    ZK zk(su, z, Blend);
+    ZK zk(su, z, Blend, true);
     bool t24 = t.psm == PSM_CT24 || t.psm == PSM_Z24;
     __m128i zero = _mm_setzero_si128();
     __m128i f16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(c)), zero);
@@ -1859,7 +1883,8 @@ void drawSprite(const Setup& su, const Vertex& a, const Vertex& b) {
     if (direct && frame32 && !g_forceGeneric) {
         bool simple = noAlphaTest && !su.date && su.fbmsk == 0 && depthOk;
 #if RAST_SSE2
-        if (simple && !view32 && g_simd >= RAST_SIMD_SSE2) {
+        // The vector paths also take the destination-alpha test.
+        if (noAlphaTest && su.fbmsk == 0 && depthOk && !view32 && g_simd >= RAST_SIMD_SSE2) {
             if (linear)
                 su.abe ? spriteSimd<true, true>(su, px0, px1, py0, py1, u0, du, v, dv, z, c)
                        : spriteSimd<true, false>(su, px0, px1, py0, py1, u0, du, v, dv, z, c);

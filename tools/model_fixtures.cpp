@@ -69,8 +69,12 @@ W4nObjectSpec boxObject(const std::string& name, float h, bool normals, const st
     return o;
 }
 
+// The byte pattern with every texel opaque (alpha 128): the pattern's own alpha bytes would leave
+// the faces' translucent texels out of the depth buffer.
 std::string texture(int w) {
-    return kx2Write(kx2Pattern(KX2_RGB32, w, w, 1));
+    Kx2Picture p = kx2Pattern(KX2_RGB32, w, w, 1);
+    for (size_t i = 3; i < p.levels[0].size(); i += 4) p.levels[0][i] = 0x80;
+    return kx2Write(p);
 }
 
 // A picture of one colour at half alpha (64 of 128).
@@ -94,12 +98,15 @@ W4nModelSpec fixtureCube() {
 }
 
 W4nModelSpec fixtureCubeShadow() {
-    W4nObjectSpec o = boxObject("cube_shadow", 40, false, "");
+    // A little inside the cube, as shadow models are: no volume face lies in the cube's own faces.
+    W4nObjectSpec o = boxObject("cube_shadow", 36, false, "");
     o.material.clear();
     o.texuv.clear();
     o.color.clear();
+    // Every face winds the same way (inward, first triangle): one winding sign for the whole
+    // box, so the facing test picks the faces of one side and the volume closes.
     for (auto& s : o.chain[0])
-        for (auto& r : s) r.texuv_index = r.color_index = r.material_index = -1;
+        for (auto& r : s) r.texuv_index = r.color_index = r.material_index = -1, r.back_face = 1;
     return W4nModelSpec{0, {o}};
 }
 

@@ -57,7 +57,7 @@ StageSetting ssbTitle() {
     // 241. The fog colour is the row's background, which the cleared pixels keep.
     r.FogColor[0] = 24, r.FogColor[1] = 40, r.FogColor[2] = 72, r.FogColor[3] = 64;
     r.FogOffsetA = 0, r.FogNear = 240, r.FogFar = 242;
-    r.Shadow = 96;
+    r.Shadow = 128;
     r.ShadowColor[0] = r.ShadowColor[1] = r.ShadowColor[2] = 16;
     return r;
 }

@@ -25,6 +25,7 @@ struct PObj {
     uint16_t type : 2; // 0 rigid, 1 skinned, 2 points and lines, 3 lighting type 4
     uint16_t clipType : 4;
     uint16_t alphaFunc : 4;
+    uint16_t shadowOff : 1; // later edition: this shadow model casts nothing
     float lightRate, ambientRate, shadowLength;
     ObjectHeader* object_header; // object_num copies of the file's object headers
     float (*Bounding)[8][4];     // object_num boxes
@@ -74,8 +75,8 @@ void MakeBoundingBox(PObj* o);
 // Finds the model row, makes the first display object and builds the packets; -1 when refused.
 int MakePacket(PObj* o);
 void FreePObj(PObj* o);
-// After conversion: frees the parsed file unless the model keeps it (blend shapes, shadow
-// models); the object headers' table pointers are cleared with it.
+// After conversion: frees the parsed file unless the model keeps it (blend shapes); the object
+// headers' table pointers are cleared with it. Shadow models let it go in shadow_MakeObjectData.
 void pobj_DropFile(PObj* o);
 
 // A refused model: thrown by the reader and the converter, caught by the model object's entry

@@ -13,6 +13,7 @@
 #include "qr_config.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_message.hpp"
+#include "src/ios/ios_pad.hpp"
 #include "src/ios/ios_thread.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/math/matrix.hpp"
@@ -143,7 +144,10 @@ void rzb_Init(void* p) {
         krnPoll();
     }
     rzb_SetVSMatrix(ScreenWidth, ScreenHeight, 512.0f);
-    if constexpr (!kLater) shadow_Init();
+    if constexpr (kLater)
+        shadow_ResetModelShadow();
+    else
+        shadow_Init();
     ZoomCamera = 1.0f;
     ZoomSpeed = 1000.0f;
     ZoomTarget = 1.0f;
@@ -244,6 +248,12 @@ void rzb_SetRzDefault() {
     for (int i = DL_SBLUR; i <= DL_FONT; i++) rzb_setNormalReg(i);
     if constexpr (!kLater) {
         shadowInitFlag = 0;
+        // Debug switch of the second controller: shadows off, 2 (on), on again.
+        static int shadowSwitch;
+        if (pad[1].press & 0x400) {
+            shadowSwitch = (shadowSwitch + 1) % 3;
+            shadow_KillShadow(shadowSwitch);
+        }
         shadow_Reset();
         shadowInitFlag = 1;
         rzb_FullScreenEffectBefore();

@@ -516,6 +516,12 @@ void tex_SetVramBasePri(int pri, int block) {
     if (curTex[pri].tex_trans_address < imageBase(pri)) curTex[pri].tex_trans_address = imageBase(pri);
 }
 
+void tex_ClearVramBasePri(int pri) {
+    if (pri < 0 || pri >= TEX_DL_NUM) return;
+    vramBase[pri] = 0;
+    tex_ResetVramPri(pri);
+}
+
 int tex_GetTextureNo(const char* texname) {
     for (int i = 0; i < texLists; i++)
         if (texList[i].useFlag && std::strcmp(texList[i].texdat.texture_name, texname) == 0) return i;

@@ -120,6 +120,8 @@ void tex_SetSamplingType(TextureData* tex, int enlarge, int reduction);
 int tex_RemakeRegistersSampleMin(int first);
 // Later edition: list pri's image area starts at block (0: at 10240) until the next frame reset.
 void tex_SetVramBasePri(int pri, int block);
+// Later edition: list pri's image area back to block 10240, its allocation and uploads reset.
+void tex_ClearVramBasePri(int pri);
 
 // Pack-member loader of ".kx2" members.
 int32_t ReadTextureFile(struct IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t linenumber,

@@ -62,8 +62,8 @@ bool shockLoops(int shock) {
 
 void soundReqInit() {
     for (SoundReqData& r : soundReqData) {
+        // Start-up: a buffer an earlier boot left here was in the heap set up anew since.
         uint16_t code = r.code;
-        if (r.posBuf && mainMemContains(r.posBuf)) iosFree(r.posBuf);
         r = SoundReqData{};
         r.code = code;
         r.req_num = -1;

@@ -345,4 +345,41 @@ TEST_P(GsFastPath, BlendSelectorTableMatchesGenericPath) {
                 }
 }
 
+// Textured sprites under the destination-alpha test (either mode), as the shadow composite and
+// other full-screen passes draw them: every depth mode, with and without blending, filtering,
+// 24-bit expansion and the alpha bit forced on write.
+TEST_P(GsFastPath, DestinationAlphaTestMatchesGenericPath) {
+    Rng r{2718};
+    int i = 0;
+    for (int datm = 0; datm < 2; datm++)
+        for (uint32_t ztst = 0; ztst < 4; ztst++)
+            for (int zmsk = 0; zmsk < 2; zmsk++)
+                for (int blend = 0; blend < 2; blend++)
+                    for (int linear = 0; linear < 2; linear++) {
+                        Case c{};
+                        c.prim = RAST_SPRITE | 0x10 | 0x100 | (blend ? 0x40 : 0);
+                        c.frame = rastFRAME(0, 10, PSM_CT32);
+                        c.zbuf = rastZBUF(224, 0, zmsk);
+                        c.scissor = rastSCISSOR(0, 639, 0, 479);
+                        c.test = rastTEST(false, 0, 0, 0, true, datm, r.coin(85), ztst);
+                        c.alpha = r.coin(70) ? rastALPHA(0, 1, 0, 1, 0) : rastALPHA(0, 2, 2, 1, 0x80);
+                        c.pabe = r.coin(20);
+                        c.colclamp = r.coin(80);
+                        c.fba = r.coin(20);
+                        c.tex0 = rastTEX0(6144, 4, r.coin() ? PSM_CT24 : PSM_CT32, 8, 8, true, 0);
+                        c.tex1 = linear ? 0x60 : 0;
+                        c.clamp = r.below(2) * 5;
+                        c.texa = rastTEXA(0x80, true, 0x80);
+                        c.blackTexels = r.coin();
+                        c.depthNearZ = r.coin(30);
+                        c.sprites.push_back(randomSprite(r, true));
+                        c.sprites.push_back(randomSprite(r, false));
+                        long diff = compareCase(c, uint64_t(i) + 7000);
+                        ASSERT_EQ(diff, -1)
+                            << "datm " << datm << " ztst " << ztst << " zmsk " << zmsk << " blend " << blend
+                            << " linear " << linear << " first difference at byte " << diff;
+                        i++;
+                    }
+}
+
 } // namespace

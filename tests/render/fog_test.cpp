@@ -224,7 +224,9 @@ TEST_F(Fog, DebugLettersOfThePostEffects) {
             char line[64];
             std::snprintf(line, sizeof line, "LID:%3d / FADE%d:%3.0f(%d)", current_layout_id, 3, 64.0, 64);
             EXPECT_EQ(queued(10, y, line), on) << line;
-            if (!on) EXPECT_EQ(debugFontLines, 0);
+            if (!on) {
+                EXPECT_EQ(debugFontLines, 0);
+            }
             // Not loading, not paused: no letter for either.
             systemStatus.GAME_LOADING = 0, systemStatus.GAME_PAUSE = 0;
             debugFontLines = 0;

@@ -4,6 +4,8 @@
 #include "model_fixture.hpp"
 #include "src/render/rzb_local.hpp"
 
+#include "src/debug/debug_vars.hpp"
+
 #include "microcode/microcode.hpp"
 #include "platform/rast.hpp"
 #include "platform/vu1.hpp"
@@ -240,9 +242,12 @@ protected:
     // Runs f after a first frame (register presets) with the background set.
     void scene(std::function<void()> f) {
         run([&] {
+            // The programs' own output: the shadow pass would rewrite the stored alpha.
+            debug_fullscreen_effect = 0;
             rzb_SetBGColor(nullptr, kBg.r, kBg.g, kBg.b);
             frame();
             f();
+            debug_fullscreen_effect = 1;
         });
     }
 };

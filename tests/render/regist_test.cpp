@@ -27,43 +27,6 @@
 
 namespace {
 
-// One entry of a display list: the tag's kind and the block it sends.
-struct Entry {
-    uint32_t id, qwc;
-    const uint8_t* data;
-    uint32_t word(int i) const {
-        uint32_t w;
-        std::memcpy(&w, data + 4 * i, 4);
-        return w;
-    }
-};
-using Streams = std::array<std::vector<Entry>, MAX_DL_NUM>;
-
-std::array<uint8_t*, MAX_DL_NUM> marks() {
-    std::array<uint8_t*, MAX_DL_NUM> m;
-    for (int i = 0; i < MAX_DL_NUM; i++) m[size_t(i)] = tag[i].DLPtr;
-    return m;
-}
-
-// The entries each list received since the marks.
-Streams since(const std::array<uint8_t*, MAX_DL_NUM>& m) {
-    Streams s;
-    for (int i = 0; i < MAX_DL_NUM; i++) {
-        dl_SetDLPriority(i);
-        dl_CloseDma();
-        for (uint8_t* p = m[size_t(i)]; p < tag[i].DLPtr; p += 16) {
-            uint64_t t;
-            std::memcpy(&t, p, 8);
-            const uint32_t qwc = uint32_t(t & 0xffff), id = uint32_t(t >> 28 & 7), addr = uint32_t(t >> 32);
-            const uint8_t* d = dmaPtr(addr, 16 * size_t(qwc ? qwc : 1));
-            s[size_t(i)].push_back(Entry{id, qwc, d});
-        }
-    }
-    return s;
-}
-
-constexpr uint32_t kCall = 5, kRef = 3;
-
 bool isMatrixCall(const Entry& e) {
     return e.id == kCall && e.data && e.word(3) == 0x6C0C8000u;
 }
@@ -99,43 +62,6 @@ size_t drawn(const Streams& s) {
                 (e.id == kCall && e.data && e.word(3) == 0x6C048000u))
                 n++;
     return n;
-}
-
-// A display object of a model, placed at (x, y, z), one node per object.
-struct Placed {
-    DObj d = initialDObj;
-    Light light = initialLight;
-    std::vector<std::array<std::array<float, 4>, 4>> m;
-    std::vector<std::array<std::array<float, 4>, 4>> inv;
-    std::vector<ObjDat> rts;
-    std::vector<float> shapes;
-    Placed(PObj* o, int lighting, int nodes = 1, float x = 0, float y = 0, float z = 0) {
-        m.resize(size_t(nodes));
-        inv.resize(size_t(nodes));
-        for (int i = 0; i < nodes; i++) {
-            m[size_t(i)] = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {x, y, z, 1}}};
-            inv[size_t(i)] = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-        }
-        rts.assign(size_t(std::max<int>(nodes, o->object_num)), ObjDat{});
-        for (ObjDat& r : rts) r.scale[0] = r.scale[1] = r.scale[2] = r.scale[3] = r.dissolvescale = 1.0f;
-        shapes.assign(8, 0.0f);
-        d.polygon = o;
-        d.light = &light;
-        light.id = lighting;
-        d.matrixnum = nodes;
-        d.matrix = reinterpret_cast<float(*)[4][4]>(m.data());
-        d.initialInverseMatrix = reinterpret_cast<float(*)[4][4]>(inv.data());
-        d.rts = rts.data();
-        d.nbShapes = 8;
-        d.shapeBlendLevel = shapes.data();
-        d.objType = o->type == 1 ? 1 : 0;
-    }
-};
-
-// Camera at the origin looking along +z; the view's matrices and the common block.
-void camera() {
-    _UnitMatrix(matrixptr[WORLD_VIEW]);
-    rzb_MakeCommonMatrix();
 }
 
 class Regist : public ModelTest {
@@ -411,13 +337,6 @@ TEST_F(Regist, BlendShapesRewriteTheSetNotInUse) {
 }
 
 // Screen pixel (of the draw buffer) of a world point.
-Rgb pixelOf(float x, float y, float z) {
-    alignas(16) quvZoq0FVECTOR v = {x, y, z, 1.0f}, r;
-    _ApplyMatrix(r, matrixptr[WORLD_SCREEN], v);
-    return drawPixel(int(r[0] / r[3] - 2048.0f) + ScreenWidth / 2,
-                     int(r[1] / r[3] - 2048.0f) + ScreenHeight / 2);
-}
-
 // The skinned strip through the whole path: node 1 carries the upper vertices, so moving its
 // matrix moves the strip's top while the bottom stays.
 TEST_F(Regist, SkinnedStripFollowsNodeOne) {
@@ -520,21 +439,6 @@ TEST_F(Regist, LitCubeFaceFollowsTheLightAngle) {
 
 RGBA halfAlphaTexel(int, int) {
     return RGBA{128, 128, 128, 64};
-}
-
-// A pane facing the camera (xy plane) at depth z.
-W4nModelSpec pane(float half, const std::string& tex, RGBA col) {
-    W4nObjectSpec o;
-    o.name = "pane";
-    o.vertex = {{-half, -half, 0, 1}, {half, -half, 0, 1}, {-half, half, 0, 1}, {half, half, 0, 1}};
-    o.texuv = {{0, 0, {0, 0}}, {1, 0, {0, 0}}, {0, 1, {0, 0}}, {1, 1, {0, 0}}};
-    o.color = {col};
-    o.material = {w4nMaterial(1.0f, 0, true)};
-    o.texture = {w4nTexture(tex)};
-    std::vector<STRPDAT> s;
-    for (int i = 0; i < 4; i++) s.push_back(w4nVertex(i, -1, i, 0, 0, 0));
-    o.chain = {{s}};
-    return W4nModelSpec{0, {o}};
 }
 
 // A semi-transparent rigid pane goes into list 2 and blends Cd + (Cs - Cd) x As / 128; its

@@ -200,7 +200,9 @@ TEST_F(Adpcm, FadeOfOneHundredClosesAfter164Fields) {
         while (stream(5) && fields < 400) {
             sndManagerTick();
             fields++;
-            if (stream(5)) EXPECT_EQ(AdpcmVolumeGet(sd), 16383 - 100 * fields);
+            if (stream(5)) {
+                EXPECT_EQ(AdpcmVolumeGet(sd), 16383 - 100 * fields);
+            }
         }
         EXPECT_EQ(fields, 164);
     });

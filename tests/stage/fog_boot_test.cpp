@@ -127,9 +127,6 @@ TEST(FogBoot, FarWallTakesTheFogAndTheNearCubeDoesNot) {
 
 TEST(FogBoot, SecondRoomsVeilCoversThePicture) {
     const std::string base = std::string(QR_TEST_TMP) + "/fog_veil_" + std::to_string(getpid());
-    // A process whose first boot starts at this row stops in the memory check of a free: the
-    // demonstration's first stage comes up first.
-    stagetest::bootGame(20, [](int) {});
     Probe cube[] = {{"cube", 80, -40, -40}};
     const StageSetting g = boot(base + "/on", STAGE_E3_ST13B, false, cube, 1);
     Probe off[] = {cube[0]};

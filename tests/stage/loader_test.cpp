@@ -95,7 +95,10 @@ TEST_F(Loader, ShadowModelsAndSkeletons) {
     run([] {
         load(CHAR_SHADOW, "object/sdf/test/fxcube.w4s", w4nWrite(fixtureCubeShadow()), 1441);
         ASSERT_NE(charTable[1441].shadow, nullptr);
-        EXPECT_NE(charTable[1441].shadow->load_address, nullptr); // shadow models keep their tables
+        // The shadow model has its own copies and work arrays; the parsed file is gone.
+        EXPECT_EQ(charTable[1441].shadow->load_address, nullptr);
+        EXPECT_NE(charTable[1441].shadow->object_header[0].strip_table, nullptr);
+        EXPECT_NE(charTable[1441].shadow->object_header[0].work1, nullptr);
         EXPECT_EQ(charTable[1441].shadow->pac, nullptr);
         // Two rows name the same skeleton: one block for both.
         const std::string skb = fixtureSkeleton();
