@@ -9,6 +9,7 @@
 #include "src/motion/motion_skeldisp.hpp"
 #include "src/object/hang_chain.hpp"
 #include "src/object/rope.hpp"
+#include "src/object/flag.hpp"
 #include "src/stage/csvsystem.hpp"
 
 namespace {
@@ -112,13 +113,13 @@ constexpr ObjKindData kFirst[] = {
     GD(K("ROPEFIX", Y), InitRopeFixGeo, RopeFixGeo, RopeFixDL), // 42 ObjectBeforeFunc
     K("CAGE", Y),                                      // 43 - InitCageGeo CageGeo - CageDL
     K("DYNAMICMOTIONDATA", N),                         // 44
-    K("FLAG", Y),                                      // 45 - InitFlagGeo FlagGeo - FlagDL
+    GD(K("FLAG", Y), InitFlagGeo, FlagGeo, FlagDL),   // 45 - InitFlagGeo FlagGeo - FlagDL
     K("QUEEN", Y),                                     // 46 queenBeforeFunc InitQueenGeo QueenGeo - QueenDL actQueenStart
     K("QUEENDEMOCTRL", Y),                             // 47 - InitQueenGeo QueenGeo - QueenDL
     K("DEVIL_GIRL", Y),                                // 48 BeforeFunc InitGirlGeo GirlGeo GirlAI GirlDL actGirlStart
     DL(ST(K("SKELTEST", Y)), SkelTest),               // 49 ObjectBeforeFunc - SkelTestGeo - SkelTest
     K("CAGEFIX", Y),                                   // 50 ObjectBeforeFunc InitCageFixGeo CageFixGeo - CageFixDL
-    K("CLOTHTEST", Y),                                 // 51 - InitClothTestGeo ClothTestGeo - ClothTestDL
+    GD(K("CLOTHTEST", Y), InitClothTestGeo, ClothTestGeo, ClothTestDL), // 51 - InitClothTestGeo ClothTestGeo - ClothTestDL
     K("QUEEN_BALL", Y),                                // 52 queenBallBeforeFunc InitQueenBallGeo QueenBallGeo - QueenBallDL
     K("QUEEN_BARRIER", Y),                             // 53 queenBarrierBeforeFunc InitQueenBarrierGeo QueenBarrierGeo - QueenBarrierDL
     K("STAGESETTING", N),                              // 54

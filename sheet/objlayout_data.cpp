@@ -103,6 +103,15 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[c + 0] = scaled(row(OBJKIND_ROPE, MODEL_CHAIN_LINK, 150, 400, 0), 10, 400, 20);
     t[c + 1] = row(OBJKIND_ROPEFIX, MODEL_CHAIN_LINK, 220, 320, 0);
     t[c + 2] = scaled(row(OBJKIND_CHAIN, MODEL_CHAIN_LINK, 220, 320, 0), -1, 300, 45);
+    // The cloth test room: the sword's textured cloth (cloth row 0) and the four strips fixed at
+    // both ends (rows 14 to 17), drawn with the link model; the cloth test object.
+    constexpr int d = LAYOUT_CLOTHTEST_ROOM;
+    t[d + 0] = row(OBJKIND_FLAG, MODEL_NONE, 0, 0, 0);
+    for (int i = 0; i < 4; i++) {
+        t[std::size_t(d + 1 + i)] = row(OBJKIND_FLAG, MODEL_CLOTH_LINK, 0, 0, 0);
+        t[std::size_t(d + 1 + i)].commonIntValue = 14 + i;
+    }
+    t[d + 5] = row(OBJKIND_CLOTHTEST, MODEL_NONE, 0, 0, 0);
     // The stage animations of the two rooms, named through their object actions.
     t[a + 8].objact = kObjActionTitle;
     t[b + 30].objact = kObjActionSt13b;

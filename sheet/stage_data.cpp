@@ -234,6 +234,16 @@ constexpr std::array<StageData, kStageDataRows> build() {
     t[STAGE_E3_ST13B].se_env_file[0] = 1;
     t[STAGE_E3_ST13B].se_env_file[1] = 2;
     t[STAGE_E3_ST13B].adpcm = 5; // its stream, a member of its pack
+    // The cloth test room: a wind from the left along +x, and its layout block.
+    {
+        StageData& c = t[STAGE_CLOTHTEST];
+        c.windSrcPos[0] = -500.0f, c.windSrcPos[1] = -200.0f, c.windSrcPos[2] = 0.0f;
+        c.windSrcDir[0] = 1.0f, c.windSrcDir[1] = 0.0f, c.windSrcDir[2] = 0.0f;
+        c.windLevel = 3.0f;
+        c.windLevelRatio = 0.5f;
+        c.objrange[0] = LAYOUT_CLOTHTEST_ROOM;
+        c.objrange[1] = LAYOUT_CLOTHTEST_ROOM + 6;
+    }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;
@@ -244,6 +254,7 @@ static_assert(kTable[STAGE_E3_TITLE].stageName[3] == 'T', "chain rows at their n
 static_assert(kTable[6].timeLimitSec == (kLater ? 30 : 60) && kTable[18].timeLimitSec == 10 &&
               kTable[31].timeLimitSec == 0);
 static_assert(kTable[STAGE_COLLIS_TEST].stageName[0] == 'C' && kTable[STAGE_COLLIS_TEST].exit[1] == 254);
+static_assert(kTable[STAGE_CLOTHTEST].stageName[0] == 'C' && kTable[STAGE_CLOTHTEST].stageName[5] == 'T');
 static_assert(kTable[STAGE_DEMO_END_MOVIE].movieStage != 0 &&
               kTable[STAGE_DEMO_TIMEOUT_MOVIE].movieStage != 0);
 

@@ -198,6 +198,8 @@ int discBuild(const DiscBuildOptions& opt) {
     // The character test room: the humanoid's skeletons, its box-per-node model and the floor
     // (its motions are in the motion pack).
     archive.push_back({"STGNOCD_CHARA_TEST.DF", packWriteDF(fixturePack(charaRoomFixtures(later)))});
+    // The cloth test room: the sword cloth's texture and the strips' link model.
+    archive.push_back({"STGNOCD_CLOTHTEST.DF", packWriteDF(fixturePack(clothRoomFixtures()))});
     // Subtitle files: the first edition's one file, the later edition's pair per language.
     if (later) {
         for (const char* lang : {"EG", "FR", "GR", "IT", "SP"})

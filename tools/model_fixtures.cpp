@@ -313,3 +313,22 @@ W4nModelSpec fixtureCharaFloor() {
     for (W4NVECTOR& v : o.vertex) v.y = v.y > 0.0f ? 4.0f : 0.0f;
     return W4nModelSpec{0, {o}};
 }
+
+W4nModelSpec fixtureClothLink() {
+    W4nModelSpec m{0, {}};
+    for (int i = 0; i < 19; i++) {
+        W4nObjectSpec o = boxObject("cloth_link" + std::to_string(i), 1.0f, true, "cloth_link");
+        for (W4NVECTOR& v : o.vertex) v = v4(v.x * 3.0f, v.y > 0.0f ? 20.0f : 0.0f, v.z * 3.0f);
+        o.color = {RGBA{60, 160, 220, 128}};
+        m.object.push_back(o);
+    }
+    return m;
+}
+
+std::vector<FixtureMember> clothRoomFixtures() {
+    return {
+        {"long_sord_cloth.kx2", texture(16), 0},
+        {"cloth_link.kx2", texture(8), 0},
+        {kDir + "cloth_link.w4n", w4nWrite(fixtureClothLink()), 1478},
+    };
+}

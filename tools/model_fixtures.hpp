@@ -43,3 +43,7 @@ W4nModelSpec fixtureHumanoidBoxes();
 W4nModelSpec fixtureCharaFloor();
 W4nModelSpec fixtureChainLink();
 std::vector<FixtureMember> charaRoomFixtures(bool later = false); // its water pit: 64, later 80
+// The cloth test room: the sword cloth's texture ("long_sord_cloth") and the strips' link model
+// (model 1,478: 19 links, each a thin box from its node's origin 20 units along +y).
+W4nModelSpec fixtureClothLink();
+std::vector<FixtureMember> clothRoomFixtures();

@@ -6,6 +6,7 @@ void init_debug_menu();
 void debug_SESlotDisp();
 // Gives the renderer's swap the bars' display (once, at start-up).
 void debugRegisterRenderHooks();
-// With --dump-motion: the motion state and node matrices of every animated object, once a frame
-// after the display lists (the file is opened at the first call).
+// With --dump-motion: the motion state and node matrices of every animated object and the points
+// of every live cloth, once a frame after the display lists (the file is opened at the first
+// call).
 void debug_DumpMotion();

@@ -10,6 +10,7 @@
 #include "qr_ids.hpp"
 #include "src/object/hang_chain.hpp"
 #include "src/object/rope.hpp"
+#include "src/motion/cloth.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/line.hpp"
 #include "src/render/render_hooks.hpp"
@@ -92,6 +93,16 @@ void debug_DumpMotion() {
     }
     if (lineRecordDropped()) std::fprintf(f, "D %d\n", lineRecordDropped());
     lineRecordStart();
+    // Every live cloth: "C cloth strands rows", then "P strand row x y z" per point.
+    for (int i = 0; i < GetClothRegistryCount(); i++) {
+        const ClothRecord* c = GetClothRegistry(i);
+        std::fprintf(f, "C %d %d %d\n", i, c->uGrids, c->vGrids);
+        for (int u = 0; u < c->uGrids; u++)
+            for (int v = 0; v < c->vGrids; v++) {
+                const float* p = c->verts[u][v];
+                std::fprintf(f, "P %d %d %.4f %.4f %.4f\n", u, v, double(p[0]), double(p[1]), double(p[2]));
+            }
+    }
     if (std::fflush(f) != 0) {
         motionDumpFailed = true;
         hostOutputFailed("motion", path.c_str());

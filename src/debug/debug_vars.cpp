@@ -18,6 +18,7 @@ int32_t debug_disp_mesh = 1, debug_disp_particle = 1;
 int32_t polygons, strips, packets;
 int32_t debug_motion_interporate;
 int32_t debug_chain_slow_speed, debug_chain_cycle_speed;
+int32_t debug_cloth_info;
 
 namespace {
 
@@ -58,6 +59,7 @@ void debug_VariableInit() {
     debug_disp_mesh = debug_disp_particle = 1;
     debug_window_flag = 0;
     debug_motion_interporate = 1;
+    debug_cloth_info = 0;
     debug_fullscreen_effect = 1;
     debug_font_flag = 0;
 }

@@ -25,6 +25,7 @@ extern int32_t polygons, strips, packets;
 extern int32_t debug_motion_interporate; // cross-fades between motions on
 // The hanging chain's debug-menu speeds: the amplitude decay step and the period shortening (0).
 extern int32_t debug_chain_slow_speed, debug_chain_cycle_speed;
+extern int32_t debug_cloth_info; // cloth wireframes and collision cylinders
 
 // 0 switches the shadows and the depth fog off (1 at start-up); bit 0 of the font flag shows
 // the debug letters and lines.

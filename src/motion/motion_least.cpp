@@ -40,10 +40,7 @@ GObj** GetCharGObjList() {
     return charGObjList;
 }
 
-// Services of the stage layer: no wind blows yet.
+// Services of the stage layer.
 
 int32_t motionFrameUpdate;
 int32_t debugMoveMode;
-
-void InitWindManager(int) {}
-void ExecWindManager() {}

@@ -7,7 +7,9 @@
 // then a walk turning 3 degrees a frame with the skeleton views on. Beside the figure stands a
 // skeleton test object in its rest pose. The room's rope has its pin slid 100 along x, the rope
 // anchor slides 100 along x so that the chain under it swings, and a third figure holds the chain
-// in its swing start, then lets go. Steps are only ever appended.
+// in its swing start, then lets go. Later the figure puts on a skirt (a character cloth around
+// its hips with a cylinder on each thigh, stepped by a callback after the figure's geometry) and
+// walks in a turn. Steps are only ever appended.
 #include "src/stage/chara_test.hpp"
 
 #include "qr_ids.hpp"
@@ -19,6 +21,12 @@
 #include "src/isys/objkind_table.hpp"
 #include "src/isys/isys_om.hpp"
 #include "src/math/sintable.hpp"
+#include "src/math/drive.hpp"
+#include "src/math/matrix.hpp"
+#include "src/math/sintable.hpp"
+#include "src/motion/cloth4d.hpp"
+#include "src/motion/motion_geo.hpp"
+#include "src/motion/motion_steer.hpp"
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_field.hpp"
 #include "src/motion/motion_geo.hpp"
@@ -26,6 +34,7 @@
 #include "src/motion/motion_stream.hpp"
 #include "src/object/pool.hpp"
 #include "src/render/dobj.hpp"
+#include "src/render/light.hpp"
 #include "src/stage/csvsystem.hpp"
 #include "src/stage/gobj_create.hpp"
 #include "src/stage/loader.hpp"
@@ -74,6 +83,8 @@ enum Action {
     ACT_TURN_WALK = -372,
     ACT_VIEWS_OFF = -373,
     ACT_TURN_STAND = -374,
+    ACT_SKIRT = -15,
+    ACT_SKIRT_TURN = -16,
 };
 
 struct Step {
@@ -112,6 +123,9 @@ constexpr Step kSteps[] = {
     {730, "rope anchor", ACT_ANCHOR_SLIDE, 0},
     {760, "hold chain", ACT_HOLD_CHAIN, MOT_BOY_CHAIN_SWINGSTART},
     {819, "release chain", ACT_RELEASE_CHAIN, 0},
+    {820, "skirt", ACT_SKIRT, 0},
+    {850, "turning walk in the skirt", ACT_SKIRT_TURN, 0},
+    {895, "stand after the turn", ACT_FORCE, MOT_DEMO_STAND},
 };
 
 // Another figure of the figure's model and kind at (x, y, z), active.
@@ -170,6 +184,79 @@ void placeSkelTest() {
     gop->d.dobj = CSVSYSTEM_InitDObj(kFigureModel, &geo);
     if (kind.geoInitFunc) kind.geoInitFunc(gop, &geo);
     gop->active = 1;
+}
+
+// The skirt: 8 strands around the hips (a ninth closes the loop) of 6 points, hanging from the
+// hip joint, and a cylinder along each thigh.
+constexpr int kSkirtStrands = 9, kSkirtPoints = 6;
+constexpr float kSkirtRadius = 24.0f, kSkirtLink = 6.0f, kSkirtFlare = 0.3f;
+ChainUV skirtUV[kSkirtPoints];
+ChainFixPoint2 skirtFix[kSkirtStrands];
+const ClothGridInfo2 skirtDef = {kSkirtStrands,
+                                 kSkirtPoints,
+                                 1,
+                                 {200, 80, 120, 128},
+                                 nullptr,
+                                 skirtFix,
+                                 2.0f * 3.14159265f * kSkirtRadius / float(kSkirtStrands - 1)};
+const CylinderInfo skirtCylinders[] = {
+    {0, -16.0f, 16.0f, 5.5f, SKELFOCUS_jnt_momohdr, {12.5f, 0.0f, 0.0f, 1.0f}, 1.0f, 0.0f},
+    {0, -16.0f, 16.0f, 5.5f, SKELFOCUS_jnt_momomig, {12.5f, 0.0f, 0.0f, 1.0f}, -1.0f, 0.0f},
+    {-1, 0, 0, 0, 0, {0, 0, 0, 0}, 0, 0},
+};
+constexpr int kSkirtLabel = 39; // the skirt's display object
+ClothElem2* charaTestSkirt;
+bool charaTestTurning;
+
+void skirtStep(GObj*) {
+    if (charaTestSkirt) GetCloth4D(charaTestSkirt, 3.0f, 0.98f);
+}
+
+void skirtDL(GObj*) {
+    const DObj* d = charaTestFigure ? charaTestFigure->d.dobj : nullptr;
+    if (charaTestSkirt && d && d->light) DispCloth4D(charaTestSkirt, d->light->color, d->light->vector);
+}
+
+// The rest shape in model space: a ring in the hip joint's frame (its x axis points down),
+// flaring outward along the strands.
+void putOnSkirt() {
+    DObj* d = charaTestFigure->d.dobj;
+    constexpr int kHip = 1;
+    if (!d->initialInverseMatrix || d->nbSkeltons <= kHip) return;
+    alignas(16) quvZoq0FMATRIX rest;
+    MatrixDrive_SetTransposeMatrix(rest, d->initialInverseMatrix[kHip]);
+    for (int v = 0; v < kSkirtPoints; v++) skirtUV[v] = {0.0f, float(v) / float(kSkirtPoints - 1)};
+    for (int u = 0; u < kSkirtStrands; u++) {
+        ChainFixPoint2& f = skirtFix[u];
+        const int a = (u % (kSkirtStrands - 1)) * 65536 / (kSkirtStrands - 1);
+        const float c = GetTableCos(a), sn = GetTableSin(a);
+        alignas(16) const float pos[4] = {0.0f, kSkirtRadius * c, kSkirtRadius * sn, 1.0f};
+        alignas(16) const float norm[4] = {0.0f, c, sn, 0.0f};
+        alignas(16) const float next[4] = {kSkirtLink * 0.95f, kSkirtLink * kSkirtFlare * c,
+                                           kSkirtLink * kSkirtFlare * sn, 0.0f};
+        f.len = kSkirtLink;
+        _ApplyMatrix(f.pos, rest, pos);
+        _ApplyMatrix(f.norm, rest, norm);
+        _ApplyMatrix(f.nextDir, rest, next);
+        f.cls[0] = {kHip, 1.0f};
+        f.cls[1] = {-1, 0.0f};
+        f.cuv = skirtUV;
+    }
+    charaTestSkirt = InitCloth4D(charaTestFigure, &skirtDef, skirtCylinders);
+    if (!charaTestSkirt) return;
+    isysGObjProcAdd(charaTestFigure, skirtStep, GOBJPROC_EXEC_FUNC, IOS_PRI_GOBJPROC_5);
+    GObj* shown = CreateGObjByFuncSet(nullptr, nullptr, nullptr, nullptr, nullptr, skirtDL, 0);
+    if (shown) shown->label = kSkirtLabel;
+}
+
+// The turning walk in the skirt: the facing turns 6 degrees a frame.
+void turnSkirted() {
+    if (!charaTestTurning) return;
+    alignas(16) float dir[4];
+    _GetMotionDirection(charaTestFigure, dir);
+    const float c = GetTableCos(1092), sn = GetTableSin(1092);
+    const float to[4] = {dir[0] * c + dir[2] * sn, 0.0f, dir[2] * c - dir[0] * sn, 1.0f};
+    SetMotionDirection(charaTestFigure, to);
 }
 
 bool hasMail(const GObj* gop, IOSOMMailMsg msg) {
@@ -398,7 +485,10 @@ int startStep(const Step& s, int& pending, Flight& flight, Ground& ground, Slide
         case ACT_HANG:
         case ACT_HANG_MOVE: groundStep(s, ground); break;
         case ACT_ACTIVATE: charaTestFigure->active = 1; break;
-        case ACT_FORCE: ForTest_ForceShiftMotion(charaTestFigure, s.motion); break;
+        case ACT_FORCE:
+            ForTest_ForceShiftMotion(charaTestFigure, s.motion);
+            charaTestTurning = false;
+            break;
         case ACT_FLY:
         case ACT_FLY_WATER: {
             ForTest_ForceShiftMotion(charaTestFigure, s.motion);
@@ -425,6 +515,11 @@ int startStep(const Step& s, int& pending, Flight& flight, Ground& ground, Slide
         case ACT_ANCHOR_SLIDE: startSlide(slide, s.request); break;
         case ACT_HOLD_CHAIN:
         case ACT_RELEASE_CHAIN: chainStep(s); break;
+        case ACT_SKIRT: putOnSkirt(); break;
+        case ACT_SKIRT_TURN:
+            ForTest_ForceShiftMotion(charaTestFigure, MOT_DEMO_WALK);
+            charaTestTurning = true;
+            break;
         default:
             pending =
                 SetMotionRequest(charaTestFigure, s.request, nullptr)->shiftMotionOrient > 0 ? -1 : s.request;
@@ -446,6 +541,7 @@ void charaTestScript(GObj*) {
         turnFigure();
         watchGround(ground);
         slideStep(slide);
+        turnSkirted();
     };
     for (const Step& s : kSteps) {
         for (; frame < s.frame; frame++) wait();
@@ -475,6 +571,8 @@ void placeFloor() {
 
 void charaTestPlace() {
     chainHolder = nullptr;
+    charaTestSkirt = nullptr;
+    charaTestTurning = false;
     placeFloor();
     placeSkelTest();
     static const float eye[4] = {0.0f, -120.0f, 400.0f, 1.0f}, at[4] = {0.0f, -60.0f, 0.0f, 1.0f};

@@ -21,6 +21,7 @@
 #include "src/math/drive.hpp"
 #include "src/math/sintable.hpp"
 #include "src/math/zoq0.hpp"
+#include "src/motion/cloth.hpp"
 #include "src/motion/motion.hpp"
 #include "src/object/effects.hpp"
 #include "src/object/object.hpp"
@@ -183,6 +184,8 @@ void stop_free_resources() {
         systemStatus.JIMAKU_MODE = 0;
     }
     if (!sndInitBgmCancelFlag) iosMallocResetPartition(ios_partition_sound);
+    // The cloths live in the stage's partitions.
+    ClearClothRegistry();
     iosMallocResetPartition(ios_partition_tolv);
     iosMallocResetPartition(ios_partition_marvolt);
     iosMallocResetPartition(ios_partition_dmotion);
