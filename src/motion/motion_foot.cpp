@@ -77,6 +77,9 @@ int findActPoint(const int* nodes) {
     int best = -1, bestC = kCarryLimit, bestPos = 255;
     for (int i = 0; i < motionPass.nbANodes; i++) {
         const int f = focusOf(i);
+        // A hand held by its inverse kinematics is no support.
+        if (g.leftHandIKInfo.mode != 0 && (f == SKELFOCUS_jnt_tehdr || f == SKELFOCUS_jnt_sasihdr)) continue;
+        if (g.rightHandIKInfo.mode != 0 && (f == SKELFOCUS_jnt_temig || f == SKELFOCUS_jnt_sasimig)) continue;
         int pos = 0;
         for (int k = 0; nodes[k] >= 0; k++)
             if (nodes[k] == f) {

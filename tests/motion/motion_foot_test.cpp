@@ -31,6 +31,29 @@ TEST(MotionFoot, ActNodeByContactValue) {
     EXPECT_EQ(findActPoint(fixNodeCheckListForXZMove), -1);
 }
 
+// The climb's list: hand joints count while their hand has no inverse-kinematics mode.
+TEST(MotionFoot, HandsHeldByTheirTargetsAreNoActNode) {
+    const std::vector<int> body = {0,
+                                   SKELFOCUS_jnt_toehdr,
+                                   SKELFOCUS_jnt_tehdr,
+                                   SKELFOCUS_jnt_sasihdr,
+                                   SKELFOCUS_jnt_temig,
+                                   SKELFOCUS_jnt_sasimig};
+    struct Case {
+        int left, right; // hand modes
+        int node;
+    };
+    for (const Case c : {Case{0, 0, 4}, Case{1, 0, 4}, Case{0, 1, 2}, Case{1, 1, 1}}) {
+        PassRig rig(body);
+        rig.pose[1].c = 100;                // the toe: a weak contact
+        rig.pose[2].c = rig.pose[3].c = 20; // left hand joints
+        rig.pose[4].c = rig.pose[5].c = 10; // right hand joints: the strongest
+        rig.geo().leftHandIKInfo.mode = c.left;
+        rig.geo().rightHandIKInfo.mode = c.right;
+        EXPECT_EQ(findActPoint(fixNodeCheckListForYMove), c.node) << c.left << " " << c.right;
+    }
+}
+
 TEST(MotionFoot, SlipFrictionTheLastBitWins) {
     EXPECT_EQ(slipFriction(0), 0.0f);
     EXPECT_EQ(slipFriction(0x100000), 0.5f);
