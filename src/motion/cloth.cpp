@@ -1,5 +1,6 @@
 // The grid cloth solver, its creation and its drawing; the registry of live cloths.
 #include "src/motion/cloth.hpp"
+#include "src/motion/cloth_local.hpp"
 
 #include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_memory.hpp"
@@ -29,19 +30,6 @@ namespace {
 
 ClothRecord clothRegistry[kClothRegistryMax];
 int clothRegistryCount;
-
-float dist3(const float* a, const float* b) {
-    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-}
-
-// Moves a along the line to b until it lies within d of b.
-void pullWithin(float* a, const float* b, float d) {
-    const float l = dist3(a, b);
-    if (!(l > d)) return;
-    const float k = d / l;
-    for (int i = 0; i < 3; i++) a[i] = b[i] + (a[i] - b[i]) * k;
-}
 
 template <class T> T* allocArray(int n) {
     return static_cast<T*>(iosMallocAlign(ios_partition_marvolt, int(sizeof(T)) * (n > 0 ? n : 1), 16));
@@ -207,24 +195,24 @@ void GetClothAnimation(quvZoq0FVECTOR** verts, quvZoq0FVECTOR** velos, GObj* obj
     const int half = U / 2;
     for (int v = 1; v < F; v++) {
         const float W = (float(F) + 0.5f * float(v)) / float(F) * L;
-        for (int u = 1; u <= half - 1; u++) pullWithin(verts[u][v], verts[u - 1][v], W);
+        for (int u = 1; u <= half - 1; u++) clothPullWithin(verts[u][v], verts[u - 1][v], W);
         if (U == 1) continue;
         for (int u = info->loopFlag ? U - 1 : U - 2; u >= half - 1 && u >= 0; u--)
-            pullWithin(verts[u][v], verts[(u + 1) % U][v], W);
+            clothPullWithin(verts[u][v], verts[(u + 1) % U][v], W);
     }
     // 4. Along.
     for (int u = 0; u < U; u++) {
         const float len = info->fixPoint[u].vLen;
         quvZoq0FVECTOR* s = verts[u];
         if (!doubleFix) {
-            for (int v = 1; v < F; v++) pullWithin(s[v], s[v - 1], len);
+            for (int v = 1; v < F; v++) clothPullWithin(s[v], s[v - 1], len);
             continue;
         }
-        for (int v = F - 1; v >= 1; v--) pullWithin(s[v], s[v + 1], len);
-        for (int v = 1; v < F; v++) pullWithin(s[v], s[v - 1], len);
+        for (int v = F - 1; v >= 1; v--) clothPullWithin(s[v], s[v + 1], len);
+        for (int v = 1; v < F; v++) clothPullWithin(s[v], s[v - 1], len);
         for (int v = 1; v < F; v++) {
             const float a = len * float(v), b = len * float(F - v);
-            float dt = dist3(s[v], s[0]), db = dist3(s[v], s[F]);
+            float dt = clothDistance(s[v], s[0]), db = clothDistance(s[v], s[F]);
             if (dt * dt > a * a || db * db > b * b) bendPoint(s[v], s[0], s[F], len, v, F);
         }
     }

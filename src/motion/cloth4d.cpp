@@ -1,6 +1,7 @@
 // The character cloth: creation, the step (pre-process, cylinders, width and length pulls, floor
 // clip, post-process) and its drawing.
 #include "src/motion/cloth4d.hpp"
+#include "src/motion/cloth_local.hpp"
 #include "src/motion/cloth4d_local.hpp"
 
 #include "qr_config.hpp"
@@ -53,18 +54,6 @@ const float (*jointMatrix(const ClothElem2* c, int node))[4] {
     const DObj* d = c->target ? c->target->d.dobj : nullptr;
     if (!d || !d->matrix || node < 0 || node >= d->matrixnum) return nullptr;
     return d->matrix[node];
-}
-
-float dist3(const float* a, const float* b) {
-    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-}
-
-void pullWithin(float* a, const float* b, float d) {
-    const float l = dist3(a, b);
-    if (!(l > d)) return;
-    const float k = d / l;
-    for (int i = 0; i < 3; i++) a[i] = b[i] + (a[i] - b[i]) * k;
 }
 
 // xz scaled to length r; a point on the axis goes out along +x.
@@ -182,8 +171,8 @@ int proc(Step& st, float* c, const float* p, int sigma0, float Lv) {
         const CylinderInfo& ci = cl->cylInfo[i];
         const float r = ci.radius;
         alignas(16) quvZoq0FVECTOR A, B;
-        if (dist3(c, p) > Lv) {
-            pullWithin(c, p, Lv);
+        if (clothDistance(c, p) > Lv) {
+            clothPullWithin(c, p, Lv);
             _ApplyMatrix(A, f.T, c);
             if (A[0] * A[0] + A[2] * A[2] >= r * r) continue;
             _ApplyMatrix(B, f.T, p);
@@ -209,7 +198,7 @@ int proc(Step& st, float* c, const float* p, int sigma0, float Lv) {
         for (int k = 0; k < 3; k++) c[k] = w[k];
         moved = i;
     }
-    if (moved < 0) pullWithin(c, p, Lv);
+    if (moved < 0) clothPullWithin(c, p, Lv);
     return moved;
 }
 
@@ -259,9 +248,9 @@ void length(Step& st) {
     for (int u = 0; u < st.nU; u++) {
         const float d = c->gridInfo->fix[u].len * st.s;
         quvZoq0FVECTOR* p = c->verts[u];
-        for (int v = 1; v < st.V; v++) pullWithin(p[v], p[v - 1], d);
+        for (int v = 1; v < st.V; v++) clothPullWithin(p[v], p[v - 1], d);
         const int from = st.strandHit[size_t(u)] >= 0 ? st.strandHit[size_t(u)] - 1 : st.V - 2;
-        for (int v = from; v >= 1; v--) pullWithin(p[v], p[v + 1], d);
+        for (int v = from; v >= 1; v--) clothPullWithin(p[v], p[v + 1], d);
     }
 }
 
