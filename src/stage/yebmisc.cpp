@@ -27,6 +27,11 @@
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_skeldisp.hpp"
 #include "src/motion/motion_table.hpp"
+#include "src/motion/wind.hpp"
+#include "src/math/drive.hpp"
+#include "src/math/matrix.hpp"
+#include "src/render/line.hpp"
+#include "src/render/tqx.hpp"
 #include "src/object/particle_package.hpp"
 #include "src/object/effects.hpp"
 #include "src/object/object.hpp"
@@ -230,6 +235,23 @@ void ExecYebMisc() {
     debug_SetBar("YEB", 0x00ff0080, QR_MODULE, __LINE__);
 }
 
+// The wind over a 30 x 20 grid 100 apart: a line from each point to ten times its wind vector.
+void DispWindField() {
+    static constexpr int32_t kWindLine[4] = {255, 255, 255, 128};
+    MatrixDrive_PushMatrix();
+    quvZoq0UnitMatrix(reinterpret_cast<float(*)[4]>(MatrixDrive_GetMatrix()));
+    tqx_StartPacketPri(DL_DEBUG);
+    tqx_SetAlpha(1, SEMI_SRCADD, 128);
+    for (int i = -10; i < 20; i++)
+        for (int j = -10; j < 10; j++) {
+            alignas(16) const quvZoq0FVECTOR p = {100.0f * float(i), -10.0f, 100.0f * float(j), 1.0f};
+            const float* w = GetWindVector(nullptr, p);
+            const float q[3] = {p[0] + 10.0f * w[0], p[1] + 10.0f * w[1], p[2] + 10.0f * w[2]};
+            DrawLine(p, q, kWindLine, 0);
+        }
+    MatrixDrive_PopMatrix();
+}
+
 void DispYebMisc(GObj*) {
     stage_DispAnimation();
     DispStageMultiBgaManager();
@@ -238,6 +260,7 @@ void DispYebMisc(GObj*) {
     SetSkeltonDispSwitch(debug_skel_flag);
     SetHitCollisionDisplay(debug_wallcheck_flag, debug_wallcheck_flag);
     if (debug_fieldcollision_flag > 0) DrawCollision(debug_fieldcollision_flag == 1 ? 0 : -10);
+    if (debug_skel_flag) DispWindField();
     light_DispVolume();
 }
 
