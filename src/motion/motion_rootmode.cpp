@@ -163,15 +163,11 @@ ObjectPointer rootUpdateTrueMotion(int mode) {
     return kNoParent;
 }
 
-ObjectPointer rootUpdateDirectPlay(int mode) {
-    MotionGeoInfo& g = G();
+// The root turned half about y at (-x, y, -z), at rest, its height from the nearest field.
+static ObjectPointer placeRootDirect(MotionGeoInfo& g, float x, float y, float z) {
     SetIdentityQuaternion(g.rootQ);
     RotQuaternionY(g.rootQ, -32768);
-    const MotionKind& k = *motionPass.motKind;
-    const float* r = motionPass.motRoot;
-    const float p[3] = {r[0] - k.ofsx, r[1] - k.ofsy, r[2] + k.ofsz};
-    const float s = mode == 14 && motionPass.scale != 0.0f ? 1.0f / motionPass.scale : 1.0f;
-    set4(g.rootPos, -p[0] * s, p[1] * s, -p[2] * s, 1.0f);
+    set4(g.rootPos, -x, y, -z, 1.0f);
     copy4(g.lastRootPos, g.rootPos);
     set4(g.rootVec, 0, 0, 0, 0);
     set4(g.rootOffset, 0, 0, 0, 1);
@@ -182,20 +178,19 @@ ObjectPointer rootUpdateDirectPlay(int mode) {
     return kNoParent;
 }
 
+ObjectPointer rootUpdateDirectPlay(int mode) {
+    MotionGeoInfo& g = G();
+    const MotionKind& k = *motionPass.motKind;
+    const float* r = motionPass.motRoot;
+    const float p[3] = {r[0] - k.ofsx, r[1] - k.ofsy, r[2] + k.ofsz};
+    const float s = mode == 14 && motionPass.scale != 0.0f ? 1.0f / motionPass.scale : 1.0f;
+    return placeRootDirect(g, p[0] * s, p[1] * s, p[2] * s);
+}
+
 ObjectPointer rootUpdateDirectPlayForStream() {
     MotionGeoInfo& g = G();
-    SetIdentityQuaternion(g.rootQ);
-    RotQuaternionY(g.rootQ, -32768);
     const float* r = motionPass.motRoot;
-    set4(g.rootPos, -r[0], r[1], -r[2], 1.0f);
-    copy4(g.lastRootPos, g.rootPos);
-    set4(g.rootVec, 0, 0, 0, 0);
-    set4(g.rootOffset, 0, 0, 0, 1);
-    g.lastNodeID = -1;
-    g.rootHeightOffset = 0.0f;
-    AdjustMotionHeightToNearestField(motionPass.motGObj);
-    copy4(g.fieldVec, motionPass.fieldVec);
-    return kNoParent;
+    return placeRootDirect(g, r[0], r[1], r[2]);
 }
 
 void keepVerticalZWithQ(const float ori[4]) {
