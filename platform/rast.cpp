@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace rasti {
-static State initialState() {
+static constexpr State initialState() {
     State s{};
     s.q = 1.0f;
     s.reg[RAST_PRMODECONT] = 1; // attributes from PRIM
@@ -16,10 +16,7 @@ static State initialState() {
     return s;
 }
 
-State& S() {
-    static State s = initialState();
-    return s;
-}
+constinit State g_state = initialState();
 } // namespace rasti
 
 using namespace rasti;

@@ -211,7 +211,10 @@ struct State {
     bool setupValid; // the drawing state decoded from the registers is current (cleared by their writes)
 };
 
-State& S();
+extern State g_state; // constant-initialised, so usable from any static initialiser
+inline State& S() {
+    return g_state;
+}
 // Queues the vertex of an XYZ write; kick = drawing kick (XYZ2, XYZF2).
 void vertexKick(uint32_t x, uint32_t y, uint32_t z, bool kick);
 // Palette load as TEX0 asks (CLD).

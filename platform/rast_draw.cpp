@@ -54,6 +54,10 @@ struct Tex {
     bool magLinear, minLinear;
 };
 
+struct Setup;
+struct TriSpan;
+using TriKernel = uint64_t (*)(const Setup&, const TriSpan&);
+
 struct Setup {
     uint32_t prim;
     uint32_t fbp, fbw, fpsm, fbmsk;
@@ -71,8 +75,13 @@ struct Setup {
     int p1, p2, q1, q2;
     bool tme, fst, iip;
     int by0, by1; // rows this call draws (a worker's band); the values come from the whole primitive
+    // Untextured triangles in lanes, chosen with the state: the kernels for a general and a small
+    // depth range, null where the state needs the per-pixel path.
+    TriKernel triLanes[2];
+    bool zfApart; // frame and depth footprints apart over the whole scissor rectangle
     Tex tex;
 };
+void chooseTriLanes(Setup& su);
 
 uint8_t* const g_mem = vramData();
 bool g_forceGeneric = false;
@@ -418,6 +427,7 @@ void makeSetup(Setup& su) {
         t.minLinear = mmin == 1 || mmin == 4 || mmin == 5;
         if (!vramKnownFormat(t.psm)) su.tme = false;
     }
+    chooseTriLanes(su);
 }
 
 RAST_INLINE uint32_t packRGBA(const Vertex& v) {
@@ -1454,7 +1464,8 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
 // eight doubles, lanes chosen by mask registers ----
 #define AVX512_FN __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
 
-template <bool Blend, bool Iip, bool ZSmall>
+// Plain: no alpha test, a greater(-or-equal) depth test with the depth written.
+template <bool Blend, bool Iip, bool ZSmall, bool Plain>
 AVX512_FN uint64_t triangleAvx512(const Setup& su, const TriSpan& ts) {
     alignas(64) static thread_local double colp[5][2048 + 16];
     static thread_local uint8_t colIn[(2048 + 16) / 8];   // lanes of a step inside [px0, px1]
@@ -1475,8 +1486,8 @@ AVX512_FN uint64_t triangleAvx512(const Setup& su, const TriSpan& ts) {
     }
     const Depth8 d = depth8Of(su);
     const Blend8 k = blend8Of(su);
-    const bool test = d.test, zwrite = d.zte && !d.zmsk, gequal = d.ztst == 2;
-    const bool ate = su.ate && su.atst != 1;
+    const bool test = Plain || d.test, zwrite = Plain || (d.zte && !d.zmsk), gequal = d.ztst == 2;
+    const bool ate = !Plain && su.ate && su.atst != 1;
     const bool zAnyAlpha = !ate || su.afail == 0 || su.afail == 2;
     const bool frameOnlyPass = ate && su.afail == 2;
     const bool keepAlphaOnFail = ate && su.afail == 3;
@@ -1495,6 +1506,7 @@ AVX512_FN uint64_t triangleAvx512(const Setup& su, const TriSpan& ts) {
     const __m256i rgbaOrder = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8,
                                                12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     uint64_t count = 0;
+    uint32_t fy32 = 0, zy32 = 0;
     for (int y = ts.py0; y <= ts.py1; y++) {
         const double fy = y * 16.0 - ts.vy;
         __m512d rowp[np];
@@ -1504,7 +1516,10 @@ AVX512_FN uint64_t triangleAvx512(const Setup& su, const TriSpan& ts) {
             e[i] = _mm256_add_epi32(_mm256_set1_epi32(rowStart[i]), step[i]);
             rowStart[i] += int32_t(ts.ey[i] * 16);
         }
-        const uint32_t fy32 = row32(su.fbp, su.fbw, uint32_t(y)), zy32 = row32(su.zbp, su.fbw, uint32_t(y));
+        if (y == ts.py0 || (y & 7) == 0) // the rows of a block row are 32 bytes apart
+            fy32 = row32(su.fbp, su.fbw, uint32_t(y)), zy32 = row32(su.zbp, su.fbw, uint32_t(y));
+        else
+            fy32 += 32, zy32 += 32;
         bool seen = false;
         for (int x = xg; x <= ts.px1; x += 8) {
             const int j = x - xg;
@@ -1977,37 +1992,119 @@ void layoutSpan(uint32_t bp, uint32_t bw, uint32_t psm, int x0, int x1, int y0, 
                 uint64_t& hi);
 
 #if RAST_AVX2_CODE
-// The triangle in lanes where its edge functions and colour planes fit 32 bits over the
-// bounding box: untextured under simple state; textured under simple state with the texture
-// apart from frame and depth, or else with the per-pixel tests. False when it is not that case.
-// planes: z, r, g, b, a, u, v, q.
-bool triangleFast(const Setup& su, int px0, int px1, int py0, int py1, const int64_t* ex, const int64_t* ey,
-                  const int64_t* e0, const int64_t* bias, const Vertex& v0,
-                  const std::array<const Plane*, 8>& planes, uint32_t flat, bool linear) {
-    bool simple = su.fpsm == PSM_CT32 && !su.fbmsk && !su.date && (!su.zte || su.zpsm == PSM_Z32);
-    if (!simple && !su.tme) return false;
-    if (px1 - px0 >= 2048) return false;
-    if (su.zte && su.ztst == 0) return true;
-    int64_t cols = px1 - px0 + 16, rows = py1 - py0 + 1;
+// The edge functions and (Gouraud) the colour planes fit 32 bits over the bounding box.
+bool lanesFit(const TriSpan& ts) {
+    int64_t cols = ts.px1 - ts.px0 + 16, rows = ts.py1 - ts.py0 + 1;
     for (int i = 0; i < 3; i++) {
-        int64_t reach = std::abs(e0[i]) + 1 + std::abs(ex[i]) * 16 * cols + std::abs(ey[i]) * 16 * rows;
+        int64_t reach =
+            std::abs(ts.e0[i]) + 1 + std::abs(ts.ex[i]) * 16 * cols + std::abs(ts.ey[i]) * 16 * rows;
         if (reach >= (int64_t(1) << 30)) return false;
     }
-    for (int p = 1; su.iip && p < 5; p++) {
-        double reach = std::fabs(planes[p]->a0) + std::fabs(planes[p]->dx) * 16.0 * double(cols + 16) +
-                       std::fabs(planes[p]->dy) * 16.0 * double(rows + 16) + 1.0;
+    for (int p = 1; ts.iip && p < 5; p++) {
+        double reach = std::fabs(ts.a0[p]) + std::fabs(ts.dx[p]) * 16.0 * double(cols + 16) +
+                       std::fabs(ts.dy[p]) * 16.0 * double(rows + 16) + 1.0;
         if (reach >= 1073741824.0) return false;
     }
+    return true;
+}
+
+// Small triangles land anywhere on the screen: fetch their frame and depth lines while the
+// spans are set up.
+RAST_INLINE void prefetchBox(const Setup& su, const TriSpan& ts) {
+    if (ts.py1 - ts.py0 >= 32 || ts.px1 - ts.px0 >= 32) return;
+    const uint32_t c0 = col32(uint32_t(ts.px0)), c1 = col32(uint32_t(ts.px1));
+    for (int y = ts.py0 & ~1; y <= ts.py1; y += 2) { // two rows share a line
+        const uint32_t fr = row32(su.fbp, su.fbw, uint32_t(y)), zr = row32(su.zbp, su.fbw, uint32_t(y));
+        __builtin_prefetch(g_mem + ((c0 + fr) & kMask), 1),
+            __builtin_prefetch(g_mem + ((c1 + fr) & kMask), 1);
+        if (su.zte) {
+            __builtin_prefetch(g_mem + ((c0 + zr) & kMask), 1);
+            __builtin_prefetch(g_mem + ((c1 + zr) & kMask), 1);
+        }
+    }
+}
+
+// 1 <= z <= 2147483000 at the corners of the box widened to groups of four columns (the plane
+// as the generic path evaluates it, four corners at once).
+AVX2_FN bool zSmallOver(const TriSpan& ts) {
+    const int xg = ts.px0 & ~3, xe = xg + (((ts.px1 - xg) | 3) + 1) - 1;
+    const __m256d fx =
+        _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm_setr_epi32(xg, xg, xe, xe)), _mm256_set1_pd(16.0)),
+                      _mm256_set1_pd(double(ts.vx)));
+    const __m256d fy =
+        _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm_setr_epi32(ts.py0, ts.py1, ts.py0, ts.py1)),
+                                    _mm256_set1_pd(16.0)),
+                      _mm256_set1_pd(double(ts.vy)));
+    const __m256d zc =
+        _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(ts.a0[0]), _mm256_mul_pd(_mm256_set1_pd(ts.dx[0]), fx)),
+                      _mm256_mul_pd(_mm256_set1_pd(ts.dy[0]), fy));
+    const __m256d in = _mm256_and_pd(_mm256_cmp_pd(zc, _mm256_set1_pd(1.0), _CMP_GE_OQ),
+                                     _mm256_cmp_pd(zc, _mm256_set1_pd(2147483000.0), _CMP_LE_OQ));
+    return _mm256_movemask_pd(in) == 15;
+}
+
+template <bool B, bool I> void kernelsOf(Setup& su, bool plain) {
+    if (g_simd >= RAST_SIMD_AVX512) {
+        su.triLanes[0] = plain ? triangleAvx512<B, I, false, true> : triangleAvx512<B, I, false, false>;
+        su.triLanes[1] = plain ? triangleAvx512<B, I, true, true> : triangleAvx512<B, I, true, false>;
+    } else {
+        su.triLanes[0] = triangleAvx2<B, I, false, TRI_FLAT, false>;
+        su.triLanes[1] = triangleAvx2<B, I, true, TRI_FLAT, false>;
+    }
+}
+
+void chooseTriLanes(Setup& su) {
+    su.triLanes[0] = su.triLanes[1] = nullptr;
+    su.zfApart = false;
+    if (su.tme || g_forceGeneric || g_simd < RAST_SIMD_AVX2) return;
+    if (su.fpsm != PSM_CT32 || su.fbmsk || su.date || (su.zte && su.zpsm != PSM_Z32)) return;
+    const bool plain = (!su.ate || su.atst == 1) && su.zte && su.ztst >= 2 && !su.zmsk;
+    if (su.abe)
+        su.iip ? kernelsOf<true, true>(su, plain) : kernelsOf<true, false>(su, plain);
+    else
+        su.iip ? kernelsOf<false, true>(su, plain) : kernelsOf<false, false>(su, plain);
+    // A triangle's box lies in the scissor rectangle, so its footprints lie in these.
+    if (!su.zte || su.zmsk) {
+        su.zfApart = true;
+    } else if (su.sx0 <= su.sx1 && su.sy0 <= su.sy1) {
+        uint64_t flo, fhi, zlo, zhi;
+        pagesSpan32(su.fbp, su.fbw, su.sx0, su.sx1, su.sy0, su.sy1, flo, fhi);
+        pagesSpan32(su.zbp, su.fbw, su.sx0, su.sx1, su.sy0, su.sy1, zlo, zhi);
+        su.zfApart = apart(flo, fhi, zlo, zhi);
+    }
+}
+
+// The untextured triangle in lanes (the state chose its kernels); false when it does not fit.
+AVX2_FN bool triangleLanes(const Setup& su, const TriSpan& ts) {
+    if (ts.px1 - ts.px0 >= 2048) return false;
+    if (su.zte && su.ztst == 0) return true;
+    if (!lanesFit(ts)) return false;
+    if (!su.zfApart) { // the per-pixel order decides where frame and depth overlap
+        uint64_t flo, fhi, zlo, zhi;
+        pagesSpan32(su.fbp, su.fbw, ts.px0, ts.px1, ts.py0, ts.py1, flo, fhi);
+        pagesSpan32(su.zbp, su.fbw, ts.px0, ts.px1, ts.py0, ts.py1, zlo, zhi);
+        if (!apart(flo, fhi, zlo, zhi)) return false;
+    }
+    prefetchBox(su, ts);
+    pixelCount() += su.triLanes[zSmallOver(ts)](su, ts);
+    return true;
+}
+
+// The textured triangle in lanes where its edge functions and colour planes fit 32 bits over
+// the bounding box: under simple state with the texture apart from frame and depth, or else
+// with the per-pixel tests. False when it is not that case.
+bool triangleFast(const Setup& su, TriSpan& ts) {
+    bool simple = su.fpsm == PSM_CT32 && !su.fbmsk && !su.date && (!su.zte || su.zpsm == PSM_Z32);
+    if (ts.px1 - ts.px0 >= 2048) return false;
+    if (su.zte && su.ztst == 0) return true;
+    if (!lanesFit(ts)) return false;
     if (simple) {
         uint64_t flo, fhi, zlo = 0, zhi = 0;
-        pagesSpan32(su.fbp, su.fbw, px0, px1, py0, py1, flo, fhi);
-        if (su.zte) pagesSpan32(su.zbp, su.fbw, px0, px1, py0, py1, zlo, zhi);
+        pagesSpan32(su.fbp, su.fbw, ts.px0, ts.px1, ts.py0, ts.py1, flo, fhi);
+        if (su.zte) pagesSpan32(su.zbp, su.fbw, ts.px0, ts.px1, ts.py0, ts.py1, zlo, zhi);
         // the per-pixel order decides where frame and depth overlap
-        if (su.zte && !su.zmsk && !apart(flo, fhi, zlo, zhi)) {
-            if (!su.tme) return false;
-            simple = false;
-        }
-        if (simple && su.tme) { // texels are read for four pixels before they are written
+        if (su.zte && !su.zmsk && !apart(flo, fhi, zlo, zhi)) simple = false;
+        if (simple) { // texels are read for four pixels before they are written
             const Tex& t = su.tex;
             int mu = t.wms >= 2 ? 1023 : t.w - 1, mv = t.wmt >= 2 ? 1023 : t.h - 1;
             uint64_t tlo, thi;
@@ -2015,60 +2112,20 @@ bool triangleFast(const Setup& su, int px0, int px1, int py0, int py1, const int
             simple = apart(tlo, thi, flo, fhi) && (!su.zte || apart(tlo, thi, zlo, zhi));
         }
     }
-    // Small triangles land anywhere on the screen: fetch their frame and depth lines while the
-    // spans are set up.
-    if (py1 - py0 < 32 && px1 - px0 < 32) {
-        const uint32_t c0 = col32(uint32_t(px0)), c1 = col32(uint32_t(px1));
-        for (int y = py0 & ~1; y <= py1; y += 2) { // two rows share a line
-            const uint32_t fr = row32(su.fbp, su.fbw, uint32_t(y)), zr = row32(su.zbp, su.fbw, uint32_t(y));
-            __builtin_prefetch(g_mem + ((c0 + fr) & kMask), 1),
-                __builtin_prefetch(g_mem + ((c1 + fr) & kMask), 1);
-            if (su.zte) {
-                __builtin_prefetch(g_mem + ((c0 + zr) & kMask), 1);
-                __builtin_prefetch(g_mem + ((c1 + zr) & kMask), 1);
-            }
-        }
-    }
-    TriSpan ts;
-    ts.px0 = px0, ts.px1 = px1, ts.py0 = py0, ts.py1 = py1;
-    for (int i = 0; i < 3; i++) ts.ex[i] = ex[i], ts.ey[i] = ey[i], ts.e0[i] = e0[i], ts.bias[i] = bias[i];
-    for (int p = 0; p < 8; p++) ts.a0[p] = planes[p]->a0, ts.dx[p] = planes[p]->dx, ts.dy[p] = planes[p]->dy;
-    ts.vx = v0.x, ts.vy = v0.y;
-    ts.iip = su.iip;
-    ts.flat = flat;
-    ts.linear = linear;
-    {
-        double zlo = 1e300, zhi = -1e300;
-        const Plane& pz = *planes[0];
-        int xg = px0 & ~3, xe = xg + (((px1 - xg) | 3) + 1) - 1;
-        for (int cx : {xg, xe})
-            for (int cy : {py0, py1}) {
-                double zc = pz.at(cx * 16.0 - v0.x, cy * 16.0 - v0.y);
-                zlo = std::min(zlo, zc), zhi = std::max(zhi, zc);
-            }
-        ts.zSmall = zlo >= 1.0 && zhi <= 2147483000.0;
-    }
+    prefetchBox(su, ts);
+    ts.zSmall = zSmallOver(ts);
     using T = std::true_type;
     using F = std::false_type;
     auto pick = [&](auto shade, auto fst, auto blend) {
         auto run = [&](auto iip, auto zs) {
             constexpr bool B = decltype(blend)::value, I = decltype(iip)::value, Z = decltype(zs)::value;
-            constexpr TriShade Sh = decltype(shade)::value;
-            if constexpr (Sh == TRI_FLAT)
-                if (g_simd >= RAST_SIMD_AVX512) {
-                    pixelCount() += triangleAvx512<B, I, Z>(su, ts);
-                    return;
-                }
-            pixelCount() += triangleAvx2<B, I, Z, Sh, decltype(fst)::value>(su, ts);
+            pixelCount() += triangleAvx2<B, I, Z, decltype(shade)::value, decltype(fst)::value>(su, ts);
         };
         ts.iip ? (ts.zSmall ? run(T{}, T{}) : run(T{}, F{})) : (ts.zSmall ? run(F{}, T{}) : run(F{}, F{}));
     };
-    using Flat = std::integral_constant<TriShade, TRI_FLAT>;
     using TexSimple = std::integral_constant<TriShade, TRI_TEX_SIMPLE>;
     using TexTests = std::integral_constant<TriShade, TRI_TEX_TESTS>;
-    if (!su.tme)
-        su.abe ? pick(Flat{}, F{}, T{}) : pick(Flat{}, F{}, F{});
-    else if (!simple)
+    if (!simple)
         su.fst ? pick(TexTests{}, T{}, F{}) : pick(TexTests{}, F{}, F{});
     else if (su.fst)
         su.abe ? pick(TexSimple{}, T{}, T{}) : pick(TexSimple{}, T{}, F{});
@@ -2076,16 +2133,21 @@ bool triangleFast(const Setup& su, int px0, int px1, int py0, int py1, const int
         su.abe ? pick(TexSimple{}, F{}, T{}) : pick(TexSimple{}, F{}, F{});
     return true;
 }
+#else
+void chooseTriLanes(Setup& su) {
+    su.triLanes[0] = su.triLanes[1] = nullptr;
+    su.zfApart = false;
+}
 #endif
 
-void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
-    int64_t area = int64_t(v1.x - v0.x) * (v2.y - v0.y) - int64_t(v2.x - v0.x) * (v1.y - v0.y);
+void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Vertex& w2) {
+    int64_t area = int64_t(w1.x - w0.x) * (w2.y - w0.y) - int64_t(w2.x - w0.x) * (w1.y - w0.y);
     if (area == 0) return;
-    const Vertex last = v2; // flat colour
-    if (area < 0) {
-        std::swap(v1, v2);
-        area = -area;
-    }
+    const uint32_t flat = packRGBA(w2);
+    const Vertex& v0 = w0;
+    const Vertex& v1 = area < 0 ? w2 : w1;
+    const Vertex& v2 = area < 0 ? w1 : w2;
+    area = std::abs(area);
     const Vertex* v[3] = {&v0, &v1, &v2};
     int minx = std::min({v0.x, v1.x, v2.x}), maxx = std::max({v0.x, v1.x, v2.x});
     int miny = std::min({v0.y, v1.y, v2.y}), maxy = std::max({v0.y, v1.y, v2.y});
@@ -2096,8 +2158,9 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
     if (ry0 > ry1) return;
     py0 = ry0, py1 = ry1; // the edge functions are evaluated at each row directly
     // Edge i runs from v[i] to v[(i+1)%3]; inside is E >= 0 (E > 0 on edges that are not top-left).
-    int64_t ex[3], ey[3], e0[3];
-    int64_t bias[3];
+    TriSpan ts;
+    ts.px0 = px0, ts.px1 = px1, ts.py0 = py0, ts.py1 = py1;
+    int64_t *ex = ts.ex, *ey = ts.ey, *e0 = ts.e0, *bias = ts.bias;
     for (int i = 0; i < 3; i++) {
         const Vertex& a = *v[i];
         const Vertex& b = *v[(i + 1) % 3];
@@ -2125,6 +2188,17 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
         pr = plane(v0.r, v1.r, v2.r), pg = plane(v0.g, v1.g, v2.g);
         pb = plane(v0.b, v1.b, v2.b), pa = plane(v0.a, v1.a, v2.a);
     }
+#if RAST_AVX2_CODE
+    const bool lanes = su.triLanes[0] || (su.tme && g_simd >= RAST_SIMD_AVX2 && !g_forceGeneric);
+    if (lanes) {
+        ts.vx = v0.x, ts.vy = v0.y;
+        ts.iip = su.iip;
+        ts.flat = flat;
+        const Plane* const pl[5] = {&pz, &pr, &pg, &pb, &pa};
+        for (int p = 0; p < 5; p++) ts.a0[p] = pl[p]->a0, ts.dx[p] = pl[p]->dx, ts.dy[p] = pl[p]->dy;
+        if (su.triLanes[0] && triangleLanes(su, ts)) return;
+    }
+#endif
     Plane pu{}, pv{}, pq{};
     bool linear = false;
     if (su.tme) {
@@ -2147,12 +2221,14 @@ void drawTriangle(const Setup& su, Vertex v0, Vertex v1, Vertex v2) {
             linear = rho > 256.0 ? su.tex.minLinear : su.tex.magLinear;
         }
     }
-    uint32_t flat = packRGBA(last);
 #if RAST_AVX2_CODE
-    if (g_simd >= RAST_SIMD_AVX2 && !g_forceGeneric &&
-        triangleFast(su, px0, px1, py0, py1, ex, ey, e0, bias, v0, {&pz, &pr, &pg, &pb, &pa, &pu, &pv, &pq},
-                     flat, linear))
-        return;
+    if (lanes && su.tme) {
+        const Plane* const pt[3] = {&pu, &pv, &pq};
+        for (int p = 5; p < 8; p++)
+            ts.a0[p] = pt[p - 5]->a0, ts.dx[p] = pt[p - 5]->dx, ts.dy[p] = pt[p - 5]->dy;
+        ts.linear = linear;
+        if (triangleFast(su, ts)) return;
+    }
 #endif
     uint64_t count = 0;
     for (int y = py0; y <= py1; y++) {
@@ -2403,11 +2479,13 @@ int rastWorkers() {
 void rastForceGenericPath(bool on) {
     finishAll();
     g_forceGeneric = on;
+    S().setupValid = false; // the decoded state holds the paths chosen
 }
 
 RastSimd rastSetSimd(RastSimd want) {
     finishAll();
     g_simd = std::min(want, bestSimd());
+    S().setupValid = false;
     return g_simd;
 }
 
