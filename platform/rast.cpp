@@ -247,6 +247,11 @@ uint64_t rastReadReg(uint32_t reg) {
 
 void rastWriteReg(uint32_t reg, uint64_t data) {
     State& s = S();
+    if (reg == RAST_XYZ2) { // the drawing kick, first: the commonest write
+        vertexKick(data & 0xffff, (data >> 16) & 0xffff, uint32_t(data >> 32), true);
+        s.reg[reg] = data;
+        return;
+    }
     if (reg >= RAST_REG_COUNT) {
         std::printf("rast: write to unknown register 0x%x dropped\n", reg);
         return;

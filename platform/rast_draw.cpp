@@ -75,9 +75,9 @@ struct Setup {
     int p1, p2, q1, q2;
     bool tme, fst, iip;
     int by0, by1; // rows this call draws (a worker's band); the values come from the whole primitive
-    // Untextured triangles in lanes, chosen with the state: the kernels for a general and a small
-    // depth range, null where the state needs the per-pixel path.
-    TriKernel triLanes[2];
+    // Untextured triangles in lanes, chosen with the state: the kernels for a general, a small and
+    // a flat depth plane, null where the state needs the per-pixel path.
+    TriKernel triLanes[3];
     bool zfApart; // frame and depth footprints apart over the whole scissor rectangle
     Tex tex;
 };
@@ -1464,8 +1464,9 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
 // eight doubles, lanes chosen by mask registers ----
 #define AVX512_FN __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
 
-// Plain: no alpha test, a greater(-or-equal) depth test with the depth written.
-template <bool Blend, bool Iip, bool ZSmall, bool Plain>
+// ZM: the depth plane in general, small (0 <= z < 2^31 over the box) or flat (z is the first
+// vertex's everywhere). Plain: no alpha test, a greater(-or-equal) depth test with the depth written.
+template <bool Blend, bool Iip, int ZM, bool Plain>
 AVX512_FN uint64_t triangleAvx512(const Setup& su, const TriSpan& ts) {
     alignas(64) static thread_local double colp[5][2048 + 16];
     static thread_local uint8_t colIn[(2048 + 16) / 8];   // lanes of a step inside [px0, px1]
@@ -1477,7 +1478,7 @@ AVX512_FN uint64_t triangleAvx512(const Setup& su, const TriSpan& ts) {
         __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(xg + j), lanes);
         __m512d fx = _mm512_sub_pd(_mm512_mul_pd(_mm512_cvtepi32_pd(xs), _mm512_set1_pd(16.0)),
                                    _mm512_set1_pd(double(ts.vx)));
-        for (int p = 0; p < np; p++)
+        for (int p = ZM == 2; p < np; p++)
             _mm512_store_pd(&colp[p][j], _mm512_add_pd(_mm512_set1_pd(ts.a0[p]),
                                                        _mm512_mul_pd(_mm512_set1_pd(ts.dx[p]), fx)));
         colIn[j >> 3] = uint8_t(_mm256_cmpge_epi32_mask(xs, _mm256_set1_epi32(ts.px0)) &
@@ -1501,6 +1502,7 @@ AVX512_FN uint64_t triangleAvx512(const Setup& su, const TriSpan& ts) {
     const __m512d half = _mm512_set1_pd(0.5), zmax = _mm512_set1_pd(4294967295.0),
                   zeroD = _mm512_setzero_pd();
     const __m256i flat = _mm256_set1_epi32(int32_t(ts.flat)), rgb = _mm256_set1_epi32(0xffffff);
+    const __m256i zFlat = _mm256_set1_epi32(int32_t(uint32_t(ts.a0[0])));
     const __m256i aref = _mm256_set1_epi32(int32_t(su.aref));
     // per 128-bit half: r0-3 g0-3 b0-3 a0-3 to r0 g0 b0 a0 r1 ...
     const __m256i rgbaOrder = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8,
@@ -1510,7 +1512,7 @@ AVX512_FN uint64_t triangleAvx512(const Setup& su, const TriSpan& ts) {
     for (int y = ts.py0; y <= ts.py1; y++) {
         const double fy = y * 16.0 - ts.vy;
         __m512d rowp[np];
-        for (int p = 0; p < np; p++) rowp[p] = _mm512_set1_pd(ts.dy[p] * fy);
+        for (int p = ZM == 2; p < np; p++) rowp[p] = _mm512_set1_pd(ts.dy[p] * fy);
         __m256i e[3];
         for (int i = 0; i < 3; i++) {
             e[i] = _mm256_add_epi32(_mm256_set1_epi32(rowStart[i]), step[i]);
@@ -1532,13 +1534,17 @@ AVX512_FN uint64_t triangleAvx512(const Setup& su, const TriSpan& ts) {
             }
             seen = true;
             count += uint64_t(__builtin_popcount(cover));
-            const __m512d zf = _mm512_add_pd(_mm512_load_pd(&colp[0][j]), rowp[0]);
             __m256i z;
-            if constexpr (ZSmall) // 0 <= z < 2^31 over the box: truncation is the rounding
-                z = _mm512_cvttpd_epi32(_mm512_add_pd(zf, half));
-            else
-                z = _mm512_cvttpd_epu32(
-                    _mm512_min_pd(_mm512_max_pd(_mm512_floor_pd(_mm512_add_pd(zf, half)), zeroD), zmax));
+            if constexpr (ZM == 2) { // a0 + (+-0) + (+-0) is a0, a whole number: the rounding keeps it
+                z = zFlat;
+            } else {
+                const __m512d zf = _mm512_add_pd(_mm512_load_pd(&colp[0][j]), rowp[0]);
+                if constexpr (ZM == 1) // truncation is the rounding
+                    z = _mm512_cvttpd_epi32(_mm512_add_pd(zf, half));
+                else
+                    z = _mm512_cvttpd_epu32(
+                        _mm512_min_pd(_mm512_max_pd(_mm512_floor_pd(_mm512_add_pd(zf, half)), zeroD), zmax));
+            }
             __m256i col = flat;
             if constexpr (Iip) { // inside 32 bits over the box: the packs saturate as the generic path clamps
                 __m256i q[4];
@@ -1993,19 +1999,40 @@ void layoutSpan(uint32_t bp, uint32_t bw, uint32_t psm, int x0, int x1, int y0, 
 
 #if RAST_AVX2_CODE
 // The edge functions and (Gouraud) the colour planes fit 32 bits over the bounding box.
-bool lanesFit(const TriSpan& ts) {
+AVX2_FN bool lanesFit(const TriSpan& ts) {
     int64_t cols = ts.px1 - ts.px0 + 16, rows = ts.py1 - ts.py0 + 1;
     for (int i = 0; i < 3; i++) {
         int64_t reach =
             std::abs(ts.e0[i]) + 1 + std::abs(ts.ex[i]) * 16 * cols + std::abs(ts.ey[i]) * 16 * rows;
         if (reach >= (int64_t(1) << 30)) return false;
     }
-    for (int p = 1; ts.iip && p < 5; p++) {
-        double reach = std::fabs(ts.a0[p]) + std::fabs(ts.dx[p]) * 16.0 * double(cols + 16) +
-                       std::fabs(ts.dy[p]) * 16.0 * double(rows + 16) + 1.0;
-        if (reach >= 1073741824.0) return false;
-    }
-    return true;
+    if (!ts.iip) return true;
+    // |a0| + |dx| * 16 * (cols + 16) + |dy| * 16 * (rows + 16) + 1 of the four colour planes
+    const __m256d sign = _mm256_set1_pd(-0.0), k16 = _mm256_set1_pd(16.0);
+    const __m256d a0 = _mm256_andnot_pd(sign, _mm256_loadu_pd(&ts.a0[1])),
+                  dx = _mm256_andnot_pd(sign, _mm256_loadu_pd(&ts.dx[1])),
+                  dy = _mm256_andnot_pd(sign, _mm256_loadu_pd(&ts.dy[1]));
+    __m256d reach =
+        _mm256_add_pd(a0, _mm256_mul_pd(_mm256_mul_pd(dx, k16), _mm256_set1_pd(double(cols + 16))));
+    reach = _mm256_add_pd(reach, _mm256_mul_pd(_mm256_mul_pd(dy, k16), _mm256_set1_pd(double(rows + 16))));
+    reach = _mm256_add_pd(reach, _mm256_set1_pd(1.0));
+    return _mm256_movemask_pd(_mm256_cmp_pd(reach, _mm256_set1_pd(1073741824.0), _CMP_GE_OQ)) == 0;
+}
+
+// The r, g, b, a planes as the generic path computes them, four at once.
+AVX2_INLINE __m256d rgbaOf(const Vertex& v) {
+    return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(packRGBA(v)))));
+}
+AVX2_FN void colourPlanes(const Vertex& v0, const Vertex& v1, const Vertex& v2, double x1, double y1,
+                          double x2, double y2, double inv, TriSpan& ts) {
+    const __m256d a0 = rgbaOf(v0), d1 = _mm256_sub_pd(rgbaOf(v1), a0), d2 = _mm256_sub_pd(rgbaOf(v2), a0);
+    const __m256d dx = _mm256_mul_pd(
+        _mm256_sub_pd(_mm256_mul_pd(d1, _mm256_set1_pd(y2)), _mm256_mul_pd(d2, _mm256_set1_pd(y1))),
+        _mm256_set1_pd(inv));
+    const __m256d dy = _mm256_mul_pd(
+        _mm256_sub_pd(_mm256_mul_pd(d2, _mm256_set1_pd(x1)), _mm256_mul_pd(d1, _mm256_set1_pd(x2))),
+        _mm256_set1_pd(inv));
+    _mm256_storeu_pd(&ts.a0[1], a0), _mm256_storeu_pd(&ts.dx[1], dx), _mm256_storeu_pd(&ts.dy[1], dy);
 }
 
 // Small triangles land anywhere on the screen: fetch their frame and depth lines while the
@@ -2045,16 +2072,17 @@ AVX2_FN bool zSmallOver(const TriSpan& ts) {
 
 template <bool B, bool I> void kernelsOf(Setup& su, bool plain) {
     if (g_simd >= RAST_SIMD_AVX512) {
-        su.triLanes[0] = plain ? triangleAvx512<B, I, false, true> : triangleAvx512<B, I, false, false>;
-        su.triLanes[1] = plain ? triangleAvx512<B, I, true, true> : triangleAvx512<B, I, true, false>;
+        su.triLanes[0] = plain ? triangleAvx512<B, I, 0, true> : triangleAvx512<B, I, 0, false>;
+        su.triLanes[1] = plain ? triangleAvx512<B, I, 1, true> : triangleAvx512<B, I, 1, false>;
+        su.triLanes[2] = plain ? triangleAvx512<B, I, 2, true> : triangleAvx512<B, I, 2, false>;
     } else {
-        su.triLanes[0] = triangleAvx2<B, I, false, TRI_FLAT, false>;
+        su.triLanes[0] = su.triLanes[2] = triangleAvx2<B, I, false, TRI_FLAT, false>;
         su.triLanes[1] = triangleAvx2<B, I, true, TRI_FLAT, false>;
     }
 }
 
 void chooseTriLanes(Setup& su) {
-    su.triLanes[0] = su.triLanes[1] = nullptr;
+    su.triLanes[0] = su.triLanes[1] = su.triLanes[2] = nullptr;
     su.zfApart = false;
     if (su.tme || g_forceGeneric || g_simd < RAST_SIMD_AVX2) return;
     if (su.fpsm != PSM_CT32 || su.fbmsk || su.date || (su.zte && su.zpsm != PSM_Z32)) return;
@@ -2085,8 +2113,8 @@ AVX2_FN bool triangleLanes(const Setup& su, const TriSpan& ts) {
         pagesSpan32(su.zbp, su.fbw, ts.px0, ts.px1, ts.py0, ts.py1, zlo, zhi);
         if (!apart(flo, fhi, zlo, zhi)) return false;
     }
-    prefetchBox(su, ts);
-    pixelCount() += su.triLanes[zSmallOver(ts)](su, ts);
+    const int zm = ts.dx[0] == 0 && ts.dy[0] == 0 ? 2 : int(zSmallOver(ts));
+    pixelCount() += su.triLanes[zm](su, ts);
     return true;
 }
 
@@ -2135,7 +2163,7 @@ bool triangleFast(const Setup& su, TriSpan& ts) {
 }
 #else
 void chooseTriLanes(Setup& su) {
-    su.triLanes[0] = su.triLanes[1] = nullptr;
+    su.triLanes[0] = su.triLanes[1] = su.triLanes[2] = nullptr;
     su.zfApart = false;
 }
 #endif
@@ -2183,20 +2211,26 @@ void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Ver
         return p;
     };
     Plane pz = plane(v0.z, v1.z, v2.z);
+#if RAST_AVX2_CODE
+    ts.vx = v0.x, ts.vy = v0.y;
+    ts.iip = su.iip;
+    ts.flat = flat;
+    if (su.triLanes[0]) {
+        ts.a0[0] = pz.a0, ts.dx[0] = pz.dx, ts.dy[0] = pz.dy;
+        if (su.iip) colourPlanes(v0, v1, v2, x1, y1, x2, y2, inv, ts);
+        if (triangleLanes(su, ts)) return;
+    }
+#endif
     Plane pr{}, pg{}, pb{}, pa{};
     if (su.iip) {
         pr = plane(v0.r, v1.r, v2.r), pg = plane(v0.g, v1.g, v2.g);
         pb = plane(v0.b, v1.b, v2.b), pa = plane(v0.a, v1.a, v2.a);
     }
 #if RAST_AVX2_CODE
-    const bool lanes = su.triLanes[0] || (su.tme && g_simd >= RAST_SIMD_AVX2 && !g_forceGeneric);
+    const bool lanes = su.tme && g_simd >= RAST_SIMD_AVX2 && !g_forceGeneric;
     if (lanes) {
-        ts.vx = v0.x, ts.vy = v0.y;
-        ts.iip = su.iip;
-        ts.flat = flat;
         const Plane* const pl[5] = {&pz, &pr, &pg, &pb, &pa};
         for (int p = 0; p < 5; p++) ts.a0[p] = pl[p]->a0, ts.dx[p] = pl[p]->dx, ts.dy[p] = pl[p]->dy;
-        if (su.triLanes[0] && triangleLanes(su, ts)) return;
     }
 #endif
     Plane pu{}, pv{}, pq{};
@@ -2222,7 +2256,7 @@ void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Ver
         }
     }
 #if RAST_AVX2_CODE
-    if (lanes && su.tme) {
+    if (lanes) {
         const Plane* const pt[3] = {&pu, &pv, &pq};
         for (int p = 5; p < 8; p++)
             ts.a0[p] = pt[p - 5]->a0, ts.dx[p] = pt[p - 5]->dx, ts.dy[p] = pt[p - 5]->dy;
