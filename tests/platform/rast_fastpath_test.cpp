@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,47 @@ TEST_P(GsFastPath, TrianglesMatchGenericPath) {
         long d = compareCase(c, uint64_t(i) + 9000);
         ASSERT_EQ(d, -1) << "case " << i << " first difference at byte " << d;
     }
+}
+
+// Untextured triangles under the states whose lane kernels are chosen with the state (a 32-bit
+// frame and depth): tests and masks around the plain greater(-or-equal) test with the depth
+// written, Gouraud or flat, blended or not, flat depth planes (at the ends of the range) and
+// sloped ones, the depth buffer apart from the frame or over its lower rows.
+TEST_P(GsFastPath, LaneStateTrianglesMatchGenericPath) {
+    struct LaneState {
+        uint64_t test;
+        bool zmsk;
+        uint32_t zpage;
+    };
+    static const LaneState states[] = {
+        {rastTEST(false, 0, 0, 0, false, false, true, 2), false, 200},  // greater or equal, written
+        {rastTEST(false, 0, 0, 0, false, false, true, 3), false, 200},  // greater
+        {rastTEST(true, 1, 0, 0, false, false, true, 2), false, 200},   // an alpha test always passing
+        {rastTEST(true, 5, 128, 2, false, false, true, 3), false, 200}, // an alpha test, frame only
+        {rastTEST(true, 6, 100, 0, false, false, true, 2), false, 200}, // an alpha test keeping nothing
+        {rastTEST(false, 0, 0, 0, false, false, true, 2), true, 200},   // depth masked
+        {rastTEST(false, 0, 0, 0, false, false, true, 1), false, 200},  // always
+        {rastTEST(false, 0, 0, 0, false, false, false, 0), false, 200}, // no depth test
+        {rastTEST(false, 0, 0, 0, false, false, true, 2), false, 140},  // depth over the frame's lower rows
+    };
+    static const uint32_t flatZ[] = {0, 1, 2147483000u, 2147483001u, 0x80000000u, 0xffffffffu};
+    Rng r{4711};
+    for (size_t si = 0; si < std::size(states); si++)
+        for (int i = 0; i < 24; i++) {
+            const LaneState& st = states[si];
+            Case c = randomTriangleCase(r);
+            c.frame = rastFRAME(0, 10, PSM_CT32);
+            c.zbuf = rastZBUF(st.zpage, 0, st.zmsk);
+            c.test = st.test;
+            c.prim = (c.prim & 7) | (i & 1 ? 0x08 : 0) | (i & 2 ? 0x40 : 0);
+            if (i % 4 != 3) { // flat depth: one value for all the vertices
+                const uint32_t z = i % 4 == 0 ? flatZ[r.below(6)] : c.vertices[0].z;
+                for (TriVertex& v : c.vertices) v.z = z;
+            }
+            c.depthNearZ = i % 3 != 0;
+            long d = compareCase(c, uint64_t(si * 100 + i) + 13000);
+            ASSERT_EQ(d, -1) << "state " << si << " case " << i << " first difference at byte " << d;
+        }
 }
 
 TEST_P(GsFastPath, TexturedTrianglesMatchGenericPath) {
