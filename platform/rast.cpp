@@ -245,13 +245,35 @@ uint64_t rastReadReg(uint32_t reg) {
     return reg < RAST_REG_COUNT ? S().reg[reg] : 0;
 }
 
+namespace {
+void setRGBAQ(State& s, uint64_t data) {
+    s.r = uint8_t(data);
+    s.g = uint8_t(data >> 8);
+    s.b = uint8_t(data >> 16);
+    s.a = uint8_t(data >> 24);
+    uint32_t qb = uint32_t(data >> 32);
+    std::memcpy(&s.q, &qb, 4);
+}
+[[gnu::noinline]] void writeReg(uint32_t reg, uint64_t data);
+} // namespace
+
 void rastWriteReg(uint32_t reg, uint64_t data) {
     State& s = S();
-    if (reg == RAST_XYZ2) { // the drawing kick, first: the commonest write
+    // the vertex writes first, without the others' set-up
+    if (reg == RAST_XYZ2) {
         vertexKick(data & 0xffff, (data >> 16) & 0xffff, uint32_t(data >> 32), true);
         s.reg[reg] = data;
-        return;
+    } else if (reg == RAST_RGBAQ) {
+        setRGBAQ(s, data);
+        s.reg[reg] = data;
+    } else {
+        writeReg(reg, data);
     }
+}
+
+namespace {
+void writeReg(uint32_t reg, uint64_t data) {
+    State& s = S();
     if (reg >= RAST_REG_COUNT) {
         std::printf("rast: write to unknown register 0x%x dropped\n", reg);
         return;
@@ -264,16 +286,7 @@ void rastWriteReg(uint32_t reg, uint64_t data) {
             s.reg[RAST_PRIM] = data & 0x7ff;
             s.vcount = 0;
             return;
-        case RAST_RGBAQ:
-            s.r = uint8_t(data);
-            s.g = uint8_t(data >> 8);
-            s.b = uint8_t(data >> 16);
-            s.a = uint8_t(data >> 24);
-            {
-                uint32_t qb = uint32_t(data >> 32);
-                std::memcpy(&s.q, &qb, 4);
-            }
-            break;
+        case RAST_RGBAQ: setRGBAQ(s, data); break;
         case RAST_ST: {
             uint32_t sb = uint32_t(data), tb = uint32_t(data >> 32);
             std::memcpy(&s.s, &sb, 4);
@@ -311,6 +324,7 @@ void rastWriteReg(uint32_t reg, uint64_t data) {
     }
     s.reg[reg] = data;
 }
+} // namespace
 
 void rastResetPath() {
     g_gif = Gif{};

@@ -1465,9 +1465,11 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
 #define AVX512_FN __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
 
 // ZM: the depth plane in general, small (0 <= z < 2^31 over the box) or flat (z is the first
-// vertex's everywhere). Plain: no alpha test, a greater(-or-equal) depth test with the depth written.
-template <bool Blend, bool Iip, int ZM, bool Plain>
+// vertex's everywhere). Ztst 2 or 3 (plain state): no alpha test, that depth test (greater or
+// equal, greater) with the depth written; 0: any state.
+template <bool Blend, bool Iip, int ZM, int Ztst>
 AVX512_FN uint64_t triangleAvx512(const Setup& su, const TriSpan& ts) {
+    constexpr bool Plain = Ztst != 0;
     alignas(64) static thread_local double colp[5][2048 + 16];
     static thread_local uint8_t colIn[(2048 + 16) / 8];   // lanes of a step inside [px0, px1]
     static thread_local uint32_t colOff[(2048 + 16) / 8]; // a step's offset in its row
@@ -1487,7 +1489,8 @@ AVX512_FN uint64_t triangleAvx512(const Setup& su, const TriSpan& ts) {
     }
     const Depth8 d = depth8Of(su);
     const Blend8 k = blend8Of(su);
-    const bool test = Plain || d.test, zwrite = Plain || (d.zte && !d.zmsk), gequal = d.ztst == 2;
+    const bool test = Plain || d.test, zwrite = Plain || (d.zte && !d.zmsk);
+    const bool gequal = Plain ? Ztst == 2 : d.ztst == 2;
     const bool ate = !Plain && su.ate && su.atst != 1;
     const bool zAnyAlpha = !ate || su.afail == 0 || su.afail == 2;
     const bool frameOnlyPass = ate && su.afail == 2;
@@ -2070,11 +2073,15 @@ AVX2_FN bool zSmallOver(const TriSpan& ts) {
     return _mm256_movemask_pd(in) == 15;
 }
 
+template <bool B, bool I, int Ztst> void kernels512Of(Setup& su) {
+    su.triLanes[0] = triangleAvx512<B, I, 0, Ztst>;
+    su.triLanes[1] = triangleAvx512<B, I, 1, Ztst>;
+    su.triLanes[2] = triangleAvx512<B, I, 2, Ztst>;
+}
 template <bool B, bool I> void kernelsOf(Setup& su, bool plain) {
     if (g_simd >= RAST_SIMD_AVX512) {
-        su.triLanes[0] = plain ? triangleAvx512<B, I, 0, true> : triangleAvx512<B, I, 0, false>;
-        su.triLanes[1] = plain ? triangleAvx512<B, I, 1, true> : triangleAvx512<B, I, 1, false>;
-        su.triLanes[2] = plain ? triangleAvx512<B, I, 2, true> : triangleAvx512<B, I, 2, false>;
+        !plain ? kernels512Of<B, I, 0>(su)
+               : (su.ztst == 2 ? kernels512Of<B, I, 2>(su) : kernels512Of<B, I, 3>(su));
     } else {
         su.triLanes[0] = su.triLanes[2] = triangleAvx2<B, I, false, TRI_FLAT, false>;
         su.triLanes[1] = triangleAvx2<B, I, true, TRI_FLAT, false>;
