@@ -953,13 +953,29 @@ AVX2_INLINE void spriteRows8(const Setup& su, int px0, int px1, int py0, int py1
             uint32_t cx = col32(uint32_t(xg));
             group8<NeedDst>(d, cx + fy, cx + zy, false, laneMask8(xg, px0, px1), zv, 0, src);
         }
+        // Two rows of a group share a cache line: a source the same on every row draws both.
+        const bool pair = Src::kSameRows && !(y & 1) && y < py1;
         for (int x = left ? xg + 8 : xg; x < (right ? xr : px1 + 1); x += 8) {
             uint32_t cx = col32(uint32_t(x));
             group8<NeedDst>(d, cx + fy, cx + zy, true, _mm256_set1_epi32(-1), zv, x - xg, src);
+            if (pair)
+                group8<NeedDst>(d, cx + fy + 32, cx + zy + 32, true, _mm256_set1_epi32(-1), zv, x - xg, src);
         }
         if (right && !(left && xr == xg)) {
             uint32_t cx = col32(uint32_t(xr));
             group8<NeedDst>(d, cx + fy, cx + zy, false, laneMask8(xr, px0, px1), zv, xr - xg, src);
+        }
+        if (pair) {
+            y++;
+            if (left) {
+                uint32_t cx = col32(uint32_t(xg));
+                group8<NeedDst>(d, cx + fy + 32, cx + zy + 32, false, laneMask8(xg, px0, px1), zv, 0, src);
+            }
+            if (right && !(left && xr == xg)) {
+                uint32_t cx = col32(uint32_t(xr));
+                group8<NeedDst>(d, cx + fy + 32, cx + zy + 32, false, laneMask8(xr, px0, px1), zv, xr - xg,
+                                src);
+            }
         }
     }
 }
@@ -967,6 +983,7 @@ AVX2_INLINE void spriteRows8(const Setup& su, int px0, int px1, int py0, int py1
 // A constant source: its products with the selectors are made once. Mix: the usual
 // (Cs - Cd) * C + Cd with C not the destination alpha, sums saturating.
 template <bool Mix> struct FlatSrc8 {
+    static constexpr bool kSameRows = true;
     __m256i x0, q0, c4, cs;
     int p2;
     bool destAlpha, q2, clamp;
@@ -999,6 +1016,7 @@ template <bool Mix> AVX2_INLINE FlatSrc8<Mix> flatSrc8(const Setup& su, uint32_t
     return src;
 }
 struct SolidSrc8 {
+    static constexpr bool kSameRows = true;
     __m256i solid;
     AVX2_INLINE void row(int) {}
     AVX2_INLINE __m256i colour(int, __m256i) const { return solid; }
@@ -1023,6 +1041,7 @@ AVX2_FN void spriteFlatAvx2(const Setup& su, int px0, int px1, int py0, int py1,
 // Textured sprite from a 32-bit-class direct texture. Column tables per pixel from the group
 // start (tca, tcb texel column offsets; fu the horizontal weight).
 template <bool Linear, bool Blend> struct TexSrc8 {
+    static constexpr bool kSameRows = false;
     const Tex* t;
     bool t24;
     Blend8 k;
