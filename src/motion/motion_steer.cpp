@@ -203,6 +203,7 @@ int calcFootIK(const Skelton* skelton, MotionRotElem* motion, float scale, int m
     alignas(16) float P[4], R[4], Pp[4], H[4];
     SetIdentityQuaternion(P);
     SetIdentityQuaternion(R);
+    SetIdentityQuaternion(Pp);
     int chain[64], depth = 0;
     for (int k = me; k >= 0 && depth < 64; k = skelton[k].parent) chain[depth++] = k;
     for (int i = depth - 1; i >= 0; i--) {
