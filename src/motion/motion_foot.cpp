@@ -41,8 +41,8 @@ float restHeight0() {
 // The wall test of the walking modes: at the pose's height less 30, then low; the wave force.
 void wallStep(bool wave) {
     MotionGeoInfo& g = G();
-    const int r = wallCollision(g.rootPos, g.lastRootPos, g.regularHeight - 30.0f);
-    if (r == 0 && S().wallHitCalcFlag) wallCollision(g.rootPos, g.lastRootPos, 5.0f);
+    const int r = modeWallCollision(g.rootPos, g.lastRootPos, g.regularHeight - 30.0f);
+    if (r == 0 && S().wallHitCalcFlag) modeWallCollision(g.rootPos, g.lastRootPos, 5.0f);
     if (wave && S().wallHitCalcFlag) waveForcePush();
 }
 

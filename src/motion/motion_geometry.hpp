@@ -79,13 +79,18 @@ void forceFallDown();
 void forceReset();
 void forceStand(const ClipInfo* ci);
 // Walls, cliffs and landing (motion_wall.cpp). wallCollision clips the move last -> cur at
-// `height` above the root and slides cur along the walls; 1 when a wall or floor stopped it.
-int wallCollision(float cur[4], float last[4], float heightOffset);
-void _wallHitReaction(const ClipInfo* ci, float cur[4], float last[4]);
+// `heightOffset` below the root; 1 when a wall or floor stopped it. Without `hit` it slides cur
+// along the walls itself; with `hit` it hands a wall hit's record back (hit->wcl set) for the
+// caller's _wallHitReaction, whose further clips run `heightOffset` below cur as the record's did.
+int wallCollision(float cur[4], float last[4], float heightOffset, ClipInfo* hit = nullptr);
+void _wallHitReaction(const ClipInfo* ci, float cur[4], float last[4], float heightOffset = 0.0f);
 int getFieldCollision(ClipInfo* ci); // 1: a floor under the root within 35 of lastPlane
 void landingFieldAction(const ClipInfo* ci);
 void checkWallState(int mode); // bit 1: distance, direction, attributes; bit 2: heights
-void checkCliffState();
+// Cliff and ditch ahead. Run 0: straight ahead of the measuring frame (the boy from 20 behind his
+// feet); run 1: the boy's second run, from his last root position along his horizontal movement
+// since, the distance still counted from his feet.
+void checkCliffState(int run = 0);
 void checkWallSideState();
 void _checkCliffAndWall();
 void checkCliffAndWallStateOfLastPlane();
@@ -121,6 +126,8 @@ int checkSideWall(const float samplePos[4], const float sampleMat[4][4], ClipInf
 int adjustSideWall(const ClipInfo* ciL, int enableUpDown, const float normal[4]);
 int avoidSideAdjustWall();
 void checkWallUpperWall();
+// The upper-wall test's ray: from 40 above the feet point 300 straight ahead; 1 on a hit.
+int checkWallUpperWallRay(ClipInfo* ci);
 void calcWallFittingGeometry();
 
 // Cylinder push between characters.

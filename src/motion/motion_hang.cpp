@@ -124,15 +124,19 @@ int avoidSideAdjustWall() {
     return 1;
 }
 
-void checkWallUpperWall() {
+int checkWallUpperWallRay(ClipInfo* ci) {
     MotionGeoInfo& g = G();
-    MotionStateInfo& s = S();
     static constexpr float kStart[3] = {0.0f, -40.0f, 0.0f}, kEnd[3] = {0.0f, -40.0f, 300.0f};
     const float at[3] = {g.rootPos[0], g.rootPos[1] - motionPass.motRoot[1], g.rootPos[2]};
+    localRay(ci, at, kStart, kEnd, 0.0f);
+    motionClipWall(ci, CLIPMODE_W);
+    return ci->wcl ? 1 : 0;
+}
+
+void checkWallUpperWall() {
+    MotionStateInfo& s = S();
     ClipInfo ci;
-    localRay(&ci, at, kStart, kEnd, 0.0f);
-    motionClipWall(&ci, CLIPMODE_W);
-    if (!ci.wcl) return;
+    if (!checkWallUpperWallRay(&ci)) return;
     s.distanceFromUpperWall = _DistGV(ci.clip, ci.src);
     s.findUpperWall = 1;
     s.lastGeoStatus |= MOTGEOSTAT_EXIST_UPPERWALL;
@@ -387,6 +391,6 @@ ObjectPointer rootUpdateHang(int mode, int, int) {
         forceFallDown();
         return hangEnding(mode);
     }
-    wallCollision(g.rootPos, g.lastRootPos, 0.0f);
+    modeWallCollision(g.rootPos, g.lastRootPos, 0.0f);
     return hangEnding(mode);
 }

@@ -264,8 +264,8 @@ ObjectPointer rootUpdateFly(int) {
     } else if (contact == 2) {
         motionLandInWater(ci);
     }
-    if (!wallCollision(g.rootPos, g.lastRootPos, restY0() - 30.0f))
-        wallCollision(g.rootPos, g.lastRootPos, 5.0f);
+    if (!motvec::modeWallCollision(g.rootPos, g.lastRootPos, restY0() - 30.0f))
+        motvec::modeWallCollision(g.rootPos, g.lastRootPos, 5.0f);
     return flyEnding(false);
 }
 
@@ -273,7 +273,7 @@ ObjectPointer rootUpdateEnemyFly(int) {
     MotionGeoInfo& g = G();
     MotionStateInfo& s = S();
     for (int i = 0; i < 3; i++) g.rootPos[i] += g.rootVec[i];
-    wallCollision(g.rootPos, g.lastRootPos, 5.0f);
+    motvec::modeWallCollision(g.rootPos, g.lastRootPos, 5.0f);
     ClipInfo ci;
     const int contact = motionLandingProbe(&ci);
     if (contact == 1) {
@@ -391,7 +391,7 @@ ObjectPointer rootUpdateY_Rope(int) {
     alignas(16) float cur[4], last[4];
     copy4(cur, g.rootPos);
     copy4(last, g.lastRootPos);
-    wallCollision(cur, last, 5.0f);
+    motvec::modeWallCollision(cur, last, 5.0f);
     g.keepAway = keep;
     S().heightOfFallDown = 0.0f;
     g.rootHeightOffset = 0.0f;
@@ -434,7 +434,7 @@ ObjectPointer rootUpdateSwim() {
         s.attributeOfField = ci.attrib;
         g.lastPlane = ci.plane;
     }
-    wallCollision(g.rootPos, g.lastRootPos, 0.0f);
+    motvec::modeWallCollision(g.rootPos, g.lastRootPos, 0.0f);
     if (s.wallHitCalcFlag) waveForcePush();
     checkCliffAndWallStateAtJump();
     for (int i = 0; i < 3; i++) g.rootVec[i] = g.rootPos[i] - g.lastRootPos[i];

@@ -1,6 +1,7 @@
 // Small vector helpers of the root update modes and the collision work (module only).
 #pragma once
 
+#include "qr_config.hpp"
 #include "src/math/matrix.hpp"
 #include "src/math/quaternion.hpp"
 #include "src/motion/motion_geometry.hpp"
@@ -60,6 +61,19 @@ inline MotionStateInfo& S() {
 }
 
 inline constexpr ObjectPointer kNoParent = {nullptr, -1};
+
+// The wall clip of a mode's movement last -> cur at heightOffset below the root. The later
+// edition's clip hands its record back and the mode runs the slide itself at the clip's height.
+inline int modeWallCollision(float cur[4], float last[4], float heightOffset) {
+    if constexpr (!kLater) {
+        return wallCollision(cur, last, heightOffset);
+    } else {
+        ClipInfo ci;
+        const int r = wallCollision(cur, last, heightOffset, &ci);
+        if (ci.wcl) _wallHitReaction(&ci, cur, last, heightOffset);
+        return r;
+    }
+}
 
 } // namespace motvec
 

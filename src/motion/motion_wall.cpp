@@ -13,6 +13,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 using namespace motvec;
 
@@ -89,7 +90,7 @@ void measuringFrame(float y) {
 
 } // namespace
 
-int wallCollision(float cur[4], float last[4], float heightOffset) {
+int wallCollision(float cur[4], float last[4], float heightOffset, ClipInfo* hit) {
     MotionGeoInfo& g = G();
     const float scale = motionPass.scale;
     ClipInfo ci;
@@ -112,8 +113,10 @@ int wallCollision(float cur[4], float last[4], float heightOffset) {
         motionClipFloor(&fl, CLIPMODE_F);
         floorHit = fl.fcl != nullptr;
     }
+    if (hit) *hit = ci;
     if (ci.wcl) {
-        _wallHitReaction(&ci, cur, last);
+        // Without a record to hand back the slide runs here.
+        if (!hit) _wallHitReaction(&ci, cur, last);
         return 1;
     }
     if (floorHit) {
@@ -124,7 +127,7 @@ int wallCollision(float cur[4], float last[4], float heightOffset) {
     return 0;
 }
 
-void _wallHitReaction(const ClipInfo* ci, float cur[4], float last[4]) {
+void _wallHitReaction(const ClipInfo* ci, float cur[4], float last[4], float heightOffset) {
     MotionGeoInfo& g = G();
     alignas(16) float d[4] = {ci->dst[0] - ci->clip[0], ci->dst[1] - ci->clip[1], ci->dst[2] - ci->clip[2],
                               0};
@@ -138,11 +141,13 @@ void _wallHitReaction(const ClipInfo* ci, float cur[4], float last[4]) {
     alignas(16) float t[4];
     madd3(t, d, n, -motionPlaneDistance(ci->plane, ci->dst));
     t[3] = 0.0f;
+    // The further clips run at the height the record was clipped at.
+    alignas(16) float from[4] = {cur[0], cur[1] + heightOffset, cur[2], 1.0f};
     ClipInfo c2;
     alignas(16) float to[4];
-    madd3(to, cur, t, 1.0f);
+    madd3(to, from, t, 1.0f);
     to[3] = 1.0f;
-    motionInitClip(&c2, cur, to, ci->keep_away);
+    motionInitClip(&c2, from, to, ci->keep_away);
     c2.exceptCol = hitWall(*ci);
     motionClipWall(&c2, g.fallSaveWallEnable ? CLIPMODE_WE_FIELD : CLIPMODE_WE);
     if (debug_wallhitcoldisp) {
@@ -171,16 +176,17 @@ void _wallHitReaction(const ClipInfo* ci, float cur[4], float last[4]) {
             ClipInfo c3;
             if (along) {
                 alignas(16) float e[4];
-                madd3(e, cur, u, 100.0f);
+                madd3(e, from, u, 100.0f);
                 e[3] = 1.0f;
-                motionInitClip(&c3, cur, e, 0.0f);
+                motionInitClip(&c3, from, e, 0.0f);
                 motionClipWall(&c3, CLIPMODE_W);
             }
             madd3(cur, cur, t, 1.0f);
             if (along && c3.wcl) {
                 SimplePlane p3 = c3.plane;
                 p3.param.d -= ci->keep_away + 1.0f;
-                const float k = motionPlaneDistance(p3, cur);
+                const float at[4] = {cur[0], cur[1] + heightOffset, cur[2], 1.0f};
+                const float k = motionPlaneDistance(p3, at);
                 if (k < 0.0f) madd3(cur, cur, p3.v, -k);
             }
         } else {
@@ -192,8 +198,10 @@ void _wallHitReaction(const ClipInfo* ci, float cur[4], float last[4]) {
             madd3(cur, cur, t, 1.0f);
         }
     } else {
-        madd3(last, last, n2, -motionPlaneDistance(c2.plane, last));
+        const float at[4] = {last[0], last[1] + heightOffset, last[2], 1.0f};
+        madd3(last, last, n2, -motionPlaneDistance(c2.plane, at));
         copy4(cur, P);
+        cur[1] -= heightOffset;
     }
 }
 
@@ -289,10 +297,20 @@ void checkWallState(int mode) {
     }
 }
 
-void checkCliffState() {
+namespace {
+
+// The boy's horizontal movement since the last pass; its length.
+float boyMove(float m[4]) {
+    const MotionGeoInfo& g = G();
+    set4(m, g.rootPos[0] - g.lastRootPos[0], 0.0f, g.rootPos[2] - g.lastRootPos[2], 0.0f);
+    return len3(m);
+}
+
+// The cliff test from (0, 10, z) of the measuring frame straight ahead. `move`, when given, is
+// the way from the ray's frame to the feet the distance is counted from.
+void cliffTest(float z, const float* move) {
     MotionGeoInfo& g = G();
     MotionStateInfo& s = S();
-    const float z = isBoy() ? -20.0f : 0.0f;
     const float start[3] = {0.0f, 10.0f, z};
     static constexpr float kRay[3] = {0.0f, 0.0f, kRayLength};
     ClipInfo ci;
@@ -324,7 +342,7 @@ void checkCliffState() {
         g.currentColInfo.cliffEdgeID = -1;
         alignas(16) float f[4];
         facing(f);
-        s.distanceFromCliff = _DistGV(c2.clip, c2.src) + z * dot3(n, f);
+        s.distanceFromCliff = _DistGV(c2.clip, c2.src) + (move ? -dot3(n, move) : z * dot3(n, f));
         // The path to the edge is clear 20 higher.
         ClipInfo path;
         alignas(16) float a[4], b[4];
@@ -367,6 +385,31 @@ void checkCliffState() {
     if (depth.fcl) s.heightOfCliff = depth.clip[1] - c2.src[1] + 10.0f;
 }
 
+} // namespace
+
+void checkCliffState(int run) {
+    if (!run) {
+        cliffTest(isBoy() ? -20.0f : 0.0f, nullptr);
+        return;
+    }
+    // The second run: from the last root position on the feet level, along the movement; an edge
+    // crossed between the passes lies behind the feet (a negative distance).
+    alignas(16) float m[4];
+    const float len = boyMove(m);
+    if (!(len > 0.0f)) return;
+    alignas(16) float keep[4][4];
+    std::memcpy(keep, motionMeasureMatrix, sizeof keep);
+    const MotionGeoInfo& g = G();
+    const float ax = m[0] / len, az = m[2] / len;
+    const float rows[4][4] = {{az, 0.0f, -ax, 0.0f},
+                              {0.0f, 1.0f, 0.0f, 0.0f},
+                              {ax, 0.0f, az, 0.0f},
+                              {g.lastRootPos[0], keep[3][1], g.lastRootPos[2], 1.0f}};
+    std::memcpy(motionMeasureMatrix, rows, sizeof rows);
+    cliffTest(0.0f, m);
+    std::memcpy(motionMeasureMatrix, keep, sizeof keep);
+}
+
 void checkWallSideState() {
     MotionStateInfo& s = S();
     static constexpr float kStart[3] = {0.0f, -40.0f, 0.0f}, kRay[3] = {0.0f, 0.0f, kRayLength};
@@ -382,11 +425,19 @@ void checkWallSideState() {
 void _checkCliffAndWall() {
     MotionGeoInfo& g = G();
     MotionStateInfo& s = S();
+    const auto cliff = [] {
+        checkCliffState(0);
+        // The later edition also looks along the boy's own movement, for an edge he crossed.
+        if constexpr (kLater) {
+            alignas(16) float m[4];
+            if (isBoy() && boyMove(m) > 0.01f) checkCliffState(1);
+        }
+    };
     if (s.colInfoCalcFlag == 1) {
-        checkCliffState();
+        cliff();
         checkWallState(3);
     } else if (s.colInfoCalcFlag == 2) {
-        if (s.colInfoCalcCounter == 0) checkCliffState();
+        if (s.colInfoCalcCounter == 0) cliff();
         if (s.colInfoCalcCounter == 1) checkWallState(3);
     }
     if (s.colInfoCalcFlag == 1 && !(s.lastGeoStatus & MOTGEOSTAT_BEFORE_THE_WALL)) {

@@ -13,6 +13,7 @@
 #include "src/stage/chara_test.hpp"
 
 #include "qr_ids.hpp"
+#include "src/actor/actor.hpp"
 #include "src/camera/camera.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_thread.hpp"
@@ -85,6 +86,7 @@ enum Action {
     ACT_TURN_STAND = -374,
     ACT_SKIRT = -15,
     ACT_SKIRT_TURN = -16,
+    ACT_BOY_EDGE = -17, // as the boy at the cliff, pushed sideways over its edge
 };
 
 struct Step {
@@ -126,6 +128,7 @@ constexpr Step kSteps[] = {
     {820, "skirt", ACT_SKIRT, 0},
     {850, "turning walk in the skirt", ACT_SKIRT_TURN, 0},
     {895, "stand after the turn", ACT_FORCE, MOT_DEMO_STAND},
+    {910, "boy at the edge", ACT_BOY_EDGE, MOT_BOY_WALKLOOP, -960.0f, 0.0f, 0.0f, 0},
 };
 
 // Another figure of the figure's model and kind at (x, y, z), active.
@@ -295,7 +298,7 @@ void lowerFlight(Flight& f) {
 
 // The ground steps: what the figure meets on the room collision, reported once per step.
 struct Ground {
-    int step; // ACT_GROUND order: 0 walk, 1 slope, 2 wall, 3 cliff, 4 ledge; 5 hang
+    int step; // ACT_GROUND order: 0 walk, 1 slope, 2 wall, 3 cliff, 4 ledge; 5 hang; 6 boy edge
     int frames;
     int lastNode;
     float nodeAt[2];
@@ -306,7 +309,9 @@ struct Ground {
     bool moving; // the hang moves along the ledge
 };
 
-constexpr float kWallFaceZ = 300.0f; // the wall box's south face, facing -z
+constexpr float kWallFaceZ = 300.0f;   // the wall box's south face, facing -z
+constexpr float kShelfEdgeX = -940.0f; // the shelf's edge, its face toward +x
+constexpr float kShelfTop = -150.0f;
 
 void watchGround(Ground& w) {
     if (w.step < 0) return;
@@ -366,6 +371,24 @@ void watchGround(Ground& w) {
                     AObj& a = f->d.dobj->animation;
                     a.geoInfo.lastRootPos[2] += 8.0f;
                 }
+            }
+            break;
+        case 6:
+            if (w.reported) break;
+            if (root[0] > kShelfEdgeX) {
+                // Pushed over the edge beside him: what the cliff test of the pass found.
+                if (s.findPureCliff)
+                    std::printf("chara_test: edge crossed sideways cliff 1 distance %.1f\n",
+                                double(s.distanceFromCliff));
+                else
+                    std::printf("chara_test: edge crossed sideways cliff 0\n");
+                w.reported = true;
+                if (boyGObj == f) boyGObj = nullptr;
+                ForTest_ForceShiftMotion(f, MOT_DEMO_STAND);
+            } else {
+                // Facing along the shelf, pushed 25 toward its edge between two passes.
+                root[0] += 25.0f;
+                SetRootPosition(f, root);
             }
             break;
         default: break;
@@ -456,10 +479,11 @@ int streamStep(int request) {
 void groundStep(const Step& s, Ground& w) {
     GObj* f = charaTestFigure;
     AObj& a = f->d.dobj->animation;
-    if (s.request == ACT_GROUND) {
+    if (s.request == ACT_GROUND || s.request == ACT_BOY_EDGE) {
         ClearStreamMotionEntry(f);
         ForTest_ForceShiftMotion(f, s.motion);
-        const float at[4] = {s.x, -60.0f, s.z, 1.0f};
+        // The boy's edge is the shelf's top.
+        const float at[4] = {s.x, s.request == ACT_BOY_EDGE ? kShelfTop - 60.0f : -60.0f, s.z, 1.0f};
         SetDirectRootPosition(f, at);
         const float rad = s.heading * 3.14159265f / 180.0f;
         const float dir[4] = {std::sin(rad), 0.0f, std::cos(rad), 0.0f};
@@ -467,6 +491,11 @@ void groundStep(const Step& s, Ground& w) {
         a.geoInfo.gravityFallEnable = s.gravity;
         a.geoInfo.lastNodeID = -1;
         w = Ground{w.step + 1, 0, -1, {0, 0}, 0, 0, 0, false, false};
+        if (s.request == ACT_BOY_EDGE) {
+            // The room has no boy: the figure stands in for him while the push lasts.
+            if (!boyGObj) boyGObj = f;
+            w.step = 6;
+        }
     } else if (s.request == ACT_HANG) {
         // The hang holds the wall the walk found ahead.
         ForTest_ForceShiftMotion(f, s.motion);
@@ -482,6 +511,7 @@ int startStep(const Step& s, int& pending, Flight& flight, Ground& ground, Slide
     std::printf("chara_test: %s\n", s.name);
     switch (s.request) {
         case ACT_GROUND:
+        case ACT_BOY_EDGE:
         case ACT_HANG:
         case ACT_HANG_MOVE: groundStep(s, ground); break;
         case ACT_ACTIVATE: charaTestFigure->active = 1; break;

@@ -2,6 +2,7 @@
 // not a cross-fade matches the disc builder's golden matrices; the walk-to-run change blends
 // for exactly 5 frames at 30 frames a second (truncate(10 x fps / 60) game frames); at 50 Hz the
 // walk advances 1.2 motion frames a game frame.
+#include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "support/dumped_frame.hpp"
 #include "support/run_program.hpp"
@@ -77,7 +78,9 @@ TEST(CharaTestE2E, FigureFollowsTheStepsAndMatchesTheGolden) {
     }
     EXPECT_EQ(runBlend, 10 * fps / 60);
     EXPECT_EQ(standBlend, 6 * fps / 60);
-    if (fps == 30) EXPECT_EQ(runBlend, 5);
+    if (fps == 30) {
+        EXPECT_EQ(runBlend, 5);
+    }
 
     const MotionGolden golden =
         readMotionGolden(fileBytes(std::string(QR_DISC) + "_golden/chara_test_golden.txt"));
@@ -175,6 +178,29 @@ TEST(CharaTestE2E, GroundStepsMeetTheRoomCollision) {
     const size_t fell = out.find("chara_test: hang fell at ", hang);
     ASSERT_NE(fell, std::string::npos) << out.substr(hang);
     EXPECT_GT(std::atof(out.c_str() + fell + 25), 100.0f) << "past the shelf's end";
+}
+
+// The figure, standing in for the boy on the shelf's top and facing along it, is pushed 25 over
+// its edge between two passes: the cliff ray straight ahead runs along the edge; the later
+// edition's second cliff test, along his movement, finds the edge crossed behind his feet.
+TEST(CharaTestE2E, TheBoysCliffTestFollowsHisMovementOverTheEdge) {
+    ProgramRun r = runProgram(
+        QR_EXE, {"--headless", "--start-stage", std::to_string(STAGE_CHARA_TEST), "--frames", "930"}, true);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const size_t step = r.out.find("chara_test: boy at the edge\n");
+    ASSERT_NE(step, std::string::npos) << r.out;
+    const size_t p = r.out.find("chara_test: edge crossed sideways cliff ", step);
+    ASSERT_NE(p, std::string::npos) << r.out.substr(step);
+    int cliff = -1;
+    float distance = 0;
+    const int n = std::sscanf(r.out.c_str() + p, "chara_test: edge crossed sideways cliff %d distance %f",
+                              &cliff, &distance);
+    EXPECT_EQ(cliff, kLater ? 1 : 0) << r.out.substr(p, 80);
+    if (kLater) {
+        ASSERT_EQ(n, 2);
+        EXPECT_LT(distance, 0.0f) << "the edge lies behind his feet";
+        EXPECT_GT(distance, -25.0f) << "within the push";
+    }
 }
 
 TEST(CharaTestE2E, PalWalkAdvancesOnePointTwoFramesAGameFrame) {

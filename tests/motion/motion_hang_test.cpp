@@ -80,7 +80,9 @@ TEST(MotionHang, AStepOfThirtyHoldsThirtyOneFalls) {
         Hang h(r, -100);
         const std::string out = h.pass(100);
         EXPECT_EQ(h.fell(), falls) << rise;
-        if (falls) EXPECT_EQ(out.rfind("壁のつかまり先がなくて落下 (段差:", 0), 0u) << out;
+        if (falls) {
+            EXPECT_EQ(out.rfind("壁のつかまり先がなくて落下 (段差:", 0), 0u) << out;
+        }
     }
 }
 
@@ -106,7 +108,9 @@ TEST(MotionHang, ASteepLedgeTopFalls) {
         ASSERT_FALSE(h.fell());
         const std::string out = h.pass(0);
         EXPECT_EQ(h.fell(), falls) << ny << " " << out;
-        if (falls) EXPECT_EQ(out, c.out);
+        if (falls) {
+            EXPECT_EQ(out, c.out);
+        }
     }
 }
 
@@ -161,6 +165,37 @@ TEST(MotionHang, LowerCliffSolutionHoldsTheCliffFacingAway) {
     EXPECT_NEAR(rig.st().orient[2], 1.0f, 1e-4f) << "faces away from the face";
     EXPECT_NEAR(rig.geo().rootPos[2], 220.0f, 1e-3f) << "20 out from the face";
     EXPECT_NEAR(rig.geo().rootPos[1], 240.0f, 1e-3f) << "on the lower edge, the motion's height up";
+}
+
+// The upper-wall ray, 40 above the feet point (the root less the motion's height) and 300
+// ahead, answers the hit the upper-wall test records.
+TEST(MotionHang, UpperWallRayAnswersTheUpperWallTest) {
+    struct Case {
+        float rootY, motRootY, top, z;
+        bool hit;
+    };
+    for (const Case c :
+         {Case{-60, 0, -150, 120, true}, Case{-60, 0, -90, 120, false}, Case{-60, 0, -150, 320, false},
+          Case{0, 60, -150, 250, true}, Case{0, 0, -50, 120, true}, Case{0, 60, -50, 120, false}}) {
+        PassRig rig;
+        ClRoom r;
+        r.walls.push_back({200, c.z, -200, c.z, c.top, 0, 0}); // faces -z
+        rig.world.place(0, r);
+        rig.place(0, c.rootY, 0);
+        const float motRoot[4] = {0, c.motRootY, 0, 1};
+        rig.load(motRoot);
+        ClipInfo ci;
+        EXPECT_EQ(checkWallUpperWallRay(&ci), c.hit ? 1 : 0) << c.top << " " << c.z;
+        EXPECT_NEAR(ci.src[1], c.rootY - c.motRootY - 40.0f, 1e-4f);
+        checkWallUpperWall();
+        const MotionStateInfo& s = rig.st();
+        EXPECT_EQ(s.findUpperWall, c.hit ? 1 : 0) << c.top << " " << c.z;
+        EXPECT_EQ(bool(s.lastGeoStatus & MOTGEOSTAT_EXIST_UPPERWALL), c.hit);
+        if (c.hit) {
+            EXPECT_NEAR(s.distanceFromUpperWall, c.z - 1.0f, 1e-2f) << "rays stop 1 short of a wall";
+            EXPECT_EQ(s.distanceFromUpperWall, _DistGV(ci.clip, ci.src));
+        }
+    }
 }
 
 TEST(MotionHang, ClimbSnapsToTheFiftyGrid) {

@@ -9,24 +9,34 @@ namespace {
 
 using coltest::oneWall;
 
-// A wall z = 0 facing +z; the figure walks from z 100 toward it.
+// A wall z = 0 facing +z; the figure walks from z 100 toward it: by the clip itself, and by a
+// mode's pass (the flight of the shadow creatures) whose slide the mode runs in the later edition.
 TEST(MotionWall, MoveIntoAWallStopsAtKeepAwayAndSlides) {
     struct Case {
         float keepAway, scale, dx, dz;
     };
-    for (const Case c : {Case{5, 1, 30, -110}, Case{5, 2, -20, -150}, Case{12, 1, 0, -200}}) {
-        PassRig rig;
-        rig.world.place(0, oneWall());
-        rig.geo().keepAway = c.keepAway;
-        rig.place(0, -60, 100);
-        motionPass.scale = c.scale;
-        float cur[4] = {c.dx, -60, 100 + c.dz, 1}, last[4] = {0, -60, 100, 1};
-        EXPECT_EQ(wallCollision(cur, last, 30.0f), 1);
-        // The clip stops 1 beyond the keep-away.
-        EXPECT_NEAR(cur[2], c.keepAway * c.scale + 1.0f, 1e-3f) << c.keepAway << " x " << c.scale;
-        EXPECT_NEAR(cur[0], c.dx, 1e-3f) << "the wall-parallel part of the move";
-        EXPECT_TRUE(rig.st().lastGeoStatus & MOTGEOSTAT_WALLHIT);
-    }
+    for (const bool mode : {false, true})
+        for (const Case c : {Case{5, 1, 30, -110}, Case{5, 2, -20, -150}, Case{12, 1, 0, -200}}) {
+            PassRig rig;
+            rig.world.place(0, oneWall());
+            rig.geo().keepAway = c.keepAway;
+            rig.place(0, -60, 100);
+            motionPass.scale = c.scale;
+            float cur[4] = {c.dx, -60, 100 + c.dz, 1}, last[4] = {0, -60, 100, 1};
+            if (mode) {
+                const float v[4] = {c.dx, 0, c.dz, 0};
+                std::memcpy(rig.geo().rootVec, v, sizeof v);
+                rootUpdateEnemyFly(18);
+                std::memcpy(cur, rig.geo().rootPos, sizeof cur);
+            } else {
+                EXPECT_EQ(wallCollision(cur, last, 30.0f), 1);
+            }
+            // The clip stops 1 beyond the keep-away.
+            EXPECT_NEAR(cur[2], c.keepAway * c.scale + 1.0f, 1e-3f)
+                << c.keepAway << " x " << c.scale << " " << mode;
+            EXPECT_NEAR(cur[0], c.dx, 1e-3f) << "the wall-parallel part of the move";
+            EXPECT_TRUE(rig.st().lastGeoStatus & MOTGEOSTAT_WALLHIT);
+        }
 }
 
 TEST(MotionWall, FallSaveKeepsAtLeastTwentyTimesTheScale) {
@@ -86,6 +96,80 @@ TEST(MotionWall, MoveStraightIntoFacingWallsGivesNoNaN) {
     EXPECT_NEAR(cur[2], -94.0f, 1e-2f);
 }
 
+// The clip that hands its record back, followed by the caller's slide at the clip's height,
+// moves as the clip that slides by itself wherever the walls stand the whole height.
+TEST(MotionWall, HandedBackRecordSlidesAsTheClipItself) {
+    struct Case {
+        ClRoom room;
+        float keepAway, scale, from[2], to[2];
+    };
+    const Case cases[] = {
+        {oneWall(), 5, 1, {0, 100}, {30, -10}},  {oneWall(), 5, 2, {0, 100}, {-20, -50}},
+        {oneWall(), 12, 1, {0, 100}, {0, -100}}, {clRoomCorner(), 5, 1, {50, 50}, {-30, -20}},
+        {wedge(), 5, 1, {850, 7.5f}, {900, 0}},  {clRoomFacingWalls(), 5, 1, {0, -50}, {0, -200}},
+    };
+    for (const Case& c : cases) {
+        PassRig rig;
+        rig.world.place(0, c.room);
+        rig.geo().keepAway = c.keepAway;
+        rig.place(c.from[0], -60, c.from[1]);
+        motionPass.scale = c.scale;
+        float cur[4] = {c.to[0], -60, c.to[1], 1}, last[4] = {c.from[0], -60, c.from[1], 1};
+        float cur2[4], last2[4];
+        std::memcpy(cur2, cur, sizeof cur), std::memcpy(last2, last, sizeof last);
+        ASSERT_EQ(wallCollision(cur, last, 30.0f), 1);
+        rig.st().lastGeoStatus = 0;
+        ClipInfo ci;
+        ASSERT_EQ(wallCollision(cur2, last2, 30.0f, &ci), 1);
+        ASSERT_NE(ci.wcl, nullptr);
+        EXPECT_EQ(cur2[0], c.to[0]) << "the clip alone leaves the move to the caller";
+        EXPECT_EQ(cur2[2], c.to[1]);
+        EXPECT_FALSE(rig.st().lastGeoStatus & MOTGEOSTAT_WALLHIT);
+        _wallHitReaction(&ci, cur2, last2, 30.0f);
+        EXPECT_TRUE(rig.st().lastGeoStatus & MOTGEOSTAT_WALLHIT);
+        for (int i = 0; i < 3; i++) {
+            EXPECT_NEAR(cur2[i], cur[i], 1e-3f) << c.keepAway << " x " << c.scale << " at " << i;
+            EXPECT_NEAR(last2[i], last[i], 1e-3f) << c.keepAway << " x " << c.scale << " at " << i;
+        }
+    }
+}
+
+// A corner whose second wall is 40 high: a slide clipped 30 above the floor stops before it;
+// the same slide at the root's height (60 up) passes over it.
+TEST(MotionWall, SlideRunsAtTheHeightOfTheClip) {
+    ClRoom r = clRoomFlat();
+    r.walls.push_back({0, 1000, 0, -1000, -40, 0, 0});  // x = 0, faces +x, 40 high
+    r.walls.push_back({-1000, 0, 1000, 0, -400, 0, 0}); // z = 0, faces +z
+    for (const float h : {30.0f, 0.0f}) {
+        PassRig rig;
+        rig.world.place(0, r);
+        rig.place(60, -60, 30);
+        float cur[4] = {-30, -60, -20, 1}, last[4] = {60, -60, 30, 1};
+        ClipInfo ci;
+        ASSERT_EQ(wallCollision(cur, last, 30.0f, &ci), 1);
+        ASSERT_NE(ci.wcl, nullptr);
+        _wallHitReaction(&ci, cur, last, h);
+        EXPECT_NEAR(cur[2], 6.0f, 1e-2f) << h;
+        if (h > 0.0f) {
+            EXPECT_NEAR(cur[0], 6.0f, 1e-2f) << "stopped before the low wall";
+        } else {
+            EXPECT_NEAR(cur[0], -30.0f, 1e-2f) << "over the low wall";
+        }
+    }
+}
+
+// The rope records the wall on copies: the root is not clipped.
+TEST(MotionWall, RopeRecordsTheWallOnCopies) {
+    PassRig rig;
+    rig.world.place(0, oneWall());
+    rig.place(0, -60, 100);
+    rig.geo().rootPos[2] = -50.0f;
+    rootUpdateY_Rope(-1);
+    EXPECT_EQ(rig.geo().rootPos[2], -50.0f);
+    EXPECT_EQ(rig.geo().keepAway, 5.0f);
+    EXPECT_TRUE(rig.st().lastGeoStatus & MOTGEOSTAT_WALLHIT);
+}
+
 TEST(MotionWall, FloorWithinThirtyFiveOfTheLastPlane) {
     for (const auto& [y, found] : {std::pair{35.0f, 1}, std::pair{36.0f, 0}, std::pair{-20.0f, 1}}) {
         PassRig rig;
@@ -132,7 +216,9 @@ TEST(MotionWall, AWallNextToACliffVoidsIt) {
         EXPECT_NEAR(s.distanceFromWall, 149.0f, 1e-2f) << "rays stop 1 short of a wall";
         EXPECT_EQ(s.findPureCliff, c.kept ? 1 : 0) << c.cliff;
         EXPECT_EQ(s.distanceFromCliff == FLT_MAX, !c.kept) << c.cliff;
-        if (c.kept) EXPECT_NEAR(s.distanceFromCliff, c.cliff - 1.0f, 1e-2f);
+        if (c.kept) {
+            EXPECT_NEAR(s.distanceFromCliff, c.cliff - 1.0f, 1e-2f);
+        }
     }
 }
 
@@ -167,6 +253,51 @@ TEST(MotionWall, TheBoysCliffRayStartsTwentyBehind) {
             EXPECT_EQ(rig.st().findPureCliff, 1) << boy << " " << deg;
             EXPECT_NEAR(rig.st().distanceFromCliff, 199.0f, 0.1f) << boy << " " << deg;
         }
+}
+
+// The later edition's second cliff test: the boy also looks from his last root position along
+// his horizontal movement when it is longer than 0.01, for an edge (here at z 200) that the ray
+// straight ahead misses; the distance still counts from his feet (negative once crossed).
+TEST(MotionWall, TheBoysSecondCliffTestFollowsHisMovement) {
+    struct Case {
+        const char* what;
+        bool boy;
+        float fx, fz, lastZ, z;
+        bool found; // in the later edition
+        float distance;
+    };
+    const Case cases[] = {
+        {"crossed between the passes", true, 0, 1, 190, 230, true, 199 - 190 - 40},
+        {"stepped sideways toward it", true, 1, 0, 160, 160.02f, true, 199 - 160.02f},
+        {"0.01 is no movement", true, 1, 0, 160, 160.01f, false, 0},
+        {"only the boy", false, 0, 1, 190, 230, false, 0},
+        {"walking at it: both runs agree", true, 0, 1, 150, 155, true, 199 - 155},
+    };
+    for (const Case& c : cases) {
+        PassRig rig;
+        rig.world.place(0, cliffAndWall(200, 0));
+        if (c.boy) rig.boy = &rig.fig.gobj;
+        rig.place(0, -60, c.z, c.fx, c.fz);
+        rig.geo().lastRootPos[2] = c.lastZ;
+        rig.geo().regularHeight = 60.0f;
+        motionSetPlane(rig.geo().lastPlane, 0.0f, -1.0f, 0.0f, 0.0f);
+        clearCollisionStatus();
+        checkCliffAndWallStateOfLastPlane();
+        const MotionStateInfo& s = rig.st();
+        const bool ahead = c.fz > 0.0f && c.z < 200.0f; // the first run sees it
+        const bool found = ahead || (kLater && c.found);
+        EXPECT_EQ(s.findPureCliff, found ? 1 : 0) << c.what;
+        EXPECT_EQ(s.findCliff, found ? 1 : 0) << c.what;
+        EXPECT_EQ(bool(s.lastGeoStatus & MOTGEOSTAT_BEFORE_THE_CLIFF), found) << c.what;
+        if (found) {
+            EXPECT_NEAR(s.distanceFromCliff, c.distance, 0.05f) << c.what;
+            EXPECT_NEAR(s.heightOfCliff, 300.0f, 1e-2f) << c.what;
+        } else {
+            EXPECT_EQ(s.distanceFromCliff, FLT_MAX) << c.what;
+        }
+        // The measuring frame is the feet's again for the tests after.
+        EXPECT_NEAR(motionMeasureMatrix[3][2], c.z, 1e-3f) << c.what;
+    }
 }
 
 TEST(MotionWall, ContinuingFloorIsNoCliff) {
