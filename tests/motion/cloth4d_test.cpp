@@ -88,7 +88,9 @@ TEST_F(Cloth4DTest, WithoutCylindersItIsALatticeOfPulls) {
     for (int u = 0; u < 3; u++)
         for (int v = 0; v < 6; v++) {
             for (int k = 0; k < 3; k++) EXPECT_NEAR(a.at(u, v)[k], b.at(u, v)[k], 1e-3f) << u << " " << v;
-            if (v) EXPECT_LE(clothDist(a.at(u, v), a.at(u, v - 1)), 6.0f + 1e-3f);
+            if (v) {
+                EXPECT_LE(clothDist(a.at(u, v), a.at(u, v - 1)), 6.0f + 1e-3f);
+            }
         }
     EXPECT_TRUE(allFinite(a.cloth->verts, 3, 6));
 }
