@@ -1627,6 +1627,79 @@ AVX2_FN void fillAvx2(uint8_t* p, size_t bytes, uint32_t value) {
     }
 }
 
+// ---- AVX-512: the untextured blended sprite without depth work, the two rows of a group that
+// share a cache line in one step of sixteen pixels; the blend of FlatSrc8 in 32 lanes ----
+#define AVX512_INLINE __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq"), always_inline)) inline
+
+struct Flat512 {
+    __m512i x0, q0, c4, cs;
+    int p2;
+    bool destAlpha, q2, clamp;
+};
+template <bool Mix> AVX512_INLINE __m512i flatHalf512(const Flat512& k, __m512i cd) {
+    constexpr __mmask32 kAlpha = 0x88888888u; // the alpha lanes take the source's
+    if (Mix)
+        return _mm512_mask_blend_epi16(
+            kAlpha,
+            _mm512_add_epi16(_mm512_mulhi_epi16(_mm512_slli_epi16(_mm512_sub_epi16(k.x0, cd), 7), k.c4), cd),
+            k.cs);
+    __m512i x = k.p2 > 0 ? _mm512_add_epi16(k.x0, cd) : (k.p2 < 0 ? _mm512_sub_epi16(k.x0, cd) : k.x0);
+    __m512i c = k.destAlpha
+                    ? _mm512_slli_epi16(_mm512_shufflehi_epi16(_mm512_shufflelo_epi16(cd, 0xff), 0xff), 2)
+                    : k.c4;
+    __m512i v = _mm512_add_epi16(_mm512_mulhi_epi16(_mm512_slli_epi16(x, 7), c), k.q0);
+    if (k.q2) v = _mm512_add_epi16(v, cd);
+    if (!k.clamp) v = _mm512_and_si512(v, _mm512_set1_epi16(255));
+    return _mm512_mask_blend_epi16(kAlpha, v, k.cs);
+}
+
+template <bool Mix>
+AVX512_FN void spriteFlatBlend512(const Setup& su, int px0, int px1, int py0, int py1, uint32_t c) {
+    const __m512i zero = _mm512_setzero_si512();
+    Flat512 k;
+    k.cs = _mm512_unpacklo_epi8(_mm512_set1_epi32(int32_t(c)), zero);
+    k.x0 = _mm512_mullo_epi16(k.cs, _mm512_set1_epi16(int16_t(su.p1)));
+    k.q0 = su.q1 ? k.cs : zero;
+    k.c4 = _mm512_slli_epi16(su.bc == 0 ? _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(k.cs, 0xff), 0xff)
+                                        : _mm512_set1_epi16(int16_t(su.fix)),
+                             2);
+    k.p2 = su.p2, k.destAlpha = su.bc == 1, k.q2 = su.q2, k.clamp = su.clamp;
+    const __m512i fba = _mm512_set1_epi32(su.fba ? int32_t(0x80000000u) : 0);
+    const int xg = px0 & ~7;
+    for (int y = py0 & ~1; y <= py1; y += 2) {
+        const uint32_t fy = row32(su.fbp, su.fbw, uint32_t(y)); // row y + 1 follows 32 bytes on
+        const uint32_t rows = (y >= py0 ? 0x00ffu : 0u) | (y < py1 ? 0xff00u : 0u);
+        for (int x = xg; x <= px1; x += 8) {
+            uint32_t lanes = 0xffu;
+            if (x < px0) lanes &= 0xffu << (px0 - x);
+            if (x + 7 > px1) lanes &= 0xffu >> (x + 7 - px1);
+            const __mmask16 m = __mmask16(rows & (lanes | lanes << 8));
+            void* p = g_mem + col32(uint32_t(x)) + fy;
+            const bool full = m == 0xffff;
+            const __m512i dst = full ? _mm512_load_si512(p) : _mm512_maskz_loadu_epi32(m, p);
+            const __m512i col =
+                _mm512_or_si512(_mm512_packus_epi16(flatHalf512<Mix>(k, _mm512_unpacklo_epi8(dst, zero)),
+                                                    flatHalf512<Mix>(k, _mm512_unpackhi_epi8(dst, zero))),
+                                fba);
+            if (full)
+                _mm512_store_si512(p, col);
+            else
+                _mm512_mask_storeu_epi32(p, m, col);
+        }
+    }
+}
+
+// Takes the sprite when it blends and has no depth to read or write.
+bool spriteFlatWide(const Setup& su, int px0, int px1, int py0, int py1, uint32_t c) {
+    if (!su.abe || (su.pabe && (c >> 24) < 128)) return false;
+    if (su.zte && (su.ztst >= 2 || !su.zmsk)) return false;
+    if (su.p1 == 1 && su.p2 == -1 && !su.q1 && su.q2 && su.bc != 1 && su.clamp)
+        spriteFlatBlend512<true>(su, px0, px1, py0, py1, c);
+    else
+        spriteFlatBlend512<false>(su, px0, px1, py0, py1, c);
+    return true;
+}
+
 #endif // RAST_AVX2_CODE
 
 // Byte range [lo, hi) holding the 32-bit-layout rectangle: from its first page to the end of
@@ -1737,6 +1810,7 @@ void spriteFlat(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z,
         ok = apart(flo, fhi, zlo, zhi);
     }
 #if RAST_AVX2_CODE
+    if (ok && g_simd >= RAST_SIMD_AVX512 && spriteFlatWide(su, px0, px1, py0, py1, c)) return;
     if (ok && g_simd >= RAST_SIMD_AVX2) {
         spriteFlatAvx2(su, px0, px1, py0, py1, z, c);
         return;
