@@ -525,6 +525,16 @@ void viewTable(const Tex& t, uint32_t c, bool post, uint32_t* tbl) {
     for (uint32_t k = 0; k < 256; k++) tbl[k] = sixteen[high ? k >> 4 : k & 15];
 }
 
+// Per-thread tables of spriteFast, shared by all its forms.
+struct SpriteFastTables {
+    uint32_t tca[2048];
+    uint32_t tcb[2048];
+    uint32_t tfu[2048];
+    uint32_t tfx[2048];
+    uint32_t pal[256];
+};
+thread_local SpriteFastTables t_spriteFast;
+
 // Textured sprite from a 32-bit-class texture (direct colour, or an index view through the
 // palette) into a 32-bit frame: the texel, frame and depth offsets are precomputed per column
 // and per row.
@@ -532,7 +542,10 @@ template <bool Linear, bool Simple, bool Blend>
 void spriteFast(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0, int64_t du, int64_t v,
                 int64_t dv, uint32_t z, uint32_t c) {
     const Tex& t = su.tex;
-    static thread_local uint32_t tca[2048], tcb[2048], tfu[2048], tfx[2048];
+    auto& tca = t_spriteFast.tca;
+    auto& tcb = t_spriteFast.tcb;
+    auto& tfu = t_spriteFast.tfu;
+    auto& tfx = t_spriteFast.tfx;
     uint32_t *ca = tca, *cb = tcb, *fu = tfu, *fx = tfx, *zx = tfx;
     int n = px1 - px0 + 1;
     int64_t u = u0;
@@ -549,7 +562,7 @@ void spriteFast(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
         fx[i] = col32(uint32_t(px0 + i));
     }
     const bool view = !Linear && isView32(t.psm);
-    static thread_local uint32_t pal[256];
+    auto& pal = t_spriteFast.pal;
     if (view) viewTable(t, c, true, pal);
     for (int y = py0; y <= py1; y++, v += dv) {
         int32_t v8 = int32_t(v >> 16);
@@ -1137,15 +1150,23 @@ template <bool Linear, bool Blend> struct TexSrc8 {
     }
 };
 
+// Per-thread tables of spriteTexAvx2, shared by all its forms.
+struct SpriteTexAvx2Tables {
+    alignas(32) uint16_t wts[(2048 + 16) * 8];
+    alignas(32) uint16_t hrows[2 * (2048 + 16) * 4];
+    uint8_t runs[2][(2048 + 16) / 8];
+};
+thread_local SpriteTexAvx2Tables t_spriteTexAvx2;
+
 // tca, tcb: texel column offsets per pixel from px0 & ~7; fu: horizontal weights (Linear); view:
 // an index view's table (see viewTable) or null.
 template <bool Linear, bool Blend>
 AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int py0, int py1,
                            const uint32_t* tca, const uint32_t* tcb, const uint64_t* fu, const uint32_t* view,
                            int64_t v, int64_t dv, uint32_t z, uint32_t c) {
-    alignas(32) static thread_local uint16_t wts[(2048 + 16) * 8];
-    alignas(32) static thread_local uint16_t hrows[2 * (2048 + 16) * 4];
-    static thread_local uint8_t runs[2][(2048 + 16) / 8];
+    auto& wts = t_spriteTexAvx2.wts;
+    auto& hrows = t_spriteTexAvx2.hrows;
+    auto& runs = t_spriteTexAvx2.runs;
     TexSrc8<Linear, Blend> src;
     int xg = px0 & ~7;
     src.nj = ((px1 - xg) | 7) + 1;
@@ -1300,14 +1321,22 @@ AVX2_INLINE __m128i alphaPass4(uint32_t atst, uint32_t aref, __m128i col) {
     }
 }
 
+// Per-thread tables of triangleAvx2, shared by all its forms.
+struct TriangleAvx2Tables {
+    alignas(32) double colp[8][2048 + 16];
+    alignas(16) int32_t colIn[2048 + 16]; // lanes inside [px0, px1]
+    uint32_t colOff[(2048 + 16) / 4];     // a step's offset in its row
+};
+thread_local TriangleAvx2Tables t_triangleAvx2;
+
 // Four pixels (half a block row) per step: small triangles waste fewer lanes, and the planes
 // are evaluated four doubles at a time anyway. A row's coverage is one run of pixels, so the
 // steps before it are skipped and the row ends at the first empty step after it.
 template <bool Blend, bool Iip, bool ZSmall, TriShade Shade = TRI_FLAT, bool Fst = false>
 AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
-    alignas(32) static thread_local double colp[8][2048 + 16];
-    alignas(16) static thread_local int32_t colIn[2048 + 16]; // lanes inside [px0, px1]
-    static thread_local uint32_t colOff[(2048 + 16) / 4];     // a step's offset in its row
+    auto& colp = t_triangleAvx2.colp;
+    auto& colIn = t_triangleAvx2.colIn;
+    auto& colOff = t_triangleAvx2.colOff;
     constexpr bool textured = Shade != TRI_FLAT;
     const Tex tex = su.tex; // a copy: the pixel stores cannot alias it
     int xg = ts.px0 & ~3, nj = ((ts.px1 - xg) | 3) + 1;
@@ -1483,15 +1512,23 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
 // eight doubles, lanes chosen by mask registers ----
 #define AVX512_FN __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
 
+// Per-thread tables of triangleAvx512, shared by all its forms.
+struct TriangleAvx512Tables {
+    alignas(64) double colp[5][2048 + 16];
+    uint8_t colIn[(2048 + 16) / 8];   // lanes of a step inside [px0, px1]
+    uint32_t colOff[(2048 + 16) / 8]; // a step's offset in its row
+};
+thread_local TriangleAvx512Tables t_triangleAvx512;
+
 // ZM: the depth plane in general, small (0 <= z < 2^31 over the box) or flat (z is the first
 // vertex's everywhere). Ztst 2 or 3 (plain state): no alpha test, that depth test (greater or
 // equal, greater) with the depth written; 0: any state.
 template <bool Blend, bool Iip, int ZM, int Ztst>
 AVX512_FN uint64_t triangleAvx512(const Setup& su, const TriSpan& ts) {
     constexpr bool Plain = Ztst != 0;
-    alignas(64) static thread_local double colp[5][2048 + 16];
-    static thread_local uint8_t colIn[(2048 + 16) / 8];   // lanes of a step inside [px0, px1]
-    static thread_local uint32_t colOff[(2048 + 16) / 8]; // a step's offset in its row
+    auto& colp = t_triangleAvx512.colp;
+    auto& colIn = t_triangleAvx512.colIn;
+    auto& colOff = t_triangleAvx512.colOff;
     constexpr int np = Iip ? 5 : 1;
     const int xg = ts.px0 & ~7, nj = ((ts.px1 - xg) | 7) + 1;
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -1833,6 +1870,18 @@ void spriteFlat(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z,
 
 #if RAST_SSE2
 
+// Per-thread tables of spriteSimd, shared by all its forms.
+struct SpriteSimdTables {
+    uint32_t tca8[2048 + 16];
+    uint32_t tcb8[2048 + 16];
+    uint32_t tfx[2048 + 8];
+    alignas(16) uint64_t tfu8[2048 + 16];
+    alignas(16) uint64_t tgu8[2048 + 16];
+    alignas(32) uint32_t viewTbl[256];
+    alignas(16) uint16_t hrow[2][(2048 + 8) * 4];
+};
+thread_local SpriteSimdTables t_spriteSimd;
+
 // Textured sprite from a 32-bit-class direct texture, simple per-pixel state (see drawSprite),
 // four pixels at a time. Falls back to spriteFast where the texture, frame and depth overlap.
 template <bool Linear, bool Blend>
@@ -1840,8 +1889,11 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
                 int64_t dv, uint32_t z, uint32_t c) {
     const Tex t = su.tex; // a copy: the pixel stores cannot alias it
     if (su.zte && su.ztst == 0) return;
-    static thread_local uint32_t tca8[2048 + 16], tcb8[2048 + 16], tfx[2048 + 8];
-    alignas(16) static thread_local uint64_t tfu8[2048 + 16], tgu8[2048 + 16];
+    auto& tca8 = t_spriteSimd.tca8;
+    auto& tcb8 = t_spriteSimd.tcb8;
+    auto& tfx = t_spriteSimd.tfx;
+    auto& tfu8 = t_spriteSimd.tfu8;
+    auto& tgu8 = t_spriteSimd.tgu8;
     uint32_t cmin, cmax;
     frameColumns(tfx, px0, px1, cmin, cmax);
     // Column tables from px0 & ~7 (groups of eight); the four-pixel loop starts at px0 & ~3.
@@ -1902,7 +1954,7 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
         return;
     }
     const bool view = isView32(t.psm);
-    alignas(32) static thread_local uint32_t viewTbl[256];
+    auto& viewTbl = t_spriteSimd.viewTbl;
     if (view) viewTable(t, c, !Linear, viewTbl);
 #if RAST_AVX2_CODE
     if (g_simd >= RAST_SIMD_AVX2) {
@@ -1928,7 +1980,7 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
     };
     // Bilinear: the horizontal step of a texture row, per column in 16-bit lanes, is kept for
     // the next output rows that read the same row (the texture cannot change under the sprite).
-    alignas(16) static thread_local uint16_t hrow[2][(2048 + 8) * 4];
+    auto& hrow = t_spriteSimd.hrow;
     uint32_t hkey[2] = {~0u, ~0u};
     int hnext = 0;
     auto horizontal = [&](uint32_t r) -> const uint16_t* {
