@@ -46,6 +46,9 @@ void usage(const char* program) {
                 "  --frame-crc FILE    write a checksum per shown frame\n"
                 "  --wav FILE          write the sound output\n"
                 "  --dump-motion FILE  write the motion state of animated objects each frame\n"
+                "  --actor-trace FILE, --camera-trace FILE, --way-trace FILE, --enemy-trace FILE,\n"
+                "  --object-trace FILE, --script-trace FILE, --screen-trace FILE\n"
+                "                      write that test trace (a line per event or per object and frame)\n"
                 "  --stats             print the frame-time report at the end\n"
                 "  --pal               start with 50 Hz fields\n"
                 "  --test-disc-error N from game frame N on the disc tray reads open (N >= 1)\n"
@@ -103,6 +106,20 @@ bool writableDirectory(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(path.c_str(), W_OK | X_OK) == 0;
 }
 
+constexpr const char* kTraceNames[kTraceCount] = {"actor",  "camera", "way",   "enemy",
+                                                  "object", "script", "screen"};
+
+// The trace an option names ("--actor-trace"), or -1.
+int traceOption(const char* a) {
+    for (int t = 0; t < kTraceCount; t++) {
+        const size_t n = std::strlen(kTraceNames[t]);
+        if (!std::strncmp(a, "--", 2) && !std::strncmp(a + 2, kTraceNames[t], n) &&
+            !std::strcmp(a + 2 + n, "-trace"))
+            return t;
+    }
+    return -1;
+}
+
 bool needValue(int i, int argc, const char* opt) {
     if (i + 1 < argc) return true;
     std::fprintf(stderr, "option %s needs a value\n", opt);
@@ -110,6 +127,10 @@ bool needValue(int i, int argc, const char* opt) {
 }
 
 } // namespace
+
+const char* hostTraceName(int trace) {
+    return trace >= 0 && trace < kTraceCount ? kTraceNames[trace] : "?";
+}
 
 HostOptions& hostOptions() {
     static HostOptions o;
@@ -183,6 +204,9 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
                 }
                 (discError ? o.testDiscError : o.frames) = n;
             }
+        } else if (const int t = traceOption(a); t >= 0) {
+            if (!needValue(i, argc, a)) return 2;
+            o.trace[t] = argv[++i];
         } else {
             std::fprintf(stderr, "unknown option %s (see --help)\n", a);
             return 2;
@@ -203,6 +227,11 @@ bool hostCheckFiles(const char* program) {
     if (!o.wav.empty() && !creatableFile(o.wav)) return refuse(program, "--wav", o.wav, "cannot be created");
     if (!o.dumpMotion.empty() && !creatableFile(o.dumpMotion))
         return refuse(program, "--dump-motion", o.dumpMotion, "cannot be created");
+    for (int t = 0; t < kTraceCount; t++)
+        if (!o.trace[t].empty() && !creatableFile(o.trace[t])) {
+            const std::string opt = std::string("--") + kTraceNames[t] + "-trace";
+            return refuse(program, opt.c_str(), o.trace[t], "cannot be created");
+        }
     // The card root may be missing (it is made at the first card access), but not another file.
     std::error_code ec;
     if (!o.card.empty() && std::filesystem::exists(o.card, ec) && !std::filesystem::is_directory(o.card, ec))

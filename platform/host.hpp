@@ -6,6 +6,20 @@
 #include <string>
 #include <vector>
 
+// The test traces (--actor-trace FILE ...): one writer, src/debug/debug_trace.
+enum HostTrace {
+    kTraceActor,
+    kTraceCamera,
+    kTraceWay,
+    kTraceEnemy,
+    kTraceObject,
+    kTraceScript,
+    kTraceScreen,
+    kTraceCount
+};
+// The trace's name as its option has it ("actor" for --actor-trace).
+const char* hostTraceName(int trace);
+
 struct HostOptions {
     std::string disc;                  // host directory that stands for the disc
     std::string card;                  // host directory of the memory cards
@@ -16,6 +30,7 @@ struct HostOptions {
     std::string frameCrc;              // file for per-frame checksums
     std::string wav;                   // file for the sound output (headless)
     std::string dumpMotion;            // file for the per-frame motion state of animated objects
+    std::string trace[kTraceCount];    // trace files (empty = off)
     bool stats = false;                // frame-time report at the end
     bool pal = false;                  // start with 50 Hz fields (overridden by the game's own setting)
     int64_t testDiscError = -1;        // from this game frame on the disc tray reads open (-1 = never)

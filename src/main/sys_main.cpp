@@ -12,6 +12,7 @@
 #include "src/camera/camera.hpp"
 #include "src/debug/debug_report.hpp"
 #include "src/debug/debug_tools.hpp"
+#include "src/debug/debug_trace.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
@@ -386,6 +387,7 @@ void Main(void*) {
             ExecDelayFree();
             bar("MAINEND");
         }
+        traceEndFrame(GlobalTimer);
         if (sysTestFrameHook) sysTestFrameHook();
         cpu_ready = 1;
         if (systemFault) {

@@ -82,6 +82,8 @@ TEST(HostFault, UnusableOptionFilesAreRefusedBeforeTheBoot) {
         {{"--frame-crc", d.string()}, "--frame-crc " + d.string() + ": cannot be created"},
         {{"--wav", (d / "none" / "out.wav").string()}, "--wav " + (d / "none" / "out.wav").string()},
         {{"--card", (d / "plain").string()}, "--card " + (d / "plain").string() + ": not a directory"},
+        {{"--actor-trace", d.string()}, "--actor-trace " + d.string() + ": cannot be created"},
+        {{"--screen-trace", (d / "none" / "t").string()}, "--screen-trace " + (d / "none" / "t").string()},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
