@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Checks the formatting, builds every preset and runs all tests: the three editions in one tree, then the sanitizers,
 # then every fuzz target for a few seconds over its seeds (scripts/fuzz.sh runs them longer).
-# Prints each phase's time. JOBS overrides the parallelism (default: the cores).
+# Prints each phase's time. JOBS overrides the parallelism (default: the cores). Under CI=true
+# (.ci/run) a warning fails the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 jobs="${JOBS:-$(nproc)}"
+werror=OFF
+[ "${CI:-}" = true ] && werror=ON
 start=$(date +%s)
 phases=()
 phase() { # phase NAME COMMAND...: runs the command and records its time
@@ -25,11 +28,11 @@ format_check() { # every C++ source follows .clang-format
   fi | xargs -0 -P "$jobs" -n 50 clang-format --dry-run --Werror
 }
 phase format format_check
-phase default-build eval 'cmake --preset default >/dev/null && cmake --build --preset default -j "$jobs"'
+phase default-build eval 'cmake --preset default -DQR_WERROR=$werror >/dev/null && cmake --build --preset default -j "$jobs"'
 phase default-tests ctest --preset default -j "$jobs"
-phase asan-build eval 'cmake --preset asan >/dev/null && cmake --build --preset asan -j "$jobs"'
+phase asan-build eval 'cmake --preset asan -DQR_WERROR=$werror >/dev/null && cmake --build --preset asan -j "$jobs"'
 phase asan-tests ctest --preset asan -j "$jobs"
-phase fuzz-build eval 'cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs"'
-phase fuzz-run bash scripts/fuzz.sh 5
+phase fuzz-build eval 'cmake --preset fuzz -DQR_WERROR=$werror >/dev/null && cmake --build --preset fuzz -j "$jobs"'
+phase fuzz-run env FUZZ_JOBS="$jobs" bash scripts/fuzz.sh 5
 printf 'test.sh: %s\n' "${phases[@]}"
 echo "test.sh: all presets built and tested in $(($(date +%s) - start)) s"
