@@ -17,11 +17,19 @@ SUDO=""
 export DEBIAN_FRONTEND=noninteractive
 limit="${LOCK_WAIT:-600}"
 
+busy() { # another package manager runs
+  local n
+  for n in apt apt-get aptitude dpkg unattended-upgr; do
+    pgrep -x "$n" >/dev/null && return 0
+  done
+  return 1
+}
+
 # Waits while another package manager runs (bounded), saying so once.
 wait_for_lock() {
   command -v pgrep >/dev/null || return 0
   local waited=0
-  while pgrep -x 'apt|apt-get|aptitude|dpkg|unattended-upgr' >/dev/null && [ "$waited" -lt "$limit" ]; do
+  while busy && [ "$waited" -lt "$limit" ]; do
     [ "$waited" -eq 0 ] && echo "setup.sh: another package install holds the package lock; waiting up to $limit s" >&2
     sleep 5
     waited=$((waited + 5))
