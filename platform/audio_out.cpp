@@ -3,8 +3,13 @@
 #include "platform/host.hpp"
 #include "platform/snd_driver.hpp"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #ifdef QR_HAVE_SDL
@@ -16,8 +21,9 @@ namespace {
 constexpr uint32_t kWavHeader = 44;
 
 struct Out {
-    std::FILE* wav = nullptr;
+    int wav = -1; // the --wav file
     uint64_t wavBytes = 0;
+    std::vector<uint8_t> wavBuf;
     AudioFifo fifo;
 #ifdef QR_HAVE_SDL
     SDL_AudioDeviceID dev = 0;
@@ -44,24 +50,49 @@ void wavHeader(uint8_t h[kWavHeader], uint32_t dataBytes) {
     put32(h + 40, dataBytes);
 }
 
-void toWav(const int16_t* lr, int frames) {
-    uint8_t buf[4 * 960];
-    while (frames > 0) {
-        int n = frames < 960 ? frames : 960;
-        for (int i = 0; i < n * 2; i++) {
-            buf[i * 2] = uint8_t(uint16_t(lr[i]));
-            buf[i * 2 + 1] = uint8_t(uint16_t(lr[i]) >> 8);
-        }
-        if (std::fwrite(buf, 4, size_t(n), g_out.wav) != size_t(n)) {
-            std::printf("audio: cannot write %s\n", hostOptions().wav.c_str());
-            std::fclose(g_out.wav);
-            g_out.wav = nullptr;
-            return;
-        }
-        g_out.wavBytes += uint64_t(n) * 4;
-        lr += n * 2;
-        frames -= n;
+bool writeAll(const uint8_t* p, size_t n) {
+    while (n > 0) {
+        ssize_t k = write(g_out.wav, p, n);
+        if (k < 0 && errno == EINTR) continue;
+        if (k == 0) errno = ENOSPC;
+        if (k <= 0) return false;
+        p += k;
+        n -= size_t(k);
     }
+    return true;
+}
+
+// Writes the RIFF sizes of the data written so far; false when the file fails.
+bool patchWav() {
+    uint8_t h[kWavHeader];
+    wavHeader(h, uint32_t(g_out.wavBytes));
+    return pwrite(g_out.wav, h, kWavHeader, 0) == ssize_t(kWavHeader);
+}
+
+// Ends the run when the file fails: what reached it stays a valid file (cut back to the
+// samples written whole, header patched), and the line names the file and the error.
+[[noreturn]] void wavFailed() {
+    const int err = errno;
+    if (g_out.wav >= 0) {
+        if (ftruncate(g_out.wav, off_t(kWavHeader + g_out.wavBytes)) == 0) patchWav();
+        close(g_out.wav);
+        g_out.wav = -1;
+    }
+    errno = err;
+    hostOutputFailed("audio", hostOptions().wav.c_str());
+}
+
+// Written unbuffered, a whole call at a time, so that a full or vanished disk ends the run at
+// that call and the file holds only whole samples.
+void toWav(const int16_t* lr, int frames) {
+    std::vector<uint8_t>& buf = g_out.wavBuf;
+    buf.resize(size_t(frames) * 4);
+    for (int i = 0; i < frames * 2; i++) {
+        buf[size_t(i) * 2] = uint8_t(uint16_t(lr[i]));
+        buf[size_t(i) * 2 + 1] = uint8_t(uint16_t(lr[i]) >> 8);
+    }
+    if (!writeAll(buf.data(), buf.size())) wavFailed();
+    g_out.wavBytes += buf.size();
 }
 
 #ifdef QR_HAVE_SDL
@@ -91,15 +122,16 @@ bool openDevice() {
 #endif
 
 void sink(const int16_t* lr, int frames) {
-    if (g_out.wav) toWav(lr, frames);
+    if (g_out.wav >= 0) toWav(lr, frames);
 #ifdef QR_HAVE_SDL
     if (g_out.dev) toDevice(lr, frames);
 #endif
 }
 
 void printCounts() {
-    std::printf("stats: sound calls %llu frames %llu\n", static_cast<unsigned long long>(sndDriverCalls()),
-                static_cast<unsigned long long>(sndDriverFrames()));
+    std::printf("stats: sound calls %llu, sample frames %llu at %d Hz\n",
+                static_cast<unsigned long long>(sndDriverCalls()),
+                static_cast<unsigned long long>(sndDriverFrames()), kSndRate);
 }
 
 } // namespace
@@ -132,14 +164,10 @@ void AudioFifo::pull(int16_t* lr, int frames) {
 void audioOutStart() {
     const HostOptions& o = hostOptions();
     if (!o.wav.empty()) {
-        g_out.wav = std::fopen(o.wav.c_str(), "wb");
+        g_out.wav = open(o.wav.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         uint8_t h[kWavHeader];
         wavHeader(h, 0);
-        if (!g_out.wav || std::fwrite(h, 1, kWavHeader, g_out.wav) != kWavHeader) {
-            std::printf("audio: cannot write %s\n", o.wav.c_str());
-            if (g_out.wav) std::fclose(g_out.wav);
-            g_out.wav = nullptr;
-        }
+        if (g_out.wav < 0 || !writeAll(h, kWavHeader)) wavFailed();
     }
 #ifdef QR_HAVE_SDL
     if (!o.headless && !openDevice()) std::printf("audio: no sound output (%s)\n", SDL_GetError());
@@ -155,12 +183,17 @@ void audioOutStop() {
     if (g_out.dev) SDL_CloseAudioDevice(g_out.dev);
     g_out.dev = 0;
 #endif
-    if (!g_out.wav) return;
-    uint8_t h[kWavHeader];
-    wavHeader(h, uint32_t(g_out.wavBytes));
-    if (std::fseek(g_out.wav, 0, SEEK_SET) != 0 || std::fwrite(h, 1, kWavHeader, g_out.wav) != kWavHeader)
-        std::printf("audio: cannot write %s\n", hostOptions().wav.c_str());
-    std::fclose(g_out.wav);
-    g_out.wav = nullptr;
+    if (g_out.wav < 0) return;
+    const bool ok = patchWav();
+    const int err = errno;
+    const bool closed = close(g_out.wav) == 0;
+    g_out.wav = -1;
     g_out.wavBytes = 0;
+    if (!ok || !closed) {
+        // Past the end of the run: the line and the status, with nothing left to patch.
+        std::fflush(stdout);
+        std::fprintf(stderr, "audio: cannot write %s (%s); run ended\n", hostOptions().wav.c_str(),
+                     std::strerror(ok ? errno : err));
+        std::exit(kExitUsage);
+    }
 }

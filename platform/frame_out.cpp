@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #ifdef QR_HAVE_SDL
@@ -50,16 +52,9 @@ void start() {
 void present(const FramePicture& pic) {
     if (g_out.sdlFailed) return;
     if (!g_out.window) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::printf("frame: no video output (%s)\n", SDL_GetError());
-            g_out.sdlFailed = true;
-            return;
-        }
-        g_out.window = SDL_CreateWindow("qr", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
-                                        448 * 640 / 512, SDL_WINDOW_RESIZABLE);
-        g_out.renderer = g_out.window ? SDL_CreateRenderer(g_out.window, -1, 0) : nullptr;
-        if (!g_out.renderer) {
-            std::printf("frame: no window (%s)\n", SDL_GetError());
+        std::string why;
+        if (!frameOutOpenWindow(why)) {
+            std::printf("frame: no window (%s)\n", why.c_str());
             g_out.sdlFailed = true;
             return;
         }
@@ -82,6 +77,41 @@ void present(const FramePicture& pic) {
 #endif
 
 } // namespace
+
+bool frameOutOpenWindow(std::string& why) {
+#ifdef QR_HAVE_SDL
+    if (g_out.renderer) return true;
+    // SDL falls back to a driver that shows nothing; a driver named in SDL_VIDEODRIVER is taken as asked.
+    const bool driverAsked = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!driverAsked && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        why = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driverAsked && driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
+        why = std::string("no display: only SDL's ") + driver + " driver started";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    g_out.window = SDL_CreateWindow("qr", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
+                                    448 * 640 / 512, SDL_WINDOW_RESIZABLE);
+    g_out.renderer = g_out.window ? SDL_CreateRenderer(g_out.window, -1, 0) : nullptr;
+    if (!g_out.renderer) {
+        why = SDL_GetError();
+        if (g_out.window) SDL_DestroyWindow(g_out.window);
+        g_out.window = nullptr;
+        return false;
+    }
+    return true;
+#else
+    why = "built without SDL2";
+    return false;
+#endif
+}
 
 namespace {
 
@@ -158,7 +188,7 @@ template <class Compose> void emit(Compose compose) {
     const HostOptions& o = hostOptions();
     bool window = !o.headless;
 #ifndef QR_HAVE_SDL
-    window = false;
+    window = false; // refused before the boot
 #endif
     if (!window && !g_out.crc && o.dumpFrames.empty()) {
         g_out.frames++;

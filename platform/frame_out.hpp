@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct FramePicture {
@@ -23,6 +24,9 @@ void frameOutSwap();
 struct QuvRzDispEnv;
 void frameOutComposeWoven(FramePicture& out, const QuvRzDispEnv& even, const QuvRzDispEnv& odd);
 void frameOutSwapWoven(const QuvRzDispEnv& even, const QuvRzDispEnv& odd);
+// Opens the window (before the boot of a run that is not headless). False, with SDL's reason in
+// `why`, when there is no display.
+bool frameOutOpenWindow(std::string& why);
 // Closes the window and the checksum file (also registered with hostAtEnd).
 void frameOutShutdown();
 // Frames written so far.

@@ -35,12 +35,13 @@ HostState& S() {
 
 constexpr int kMaxRasterWorkers = 16;
 
-void usage(const char* program) {
+void usage(const char* program, const char* edition) {
+    if (edition) std::printf("%s: %s\n", program, edition);
     std::printf("usage: %s [options] [-- launcher values]\n"
                 "  --disc DIR          disc directory (default: the sample disc)\n"
                 "  --card DIR          memory-card directory (port0/, port1/ inside)\n"
                 "  --headless          no window; virtual clock, reproducible runs\n"
-                "  --frames N          stop cleanly after N game frames\n"
+                "  --frames N          stop cleanly after N game frames (0 = no limit, the default)\n"
                 "  --input FILE        scripted controller input\n"
                 "  --dump-frames DIR   write every shown frame as PNG\n"
                 "  --frame-crc FILE    write a checksum per shown frame\n"
@@ -137,7 +138,8 @@ HostOptions& hostOptions() {
     return o;
 }
 
-int hostParseOptions(int argc, char** argv, const char* program, const char* defaultDisc) {
+int hostParseOptions(int argc, char** argv, const char* program, const char* defaultDisc,
+                     const char* edition) {
     HostOptions& o = hostOptions();
     o.disc = defaultDisc ? defaultDisc : "";
     o.rasterWorkers = defaultRasterWorkers();
@@ -148,7 +150,7 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
             break;
         }
         if (!std::strcmp(a, "--help")) {
-            usage(program);
+            usage(program, edition);
             return 0;
         } else if (!std::strcmp(a, "--headless"))
             o.headless = true;
@@ -289,8 +291,8 @@ void hostPrintStats() {
     std::sort(v.begin(), v.end());
     double median = v.empty() ? 0.0 : v[v.size() / 2];
     double p99 = v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(double(v.size()) * 0.99))];
-    std::printf("stats: frames %zu median %.3f ms p99 %.3f ms\n", v.size() + (S().haveLast ? 1 : 0), median,
-                p99);
+    std::printf("stats: game frames %zu, median %.3f ms p99 %.3f ms a frame\n",
+                v.size() + (S().haveLast ? 1 : 0), median, p99);
 }
 
 void hostResetRun() {

@@ -48,8 +48,10 @@ inline constexpr int kExitFatal = 3;    // a fatal report (headless)
 inline constexpr int kExitDeadlock = 4; // every thread waits and nothing can wake them
 inline constexpr int kExitWaiting = 5;  // headless: no frame was shown while the game waited
 
-// Parses argv. Returns -1 to go on, else an exit status (after --help or a usage error).
-int hostParseOptions(int argc, char** argv, const char* program, const char* defaultDisc);
+// Parses argv. Returns -1 to go on, else an exit status (after --help or a usage error). `edition`
+// (which edition and its frame rate) heads the --help text.
+int hostParseOptions(int argc, char** argv, const char* program, const char* defaultDisc,
+                     const char* edition = nullptr);
 
 // Checks the files the options name before the boot: --disc a readable directory, --input a
 // readable file, --dump-frames a writable (or creatable) directory, --frame-crc and --wav

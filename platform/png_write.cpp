@@ -2,20 +2,13 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace {
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-} // namespace
 
-bool pngWriteRGB(const char* path, const uint32_t* pixels, int w, int h) {
-    if (w <= 0 || h <= 0) return false;
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path, "wb"));
-    if (!f) return false;
+bool writePng(std::FILE* f, const uint32_t* pixels, int w, int h) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -28,7 +21,7 @@ bool pngWriteRGB(const char* path, const uint32_t* pixels, int w, int h) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, f.get());
+    png_init_io(png, f);
     png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -44,4 +37,23 @@ bool pngWriteRGB(const char* path, const uint32_t* pixels, int w, int h) {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+} // namespace
+
+bool pngWriteRGB(const char* path, const uint32_t* pixels, int w, int h) {
+    if (w <= 0 || h <= 0) return false;
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    bool ok = writePng(f, pixels, w, h) && std::fflush(f) == 0;
+    int err = errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        std::remove(path); // no half-written picture is left behind
+        errno = err;
+    }
+    return ok;
 }

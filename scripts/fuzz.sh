@@ -3,7 +3,8 @@
 # over its seeds and its corpus in build/fuzz/corpus/<target>, and prints each target's
 # executions per second and coverage. Fails on the first finding (the input is left in
 # build/fuzz/findings/<target>/). Build first: cmake --preset fuzz && cmake --build --preset fuzz
-#   bash scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. bash scripts/fuzz.sh 600 fuzz_kx2
+#   [FUZZ_JOBS=N] bash scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. bash scripts/fuzz.sh 600 fuzz_kx2
+# FUZZ_JOBS runs N targets at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-300}"
@@ -14,20 +15,42 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for exe in "$dir"/fuzz_*_*; do targets+=("$(basename "$exe")"); done
 fi
-for exe in "${targets[@]}"; do
+# One target: its run, and its line (or the finding, with the log's end, and status 1).
+fuzz_one() {
+  local exe=$1
   exe="${exe#"$dir"/}"
   [ -x "$dir/$exe" ] || exe=$(basename "$(ls "$dir/${exe}"_* | head -1)")
-  seeds="$dir/seeds/${exe%_*}"       # fuzz_kx2_first -> seeds/fuzz_kx2
-  corpus="build/fuzz/corpus/$exe" findings="build/fuzz/findings/$exe"
+  local seeds="$dir/seeds/${exe%_*}" # fuzz_kx2_first -> seeds/fuzz_kx2
+  local corpus="build/fuzz/corpus/$exe" findings="build/fuzz/findings/$exe"
   mkdir -p "$corpus" "$findings"
-  log="build/fuzz/findings/$exe.log"
+  local log="build/fuzz/findings/$exe.log"
   if ! "$dir/$exe" -max_total_time="$seconds" -print_final_stats=1 -timeout=25 \
        -artifact_prefix="$findings/" "$corpus" "$seeds" >"$log" 2>&1; then
     tail -40 "$log"
     echo "fuzz.sh: $exe found a fault (input in $findings/)" >&2
-    exit 1
+    return 1
   fi
+  local execs cov
   execs=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
   cov=$(grep -E '^#[0-9]+.*(DONE|pulse|NEW|REDUCE|INITED)' "$log" | tail -1 | sed -n 's/.*cov: \([0-9]*\) ft: \([0-9]*\).*/cov \1 ft \2/p')
   echo "fuzz.sh: $exe ${seconds}s: ${execs} exec/s, ${cov}"
+}
+
+# FUZZ_JOBS targets run at once (default 1); each prints its line when it ends.
+jobs="${FUZZ_JOBS:-1}"
+failed=0
+running=0
+for exe in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+  [ "$failed" -eq 0 ] || break
+  fuzz_one "$exe" &
+  running=$((running + 1))
 done
+while [ "$running" -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+exit "$failed"

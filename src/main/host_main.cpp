@@ -1,6 +1,7 @@
 // Host entry of every executable: takes the host options, sets the clock and runs the game's
 // start-up as the entry thread of the kernel.
 #include "platform/audio_out.hpp"
+#include "platform/frame_out.hpp"
 #include "platform/host.hpp"
 #include "platform/kernel.hpp"
 #include "platform/rast.hpp"
@@ -29,10 +30,21 @@ void entry(void* p) {
 
 int main(int argc, char** argv) {
     const char* program = kLater ? (kFinal ? "qrte_000_final" : "qrte_000") : "qrta_405";
-    int rc = hostParseOptions(argc, argv, program, QR_DEFAULT_DISC);
+    const char* edition =
+        kLater ? (kFinal ? "later edition, final build; 50 or 60 Hz as chosen at boot (25 or 30 "
+                           "game frames a second)"
+                         : "later edition; 50 or 60 Hz as chosen at boot (25 or 30 game frames a second)")
+               : "first edition; 60 Hz (30 game frames a second)";
+    int rc = hostParseOptions(argc, argv, program, QR_DEFAULT_DISC, edition);
     if (rc >= 0) return rc;
     if (!hostCheckFiles(program)) return kExitUsage;
     const HostOptions& o = hostOptions();
+    std::string why;
+    if (!o.headless && !frameOutOpenWindow(why)) {
+        std::fprintf(stderr, "%s: cannot open a window (%s); --headless runs without a display\n", program,
+                     why.c_str());
+        return kExitUsage;
+    }
     krnSetClock(o.headless ? KrnClock::Virtual : KrnClock::Real);
     krnSetFieldRate(o.pal);
     rastSetWorkers(o.rasterWorkers);

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr float kUnitsPerDegree = 32768.0f / 180.0f;
-constexpr float kUnitsPerRadian = 10430.378f;
 
 DObj* dobjOf(GObj* gop) {
     return gop ? gop->d.dobj : nullptr;

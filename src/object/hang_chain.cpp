@@ -76,9 +76,13 @@ int degAngle(float deg) {
     return int(deg * 65536.0f / 360.0f);
 }
 
+// A line without values is printed as text, never read as a format.
 void chainPrint(const char* fmt, auto... args) {
     if (!(debug_font_flag & 1)) return;
-    debug_Printf(10, dbgf_line_y, kDebugColor, fmt, args...);
+    if constexpr (sizeof...(args) == 0)
+        debug_Printf(10, dbgf_line_y, kDebugColor, "%s", fmt);
+    else
+        debug_Printf(10, dbgf_line_y, kDebugColor, fmt, args...);
     dbgf_line_y += 10;
 }
 

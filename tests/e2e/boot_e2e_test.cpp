@@ -41,7 +41,7 @@ TEST(Boot, HeadlessRunShowsStartUpAndEndsAfterTheFrames) {
     ASSERT_EQ(std::sscanf(r.out.c_str() + f, "frames: GlobalTimer %d vBlankCount %d", &global, &blanks), 2);
     EXPECT_EQ(global, 300);
     EXPECT_GE(blanks, 602);
-    EXPECT_NE(r.out.find("stats: frames 300 "), std::string::npos);
+    EXPECT_NE(r.out.find("stats: game frames 300, "), std::string::npos);
 }
 
 TEST(Boot, SameOptionsGiveTheSameLog) {
@@ -64,7 +64,16 @@ TEST(Boot, LauncherValuesArePrinted) {
 TEST(Boot, HostOptions) {
     ProgramRun help = runProgram(QR_EXE, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("--frames N"), std::string::npos);
+    // The first line names the executable, its edition and its frame rate.
+    const std::string first = help.out.substr(0, help.out.find('\n'));
+    EXPECT_EQ(first.find(kLater ? (kFinal ? "qrte_000_final: later edition, final build;"
+                                          : "qrte_000: later edition;")
+                                : "qrta_405: first edition; 60 Hz"),
+              0u)
+        << first;
+    EXPECT_NE(first.find("game frames a second"), std::string::npos) << first;
+    for (const char* opt : {"--frames N", "--pal", "--test-disc-error N", "0 = no limit"})
+        EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
     EXPECT_EQ(runProgram(QR_EXE, {"--no-such-option"}).status, 2);
     EXPECT_EQ(runProgram(QR_EXE, {"--frames", "x"}).status, 2);
     EXPECT_NE(help.out.find("--raster-workers N"), std::string::npos);

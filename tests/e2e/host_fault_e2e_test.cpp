@@ -8,6 +8,7 @@
 #include "tools/pack_write.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -99,10 +100,105 @@ TEST(HostFault, UnusableOptionFilesAreRefusedBeforeTheBoot) {
     EXPECT_FALSE(fs::exists(d / "out.wav"));
 }
 
+uint32_t le32(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+// The RIFF and data sizes of a WAV the program left behind match what it holds.
+void expectWholeWav(const fs::path& path) {
+    const std::string w = fileBytes(path.string());
+    ASSERT_GE(w.size(), 44u) << path;
+    EXPECT_EQ(le32(w, 4), w.size() - 8) << path;
+    EXPECT_EQ(le32(w, 40), w.size() - 44) << path;
+    EXPECT_EQ((w.size() - 44) % 4, 0u) << path;
+}
+
 TEST(HostFault, OutputThatFailsDuringTheRunEndsIt) {
-    ProgramRun r = run({"--frames", "60", "--frame-crc", "/dev/full"});
+    fs::path d = tmpDir("output_fails");
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {{"--frame-crc", "/dev/full"},
+         "frame: cannot write /dev/full (No space left on device); run ended\n"},
+        {{"--wav", "/dev/full"}, "audio: cannot write /dev/full (No space left on device); run ended\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--frames", "60", "--wav", (d / "sound.wav").string()});
+        if (c.args[0] == "--wav") args.resize(args.size() - 2);
+        ProgramRun r = run(args);
+        EXPECT_EQ(r.status, kExitUsage) << c.line << r.out;
+        EXPECT_TRUE(has(r, c.line)) << r.out;
+        // A WAV beside the failing output is closed with its sizes patched.
+        if (c.args[0] != "--wav") expectWholeWav(d / "sound.wav");
+    }
+}
+
+// Runs the program with its output in `log` and calls `midRun` once `marker` exists; the exit status.
+int runAndSpoil(const std::vector<std::string>& args, const fs::path& log, const fs::path& marker,
+                void (*midRun)()) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv{const_cast<char*>(QR_EXE)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::FILE* f = std::freopen(log.c_str(), "w", stdout);
+        if (!f || dup2(fileno(stdout), 2) < 0) _exit(127);
+        execv(QR_EXE, argv.data());
+        _exit(127);
+    }
+    int st = 0;
+    bool spoilt = false;
+    while (waitpid(pid, &st, WNOHANG) == 0) {
+        if (!spoilt && fs::exists(marker)) {
+            midRun();
+            spoilt = true;
+        }
+        usleep(2000);
+    }
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+fs::path g_dumpDir;
+
+// The frame directory stops taking files: read-only, or gone for root (whom the mode does not stop).
+void spoilDumpDir() {
+    if (geteuid() == 0)
+        fs::remove_all(g_dumpDir);
+    else
+        fs::permissions(g_dumpDir, fs::perms::owner_read | fs::perms::owner_exec);
+}
+
+TEST(HostFault, FrameDirectoryThatTurnsReadOnlyEndsTheRun) {
+    fs::path d = tmpDir("dump_read_only");
+    g_dumpDir = d / "frames";
+    fs::create_directories(g_dumpDir);
+    const fs::path wav = d / "sound.wav", log = d / "log";
+    const int status = runAndSpoil(
+        {"--headless", "--frames", "3000", "--dump-frames", g_dumpDir.string(), "--wav", wav.string()}, log,
+        g_dumpDir / "frame_000005.png", spoilDumpDir);
+    const std::string out = fileBytes(log.string());
+    EXPECT_EQ(status, kExitUsage) << out;
+    EXPECT_NE(out.find("frame: cannot write " + g_dumpDir.string() + "/frame_"), std::string::npos) << out;
+    EXPECT_NE(out.find(geteuid() == 0 ? "(No such file or directory); run ended\n"
+                                      : "(Permission denied); run ended\n"),
+              std::string::npos)
+        << out;
+    expectWholeWav(wav);
+    if (fs::exists(g_dumpDir)) fs::permissions(g_dumpDir, fs::perms::owner_all);
+}
+
+// Without --headless and without a display the run does not fall back to running unseen.
+TEST(HostFault, WindowWithoutDisplayIsRefused) {
+    ProgramRun r = runProgram(
+        "env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", QR_EXE, "--frames", "5"},
+        true);
     EXPECT_EQ(r.status, kExitUsage) << r.out;
-    EXPECT_TRUE(has(r, "frame: cannot write /dev/full")) << r.out;
+    EXPECT_TRUE(has(r, "cannot open a window (")) << r.out;
+    EXPECT_TRUE(has(r, "); --headless runs without a display\n")) << r.out;
+    EXPECT_FALSE(has(r, "file init")) << r.out; // refused before the boot
 }
 
 TEST(HostFault, HeadlessRunEndsWhileTheGameWaits) {

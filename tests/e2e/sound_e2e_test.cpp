@@ -30,7 +30,9 @@ TEST(Sound, WavIsReproducibleAndHoldsEveryCall) {
         ASSERT_EQ(r.status, 0) << r.out;
         size_t at = r.out.find("stats: sound calls ");
         ASSERT_NE(at, std::string::npos) << r.out;
-        ASSERT_EQ(std::sscanf(r.out.c_str() + at, "stats: sound calls %llu frames %llu", &calls, &frames), 2);
+        ASSERT_EQ(std::sscanf(r.out.c_str() + at, "stats: sound calls %llu, sample frames %llu at 48000 Hz",
+                              &calls, &frames),
+                  2);
         at = r.out.find("frames: GlobalTimer ");
         ASSERT_NE(at, std::string::npos);
         ASSERT_EQ(std::sscanf(r.out.c_str() + at, "frames: GlobalTimer %d vBlankCount %d", &global, &blanks),

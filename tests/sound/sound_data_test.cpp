@@ -76,7 +76,9 @@ TEST_F(SoundData_, MusicStartsWhenItsLastMemberArrivesInAnyOrder) {
         SoundData* sd = nullptr;
         for (int i = 0; i < 3; i++) {
             sd = soundDataAreaSearch(10u * 65536 + 1);
-            if (sd) EXPECT_LT(sd->tym, 0) << order << " opened before its last member";
+            if (sd) {
+                EXPECT_LT(sd->tym, 0) << order << " opened before its last member";
+            }
             switch (order[i]) {
                 case 'h': soundHDDataSet(bytes(m.hd), 1, 10, 1, 1, uint32_t(m.hd.size())); break;
                 case 's': soundSQDataSet(bytes(m.sq), 1, 10, 1, 1, uint32_t(m.sq.size())); break;

@@ -59,7 +59,9 @@ TEST_F(Fresh, SectionsLieAtTheirOffsets) {
     const gamesys_fmt::Layout L = kGameSysLayout;
     EXPECT_EQ(at, (std::vector<int>{0, L.gflagAt(), L.timeCountAt(), L.generatorAt(), L.characterAt(),
                                     L.backStageAt(), L.end()}));
-    if (!kLater) EXPECT_EQ(at, (std::vector<int>{0, 18, 66, 8290, 18151, 18175, 18211}));
+    if (!kLater) {
+        EXPECT_EQ(at, (std::vector<int>{0, 18, 66, 8290, 18151, 18175, 18211}));
+    }
     EXPECT_EQ(std::memcmp(gameSysMainSaveBuff, stamp_str, 18), 0);
     EXPECT_EQ(gamesysObjBuffOver, 0);
 }
@@ -182,7 +184,9 @@ TEST_F(Fresh, LeavingTheGirlSetsTheCounts) {
         girlOn(c.stage);
         backStageProcessOutStage();
         EXPECT_EQ(backStageGirlMode, BACK_STAGE_GIRL_MODE_CHASE) << c.stage;
-        if (c.stage == 6 && !kLater) EXPECT_EQ(backStageChaseCnt, 1800);
+        if (c.stage == 6 && !kLater) {
+            EXPECT_EQ(backStageChaseCnt, 1800);
+        }
         if (kLater) continue;
         EXPECT_GE(backStagePrisonerCnt, c.minPrisoner) << c.stage;
         EXPECT_LE(backStagePrisonerCnt, c.maxPrisoner) << c.stage;
