@@ -111,10 +111,11 @@ TEST(SkeletonE2E, RightStickTurnsTheTestObjectsArm) {
             EXPECT_NEAR(held->nodes[size_t(n)][size_t(k)], before->nodes[size_t(n)][size_t(k)], 1e-4f) << n;
     // After the stick is let go, the rest pose again.
     for (const MotionRow& w : r.rows)
-        if (w.kind == OBJKIND_SKELTEST && w.frame == kStickFrom + kStickFrames + 50)
+        if (w.kind == OBJKIND_SKELTEST && w.frame == kStickFrom + kStickFrames + 50) {
             for (int n = 0; n < 29; n++)
                 for (int k = 0; k < 12; k++)
                     EXPECT_NEAR(w.nodes[size_t(n)][size_t(k)], before->nodes[size_t(n)][size_t(k)], 1e-4f);
+        }
 }
 
 TEST(SkeletonE2E, DebugViewsDrawBonesTipsAndMarkersOnlyWhileOn) {
