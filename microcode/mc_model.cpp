@@ -101,6 +101,8 @@ inline uint32_t toByte(float c) {
     return c >= 255.0f ? 255u : uint32_t(c);
 }
 
+constexpr uint32_t kDepthPlanes = 16 | 32; // outcode bits of the far and near planes
+
 inline uint32_t outcode(const float c[4]) {
     uint32_t o = 0;
     if (!(c[0] <= c[3])) o |= 1;
@@ -420,7 +422,9 @@ void drawRigid(const RigidRecord& r, uint32_t stride, Mode m) {
         if (m.clip != Clip::None) {
             xform(v.clip, pos, r.clip);
             v.outcode = outcode(v.clip);
-            v.in = v.outcode == 0 && (m.clip == Clip::Scissor || inScreen(s, mem));
+            // Dropping keeps what the rasteriser can take whole: the screen guard and the depth
+            // planes; the sides of the clip volume bound only the scissored pieces.
+            v.in = m.clip == Clip::Scissor ? v.outcode == 0 : !(v.outcode & kDepthPlanes) && inScreen(s, mem);
         }
         const float n[3] = {p.stride > 3 ? fl(rec + 4, 0) : 0.0f, p.stride > 3 ? fl(rec + 4, 1) : 0.0f,
                             p.stride > 3 ? fl(rec + 4, 2) : 0.0f};

@@ -307,10 +307,28 @@ W4nModelSpec fixtureChainLink() {
 }
 
 W4nModelSpec fixtureCharaFloor() {
-    // A slab 600 wide whose top face lies at y 0, wholly in front of the room's camera (a face
-    // reaching behind the eye is not drawn).
-    W4nObjectSpec o = boxObject("chara_floor", 300.0f, true, "fxfloor");
-    for (W4NVECTOR& v : o.vertex) v.y = v.y > 0.0f ? 4.0f : 0.0f;
+    // Every floor of the room's collision as a face where the collision has it, the texture once
+    // over each; many of them run under and behind the room's camera.
+    W4nObjectSpec o;
+    o.name = "chara_floor";
+    o.material = {w4nMaterial(1.0f, 0, true)};
+    o.texture = {w4nTexture("fxfloor")};
+    std::vector<std::vector<STRPDAT>> strips;
+    for (const ClFloorSpec& f : clRoomCharaTest().floors) {
+        std::vector<STRPDAT> s;
+        // Around the polygon 0 1 2 (3) as a strip 0 1 3 2 (or 0 1 2).
+        const int order[4] = {0, 1, 3, 2};
+        const UVDAT corner[4] = {uv(0, 0), uv(1, 0), uv(0, 1), uv(1, 1)};
+        for (size_t i = 0; i < f.v.size(); i++) {
+            const auto& p = f.v[size_t(f.v.size() == 4 ? order[i] : int(i))];
+            const int k = int(o.vertex.size());
+            o.vertex.push_back(v4(p[0], p[1], p[2]));
+            o.texuv.push_back(corner[i]);
+            s.push_back(w4nVertex(k, -1, k, -1, 0, 0));
+        }
+        strips.push_back(s);
+    }
+    o.chain = {strips};
     return W4nModelSpec{0, {o}};
 }
 

@@ -116,6 +116,7 @@ struct MotionGeoInfo {
     float rootHeightOffset;
     SimplePlane lastPlane;
     int32_t lastNodeID;
+    alignas(16) float rootBaseQ[4];     // base rotation of the root
     alignas(16) float rootMotionQ[4];   // rotation the motion adds to the root
     alignas(16) float rootMotionVec[4]; // root movement of the motion this frame
     int16_t rootBank;                   // lean about the facing axis

@@ -18,6 +18,7 @@
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"
 #include "src/render/rzb.hpp"
+#include "src/render/w4n.hpp"
 #include "src/stage/backstage.hpp"
 #include "src/stage/backstage_local.hpp"
 #include "src/stage/chara_test.hpp"
@@ -43,10 +44,10 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// The room model at the origin: one matrix, its collision switched on.
+// The room model at the origin: one matrix, drawn, its collision switched on.
 void placeCollisRoom() {
     const CharTable& c = charTable[MODEL_COLLIS_ROOM];
-    GObj* gop = CreateGObjByFuncSet(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+    GObj* gop = CreateGObjByFuncSet(nullptr, nullptr, nullptr, nullptr, nullptr, w4n_DispZOQ1, 0);
     auto* d = static_cast<DObj*>(iosMalloc(ios_partition_tolv, sizeof(DObj)));
     auto* m = static_cast<quvZoq0FMATRIX*>(iosMalloc(ios_partition_tolv, sizeof(quvZoq0FMATRIX)));
     if (!d || !m) return;

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kUp = 40, kOff = 50, kFlag = 56, kOn = 62;
+constexpr int kUp = 40, kOff = 62, kFlag = 64, kOn = 70;
 
 Picture shot(const std::string& dir, int n) {
     Picture p;

@@ -1,6 +1,8 @@
 // The collision test room on the sample disc: reached with --start-stage, its collision file
-// loaded from the stage pack, both exit floors indexed; two runs give the same checksums.
+// loaded from the stage pack, both exit floors indexed, its floor drawn under the camera; two runs
+// give the same checksums.
 #include "qr_ids.hpp"
+#include "support/dumped_frame.hpp"
 #include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
@@ -14,11 +16,15 @@ namespace {
 
 TEST(CollisionE2e, TestRoomIndexesBothExitsAndRunsRepeat) {
     const std::string base = std::string(QR_TEST_TMP) + "/collision_e2e_" + std::to_string(getpid());
+    const std::string frames = base + "_frames";
     std::string sums[2], logs[2];
     for (int run = 0; run < 2; run++) {
         const std::string crc = base + "_" + std::to_string(run) + ".crc";
-        ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "120", "--start-stage",
-                                           std::to_string(STAGE_COLLIS_TEST), "--frame-crc", crc});
+        std::vector<std::string> args = {
+            "--headless",  "--frames", "120", "--start-stage", std::to_string(STAGE_COLLIS_TEST),
+            "--frame-crc", crc};
+        if (run == 0) args.insert(args.end(), {"--dump-frames", frames});
+        ProgramRun r = runProgram(QR_EXE, args);
         ASSERT_EQ(r.status, 0) << r.out;
         sums[run] = fileBytes(crc);
         logs[run] = r.out;
@@ -38,6 +44,16 @@ TEST(CollisionE2e, TestRoomIndexesBothExitsAndRunsRepeat) {
     ASSERT_FALSE(sums[0].empty());
     EXPECT_EQ(sums[0], sums[1]);
     EXPECT_EQ(logs[0], logs[1]);
+    // The floor reaches from the middle of the picture to below its bottom: the lower half of
+    // frame 60 is mostly floor, against the clear colour the top row shows above it.
+    Picture p;
+    ASSERT_TRUE(readPng(frameName(frames, 60), p));
+    std::filesystem::remove_all(frames);
+    const auto clear = p.at(p.w / 2, 2);
+    int floor = 0;
+    for (int y = p.h / 2; y < p.h; y++)
+        for (int x = 0; x < p.w; x++) floor += p.at(x, y) != clear;
+    EXPECT_GE(floor * 2, p.w * (p.h - p.h / 2));
 }
 
 TEST(CollisionE2e, StartStageTakesARowNumber) {

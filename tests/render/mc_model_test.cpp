@@ -323,24 +323,32 @@ std::vector<V> row(float lastX) {
             {-20, 10, 0, 0, 1},  {20, -10, 0, 0, 0}, {lastX, 10, 0, 0, 1}};
 }
 
-TEST_F(ModelPrograms, ClippingEntryDropsTrianglesOutsideTheVolume) {
-    scene([] {
-        greyTexture("fxquad");
-        PObj* o = buildModel(W4nModelSpec{0, {object({row(120)}, "fxquad", false, RGBA{90, 90, 90, 128})}},
-                             "fxquad");
-        ASSERT_NE(o, nullptr);
-        mc_TransMicroCode(MC_KIND_NORMALC, 1u << DL_NORMAL);
-        // The volume ends at x = 100: the last vertex is outside, its triangle alone is dropped.
-        sendMatrix(flatScreen(1), flatClip(100), identity());
-        drawModel(o, 1);
-        frame();
-        const Rgb grey{90, 90, 90};
-        EXPECT_EQ(at(-50, -5), grey); // triangles 0 to 2
-        EXPECT_EQ(at(-30, 5), grey);
-        EXPECT_EQ(at(-10, -5), grey);
-        EXPECT_EQ(at(10, 5), kBg); // triangle 3, with the outside vertex
-        EXPECT_EQ(at(40, 8), kBg);
-    });
+// The clipping entry drops what the rasteriser cannot take whole (a vertex past the screen
+// guard, 0 to 4095, or beyond the depth planes) and draws a triangle that only passes the clip
+// volume's sides (x = 100 here).
+TEST_F(ModelPrograms, ClippingEntryDropsTrianglesOutsideTheScreenGuard) {
+    const Rgb grey{90, 90, 90};
+    const struct {
+        float lastX;
+        Rgb last; // triangle 3, with the vertex at lastX
+    } cases[] = {{120, grey}, {2100, kBg}};
+    for (const auto& c : cases) {
+        scene([&] {
+            greyTexture("fxquad");
+            PObj* o = buildModel(
+                W4nModelSpec{0, {object({row(c.lastX)}, "fxquad", false, RGBA{90, 90, 90, 128})}}, "fxquad");
+            ASSERT_NE(o, nullptr);
+            mc_TransMicroCode(MC_KIND_NORMALC, 1u << DL_NORMAL);
+            sendMatrix(flatScreen(1), flatClip(100), identity());
+            drawModel(o, 1);
+            frame();
+            EXPECT_EQ(at(-50, -5), grey) << c.lastX; // triangles 0 to 2
+            EXPECT_EQ(at(-30, 5), grey) << c.lastX;
+            EXPECT_EQ(at(-10, -5), grey) << c.lastX;
+            EXPECT_EQ(at(10, 5), c.last) << c.lastX;
+            EXPECT_EQ(at(25, 9), c.last) << c.lastX;
+        });
+    }
 }
 
 // A triangle whose apex (0, 20, 5) lies behind the near plane (10), seen in perspective.

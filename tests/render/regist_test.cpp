@@ -636,3 +636,57 @@ TEST_F(Regist, PointsAndLines) {
 }
 
 } // namespace
+
+// A large floor below the eye, drawn through the whole path at every instruction set and worker
+// count: the lower half of the picture is mostly floor. Under and behind the eye its box has a
+// corner near the camera and the scissoring entry cuts it at the near plane; wholly in front,
+// its near edge lies past the sides of the clip volume but within the screen guard, and the
+// clipping entry draws it whole.
+TEST_F(Regist, LargeFloorNearTheEyeIsDrawn) {
+    struct Case {
+        const char* name;
+        float y, z;
+        int clipType;
+        int entry; // the program entry it starts
+    } cases[] = {
+        {"under and behind the eye", 100, 0, 2, 36},
+        {"under and behind the eye, always scissored", 100, 0, 3, 36},
+        {"in front, past the clip volume", 400, 3000, 1, 32},
+    };
+    const struct {
+        RastSimd simd;
+        int workers;
+    } modes[] = {{RAST_SIMD_SCALAR, 0}, {RAST_SIMD_SSE2, 0},   {RAST_SIMD_AVX2, 0},
+                 {RAST_SIMD_AVX512, 0}, {RAST_SIMD_AVX512, 1}, {RAST_SIMD_AVX512, 4}};
+    scene([&] {
+        PObj* o = buildModel(fixtureCollisRoom(), "collis_room");
+        ASSERT_NE(o, nullptr);
+        PolygonPacket* p = firstPacket(o);
+        ASSERT_NE(p, nullptr);
+        for (const auto& md : modes) {
+            if (rastSetSimd(md.simd) != md.simd) continue; // not on this machine
+            rastSetWorkers(md.workers);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << ", simd " << md.simd << ", workers " << md.workers);
+                frame();
+                const Rgb clear = drawPixel(0, ScreenHeight - 1);
+                p->clipType = uint32_t(c.clipType);
+                Placed pl(o, 0, 1, 0, c.y, c.z);
+                mc_Reset();
+                const auto m = marks();
+                reg_DispObj(&pl.d);
+                const auto e = entries(since(m)[DL_NORMAL]);
+                ASSERT_FALSE(e.empty());
+                EXPECT_EQ(e.back(), c.entry);
+                frame();
+                int floor = 0, all = 0;
+                for (int y = ScreenHeight / 2; y < ScreenHeight; y++)
+                    for (int x = 0; x < ScreenWidth; x++, all++) floor += drawPixel(x, y) != clear;
+                EXPECT_GE(floor * 2, all);
+            }
+        }
+        rastSetWorkers(0);
+        rastSetSimd(RAST_SIMD_AVX512);
+    });
+}
