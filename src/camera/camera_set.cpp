@@ -1,6 +1,5 @@
 #include "src/camera/camera_set.hpp"
 
-#include "qr_config.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/isys/stage_table.hpp"
 #include "src/motion/motion.hpp"
@@ -187,8 +186,12 @@ void InitPluralCameraSet() {
 void InitCameraSetManager() {
     TopCameraSetDataOfCurrentStage = nullptr;
     NumOfGroup = 0;
-    // The later edition's stage switch resets the camera partition with the copy in it.
-    if constexpr (kLater) workingCopy = nullptr;
+    // The stage switch released the copy; at boot the partitions are new.
+    workingCopy = nullptr;
+    releaseWorkingCopy();
+}
+
+void ReleaseCameraSetWorkingCopy() {
     releaseWorkingCopy();
 }
 

@@ -54,7 +54,11 @@ CameraSetData* ReadCameraSet(const void* old_file, int32_t size, int stage_numbe
 // the file is refused or ten sets are registered.
 int AddPluralCameraSet(int id, const void* buffer, int32_t size);
 void InitPluralCameraSet();
+// Clears the current set and forgets the working copy (released by the stage switch, or in a
+// partition made anew at boot).
 void InitCameraSetManager();
+// Releases the working copy: the stage switch, before it resets the partitions.
+void ReleaseCameraSetWorkingCopy();
 // The first set registered under id; null (console line naming its file) when none is.
 CameraSetData* GetPluralCameraSet(int id);
 
