@@ -105,7 +105,7 @@ constexpr Entry kRows[] = {
     {B, "vemo2",                "vemo2",       "STGNOCD_VEMO2",            0, 0,  1, kN, 1, 1, {}},
     {B, "vemo3",                "vemo3",       "STGNOCD_VEMO3",            0, 0,  1, kN, 1, 1, {}},
     {B, "obj_rotate_test",      "obj_rotate_test", "STGNOCD_OBJ_ROTATE_TEST", 0, 0, 1, kN, 1, 1, {}},
-    {B, "cam_rotate_test",      "cam_rotate_test", "STGNOCD_CAM_ROTATE_TEST", 0, 0, 1, kN, 1, 1, {}},
+    {B, "cam_rotate_test",      "cam_rotate_test", "STGNOCD_CAM_ROTATE_TEST", 0, 0, 1, 12, 1, 1, {}},
     {B, "SKY",                  "sky",         "STGNOCD_SKY",              0, 0,  1, kN, 1, 1, {}},
     {B, "DARK_SKY",             "dark_sky",    "STGNOCD_DARK_SKY",         0, 0,  1, kN, 1, 1, {}},
     {B, "LIGHTNING",            "lightning",   "STGNOCD_LIGHTNING",        0, 0,  1, kN, 1, 1, {}},
@@ -162,6 +162,8 @@ constexpr StageData makeRow(const Entry& e) {
     s.needPackage = e.need;
     s.camera_range = kLater ? 1500.0f : 0.0f;
     s.camera_speed = e.camSpeed;
+    s.camera_set[0] = CAMSET_NULL; // the empty set's number, for stages without a set of their own
+    s.camera_set[1] = CAMSET_NULL + 1;
     s.shadowalpha = 128;
     s.movieStage = kLater ? e.movieLater : e.movieFirst;
     s.ok_boy = e.boy;
@@ -234,6 +236,11 @@ constexpr std::array<StageData, kStageDataRows> build() {
     t[STAGE_E3_ST13B].se_env_file[0] = 1;
     t[STAGE_E3_ST13B].se_env_file[1] = 2;
     t[STAGE_E3_ST13B].adpcm = 5; // its stream, a member of its pack
+    // Camera sets: the title's, the camera test room's two (the first its default).
+    t[STAGE_E3_TITLE].camera_set[0] = CAMSET_E3_TITLE;
+    t[STAGE_E3_TITLE].camera_set[1] = CAMSET_E3_TITLE + 1;
+    t[STAGE_CAM_ROTATE_TEST].camera_set[0] = CAMSET_CAM_ROTATE_A;
+    t[STAGE_CAM_ROTATE_TEST].camera_set[1] = CAMSET_CAM_ROTATE_B + 1;
     // The cloth test room: a wind from the left along +x, and its layout block.
     {
         StageData& c = t[STAGE_CLOTHTEST];
@@ -254,6 +261,8 @@ static_assert(kTable[STAGE_E3_TITLE].stageName[3] == 'T', "chain rows at their n
 static_assert(kTable[6].timeLimitSec == (kLater ? 30 : 60) && kTable[18].timeLimitSec == 10 &&
               kTable[31].timeLimitSec == 0);
 static_assert(kTable[STAGE_COLLIS_TEST].stageName[0] == 'C' && kTable[STAGE_COLLIS_TEST].exit[1] == 254);
+static_assert(kTable[STAGE_CAM_ROTATE_TEST].stageName[0] == 'c' &&
+              kTable[STAGE_CAM_ROTATE_TEST].stageName[4] == 'r');
 static_assert(kTable[STAGE_CLOTHTEST].stageName[0] == 'C' && kTable[STAGE_CLOTHTEST].stageName[5] == 'T');
 static_assert(kTable[STAGE_DEMO_END_MOVIE].movieStage != 0 &&
               kTable[STAGE_DEMO_TIMEOUT_MOVIE].movieStage != 0);

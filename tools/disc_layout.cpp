@@ -11,6 +11,7 @@
 #include "tools/pack_write.hpp"
 #include "tools/snd_disc.hpp"
 #include "tools/pef_write.hpp"
+#include "tools/gcm_write.hpp"
 #include "tools/ssb_write.hpp"
 #include "tools/bga_write.hpp"
 #include "tools/svd_write.hpp"
@@ -83,7 +84,7 @@ std::vector<PackMember> titleStageMembers(bool later) {
     std::snprintf(mob, sizeof mob, "object/sdf/demo/motion/mot%04d.mob", motion);
     return {
         {"stage/e3_title.svd", svdWrite(svdSampleCommon()), 0, 0, 0},
-        {"stage/e3_title.gcm", filler("stage/e3_title.gcm", 256), 0, 0, 0},
+        {"stage/e3_title.gcm", gcmWrite(gcmSampleTitle()), kGcmSetTitle, 0, 0},
         {mob, humanoidMob(HM_STAND), uint32_t(motion), 0, 0},
         {"stage/e3_title.bga", bgaWrite(bgaTitle()), 0, 0, 0},
     };
@@ -198,6 +199,15 @@ int discBuild(const DiscBuildOptions& opt) {
     // The character test room: the humanoid's skeletons, its box-per-node model and the floor
     // (its motions are in the motion pack).
     archive.push_back({"STGNOCD_CHARA_TEST.DF", packWriteDF(fixturePack(charaRoomFixtures(later)))});
+    // The camera test room: the collision test room's floor and its two camera sets.
+    {
+        std::vector<PackMember> room = fixturePack(collisRoomFixtures());
+        room.push_back(
+            {"stage/cam_rotate_a.gcm", gcmWrite(gcmCamRoomA()), kGcmSetCamRoomA, 0, uint32_t(room.size())});
+        room.push_back(
+            {"stage/cam_rotate_b.gcm", gcmWrite(gcmCamRoomB()), kGcmSetCamRoomB, 0, uint32_t(room.size())});
+        archive.push_back({"STGNOCD_CAM_ROTATE_TEST.DF", packWriteDF(room)});
+    }
     // The cloth test room: the sword cloth's texture and the strips' link model.
     archive.push_back({"STGNOCD_CLOTHTEST.DF", packWriteDF(fixturePack(clothRoomFixtures()))});
     // Subtitle files: the first edition's one file, the later edition's pair per language.

@@ -18,3 +18,5 @@ std::string packWrite(const std::vector<PackMember>& members);
 // Raw DEFLATE (no zlib or gzip wrapper) of any bytes, deterministic.
 std::string packDeflate(const std::string& plain);
 std::string packWriteDF(const std::vector<PackMember>& members);
+// The members of a ".DF" pack that packWriteDF made; members reaching past the bytes are left out.
+std::vector<PackMember> packMembersDF(const std::string& df);

@@ -13,16 +13,8 @@ float* GetCameraPos(); // null before the first camera calculation of the stage
 // Distance from the camera to pos and the horizontal angle of pos from the camera's heading in
 // whole degrees, -179 to 180, positive to the right (also returned).
 int CameraGetOtherObjOffset(const float* pos, float* len, int* deg);
+// Stage start: makes the stage row's default camera set current.
 void InitCamera();
-// The camera-set registries, emptied at every stage bring-up.
-void InitPluralCameraSet();
-void InitCameraSetManager();
-// Keeps a copy of a loaded camera-set file under its id (the caller frees its buffer): 0, or -1
-// (nothing kept, console line) when the registry is full.
-int AddPluralCameraSet(int id, const void* buf, int32_t size);
-// The registered sets, in load order: how many, and set i's id, bytes and size (null past the end).
-int GetPluralCameraSetCount();
-const void* GetPluralCameraSet(int i, int* id, int32_t* size);
 // Least camera: a fixed view from pos toward target for the stage being brought up; null gives
 // the default view, from (0, -300, -900) at the origin.
 void camera_SetFixedView(const float* pos, const float* target);

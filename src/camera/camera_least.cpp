@@ -1,4 +1,5 @@
 #include "src/camera/camera.hpp"
+#include "src/camera/camera_set.hpp"
 
 #include "src/math/matrix.hpp"
 #include "src/render/bga.hpp"
@@ -6,7 +7,6 @@
 #include "src/render/rzb_view.hpp"
 
 #include <cstdio>
-#include <vector>
 
 int32_t NonLinearCameraMove;
 
@@ -82,39 +82,5 @@ int CameraGetOtherObjOffset(const float* pos, float* len, int* deg) {
 
 void InitCamera() {
     cameraSet = false;
-}
-namespace {
-// Kept camera-set files: nothing reads them before the camera modes exist.
-struct KeptSet {
-    int id;
-    std::vector<uint8_t> bytes;
-};
-constexpr size_t kMaxCameraSets = 64;
-std::vector<KeptSet> cameraSets;
-} // namespace
-
-void InitPluralCameraSet() {
-    cameraSets.clear();
-}
-void InitCameraSetManager() {}
-
-int AddPluralCameraSet(int id, const void* buf, int32_t size) {
-    if (cameraSets.size() >= kMaxCameraSets) {
-        std::printf("AddPluralCameraSet: no room for camera set %d\n", id);
-        return -1;
-    }
-    const auto* p = static_cast<const uint8_t*>(buf);
-    cameraSets.push_back({id, p && size > 0 ? std::vector<uint8_t>(p, p + size) : std::vector<uint8_t>{}});
-    return 0;
-}
-
-int GetPluralCameraSetCount() {
-    return int(cameraSets.size());
-}
-
-const void* GetPluralCameraSet(int i, int* id, int32_t* size) {
-    if (i < 0 || size_t(i) >= cameraSets.size()) return nullptr;
-    if (id) *id = cameraSets[size_t(i)].id;
-    if (size) *size = int32_t(cameraSets[size_t(i)].bytes.size());
-    return cameraSets[size_t(i)].bytes.data();
+    CameraSetCameraSet_Default();
 }

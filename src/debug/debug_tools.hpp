@@ -6,6 +6,8 @@ void init_debug_menu();
 void debug_SESlotDisp();
 // Gives the renderer's swap the bars' display (once, at start-up).
 void debugRegisterRenderHooks();
+// Gives the game world's markers and screen test their drawing (once, at start-up).
+void debugRegisterDrawHooks();
 // With --dump-motion: the motion state and node matrices of every animated object and the points
 // of every live cloth, once a frame after the display lists (the file is opened at the first
 // call).

@@ -10,6 +10,8 @@ int32_t debug_profile_type;
 int32_t debug_mem_partition_flag, debug_seslotdisp_flag, debug_memory_bar, debug_bar_flag,
     debug_wallcheck_flag, debug_skel_flag, debug_fieldcollision_flag, debug_brain_bar_flag;
 int32_t debug_actnode_flag;
+int32_t debug_brain_flag = 1, debug_enemy_battle_type = 3, debug_enemy_fly_with_girl, debug_camera_flag,
+        debug_wayline;
 int32_t debug_shadow_flag;
 int32_t debug_fullscreen_effect = 1, debug_font_flag;
 int32_t debug_scissor = 1, debug_bounding_flag, debug_disp_cluster = 1, debug_disp_normal = 1,
@@ -62,6 +64,9 @@ void debug_VariableInit() {
     debug_cloth_info = 0;
     debug_fullscreen_effect = 1;
     debug_font_flag = 0;
+    debug_brain_flag = 1;
+    debug_enemy_battle_type = 3;
+    debug_enemy_fly_with_girl = debug_camera_flag = debug_wayline = 0;
 }
 
 void debug_Menu() {}

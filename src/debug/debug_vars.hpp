@@ -12,6 +12,10 @@ extern int32_t debug_mem_partition_flag, debug_seslotdisp_flag, debug_memory_bar
     debug_wallcheck_flag, debug_skel_flag, debug_fieldcollision_flag, debug_brain_bar_flag;
 // Act-node and last-node markers of the motion geometry pass.
 extern int32_t debug_actnode_flag;
+// Switches the enemies and the camera read: enemy brains run (1 at start), the enemies' battle
+// type (3 at start), carrying the girl off by air, the game camera's pin markers, way lines.
+extern int32_t debug_brain_flag, debug_enemy_battle_type, debug_enemy_fly_with_girl, debug_camera_flag,
+    debug_wayline;
 extern int32_t debug_shadow_flag; // 1 marks skinned materials NoShadow; 2 wire volumes; 3 no volumes
 // Model drawing switches: scissoring (0 never, 2 always for boxes that ask), box display bits,
 // the three model kinds drawn, the debug window.

@@ -10,6 +10,7 @@
 #include "qr_ids.hpp"
 #include "src/actor/actor.hpp"
 #include "src/camera/camera.hpp"
+#include "src/camera/camera_set.hpp"
 #include "src/debug/debug_report.hpp"
 #include "src/debug/debug_tools.hpp"
 #include "src/debug/debug_trace.hpp"
@@ -199,6 +200,7 @@ int gameMain(int argc, char** argv) {
     jimakuCaptionInit();
     iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};
     debugRegisterRenderHooks();
+    debugRegisterDrawHooks();
     motionRegisterRenderHooks();
     FieldCollisionRegisterMotionHooks();
     PoolRegisterMotionHooks();
@@ -340,6 +342,7 @@ void Main(void*) {
     exit_no = 0;
     interlace = 1;
     NonLinearCameraMove = 0;
+    InitCameraSetManager(); // nothing of an earlier boot's camera partition is kept
     systemFault = 0;
     GlobalTimer = 0;
     thisIsYourStartStage = sysStartStage(debug_TryToGetStartStage());

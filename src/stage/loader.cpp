@@ -3,7 +3,7 @@
 
 #include "qr_config.hpp"
 #include "src/actor/fieldcollision.hpp"
-#include "src/camera/camera.hpp"
+#include "src/camera/camera_set.hpp"
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_status.hpp"

@@ -71,7 +71,7 @@ void* loaderReadMember(IOSMallocPtn* ptn, IOSCdvdMsg* msg, const char* loader, c
 // Vibration sets (".svd"): the common or the stage set, the file from byte 17 of its block.
 int32_t ReadShockFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
                       int32_t row, int32_t partition);
-// Camera sets (".gcm"): a copy kept by the camera-set registry.
+// Camera sets (".gcm"): converted and registered under the member's number.
 int32_t ReadCamerasetFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
                           int32_t row, int32_t partition);
 // Particle packages (".pef"): package `id` of the package table.

@@ -1,6 +1,6 @@
 // Loaders of the members the character and motion tables do not hold: vibration sets, camera
 // sets, particle packages, stage animations and streamed audio.
-#include "src/camera/camera.hpp"
+#include "src/camera/camera_set.hpp"
 #include "src/ios/ios_cdvd.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_shock.hpp"

@@ -236,7 +236,7 @@ void InitSceneObjects(int scn) {
     fightSoundProcessRequestStart();
     GObj* camera = InitCameraGObjs(scn, 0, 1);
     camera_SetFixedView(nullptr, nullptr);
-    if (scn == STAGE_COLLIS_TEST) {
+    if (scn == STAGE_COLLIS_TEST || scn == STAGE_CAM_ROTATE_TEST) {
         placeCollisRoom();
         static const float eye[4] = {0.0f, -1200.0f, 2400.0f, 1.0f}, origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         camera_SetFixedView(eye, origin);

@@ -4,6 +4,7 @@
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/isys/stage_table.hpp"
+#include "src/camera/camera_set.hpp"
 #include "src/actor/actor.hpp"
 #include "src/debug/debug_print.hpp"
 #include "src/debug/debug_tools.hpp"
@@ -184,8 +185,9 @@ void stop_free_resources() {
         systemStatus.JIMAKU_MODE = 0;
     }
     if (!sndInitBgmCancelFlag) iosMallocResetPartition(ios_partition_sound);
-    // The cloths live in the stage's partitions.
+    // The cloths live in the stage's partitions; the camera set's working copy in the camera's.
     ClearClothRegistry();
+    ReleaseCameraSetWorkingCopy();
     iosMallocResetPartition(ios_partition_tolv);
     iosMallocResetPartition(ios_partition_marvolt);
     iosMallocResetPartition(ios_partition_dmotion);

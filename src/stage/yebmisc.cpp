@@ -8,6 +8,7 @@
 #include "src/isys/stage_table.hpp"
 #include "src/actor/actor.hpp"
 #include "src/camera/camera.hpp"
+#include "src/camera/camera_set.hpp"
 #include "src/debug/debug_assert.hpp"
 #include "src/debug/debug_print.hpp"
 #include "src/debug/debug_tools.hpp"
@@ -153,6 +154,7 @@ void InitYebMisc(void* arg) {
         yebMotionPackLoads++;
     }
     stage_SetLoadStage(stage);
+    SetCameraSetStage(stage);
     iosCdvdLoadPackFile(LoadFileType, GetDataFileName(stage, LoadFileType), 1);
     if (stage == STAGE_E3_TITLE) kanbanBootStart();
     load_time = uint32_t(vBlankCount) - load_time;

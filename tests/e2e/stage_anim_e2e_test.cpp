@@ -5,12 +5,10 @@
 #include "qr_ids.hpp"
 #include "support/dumped_frame.hpp"
 #include "support/run_program.hpp"
-#include "tools/archive_write.hpp"
-#include "tools/pack_write.hpp"
+#include "e2e/disc_copy.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -18,68 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kProgramDir = kLater ? "YEBDEMO" : "RTA40582";
-
-// The plain bytes of a ".DF" pack (one raw DEFLATE stream).
-std::string inflatePack(const std::string& df) {
-    z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK) return {};
-    std::string out;
-    char buf[1 << 16];
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(df.data()));
-    z.avail_in = uInt(df.size());
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(buf);
-        z.avail_out = sizeof buf;
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.append(buf, sizeof buf - z.avail_out);
-    }
-    inflateEnd(&z);
-    return rc == Z_STREAM_END ? out : std::string();
-}
-
-std::vector<PackMember> packMembers(const std::string& plain) {
-    std::vector<PackMember> v;
-    PackHeader h;
-    std::memcpy(&h, plain.data(), sizeof h);
-    // The member headers, then the members' data back to back.
-    size_t at = sizeof h + size_t(h.count) * sizeof(IDBUFFER);
-    for (uint32_t i = 0; i < h.count; i++) {
-        IDBUFFER b;
-        std::memcpy(&b, plain.data() + sizeof h + i * sizeof b, sizeof b);
-        v.push_back({std::string(b.name, strnlen(b.name, sizeof b.name)), plain.substr(at, b.size), b.label,
-                     b.csvid, b.num});
-        at += b.size;
-    }
-    return v;
-}
-
-// A copy of the sample disc whose title pack holds its scene animation cut to `keep` bytes.
-fs::path discWithShortTitleAnimation(size_t keep) {
-    fs::path d = fs::path(QR_TEST_TMP) / "stage_anim" / ("short." + std::to_string(getpid()));
-    fs::remove_all(d);
-    fs::create_directories(d);
-    fs::copy(QR_DISC, d, fs::copy_options::recursive);
-    const fs::path archive = d / kProgramDir / "DFDATAS" / "DATA.DF";
-    std::vector<ArchiveMember> members = archiveMembers(fileBytes(archive.string()));
-    for (ArchiveMember& m : members) {
-        if (m.name == "STGONLYSAMPLE_E3_TITLE.DF") {
-            std::vector<PackMember> pack = packMembers(inflatePack(m.data));
-            for (PackMember& p : pack)
-                if (p.name == "stage/e3_title.bga") p.data.resize(keep);
-            m.data = packWriteDF(pack);
-        }
-    }
-    std::ofstream(archive, std::ios::binary) << archiveWrite(members);
-    return d;
-}
 
 ProgramRun runStage(int stage, const std::vector<std::string>& more = {}) {
     std::vector<std::string> args = {"--headless", "--frames", "90", "--start-stage", std::to_string(stage)};
@@ -106,7 +46,8 @@ TEST(StageAnimE2E, SampleAnimationsLoadWithoutRefusal) {
 }
 
 TEST(StageAnimE2E, ShortTitleAnimationIsRefusedAndTheTitleRunsOn) {
-    const fs::path disc = discWithShortTitleAnimation(100);
+    const fs::path disc =
+        discWithShortMember("stage_anim", "STGONLYSAMPLE_E3_TITLE.DF", "stage/e3_title.bga", 100);
     ProgramRun r = runStage(STAGE_E3_TITLE, {"--disc", disc.string()});
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string line = "bga_InitData: stage/e3_title.bga: refused: an object lies past the end\n";

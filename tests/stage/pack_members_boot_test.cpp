@@ -3,7 +3,7 @@
 // play stage while the common pack's motions and the play stage's collision behave by segment.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
-#include "src/camera/camera.hpp"
+#include "src/camera/camera_set.hpp"
 #include "src/ios/ios_shock.hpp"
 #include "src/motion/motion_table.hpp"
 #include "src/sound/sg.hpp"
@@ -38,7 +38,7 @@ Seen seen() {
     s.common = motionTable[kCommonMotion] != nullptr;
     s.collision = charTable[kPlayCollisionRow].collisionHead != nullptr;
     s.stageShock = ShockVoiceSetStage != nullptr;
-    s.cameraSets = GetPluralCameraSetCount();
+    s.cameraSets = TopCameraSetDataOfCurrentStage ? cameraSetNumGroup : 0; // groups of the current set
     s.streams = 0;
     for (const AdpcmData& a : adpcmData) s.streams += a.use;
     s.rings = adpcmWoxBuffSeg[0] + adpcmWoxBuffSeg[1];

@@ -6,7 +6,8 @@
 
 #include "platform/iop.hpp"
 #include "qr_ids.hpp"
-#include "src/camera/camera.hpp"
+#include "src/camera/camera_set.hpp"
+#include "tools/gcm_write.hpp"
 #include "src/ios/ios_file.hpp"
 #include "src/motion/motion_table.hpp"
 #include "src/render/render_heap.hpp"
@@ -78,13 +79,13 @@ TEST_F(PackMembers, StagePackMembersReachTheirRegistries) {
     const std::vector<PackMember> ms = {
         {"s/a.svd", svd, 0, 0, 0},
         {"s/a.svd", bytes(64, 1), 0, 0, 1}, // a second set: consumed
-        {"s/a.gcm", bytes(300, 2), 7, 0, 2},
+        {"s/a.gcm", gcmWrite(gcmCamRoomA()), 7, 0, 2},
         {"stage/e3_st13b.bga", bga, 3, 0, 3},
         {"stage/e3_st13b.cam", cam, 4, 0, 4},
         {"s/long.int", stream, 5, 17, 5},
         {"s/long2.int", bytes(100, 6), 5, 17, 6}, // the same stream key: consumed
         {"e/p.pef", package(PARTEFF_DRAINTYPE_RELEASE, 33), 5, 0, 7},
-        {"s/b.gcm", bytes(40, 7), 8, 0, 8},
+        {"s/b.gcm", bytes(40, 7), 8, 0, 8},              // no camera set: refused
         {"stage/e3_st13b.bga", bytes(1000, 4), 6, 0, 9}, // no scene animation: refused
         {"s/a.bga", bga, 6, 0, 10},                      // no row of the stage names it: refused
     };
@@ -102,16 +103,14 @@ TEST_F(PackMembers, StagePackMembersReachTheirRegistries) {
         EXPECT_EQ(
             countOf(out, "ReadShockData:loaded::[0]s/a.svd  (size:" + std::to_string(svd.size()) + ")\n"), 1);
         EXPECT_EQ(countOf(out, "ReadShockData:Already loaded. s/a.svd\n"), 1);
-        // Camera sets: copies in load order.
-        ASSERT_EQ(GetPluralCameraSetCount(), 2);
-        int id = -1;
+        // Camera sets: converted under their numbers; the one that is no set is refused.
+        const CameraSetData* set = GetPluralCameraSet(7);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->header.n_group, 4);
+        EXPECT_EQ(set->header.n_pin, 8);
+        EXPECT_EQ(GetPluralCameraSet(8), nullptr);
+        EXPECT_EQ(countOf(out, "illegal camera data version ["), 1) << out;
         int32_t size = 0;
-        const void* set = GetPluralCameraSet(0, &id, &size);
-        EXPECT_EQ(id, 7);
-        ASSERT_EQ(size, 300);
-        EXPECT_EQ(std::memcmp(set, ms[2].data.data(), 300), 0);
-        GetPluralCameraSet(1, &id, &size);
-        EXPECT_EQ(id, 8);
         // Stage animations and camera paths.
         ASSERT_EQ(stage_DataCount(), 2);
         EXPECT_STREQ(stage_DataName(0, &size), "stage/e3_st13b.bga");
@@ -220,7 +219,7 @@ TEST_F(PackMembers, StreamMembersOutsideTheTableAreConsumed) {
         {"s/neg.int", bytes(3000, 3), uint32_t(-1), 17, 2},
         {"s/csv.int", bytes(3000, 4), 5, 12, 3},    // not the stream table
         {"s/nofile.int", bytes(3000, 5), 6, 17, 4}, // e3_2.int is not on the disc
-        {"s/a.gcm", bytes(300, 6), 7, 0, 5},
+        {"s/a.gcm", gcmWrite(gcmCamRoomB()), 7, 0, 5},
     };
     load(ms, 1, [&] {
         EXPECT_EQ(systemStatus.LOADED_FILES, int32_t(ms.size()));
@@ -236,11 +235,9 @@ TEST_F(PackMembers, StreamMembersOutsideTheTableAreConsumed) {
         for (const AdpcmData& a : adpcmData) EXPECT_EQ(a.use, 0);
         EXPECT_EQ(adpcmWoxBuffSeg[0] + adpcmWoxBuffSeg[1], 0);
         EXPECT_EQ(adpcmWoxBuff, 0u);
-        int id = -1;
-        int32_t size = 0;
-        GetPluralCameraSet(0, &id, &size);
-        EXPECT_EQ(id, 7);
-        EXPECT_EQ(size, 300);
+        const CameraSetData* set = GetPluralCameraSet(7);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->header.n_pin, 1);
     });
 }
 

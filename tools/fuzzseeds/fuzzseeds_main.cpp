@@ -19,6 +19,7 @@
 #include "tools/snd_write.hpp"
 #include "tools/ssb_write.hpp"
 #include "tools/pef_write.hpp"
+#include "tools/gcm_write.hpp"
 #include "tools/svd_write.hpp"
 
 #include <cmath>
@@ -49,7 +50,7 @@ std::vector<PackMember> packMembers() {
             {"stage/d.tst", std::string(3000, 'd'), 7, 8, 3},
             {"noext", "x", 0, 0, 4},
             {"object/effect/effect02.pef", pefWrite(pefSampleBurst()), 2, 0, 5},
-            {"stage/e.gcm", std::string(64, 'g'), 1, 0, 6},
+            {"stage/e.gcm", gcmWrite(gcmCamRoomB()), 1, 0, 6},
             {"stage/f.bga", bgaWrite(bgaLightning()), 2, 0, 7},
             {"stage/g.cam", sdfCameraWrite(sdfCameraSample()), 3, 0, 8},
             {"stage/h.int", std::string(5000, 'i'), 4, 12, 9}};
@@ -131,6 +132,21 @@ bool writeSeeds(const fs::path& dir, const std::vector<std::string>& seeds) {
 }
 
 } // namespace
+
+// Camera sets of every version (the stage byte first: 72 the camera test room of the first
+// edition), one whose header lies about its pins, and one cut short.
+std::vector<std::string> cameraSets() {
+    std::vector<std::string> out = {tagged(72, gcmWrite(gcmCamRoomA())), tagged(72, gcmWrite(gcmCamRoomB())),
+                                    tagged(2, gcmWrite(gcmSampleTitle()))};
+    for (int32_t ver : {1, 2}) {
+        GcmSet s = gcmCamRoomA();
+        s.ver = ver;
+        s.nPin = 0;
+        out.push_back(tagged(3, gcmWrite(s)));
+    }
+    out.push_back(tagged(72, gcmWrite(gcmCamRoomA()).substr(0, 400)));
+    return out;
+}
 
 // A bank header (size first) and a sequence file, the sequencer target's input.
 std::string bankAndSequence(const SndBankDef& bank, const SndEvents& events) {
@@ -247,6 +263,7 @@ int main(int argc, char** argv) {
         {"fuzz_jim", {jimWrite({"A"}), jimWrite({"HELLO", "WORLD"})}},
         {"fuzz_adpcm_wav", {wavFile(1, 448), wavFile(2, 100)}},
         {"fuzz_sg_bank", soundBanks()},
+        {"fuzz_gcm", cameraSets()},
         {"fuzz_vjx", movies()},
         {"fuzz_sound_pack", soundPacks()},
         {"fuzz_adpcm_int", streams()},
