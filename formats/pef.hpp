@@ -29,7 +29,9 @@ struct PartEffectPackage {
     int32_t uBase, vBase;
     int16_t rotBase, pad3;
     float rotBaseR, windEff;
-    int32_t pad4[3];
+    // The later edition's level limit: on when nonzero, at minus the stored level.
+    int32_t upperLimitFlag, upperLimitLevel;
+    int32_t pad4;
 };
 static_assert(sizeof(PartEffectPackage) == kPefSize);
 
@@ -71,5 +73,7 @@ inline constexpr PartEffectPackage kPefDefault = {
     0,
     0.1f,
     1.0f,
-    {0, 0, 0},
+    0,
+    0,
+    0,
 };

@@ -10,6 +10,7 @@
 #include "src/object/hang_chain.hpp"
 #include "src/object/rope.hpp"
 #include "src/object/flag.hpp"
+#include "src/object/particle_layout.hpp"
 #include "src/stage/csvsystem.hpp"
 
 namespace {
@@ -80,7 +81,7 @@ constexpr ObjKindData kFirst[] = {
     K("TREE", Y),                                      //  9 - InitMarvLeafGeo2 MarvLeafGeo2 - MarvLeafDL2
     K("TORCH", Y),                                     // 10 - InitTorchGeo TorchGeo - TorchDL
     K("PARTICLE", Y),                                  // 11
-    K("PARTLAYOUT", Y),                                // 12 - InitParticleLayoutGeo ParticleLayoutGeo - ParticleLayoutDL
+    GD(K("PARTLAYOUT", Y), InitParticleLayoutGeo, ParticleLayoutGeo, ParticleLayoutDL), // 12
     K("LIGHTBIT", Y),                                  // 13 - InitStormTestGeo StormTestGeo - StormTestDL
     K("WEAPON", Y),                                    // 14 - InitWeaponGeo WeaponGeo - WeaponDL
     K("SPIDER_LAYOUT", Y),                             // 15 - InitSpiderLayoutGeo SpiderLayoutGeo; RestoreSpiderLayoutExtGeo RestoreSpiderLayoutGeo MemorySpiderLayout

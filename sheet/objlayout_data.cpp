@@ -8,6 +8,7 @@
 
 #include "qr_config.hpp"
 #include "src/render/stage_anim_table.hpp"
+#include "src/stage/particle_room.hpp"
 #include "src/stage/script.hpp"
 
 #include <cstddef>
@@ -112,6 +113,18 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         t[std::size_t(d + 1 + i)].commonIntValue = 14 + i;
     }
     t[d + 5] = row(OBJKIND_CLOTHTEST, MODEL_NONE, 0, 0, 0);
+    // The particle room: its floor, particle layouts of the flame, the fall, the landing burst, no
+    // package and a package outside the table, and its script.
+    constexpr int e = LAYOUT_PARTICLE_ROOM;
+    constexpr int kPackages[5] = {PARTICLE_TORCHFIRE, PARTICLE_WATERFALL_F, PARTICLE_LANDING, -1, 70};
+    constexpr float kPlaces[5][3] = {{250, 10, 0}, {-250, 300, 0}, {0, 50, -200}, {0, 50, 0}, {100, 50, 0}};
+    for (int i = 0; i < 5; i++) {
+        ObjLayout& r = t[std::size_t(e + i)];
+        r = row(OBJKIND_PARTLAYOUT, MODEL_NONE, kPlaces[i][0], kPlaces[i][1], kPlaces[i][2]);
+        r.commonIntValue = kPackages[i];
+    }
+    t[e + 5] = script(actParticleRoom);
+    t[e + 6] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST + 2, 0, 0, 0, 180, 0, 0), 2, 1, 2);
     // The stage animations of the two rooms, named through their object actions.
     t[a + 8].objact = kObjActionTitle;
     t[b + 30].objact = kObjActionSt13b;

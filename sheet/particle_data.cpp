@@ -1,7 +1,14 @@
 // The particle packages' names and files, by package id; every file lies in "object/effect/".
+// The later edition inserts MOVE_DUST2 as id 18, renames KORVELAN3 and appends eight rows.
 #include "src/object/particle_package.hpp"
 
-const ParticleEffectFile particleEffectFile[kParticleEffectFileRows] = {
+#include "qr_config.hpp"
+
+#include <array>
+#include <utility>
+
+namespace {
+constexpr ParticleEffectFile kFirst[52] = {
     {"COMMON", "object/effect/effect00.pef"},
     {"ATTACKCOMBO", "object/effect/effect01.pef"},
     {"LANDING", "object/effect/effect02.pef"},
@@ -55,3 +62,38 @@ const ParticleEffectFile particleEffectFile[kParticleEffectFileRows] = {
     {"CASTLE_BREAK1", "object/effect/castle_break1.pef"},
     {"CASTLE_BREAK_CHIP1", "object/effect/castle_break_chip1.pef"},
 };
+
+constexpr ParticleEffectFile row(const char* name, const char* file) {
+    ParticleEffectFile r{};
+    for (int i = 0; name[i] && i < 31; i++) r.name[i] = name[i];
+    for (int i = 0; file[i] && i < 47; i++) r.filename[i] = file[i];
+    return r;
+}
+
+constexpr std::pair<const char*, const char*> kAppended[8] = {
+    {"BOX_LAND", "object/effect/box_land.pef"},
+    {"TORCH_AFTER_SMOKE", "object/effect/torchAfterSmoke.pef"},
+    {"SPLASH1", "object/effect/splash1.pef"},
+    {"SPLASH2", "object/effect/splash2.pef"},
+    {"WATERMILL_IN", "object/effect/watermill_in.pef"},
+    {"WATERMILL_OUT", "object/effect/watermill_out.pef"},
+    {"D14_HIRO", "object/effect/d14_hiro.pef"},
+    {"RAIN_RIP", "object/effect/rain_rip.pef"},
+};
+
+// The later rows: MOVE_DUST2 inserted as 18, KORVELAN3 (then 49) renamed, eight appended.
+constexpr std::array<ParticleEffectFile, 61> laterRows() {
+    std::array<ParticleEffectFile, 61> t{};
+    int n = 0;
+    for (int i = 0; i < 52; i++) {
+        if (i == 18) t[n++] = row("MOVE_DUST2", "object/effect/move_dust2.pef");
+        t[n++] = kFirst[i];
+    }
+    t[49] = row("ENEMY_ERASER", kFirst[48].filename);
+    for (const auto& [name, file] : kAppended) t[n++] = row(name, file);
+    return t;
+}
+constexpr std::array<ParticleEffectFile, 61> kLaterRows = laterRows();
+} // namespace
+
+const ParticleEffectFile* const particleEffectFile = kLater ? kLaterRows.data() : kFirst;

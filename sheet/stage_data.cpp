@@ -251,6 +251,9 @@ constexpr std::array<StageData, kStageDataRows> build() {
         c.objrange[0] = LAYOUT_CLOTHTEST_ROOM;
         c.objrange[1] = LAYOUT_CLOTHTEST_ROOM + 6;
     }
+    // The particle room's layout block.
+    t[STAGE_CUBIC].objrange[0] = LAYOUT_PARTICLE_ROOM;
+    t[STAGE_CUBIC].objrange[1] = LAYOUT_PARTICLE_ROOM + 7;
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -143,6 +144,15 @@ int discBuild(const DiscBuildOptions& opt) {
     common.push_back({"common/common.svd", svdWrite(svdSampleCommon()), 0, 0, uint32_t(common.size())});
     common.push_back(
         {"object/effect/effect02.pef", pefWrite(pefSampleBurst()), 2, 0, uint32_t(common.size())});
+    // The particle texture and the particle room's packages (the fall's id moves up one in the
+    // later edition).
+    common.push_back({"common/enemy_tex01.kx2", fixtureParticleTexture(), 0, 0, uint32_t(common.size())});
+    for (const auto& [name, package, id] :
+         {std::tuple{"object/effect/effect00.pef", pefSampleSpark(), 0},
+          std::tuple{"object/effect/effect05.pef", pefSampleFlame(), 5},
+          std::tuple{"object/effect/effect11.pef", pefSampleDarkBurst(), 10},
+          std::tuple{"object/effect/waterfall_f.pef", pefSampleFall(), later ? 29 : 28}})
+        common.push_back({name, pefWrite(package), uint32_t(id), 0, uint32_t(common.size())});
     // The six common effect banks (one entry per sound-effect kind).
     for (PackMember& m : sndDiscCommonBanks(later ? 1420 : 1337)) {
         m.num = uint32_t(common.size());
@@ -210,6 +220,8 @@ int discBuild(const DiscBuildOptions& opt) {
     }
     // The cloth test room: the sword cloth's texture and the strips' link model.
     archive.push_back({"STGNOCD_CLOTHTEST.DF", packWriteDF(fixturePack(clothRoomFixtures()))});
+    // The particle room: its floor.
+    archive.push_back({"STGNOCD_CUBIC.DF", packWriteDF(fixturePack(particleRoomFixtures()))});
     // Subtitle files: the first edition's one file, the later edition's pair per language.
     if (later) {
         for (const char* lang : {"EG", "FR", "GR", "IT", "SP"})

@@ -350,3 +350,25 @@ std::vector<FixtureMember> clothRoomFixtures() {
         {kDir + "cloth_link.w4n", w4nWrite(fixtureClothLink()), 1478},
     };
 }
+
+std::string fixtureParticleTexture() {
+    Kx2Picture p = kx2Pattern(KX2_RGB32, 64, 64, 1);
+    std::vector<uint8_t>& l = p.levels[0];
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++) {
+            const float dx = float(x % 16) - 7.5f, dy = float(y % 16) - 7.5f;
+            const float r = std::sqrt(dx * dx + dy * dy) / 8.0f;
+            const float a = r < 1.0f ? (1.0f - r) * (1.0f - r) : 0.0f;
+            uint8_t* t = &l[size_t(y * 64 + x) * 4];
+            t[0] = t[1] = t[2] = 255;
+            t[3] = uint8_t(128.0f * a);
+        }
+    return kx2Write(p);
+}
+
+std::vector<FixtureMember> particleRoomFixtures() {
+    return {
+        {"fxfloor.kx2", texture(16), 0},
+        {kDir + "fxfloor.w4n", w4nWrite(fixtureFloor()), 1442},
+    };
+}

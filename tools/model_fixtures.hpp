@@ -47,3 +47,8 @@ std::vector<FixtureMember> charaRoomFixtures(bool later = false); // its water p
 // (model 1,478: 19 links, each a thin box from its node's origin 20 units along +y).
 W4nModelSpec fixtureClothLink();
 std::vector<FixtureMember> clothRoomFixtures();
+// The particle texture ("enemy_tex01"): 4 x 4 cells of 16 x 16 texels, each a white disc whose
+// opacity falls from the centre to its rim.
+std::string fixtureParticleTexture();
+// The particle room: the floor (model 1,442) and its texture.
+std::vector<FixtureMember> particleRoomFixtures();

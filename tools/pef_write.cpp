@@ -16,3 +16,66 @@ PartEffectPackage pefSampleBurst() {
     p.fadeOut = 20;
     return p;
 }
+
+PartEffectPackage pefSampleSpark() {
+    PartEffectPackage p = kPefDefault;
+    p.drainType = PARTEFF_DRAINTYPE_RELEASE;
+    p.nbPolygons = 30;
+    p.birthRate = 30.0f;
+    p.vel = 3.0f;
+    p.gravityA = 0.0f;
+    p.lifeSpan = 60;
+    p.fadeBase = 0.8f;
+    p.fadeOut = 30;
+    p.sizeBase = 20.0f;
+    p.sizeGrow = 0.0f;
+    p.uBase = 1;
+    return p;
+}
+
+PartEffectPackage pefSampleFlame() {
+    PartEffectPackage p = kPefDefault;
+    p.nbPolygons = 40;
+    p.vel = 0.6f;
+    p.gravityA = -0.06f; // rises
+    p.lifeSpan = 40;
+    p.fadeBase = 0.7f;
+    p.fadeOut = 20;
+    p.sizeBase = 36.0f;
+    p.sizeGrow = -0.3f;
+    p.windEff = 0.0f;
+    return p;
+}
+
+PartEffectPackage pefSampleDarkBurst() {
+    PartEffectPackage p = kPefDefault;
+    p.drainType = PARTEFF_DRAINTYPE_RELEASE;
+    p.alphaType = PARTEFF_ALPHATYPE_SUB;
+    p.nbPolygons = 20;
+    p.vel = 1.0f;
+    p.gravityA = 0.0f;
+    p.lifeSpan = 30;
+    p.lifeSpanR = 0.0f;
+    p.fadeBase = 1.0f;
+    p.fadeBaseR = 0.0f;
+    p.fadeOut = 10;
+    p.sizeBase = 50.0f;
+    p.sizeGrow = 0.0f;
+    p.uBase = 2;
+    return p;
+}
+
+PartEffectPackage pefSampleFall() {
+    PartEffectPackage p = kPefDefault;
+    p.alphaType = PARTEFF_ALPHATYPE_BLEND;
+    p.nbPolygons = 60;
+    p.vel = 0.5f;
+    p.gravityA = 0.15f; // falls
+    p.lifeSpan = 60;
+    p.fadeBase = 0.5f;
+    p.fadeOut = 20;
+    p.sizeBase = 24.0f;
+    p.sizeGrow = 0.0f;
+    p.vBase = 1;
+    return p;
+}

@@ -9,3 +9,11 @@ std::string pefWrite(const PartEffectPackage& p);
 
 // The sample disc's package: a short burst of 24 particles, each living once.
 PartEffectPackage pefSampleBurst();
+
+// The particle room's packages (the common pack's rows 0, 5, 10 and 28, 29 in the later edition):
+// a once-only spark of 30, a looping additive flame of 40, a once-only subtractive burst of 20
+// born one a frame, a looping blended fall of 60.
+PartEffectPackage pefSampleSpark();
+PartEffectPackage pefSampleFlame();
+PartEffectPackage pefSampleDarkBurst();
+PartEffectPackage pefSampleFall();

@@ -1,6 +1,7 @@
 // Registering 200 lit rigid objects (the sample cube, three flat lights) in one frame: matrix and
 // light packets, list choice, texture, material, program starts and strip references
 // (target: under 0.5 ms a frame).
+#include "bench_program.hpp"
 #include "platform/host.hpp"
 #include "platform/kernel.hpp"
 #include "src/debug/debug_vars.hpp"
@@ -31,8 +32,6 @@ namespace {
 
 constexpr int kObjects = 200;
 
-benchmark::State* current;
-
 struct Placed {
     DObj d = initialDObj;
     Light light = initialLight;
@@ -40,13 +39,8 @@ struct Placed {
     ObjDat rts{};
 };
 
-void body(void*) {
-    benchmark::State& state = *current;
-    iosMallocInitSystemPartitions();
-    systemStatus.VSYNC_TIMING = 0;
-    systemStatus.FRAME_STEP = 2;
-    graphics_ready = 1;
-    rzb_InitRZSystem();
+void body(benchmark::State& state) {
+    benchRenderStart();
     texLists = 0;
     malloc_SetPartition(1);
     const std::string tex = kx2Write(kx2Pattern(KX2_RGB32, 8, 8, 1));
@@ -63,7 +57,6 @@ void body(void*) {
     close(keep);
     if (!o) {
         state.SkipWithError("cube refused");
-        krnStop(0);
         return;
     }
     light_InitLight();
@@ -92,16 +85,10 @@ void body(void*) {
         benchmark::DoNotOptimize(packets);
     }
     state.counters["packets"] = double(packets);
-    krnStop(0);
 }
 
 void BM_Register200LitRigid(benchmark::State& state) {
-    current = &state;
-    krnReset();
-    hostOptions() = HostOptions{};
-    hostOptions().headless = true;
-    krnRun(body, nullptr, 1, 100000);
-    krnReset();
+    benchInProgramThread(state, body);
 }
 BENCHMARK(BM_Register200LitRigid)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,6 @@
 // Building the shadow volumes of 20 cubes (the sample cube's shadow box, swept 250 units along
 // a slanted direction) in one frame: sweep ends, facing test, guard test and prism packets.
+#include "bench_program.hpp"
 #include "platform/host.hpp"
 #include "platform/kernel.hpp"
 #include "src/debug/debug_vars.hpp"
@@ -23,26 +24,18 @@ namespace {
 
 constexpr int kCubes = 20;
 
-benchmark::State* current;
-
 struct Caster {
     DObj d = initialDObj;
     alignas(16) float m[4][4];
 };
 
-void body(void*) {
-    benchmark::State& state = *current;
-    iosMallocInitSystemPartitions();
-    systemStatus.VSYNC_TIMING = 0;
-    systemStatus.FRAME_STEP = 2;
-    graphics_ready = 1;
-    rzb_InitRZSystem();
+void body(benchmark::State& state) {
+    benchRenderStart();
     malloc_SetPartition(1);
     const std::string file = w4nWrite(fixtureCubeShadow());
     PObj* o = AllocPObj(file.data(), int32_t(file.size()), "fxcube");
     if (!o || shadow_MakeObjectData(o) != 0) {
         state.SkipWithError("shadow model refused");
-        krnStop(0);
         return;
     }
     o->shadowLength = 250.0f;
@@ -67,16 +60,10 @@ void body(void*) {
         benchmark::DoNotOptimize(polygons);
     }
     state.counters["prisms"] = double(strips);
-    krnStop(0);
 }
 
 void BM_ShadowVolumes20Cubes(benchmark::State& state) {
-    current = &state;
-    krnReset();
-    hostOptions() = HostOptions{};
-    hostOptions().headless = true;
-    krnRun(body, nullptr, 1, 100000);
-    krnReset();
+    benchInProgramThread(state, body);
 }
 BENCHMARK(BM_ShadowVolumes20Cubes)->Unit(benchmark::kMicrosecond);
 

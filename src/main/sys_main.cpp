@@ -1,4 +1,5 @@
 #include "src/debug/debug_module.hpp"
+#include "src/debug/debug_object_trace.hpp"
 #include "src/main/sys_main.hpp"
 
 #include "platform/demo.hpp"
@@ -195,6 +196,7 @@ int gameMain(int argc, char** argv) {
     objLayoutInitWork();
     ObjRegisterRenderHooks();
     ObjRegisterBgaHooks();
+    debug_ObjectTraceStart();
     stageAnimHooks.initDObj = CSVSYSTEM_InitDObj;
     frontendRegisterRenderHooks();
     jimakuCaptionInit();
@@ -210,7 +212,6 @@ int gameMain(int argc, char** argv) {
     motionSeHooks.checkWallAttribute = [](GObj* g, uint32_t attr) {
         return CompareAttribute(g->d.dobj->animation.stateInfo.attributeOfWall, attr);
     };
-    motionSeHooks.setParticleEffect = SetParticleEffect;
     motionStageNumber = [] { return int(stage_no); };
     if (hostOptions().pal) systemStatus.VSYNC_TIMING = 1;
     krnSetFieldRate(systemStatus.VSYNC_TIMING != 0);

@@ -164,6 +164,7 @@ void executePackage(GObj* gObj, int id, int grpVarID, float rate) {
     seGroup = d ? d->animation.stateInfo.seGroup[grpVarID & 1] : -1;
     const ProgSELink* r = packageRow(id, d ? d->modelDataID : -1);
     if (!r) return;
+    if (motionSeHooks.played) motionSeHooks.played(gObj, id);
     execSE(r->id[0]);
     execSE(r->id[1]);
 }

@@ -75,6 +75,7 @@ struct MotionSeHooks {
     void (*entryStageMultiBgaManager)(int kind, const float* pos, const float* q);
     int (*setParticleEffect)(int id, const float* pos, const float* q);
     IOSPad* (*boyPad)();
+    void (*played)(GObj* gObj, int id); // a sound link played on an object (the object trace)
 };
 // Written by src/main/sys_main.cpp at start-up.
 extern MotionSeHooks motionSeHooks;

@@ -2,6 +2,7 @@
 
 #include "src/actor/actor.hpp"
 #include "src/motion/motion.hpp"
+#include "src/motion/motion_se.hpp"
 #include "src/object/particle_package.hpp"
 #include "src/math/drive.hpp"
 #include "src/render/bga.hpp"
@@ -9,50 +10,10 @@
 #include "src/render/line.hpp"
 #include "src/render/tqx.hpp"
 
-#include <cstring>
-
-namespace {
-int effectsLooped, effectsEmitted;
-
-bool known(int id) {
-    return id >= 0 && id < kParticleEffectFileRows;
-}
-} // namespace
-
-void InitParticleEffects() {}
-void ExecParticleEffects() {}
-void DispParticleEffects() {}
 void InitGameOverEffect() {}
 void ExecGameOverEffect() {}
 void DispGameOverEffect() {}
 void ObjAction_Init() {}
-
-int GetParticleIDWithName(const char* name) {
-    if (!name) return -1;
-    for (int i = 0; i < kParticleEffectFileRows; i++)
-        if (std::strcmp(particleEffectFile[i].name, name) == 0) return i;
-    return -1;
-}
-
-int SetParticleEffectActiveSensing(int id, const float*, const float*) {
-    if (!known(id)) return -1;
-    return (effectsLooped++ + effectsEmitted) & 0x7FFE;
-}
-
-int SetParticleEffect(int id, const float*, const float*) {
-    if (!known(id)) return -1;
-    return (effectsLooped + effectsEmitted++) & 0x7FFE;
-}
-
-int ParticleEffectsLooped() {
-    return effectsLooped;
-}
-int ParticleEffectsEmitted() {
-    return effectsEmitted;
-}
-void ResetParticleEffectCounts() {
-    effectsLooped = effectsEmitted = 0;
-}
 
 void DrawLightningN(int n_pos, const LightningOrder* order_pos, const uint8_t color[4], float, float, float,
                     float, float, float, float, float, float, float, int) {
@@ -80,7 +41,8 @@ void ObjRegisterBgaHooks() {
     bgaHooks.getParticleIDWithName = GetParticleIDWithName;
     bgaHooks.getParticleLoopFlag = GetParticleLoopFlag;
     bgaHooks.setParticleEffectActiveSensing = SetParticleEffectActiveSensing;
-    bgaHooks.setParticleEffect = SetParticleEffect;
+    bgaHooks.setParticleEffect = SetParticleEffectDefault;
+    motionSeHooks.setParticleEffect = SetParticleEffectDefault;
     bgaHooks.getRootMatrix = GetRootMatrix;
     bgaHooks.getRootQuaternion = GetRootQuaternion;
 }

@@ -33,3 +33,14 @@ int GetParticleLoopFlag(int id) {
     if (!packageId(id)) return -1;
     return partEffectPackageData[id].drainType == PARTEFF_DRAINTYPE_LOOP ? 1 : 0;
 }
+
+int GetParticleIDWithName(const char* name) {
+    for (int i = 0; name && i < kParticleEffectFileRows; i++)
+        if (std::strcmp(particleEffectFile[i].name, name) == 0) {
+            std::printf("パーティクルエフェクト発見！ \033[36m%s\033[m\n", name);
+            return i;
+        }
+    std::printf("%s: \"\033[36m%s\033[m\"という名前のパーティクルエフェクトは存在しません\n",
+                "src/particleEffect", name ? name : "");
+    return -1;
+}

@@ -46,7 +46,9 @@ void put64(uint8_t* q, int i, uint64_t v) {
     std::memcpy(q + 8 * i, &v, 8);
 }
 
+// Null when the partition has no room (the callers refuse the object).
 void* allocStage(size_t bytes) {
+    if (!iosMallocFits(ios_partition_tolv, int64_t(bytes))) return nullptr;
     return iosMallocAlign(ios_partition_tolv, int(bytes), 16);
 }
 

@@ -1,6 +1,7 @@
 // Scene animations and camera paths: the reader against the writer's files and hostile ones,
 // binding, key evaluation, counters, frame tests, particles and lightning chains.
 #include "bga_fixture.hpp"
+#include "model_fixture.hpp"
 #include "render_fixture.hpp"
 #include "support/stdout_capture.hpp"
 
@@ -11,8 +12,10 @@
 #include "src/render/bga_local.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"
+#include "src/render/render_heap.hpp"
 #include "src/render/pobj.hpp"
 #include "tools/bga_write.hpp"
+#include "tools/pef_write.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +36,12 @@ protected:
             InitMatrixDrive();
             light_InitLight();
             ObjRegisterBgaHooks();
-            ResetParticleEffectCounts();
+            // The particle texture and a once-only landing package: the effects really start.
+            InitParticleEffects();
+            malloc_SetPartition(1);
+            loadTexture("enemy_tex01");
+            const std::string landing = pefWrite(pefSampleBurst());
+            SetParticleEffectPackage(PARTICLE_LANDING, landing.data(), int32_t(landing.size()));
             f();
         });
     }
@@ -411,10 +419,15 @@ TEST_F(BgaTest, ParticleEmitsOncePerRunningFrame) {
         std::vector<int> emitted;
         for (int i = 0; i < 4; i++) {
             bga_CalcAnimation(d, 0, 0);
-            emitted.push_back(ParticleEffectsEmitted());
+            int live = 0, sensing = 0;
+            for (const EffectTable& e : effectTable) {
+                live += e.liveFlag;
+                sensing += e.activeSenseFlag;
+            }
+            emitted.push_back(live);
+            EXPECT_EQ(sensing, 0);
         }
         EXPECT_EQ(emitted, (std::vector<int>{0, 1, 2, 3}));
-        EXPECT_EQ(ParticleEffectsLooped(), 0);
     });
 }
 

@@ -158,9 +158,9 @@ TEST_F(PackMembers, CommonPackRefusesWhatItCannotHoldAndGoesOn) {
     std::memcpy(shortPef.data(), &v10, 4);
     std::memcpy(shortPef.data() + 4, &loop, 4);
     const std::vector<PackMember> ms = {
-        {"c/bad.svd", bytes(6, 1), 0, 0, 0},    // shorter than a set header
-        {"c/a.bga", bytes(500, 2), 0, 0, 1},    // stage animations belong to stage packs
-        {"c/far.pef", package(0, 9), 52, 0, 2}, // past the package table
+        {"c/bad.svd", bytes(6, 1), 0, 0, 0}, // shorter than a set header
+        {"c/a.bga", bytes(500, 2), 0, 0, 1}, // stage animations belong to stage packs
+        {"c/far.pef", package(0, 9), uint32_t(kParticleEffectFileRows), 0, 2}, // past the package table
         {"c/neg.pef", package(0, 9), uint32_t(-1), 0, 3},
         {"c/old.pef", shortPef, 3, 0, 4},      // an older, shorter package
         {"c/big.pef", bytes(400, 3), 4, 0, 5}, // longer than a package
@@ -176,7 +176,8 @@ TEST_F(PackMembers, CommonPackRefusesWhatItCannotHoldAndGoesOn) {
         EXPECT_NE(out.find("ReadStageAnimationFile:refused. c/a.bga: a stage animation in a common pack\n"),
                   std::string::npos);
         EXPECT_EQ(stage_DataCount(), 0);
-        EXPECT_NE(out.find("ReadParticleEffectFile:refused. [52]c/far.pef: no package row\n"),
+        EXPECT_NE(out.find("ReadParticleEffectFile:refused. [" + std::to_string(kParticleEffectFileRows) +
+                           "]c/far.pef: no package row\n"),
                   std::string::npos);
         EXPECT_NE(out.find("ReadParticleEffectFile:refused. [-1]c/neg.pef: no package row\n"),
                   std::string::npos);

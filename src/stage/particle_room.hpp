@@ -1,0 +1,6 @@
+// The particle room's script (the act of its layout row).
+#pragma once
+
+struct GObj;
+
+void actParticleRoom(GObj* gop);
