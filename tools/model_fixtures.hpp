@@ -47,3 +47,7 @@ std::vector<FixtureMember> charaRoomFixtures(bool later = false); // its water p
 // (model 1,478: 19 links, each a thin box from its node's origin 20 units along +y).
 W4nModelSpec fixtureClothLink();
 std::vector<FixtureMember> clothRoomFixtures();
+// The sky room: the sample floor and cube, and the cube drawn into the aura's list (model 1,481,
+// its texture "fxaura" marked to shine into the feedback list).
+W4nModelSpec fixtureAuraCube();
+std::vector<FixtureMember> skyRoomFixtures();

@@ -199,6 +199,7 @@ int gameMain(int argc, char** argv) {
     jimakuCaptionInit();
     iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};
     debugRegisterRenderHooks();
+    debugRegisterEffectTrace();
     motionRegisterRenderHooks();
     FieldCollisionRegisterMotionHooks();
     PoolRegisterMotionHooks();
