@@ -203,6 +203,7 @@ int gameMain(int argc, char** argv) {
     iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};
     debugRegisterRenderHooks();
     debugRegisterDrawHooks();
+    debugRegisterEffectTrace();
     motionRegisterRenderHooks();
     FieldCollisionRegisterMotionHooks();
     PoolRegisterMotionHooks();
