@@ -1,5 +1,6 @@
 #include "platform/cdvd.hpp"
 
+#include "platform/demo.hpp"
 #include "platform/host.hpp"
 #include "platform/iop.hpp"
 #include "platform/kernel.hpp"
@@ -214,6 +215,7 @@ int quvCdMmode(int) {
 }
 
 int quvFsReset() {
+    quvDemoNoteReset("quvFsReset");
     return 0;
 }
 

@@ -4,9 +4,27 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 int endReason = -1;
+constexpr int kResets = 8;
+const char* resets[kResets];
+int resetCount;
+} // namespace
+
+void quvDemoNoteReset(const char* call) {
+    resets[resetCount++ % kResets] = call;
+}
+
+std::string quvDemoResets() {
+    std::string s;
+    const int first = resetCount > kResets ? resetCount - kResets : 0;
+    for (int i = first; i < resetCount; i++) {
+        if (!s.empty()) s += ' ';
+        s += resets[i % kResets];
+    }
+    return s;
 }
 
 int quvDemoStart(int argc, char** argv, uint16_t* language, uint16_t* aspect, uint16_t* playmode,
@@ -31,6 +49,7 @@ int quvDemoStart(int argc, char** argv, uint16_t* language, uint16_t* aspect, ui
 
 void quvDemoEnd(int reason) {
     endReason = reason;
+    std::printf("demo: resets %s\n", quvDemoResets().c_str());
     std::fflush(stdout);
     krnStop(0);
 }

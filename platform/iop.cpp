@@ -1,5 +1,6 @@
 #include "platform/iop.hpp"
 
+#include "platform/demo.hpp"
 #include "platform/snd_driver.hpp"
 
 #include <cctype>
@@ -173,4 +174,6 @@ int quvDaxSyncWox(int) {
 
 void quvDaxLoadFileReset() {}
 
-void quvDaxExitCmd() {}
+void quvDaxExitCmd() {
+    quvDemoNoteReset("quvDaxExitCmd");
+}

@@ -1,5 +1,6 @@
 #include "platform/rz.hpp"
 
+#include "platform/demo.hpp"
 #include "platform/frame_out.hpp"
 #include "platform/rast.hpp"
 #include "platform/kernel.hpp"
@@ -136,6 +137,7 @@ int quvRzSyncV(int) {
 }
 
 void quvRzResetPath() {
+    quvDemoNoteReset("quvRzResetPath");
     rastResetPath();
     vu1ifReset();
 }

@@ -2,8 +2,10 @@
 #include "src/debug/debug_object_trace.hpp"
 #include "src/main/sys_main.hpp"
 
+#include "platform/cdvd.hpp"
 #include "platform/demo.hpp"
 #include "platform/host.hpp"
+#include "platform/iop.hpp"
 #include "platform/kernel.hpp"
 #include "platform/mainmem.hpp"
 #include "platform/rz.hpp"
@@ -33,6 +35,7 @@
 #include "src/motion/motion_se.hpp"
 #include "src/actor/fieldcollision.hpp"
 #include "src/math/matrix.hpp"
+#include "src/math/zoq0.hpp"
 #include "src/mpeg/mpeg.hpp"
 #include "src/object/effects.hpp"
 #include "src/object/object.hpp"
@@ -241,8 +244,11 @@ int gameMain(int argc, char** argv) {
     SgQuit();
     SgInit();
     for (int i = 0; i < 10; i++) quvRzSyncV(0);
+    quvFsReset();
     quvRzResetPath();
+    quvQelp0Reset();
     rzb_InitRZSystem();
+    quvDaxExitCmd();
     std::printf("demo end !!!!!!!!!!!!!!!!!!\n");
     quvDemoEnd(kLater ? -1 : 5);
 }

@@ -1,6 +1,8 @@
 // Vector-unit-0 library operations. Results go through locals so outputs may alias inputs.
 #include "src/math/zoq0.hpp"
 
+#include "platform/demo.hpp"
+
 #include <cmath>
 #include <cstring>
 
@@ -172,4 +174,6 @@ void quvZoq0RotTransPers(quvZoq0IVECTOR out, const quvZoq0FMATRIX m, const quvZo
 }
 
 // The vector state lives in host memory and is set up by its users; nothing to reset.
-void quvQelp0Reset() {}
+void quvQelp0Reset() {
+    quvDemoNoteReset("quvQelp0Reset");
+}

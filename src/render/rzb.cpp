@@ -1,4 +1,6 @@
 #include "src/render/font.hpp"
+
+#include "platform/demo.hpp"
 #include "src/render/rzb.hpp"
 #include "src/render/rzb_local.hpp"
 #include "src/render/tex.hpp"
@@ -154,6 +156,7 @@ void rzb_Init(void* p) {
 }
 
 void rzb_InitRZSystem() {
+    quvDemoNoteReset("rzb_InitRZSystem");
     screen_offset_x = screen_offset_y = 0;
     if (firstStart) {
         quvRzResetPath();

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -35,7 +36,14 @@ TEST(DemoEnd, SelectWithStartEndsTheDemonstrationAtOnce) {
     ASSERT_EQ(r.status, 0) << r.out;
     size_t movie = r.out.find("= 0 =\n");
     ASSERT_NE(movie, std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("demo end !!!!!!!!!!!!!!!!!!\n", movie), std::string::npos);
+    const size_t end = r.out.find("demo end !!!!!!!!!!!!!!!!!!\n", movie);
+    EXPECT_NE(end, std::string::npos);
+    // The tear-down's resets, in order, are the last the launcher saw before the hand-back.
+    const size_t resets = r.out.find("demo: resets ", end);
+    ASSERT_NE(resets, std::string::npos) << r.out.substr(end);
+    const std::string line = r.out.substr(resets, r.out.find('\n', resets) - resets);
+    const std::string order = "quvFsReset quvRzResetPath quvQelp0Reset rzb_InitRZSystem quvDaxExitCmd";
+    EXPECT_EQ(line.substr(line.size() - std::min(line.size(), order.size())), order) << line;
     int frames = shownFrames(r.out);
     EXPECT_GT(frames, 100);
     EXPECT_LT(frames, 200);

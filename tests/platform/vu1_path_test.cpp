@@ -4,10 +4,13 @@
 #include "platform/rast.hpp"
 #include "platform/vram.hpp"
 #include "platform/vu1.hpp"
+#include "support/stdout_capture.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -177,13 +180,44 @@ TEST(Vu1, TwoDimensionalPacketThroughProgramAndDirect) {
     }
 }
 
+// A kick whose packet runs past data memory, or that starts past it, feeds the rasteriser
+// nothing: the whole sprite the memory holds stays undrawn, data memory is left as it was, a
+// console line says why, and the path is in step for the next kick.
 TEST(Vu1, KickPastTheEndStops) {
     setup();
-    uint64_t tag = rastTag(100, true, false, 0, RAST_FLG_PACKED, 1);
-    std::memcpy(vu1Mem() + 1020 * 4, &tag, 8);
-    vu1Kick(1020);
+    rastWriteReg(RAST_FRAME_1, rastFRAME(0, 1, PSM_CT32));
+    rastWriteReg(RAST_SCISSOR_1, rastSCISSOR(0, 63, 0, 63));
+    rastWriteReg(RAST_TEST_1, rastTEST(false, 0, 0, 0, false, false, true, 1));
+    rastWriteReg(RAST_ZBUF_1, rastZBUF(64, 0, true));
+    // A packed tag claiming 100 address+data writes at 1019; the four there make a sprite.
+    auto put = [](uint32_t qw, uint64_t lo, uint64_t hi) {
+        std::memcpy(vu1Mem() + qw * 4, &lo, 8);
+        std::memcpy(vu1Mem() + qw * 4 + 2, &hi, 8);
+    };
+    auto sprite = [&](uint32_t at, uint32_t nloop, uint32_t colour) {
+        put(at, rastTag(nloop, true, false, 0, RAST_FLG_PACKED, 1), RAST_AD);
+        put(at + 1, RAST_SPRITE, RAST_PRIM);
+        put(at + 2, rastRGBAQ(colour, 0, 0, 0), RAST_RGBAQ);
+        put(at + 3, rastXYZ(0, 0, 0), RAST_XYZ2);
+        put(at + 4, rastXYZ(4 * 16, 4 * 16, 0), RAST_XYZ2);
+    };
+    sprite(1019, 100, 77);
+    const std::vector<uint32_t> before(vu1Mem(), vu1Mem() + VU1_MEM_QW * 4);
+    stdoutCaptureBegin();
+    vu1Kick(1019);
     vu1Kick(5000);
-    SUCCEED();
+    const std::string out = stdoutCaptureEnd();
+    EXPECT_EQ(vramRead(PSM_CT32, 0, 1, 3, 3), 0u);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), vu1Mem()));
+    EXPECT_NE(out.find("vu1: kick packet at quadword 1019 runs past data memory, stopped\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("vu1: kick past the end of data memory (quadword 5000) stopped\n"), std::string::npos)
+        << out;
+    // The same sprite whole at 256 draws.
+    sprite(256, 4, 78);
+    vu1Kick(256);
+    EXPECT_EQ(vramRead(PSM_CT32, 0, 1, 3, 3), 78u);
 }
 
 } // namespace

@@ -130,4 +130,32 @@ TEST_F(View, BoxTest) {
     });
 }
 
+// The later edition's test in clip space (the current matrix the view-to-clip one): six outside
+// flags per corner, the far plane never culls, a corner nearer than the near plane scissors.
+TEST_F(View, LaterBoxTestInClipSpace) {
+    if constexpr (!kLater) GTEST_SKIP() << "the first edition's box test works on the screen";
+    run([] {
+        rzb_SetVSMatrix(ScreenWidth, ScreenHeight, 512.0f);
+        _SetCurrentMatrix(matrixptr[VIEW_CLIP]);
+        struct Case {
+            const char* what;
+            float cx, cy, z, half;
+            int want;
+        };
+        const Case cases[] = {
+            {"inside", 0, 0, 5000, 100, -1},
+            {"wholly beyond +x", 60000, 0, 5000, 100, 0},
+            {"wholly beyond -y", 0, -60000, 5000, 100, 0},
+            {"across the near plane", 0, 0, 100, 200, 2},
+            {"across the +x side, every corner beyond the near plane", 18300, 0, 5000, 1000, 1},
+            {"beyond the far plane only", 0, 0, 400000, 100, -1},
+            {"wholly behind the camera", 0, 0, -5000, 100, 0},
+        };
+        for (const Case& c : cases) {
+            ClipBox b = boxAt(c.cx, c.cy, c.z, c.half);
+            EXPECT_EQ(rzb_ClipBox(&b), c.want) << c.what;
+        }
+    });
+}
+
 } // namespace

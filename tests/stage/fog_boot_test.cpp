@@ -10,6 +10,7 @@
 #include "src/render/rzb.hpp"
 #include "src/render/rzb_local.hpp"
 #include "src/render/rzb_view.hpp"
+#include "src/ios/ios_status.hpp"
 #include "stage/stage_fixture.hpp"
 #include "support/dumped_frame.hpp"
 
@@ -55,6 +56,9 @@ StageSetting boot(const std::string& dir, int stage, bool fogOff, Probe* probes,
             GlobalStageSetting.AntiAliasLevel[0] = GlobalStageSetting.AntiAliasLevel[1] = 0;
             GlobalStageSetting.MotionBlur = 0;
             rzb_SetMotionBlur(0);
+            // No brightness veil: laid white over the finished picture after the fog, it would take
+            // its share of every move toward the fog colour.
+            systemStatus.DISPLAY_BRIGHTNESS = 0;
             if (f != kFrames - 1) return;
             seen = GlobalStageSetting;
             for (int i = 0; i < n; i++) {
@@ -89,11 +93,10 @@ int moved(int d, int fog, int as) {
     return d + (((fog - d) * as) >> 7);
 }
 
-// The finished frame's channel c moved from d toward fog by as/128. The passes after the fog
-// leave the move some 10 % short of the formula on the sample scenes: a fifth of it is allowed.
+// The finished frame's channel c moved from d toward fog by as/128, as the pass's formula has it.
 void expectMoved(int c, int d, int fog, int as, int k) {
     const int want = moved(d, fog, as);
-    EXPECT_NEAR(c, want, 2 + std::abs(want - d) / 5) << "channel " << k << " from " << d;
+    EXPECT_NEAR(c, want, 1) << "channel " << k << " from " << d;
     EXPECT_LT(std::abs(fog - c), std::abs(fog - d)) << "channel " << k;
 }
 
