@@ -1,5 +1,5 @@
 // The object trace's producer and its per-kind line writers.
-#include "src/debug/debug_object_trace.hpp"
+#include "src/debug/debug_tools_object.hpp"
 
 #include "qr_ids.hpp"
 #include "src/debug/debug_trace.hpp"

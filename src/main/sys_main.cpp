@@ -1,5 +1,5 @@
 #include "src/debug/debug_module.hpp"
-#include "src/debug/debug_object_trace.hpp"
+#include "src/debug/debug_tools_object.hpp"
 #include "src/main/sys_main.hpp"
 
 #include "platform/cdvd.hpp"
