@@ -12,5 +12,3 @@ void debugRegisterDrawHooks();
 // of every live cloth, once a frame after the display lists (the file is opened at the first
 // call).
 void debug_DumpMotion();
-// With --object-trace: a line per screen-effect object and frame (the full-screen effects' state).
-void debugRegisterEffectTrace();

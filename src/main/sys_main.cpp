@@ -206,7 +206,6 @@ int gameMain(int argc, char** argv) {
     iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};
     debugRegisterRenderHooks();
     debugRegisterDrawHooks();
-    debugRegisterEffectTrace();
     motionRegisterRenderHooks();
     FieldCollisionRegisterMotionHooks();
     PoolRegisterMotionHooks();
