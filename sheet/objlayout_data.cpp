@@ -112,6 +112,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         t[std::size_t(d + 1 + i)].commonIntValue = 14 + i;
     }
     t[d + 5] = row(OBJKIND_CLOTHTEST, MODEL_NONE, 0, 0, 0);
+    // The collision test room: a background-animation object (the act framework's least user).
+    t[LAYOUT_COLLIS_TEST_ROOM] = row(OBJKIND_BGA, MODEL_NONE, 0, 0, 0);
     // The stage animations of the two rooms, named through their object actions.
     t[a + 8].objact = kObjActionTitle;
     t[b + 30].objact = kObjActionSt13b;

@@ -10,3 +10,5 @@ void debugRegisterRenderHooks();
 // of every live cloth, once a frame after the display lists (the file is opened at the first
 // call).
 void debug_DumpMotion();
+// With --actor-trace: registers the trace's producer (once, at start-up).
+void debugRegisterActorTrace();

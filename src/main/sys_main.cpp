@@ -209,6 +209,8 @@ int gameMain(int argc, char** argv) {
         return CompareAttribute(g->d.dobj->animation.stateInfo.attributeOfWall, attr);
     };
     motionSeHooks.setParticleEffect = SetParticleEffect;
+    actRegisterHooks();
+    debugRegisterActorTrace();
     motionStageNumber = [] { return int(stage_no); };
     if (hostOptions().pal) systemStatus.VSYNC_TIMING = 1;
     krnSetFieldRate(systemStatus.VSYNC_TIMING != 0);
