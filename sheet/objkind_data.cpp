@@ -5,6 +5,7 @@
 
 #include "qr_config.hpp"
 #include "src/render/w4n.hpp"
+#include "src/actor/act.hpp"
 #include "src/enemy/enemy.hpp"
 #include "src/motion/motion_skeldisp.hpp"
 #include "src/object/hang_chain.hpp"
@@ -63,6 +64,20 @@ constexpr ObjKindData GD(ObjKindData k, void* (*init)(GObj*, SObjSimpleSetting*)
     k.dlFunc = dl;
     return k;
 }
+// The act framework's before-function (characters) or the scripted objects' one.
+constexpr ObjKindData BF(ObjKindData k) {
+    k.beforeFunc = BeforeFunc;
+    return k;
+}
+constexpr ObjKindData OB(ObjKindData k) {
+    k.beforeFunc = ObjectBeforeFunc;
+    return k;
+}
+// A kind with its act start.
+constexpr ObjKindData AS(ObjKindData k, GObjFunc start) {
+    k.actStart = start;
+    return k;
+}
 constexpr int32_t act(int32_t first, int32_t later) {
     return kLater ? later : first;
 }
@@ -70,14 +85,14 @@ constexpr int32_t act(int32_t first, int32_t later) {
 // clang-format off
 constexpr ObjKindData kFirst[] = {
     K("NULL", N),                                      //  0
-    K("BOY", Y, 0, -1, 0, 0.005f, 1),                  //  1 BeforeFunc InitBoyGeo BoyGeo - BoyDL actBoyStart
-    K("GIRL", Y),                                      //  2 BeforeFunc InitGirlGeo GirlGeo GirlAI GirlDL actGirlStart
+    BF(K("BOY", Y, 0, -1, 0, 0.005f, 1)),              //  1 BeforeFunc InitBoyGeo BoyGeo - BoyDL actBoyStart
+    BF(K("GIRL", Y)),                                  //  2 BeforeFunc InitGirlGeo GirlGeo GirlAI GirlDL actGirlStart
     K("GIRLDEMOCTRL", Y),                              //  3 - InitGirlGeo GirlGeo - GirlDL
-    K("ENEMY1", Y),                                    //  4 BeforeFunc InitEnemyGeo EnemyGeo EnemyAI EnemyDL actEnemyStart
+    BF(K("ENEMY1", Y)),                                //  4 BeforeFunc InitEnemyGeo EnemyGeo EnemyAI EnemyDL actEnemyStart
     ST(K("ENEMY_TEST", Y)),                            //  5 - InitEnemyGeo SkelTestGeo EnemyAI DisplayEnemy
     DL(DM(K("DEMOMOTCTRL", Y)), Z1),                      //  6 - InitDemoMotionGeo DemoMotionGeo - w4n_DispZOQ1Default; HotInitDemoMotionGeo
-    DL(K("SOBJ", Y), Z1),                             //  7 ObjectBeforeFunc - - - w4n_DispZOQ1Default
-    DL(PS(K("PSOBJ", Y)), ParentSimpleObjDL),         //  8 ObjectBeforeFunc - - - ParentSimpleObjDL
+    OB(DL(K("SOBJ", Y), Z1)),                          //  7 ObjectBeforeFunc - - - w4n_DispZOQ1Default
+    OB(DL(PS(K("PSOBJ", Y)), ParentSimpleObjDL)),      //  8 ObjectBeforeFunc - - - ParentSimpleObjDL
     K("TREE", Y),                                      //  9 - InitMarvLeafGeo2 MarvLeafGeo2 - MarvLeafDL2
     K("TORCH", Y),                                     // 10 - InitTorchGeo TorchGeo - TorchDL
     K("PARTICLE", Y),                                  // 11
@@ -85,7 +100,7 @@ constexpr ObjKindData kFirst[] = {
     K("LIGHTBIT", Y),                                  // 13 - InitStormTestGeo StormTestGeo - StormTestDL
     K("WEAPON", Y),                                    // 14 - InitWeaponGeo WeaponGeo - WeaponDL
     K("SPIDER_LAYOUT", Y),                             // 15 - InitSpiderLayoutGeo SpiderLayoutGeo; RestoreSpiderLayoutExtGeo RestoreSpiderLayoutGeo MemorySpiderLayout
-    DL(K("SOFA", Y, 0, 8, 1, 0.01f, 2), Z1),          // 16 ObjectBeforeFunc - - - w4n_DispZOQ1Default
+    OB(DL(K("SOFA", Y, 0, 8, 1, 0.01f, 2), Z1)),       // 16 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     K("WOODBOX01", Y, 229, -1, 1, 0.01f, 3),           // 17 - InitBoxGeo BoxGeo - BoxDL; BoxExtGeoRestore BoxGeoRestore BoxMemoryFunc
     K("ROTOBJECT", Y),                                 // 18 - InitRotObjectGeo RotObjectGeo - RotObjectDL; RestoreRotObjectExtGeo RestoreRotObjectGeo MemoryRotObject
     K("BARREL", Y, 230, -1, 1, 0.01f, 1),              // 19 - InitItemGeo ItemGeo - ItemDL
@@ -97,37 +112,37 @@ constexpr ObjKindData kFirst[] = {
     K("WLEVER2", Y, 0, -1, 1, 0.01f, 1),               // 25 - InitWallLeverGeo WallLeverGeo - WallLeverDL
     K("NONE", Y),                                      // 26
     DL(K("SV", Y), w4n_DispShadowVolume),             // 27 - - - - w4n_DispShadowVolume
-    K("CAMERADUMMY", Y),                               // 28 ObjectBeforeFunc
+    OB(K("CAMERADUMMY", Y)),                           // 28 ObjectBeforeFunc
     K("DUMMY", N),                                     // 29
-    K("BGA", Y),                                       // 30 ObjectBeforeFunc - - - - actDummy
+    AS(OB(K("BGA", Y)), actDummy),                     // 30 ObjectBeforeFunc - - - - actDummy
     K("SEFFECT", Y),                                   // 31 - InitStaticBlur StaticBlur - StaticBlurDL
     K("BIRD", Y, 0, 60, 2, 0.02f, 3),                  // 32 birdBeforeFunc InitBirdGeo BirdGeo - BirdDL actBirdStart
     K("GENERATOR", Y),                                 // 33 generatorBeforeFunc InitGeneratorGeo GeneratorGeo - GeneratorDL; RestoreGeneratorExtGeo RestoreGeneratorGeo MemoryGenerator
     K("CANDLE", Y),                                    // 34 - InitCandleGeo CandleGeo - CandleDL
-    DL(K("MOBJ", Y), ZM),                             // 35 ObjectBeforeFunc - - - w4n_DispZOQ1MultiDefault
-    DL(K("DEMO_QSWORD", Y), ZM),                      // 36 ObjectBeforeFunc InitDemoQueensSword - - w4n_DispZOQ1MultiDefault
-    K("CHANDELIER", Y),                                // 37 ObjectBeforeFunc InitChandelierGeo ChandelierGeo - ChandelierDL
+    OB(DL(K("MOBJ", Y), ZM)),                          // 35 ObjectBeforeFunc - - - w4n_DispZOQ1MultiDefault
+    OB(DL(K("DEMO_QSWORD", Y), ZM)),                   // 36 ObjectBeforeFunc InitDemoQueensSword - - w4n_DispZOQ1MultiDefault
+    OB(K("CHANDELIER", Y)),                            // 37 ObjectBeforeFunc InitChandelierGeo ChandelierGeo - ChandelierDL
     K("WORM", Y),                                      // 38 - InitWormGeo WormGeo - WormDL
     K("POOL", Y),                                      // 39 - InitPoolGeo PoolGeo - PoolDL
     K("DARKVOLUME", Y),                                // 40 - InitDarkVolumeGeo DarkVolumeGeo - DarkVolumeDL
     K("MCOLTEST", Y),                                  // 41 - InitMoveColTestGeo MoveColTestGeo - MoveColTestDL
-    GD(K("ROPEFIX", Y), InitRopeFixGeo, RopeFixGeo, RopeFixDL), // 42 ObjectBeforeFunc
+    OB(GD(K("ROPEFIX", Y), InitRopeFixGeo, RopeFixGeo, RopeFixDL)), // 42 ObjectBeforeFunc
     K("CAGE", Y),                                      // 43 - InitCageGeo CageGeo - CageDL
     K("DYNAMICMOTIONDATA", N),                         // 44
     GD(K("FLAG", Y), InitFlagGeo, FlagGeo, FlagDL),   // 45 - InitFlagGeo FlagGeo - FlagDL
     K("QUEEN", Y),                                     // 46 queenBeforeFunc InitQueenGeo QueenGeo - QueenDL actQueenStart
     K("QUEENDEMOCTRL", Y),                             // 47 - InitQueenGeo QueenGeo - QueenDL
-    K("DEVIL_GIRL", Y),                                // 48 BeforeFunc InitGirlGeo GirlGeo GirlAI GirlDL actGirlStart
-    DL(ST(K("SKELTEST", Y)), SkelTest),               // 49 ObjectBeforeFunc - SkelTestGeo - SkelTest
-    K("CAGEFIX", Y),                                   // 50 ObjectBeforeFunc InitCageFixGeo CageFixGeo - CageFixDL
+    BF(K("DEVIL_GIRL", Y)),                            // 48 BeforeFunc InitGirlGeo GirlGeo GirlAI GirlDL actGirlStart
+    OB(DL(ST(K("SKELTEST", Y)), SkelTest)),            // 49 ObjectBeforeFunc - SkelTestGeo - SkelTest
+    OB(K("CAGEFIX", Y)),                               // 50 ObjectBeforeFunc InitCageFixGeo CageFixGeo - CageFixDL
     GD(K("CLOTHTEST", Y), InitClothTestGeo, ClothTestGeo, ClothTestDL), // 51 - InitClothTestGeo ClothTestGeo - ClothTestDL
     K("QUEEN_BALL", Y),                                // 52 queenBallBeforeFunc InitQueenBallGeo QueenBallGeo - QueenBallDL
     K("QUEEN_BARRIER", Y),                             // 53 queenBarrierBeforeFunc InitQueenBarrierGeo QueenBarrierGeo - QueenBarrierDL
     K("STAGESETTING", N),                              // 54
     K("GIRLFORCEFIELD", Y),                            // 55 - InitGirlForceFieldGeo GirlForceFieldGeo - GirlForceFieldDL
-    DL(K("INTEREST1", Y, 0, -1, 0, 0.01f, 1), Z1),    // 56 ObjectBeforeFunc - - - w4n_DispZOQ1Default
-    DL(K("INTEREST3", Y, 0, -1, 0, 3, 3), Z1),        // 57 ObjectBeforeFunc - - - w4n_DispZOQ1Default
-    DL(K("INTEREST10", Y, 0, -1, 0, 5, 10), Z1),      // 58 ObjectBeforeFunc - - - w4n_DispZOQ1Default
+    OB(DL(K("INTEREST1", Y, 0, -1, 0, 0.01f, 1), Z1)), // 56 ObjectBeforeFunc - - - w4n_DispZOQ1Default
+    OB(DL(K("INTEREST3", Y, 0, -1, 0, 3, 3), Z1)),     // 57 ObjectBeforeFunc - - - w4n_DispZOQ1Default
+    OB(DL(K("INTEREST10", Y, 0, -1, 0, 5, 10), Z1)),   // 58 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     K("KYOMI", Y, 0, -1, 0, 0, 10),                    // 59 - - LwsKyomiGeo
     K("AP1", Y, 0, -1, 0, 0, 10),                      // 60 AP1BeforeFunc InitAP1 AP1Geo - AP1DL actAP1Start
     K("ATTACKCHECKBOUNDARY", Y, 0, -1, 0, 0, 10),      // 61 AttackCheckBoundaryBeforeFunc InitAttackCheckBoundaryGeo AttackCheckBoundaryGeo - AttackCheckBoundaryDL actAttackCheckBoundaryStart
@@ -148,7 +163,7 @@ constexpr std::array<ObjKindData, kObjKindRows> build() {
         if (kLater && i == 40) t[n++] = K("PUDDLE", Y); // InitPuddleGeo PuddleGeo PuddleDL
         if (n < kObjKindRows) t[n++] = kFirst[i];
         if (kLater && i == 58)
-            t[n++] = DL(K("INTEREST20", Y, 0, -1, 0, 20, 20), Z1); // ObjectBeforeFunc w4n_DispZOQ1Default
+            t[n++] = OB(DL(K("INTEREST20", Y, 0, -1, 0, 20, 20), Z1)); // ObjectBeforeFunc w4n_DispZOQ1Default
     }
     if constexpr (kLater) {
         t[n++] = K("FLY_INFO", Y);     // InitFlyInfoGeo FlyInfoDL

@@ -125,6 +125,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     }
     t[e + 5] = script(actParticleRoom);
     t[e + 6] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST + 2, 0, 0, 0, 180, 0, 0), 2, 1, 2);
+    // The collision test room: a background-animation object (the act framework's least user).
+    t[LAYOUT_COLLIS_TEST_ROOM] = row(OBJKIND_BGA, MODEL_NONE, 0, 0, 0);
     // The stage animations of the two rooms, named through their object actions.
     t[a + 8].objact = kObjActionTitle;
     t[b + 30].objact = kObjActionSt13b;

@@ -3,9 +3,10 @@
 //
 // seFile: row = the bank's segment id; header path + ".hd"; body + ".bd3" for "_b-g", ".bd4"
 // for "_obj", else ".bd"; the "share_amb" banks and "st27a_sys" are semi-resident.
-// seDef: names in row order; rows 1, 5 and 402 to 407 carry their own values, the 80 rows that
-// recompute their 3-D volume every frame are listed in kCalc3D; the rest follow a rule: volume
-// 1.0, 3-D on (row 0 off), no mail; rows named for running sounds (kLooping prefixes and
+// seDef: names in row order; rows 402 to 407 carry their own values, the 80 rows that
+// recompute their 3-D volume every frame are listed in kCalc3D, the 69 rows that mail their
+// listeners follow mailRow; the rest follow a rule: volume 1.0, 3-D on (row 0 off), no mail; rows named for
+// running sounds (kLooping prefixes and
 // "_move") loop with loop rule 1; rows of doors and gates opening or closing and of things
 // appearing ("_open", "_close", "_appear") restart when played again (loop rule 2).
 // seList: row k (1 to the last kind) plays kind k from group k / 128, index k % 128 of the
@@ -13,6 +14,8 @@
 // banks' held tones); the remaining rows give the kinds, in turn, to the stage banks 7 to 103.
 // seEnv: rows 1 and 2 (the range of the first play stage): a plain looping ambience and a
 // positional wall torch; the rest empty.
+#include "qr_ids.hpp"
+#include "src/actor/act.hpp"
 #include "src/sound/sound_table.hpp"
 #include "src/stage/stage_sound.hpp"
 
@@ -339,9 +342,39 @@ constexpr bool looping(const char* n) {
     return endsWith(n, "_move");
 }
 
-// Filter of the turn mail: every listener hears it (until the actors' filters are in).
-int seMailBeforeTurn(void*, void*, const SeDef*) {
-    return 1;
+// The sound rows that mail their listeners: hearing distance, targets, the data that rides with
+// the mail (the guard of repeated reactions in the hit rows).
+constexpr bool sameText(const char* a, const char* b) {
+    std::size_t i = 0;
+    for (; a[i] && a[i] == b[i]; i++) {
+    }
+    return a[i] == b[i];
+}
+
+constexpr bool mailRow(const char* n) {
+    return sameText(n, "null") || sameText(n, "b_turn") || sameText(n, "b_fall_death") ||
+           sameText(n, "e_appear") || sameText(n, "bomb_explode") || sameText(n, "e_death1") ||
+           startsWith(n, "b_stone_hit_") || startsWith(n, "b_kakuzai_hit_") ||
+           startsWith(n, "b_sword_hit_") ||
+           (startsWith(n, "pot_beak") && n[8] >= '1' && n[8] <= '3' && !n[9]) ||
+           (startsWith(n, "obj_land") && n[8] >= '1' && n[8] <= '6' && !n[9]) ||
+           (startsWith(n, "obj_land_grass_") && n[15] >= '1' && n[15] <= '6' && !n[16]) ||
+           (startsWith(n, "obj_land_soil_") && n[14] >= '1' && n[14] <= '6' && !n[15]);
+}
+
+constexpr void setMail(SeDef& d) {
+    const char* n = d.name;
+    const bool silent = sameText(n, "null") || sameText(n, "b_turn");
+    d.message = INTR_SOUND_ONEACTION;
+    d.mailBeforeFunc = seMailTargetDistCheck;
+    d.mailBeforeParm0 =
+        silent                                                                                    ? 0
+        : (sameText(n, "b_fall_death") || sameText(n, "e_appear") || sameText(n, "bomb_explode")) ? 1000
+                                                                                                  : 300;
+    d.mailTarget = silent ? 0 : sameText(n, "e_death1") ? 4 : 2;
+    d.addinfo = sameText(n, "e_appear") ? 0 : 182;
+    d.reactionGuard =
+        startsWith(n, "b_stone_hit_") || startsWith(n, "b_kakuzai_hit_") || startsWith(n, "b_sword_hit_");
 }
 
 constexpr std::array<SeDef, kSeDefRows> buildDefs() {
@@ -373,12 +406,8 @@ constexpr std::array<SeDef, kSeDefRows> buildDefs() {
     }
     for (const auto& range : kCalc3D)
         for (int r = range[0]; r <= range[1]; r++) t[std::size_t(r)].calc3DMode = 1;
-    t[1].message = 367;
-    t[1].mailBeforeFunc = seMailBeforeTurn;
-    t[1].addinfo = 182;
-    t[5].message = 367;
-    t[5].mailBeforeParm0 = 1000;
-    t[5].mailTarget = 2;
+    for (int r = 0; r < 1337; r++)
+        if (mailRow(kNames[r])) setMail(t[std::size_t(r)]);
     return t;
 }
 
@@ -409,13 +438,6 @@ constexpr std::array<SeList, kSeListRows> buildList() {
         t[std::size_t(r)] = {uint16_t(7 + n % 97), uint16_t(k / 128), uint16_t(k % 128), uint16_t(k)};
     }
     return t;
-}
-
-constexpr bool sameText(const char* a, const char* b) {
-    std::size_t i = 0;
-    for (; a[i] && a[i] == b[i]; i++) {
-    }
-    return a[i] == b[i];
 }
 
 constexpr int rowOf(const char* name) {

@@ -2,6 +2,7 @@
 // The field collision (depend list, clip, exits) is in fieldcollision.hpp.
 #pragma once
 
+#include "src/actor/act.hpp"
 #include "src/actor/fieldcollision.hpp"
 
 #include <cstdint>
@@ -18,8 +19,6 @@ struct IOSPad;
 extern IOSPad* boyPad; // the boy's controller (none until the boy exists)
 // Written by src/stage/scene_objects.cpp.
 extern int32_t gameover_flag;
-// The actors' mails follow the object manager's 0 to 35.
-inline constexpr uint32_t INTR_PLAY_EXIT = 46;
 
 void warpGirlOutStage(int stage, int mode);
 void warpGirlInStage(int stage);
@@ -71,6 +70,3 @@ int ACTGameView_Count();
 // A layout row marked brainSet puts its object into the first free target slot with its kind's
 // level, add rate, decay and timer.
 void brainStatusDefaultSet(GirlBrain* brain, GObj* gop, int layoutID);
-// The brain status an actor starts with (0 unless a saved object info gives one).
-void ActSetStartBrainStatus(GObj* gop, int32_t value);
-int32_t ActGetStartBrainStatus(GObj* gop);

@@ -12,3 +12,5 @@ void debugRegisterDrawHooks();
 // of every live cloth, once a frame after the display lists (the file is opened at the first
 // call).
 void debug_DumpMotion();
+// With --actor-trace: registers the trace's producer (once, at start-up).
+void debugRegisterActorTrace();

@@ -201,6 +201,10 @@ GObj* iosOmSearchGObjIdAll(uintptr_t id) {
     return nullptr;
 }
 
+GObj* iosOmCurrentGObj() {
+    return isysCurrentGObj;
+}
+
 void iosOmBeforeFuncStandard(GObj* gop) {
     (void)gop;
 }

@@ -68,3 +68,5 @@ int iosOmReturnExeEachGObj(int link, IOSOmEachFunc func, void* arg, int flag);
 GObj* iosOmSearchGObjId(int link, uintptr_t id);
 GObj* iosOmSearchGObjIdAll(uintptr_t id);
 void iosOmBeforeFuncStandard(GObj* gop);
+// The object whose before-function or processes run now (null outside the object pass).
+GObj* iosOmCurrentGObj();

@@ -215,6 +215,8 @@ int gameMain(int argc, char** argv) {
     motionSeHooks.checkWallAttribute = [](GObj* g, uint32_t attr) {
         return CompareAttribute(g->d.dobj->animation.stateInfo.attributeOfWall, attr);
     };
+    actRegisterHooks();
+    debugRegisterActorTrace();
     motionStageNumber = [] { return int(stage_no); };
     if (hostOptions().pal) systemStatus.VSYNC_TIMING = 1;
     krnSetFieldRate(systemStatus.VSYNC_TIMING != 0);

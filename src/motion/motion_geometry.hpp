@@ -4,6 +4,7 @@
 // pass and read by the root update modes.
 #pragma once
 
+#include "qr_ids.hpp"
 #include "src/render/collision_types.hpp"
 #include "src/render/dobj.hpp"
 
@@ -11,9 +12,6 @@
 
 struct MotionKind;
 struct Skelton;
-
-// The actor interrupt the reset of a root update mode posts.
-inline constexpr uint32_t INTR_FORCE_RESET = 235;
 
 // Named joints of the act-node lists and the modes.
 enum : int {

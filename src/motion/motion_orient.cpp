@@ -45,6 +45,22 @@ void motionOrientUseCompiledTables() {
 }
 
 namespace {
+// The compiled transition rows copied once a row is rewritten (ControlMotionOrient).
+std::array<MotionOrient, kMotionOrientRows> writableOrient;
+} // namespace
+
+void SetMotionOrientRow(int row, int current, int next) {
+    if (!motionOrientTables.kind) motionOrientUseCompiledTables();
+    if (motionOrientTables.orient == motionOrient.data()) {
+        writableOrient = motionOrient;
+        motionOrientTables.orient = writableOrient.data();
+    }
+    if (motionOrientTables.orient != writableOrient.data() || row < 0 || row >= kMotionOrientRows) return;
+    if (current != MOTION_KEEP) writableOrient[size_t(row)].current = current;
+    if (next != MOTION_KEEP) writableOrient[size_t(row)].next = next;
+}
+
+namespace {
 
 // The fallback row: its request -1 never shifts.
 constexpr MotionOrient kNoRow = {MOTION_KEEP, -1, MOTION_KEEP, -1, -1, 0};
@@ -751,4 +767,9 @@ void ExecMotionOrient(GObj* gObj) {
     if (d->shapeBlendLevel && kindRow(s.motionKind).blendMotionID == kBlendMotionNone)
         if (const Motion* m = loadedMotion(s.motionKind))
             getShapeGeometry(m, s.frame, d->shapeBlendLevel, d->nbShapes);
+}
+
+const MotionKind* motionKindInForce(int id) {
+    const MotionOrientTables& t = tables();
+    return id >= 0 && id < t.nbKind ? &t.kind[id] : nullptr;
 }

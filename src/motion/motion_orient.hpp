@@ -24,6 +24,8 @@ struct MotionOrientTables {
     int nbMotions;
 };
 void motionOrientUseCompiledTables();
+// A row of the motion table in force, or null outside it.
+const MotionKind* motionKindInForce(int id);
 
 // The running stage's number, for the stage-bound corrections of the later edition (set by the
 // stage layer; none: no correction).
@@ -34,6 +36,9 @@ MotionStateInfo* SetMotionRequest(GObj* gObj, int mok, const MotionColInfo* colI
 void ExecMotionOrient(GObj* gObj);
 int SetParallelMotionTable(GObj* gObj, const int32_t* dst, const int32_t* src, int _defaultDelay,
                            int _defaultInterp);
+// Rewrites the current and next motion of a row of the shared transition table for every actor
+// (MOTION_KEEP leaves a field); the compiled rows are copied at the first rewrite.
+void SetMotionOrientRow(int row, int current, int next);
 void SetParallelMotionTableWithNoRequest(GObj* gObj, const int32_t* dst, const int32_t* src);
 const MotionOrient* GetMotionOrient(int tStart, int tEnd, int kind, int ori);
 const MotionOrient* getMotionOrient(int tStart, int tEnd, int kind, int ori, const char* whoAmI);

@@ -1,0 +1,57 @@
+// The actor trace of test runs (--actor-trace): after each frame's objects, a line per object
+// with an act work, in pool order: its mode, the frames in it, its motion, root and heading,
+// the key that won its switch this frame and the mails waiting for the next.
+#include "src/debug/debug_tools.hpp"
+
+#include "src/actor/act.hpp"
+#include "src/debug/debug_trace.hpp"
+#include "src/isys/isys_gobj.hpp"
+#include "src/motion/motion.hpp"
+
+#include <cstdio>
+
+namespace {
+
+// Appends a mail's name (its number when it has none) at `at` of a buffer of `size` bytes.
+int putMail(char* buf, int at, int size, uint32_t mail) {
+    if (at >= size) return at;
+    const char* n = actMailName(mail);
+    const int k = n[0] == '?' ? std::snprintf(buf + at, size_t(size - at), "%u", mail)
+                              : std::snprintf(buf + at, size_t(size - at), "%s", n);
+    return k > 0 ? at + k : at;
+}
+
+// -0.0 prints as 0.0.
+double coord(float v) {
+    return double(v + 0.0f);
+}
+
+void actorTrace(uint32_t frame) {
+    for (int i = 0; i < isys_max_gobj; i++) {
+        GObj* gop = &isys_gobj[i];
+        const ActWork* w = isysGObjInUse(gop) ? actWork(gop) : nullptr;
+        if (!w) continue;
+        const DObj* d = gop->d.dobj;
+        const int mot = d && d->animation.stateInfo.tStart >= 0 ? d->animation.stateInfo.motionKind : -1;
+        alignas(16) float root[4], ori[4];
+        GetRootPosition(gop, root);
+        actCurrentOrient(gop, ori);
+        char win[48] = "-", mbox[IOSOM_MAIL_MAX * 40] = "-";
+        if (const int32_t key = actFrameWinner(gop); key >= 0)
+            putMail(win, 0, int(sizeof win), uint32_t(key));
+        int at = 0;
+        for (int m = 0; m < gop->mq.current_count && m < IOSOM_MAIL_MAX; m++) {
+            if (m && at < int(sizeof mbox) - 1) mbox[at++] = ',';
+            at = putMail(mbox, at, int(sizeof mbox), gop->mq.mail[m].msg);
+        }
+        traceLine(kTraceActor, frame, "%d mode=%s mt=%d mot=%d pos=%.1f,%.1f,%.1f yaw=%d win=%s mbox=%s",
+                  gop->label, actModeRow(w->mode).debugname, w->mode_timer, mot, coord(root[0]),
+                  coord(root[1]), coord(root[2]), actHeadingDeg(ori), win, mbox);
+    }
+}
+
+} // namespace
+
+void debugRegisterActorTrace() {
+    traceRegister(kTraceActor, actorTrace);
+}
