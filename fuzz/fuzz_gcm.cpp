@@ -26,7 +26,7 @@ void body() {
         GetCameraGroupFromPosition(at);
     }
     const int bytes = GetSizeOfCameraSetBinary(cameraSetGroup, cameraSetNumGroup);
-    std::vector<uint8_t> out(size_t(bytes));
+    std::vector<uint8_t> out(static_cast<size_t>(bytes));
     MakeCameraSetBinary(cameraSetGroup, cameraSetNumGroup, out.data());
     // The working copy made again from itself.
     ReflectCameraSetBinary(cameraSetGroup, cameraSetNumGroup);

@@ -4,6 +4,7 @@
 // names in one list per field and the row holds their ids.
 #include "src/render/pobj.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -70,7 +71,9 @@ struct Built {
 };
 
 template <size_t K> void put(char (&out)[K], const char* s) {
-    std::snprintf(out, K, "%s", s);
+    const size_t n = std::min(std::strlen(s), K - 1);
+    std::memmove(out, s, n);
+    out[n] = 0;
 }
 
 int16_t listId(Built& b, int field, const char* name) {
