@@ -1,6 +1,7 @@
 #include "src/debug/debug_trace.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,7 @@ std::string readAll(const std::string& path) {
 }
 
 struct TraceTest : ::testing::Test {
-    std::string path = std::string(QR_TEST_TMP) + "/debug_trace_test.txt";
+    std::string path = std::string(QR_TEST_TMP) + "/debug_trace_test_" + std::to_string(getpid()) + ".txt";
     void SetUp() override {
         std::filesystem::create_directories(QR_TEST_TMP);
         std::filesystem::remove(path);

@@ -37,7 +37,7 @@ TEST(AudioFifo, StartsAtThreeCallsPadsUnderrunsAndDropsTheOldest) {
 
 TEST_F(SndDriverTest, WavFileHoldsTheExactMix) {
 #ifdef QR_TEST_TMP
-    std::string path = std::string(QR_TEST_TMP) + "/audio_out.wav";
+    std::string path = std::string(QR_TEST_TMP) + "/audio_out_" + std::to_string(getpid()) + ".wav";
 #else
     std::string path = ::testing::TempDir() + "/qr_audio_out.wav";
 #endif

@@ -2,6 +2,7 @@
 #include "platform/cdvd.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,7 @@ namespace {
 
 fs::path tmpDir(const char* name) {
 #ifdef QR_TEST_TMP
-    return fs::path(QR_TEST_TMP) / name;
+    return fs::path(QR_TEST_TMP) / (std::string(name) + "_" + std::to_string(getpid()));
 #else
     return fs::temp_directory_path() / (std::string("qr_") + name);
 #endif
