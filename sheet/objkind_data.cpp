@@ -12,6 +12,7 @@
 #include "src/object/rope.hpp"
 #include "src/object/flag.hpp"
 #include "src/object/particle_layout.hpp"
+#include "src/object/object.hpp"
 #include "src/stage/csvsystem.hpp"
 
 namespace {
@@ -115,7 +116,7 @@ constexpr ObjKindData kFirst[] = {
     OB(K("CAMERADUMMY", Y)),                           // 28 ObjectBeforeFunc
     K("DUMMY", N),                                     // 29
     AS(OB(K("BGA", Y)), actDummy),                     // 30 ObjectBeforeFunc - - - - actDummy
-    K("SEFFECT", Y),                                   // 31 - InitStaticBlur StaticBlur - StaticBlurDL
+    GD(K("SEFFECT", Y), InitStaticBlur, StaticBlur, StaticBlurDL), // 31
     K("BIRD", Y, 0, 60, 2, 0.02f, 3),                  // 32 birdBeforeFunc InitBirdGeo BirdGeo - BirdDL actBirdStart
     K("GENERATOR", Y),                                 // 33 generatorBeforeFunc InitGeneratorGeo GeneratorGeo - GeneratorDL; RestoreGeneratorExtGeo RestoreGeneratorGeo MemoryGenerator
     K("CANDLE", Y),                                    // 34 - InitCandleGeo CandleGeo - CandleDL

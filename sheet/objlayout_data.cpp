@@ -10,6 +10,7 @@
 #include "src/render/stage_anim_table.hpp"
 #include "src/stage/particle_room.hpp"
 #include "src/stage/script.hpp"
+#include "src/stage/sky_room.hpp"
 
 #include <cstddef>
 
@@ -127,6 +128,16 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[e + 6] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST + 2, 0, 0, 0, 180, 0, 0), 2, 1, 2);
     // The collision test room: a background-animation object (the act framework's least user).
     t[LAYOUT_COLLIS_TEST_ROOM] = row(OBJKIND_BGA, MODEL_NONE, 0, 0, 0);
+
+    // The sky room: the floor with its far wall, a near cube, the cube drawn into the aura's list
+    // (its texture shines into list 8) that the room script swings, the sun up and a little right of the
+    // view, and the room script.
+    constexpr int e = LAYOUT_SKY_ROOM;
+    t[e + 0] = row(SOBJ, MODEL_FIXTURE_FIRST + 2, 0, 0, 0, 180, 0, 0);
+    t[e + 1] = row(SOBJ, MODEL_FIXTURE_FIRST + 1, 90, 40, 350);
+    t[e + 2] = row(SOBJ, MODEL_AURA_CUBE, 0, 60, 100);
+    t[e + 3] = row(OBJKIND_SEFFECT, MODEL_NONE, -200, 80, -1000);
+    t[e + 4] = script(skyRoomScript);
     // The stage animations of the two rooms, named through their object actions.
     t[a + 8].objact = kObjActionTitle;
     t[b + 30].objact = kObjActionSt13b;

@@ -256,6 +256,9 @@ constexpr std::array<StageData, kStageDataRows> build() {
     // The particle room's layout block.
     t[STAGE_CUBIC].objrange[0] = LAYOUT_PARTICLE_ROOM;
     t[STAGE_CUBIC].objrange[1] = LAYOUT_PARTICLE_ROOM + 7;
+    // The sky room's block of layout rows.
+    t[STAGE_SKY].objrange[0] = LAYOUT_SKY_ROOM;
+    t[STAGE_SKY].objrange[1] = LAYOUT_SKY_ROOM + 5;
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;
@@ -268,6 +271,8 @@ static_assert(kTable[6].timeLimitSec == (kLater ? 30 : 60) && kTable[18].timeLim
 static_assert(kTable[STAGE_COLLIS_TEST].stageName[0] == 'C' && kTable[STAGE_COLLIS_TEST].exit[1] == 254);
 static_assert(kTable[STAGE_CAM_ROTATE_TEST].stageName[0] == 'c' &&
               kTable[STAGE_CAM_ROTATE_TEST].stageName[4] == 'r');
+static_assert(kTable[STAGE_SKY].stageName[0] == 'S' && kTable[STAGE_SKY].stageName[2] == 'Y' &&
+              kTable[STAGE_SKY].stageName[3] == 0);
 static_assert(kTable[STAGE_CLOTHTEST].stageName[0] == 'C' && kTable[STAGE_CLOTHTEST].stageName[5] == 'T');
 static_assert(kTable[STAGE_DEMO_END_MOVIE].movieStage != 0 &&
               kTable[STAGE_DEMO_TIMEOUT_MOVIE].movieStage != 0);

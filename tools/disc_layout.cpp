@@ -222,6 +222,20 @@ int discBuild(const DiscBuildOptions& opt) {
     archive.push_back({"STGNOCD_CLOTHTEST.DF", packWriteDF(fixturePack(clothRoomFixtures()))});
     // The particle room: its floor.
     archive.push_back({"STGNOCD_CUBIC.DF", packWriteDF(fixturePack(particleRoomFixtures()))});
+    // The sky room: the sample floor and cubes and its stage setting (no blur, the depth fade from
+    // 300 over 600, no motion blur, no feedback, a warm feedback colour).
+    {
+        std::vector<PackMember> sky = fixturePack(skyRoomFixtures());
+        StageSetting ss = ssbSample();
+        ss.EffectMode = 0;
+        ss.DepthFieldStart = 300, ss.DepthFieldWidth = 600;
+        ss.MotionBlur = 0;
+        ss.FeedBackEffectMode = 0;
+        ss.FeedBackEffectColor[0] = 160, ss.FeedBackEffectColor[1] = 120, ss.FeedBackEffectColor[2] = 80;
+        ss.FeedBackEffectColor[3] = 96;
+        sky.push_back({"stage/sky.ssb", ssbWrite(ss, later), 0, 0, uint32_t(sky.size())});
+        archive.push_back({"STGNOCD_SKY.DF", packWriteDF(sky)});
+    }
     // Subtitle files: the first edition's one file, the later edition's pair per language.
     if (later) {
         for (const char* lang : {"EG", "FR", "GR", "IT", "SP"})

@@ -372,3 +372,18 @@ std::vector<FixtureMember> particleRoomFixtures() {
         {kDir + "fxfloor.w4n", w4nWrite(fixtureFloor()), 1442},
     };
 }
+
+W4nModelSpec fixtureAuraCube() {
+    return W4nModelSpec{0, {boxObject("aura_cube", 30.0f, true, "fxaura")}};
+}
+
+std::vector<FixtureMember> skyRoomFixtures() {
+    Kx2Picture p = kx2Pattern(KX2_RGB32, 8, 8, 1);
+    for (size_t i = 3; i < p.levels[0].size(); i += 4) p.levels[0][i] = 0x80;
+    p.hasUser = true;
+    p.user.texShine = 2;
+    std::vector<FixtureMember> v = modelFixturesSmall();
+    v.insert(v.begin(), {"fxaura.kx2", kx2Write(p), 0});
+    v.push_back({kDir + "aura_cube.w4n", w4nWrite(fixtureAuraCube()), 1481});
+    return v;
+}

@@ -14,3 +14,5 @@ void debugRegisterDrawHooks();
 void debug_DumpMotion();
 // With --actor-trace: registers the trace's producer (once, at start-up).
 void debugRegisterActorTrace();
+// With --object-trace: a line per screen-effect object and frame (the full-screen effects' state).
+void debugRegisterEffectTrace();

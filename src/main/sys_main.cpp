@@ -206,6 +206,7 @@ int gameMain(int argc, char** argv) {
     iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};
     debugRegisterRenderHooks();
     debugRegisterDrawHooks();
+    debugRegisterEffectTrace();
     motionRegisterRenderHooks();
     FieldCollisionRegisterMotionHooks();
     PoolRegisterMotionHooks();

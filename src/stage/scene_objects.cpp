@@ -250,6 +250,10 @@ void InitSceneObjects(int scn) {
         // The cloth test room: the sword's sheet seen from close by, the strips above it.
         static const float eye[4] = {40.0f, -40.0f, 220.0f, 1.0f}, at[4] = {10.0f, 10.0f, -24.0f, 1.0f};
         camera_SetFixedView(eye, at);
+    } else if (scn == STAGE_SKY) {
+        // The sky room: over the near cube toward the far wall and the sun.
+        static const float eye[4] = {0.0f, -150.0f, -600.0f, 1.0f}, at[4] = {0.0f, -50.0f, 200.0f, 1.0f};
+        camera_SetFixedView(eye, at);
     }
     placeRows(scn, 2, 6);
     if (stageIsRow(scn))
