@@ -132,12 +132,12 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     // The sky room: the floor with its far wall, a near cube, the cube drawn into the aura's list
     // (its texture shines into list 8) that the room script swings, the sun up and a little right of the
     // view, and the room script.
-    constexpr int e = LAYOUT_SKY_ROOM;
-    t[e + 0] = row(SOBJ, MODEL_FIXTURE_FIRST + 2, 0, 0, 0, 180, 0, 0);
-    t[e + 1] = row(SOBJ, MODEL_FIXTURE_FIRST + 1, 90, 40, 350);
-    t[e + 2] = row(SOBJ, MODEL_AURA_CUBE, 0, 60, 100);
-    t[e + 3] = row(OBJKIND_SEFFECT, MODEL_NONE, -200, 80, -1000);
-    t[e + 4] = script(skyRoomScript);
+    constexpr int k = LAYOUT_SKY_ROOM;
+    t[k + 0] = row(SOBJ, MODEL_FIXTURE_FIRST + 2, 0, 0, 0, 180, 0, 0);
+    t[k + 1] = row(SOBJ, MODEL_FIXTURE_FIRST + 1, 90, 40, 350);
+    t[k + 2] = row(SOBJ, MODEL_AURA_CUBE, 0, 60, 100);
+    t[k + 3] = row(OBJKIND_SEFFECT, MODEL_NONE, -200, 80, -1000);
+    t[k + 4] = script(skyRoomScript);
     // The stage animations of the two rooms, named through their object actions.
     t[a + 8].objact = kObjActionTitle;
     t[b + 30].objact = kObjActionSt13b;
