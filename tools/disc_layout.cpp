@@ -187,6 +187,20 @@ int discBuild(const DiscBuildOptions& opt) {
                 members.push_back(m);
             }
         }
+        // The warning screen and the first play stage show their pictures as drawn: the
+        // light and fog as their stage rows give them, no motion blur, no feedback.
+        if (std::string(stage) == "STGONLYSAMPLE_WARNING" || std::string(stage) == "STGONLYSAMPLE_ST13B") {
+            const SsbRowLight plain = {{0, -1, 0}, {128, 128, 128}, {32, 32, 32}, {}, {}};
+            const SsbRowLight st13b = {{0.5f, -1.0f, 0.2f},
+                                       {120, 128, 150},
+                                       {24, 24, 32},
+                                       {8, 8, 16},
+                                       {1, 8, 8, 16, 128, 32, 241, 250}};
+            const bool play = std::string(stage) == "STGONLYSAMPLE_ST13B";
+            members.push_back({play ? "stage/e3_st13b.ssb" : "stage/e3_warning.ssb",
+                               ssbWrite(ssbStill(play ? st13b : plain), later), 0, 0,
+                               uint32_t(members.size())});
+        }
         if (std::string(stage) == "STGONLYSAMPLE_ST13B") {
             members.push_back({"object/sdf/obj_com01/model/obj_com01.cl", clWrite(clRoomFlat()), 42, 0,
                                uint32_t(members.size())});

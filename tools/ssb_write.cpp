@@ -1,5 +1,6 @@
 #include "tools/ssb_write.hpp"
 
+#include <cmath>
 #include <cstring>
 
 std::string ssbWrite(const StageSetting& r, bool later) {
@@ -59,5 +60,27 @@ StageSetting ssbTitle() {
     r.FogOffsetA = 0, r.FogNear = 240, r.FogFar = 242;
     r.Shadow = 128;
     r.ShadowColor[0] = r.ShadowColor[1] = r.ShadowColor[2] = 16;
+    return r;
+}
+
+StageSetting ssbStill(const SsbRowLight& l) {
+    StageSetting r = ssbSample();
+    const float n = std::sqrt(l.dir[0] * l.dir[0] + l.dir[1] * l.dir[1] + l.dir[2] * l.dir[2]);
+    for (int k = 0; k < 3; k++) {
+        r.ParallelVector[0][k] = -l.dir[k] / n;
+        r.ParallelVector[1][k] = r.ParallelVector[2][k] = l.dir[k] / n;
+        r.ParallelColor[0][k] = l.light[k] / 128.0f;
+        r.ParallelColor[1][k] = r.ParallelColor[2][k] = l.light[k] / 128.0f * 0.25f;
+        r.AmbientColor[k] = l.ambient[k] / 128.0f;
+        r.BgColor[k] = l.bg[k];
+    }
+    r.FogType = int32_t(l.fog[0]);
+    for (int i = 0; i < 4; i++) r.FogColor[i] = int32_t(l.fog[1 + i]);
+    r.FogOffsetA = int32_t(l.fog[5]);
+    r.FogNear = int32_t(l.fog[6]);
+    r.FogFar = int32_t(l.fog[7]);
+    r.Shadow = 128;
+    r.MotionBlur = 0;
+    r.FeedBackEffectMode = 0;
     return r;
 }

@@ -14,3 +14,12 @@ StageSetting ssbSample();
 // The title stage's setting on the sample disc: three flat lights, ambient, background, fog and
 // shadow values of its own.
 StageSetting ssbTitle();
+
+// A stage row's light: direction, light, ambient and background colours (0 to 255), fog (type,
+// colour, offset, near, far).
+struct SsbRowLight {
+    float dir[3], light[3], ambient[3], bg[3], fog[8];
+};
+// The setting the stage start makes from a row with this light, with motion blur and the feedback
+// effect off (a stage that shows its picture as drawn).
+StageSetting ssbStill(const SsbRowLight& l);

@@ -41,18 +41,14 @@ TEST(StageLightE2E, FirstStageIsLitFromItsRowThenItsSettingFile) {
     const std::string file = "ステージ情報に.ssbファイルを使用します.\n";
     const size_t t = r.out.find(table);
     ASSERT_NE(t, std::string::npos) << r.out;
-    // The first edition starts on the title stage, whose pack holds a setting member; the later
-    // edition's first stage (the warning) has none.
+    // Each edition's first stage (the title, the later edition's warning) has a setting member in
+    // its pack, read after the row.
     const int stage = kLater ? STAGE_E3_WARNING : STAGE_E3_TITLE;
     const size_t f = r.out.find(file);
-    if (kLater) {
-        EXPECT_EQ(f, std::string::npos);
-    } else {
-        ASSERT_NE(f, std::string::npos) << r.out;
-        EXPECT_LT(t, f);
-        EXPECT_EQ(r.out.find("correctsize"), std::string::npos);
-        EXPECT_NE(r.out.find("Flat Lights already exist.\n", f), std::string::npos);
-    }
+    ASSERT_NE(f, std::string::npos) << r.out;
+    EXPECT_LT(t, f);
+    EXPECT_EQ(r.out.find("correctsize"), std::string::npos);
+    EXPECT_NE(r.out.find("Flat Lights already exist.\n", f), std::string::npos);
     // A frame after the fade-in: the row's background, everywhere the probes look (around the
     // title's room in the middle of the picture).
     Picture p;
