@@ -27,9 +27,9 @@ StageSetting ssbSample() {
     r.ZoomOffset = 100;
     r.DefaultTextureSampleMode = 5;
     r.DepthFieldStart = 100, r.DepthFieldWidth = 500, r.DepthFieldLevel = 100;
-    r.MotionBlur = 32;
+    r.MotionBlur = 0; // the sample stages show no motion blur (the sky room tries it)
     r.AntiAliasLevel[0] = r.AntiAliasLevel[1] = 24;
-    r.FeedBackEffectMode = 2;
+    r.FeedBackEffectMode = 0; // no feedback on the sample stages (the sky room tries it)
     r.FeedBackEffectColor[0] = r.FeedBackEffectColor[1] = r.FeedBackEffectColor[2] = 64;
     r.FeedBackEffectColor[3] = 128;
     for (int p = 0; p < 4; p++) {
@@ -80,7 +80,5 @@ StageSetting ssbStill(const SsbRowLight& l) {
     r.FogNear = int32_t(l.fog[6]);
     r.FogFar = int32_t(l.fog[7]);
     r.Shadow = 128;
-    r.MotionBlur = 0;
-    r.FeedBackEffectMode = 0;
     return r;
 }

@@ -9,7 +9,8 @@
 
 std::string ssbWrite(const StageSetting& r, bool later);
 
-// The sample stage setting: a visible picture (neutral tint, zoom 100, a blue-grey background).
+// The sample stage setting: a visible picture (neutral tint, zoom 100, a blue-grey background, no
+// motion blur, no feedback).
 StageSetting ssbSample();
 // The title stage's setting on the sample disc: three flat lights, ambient, background, fog and
 // shadow values of its own.
@@ -20,6 +21,6 @@ StageSetting ssbTitle();
 struct SsbRowLight {
     float dir[3], light[3], ambient[3], bg[3], fog[8];
 };
-// The setting the stage start makes from a row with this light, with motion blur and the feedback
-// effect off (a stage that shows its picture as drawn).
+// The setting the stage start makes from a row with this light, with the sample's motion blur
+// and feedback effect (none: the picture as drawn).
 StageSetting ssbStill(const SsbRowLight& l);
