@@ -339,9 +339,18 @@ void watchGround(Ground& w) {
             break;
         case 1:
             if (w.frames == 1) w.startY = root[1];
-            if (w.frames == 19)
+            // The planted toe on the slope's plane.
+            if (g.lastNodeID >= 0) {
+                alignas(16) float toe[4] = {g.lastNodeGlobalPos[0], g.lastNodeGlobalPos[1],
+                                            g.lastNodeGlobalPos[2], 1};
+                const float d = std::fabs(toe[1] - motionPlaneHeight(g.lastPlane, toe));
+                if (d > w.drift) w.drift = d;
+            }
+            if (w.frames == 19) {
                 std::printf("chara_test: slope climb %.2f floor %.2f\n", double(w.startY - root[1]),
                             double(-motionPlaneHeight(g.lastPlane, root)));
+                std::printf("chara_test: slope toe off the floor %.3f\n", double(w.drift));
+            }
             break;
         case 2:
             if (!w.reported && (s.lastGeoStatus & MOTGEOSTAT_WALLHIT)) {

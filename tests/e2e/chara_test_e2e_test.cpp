@@ -129,8 +129,8 @@ TEST(CharaTestE2E, FigureFollowsTheStepsAndMatchesTheGolden) {
 }
 
 // The ground steps on the room collision: the planted foot holds still on the flat floor, the
-// walk climbs the slope, stops keep-away x scale (and the clip's 1) from the wall box's face,
-// walks off the cliff (the fall bit and mail 7), and the hang on the shelf falls past its end
+// walk climbs the slope with its planted toes on it, stops keep-away x scale (and the clip's 1) from the wall
+// box's face, walks off the cliff (the fall bit and mail 7), and the hang on the shelf falls past its end
 // (mail 24).
 TEST(CharaTestE2E, GroundStepsMeetTheRoomCollision) {
     ProgramRun r = runProgram(
@@ -161,6 +161,9 @@ TEST(CharaTestE2E, GroundStepsMeetTheRoomCollision) {
         EXPECT_GT(climb, 5.0f) << "the root climbs the slope";
         EXPECT_GT(floor, 0.0f) << "standing above the room's level";
     }
+    const size_t toe = out.find("chara_test: slope toe off the floor ");
+    ASSERT_NE(toe, std::string::npos) << out;
+    EXPECT_LE(std::atof(out.c_str() + toe + 36), 1.0) << "each planted toe stays on the slope";
     float dist = 0, keep = 0;
     if (scan("chara_test: wall hit at", "chara_test: wall hit at %f keep-away %f", &dist, &keep)) {
         EXPECT_GT(keep, 0.0f);
