@@ -559,7 +559,14 @@ void audioDecSendToWOX(AudioDec* ad) {
         // The room behind the read offset less the guard. Counting what is still unplayed tells
         // a full ring (just after the first fill) from an empty one, where both offsets match.
         int64_t unplayed = ad->totalBytesSent - audioDecPlayed(ad);
-        if (unplayed < 0) unplayed = 0; // the driver ran dry and plays on round the ring
+        if (unplayed < 0) {
+            // The driver ran dry and played on round the ring: what it holds is stale. Count it
+            // played up to here and go on at the block after its read offset, so the new data
+            // come in order and never pass the reader.
+            ad->woxPlayed = ad->totalBytesSent;
+            ad->woxLastPos = (ad->woxReadPrev / kAudioStep + 1) * kAudioStep % ad->woxBuffSize;
+            unplayed = 0;
+        }
         start = ad->woxLastPos;
         space = int(ad->woxBuffSize - unplayed) - kAudioStep;
         space = space < 0 ? 0 : space / kAudioStep * kAudioStep;
@@ -794,16 +801,17 @@ int readMpeg(VideoDec* vd, ReadBuf* rb, int (*abort_chk)()) {
             readBufBeginPut(rb, &p, &free);
             int err = 0;
             int n = iosCdvdDirectStRead(P.infile, p, kReadPiece, &err);
-            if (err || n <= 0) {
+            if (err || n < 0) {
                 dispClear(&P.disp, 0x80000000u);
                 endDisplay();
                 audioDecReset(&P.ad);
                 return aborted;
             }
+            // The read does not wait: a stream that holds nothing yet delivers 0 bytes.
             if (n > toRead) n = int(toRead);
             readBufEndPut(rb, n);
             toRead -= n;
-            moved = true;
+            moved = n > 0;
         }
         switchThread();
         uint8_t* g;
@@ -970,7 +978,29 @@ void movie_end() {
 }
 
 MovieAudioState movieAudioState() {
-    return {P.ad.state, P.ad.hdrCount, P.ad.count, P.ad.totalBytesSent, P.ad.totalBytes};
+    return {P.ad.state,      P.ad.hdrCount,  P.ad.count,     P.ad.totalBytesSent,
+            P.ad.totalBytes, P.ad.woxPlayed, P.ad.sshd.rate, P.ad.sshd.ch};
+}
+
+void movieAudioTestReset() {
+    static uint8_t ring[kAudioRing];
+    std::memset(&P.ad, 0, sizeof P.ad);
+    P.ad.data = ring;
+    P.ad.size = kAudioRing;
+}
+
+int moviePcmPacket(const uint8_t* p0, int n0, const uint8_t* p1, int n1) {
+    QuvMpegStrData s{{p0, p1}, {n0, n1}, 0, 0};
+    return pcmCallback(nullptr, &s, &P.ad);
+}
+
+int movieAudioPeek(uint8_t* out, int n) {
+    const AudioDec& ad = P.ad;
+    if (!ad.data) return 0;
+    if (n > ad.count) n = ad.count;
+    const int r = (ad.put - ad.count + ad.size) % ad.size;
+    for (int i = 0; i < n; i++) out[i] = ad.data[(r + i) % ad.size];
+    return n;
 }
 
 MovieDisplayState movieDisplayState() {

@@ -45,8 +45,16 @@ struct MovieAudioState {
     int count;
     int totalBytesSent;
     int64_t totalBytes;
+    int64_t played; // bytes the driver has played, as the player last counted them
+    int rate, channels;
 };
 MovieAudioState movieAudioState();
+// The audio's packet path alone, on a ring of its own without the driver: the reset empties it;
+// a packet is a PCM payload (its 4-byte prefix first) in up to two pieces, as the demultiplexer
+// hands it over (1 taken, 0 to be offered again); the peek copies out the oldest bytes held.
+void movieAudioTestReset();
+int moviePcmPacket(const uint8_t* p0, int n0, const uint8_t* p1, int n1);
+int movieAudioPeek(uint8_t* out, int n);
 // Display state for the tests: fields counted while no picture was ready, pictures shown.
 struct MovieDisplayState {
     int started, frd, shown, vblankCount;

@@ -1,5 +1,6 @@
 // The player's rings: copies between two-piece areas, and a packet straddling the read ring's
-// end reaching a two-piece input buffer whole and in order through the demultiplexer.
+// end reaching a two-piece input buffer whole and in order through the demultiplexer; the audio
+// header read in pieces.
 #include "formats/vjx.hpp"
 #include "platform/mpeg.hpp"
 #include "src/mpeg/mpeg.hpp"
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -94,6 +97,58 @@ TEST(MoviePlayer, APacketStraddlingTheReadRingsEndArrivesWholeAndInOrder) {
     got.insert(got.end(), d.b.begin(), d.b.begin() + 800);
     EXPECT_EQ(got, payload);
     quvMpegDelete(&mp);
+}
+
+// The 40-byte audio header followed by samples, cut into packets (each with its 4-byte prefix)
+// and each packet into two pieces as a wrapping read ring hands it over: whatever the cuts, the
+// header is read whole and only the samples reach the data ring, in order.
+TEST(MoviePlayer, AudioHeaderSplitOverPacketsAndPiecesIsReadWhole) {
+    QypStreamHeader h{{'S', 'S', 'h', 'd'}, 24, 1, 48000, 2, 512, 0, 0};
+    QypStreamBody b{{'S', 'S', 'b', 'd'}, 4000};
+    std::vector<uint8_t> stream(kVjxPcmHeader + 100);
+    std::memcpy(stream.data(), &h, sizeof h);
+    std::memcpy(stream.data() + sizeof h, &b, sizeof b);
+    for (int i = kVjxPcmHeader; i < int(stream.size()); i++) stream[size_t(i)] = uint8_t(i * 7 + 1);
+    struct Case {
+        std::vector<int> packets; // payload bytes of each packet, the last takes the rest
+        int piece;                // bytes of a packet's first piece (its prefix included)
+    } cases[] = {
+        {{}, 200},       // one packet, one piece
+        {{10}, 200},     // the header over two packets
+        {{39, 1}, 200},  // its last byte alone
+        {{40}, 2},       // the prefix split between the pieces
+        {{}, 4},         // the prefix alone in the first piece
+        {{}, 24},        // the header split between the pieces
+        {{5, 5, 5}, 7},  // many packets, each in two pieces
+        {{40, 30}, 200}, // a packet of header only, then samples
+    };
+    for (const Case& c : cases) {
+        movieAudioTestReset();
+        size_t at = 0;
+        std::vector<int> cuts = c.packets;
+        cuts.push_back(int(stream.size()) - std::accumulate(cuts.begin(), cuts.end(), 0));
+        for (int n : cuts) {
+            std::vector<uint8_t> pkt = {0, 0, 0, 0};
+            pkt.insert(pkt.end(), stream.begin() + long(at), stream.begin() + long(at) + n);
+            at += size_t(n);
+            const int k = std::min(c.piece, int(pkt.size()));
+            EXPECT_EQ(moviePcmPacket(pkt.data(), k, pkt.data() + k, int(pkt.size()) - k), 1) << c.piece;
+        }
+        const MovieAudioState st = movieAudioState();
+        EXPECT_EQ(st.state, 1) << c.piece;
+        EXPECT_EQ(st.hdrCount, kVjxPcmHeader);
+        EXPECT_EQ(st.rate, 48000);
+        EXPECT_EQ(st.channels, 2);
+        EXPECT_EQ(st.count, 100) << c.piece;
+        std::vector<uint8_t> held(100);
+        ASSERT_EQ(movieAudioPeek(held.data(), 100), 100);
+        EXPECT_TRUE(std::equal(held.begin(), held.end(), stream.begin() + kVjxPcmHeader)) << c.piece;
+    }
+    // A packet too short to carry anything past its prefix is taken and changes nothing.
+    movieAudioTestReset();
+    const uint8_t prefix[3] = {0, 0, 0};
+    EXPECT_EQ(moviePcmPacket(prefix, 2, prefix + 2, 1), 1);
+    EXPECT_EQ(movieAudioState().hdrCount, 0);
 }
 
 } // namespace
