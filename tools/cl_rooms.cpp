@@ -132,7 +132,7 @@ ClRoom clRoomCharaTest(uint32_t waterAttr) {
     clAddBox(r, -800, -200, -600, 200, -150, 0, false);
     clAddBox(r, -800, 300, -600, 500, -200, 0, false);
     clAddFlat(r, -1000, -1000, -400, -600, 300);
-    r.walls.push_back({-1000, -600, -400, -600, 0, 300, 0}); // the cliff face, facing -z
+    r.walls.push_back({-400, -600, -1000, -600, 0, 300, 0}); // the cliff face, facing -z
     // A shelf 150 high along the west edge: one face toward +x with its top behind it and open
     // ends (a hang along it falls past its end).
     r.walls.push_back({-940, 100, -940, -100, -150, 0, 0});

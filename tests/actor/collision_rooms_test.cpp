@@ -91,7 +91,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Walk{"facingB", clRoomFacingWalls, {0, -100, 0}, {0, -100, 200}, true, 0, 69},
                       Walk{"roomLedgeFace", clRoomActorTest, {1000, -50, 0}, {1300, -50, 0}, true, 1169, 0},
                       Walk{"roomNorthWall", clRoomActorTest, {0, -100, 1900}, {0, -100, 2100}, true, 0, 1969},
-                      Walk{"cliffFace", clRoomCliff, {500, 500, 0}, {-100, 500, 0}, true, 31, 0}),
+                      Walk{"cliffFace", clRoomCliff, {500, 500, 0}, {-100, 500, 0}, true, 31, 0},
+                      Walk{"charaRoomCliffFace",
+                           [] { return clRoomCharaTest(0x40); },
+                           {-700, 200, -900},
+                           {-700, 200, -500},
+                           true,
+                           -700,
+                           -631}),
     [](const auto& i) { return std::string(i.param.name); });
 
 } // namespace
