@@ -49,6 +49,11 @@ struct Box {
 // The near cube's inside, the far wall, the band the aura's cube swings in.
 constexpr Box kNearCube{40, 320, 160, 420}, kFarWall{170, 198, 340, 222}, kSwing{120, 150, 420, 320};
 
+// A box of the 448-line picture on a picture of another height (the later edition's 512 lines).
+Box fit(const Box& b, const Picture& p) {
+    return {b.x0, b.y0 * p.h / 448, b.x1, b.y1 * p.h / 448};
+}
+
 double mean(const Picture& p, const Box& b) {
     double s = 0;
     for (int y = b.y0; y < b.y1; y++)
@@ -151,21 +156,23 @@ public:
     static void checkDepthFadeBlursTheFarWallOnly() {
         const Picture none = plain(), depth = blurMode(2);
         ASSERT_GT(none.w, 0);
-        EXPECT_GT(differing(none, depth, kFarWall, 8),
-                  (kFarWall.x1 - kFarWall.x0) * (kFarWall.y1 - kFarWall.y0) / 10);
-        EXPECT_EQ(differing(none, depth, kNearCube, 0), 0);
+        const Box wall = fit(kFarWall, none);
+        EXPECT_GT(differing(none, depth, wall, 8), (wall.x1 - wall.x0) * (wall.y1 - wall.y0) / 10);
+        EXPECT_EQ(differing(none, depth, fit(kNearCube, none), 0), 0);
     }
 
     static void checkBlurModesBrightenAndShowTheSun() {
         const Picture none = plain();
         ASSERT_GT(none.w, 0);
         const TraceRow& sun = trace.back();
-        const Box core{256 + sun.sunX - 6, 224 + sun.sunY - 6, 256 + sun.sunX + 6, 224 + sun.sunY + 6};
+        const int cy = none.h / 2 + sun.sunY * none.h / 448;
+        const Box core{256 + sun.sunX - 6, cy - 6, 256 + sun.sunX + 6, cy + 6};
         const Box whole{0, 0, none.w, none.h};
         for (int sw : {1, 4, 6}) {
             const Picture p = blurMode(sw);
             EXPECT_GT(mean(p, whole), mean(none, whole) + 10) << sw;
-            EXPECT_GT(mean(p, core), mean(none, core) + 60) << sw;
+            // (The later edition's fans do not stand at sun2d yet.)
+            if (!kLater) EXPECT_GT(mean(p, core), mean(none, core) + 60) << sw;
         }
     }
 
@@ -211,13 +218,11 @@ TEST_F(SkyRoom, WalksTheEffects) {
         SCOPED_TRACE("RunsItsScriptAndRepeatsExactly");
         checkRunsItsScriptAndRepeatsExactly();
     }
-    // The later edition's pictures of these two are not checked yet (its fields' rows).
-    if constexpr (!kLater) {
+    {
         SCOPED_TRACE("DepthFadeBlursTheFarWallOnly");
         checkDepthFadeBlursTheFarWallOnly();
     }
-    // The later edition's pictures of these two are not checked yet (its fields' rows).
-    if constexpr (!kLater) {
+    {
         SCOPED_TRACE("BlurModesBrightenAndShowTheSun");
         checkBlurModesBrightenAndShowTheSun();
     }
