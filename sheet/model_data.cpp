@@ -51,7 +51,7 @@ constexpr Row kRows[] = {
     {1470, "object/sdf/test/chara_floor.w4n",             N,                                       N,                                      "object/sdf/test/chara_floor.cl",            0,    1.0f,  1,   0, 2},
     {1476, "object/sdf/test/chain_link.w4n",              N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1478, "object/sdf/test/cloth_link.w4n",              N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
-    {1481, "object/sdf/test/aura_cube.w4n",               N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1482, "object/sdf/test/aura_cube.w4n",               N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1484, "object/sdf/test/pe_test.w4n",                 N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
 };
 // clang-format on

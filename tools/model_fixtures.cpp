@@ -384,6 +384,6 @@ std::vector<FixtureMember> skyRoomFixtures() {
     p.user.texShine = 2;
     std::vector<FixtureMember> v = modelFixturesSmall();
     v.insert(v.begin(), {"fxaura.kx2", kx2Write(p), 0});
-    v.push_back({kDir + "aura_cube.w4n", w4nWrite(fixtureAuraCube()), 1481});
+    v.push_back({kDir + "aura_cube.w4n", w4nWrite(fixtureAuraCube()), 1482});
     return v;
 }

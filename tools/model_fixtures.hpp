@@ -52,7 +52,7 @@ std::vector<FixtureMember> clothRoomFixtures();
 std::string fixtureParticleTexture();
 // The particle room: the floor (model 1,442) and its texture.
 std::vector<FixtureMember> particleRoomFixtures();
-// The sky room: the sample floor and cube, and the cube drawn into the aura's list (model 1,481,
+// The sky room: the sample floor and cube, and the cube drawn into the aura's list (model 1,482,
 // its texture "fxaura" marked to shine into the feedback list).
 W4nModelSpec fixtureAuraCube();
 std::vector<FixtureMember> skyRoomFixtures();

@@ -172,7 +172,9 @@ public:
             const Picture p = blurMode(sw);
             EXPECT_GT(mean(p, whole), mean(none, whole) + 10) << sw;
             // (The later edition's fans do not stand at sun2d yet.)
-            if (!kLater) EXPECT_GT(mean(p, core), mean(none, core) + 60) << sw;
+            if (!kLater) {
+                EXPECT_GT(mean(p, core), mean(none, core) + 60) << sw;
+            }
         }
     }
 
