@@ -220,6 +220,9 @@ int discBuild(const DiscBuildOptions& opt) {
     }
     // The cloth test room: the sword cloth's texture and the strips' link model.
     archive.push_back({"STGNOCD_CLOTHTEST.DF", packWriteDF(fixturePack(clothRoomFixtures()))});
+    // The lever room: the collision room's floor and walls, the humanoid, the cube, the lever's
+    // two models and the turn bar with its arms' walls.
+    archive.push_back({"STGNOCD_OBJ_ROTATE_TEST.DF", packWriteDF(fixturePack(leverRoomFixtures()))});
     // The particle room: its floor.
     archive.push_back({"STGNOCD_CUBIC.DF", packWriteDF(fixturePack(particleRoomFixtures()))});
     // Subtitle files: the first edition's one file, the later edition's pair per language.
