@@ -255,7 +255,7 @@ constexpr std::array<StageData, kStageDataRows> build() {
     }
     // The lever room's layout block.
     t[STAGE_OBJ_ROTATE_TEST].objrange[0] = LAYOUT_LEVER_ROOM;
-    t[STAGE_OBJ_ROTATE_TEST].objrange[1] = LAYOUT_LEVER_ROOM + 10;
+    t[STAGE_OBJ_ROTATE_TEST].objrange[1] = LAYOUT_LEVER_ROOM + 11;
     // The particle room's layout block.
     t[STAGE_CUBIC].objrange[0] = LAYOUT_PARTICLE_ROOM;
     t[STAGE_CUBIC].objrange[1] = LAYOUT_PARTICLE_ROOM + 7;

@@ -170,3 +170,23 @@ TEST_F(RotObjectTest, HoldGeometryAndFacing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RotObjectTest, LaterTurnRatioAndHeightFactor) {
+    // At radius 50 the reach factor is a half: a turn ratio of 2 makes it whole, a y scale of 2
+    // doubles the turn; the first edition has neither.
+    struct Case {
+        float ratio, scaleY, times;
+    };
+    for (const Case c : {Case{1, 1, 1}, Case{2, 1, 16}, Case{1, 2, 2}, Case{1, 0.01f, 1}}) {
+        const float scale[3] = {1.0f, c.scaleY, 1.0f};
+        GObj* g = bar(0, 46, scale);
+        SetRotObjectTurnRatio(g, c.ratio);
+        ASSERT_EQ(push(g, 50, 0, 50.0f * std::cos(0.2f), 50.0f * std::sin(0.2f), 0, 1), 1);
+        const float want = float(expected(50.0f, 0.2f)) * (kLater ? c.times : 1.0f);
+        EXPECT_NEAR(float(r(g).rot), want, std::fabs(want) * 0.01f + 1.0f) << c.ratio << " " << c.scaleY;
+    }
+}
+
+} // namespace
