@@ -11,6 +11,7 @@
 #include "src/motion/motion_se.hpp"
 #include "src/object/object.hpp"
 #include "src/render/dobj.hpp"
+#include "src/render/pobj.hpp"
 #include "src/render/w4n.hpp"
 
 #include <algorithm>
@@ -123,9 +124,9 @@ void* InitRotObjectGeo(GObj* gObj, SObjSimpleSetting* geo) {
         r->min = geo->scale[0];
         if (d) SetRootPosition(gObj, ZeroPoint);
     }
-    if (d && d->rts)
-        for (int i = 0; i < std::max(d->matrixnum, 1); i++)
-            d->rts[i].scale[0] = d->rts[i].scale[1] = d->rts[i].scale[2] = 1.0f;
+    // One render record per object of the model.
+    const int objects = d && d->rts && d->polygon ? int(d->polygon->object_num) : 0;
+    for (int i = 0; i < objects; i++) d->rts[i].scale[0] = d->rts[i].scale[1] = d->rts[i].scale[2] = 1.0f;
     return r;
 }
 
