@@ -1,7 +1,7 @@
 // The model table: one row per model id. Rows the game text gives keep their numbers and
-// values; 1,440 to 1,450 are the sample disc's models; every other row is "NULL" (rates 1.0,
-// shadow length 250, lighting type 0, clip kind 1). The later edition keeps the row's file
-// names in one list per field and the row holds their ids.
+// values; 1,440 to 1,450 and 1,470 onwards are the sample disc's models; every other row is "NULL"
+// (rates 1.0, shadow length 250, lighting type 0, clip kind 1). The later edition keeps the row's file names
+// in one list per field and the row holds their ids.
 #include "src/render/pobj.hpp"
 
 #include <algorithm>
@@ -51,6 +51,9 @@ constexpr Row kRows[] = {
     {1470, "object/sdf/test/chara_floor.w4n",             N,                                       N,                                      "object/sdf/test/chara_floor.cl",            0,    1.0f,  1,   0, 2},
     {1476, "object/sdf/test/chain_link.w4n",              N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1478, "object/sdf/test/cloth_link.w4n",              N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1479, "object/sdf/test/lever_base.w4n",              N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1480, "object/sdf/test/lever_stick.w4n",             N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1481, "object/sdf/test/rot_bar.w4n",                 N,                                       N,                                      "object/sdf/test/rot_bar.cl",                0,    1.0f,  1,   0, 1},
     {1482, "object/sdf/test/aura_cube.w4n",               N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1484, "object/sdf/test/pe_test.w4n",                 N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
 };

@@ -13,6 +13,8 @@
 #include "src/object/flag.hpp"
 #include "src/object/particle_layout.hpp"
 #include "src/object/object.hpp"
+#include "src/object/rotobject.hpp"
+#include "src/object/switch.hpp"
 #include "src/stage/csvsystem.hpp"
 
 namespace {
@@ -65,6 +67,13 @@ constexpr ObjKindData GD(ObjKindData k, void* (*init)(GObj*, SObjSimpleSetting*)
     k.dlFunc = dl;
     return k;
 }
+// The turn bar's save and restore callbacks.
+constexpr ObjKindData SV(ObjKindData k) {
+    k.memoryFunc = MemoryRotObject;
+    k.geoRestoreFunc = RestoreRotObjectGeo;
+    k.extGeoRestoreFunc = RestoreRotObjectExtGeo;
+    return k;
+}
 // The act framework's before-function (characters) or the scripted objects' one.
 constexpr ObjKindData BF(ObjKindData k) {
     k.beforeFunc = BeforeFunc;
@@ -103,14 +112,14 @@ constexpr ObjKindData kFirst[] = {
     K("SPIDER_LAYOUT", Y),                             // 15 - InitSpiderLayoutGeo SpiderLayoutGeo; RestoreSpiderLayoutExtGeo RestoreSpiderLayoutGeo MemorySpiderLayout
     OB(DL(K("SOFA", Y, 0, 8, 1, 0.01f, 2), Z1)),       // 16 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     K("WOODBOX01", Y, 229, -1, 1, 0.01f, 3),           // 17 - InitBoxGeo BoxGeo - BoxDL; BoxExtGeoRestore BoxGeoRestore BoxMemoryFunc
-    K("ROTOBJECT", Y),                                 // 18 - InitRotObjectGeo RotObjectGeo - RotObjectDL; RestoreRotObjectExtGeo RestoreRotObjectGeo MemoryRotObject
+    SV(GD(K("ROTOBJECT", Y), InitRotObjectGeo, RotObjectGeo, RotObjectDL)), // 18
     K("BARREL", Y, 230, -1, 1, 0.01f, 1),              // 19 - InitItemGeo ItemGeo - ItemDL
     GD(K("ROPE", Y), InitRopeGeo, RopeGeo, RopeDL),    // 20
     GD(K("CHAIN", Y), InitChainGeo, ChainGeo, ChainDL), // 21
-    K("FLEVER", Y, 228, -1, 1, 0.01f, 1),              // 22 - InitFloorLeverGeo FloorLeverGeo - FloorLeverDL
-    K("FLEVER_TRISTATE", Y, 228, -1, 1, 0.01f, 1),     // 23 - InitFloorLeverGeo FloorLeverTriStateGeo - FloorLeverDL
-    K("WLEVER", Y, 0, -1, 1, 0.01f, 1),                // 24 - InitWallLeverGeo WallLeverGeo - WallLeverDL
-    K("WLEVER2", Y, 0, -1, 1, 0.01f, 1),               // 25 - InitWallLeverGeo WallLeverGeo - WallLeverDL
+    GD(K("FLEVER", Y, 228, -1, 1, 0.01f, 1), InitFloorLeverGeo, FloorLeverGeo, FloorLeverDL), // 22
+    GD(K("FLEVER_TRISTATE", Y, 228, -1, 1, 0.01f, 1), InitFloorLeverGeo, FloorLeverTriStateGeo, FloorLeverDL), // 23
+    GD(K("WLEVER", Y, 0, -1, 1, 0.01f, 1), InitWallLeverGeo, WallLeverGeo, WallLeverDL), // 24
+    GD(K("WLEVER2", Y, 0, -1, 1, 0.01f, 1), InitWallLeverGeo, WallLeverGeo, WallLeverDL), // 25
     K("NONE", Y),                                      // 26
     DL(K("SV", Y), w4n_DispShadowVolume),             // 27 - - - - w4n_DispShadowVolume
     OB(K("CAMERADUMMY", Y)),                           // 28 ObjectBeforeFunc

@@ -8,6 +8,7 @@
 
 #include "qr_config.hpp"
 #include "src/render/stage_anim_table.hpp"
+#include "src/stage/lever_room.hpp"
 #include "src/stage/particle_room.hpp"
 #include "src/stage/script.hpp"
 #include "src/stage/sky_room.hpp"
@@ -48,6 +49,16 @@ constexpr ObjLayout scaled(ObjLayout r, float sx, float sy, float sz) {
 constexpr ObjLayout script(GObjFunc act) {
     ObjLayout r = row(OBJKIND_BGA, MODEL_NONE, 0, 0, 0);
     r.actStart = act;
+    return r;
+}
+
+constexpr ObjLayout accessory(ObjLayout r, int id) {
+    r.accessary_id = id;
+    return r;
+}
+
+constexpr ObjLayout common(ObjLayout r, int value) {
+    r.commonIntValue = value;
     return r;
 }
 
@@ -126,6 +137,23 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     }
     t[e + 5] = script(actParticleRoom);
     t[e + 6] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST + 2, 0, 0, 0, 180, 0, 0), 2, 1, 2);
+    // The lever room: the room script, the collision room's floor and walls, a floor lever and a
+    // wall lever, the floor lever's door, a free and a one-way turn bar, a platform with a winch
+    // (its limits 0 and 400 from the x and z scale), the hand and a floor lever that skips its
+    // start-up. The capsule room's wall lever opens its door through the trigger table.
+    constexpr int g = LAYOUT_LEVER_ROOM;
+    t[g + 0] = script(actLeverRoom); // first: a bend is judged in the frame it is made
+    t[g + 1] = row(SOBJ, MODEL_COLLIS_ROOM, 0, 0, 0);
+    t[g + 2] = accessory(row(OBJKIND_FLEVER, MODEL_NONE, 300, 0, 200), ACCESSARY_FLOOR_LEVER);
+    t[g + 3] = accessory(row(OBJKIND_WLEVER, MODEL_NONE, -300, 100, 200), ACCESSARY_WALL_LEVER);
+    t[g + 4] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST + 1, 300, 40, 500), 1, 1, 0.25f);
+    t[g + 5] = row(OBJKIND_ROTOBJECT, MODEL_ROT_BAR, 400, 0, -400);
+    t[g + 6] = common(row(OBJKIND_ROTOBJECT, MODEL_ROT_BAR, -400, 0, -400), 2);
+    t[g + 7] = row(SOBJ, MODEL_FIXTURE_FIRST + 1, 0, 0, 0);
+    t[g + 8] = child(scaled(common(row(OBJKIND_ROTOBJECT, MODEL_ROT_BAR, 0, 0, 0), 3), 0, 1, 400), g + 7);
+    t[g + 9] = row(OBJKIND_DEMOMOTCTRL, 0, 0, 0, 400);
+    t[g + 10] = common(accessory(row(OBJKIND_FLEVER, MODEL_NONE, 300, 0, -200), ACCESSARY_FLOOR_LEVER), 1);
+    t[LAYOUT_E3_DOOR_LEVER] = accessory(row(OBJKIND_WLEVER, MODEL_NONE, 0, 100, 100), ACCESSARY_WALL_LEVER);
     // The collision test room: a background-animation object (the act framework's least user).
     t[LAYOUT_COLLIS_TEST_ROOM] = row(OBJKIND_BGA, MODEL_NONE, 0, 0, 0);
 

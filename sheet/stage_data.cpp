@@ -253,6 +253,9 @@ constexpr std::array<StageData, kStageDataRows> build() {
         c.objrange[0] = LAYOUT_CLOTHTEST_ROOM;
         c.objrange[1] = LAYOUT_CLOTHTEST_ROOM + 6;
     }
+    // The lever room's layout block.
+    t[STAGE_OBJ_ROTATE_TEST].objrange[0] = LAYOUT_LEVER_ROOM;
+    t[STAGE_OBJ_ROTATE_TEST].objrange[1] = LAYOUT_LEVER_ROOM + 11;
     // The particle room's layout block.
     t[STAGE_CUBIC].objrange[0] = LAYOUT_PARTICLE_ROOM;
     t[STAGE_CUBIC].objrange[1] = LAYOUT_PARTICLE_ROOM + 7;

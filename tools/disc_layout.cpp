@@ -234,6 +234,9 @@ int discBuild(const DiscBuildOptions& opt) {
     }
     // The cloth test room: the sword cloth's texture and the strips' link model.
     archive.push_back({"STGNOCD_CLOTHTEST.DF", packWriteDF(fixturePack(clothRoomFixtures()))});
+    // The lever room: the collision room's floor and walls, the humanoid, the cube, the lever's
+    // two models and the turn bar with its arms' walls.
+    archive.push_back({"STGNOCD_OBJ_ROTATE_TEST.DF", packWriteDF(fixturePack(leverRoomFixtures()))});
     // The particle room: its floor.
     archive.push_back({"STGNOCD_CUBIC.DF", packWriteDF(fixturePack(particleRoomFixtures()))});
     // The sky room: the sample floor and cubes and its stage setting (no blur, the depth fade from

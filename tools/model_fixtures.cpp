@@ -387,3 +387,56 @@ std::vector<FixtureMember> skyRoomFixtures() {
     v.push_back({kDir + "aura_cube.w4n", w4nWrite(fixtureAuraCube()), 1482});
     return v;
 }
+
+namespace {
+
+// A box of half size h stretched to the given half extents and moved by (x, y, z).
+W4nObjectSpec stretchedBox(const std::string& name, float hx, float hy, float hz, float x, float y, float z) {
+    W4nObjectSpec o = boxObject(name, 1.0f, true, "fxbox");
+    for (W4NVECTOR& v : o.vertex) v = v4(v.x * hx + x, v.y * hy + y, v.z * hz + z);
+    return o;
+}
+
+constexpr float kBarArm = 150.0f, kBarHalfWidth = 10.0f, kBarTop = -100.0f;
+
+} // namespace
+
+W4nModelSpec fixtureLeverBase() {
+    return W4nModelSpec{0, {stretchedBox("lever_base", 20, 8, 20, 0, -8, 0)}};
+}
+
+W4nModelSpec fixtureLeverStick() {
+    return W4nModelSpec{0, {stretchedBox("lever_stick", 4, 30, 4, 0, -30, 0)}};
+}
+
+W4nModelSpec fixtureRotBar() {
+    return W4nModelSpec{0,
+                        {stretchedBox("bar_x", kBarArm, 10, kBarHalfWidth, 0, -50, 0),
+                         stretchedBox("bar_z", kBarHalfWidth, 10, kBarArm, 0, -50, 0)}};
+}
+
+ClRoom clRotBar() {
+    // Each arm a box of walls facing out, from the hub to its end, 100 high.
+    ClRoom r;
+    const float w = kBarHalfWidth, a = kBarArm;
+    clAddBox(r, w, -w, a, w, kBarTop, 0, false);
+    clAddBox(r, -a, -w, -w, w, kBarTop, 0, false);
+    clAddBox(r, -w, w, w, a, kBarTop, 0, false);
+    clAddBox(r, -w, -a, w, -w, kBarTop, 0, false);
+    return r;
+}
+
+std::vector<FixtureMember> leverRoomFixtures() {
+    std::vector<FixtureMember> v = collisRoomFixtures();
+    v.insert(v.begin(), {"fxbox.kx2", texture(8), 0});
+    v.insert(v.begin() + 1, {"fxcube.kx2", texture(8), 0});
+    v.insert(v.begin() + 2, {"fxcube_l.kx2", texture(8), 0});
+    v.push_back({"object/sdf/boy/model/boymodel.w4c", w4nWrite(fixtureHumanoidBoxes()), 0});
+    v.push_back({kDir + "fxcube.w4n", w4nWrite(fixtureCube()), 1441});
+    v.push_back({kDir + "fxcube.w4s", w4nWrite(fixtureCubeShadow()), 1441});
+    v.push_back({kDir + "lever_base.w4n", w4nWrite(fixtureLeverBase()), 1479});
+    v.push_back({kDir + "lever_stick.w4n", w4nWrite(fixtureLeverStick()), 1480});
+    v.push_back({kDir + "rot_bar.w4n", w4nWrite(fixtureRotBar()), 1481});
+    v.push_back({kDir + "rot_bar.cl", clWrite(clRotBar()), 1481});
+    return v;
+}

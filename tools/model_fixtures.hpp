@@ -3,6 +3,7 @@
 // model, with their textures. Model ids are the model table's rows 1,440 to 1,447, 1,449 and 1,450.
 #pragma once
 
+#include "tools/cl_write.hpp"
 #include "tools/w4n_write.hpp"
 
 #include <cstdint>
@@ -56,3 +57,11 @@ std::vector<FixtureMember> particleRoomFixtures();
 // its texture "fxaura" marked to shine into the feedback list).
 W4nModelSpec fixtureAuraCube();
 std::vector<FixtureMember> skyRoomFixtures();
+// The lever room: the collision test room's floor and walls, the humanoid, the cube (door and
+// platform), the lever's base (model 1,479) and stick (1,480, 60 long up from its root), and the
+// turn bar (1,481: two crossed bars 300 long, its four arms' walls 100 high in its collision).
+W4nModelSpec fixtureLeverBase();
+W4nModelSpec fixtureLeverStick();
+W4nModelSpec fixtureRotBar();
+ClRoom clRotBar();
+std::vector<FixtureMember> leverRoomFixtures();

@@ -7,7 +7,11 @@
 #include "src/isys/objkind_table.hpp"
 #include "src/motion/motion_se.hpp"
 #include "src/object/particle.hpp"
+#include "src/object/objtrigger.hpp"
 #include "src/object/particle_layout.hpp"
+#include "src/object/rotobject.hpp"
+#include "src/object/switch.hpp"
+#include "src/render/dobj.hpp"
 
 #include <cstdio>
 #include <utility>
@@ -16,7 +20,48 @@
 namespace {
 
 ObjectTraceWriter writers[kObjKindRows];
-std::vector<std::pair<const GObj*, int>> played; // this frame's sound links, in play order
+std::vector<std::pair<const GObj*, int>> played;     // this frame's sound links, in play order
+std::vector<std::pair<const GObj*, int32_t>> mailed; // this frame's trigger-table mails
+
+void noteMailed(GObj* gop, int32_t mail) {
+    mailed.push_back({gop, mail});
+}
+
+// The comma-separated values of gop in a frame's list, "-" for none.
+template <class T> std::string listOf(const std::vector<std::pair<const GObj*, T>>& v, const GObj* gop) {
+    std::string s;
+    for (const auto& [g, id] : v)
+        if (g == gop) {
+            if (!s.empty()) s += ',';
+            s += std::to_string(id);
+        }
+    return s.empty() ? "-" : s;
+}
+
+void leverLine(const GObj* gop, std::string& out) {
+    const SwitchExtGeo* s = switchExtGeo(gop);
+    if (!s) return;
+    char f[96];
+    std::snprintf(f, sizeof f, " st=%d xr=%d zr=%d t=%d ready=%d", s->switchState, s->xRot, s->zRot, s->timer,
+                  s->initOnce);
+    out += f;
+    out += " mail=" + listOf(mailed, gop);
+}
+
+void barLine(const GObj* gop, std::string& out) {
+    const ROExtGeo* r = rotObjectExtGeo(gop);
+    if (!r) return;
+    GObj* g = const_cast<GObj*>(gop);
+    const GObj* parent = gop->d.dobj->parent.gObj;
+    char f[128];
+    std::snprintf(f, sizeof f, " rot=%d total=%d count=%.4f dir=%d", r->rot, r->totalRot,
+                  double(GetRotObjectRotCount(g)), GetRotObjectZPlusDirection(g));
+    out += f;
+    if (parent && parent->d.dobj && parent->d.dobj->matrix && parent->d.dobj->matrixnum > 0) {
+        std::snprintf(f, sizeof f, " lift=%.1f", double(-parent->d.dobj->matrix[0][3][1] + 0.0f));
+        out += f;
+    }
+}
 
 void notePlayed(GObj* gop, int id) {
     played.push_back({gop, id});
@@ -55,21 +100,20 @@ void debug_ObjectTraceFrame(uint32_t frame) {
             continue;
         std::string line;
         writers[gop->kind](gop, line);
-        std::string se;
-        for (const auto& [g, id] : played)
-            if (g == gop) {
-                if (!se.empty()) se += ',';
-                se += std::to_string(id);
-            }
         tracePrintf(kTraceObject, "O %d %s%s se=%s\n", gop->label, objKindData[size_t(gop->kind)].name,
-                    line.c_str(), se.empty() ? "-" : se.c_str());
+                    line.c_str(), listOf(played, gop).c_str());
     }
     played.clear();
+    mailed.clear();
 }
 
 void debug_ObjectTraceStart() {
     if (!traceOn(kTraceObject)) return;
     objectTraceRegisterKind(OBJKIND_PARTLAYOUT, partLayoutLine);
+    for (int kind : {OBJKIND_FLEVER, OBJKIND_FLEVER_TRISTATE, OBJKIND_WLEVER, OBJKIND_WLEVER2})
+        objectTraceRegisterKind(kind, leverLine);
+    objectTraceRegisterKind(OBJKIND_ROTOBJECT, barLine);
+    objTriggerHooks.sent = noteMailed;
     motionSeHooks.played = notePlayed;
     traceRegister(kTraceObject, debug_ObjectTraceFrame);
 }

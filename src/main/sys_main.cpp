@@ -45,6 +45,7 @@
 #include "src/render/stage_anim.hpp"
 #include "src/stage/csvsystem.hpp"
 #include "src/sound/sound.hpp"
+#include "src/stage/gamesys.hpp"
 #include "src/stage/gflag.hpp"
 #include "src/stage/stgmgr.hpp"
 #include "src/stage/yebmisc.hpp"
@@ -201,6 +202,7 @@ int gameMain(int argc, char** argv) {
     ObjRegisterBgaHooks();
     debug_ObjectTraceStart();
     stageAnimHooks.initDObj = CSVSYSTEM_InitDObj;
+    gamesysRegisterObjectHooks();
     frontendRegisterRenderHooks();
     jimakuCaptionInit();
     iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};

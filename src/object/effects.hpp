@@ -1,8 +1,9 @@
 // The world-object and effect services the stage layer calls: particle effects (particle.hpp),
-// and the least forms of the game-over effect and the object actions.
+// the object trigger table (objtrigger.hpp) and the least form of the game-over effect.
 #pragma once
 
 #include "src/object/particle.hpp"
+#include "src/object/objtrigger.hpp"
 #include "src/object/particle_package.hpp"
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 void InitGameOverEffect();
 void ExecGameOverEffect();
 void DispGameOverEffect();
-void ObjAction_Init();
 
 // Least bolt: a line strip through the chain's points in the bolt colour.
 struct LightningOrder;

@@ -13,7 +13,6 @@
 void InitGameOverEffect() {}
 void ExecGameOverEffect() {}
 void DispGameOverEffect() {}
-void ObjAction_Init() {}
 
 void DrawLightningN(int n_pos, const LightningOrder* order_pos, const uint8_t color[4], float, float, float,
                     float, float, float, float, float, float, float, int) {

@@ -8,6 +8,7 @@
 #include "src/math/sintable.hpp"
 #include "src/math/zoq0.hpp"
 #include "src/motion/motion.hpp"
+#include "src/object/object.hpp"
 #include "src/stage/backstage.hpp"
 #include "src/stage/gflag.hpp"
 #include "src/stage/stgmgr.hpp"
@@ -376,4 +377,11 @@ int32_t gamesysObjInfoActMode(const GameSysObjInfo& e) {
 
 void gamesysObjInfoSetActMode(GameSysObjInfo& e, int32_t mode) {
     putU32(e.data, uint32_t(mode));
+}
+
+void gamesysRegisterObjectHooks() {
+    objSaveHooks.store = [](GObj* gop) { gamesysObjInfoUniqDataSet(gop); };
+    objSaveHooks.kindData = [](const SObjInfo* info) {
+        return static_cast<const uint8_t*>(reinterpret_cast<const GameSysObjInfo*>(info)->data);
+    };
 }

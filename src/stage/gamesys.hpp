@@ -69,6 +69,8 @@ void gamesysObjInfoEncode(const GameSysObjInfo& e, uint8_t* out);
 void gamesysObjInfoDecode(GameSysObjInfo& e, const uint8_t* in);
 
 void gamesysObjInfoInit();
+// Gives the object kinds the save's object records (once, at start-up).
+void gamesysRegisterObjectHooks();
 GameSysObjInfo* gamesysObjInfoEmptyAreaSearch(const GameSysObjInfoParm* parm);
 GameSysObjInfo* gamesysObjInfoBaseSet(GObj* gop, int stno);
 GameSysObjInfo* gamesysObjInfoPosSetStage(GObj* gop, int act_mode, int hide_status, int stno);
