@@ -127,6 +127,9 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[e + 6] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST + 2, 0, 0, 0, 180, 0, 0), 2, 1, 2);
     // The collision test room: a background-animation object (the act framework's least user).
     t[LAYOUT_COLLIS_TEST_ROOM] = row(OBJKIND_BGA, MODEL_NONE, 0, 0, 0);
+    // The boy at (0, 0, 1200) facing -z, in the girl's attention.
+    t[LAYOUT_COLLIS_TEST_ROOM + 1] = row(OBJKIND_BOY, 0, 0, 0, -1200, 0, 180, 0);
+    t[LAYOUT_COLLIS_TEST_ROOM + 1].brainSet = 1;
     // The stage animations of the two rooms, named through their object actions.
     t[a + 8].objact = kObjActionTitle;
     t[b + 30].objact = kObjActionSt13b;

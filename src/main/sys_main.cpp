@@ -46,6 +46,7 @@
 #include "src/stage/csvsystem.hpp"
 #include "src/sound/sound.hpp"
 #include "src/stage/gflag.hpp"
+#include "src/stage/script.hpp"
 #include "src/stage/stgmgr.hpp"
 #include "src/stage/yebmisc.hpp"
 
@@ -216,6 +217,7 @@ int gameMain(int argc, char** argv) {
         return CompareAttribute(g->d.dobj->animation.stateInfo.attributeOfWall, attr);
     };
     actRegisterHooks();
+    stageRegisterActorHooks();
     debugRegisterActorTrace();
     motionStageNumber = [] { return int(stage_no); };
     if (hostOptions().pal) systemStatus.VSYNC_TIMING = 1;
