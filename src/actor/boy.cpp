@@ -318,35 +318,11 @@ void E3_StageStartBoy(GObj* gop) {
 
 namespace {
 
-// The reading of one frame: pad, stick and the walking direction (false: not the steered object).
-struct ControlState {
-    alignas(16) float dir[4];     // the direction of this frame
-    alignas(16) float lastDir[4]; // and of the last frame
-    int lastRawX = 0, lastRawY = 0;
-};
-
-// Turns the direction across a camera cut while the stick is held still.
-void smoothCameraCut(ControlState& c, const ActWork* w) {
-    alignas(16) float raw[4] = {float(stickX(w)), 0, float(stickY(w)), 0},
-                      lastRaw[4] = {float(c.lastRawX), 0, float(c.lastRawY), 0};
-    const bool lastSet = c.lastDir[0] != 0.0f || c.lastDir[2] != 0.0f;
-    const int r = _RotyGV(raw, lastRaw), t = _RotyGV(c.dir, c.lastDir);
-    const int ar = r < 0 ? -r : r, at = t < 0 ? -t : t;
-    if (!lastSet || ar >= 20 || at <= 45) return;
-    const int limit = at <= 90 ? 4 : 2;
-    const int step = at < limit ? at : limit;
-    alignas(16) float d[4];
-    boyCopy4(d, c.lastDir);
-    // _ApplyRyGV turns a heading down by its angle; t > 0 means the new heading is larger.
-    _ApplyRyGV(d, float(t > 0 ? -step : step) * 3.14159265f / 180.0f);
-    boyCopy4(c.dir, d);
-}
-
-void playerDirection(GObj* gop, ActWork* w, ControlState& c) {
+void playerDirection(GObj* gop, ActWork* w, BoyControlState& c) {
     if (w->Stick.d > 0.1f) {
         ConvertStickToAbsCoord(c.dir, &w->Stick);
         c.dir[1] = c.dir[3] = 0.0f;
-        smoothCameraCut(c, w);
+        boySmoothCameraCut(c, stickX(w), stickY(w));
         alignas(16) float o[4];
         GetRootMotionOrient(o, gop);
         w->Stick.rad = _RotyGV(c.dir, o);
@@ -356,7 +332,7 @@ void playerDirection(GObj* gop, ActWork* w, ControlState& c) {
     }
 }
 
-void wayDirection(GObj* gop, ActWork* w, ControlState& c) {
+void wayDirection(GObj* gop, ActWork* w, BoyControlState& c) {
     if (w->on_my_way == 1) {
         alignas(16) float from[4], to[4];
         GetRootPosition(gop, from);
@@ -401,7 +377,7 @@ void wayDirection(GObj* gop, ActWork* w, ControlState& c) {
 }
 
 // Reads the controller and the direction; false when another object is steered.
-bool readControl(GObj* gop, ActWork* w, ControlState& c) {
+bool readControl(GObj* gop, ActWork* w, BoyControlState& c) {
     boyReadPad(gop);
     if (w->on_my_way == 1 || w->on_my_way == 2)
         wayDirection(gop, w, c);
@@ -418,6 +394,22 @@ bool readControl(GObj* gop, ActWork* w, ControlState& c) {
 }
 
 } // namespace
+
+void boySmoothCameraCut(BoyControlState& c, int rawX, int rawY) {
+    alignas(16) float raw[4] = {float(rawX), 0, float(rawY), 0},
+                      lastRaw[4] = {float(c.lastRawX), 0, float(c.lastRawY), 0};
+    const bool lastSet = c.lastDir[0] != 0.0f || c.lastDir[2] != 0.0f;
+    const int r = _RotyGV(raw, lastRaw), t = _RotyGV(c.dir, c.lastDir);
+    const int ar = r < 0 ? -r : r, at = t < 0 ? -t : t;
+    if (!lastSet || ar >= 20 || at <= 45) return;
+    const int limit = at <= 90 ? 4 : 2;
+    const int step = at < limit ? at : limit;
+    alignas(16) float d[4];
+    boyCopy4(d, c.lastDir);
+    // t > 0: the new heading is the larger; _ApplyRyGV raises a heading by its angle.
+    _ApplyRyGV(d, float(t > 0 ? step : -step) * 3.14159265f / 180.0f);
+    boyCopy4(c.dir, d);
+}
 
 void boyReadPad(GObj* gop) {
     ActWork* w = actWork(gop);
@@ -664,7 +656,7 @@ void subBoyControl(GObj* gop) {
     laoutActionPauseRequest = 0;
     boyStartWalkLimit = 0;
     BoyHoldCounters counters{};
-    ControlState c{};
+    BoyControlState c{};
     for (;;) {
         if (w->pad_read_f) {
             const bool steered = readControl(gop, w, c);

@@ -58,6 +58,15 @@ struct BoyHoldCounters {
 void boyControlMails(GObj* gop, BoyHoldCounters& c);
 // The mode mails alone (step 4 of the control frame).
 void boyModeMails(GObj* gop);
+// The walking direction of this frame and the last, with the last raw stick.
+struct BoyControlState {
+    alignas(16) float dir[4];
+    alignas(16) float lastDir[4];
+    int lastRawX = 0, lastRawY = 0;
+};
+// Across a camera cut with the stick held still (raw stick within 20 degrees of the last), a
+// direction more than 45 degrees from the last turns from it by at most 4 degrees (2 beyond 90).
+void boySmoothCameraCut(BoyControlState& c, int rawX, int rawY);
 // The controller's reading of one frame (a centred stick and no buttons while it is disabled).
 void boyReadPad(GObj* gop);
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,35 @@ TEST(BoyControl, FullPushFromAStandWalksFirst) {
         EXPECT_GT(walks, 0);
     }
     setFps(30);
+}
+
+struct CutCase {
+    const char* what;
+    int lastHeading, newHeading; // degrees, 0 along +z
+    int rawX, rawY;              // this frame's raw stick (the last was straight up)
+    int expect;
+};
+
+TEST(BoyControl, CameraCutTurnsTheDirectionByAFewDegrees) {
+    const CutCase cases[] = {
+        {"cut of 60: 4 degrees", 0, 60, 0, -127, 4},   {"cut of -60: 4 degrees", 0, -60, 0, -127, -4},
+        {"cut of 120: 2 degrees", 0, 120, 0, -127, 2}, {"45 is no cut", 0, 45, 0, -127, 45},
+        {"the stick moved", 0, 60, 60, -100, 60},      {"no last direction", 1000, 60, 0, -127, 60},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoyControlState s{};
+        auto put = [](float* v, int deg) {
+            const float r = (float(deg) + (deg > 0 ? 0.4f : deg < 0 ? -0.4f : 0.0f)) * 3.14159265f / 180.0f;
+            v[0] = std::sin(r), v[1] = 0.0f, v[2] = std::cos(r), v[3] = 0.0f;
+        };
+        if (c.lastHeading != 1000) put(s.lastDir, c.lastHeading);
+        put(s.dir, c.newHeading);
+        s.lastRawX = 0;
+        s.lastRawY = -127;
+        boySmoothCameraCut(s, c.rawX, c.rawY);
+        EXPECT_NEAR(actHeadingDeg(s.dir), c.expect, 1);
+    }
 }
 
 TEST(BoyControl, DisabledReadingGivesACentredStickAndNoButtons) {
