@@ -4,6 +4,7 @@
 // empty cell with its name in the row's comment (an empty motion or extra cell keeps the process
 // that runs). Rows marked L are the later edition's, F the first edition's only.
 #include "src/actor/act.hpp"
+#include "src/actor/actor.hpp"
 #include "src/isys/isys_om.hpp"
 
 #include <cstddef>
@@ -198,7 +199,7 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_FALL_DIE, ACTMODE_DEAD)}, // later: with WithMailFunc_FallDie
     {B, R(INTR_MOT_INSTDEAD, ACTMODE_DEAD)},
     {B, R(IOS_OM_MAIL_FALLDOWN_AT_WALL, ACTMODE_FALL)},
-    {B, R(INTR_MOT_DAMAGE_BOSS, ACTMODE_DAMAGE).with(nullptr)}, // WithMailFunc_BossDamaged
+    {B, R(INTR_MOT_DAMAGE_BOSS, ACTMODE_DAMAGE).with(WithMailFunc_BossDamaged)},
     {B, R(INTR_MOT_DAMAGE_F, ACTMODE_DAMAGE)},
     {B, R(INTR_MOT_DAMAGE_B, ACTMODE_DAMAGE)},
     {B, R(INTR_MOT_DAMAGE_R, ACTMODE_DAMAGE)},
@@ -338,7 +339,7 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_MOT_WALK, ACTMODE_WALK)},
     {B, R(INTR_MOT_RUN, ACTMODE_RUN)},
     {B, R(INTR_MOT_IDLECANCEL, ACTMODE_NULL)},
-    {B, R(INTR_MOT_IDLING, ACTMODE_NULL).with(nullptr)}, // WithMailFunc_Idling
+    {B, R(INTR_MOT_IDLING, ACTMODE_NULL).with(WithMailFunc_Idling)},
     {B, R(INTR_MOT_STAND, ACTMODE_NULL)},
     {B, End()},
     // 151 WALK
@@ -492,7 +493,7 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_MOT_DITCH3MG_EXEC, ACTMODE_DITCH3MG_EXEC)},
     {B, R(IOS_OM_MAIL_LANDING_TO_FIELD, ACTMODE_STAND)},
     {B, R(INTR_MOT_ATTACK_REJECTED, ACTMODE_NULL).with(nullptr)}, // ACTGame_ReleaseWeaponWithFumble_WithMail
-    {B, R(INTR_MOT_ATTACK_FAIL, ACTMODE_NULL).with(nullptr)}, // WithMailFunc_AttackFail
+    {B, R(INTR_MOT_ATTACK_FAIL, ACTMODE_NULL).with(WithMailFunc_AttackFail)},
     {B, R(INTR_MOT_JUMP_FAIL, ACTMODE_FALL)},
     {B, R(INTR_MOT_ATTACK, ACTMODE_NULL)},
     {B, R(INTR_MOT_LADDER_BELLOW_HANG, ACTMODE_LADDER_BELLOW_HANG)},
@@ -518,7 +519,7 @@ constexpr IntrSrc kIntr[] = {
     {B, R(IOS_OM_MAIL_LANDING_TO_FIELD, ACTMODE_STAND)},
     {B, R(INTR_MOT_CLIFF_HESITATE_AIR, ACTMODE_CLIFF_HESITATE)},
     {B, R(INTR_MOT_ATTACK_REJECTED, ACTMODE_NULL).with(nullptr)}, // ACTGame_ReleaseWeaponWithFumble_WithMail
-    {B, R(INTR_MOT_ATTACK_FAIL, ACTMODE_NULL).with(nullptr)}, // WithMailFunc_AttackFail
+    {B, R(INTR_MOT_ATTACK_FAIL, ACTMODE_NULL).with(WithMailFunc_AttackFail)},
     {B, R(INTR_MOT_JUMP_FAIL, ACTMODE_NULL)},
     {B, R(INTR_MOT_ATTACK, ACTMODE_NULL)},
     {B, R(INTR_MOT_LADDER_BELLOW_HANG, ACTMODE_LADDER_BELLOW_HANG)},
@@ -606,7 +607,7 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_MOT_ATTACK_CANCEL, ACTMODE_STAND)},
     {B, R(INTR_MOT_BEGUARDED, ACTMODE_ONE)},
     {B, R(INTR_MOT_ATTACK_REJECTED, ACTMODE_ONE).with(nullptr)}, // ACTGame_ReleaseWeaponWithFumble_WithMail
-    {B, R(INTR_MOT_ATTACK_FAIL, ACTMODE_ONE).with(nullptr)}, // WithMailFunc_AttackFail
+    {B, R(INTR_MOT_ATTACK_FAIL, ACTMODE_ONE).with(WithMailFunc_AttackFail)},
     {B, R(INTR_MOT_REATTACK, ACTMODE_ATTACK)},
     {B, R(INTR_MOT_DODGE_F, ACTMODE_DODGE)},
     {B, R(INTR_MOT_DODGE_B, ACTMODE_DODGE)},
@@ -621,7 +622,7 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_MOT_STAND, ACTMODE_STAND)},
     {B, End()},
     // 415 FALLDAMAGE, DAMAGE, DOWN
-    {B, R(INTR_MOT_DAMAGE_BOSS_SECOND, ACTMODE_NULL).mot(nullptr).ext(nullptr).with(nullptr)}, // WithMailFunc_BossDamaged
+    {B, R(INTR_MOT_DAMAGE_BOSS_SECOND, ACTMODE_NULL).mot(nullptr).ext(nullptr).with(WithMailFunc_BossDamaged)},
     {B, R(INTR_MOT_RUN, ACTMODE_RUN)},
     {B, R(INTR_MOT_WALK, ACTMODE_WALK)},
     {B, R(INTR_MOT_STAND, ACTMODE_STAND)},
@@ -901,7 +902,7 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_MOT_TURNEND_STRICT, ACTMODE_STAND).ch()},
     {B, End()},
     // 651 PLAY
-    {B, R(INTR_PLAY_EXIT, ACTMODE_STAND).with(nullptr).ch()}, // WithMailFunc_WayBeginPosError
+    {B, R(INTR_PLAY_EXIT, ACTMODE_STAND).with(WithMailFunc_WayBeginPosError).ch()},
     {B, End()},
     // 653 BECARRY
     {B, R(INTR_MOT_FALLOFF, ACTMODE_FALL)},
@@ -1149,6 +1150,16 @@ constexpr ActMode mode(const char* name, Hands h, int defmail, int list, uint32_
     return m;
 }
 
+// A mode row with the boy's act-main, or with one act-main for every class.
+constexpr ActMode boy(ActMode m, GObjFunc f) {
+    m.chardata[ACTLABEL_BOY].actmain_addr = f;
+    return m;
+}
+constexpr ActMode all(ActMode m, GObjFunc f) {
+    for (ActModeChar& c : m.chardata) c.actmain_addr = f;
+    return m;
+}
+
 struct ModeSrc {
     Ed ed;
     ActMode m;
@@ -1158,15 +1169,15 @@ struct ModeSrc {
 constexpr ModeSrc kModes[] = {
     // clang-format off
     {B, mode("NULL", {0, 0, 0}, INTR_MOT_NULL, LIST_DEATH, 0)},
-    {B, mode("STAND", {0, 0, 0}, INTR_MOT_STAND, LIST_STAND, fAE | fSU)}, // actBoyStand / actGirlStand / actEnemyStand
-    {B, mode("WALK", {0, 0, 0}, INTR_MOT_NULL, LIST_WALK, fAE | fSU)}, // actBoyWalk / actGirlWalk / actEnemyWalk
-    {B, mode("RUN", {0, 0, 0}, INTR_MOT_NULL, LIST_RUN, fAE | fSU)}, // actBoyRun / actGirlRun / actEnemyRun
+    {B, boy(mode("STAND", {0, 0, 0}, INTR_MOT_STAND, LIST_STAND, fAE | fSU), actBoyStand)}, // actGirlStand / actEnemyStand
+    {B, boy(mode("WALK", {0, 0, 0}, INTR_MOT_NULL, LIST_WALK, fAE | fSU), actBoyWalk)}, // actGirlWalk / actEnemyWalk
+    {B, boy(mode("RUN", {0, 0, 0}, INTR_MOT_NULL, LIST_RUN, fAE | fSU), actBoyRun)}, // actGirlRun / actEnemyRun
     {B, mode("JUMP", {0, 0, 0}, INTR_MOT_NULL, LIST_JUMP, fAE)}, // actCommonJump (all)
     {B, mode("FALL", {0, 1, 0}, INTR_MOT_NULL, LIST_FALL, 0)}, // actCommonFall (all)
     {B, mode("FLY", {0, 1, 0}, INTR_MOT_NULL, LIST_FLY, 0)}, // actCommonFly (all)
     {B, mode("FALLDAMAGE", {0, 0, 0}, INTR_MOT_NULL, LIST_FALLDAMAGE, 0)}, // actCommonFallDamage (all)
     {B, mode("ONE", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, fAE)}, // actCommonOne (all)
-    {B, mode("CALL", {0, 0, 0}, INTR_MOT_NULL, LIST_CALL, fAE)}, // actBoyCall / - / -
+    {B, boy(mode("CALL", {0, 0, 0}, INTR_MOT_NULL, LIST_CALL, fAE), actBoyCall)}, // - / -
     {B, mode("TURN", {0, 0, 0}, INTR_MOT_NULL, LIST_TURN, fAE | fTU)}, // actCommonTurn (all)
     {B, mode("TURN_WARN", {0, 0, 0}, INTR_MOT_NULL, LIST_TURN_WARN, fAE | fTU)}, // actCommonTurnWarn (all)
     {B, mode("TURN_STRICT", {0, 0, 0}, INTR_MOT_NULL, LIST_TURN_STRICT, fAE | fTU)}, // actCommonTurnStrict (all)
@@ -1272,7 +1283,7 @@ constexpr ModeSrc kModes[] = {
     {B, mode("REVIVE", {0, 0, 0}, INTR_MOT_STAND, LIST_REVIVE, 0)}, // actCommonRevive (all)
     {B, mode("REVIVE_AIR", {0, 0, 0}, INTR_MOT_FALLOFF, LIST_REVIVE_AIR, 0)}, // actCommonReviveAir (all)
     {B, mode("NEST", {0, 0, 0}, INTR_MOT_NULL, LIST_DEAD, fSD)}, // - / - / actEnemyNest
-    {B, mode("PLAY", {2, 0, 0}, INTR_MOT_NULL, LIST_PLAY, 0)}, // actCommonPlay (all)
+    {B, all(mode("PLAY", {2, 0, 0}, INTR_MOT_NULL, LIST_PLAY, 0), actCommonPlay)},
     {B, mode("BOYREADYMOVE", {0, 0, 0}, INTR_MOT_NULL, LIST_BOYREADYMOVE, fOL)}, // actBoyReadyMove / - / -
     {B, mode("GIRLREADYMOVE", {0, 0, 0}, INTR_MOT_NULL, LIST_GIRLREADYMOVE, 0)}, // - / actGirlReadyMove / -
     {B, mode("ITEM", {2, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0)}, // actBoyItem / - / -

@@ -1,7 +1,8 @@
 // The model table: one row per model id. Rows the game text gives keep their numbers and
-// values; 1,440 to 1,450 and 1,470 onwards are the sample disc's models; every other row is "NULL"
-// (rates 1.0, shadow length 250, lighting type 0, clip kind 1). The later edition keeps the row's file names
-// in one list per field and the row holds their ids.
+// values; rows 11 and 12 (the boy's broken crowns), 1,440 to 1,450 and 1,470 onwards are the
+// sample disc's models; every other row is "NULL" (rates 1.0, shadow length 250, lighting type 0,
+// clip kind 1). The later edition keeps the row's file names in one list per field and the row
+// holds their ids.
 #include "src/render/pobj.hpp"
 
 #include <algorithm>
@@ -30,6 +31,8 @@ constexpr Row kRows[] = {
     {3,    "object/sdf/enemy/model/enemymodel.w4c",       "object/sdf/enemy/model/enemymodel.w4s", "object/sdf/enemy/model/enemymodel.skb", N,                                          0,    1.0f,  1,   2, 1},
     {4,    "object/sdf/queen/model/queenmodel.w4c",       N,                                       "object/sdf/queen/model/queenmodel.skb", N,                                          0,    0.0f,  255, 2, 1},
     {5,    "object/sdf/queen/model/queenmodel_b.w4c",     N,                                       "object/sdf/queen/model/queenmodel.skb", N,                                          0,    0.0f,  255, 2, 1},
+    {11,   "object/sdf/boy/model/boycrown_break.w4n",     N,                                       N,                                      N,                                           0,    1.0f,  1,   2, 1},
+    {12,   "object/sdf/boy/model/boycrown_break2.w4n",    N,                                       N,                                      N,                                           0,    1.0f,  1,   2, 1},
     {42,   "object/sdf/obj_com01/model/obj_com01.w4n",    N,                                       N,                                      "object/sdf/obj_com01/model/obj_com01.cl",   105,  1.0f,  1,   0, 1},
     {195,  "object/sdf/st13b/model/st13b_volume.w4u",     N,                                       N,                                      N,                                           0,    1.0f,  1,   4, 1},
     {257,  "object/sdf/st17a/model/st17a_volume.w4u",     N,                                       N,                                      N,                                           0,    1.0f,  1,   4, 1},

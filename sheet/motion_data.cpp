@@ -1463,6 +1463,9 @@ constexpr int laterId(int id) {
     return id; // -1 and 201 stay
 }
 
+// The boy's unarmed rows (his slice keeps its ids in both editions).
+constexpr int kBoyStand3 = 2, kBoyWalkNoWeapon = 4, kBoyRunStartNoWeapon = 13, kBoyRunNoWeapon = 15;
+
 // The sample disc's motions: their root update mode and loop mode.
 struct Played {
     int id, mode, loop;
@@ -1470,8 +1473,13 @@ struct Played {
 constexpr Played kPlayed[] = {
     {MOT_BOY_STAND, 1, 1},
     {MOT_BOY_STAND2, 1, 1},
+    {kBoyStand3, 1, 1},
     {MOT_BOY_WALKLOOP, 1, 1},
+    {kBoyWalkNoWeapon, 1, 1},
+    {MOT_BOY_RUNSTART, 1, 0},
+    {kBoyRunStartNoWeapon, 1, 0},
     {MOT_BOY_RUNLOOP, 1, 1},
+    {kBoyRunNoWeapon, 1, 1},
     {MOT_BOY_TURN, 1, 0},
     {MOT_BOY_JUMPSTART, 12, 0},
     {MOT_BOY_HANGLOOP, 10, 1},
@@ -1580,6 +1588,17 @@ const std::array<MotionKind, kMotionKindRows>& kindRows() {
             (*r)[size_t(p.id)].loopMode = p.loop;
         }
         for (auto [id, group] : kNodeBlended) (*r)[size_t(id)].blendMotionID = group;
+        // The boy's stands, walks and runs: turning speed, falls and landings, hands; the walks
+        // and runs say so to the act code.
+        for (int id : {MOT_BOY_STAND, MOT_BOY_STAND2, kBoyStand3, MOT_BOY_WALKLOOP, kBoyWalkNoWeapon,
+                       MOT_BOY_RUNSTART, kBoyRunStartNoWeapon, MOT_BOY_RUNLOOP, kBoyRunNoWeapon}) {
+            MotionKind& k = (*r)[size_t(id)];
+            k.max_rotate = 6;
+            k.fall_f = k.landing_f = k.enableHand = 1;
+            k.motionTypeInAct = id == MOT_BOY_WALKLOOP || id == kBoyWalkNoWeapon  ? 1
+                                : id >= MOT_BOY_RUNSTART && id <= kBoyRunNoWeapon ? 2
+                                                                                  : 0;
+        }
         for (const StageMotion& m : kStageMotions) {
             MotionKind& k = (*r)[size_t(laterId(m.id))];
             k.partition = m.partition;
@@ -1628,6 +1647,25 @@ constexpr OrientRow kOrientGiven[] = {
     {10, {MOT_BOY_STAND, MOTORI_TO_STAND, MOTION_KEEP, -1, -1, 0}},
     {11, {MOT_BOY_STAND, MOTORI_TO_RUN, MOT_BOY_RUNSTART, 0, 6, 0}},
     {12, {MOT_BOY_STAND, MOTORI_TO_WALK, MOT_BOY_WALKLOOP, 0, 10, 0}},
+    // The boy's walk and run (ours): out of the walk, the run start into the loop at its end, the
+    // loops keeping themselves.
+    {13, {MOT_BOY_WALKLOOP, MOTORI_TO_STAND, MOT_BOY_STAND, 0, 10, 0}},
+    {14, {MOT_BOY_WALKLOOP, MOTORI_TO_RUN, MOT_BOY_RUNLOOP, 0, 10, 0}},
+    {15, {MOT_BOY_WALKLOOP, MOTORI_TO_WALK, MOTION_KEEP, -1, -1, 0}},
+    {16, {MOT_BOY_RUNLOOP, MOTORI_TO_WALK, MOT_BOY_WALKLOOP, 0, 10, 0}},
+    {17, {MOT_BOY_RUNLOOP, MOTORI_TO_STAND, MOT_BOY_STAND, 0, 10, 0}},
+    {18, {MOT_BOY_RUNLOOP, MOTORI_TO_RUN, MOTION_KEEP, -1, -1, 0}},
+    {19, {MOT_BOY_RUNSTART, MOTORI_TO_RUN, MOT_BOY_RUNLOOP, -1, 3, 0}},
+    {20, {MOT_BOY_RUNSTART, MOTORI_TO_WALK, MOT_BOY_WALKLOOP, 0, 10, 0}},
+    {21, {MOT_BOY_RUNSTART, MOTORI_TO_STAND, MOT_BOY_STAND, 0, 10, 0}},
+    // His idle (ours): into it from the stand, out of it by the movement requests, and on to the
+    // next idle at its end; the idling process points them at the motions it plays.
+    {43, {MOT_BOY_STAND, MOTORI_TO_IDLE, MOT_BOY_STAND2, 0, 10, 0}},
+    {44, {MOT_BOY_STAND2, MOTORI_TO_STAND, MOT_BOY_STAND, 0, 10, 0}},
+    {45, {MOT_BOY_STAND2, MOTORI_TO_WALK, MOT_BOY_WALKLOOP, 0, 10, 0}},
+    {46, {MOT_BOY_STAND2, MOTORI_TO_RUN, MOT_BOY_RUNSTART, 0, 6, 0}},
+    {47, {MOT_BOY_STAND2, MOTORI_TO_IDLECANCEL, MOT_BOY_STAND, 0, 10, 0}},
+    {77, {MOT_BOY_STAND2, MOTORI_TO_IDLE, MOT_BOY_STAND, -1, 10, 0}},
     {1168, {MOTION_ALWAYS, MOTORI_TO_FALL, MOT_BOY_FALL, 0, 0, 0}},
     // The demo-motion puppet's slice (ours): stand, walk, run and back.
     {MOTORI_DEMO_FIRST + 0, {MOT_DEMO_STAND, MOTORI_TO_WALK, MOT_DEMO_WALK, 0, 0, 0}},

@@ -6,6 +6,7 @@
 #include "qr_config.hpp"
 #include "src/render/w4n.hpp"
 #include "src/actor/act.hpp"
+#include "src/actor/actor.hpp"
 #include "src/enemy/enemy.hpp"
 #include "src/motion/motion_skeldisp.hpp"
 #include "src/object/hang_chain.hpp"
@@ -88,6 +89,14 @@ constexpr ObjKindData AS(ObjKindData k, GObjFunc start) {
     k.actStart = start;
     return k;
 }
+// The boy's callbacks.
+constexpr ObjKindData BOYK(ObjKindData k) {
+    k.geoInitFunc = InitBoyGeo;
+    k.geoFunc = BoyGeo;
+    k.dlFunc = BoyDL;
+    k.actStart = actBoyStart;
+    return k;
+}
 constexpr int32_t act(int32_t first, int32_t later) {
     return kLater ? later : first;
 }
@@ -95,7 +104,7 @@ constexpr int32_t act(int32_t first, int32_t later) {
 // clang-format off
 constexpr ObjKindData kFirst[] = {
     K("NULL", N),                                      //  0
-    BF(K("BOY", Y, 0, -1, 0, 0.005f, 1)),              //  1 BeforeFunc InitBoyGeo BoyGeo - BoyDL actBoyStart
+    BOYK(BF(K("BOY", Y, 0, -1, 0, 0.005f, 1))),        //  1
     BF(K("GIRL", Y)),                                  //  2 BeforeFunc InitGirlGeo GirlGeo GirlAI GirlDL actGirlStart
     K("GIRLDEMOCTRL", Y),                              //  3 - InitGirlGeo GirlGeo - GirlDL
     BF(K("ENEMY1", Y)),                                //  4 BeforeFunc InitEnemyGeo EnemyGeo EnemyAI EnemyDL actEnemyStart

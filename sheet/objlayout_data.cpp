@@ -156,6 +156,9 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[LAYOUT_E3_DOOR_LEVER] = accessory(row(OBJKIND_WLEVER, MODEL_NONE, 0, 100, 100), ACCESSARY_WALL_LEVER);
     // The collision test room: a background-animation object (the act framework's least user).
     t[LAYOUT_COLLIS_TEST_ROOM] = row(OBJKIND_BGA, MODEL_NONE, 0, 0, 0);
+    // The boy at (0, 0, 1200) facing -z, in the girl's attention.
+    t[LAYOUT_COLLIS_TEST_ROOM + 1] = row(OBJKIND_BOY, 0, 0, 0, -1200, 0, 180, 0);
+    t[LAYOUT_COLLIS_TEST_ROOM + 1].brainSet = 1;
 
     // The sky room: the floor with its far wall, a near cube, the cube drawn into the aura's list
     // (its texture shines into list 8) that the room script swings, the sun up and a little right of the

@@ -95,8 +95,8 @@ constexpr Entry kRows[] = {
     {B, "END",                  "end",         "STGEND",                   0, 0,  1, kN, 0, 0, {}},
     {F, "TEMP",                 "temp",        "STGNOCD_TEMP",             0, 0,  1, kN, 1, 1, {}},
     {L, "TEMP",                 "temp",        "STGNOCD_TEMP",             0, 0,  1, kN, 1, 1, {}},
-    {F, "COLLIS_TEST",          "collis_test", "STGNOCD_COLLIS_TEST",      0, 0,  1, kN, 1, 1, {253, 254}},
-    {L, "COLLIS_TEST",          "collis_test", "STGNOCD_VEMO4",            0, 0,  1, kN, 1, 1, {253, 254}},
+    {F, "COLLIS_TEST",          "collis_test", "STGNOCD_COLLIS_TEST",      0, 0,  1, kN, 0, 0, {253, 254}},
+    {L, "COLLIS_TEST",          "collis_test", "STGNOCD_VEMO4",            0, 0,  1, kN, 0, 0, {253, 254}},
     {B, "cubic",                "cubic",       "STGNOCD_CUBIC",            0, 0,  1, kN, 1, 1, {}},
     {B, "athletic",             "athletic",    "STGNOCD_ATHLETIC",         0, 0,  1, kN, 1, 1, {}},
     {B, "athletic2",            "athletic2",   "STGNOCD_ATHLETIC2",        0, 0,  1, kN, 1, 1, {}},
@@ -308,8 +308,12 @@ constexpr std::array<ExitData, kExitDataRows> buildExits() {
     };
     // clang-format on
     for (int i = 0; i < int(sizeof next / sizeof next[0]); i++) t[240 + i] = chainExit(next[i]);
-    // The collision test room's two exit floors lead back into the room.
+    // The collision test room's two exit floors lead back into the room, arriving on the exit
+    // taken, facing into the room (positions stored negated).
     t[253] = t[254] = chainExit(STAGE_COLLIS_TEST);
+    t[253].pos[2] = -1950.0f;
+    t[253].rot[1] = 180.0f;
+    t[254].pos[2] = 1950.0f;
     return t;
 }
 

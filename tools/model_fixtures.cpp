@@ -247,11 +247,21 @@ W4nModelSpec fixtureCollisRoom() {
     return W4nModelSpec{0, {quadObject("collis_room", 2000, 0, "fxfloor")}};
 }
 
+W4nModelSpec fixtureBoyCrown(const char* name) {
+    return W4nModelSpec{0, {boxObject(name, 5.0f, true, "fxbox")}};
+}
+
 std::vector<FixtureMember> collisRoomFixtures() {
     return {
         {"fxfloor.kx2", texture(16), 0},
+        {"fxbox.kx2", texture(8), 0},
         {kDir + "collis_room.w4n", w4nWrite(fixtureCollisRoom()), 1448},
         {kDir + "collis_room.cl", clWrite(clRoomActorTest()), 1448},
+        // The boy: a box per node, and his crown and its two broken variants as small boxes.
+        {"object/sdf/boy/model/boymodel.w4c", w4nWrite(fixtureHumanoidBoxes()), 0},
+        {"object/sdf/boy/model/boyaccessory.w4n", w4nWrite(fixtureBoyCrown("boycrown")), 1},
+        {"object/sdf/boy/model/boycrown_break.w4n", w4nWrite(fixtureBoyCrown("boycrown_break")), 11},
+        {"object/sdf/boy/model/boycrown_break2.w4n", w4nWrite(fixtureBoyCrown("boycrown_break2")), 12},
     };
 }
 

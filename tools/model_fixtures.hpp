@@ -41,6 +41,8 @@ std::vector<FixtureMember> collisRoomFixtures();
 // The character test room: the humanoid drawn as a box per node (a cluster model over its
 // skeleton, under the boy's model name) and its floor.
 W4nModelSpec fixtureHumanoidBoxes();
+// The boy's crown (model rows 1, 11 and 12 carry one each): a small box.
+W4nModelSpec fixtureBoyCrown(const char* name);
 W4nModelSpec fixtureCharaFloor();
 W4nModelSpec fixtureChainLink();
 std::vector<FixtureMember> charaRoomFixtures(bool later = false); // its water pit: 64, later 80

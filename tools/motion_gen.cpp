@@ -459,15 +459,17 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         const char* chr;
     };
     static constexpr Row kRows[] = {
-        {0, 0, HM_STAND, "boy"},      {1, 1, HM_STAND2, "boy"},       {3, 3, HM_WALK, "boy"},
-        {14, 14, HM_RUN, "boy"},      {18, 18, HM_TURN, "boy"},       {22, 22, HM_JUMP, "boy"},
-        {84, 84, HM_HANG, "boy"},     {88, 88, HM_CLIMB50, "boy"},    {89, 89, HM_CLIMB100, "boy"},
-        {123, 123, HM_CHAIN, "boy"},  {139, 139, HM_CHAIN, "boy"},    {161, 161, HM_STAND, "boy"},
-        {516, 532, HM_STAND, "girl"}, {526, 542, HM_TURN, "girl"},    {530, 546, HM_RUN, "girl"},
-        {536, 552, HM_WALK, "girl"},  {566, 582, HM_CLIMB50, "girl"}, {568, 584, HM_CLIMB100, "girl"},
-        {604, 620, HM_HANG, "girl"},  {616, 632, HM_JUMP, "girl"},    {955, 974, HM_STAND, "demo"},
-        {956, 975, HM_WALK, "demo"},  {957, 976, HM_TURN, "demo"},    {958, 977, HM_RUN, "demo"},
-        {959, 978, HM_HANG, "demo"},  {960, 979, HM_JUMP, "demo"},
+        {0, 0, HM_STAND, "boy"},        {1, 1, HM_STAND2, "boy"},        {2, 2, HM_STAND, "boy"},
+        {3, 3, HM_WALK, "boy"},         {4, 4, HM_WALK, "boy"},          {12, 12, HM_RUN, "boy"},
+        {13, 13, HM_RUN, "boy"},        {15, 15, HM_RUN, "boy"},         {14, 14, HM_RUN, "boy"},
+        {18, 18, HM_TURN, "boy"},       {22, 22, HM_JUMP, "boy"},        {84, 84, HM_HANG, "boy"},
+        {88, 88, HM_CLIMB50, "boy"},    {89, 89, HM_CLIMB100, "boy"},    {123, 123, HM_CHAIN, "boy"},
+        {139, 139, HM_CHAIN, "boy"},    {161, 161, HM_STAND, "boy"},     {516, 532, HM_STAND, "girl"},
+        {526, 542, HM_TURN, "girl"},    {530, 546, HM_RUN, "girl"},      {536, 552, HM_WALK, "girl"},
+        {566, 582, HM_CLIMB50, "girl"}, {568, 584, HM_CLIMB100, "girl"}, {604, 620, HM_HANG, "girl"},
+        {616, 632, HM_JUMP, "girl"},    {955, 974, HM_STAND, "demo"},    {956, 975, HM_WALK, "demo"},
+        {957, 976, HM_TURN, "demo"},    {958, 977, HM_RUN, "demo"},      {959, 978, HM_HANG, "demo"},
+        {960, 979, HM_JUMP, "demo"},
     };
     std::vector<HumanoidMember> v;
     for (const Row& r : kRows) {

@@ -111,7 +111,16 @@ const char* actMailName(uint32_t mail);
 struct ActOrientFlag {
     uint32_t w[3];
 };
-enum : int { ACTORI_attack = 10, ACTORI_walk_wall = 84, ACTORI_walk_stair = 86, ACTORI_FLAGS = 95 };
+enum : int {
+    ACTORI_attack = 10,
+    ACTORI_call = 12,
+    ACTORI_hand = 13,
+    ACTORI_move = 14,
+    ACTORI_climb_from_hang = 33,
+    ACTORI_walk_wall = 84,
+    ACTORI_walk_stair = 86,
+    ACTORI_FLAGS = 95
+};
 inline bool actOriFlag(const ActOrientFlag& f, int n) {
     return (f.w[n / 32] >> (n % 32)) & 1u;
 }
@@ -159,6 +168,7 @@ struct WayOut {
 };
 struct WaySub {
     int32_t state;
+    uint32_t begin_pos_is_illegal : 1; // the start is not on a reachable floor
 };
 
 struct MailAdditionalDataOne {
@@ -447,7 +457,7 @@ int32_t actFrameWinner(GObj* gop);
 // Later edition: conditions that ACTParaStatus may not add (64 bits).
 void actParaStatusSetMask(GObj* gop, ActParaStatus mask);
 
-// ---- mail correction (the boy's and girl's rules come with them) -------------------------------
+// ---- mail correction (act_correct.cpp) -------------------------------------------------------------
 
 uint32_t _ACTCorrectMsg(GObj* gop, uint32_t mail, GObj* sender);
 int32_t ACTGetOrientFromIntrK(GObj* gop, uint32_t mail, MotionColInfo* buffer, int index);

@@ -8,8 +8,131 @@
 #include <cstdint>
 
 struct GObj;
+struct SObjSimpleSetting;
+struct IOSPadStick;
 
 int ACTGame_SetActors_Debug(int stage, int status_f);
+// An object's saved place moves to an exit's arrival (a stand-in until the saved infos: it keeps
+// the last call); the boy's carried state is refreshed at a stage change.
+void ACTGame_StageChangeGObj(GObj* gop, int exit);
+void BoyInfoUpdate_StageChange();
+
+// ---- the boy --------------------------------------------------------------------------------------
+
+// What the boy carries from stage to stage and into the saved game.
+struct BOY_SAVE_INFO {
+    int32_t weapon_id, item_id, sofa_id;
+    uint32_t girl_sofa_f : 1, tetsunagi_f : 1, torch_f : 1, girl_escort_f : 1;
+    int32_t exit_id; // -1 after the start, the arrival exit, or 255 off every exit
+    struct {
+        GObj *before, *next;
+        alignas(16) float pos[4], rot[4];
+    } pickup_weapon;
+    struct {
+        uint8_t isEffectveStage;
+        int32_t cameraTargetID;
+    } effectiveStageChange;
+};
+extern BOY_SAVE_INFO boy_save_info;
+
+// The object kind BOY's callbacks.
+void actBoyStart(GObj* gop);
+void* InitBoyGeo(GObj* gop, SObjSimpleSetting* geo);
+void BoyGeo(GObj* gop);
+void BoyDL(GObj* gop);
+// His act-mains and processes.
+void actBoyStand(GObj* gop);
+void actBoyWalk(GObj* gop);
+void actBoyRun(GObj* gop);
+void actBoyCall(GObj* gop);
+void subBoyBrainMain(GObj* gop);
+void subBoyControl(GObj* gop);
+void subBoyCollision(GObj* gop);
+void E3_StageStartBoy(GObj* gop);
+void Boy_Init();
+void SetBoyInfo(GObj* weapon, GObj* item);
+int IsAbleBoyControl();
+// The camera's target: the stored inner root while the current root is within 200 of it, else
+// the current root, which is then stored (out: 4 floats).
+void GetBoyRootPositionForCamera(float* out);
+int CorrectStickInfo(const float* orientation, const IOSPadStick* stick);
+void ACTCharctrl_Lock(GObj* gop);
+void ACTCharctrl_Unlock(GObj* gop);
+int GetChainSlope();
+void SelectBoyCrown(GObj* gop, int selection);
+// The boy's cloths: each hangs from a named joint; its top row runs across `across` (model space,
+// centred `offs` from the joint's rest position) and its strands fall along `down`, `link` apart.
+struct BoyClothShape {
+    int32_t joint; // SKELFOCUS_*
+    int32_t strands, points;
+    float width, link;
+    float offs[3], across[3], down[3], normal[3];
+    int32_t color[4];
+};
+inline constexpr int kBoyClothStrandsMax = 6, kBoyClothPointsMax = 6;
+// Constant; its rows are in sheet/boy_cloth_data.cpp.
+extern const BoyClothShape boyMantleFrontDef, boyMantleRearDef, boyHeadTapeRightDef, boyHeadTapeLeftDef,
+    boyHeadTapeRearDef;
+struct CylinderInfo;
+// Constant (-1 ends each); its rows are in sheet/boy_cloth_data.cpp.
+extern const CylinderInfo mantleFrontCols[], mantleRearCols[];
+void SetBoyStonizedVisual();
+void ACTGame_SaveActorInformation(GObj* gop);
+int ACTGame_NoWeapon(GObj* gop);
+int ACTGame_isWeaponCombustible(GObj* weapon);
+GObj* ACTGame_isWeaponEnableCatchfire(GObj* weapon);
+int32_t ACTGame_GetMotOrientFromWeapon(GObj* weapon);
+int SetActressLight(GObj* gop, int nodeA, int nodeB, int animation);
+// The object the controller steers (the boy after his start).
+extern GObj* CurrentTargetGObj;
+// While non-zero the boy's control reads no controller (reset at every boy start).
+extern int32_t scpBoyControlReadDisable;
+// 1 while the boy's controller reports a connection error (the play screen pauses on it).
+extern int32_t laoutActionPauseRequest;
+
+// The shared idle process of the characters, PLAY's act-main, and the idle motions by class.
+void subCommonIdle(GObj* gop);
+void actCommonPlay(GObj* gop);
+struct IdlingDef {
+    struct {
+        int32_t motion;
+    } tbl[3];
+};
+inline constexpr int kIdlingDefRows = 11;
+extern const IdlingDef idlingDef[kIdlingDefRows];
+
+// Hand slots: a request of a priority for one hand (0 right, 1 left; -1 both).
+enum : int32_t { HANDCTRL_PRI_TOUCHWALL = 1, HANDCTRL_PRI_HOLDCHAIN = 2, HANDCTRL_PRI_HOLDBOX = 3 };
+void RequestChangeHandMode(GObj* gop, int handSide, int priority, int mode, GObj* target, int matID,
+                           const float* point);
+int ACTGame_FLAG_TETSUNAGI();
+
+// Mail correction services of the actions.
+uint32_t ChangeMailInLadder(GObj* gop, uint32_t mail);
+void _ACTCommonMailTest(GObj* gop, int stand, int walk, int run);
+void WithMailFunc_WayBeginPosError(GObj* gop, uint32_t mail, GObj* from);
+void WithMailFunc_AttackFail(GObj* gop, uint32_t mail, GObj* from);
+void WithMailFunc_BossDamaged(GObj* gop, uint32_t mail, GObj* from);
+void WithMailFunc_Idling(GObj* gop, uint32_t mail, GObj* from);
+void ACTWay_SetBeginPositionIllegal(GObj* gop);
+// Game parameter n as the first edition numbers it (the later edition inserts rows).
+float actGameParam(int n);
+
+// Services of the stage layer the boy calls, registered by it at start-up (none: nothing happens,
+// a query answers 0).
+struct ActStageHooks {
+    int (*requestStageChange)(int exit, GObj* boy, GObj* girl, float fadeOut, float fadeIn);
+    int (*getStageStartInfo)(GObj* gop, float* pos, float* dir, int* wait, int* frm, int* after);
+    void (*scpPlayStart)(GObj* gop);
+    void (*scpPlayEnd)(GObj* gop);
+    void (*scpPlayMotReq)(GObj* gop, int orient);
+    int (*gflagChk)(int flag);
+    void (*gflagOff)(int flag);
+    void (*objInfoPosSetStage)(GObj* gop, int actMode, int hideStatus);
+    void (*switchLayout)(int screen);
+    void (*callCameraGetTarget)(float* out);
+};
+extern ActStageHooks actStageHooks;
 
 // Written by src/stage/scene_objects.cpp and src/stage/stgmgr.cpp.
 extern GObj* boyGObj;

@@ -10,6 +10,12 @@ int ACTGame_SetActors_Debug(int, int) {
     return 0;
 }
 
+StageChangeGObjCall stageChangeGObjLast;
+void ACTGame_StageChangeGObj(GObj* gop, int exit) {
+    stageChangeGObjLast = {gop, exit, stageChangeGObjLast.count + 1};
+}
+void BoyInfoUpdate_StageChange() {}
+
 // Stage-switch bookkeeping of the actors.
 
 GObj* boyGObj;

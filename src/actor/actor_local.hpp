@@ -4,3 +4,10 @@
 #include "src/actor/actor.hpp"
 
 extern int32_t kidnapEndRequestStage, kidnapEndRequestCamera;
+
+// The last arrival registration (the stand-in keeps it).
+struct StageChangeGObjCall {
+    GObj* gop;
+    int exit, count;
+};
+extern StageChangeGObjCall stageChangeGObjLast;

@@ -1,9 +1,11 @@
 // The actor trace of test runs (--actor-trace): after each frame's objects, a line per object
 // with an act work, in pool order: its mode, the frames in it, its motion, root and heading,
-// the key that won its switch this frame and the mails waiting for the next.
+// the key that won its switch this frame and the mails waiting for the next; a character's line
+// also gives its stick's magnitude, the boy's his exit watch.
 #include "src/debug/debug_tools.hpp"
 
 #include "src/actor/act.hpp"
+#include "src/actor/actor.hpp"
 #include "src/debug/debug_trace.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/motion/motion.hpp"
@@ -44,9 +46,17 @@ void actorTrace(uint32_t frame) {
             if (m && at < int(sizeof mbox) - 1) mbox[at++] = ',';
             at = putMail(mbox, at, int(sizeof mbox), gop->mq.mail[m].msg);
         }
-        traceLine(kTraceActor, frame, "%d mode=%s mt=%d mot=%d pos=%.1f,%.1f,%.1f yaw=%d win=%s mbox=%s",
+        char tail[48] = "";
+        const bool character =
+            gop->kind == OBJKIND_BOY || gop->kind == OBJKIND_GIRL || gop->kind == OBJKIND_ENEMY1;
+        if (gop == boyGObj)
+            std::snprintf(tail, sizeof tail, " stick=%.2f exit=%d", double(w->Stick.d),
+                          boy_save_info.exit_id);
+        else if (character)
+            std::snprintf(tail, sizeof tail, " stick=%.2f", double(w->Stick.d));
+        traceLine(kTraceActor, frame, "%d mode=%s mt=%d mot=%d pos=%.1f,%.1f,%.1f yaw=%d win=%s mbox=%s%s",
                   gop->label, actModeRow(w->mode).debugname, w->mode_timer, mot, coord(root[0]),
-                  coord(root[1]), coord(root[2]), actHeadingDeg(ori), win, mbox);
+                  coord(root[1]), coord(root[2]), actHeadingDeg(ori), win, mbox, tail);
     }
 }
 

@@ -21,6 +21,7 @@ int32_t polygons, strips, packets;
 int32_t debug_motion_interporate;
 int32_t debug_chain_slow_speed, debug_chain_cycle_speed;
 int32_t debug_cloth_info;
+int32_t debug_stick_disp, debug_bg_flag, debug_new_queen_battle;
 
 namespace {
 
@@ -62,6 +63,7 @@ void debug_VariableInit() {
     debug_window_flag = 0;
     debug_motion_interporate = 1;
     debug_cloth_info = 0;
+    debug_stick_disp = debug_bg_flag = debug_new_queen_battle = 0;
     debug_fullscreen_effect = 1;
     debug_font_flag = 0;
     debug_brain_flag = 1;

@@ -30,6 +30,9 @@ extern int32_t debug_motion_interporate; // cross-fades between motions on
 // The hanging chain's debug-menu speeds: the amplitude decay step and the period shortening (0).
 extern int32_t debug_chain_slow_speed, debug_chain_cycle_speed;
 extern int32_t debug_cloth_info; // cloth wireframes and collision cylinders
+// The boy's control: the stick's magnitude shown, the debug background (no stick simulation), the
+// new queen battle on any stage.
+extern int32_t debug_stick_disp, debug_bg_flag, debug_new_queen_battle;
 
 // 0 switches the shadows and the depth fog off (1 at start-up); bit 0 of the font flag shows
 // the debug letters and lines.

@@ -116,6 +116,9 @@ inline constexpr int kPadActRequestMax = 16;
 extern PadData pad[16];
 // Set once in src/ios/ios_pad.cpp.
 extern IOSPadConf* iosPadConfDefault;
+// The player's key configuration (the option screen and the card edit it). Set once in
+// src/ios/ios_pad.cpp.
+extern IOSPadConf* iosPadConfCustom;
 // Constant, defined in src/ios/ios_pad.cpp.
 extern const ShockList shockList[kShockListSize];
 

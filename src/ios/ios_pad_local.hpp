@@ -6,5 +6,4 @@
 extern IOSPadDev iosPadDev[2];
 extern IOSPadActRequest actReqBox[kPadActRequestMax];
 extern IOSThread th_iosPadDevManager;
-extern IOSPadConf* iosPadConfCustom;
 extern int iosPadActRequestEnable;

@@ -47,6 +47,7 @@
 #include "src/sound/sound.hpp"
 #include "src/stage/gamesys.hpp"
 #include "src/stage/gflag.hpp"
+#include "src/stage/script.hpp"
 #include "src/stage/stgmgr.hpp"
 #include "src/stage/yebmisc.hpp"
 
@@ -219,6 +220,7 @@ int gameMain(int argc, char** argv) {
         return CompareAttribute(g->d.dobj->animation.stateInfo.attributeOfWall, attr);
     };
     actRegisterHooks();
+    stageRegisterActorHooks();
     debugRegisterActorTrace();
     motionStageNumber = [] { return int(stage_no); };
     if (hostOptions().pal) systemStatus.VSYNC_TIMING = 1;

@@ -85,4 +85,16 @@ struct Figure {
     }
 };
 
+// The mails waiting in an object's box, in order, and how many of one.
+inline std::vector<uint32_t> mailbox(GObj* gop) {
+    std::vector<uint32_t> v;
+    for (int i = 0; i < gop->mq.current_count; i++) v.push_back(gop->mq.mail[i].msg);
+    return v;
+}
+inline int mailCount(GObj* gop, uint32_t mail) {
+    int n = 0;
+    for (uint32_t m : mailbox(gop)) n += m == mail;
+    return n;
+}
+
 } // namespace acttest
