@@ -4,6 +4,7 @@
 #include "src/isys/stage_table.hpp"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -243,6 +244,14 @@ constexpr std::array<StageData, kStageDataRows> build() {
     t[STAGE_E3_TITLE].camera_set[1] = CAMSET_E3_TITLE + 1;
     t[STAGE_CAM_ROTATE_TEST].camera_set[0] = CAMSET_CAM_ROTATE_A;
     t[STAGE_CAM_ROTATE_TEST].camera_set[1] = CAMSET_CAM_ROTATE_B + 1;
+    // The sample rooms' fixed views (the other sample stages' view is the set under CAMSET_NULL).
+    for (const auto& [stage, set] :
+         {std::pair{STAGE_COLLIS_TEST, CAMSET_SAMPLE_COLLIS}, std::pair{STAGE_CUBIC, CAMSET_SAMPLE_CUBIC},
+          std::pair{STAGE_CHARA_TEST, CAMSET_SAMPLE_CHARA},
+          std::pair{STAGE_CLOTHTEST, CAMSET_SAMPLE_CLOTH}}) {
+        t[stage].camera_set[0] = set;
+        t[stage].camera_set[1] = set + 1;
+    }
     // The cloth test room: a wind from the left along +x, and its layout block.
     {
         StageData& c = t[STAGE_CLOTHTEST];

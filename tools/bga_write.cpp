@@ -175,7 +175,7 @@ BgaSpec bgaLightning() {
 
 std::vector<SdfCameraFileKey> sdfCameraSample() {
     std::vector<SdfCameraFileKey> v;
-    // A pan along x past the room at the least camera's height and distance, looking the same
+    // A pan along x past the room at the default view's height and distance, looking the same
     // way; 47.27 degrees give the rasteriser's focus of 512.
     for (int i = 0; i < 4; i++) {
         const float x = -150.0f + 100.0f * float(i);

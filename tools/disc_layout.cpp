@@ -107,6 +107,16 @@ int fixtureStage(const std::string& pack) {
     return pack == "STGONLYSAMPLE_ST13B" ? 1 : 0;
 }
 
+// A stage pack's fixed-view camera set, last in the pack.
+void addFixedView(std::vector<PackMember>& pack, const char* name, int set, const float eye[3],
+                  const float at[3]) {
+    pack.push_back({name, gcmWrite(gcmFixedView(eye, at)), uint32_t(set), 0, uint32_t(pack.size())});
+}
+
+// The view of a stage without a view of its own: 900 units in front of the origin and 300 above
+// it (world y down), at the origin.
+constexpr float kDefaultEye[3] = {0.0f, -300.0f, -900.0f}, kOrigin[3] = {0.0f, 0.0f, 0.0f};
+
 } // namespace
 
 int discBuild(const DiscBuildOptions& opt) {
@@ -201,14 +211,25 @@ int discBuild(const DiscBuildOptions& opt) {
             members.push_back(
                 {"stage/e3_st13b.bga", bgaWrite(bgaLightning()), 1, 0, uint32_t(members.size())});
         }
+        if (std::string(stage) != "STGONLYSAMPLE_E3_TITLE")
+            addFixedView(members, "stage/default.gcm", kGcmSetDefault, kDefaultEye, kOrigin);
         archive.push_back({std::string(stage) + ".DF", packWriteDF(members)});
     }
     // The collision test room (the stage table's COLLIS_TEST row, its pack named per edition).
-    archive.push_back({later ? "STGNOCD_VEMO4.DF" : "STGNOCD_COLLIS_TEST.DF",
-                       packWriteDF(fixturePack(collisRoomFixtures()))});
+    {
+        std::vector<PackMember> room = fixturePack(collisRoomFixtures());
+        const float eye[3] = {0.0f, -1200.0f, 2400.0f};
+        addFixedView(room, "stage/collis_test.gcm", kGcmSetCollis, eye, kOrigin);
+        archive.push_back({later ? "STGNOCD_VEMO4.DF" : "STGNOCD_COLLIS_TEST.DF", packWriteDF(room)});
+    }
     // The character test room: the humanoid's skeletons, its box-per-node model and the floor
     // (its motions are in the motion pack).
-    archive.push_back({"STGNOCD_CHARA_TEST.DF", packWriteDF(fixturePack(charaRoomFixtures(later)))});
+    {
+        std::vector<PackMember> room = fixturePack(charaRoomFixtures(later));
+        const float eye[3] = {0.0f, -120.0f, 400.0f}, at[3] = {0.0f, -60.0f, 0.0f};
+        addFixedView(room, "stage/chara_test.gcm", kGcmSetChara, eye, at);
+        archive.push_back({"STGNOCD_CHARA_TEST.DF", packWriteDF(room)});
+    }
     // The camera test room: the collision test room's floor and its two camera sets.
     {
         std::vector<PackMember> room = fixturePack(collisRoomFixtures());
@@ -219,9 +240,21 @@ int discBuild(const DiscBuildOptions& opt) {
         archive.push_back({"STGNOCD_CAM_ROTATE_TEST.DF", packWriteDF(room)});
     }
     // The cloth test room: the sword cloth's texture and the strips' link model.
-    archive.push_back({"STGNOCD_CLOTHTEST.DF", packWriteDF(fixturePack(clothRoomFixtures()))});
+    {
+        std::vector<PackMember> room = fixturePack(clothRoomFixtures());
+        // The sword's sheet seen from close by, the strips above it.
+        const float eye[3] = {40.0f, -40.0f, 220.0f}, at[3] = {10.0f, 10.0f, -24.0f};
+        addFixedView(room, "stage/clothtest.gcm", kGcmSetCloth, eye, at);
+        archive.push_back({"STGNOCD_CLOTHTEST.DF", packWriteDF(room)});
+    }
     // The particle room: its floor.
-    archive.push_back({"STGNOCD_CUBIC.DF", packWriteDF(fixturePack(particleRoomFixtures()))});
+    {
+        std::vector<PackMember> room = fixturePack(particleRoomFixtures());
+        // Its floor and effects seen from the front, a little above.
+        const float eye[3] = {0.0f, -350.0f, 900.0f}, at[3] = {0.0f, -100.0f, 0.0f};
+        addFixedView(room, "stage/cubic.gcm", kGcmSetCubic, eye, at);
+        archive.push_back({"STGNOCD_CUBIC.DF", packWriteDF(room)});
+    }
     // Subtitle files: the first edition's one file, the later edition's pair per language.
     if (later) {
         for (const char* lang : {"EG", "FR", "GR", "IT", "SP"})
