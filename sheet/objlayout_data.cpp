@@ -8,6 +8,7 @@
 
 #include "qr_config.hpp"
 #include "src/render/stage_anim_table.hpp"
+#include "src/stage/cam_test_room.hpp"
 #include "src/stage/particle_room.hpp"
 #include "src/stage/script.hpp"
 
@@ -127,6 +128,13 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[e + 6] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST + 2, 0, 0, 0, 180, 0, 0), 2, 1, 2);
     // The collision test room: a background-animation object (the act framework's least user).
     t[LAYOUT_COLLIS_TEST_ROOM] = row(OBJKIND_BGA, MODEL_NONE, 0, 0, 0);
+    // The camera test room: its script (naming its camera path), the boy in the south facing
+    // north, and a marker cube in the north.
+    constexpr int g = LAYOUT_CAM_TEST_ROOM;
+    t[g + 0] = script(actCamTestRoom);
+    t[g + 0].objact = kObjActionCamRoom;
+    t[g + 1] = row(OBJKIND_BOY, MODEL_NONE, 0, 0, -1500, 0, 180, 0);
+    t[g + 2] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST + 1, 0, 0, 1200), 3, 3, 3);
     // The stage animations of the two rooms, named through their object actions.
     t[a + 8].objact = kObjActionTitle;
     t[b + 30].objact = kObjActionSt13b;

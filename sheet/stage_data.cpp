@@ -231,6 +231,8 @@ constexpr std::array<StageData, kStageDataRows> build() {
     // The character test room's block of layout rows.
     t[STAGE_COLLIS_TEST].objrange[0] = LAYOUT_COLLIS_TEST_ROOM;
     t[STAGE_COLLIS_TEST].objrange[1] = LAYOUT_COLLIS_TEST_ROOM + 40;
+    t[STAGE_CAM_ROTATE_TEST].objrange[0] = LAYOUT_CAM_TEST_ROOM;
+    t[STAGE_CAM_ROTATE_TEST].objrange[1] = LAYOUT_CAM_TEST_ROOM + 3;
     t[STAGE_CHARA_TEST].objrange[0] = LAYOUT_CHARA_TEST_ROOM;
     t[STAGE_CHARA_TEST].objrange[1] = LAYOUT_CHARA_TEST_ROOM + 20;
     // Sound: the title's music and reverb; the first play stage's ambient sources.

@@ -183,3 +183,11 @@ std::vector<SdfCameraFileKey> sdfCameraSample() {
     }
     return v;
 }
+
+std::vector<SdfCameraFileKey> sdfCameraRoom() {
+    // 1024 / 448 x 224 = 512: a field of view of 47.27 degrees gives the projection 512.
+    return {{0, {-2500, -900, 500}, {0, 0, 500}, 0, 47.27f},
+            {1, {-2000, -900, 2000}, {0, 0, 500}, 0, 47.27f},
+            {2, {-1000, -800, 2600}, {0, 0, 800}, 0, 47.27f},
+            {3, {0, -700, 2700}, {0, 0, 1000}, 0, 47.27f}};
+}

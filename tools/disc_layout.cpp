@@ -230,9 +230,15 @@ int discBuild(const DiscBuildOptions& opt) {
         addFixedView(room, "stage/chara_test.gcm", kGcmSetChara, eye, at);
         archive.push_back({"STGNOCD_CHARA_TEST.DF", packWriteDF(room)});
     }
-    // The camera test room: the collision test room's floor and its two camera sets.
+    // The camera test room: the collision test room's floor, the marker cube, its two camera sets
+    // and its camera path.
     {
-        std::vector<PackMember> room = fixturePack(collisRoomFixtures());
+        std::vector<FixtureMember> fx = collisRoomFixtures();
+        for (const FixtureMember& m : modelFixtures())
+            if (m.name.find("fxcube.") != std::string::npos) fx.push_back(m);
+        std::vector<PackMember> room = fixturePack(fx);
+        room.push_back(
+            {"stage/cam_rotate.cam", sdfCameraWrite(sdfCameraRoom()), 0, 0, uint32_t(room.size())});
         room.push_back(
             {"stage/cam_rotate_a.gcm", gcmWrite(gcmCamRoomA()), kGcmSetCamRoomA, 0, uint32_t(room.size())});
         room.push_back(

@@ -1,6 +1,7 @@
 // Camera control: target requests by level, the insert camera's frames and its cut back, the
 // zoom easing under the boy's button, the angle to a point, and the view the set builds.
 #include "camera/camera_fixture.hpp"
+#include "qr_config.hpp"
 #include "src/actor/act.hpp"
 #include "src/camera/camera.hpp"
 
@@ -58,7 +59,7 @@ TEST_F(CameraControlTest, InsertCameraShowsItsViewForItsFramesThenCutsBack) {
         EXPECT_EQ(t.insert, f <= 30 ? 1 : 0);
         EXPECT_EQ(t.direct, f == 31 ? 1 : 0);
         if (f <= 30) {
-            EXPECT_EQ(NonLinearCameraMove, f == 1 ? 1 : 0);
+            EXPECT_EQ(NonLinearCameraMove, f == 1 && !kLater ? 1 : 0); // the later edition flags none
             // The insert view passes the monitor: the first frame lands on it.
             EXPECT_NEAR(GetCameraPos()[0], 100.0f, 1e-3f);
         }
