@@ -22,6 +22,11 @@ constexpr std::array<CameraSetListRow, kCameraSetListRows> build() {
     }
     copyPath(t[CAMSET_NULL].filepath, "camdata/NULL.gcm");
     copyPath(t[CAMSET_E3_TITLE].filepath, "camdata/e3_title.gcm");
+    copyPath(t[CAMSET_SAMPLE_SKY].filepath, "camdata/sky.gcm");
+    copyPath(t[CAMSET_SAMPLE_CLOTH].filepath, "camdata/clothtest.gcm");
+    copyPath(t[CAMSET_SAMPLE_COLLIS].filepath, "camdata/collis_test.gcm");
+    copyPath(t[CAMSET_SAMPLE_CUBIC].filepath, "camdata/cubic.gcm");
+    copyPath(t[CAMSET_SAMPLE_CHARA].filepath, "camdata/chara_test.gcm");
     copyPath(t[CAMSET_CAM_ROTATE_A].filepath, "camdata/cam_rotate_a.gcm");
     copyPath(t[CAMSET_CAM_ROTATE_B].filepath, "camdata/cam_rotate_b.gcm");
     return t;

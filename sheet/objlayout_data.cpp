@@ -9,6 +9,7 @@
 #include "qr_config.hpp"
 #include "src/render/stage_anim_table.hpp"
 #include "src/stage/lever_room.hpp"
+#include "src/stage/cam_test_room.hpp"
 #include "src/stage/particle_room.hpp"
 #include "src/stage/script.hpp"
 #include "src/stage/sky_room.hpp"
@@ -169,6 +170,13 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[k + 2] = row(SOBJ, MODEL_AURA_CUBE, 0, 60, 100);
     t[k + 3] = row(OBJKIND_SEFFECT, MODEL_NONE, -200, 80, -1000);
     t[k + 4] = script(skyRoomScript);
+    // The camera test room: its script (naming its camera path), the boy in the south facing
+    // north, and a marker cube in the north.
+    constexpr int cam = LAYOUT_CAM_TEST_ROOM;
+    t[cam + 0] = script(actCamTestRoom);
+    t[cam + 0].objact = kObjActionCamRoom;
+    t[cam + 1] = row(OBJKIND_BOY, MODEL_NONE, 0, 0, -1500, 0, 180, 0);
+    t[cam + 2] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST + 1, 0, 0, 1200), 3, 3, 3);
     // The stage animations of the two rooms, named through their object actions.
     t[a + 8].objact = kObjActionTitle;
     t[b + 30].objact = kObjActionSt13b;

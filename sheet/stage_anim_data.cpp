@@ -1,6 +1,6 @@
 // Stage-animation rows: the sample stages' animations (the title's looping scene, the first
-// play stage's camera path and lightning), the models their objects are made of, and the
-// object-action rows the layout names them by. Every other row is the "NULL" marker (animation
+// play stage's camera path and lightning, the camera test room's path), the models their objects are made of,
+// and the object-action rows the layout names them by. Every other row is the "NULL" marker (animation
 // table), no model (scene-object table) or no animation (object-action table).
 #include "src/render/stage_anim_table.hpp"
 
@@ -28,6 +28,8 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     t[kStageAnimTitle] = anim("stage/e3_title.bga", 0, 2, 0, 0, 1, kAnimIdTitle);
     t[kStageAnimSt13bCamera] = anim("stage/e3_st13b.cam", 0, 0, 1, 1, 1, kAnimIdSt13bCamera);
     t[kStageAnimSt13bLightning] = anim("stage/e3_st13b.bga", 2, 2, 2, 0, 1, kAnimIdSt13bLightning);
+    // The camera test room's path, played once when its script starts it.
+    t[kStageAnimCamRoomPath] = anim("stage/cam_rotate.cam", 0, 0, 3, 1, 0, kAnimIdCamRoomPath);
     return t;
 }
 
@@ -45,6 +47,7 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionTitle].status_data[0] = kStageAnimTitle;
     t[kObjActionSt13b].status_data[0] = kStageAnimSt13bCamera;
     t[kObjActionSt13b].status_data[1] = kStageAnimSt13bLightning;
+    t[kObjActionCamRoom].status_data[0] = kStageAnimCamRoomPath;
     return t;
 }
 

@@ -4,6 +4,7 @@
 #include "src/isys/stage_table.hpp"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -230,6 +231,8 @@ constexpr std::array<StageData, kStageDataRows> build() {
     // The character test room's block of layout rows.
     t[STAGE_COLLIS_TEST].objrange[0] = LAYOUT_COLLIS_TEST_ROOM;
     t[STAGE_COLLIS_TEST].objrange[1] = LAYOUT_COLLIS_TEST_ROOM + 40;
+    t[STAGE_CAM_ROTATE_TEST].objrange[0] = LAYOUT_CAM_TEST_ROOM;
+    t[STAGE_CAM_ROTATE_TEST].objrange[1] = LAYOUT_CAM_TEST_ROOM + 3;
     t[STAGE_CHARA_TEST].objrange[0] = LAYOUT_CHARA_TEST_ROOM;
     t[STAGE_CHARA_TEST].objrange[1] = LAYOUT_CHARA_TEST_ROOM + 20;
     // Sound: the title's music and reverb; the first play stage's ambient sources.
@@ -243,6 +246,14 @@ constexpr std::array<StageData, kStageDataRows> build() {
     t[STAGE_E3_TITLE].camera_set[1] = CAMSET_E3_TITLE + 1;
     t[STAGE_CAM_ROTATE_TEST].camera_set[0] = CAMSET_CAM_ROTATE_A;
     t[STAGE_CAM_ROTATE_TEST].camera_set[1] = CAMSET_CAM_ROTATE_B + 1;
+    // The sample rooms' fixed views (the other sample stages' view is the set under CAMSET_NULL).
+    for (const auto& [stage, set] :
+         {std::pair{STAGE_COLLIS_TEST, CAMSET_SAMPLE_COLLIS}, std::pair{STAGE_CUBIC, CAMSET_SAMPLE_CUBIC},
+          std::pair{STAGE_CHARA_TEST, CAMSET_SAMPLE_CHARA}, std::pair{STAGE_CLOTHTEST, CAMSET_SAMPLE_CLOTH},
+          std::pair{STAGE_SKY, CAMSET_SAMPLE_SKY}}) {
+        t[stage].camera_set[0] = set;
+        t[stage].camera_set[1] = set + 1;
+    }
     // The cloth test room: a wind from the left along +x, and its layout block.
     {
         StageData& c = t[STAGE_CLOTHTEST];

@@ -175,11 +175,19 @@ BgaSpec bgaLightning() {
 
 std::vector<SdfCameraFileKey> sdfCameraSample() {
     std::vector<SdfCameraFileKey> v;
-    // A pan along x past the room at the least camera's height and distance, looking the same
+    // A pan along x past the room at the default view's height and distance, looking the same
     // way; 47.27 degrees give the rasteriser's focus of 512.
     for (int i = 0; i < 4; i++) {
         const float x = -150.0f + 100.0f * float(i);
         v.push_back({float(i), {x, -300, -900}, {x, 0, 0}, 0, 47.27f});
     }
     return v;
+}
+
+std::vector<SdfCameraFileKey> sdfCameraRoom() {
+    // 1024 / 448 x 224 = 512: a field of view of 47.27 degrees gives the projection 512.
+    return {{0, {-2500, -900, 500}, {0, 0, 500}, 0, 47.27f},
+            {1, {-2000, -900, 2000}, {0, 0, 500}, 0, 47.27f},
+            {2, {-1000, -800, 2600}, {0, 0, 800}, 0, 47.27f},
+            {3, {0, -700, 2700}, {0, 0, 1000}, 0, 47.27f}};
 }

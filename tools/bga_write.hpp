@@ -51,3 +51,5 @@ BgaSpec bgaTitle();
 BgaSpec bgaLightning();
 // The first play stage's camera path of 4 keys.
 std::vector<SdfCameraFileKey> sdfCameraSample();
+// The camera test room's path of 4 keys: from the west round to the south, looking at the middle.
+std::vector<SdfCameraFileKey> sdfCameraRoom();

@@ -107,6 +107,16 @@ int fixtureStage(const std::string& pack) {
     return pack == "STGONLYSAMPLE_ST13B" ? 1 : 0;
 }
 
+// A stage pack's fixed-view camera set, last in the pack.
+void addFixedView(std::vector<PackMember>& pack, const char* name, int set, const float eye[3],
+                  const float at[3]) {
+    pack.push_back({name, gcmWrite(gcmFixedView(eye, at)), uint32_t(set), 0, uint32_t(pack.size())});
+}
+
+// The view of a stage without a view of its own: 900 units in front of the origin and 300 above
+// it (world y down), at the origin.
+constexpr float kDefaultEye[3] = {0.0f, -300.0f, -900.0f}, kOrigin[3] = {0.0f, 0.0f, 0.0f};
+
 } // namespace
 
 int discBuild(const DiscBuildOptions& opt) {
@@ -215,17 +225,34 @@ int discBuild(const DiscBuildOptions& opt) {
             members.push_back(
                 {"stage/e3_st13b.bga", bgaWrite(bgaLightning()), 1, 0, uint32_t(members.size())});
         }
+        if (std::string(stage) != "STGONLYSAMPLE_E3_TITLE")
+            addFixedView(members, "stage/default.gcm", kGcmSetDefault, kDefaultEye, kOrigin);
         archive.push_back({std::string(stage) + ".DF", packWriteDF(members)});
     }
     // The collision test room (the stage table's COLLIS_TEST row, its pack named per edition).
-    archive.push_back({later ? "STGNOCD_VEMO4.DF" : "STGNOCD_COLLIS_TEST.DF",
-                       packWriteDF(fixturePack(collisRoomFixtures()))});
-    // The character test room: the humanoid's skeletons, its box-per-node model and the floor
-    // (its motions are in the motion pack).
-    archive.push_back({"STGNOCD_CHARA_TEST.DF", packWriteDF(fixturePack(charaRoomFixtures(later)))});
-    // The camera test room: the collision test room's floor and its two camera sets.
     {
         std::vector<PackMember> room = fixturePack(collisRoomFixtures());
+        const float eye[3] = {0.0f, -1200.0f, 2400.0f};
+        addFixedView(room, "stage/collis_test.gcm", kGcmSetCollis, eye, kOrigin);
+        archive.push_back({later ? "STGNOCD_VEMO4.DF" : "STGNOCD_COLLIS_TEST.DF", packWriteDF(room)});
+    }
+    // The character test room: the humanoid's skeletons, its box-per-node model and the floor
+    // (its motions are in the motion pack).
+    {
+        std::vector<PackMember> room = fixturePack(charaRoomFixtures(later));
+        const float eye[3] = {0.0f, -120.0f, 400.0f}, at[3] = {0.0f, -60.0f, 0.0f};
+        addFixedView(room, "stage/chara_test.gcm", kGcmSetChara, eye, at);
+        archive.push_back({"STGNOCD_CHARA_TEST.DF", packWriteDF(room)});
+    }
+    // The camera test room: the collision test room's floor, the marker cube, its two camera sets
+    // and its camera path.
+    {
+        std::vector<FixtureMember> fx = collisRoomFixtures();
+        for (const FixtureMember& m : modelFixtures())
+            if (m.name.find("fxcube.") != std::string::npos) fx.push_back(m);
+        std::vector<PackMember> room = fixturePack(fx);
+        room.push_back(
+            {"stage/cam_rotate.cam", sdfCameraWrite(sdfCameraRoom()), 0, 0, uint32_t(room.size())});
         room.push_back(
             {"stage/cam_rotate_a.gcm", gcmWrite(gcmCamRoomA()), kGcmSetCamRoomA, 0, uint32_t(room.size())});
         room.push_back(
@@ -233,14 +260,31 @@ int discBuild(const DiscBuildOptions& opt) {
         archive.push_back({"STGNOCD_CAM_ROTATE_TEST.DF", packWriteDF(room)});
     }
     // The cloth test room: the sword cloth's texture and the strips' link model.
-    archive.push_back({"STGNOCD_CLOTHTEST.DF", packWriteDF(fixturePack(clothRoomFixtures()))});
-    // The lever room: the collision room's floor and walls, the humanoid, the cube, the lever's
-    // two models and the turn bar with its arms' walls.
-    archive.push_back({"STGNOCD_OBJ_ROTATE_TEST.DF", packWriteDF(fixturePack(leverRoomFixtures()))});
+    {
+        std::vector<PackMember> room = fixturePack(clothRoomFixtures());
+        // The sword's sheet seen from close by, the strips above it.
+        const float eye[3] = {40.0f, -40.0f, 220.0f}, at[3] = {10.0f, 10.0f, -24.0f};
+        addFixedView(room, "stage/clothtest.gcm", kGcmSetCloth, eye, at);
+        archive.push_back({"STGNOCD_CLOTHTEST.DF", packWriteDF(room)});
+    }
     // The particle room: its floor.
-    archive.push_back({"STGNOCD_CUBIC.DF", packWriteDF(fixturePack(particleRoomFixtures()))});
+    {
+        std::vector<PackMember> room = fixturePack(particleRoomFixtures());
+        // Its floor and effects seen from the front, a little above.
+        const float eye[3] = {0.0f, -350.0f, 900.0f}, at[3] = {0.0f, -100.0f, 0.0f};
+        addFixedView(room, "stage/cubic.gcm", kGcmSetCubic, eye, at);
+        archive.push_back({"STGNOCD_CUBIC.DF", packWriteDF(room)});
+    }
+    // The lever room: the collision room's floor and walls, the humanoid, the cube, the lever's
+    // two models and the turn bar with its arms' walls; the default view.
+    {
+        std::vector<PackMember> room = fixturePack(leverRoomFixtures());
+        addFixedView(room, "stage/default.gcm", kGcmSetDefault, kDefaultEye, kOrigin);
+        archive.push_back({"STGNOCD_OBJ_ROTATE_TEST.DF", packWriteDF(room)});
+    }
     // The sky room: the sample floor and cubes and its stage setting (no blur, the depth fade from
-    // 300 over 600, no motion blur, no feedback, a warm feedback colour).
+    // 300 over 600, no motion blur, no feedback, a warm feedback colour); the view over the near
+    // cube toward the far wall and the sun.
     {
         std::vector<PackMember> sky = fixturePack(skyRoomFixtures());
         StageSetting ss = ssbSample();
@@ -251,6 +295,8 @@ int discBuild(const DiscBuildOptions& opt) {
         ss.FeedBackEffectColor[0] = 160, ss.FeedBackEffectColor[1] = 120, ss.FeedBackEffectColor[2] = 80;
         ss.FeedBackEffectColor[3] = 96;
         sky.push_back({"stage/sky.ssb", ssbWrite(ss, later), 0, 0, uint32_t(sky.size())});
+        const float eye[3] = {0.0f, -150.0f, -600.0f}, at[3] = {0.0f, -50.0f, 200.0f};
+        addFixedView(sky, "stage/sky.gcm", kGcmSetSky, eye, at);
         archive.push_back({"STGNOCD_SKY.DF", packWriteDF(sky)});
     }
     // Subtitle files: the first edition's one file, the later edition's pair per language.

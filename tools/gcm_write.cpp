@@ -63,7 +63,20 @@ GcmSet gcmSampleTitle() {
     const float half[3] = {4000.0f, 2000.0f, 4000.0f};
     s.groups = {gcmGroup("title", Cam(0, 0, 0).v, half, 0, 1)};
     CameraPin p = gcmPin(Cam(0, -300, -900).v, Cam(0, 0, 0).v);
-    p.view = 63.435f;
+    p.view = kGcmFixedViewFov;
+    s.pins = {p};
+    return s;
+}
+
+GcmSet gcmFixedView(const float eye[3], const float at[3]) {
+    GcmSet s;
+    const float half[3] = {100000.0f, 100000.0f, 100000.0f};
+    s.groups = {gcmGroup("room", Cam(0, 0, 0).v, half, 0, 1)};
+    // The look-at point is the global offset; without speed the first frame's view holds.
+    CameraPin p = gcmPin(Cam(eye[0], eye[1], eye[2]).v, Cam(0, 0, 0).v);
+    copy3(p.global_offset, Cam(at[0], at[1], at[2]).v);
+    p.view = kGcmFixedViewFov;
+    p.speed_camera = p.speed_target = 0.0f;
     s.pins = {p};
     return s;
 }

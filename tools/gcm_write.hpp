@@ -26,9 +26,17 @@ CameraPin gcmPin(const float camera[3], const float target[3]);
 
 // Camera-set numbers of the sample disc's sets (rows of the camera-set list).
 inline constexpr int kGcmSetTitle = 80, kGcmSetCamRoomA = 84, kGcmSetCamRoomB = 85;
+// The sample stages' fixed views: the default (the empty set's number) and the test rooms'.
+inline constexpr int kGcmSetDefault = 10, kGcmSetSky = 78, kGcmSetCloth = 79, kGcmSetCollis = 81,
+                     kGcmSetCubic = 82, kGcmSetChara = 83;
+// A field of view whose projection distance is 512 (1024 / tan).
+inline constexpr float kGcmFixedViewFov = 63.435f;
 
 // The title's set: one group around the room, one pin.
 GcmSet gcmSampleTitle();
+// A fixed view from eye at the point at (world): one group around the room, one pin at the eye
+// whose global offset is the look-at point, speeds 0.
+GcmSet gcmFixedView(const float eye[3], const float at[3]);
 // The camera test room's sets: A (version 3: groups south, north-east (chase), middle and north
 // with 1, 0, 2 and 5 pins) and B (version 0: one group, one pin).
 GcmSet gcmCamRoomA();

@@ -1,6 +1,6 @@
-// Least forms of the services the boy calls that other modules own: the camera keeps its last
-// requests, the navigation finds no way, the world objects answer no weapon, torch or cage, the
-// girl's brain and the rope actions do nothing. The hand slots and the weapon predicates are the
+// Least forms of the services the boy calls that other modules own: the navigation finds no way,
+// the world objects answer no weapon, torch or cage, the girl's brain and the rope actions do
+// nothing. The hand slots and the weapon predicates are the
 // boy's own.
 #include "src/actor/boy_local.hpp"
 
@@ -9,20 +9,6 @@
 #include "src/motion/motion_orient.hpp"
 
 #include <cstring>
-
-CamctrlRequest camctrlLastTarget;
-InsertCameraRequest insertCameraLast;
-
-void Camctrl_SetTarget(GObj* from, GObj* target, int mode) {
-    camctrlLastTarget = {from, target, mode, camctrlLastTarget.count + 1};
-}
-
-void InsertCamera_Set(const float* pos, const float* target, int frames) {
-    std::memcpy(insertCameraLast.pos, pos, sizeof insertCameraLast.pos);
-    std::memcpy(insertCameraLast.target, target, sizeof insertCameraLast.target);
-    insertCameraLast.frames = frames;
-    insertCameraLast.count++;
-}
 
 void CommonAttackCenter(GObj*) {}
 int GetWay_begin(GObj*, MyWay*, const float*, const float*) {

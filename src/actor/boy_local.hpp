@@ -3,6 +3,7 @@
 #pragma once
 
 #include "src/actor/actor.hpp"
+#include "src/camera/camera.hpp"
 #include "src/motion/cloth4d.hpp"
 #include "src/motion/motion_orient.hpp"
 #include "src/motion/motion_table.hpp"
@@ -122,19 +123,6 @@ float boyGirlPushRadius(GObj* boy);
 
 // ---- least forms of other modules' services (boy_least.cpp) -----------------------------------
 
-// Camera: the last request is kept.
-struct CamctrlRequest {
-    GObj *from, *target;
-    int mode, count;
-};
-extern CamctrlRequest camctrlLastTarget;
-void Camctrl_SetTarget(GObj* from, GObj* target, int mode);
-struct InsertCameraRequest {
-    float pos[4], target[4];
-    int frames, count;
-};
-extern InsertCameraRequest insertCameraLast;
-void InsertCamera_Set(const float* pos, const float* target, int frames);
 // Enemies and navigation.
 void CommonAttackCenter(GObj* gop);
 int GetWay_begin(GObj* gop, MyWay* way, const float* from, const float* to);

@@ -76,6 +76,10 @@ void SetCameraSetStage(int stage) {
     cameraSetStage = stage;
 }
 
+int GetCameraSetStage() {
+    return cameraSetStage;
+}
+
 CameraSetData* ReadCameraSet(const void* old_file, int32_t size, int stage_number) {
     const auto* file = static_cast<const uint8_t*>(old_file);
     if (!file || size < int32_t(sizeof(CameraDataFileHeader))) {

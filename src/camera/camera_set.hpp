@@ -45,6 +45,7 @@ extern const std::array<CameraSetListRow, kCameraSetListRows> cameraSetList;
 // The stage whose row gives version-0 pins their camera speed and the default set (set before
 // its packs are read).
 void SetCameraSetStage(int stage);
+int GetCameraSetStage();
 
 // Converts a file image of version 0 to 3 into a set of the stage partition; null (console
 // line) when the file is refused: an unknown version, negative counts, a pin range that is

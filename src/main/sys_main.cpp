@@ -1,4 +1,5 @@
 #include "src/debug/debug_module.hpp"
+#include "src/debug/debug_tools_camera.hpp"
 #include "src/debug/debug_tools_object.hpp"
 #include "src/main/sys_main.hpp"
 
@@ -202,6 +203,7 @@ int gameMain(int argc, char** argv) {
     ObjRegisterRenderHooks();
     ObjRegisterBgaHooks();
     debug_ObjectTraceStart();
+    debug_CameraTraceStart();
     stageAnimHooks.initDObj = CSVSYSTEM_InitDObj;
     gamesysRegisterObjectHooks();
     frontendRegisterRenderHooks();

@@ -37,6 +37,9 @@ struct CommonClip {
 };
 static_assert(sizeof(CommonClip) == 64);
 
+// The zoom percentage the projection multiplies in (100 at start-up; the camera eases it).
+extern int32_t debug_zoom_per;
+
 void rzb_SetVSMatrix(int w, int h, float dist);
 // The view matrices for the whole screen at projection distance dist.
 void rzb_SetViewDistance(float dist);

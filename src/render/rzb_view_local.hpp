@@ -6,4 +6,3 @@
 extern VsEnv vsEnv;
 extern int32_t currentScreenWidth, currentScreenHeight, currentFocusDistance;
 extern float center_X, center_Y;
-extern int32_t debug_zoom_per;

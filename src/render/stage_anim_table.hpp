@@ -39,6 +39,8 @@ extern const std::array<ObjTableScene, kObjTableSceneRows> objTableScene;
 extern const std::array<ObjAction, kObjActionRows> objAction;
 
 // The sample stages' rows.
-inline constexpr int kStageAnimTitle = 0, kStageAnimSt13bCamera = 1, kStageAnimSt13bLightning = 2;
-inline constexpr int kObjActionTitle = 1, kObjActionSt13b = 2;
-inline constexpr int kAnimIdTitle = 754, kAnimIdSt13bCamera = 755, kAnimIdSt13bLightning = 756;
+inline constexpr int kStageAnimTitle = 0, kStageAnimSt13bCamera = 1, kStageAnimSt13bLightning = 2,
+                     kStageAnimCamRoomPath = 3;
+inline constexpr int kObjActionTitle = 1, kObjActionSt13b = 2, kObjActionCamRoom = 3;
+inline constexpr int kAnimIdTitle = 754, kAnimIdSt13bCamera = 755, kAnimIdSt13bLightning = 756,
+                     kAnimIdCamRoomPath = 757;

@@ -14,7 +14,6 @@
 
 #include "qr_ids.hpp"
 #include "src/actor/actor.hpp"
-#include "src/camera/camera.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_thread.hpp"
 #include "src/isys/isys_gobj.hpp"
@@ -614,8 +613,6 @@ void charaTestPlace() {
     charaTestTurning = false;
     placeFloor();
     placeSkelTest();
-    static const float eye[4] = {0.0f, -120.0f, 400.0f, 1.0f}, at[4] = {0.0f, -60.0f, 0.0f, 1.0f};
-    camera_SetFixedView(eye, at);
     const ObjKindData& kind = objKindData[OBJKIND_DEMOMOTCTRL];
     GObj* gop = CreateGObj(&kind, OBJKIND_DEMOMOTCTRL, kFigureLabel, 0, 0);
     SObjSimpleSetting geo = {

@@ -235,26 +235,10 @@ void InitSceneObjects(int scn) {
     backStageGirlTargetEnemyGop = nullptr;
     fightSoundProcessRequestStart();
     GObj* camera = InitCameraGObjs(scn, 0, 1);
-    camera_SetFixedView(nullptr, nullptr);
-    if (scn == STAGE_COLLIS_TEST || scn == STAGE_CAM_ROTATE_TEST) {
+    if (scn == STAGE_COLLIS_TEST || scn == STAGE_CAM_ROTATE_TEST)
         placeCollisRoom();
-        static const float eye[4] = {0.0f, -1200.0f, 2400.0f, 1.0f}, origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        camera_SetFixedView(eye, origin);
-    } else if (scn == STAGE_CHARA_TEST) {
+    else if (scn == STAGE_CHARA_TEST)
         charaTestPlace();
-    } else if (scn == STAGE_CUBIC) {
-        // The particle room: its floor and effects seen from the front, a little above.
-        static const float eye[4] = {0.0f, -350.0f, 900.0f, 1.0f}, at[4] = {0.0f, -100.0f, 0.0f, 1.0f};
-        camera_SetFixedView(eye, at);
-    } else if (scn == STAGE_CLOTHTEST) {
-        // The cloth test room: the sword's sheet seen from close by, the strips above it.
-        static const float eye[4] = {40.0f, -40.0f, 220.0f, 1.0f}, at[4] = {10.0f, 10.0f, -24.0f, 1.0f};
-        camera_SetFixedView(eye, at);
-    } else if (scn == STAGE_SKY) {
-        // The sky room: over the near cube toward the far wall and the sun.
-        static const float eye[4] = {0.0f, -150.0f, -600.0f, 1.0f}, at[4] = {0.0f, -50.0f, 200.0f, 1.0f};
-        camera_SetFixedView(eye, at);
-    }
     placeRows(scn, 2, 6);
     if (stageIsRow(scn))
         placeRows(scn, stageData[size_t(scn)].objrange[0], stageData[size_t(scn)].objrange[1]);

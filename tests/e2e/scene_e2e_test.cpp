@@ -20,7 +20,7 @@
 
 namespace {
 
-// The least camera: from (0, -300, -900) at the origin, world y down; the projection of the
+// The stage's camera set: from (0, -300, -900) at the origin, world y down; the projection of the
 // rasteriser base (focus 512, zoom 100 %, 4:3 picture). The second room's camera path pans this
 // view along x (dx).
 struct Camera {

@@ -109,7 +109,7 @@ TEST(StageAnimE2E, TitleAnimationTurnsTheCubeAndRepeats) {
     EXPECT_EQ(changed(f[200], f[200 + loop], 0, 0, a.w, a.h), 0) << "and repeats after the loop";
     EXPECT_EQ(changed(f[230], f[230 + loop], 0, 0, a.w, a.h), 0);
     // The stage light's intensity envelope (1, 0.5, 1 over the loop) on the room's still cube: its
-    // top face, seen by the least camera from (0, -300, -900), is darker half a loop on.
+    // top face, seen by the stage's camera from (0, -300, -900), is darker half a loop on.
     const double zn = std::sqrt(300.0 * 300 + 900.0 * 900), zy = 300 / zn, zz = 900 / zn;
     const double vx = -60, vy = -80 + 300, vz = 900, depth = vy * zy + vz * zz;
     const double scrz = 512.0 * a.w / 640.0, ay = 4.0 * a.h / (3.0 * a.w);

@@ -97,7 +97,7 @@ TEST(ModelDrawBoot, PlacedCubeIsDrawnByTheDisplayPass) {
             flatLight(90);
             // The title stage sets no camera of its own: look at the origin from 400 units away.
             static const float eye[4] = {0.0f, 0.0f, -400.0f, 1.0f}, origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-            camera_SetFixedView(eye, origin);
+            stagetest::holdView(eye, origin);
             SObjSimpleSetting g{};
             g.pos[3] = 1.0f;
             g.scale[0] = g.scale[1] = g.scale[2] = g.scale[3] = 1.0f;

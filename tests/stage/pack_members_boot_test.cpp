@@ -70,14 +70,15 @@ TEST(PackMembersBoot, SwitchToThePlayStageAndBackDropsTheStageMotion) {
     EXPECT_FALSE(title.collision);
     EXPECT_EQ(title.cameraSets, 1);
     EXPECT_EQ(title.streams, 0); // the title has no stream
-    // On the play stage: the title's motion, vibration set and camera set are gone, the common
-    // motions stay, the stage's own collision and stream are in.
+    // On the play stage: the title's motion, vibration set and camera set are gone (its own
+    // fixed view is the one set), the common motions stay, the stage's own collision and stream
+    // are in.
     EXPECT_EQ(play.stage, STAGE_E3_ST13B);
     EXPECT_FALSE(play.motion);
     EXPECT_TRUE(play.common);
     EXPECT_TRUE(play.collision);
     EXPECT_FALSE(play.stageShock);
-    EXPECT_EQ(play.cameraSets, 0);
+    EXPECT_EQ(play.cameraSets, 1);
     EXPECT_EQ(play.streams, 1);
     EXPECT_EQ(play.rings, 1);
     EXPECT_EQ(play.streamVoices, 2);

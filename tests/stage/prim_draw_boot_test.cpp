@@ -112,7 +112,7 @@ TEST(PrimDrawBoot, MeshAndEightyParticlesFromTheDisplayPass) {
                 for (GObj* g : room) isysGObjRemove(g);
                 stagetest::clearStageAnimations();
                 static const float eye[4] = {0.0f, 0.0f, -400.0f, 1.0f}, origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-                camera_SetFixedView(eye, origin);
+                stagetest::holdView(eye, origin);
             }
             if (f == kCreateFrame) createPrimitives();
         },

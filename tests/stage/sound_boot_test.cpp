@@ -1,5 +1,5 @@
 // Sound on the booted program: the common banks of the sample disc are open and a positional
-// effect is panned by the least camera once the test has placed it.
+// effect is panned by the camera once the test has placed it.
 #include "src/camera/camera.hpp"
 #include "src/sound/sg_local.hpp"
 #include "src/sound/sound.hpp"
@@ -17,9 +17,8 @@ TEST(SoundBoot, PositionalEffectToTheRightOfTheCamera) {
             EXPECT_GE(sd->tym, 1) << id;
         }
         static const float eye[4] = {0, 0, 0, 1}, ahead[4] = {0, 0, 1, 1};
-        camera_SetFixedView(eye, ahead);
-        SetCameraMatrix(nullptr);
         ASSERT_NE(GetCameraPos(), nullptr);
+        stagetest::holdView(eye, ahead);
         static const float right[4] = {250, 0, 0, 1};
         int code = soundSeDefPlay(389, 0, right, 0); // an object landing: positional
         ASSERT_GE(code, 0);
@@ -28,7 +27,7 @@ TEST(SoundBoot, PositionalEffectToTheRightOfTheCamera) {
         EXPECT_NEAR(double(r->directVol_r) / r->directVol_l, 10.0, 1.0);
         EXPECT_EQ(sgSeq[r->req_num].volRight, r->directVol_r);
         soundSeDefStopNoRelease(code);
-        camera_SetFixedView(nullptr, nullptr);
+        CameraSetMode(CAMMODE_AUTO);
         checked++;
     });
     EXPECT_EQ(checked, 1);

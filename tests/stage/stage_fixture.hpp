@@ -5,6 +5,7 @@
 #include "support/stdout_capture.hpp"
 #include "platform/host.hpp"
 #include "platform/kernel.hpp"
+#include "src/camera/camera.hpp"
 #include "src/main/sys_main.hpp"
 #include "src/render/light.hpp"
 #include "src/render/stage_anim.hpp"
@@ -60,6 +61,17 @@ inline std::string bootGame(int frames, std::function<void(int)> hook, const std
 inline void clearStageAnimations() {
     stgBgas = 0;
     light_KillAllFixLight();
+}
+
+// Holds a view from eye at the point at (world) from now on: the camera object computes nothing
+// more, and the projection distance is 512.
+inline void holdView(const float* eye, const float* at) {
+    CameraSetMode(CAMMODE_NULL);
+    CameraSet set{};
+    for (int i = 0; i < 3; i++) set.camera[i] = eye[i], set.target[i] = at[i];
+    set.camera[3] = set.target[3] = 1.0f;
+    set.fov = 63.435f;
+    SetWSMatrix(&set);
 }
 
 inline int countOf(const std::string& log, const std::string& text) {

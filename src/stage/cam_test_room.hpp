@@ -1,0 +1,6 @@
+// The camera test room's script (sample-disc content).
+#pragma once
+
+struct GObj;
+
+void actCamTestRoom(GObj* gop);
