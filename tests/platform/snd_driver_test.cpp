@@ -294,7 +294,8 @@ TEST_F(SndDriverTest, InitEchoesItsBlockAndAColdStartClearsSoundMemory) {
 TEST(SndDriverBinding, TheModuleLoadStartsTheServer) {
     // The module is loaded only from the disc.
 #ifdef QR_TEST_TMP
-    const std::filesystem::path disc = std::filesystem::path(QR_TEST_TMP) / ("snd_binding_disc_" + std::to_string(getpid()));
+    const std::filesystem::path disc =
+        std::filesystem::path(QR_TEST_TMP) / ("snd_binding_disc_" + std::to_string(getpid()));
 #else
     const std::filesystem::path disc = std::filesystem::temp_directory_path() / "qr_snd_binding_disc";
 #endif
