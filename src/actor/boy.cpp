@@ -243,7 +243,11 @@ int IsAbleBoyControl() {
 
 void GetBoyRootPositionForCamera(float* out) {
     ActWork* w = actWork(boyGObj);
-    if (!w) return;
+    if (!w) {
+        // A boy without his work record (a bare figure) has no stored position: his root.
+        if (boyGObj) GetRootPosition(boyGObj, out);
+        return;
+    }
     alignas(16) float r[4];
     GetRootPosition(boyGObj, r);
     const float dx = r[0] - w->inner_root[0], dy = r[1] - w->inner_root[1], dz = r[2] - w->inner_root[2];

@@ -26,12 +26,14 @@ Picture shot(const std::string& dir, int n) {
     return p;
 }
 
-int changedPixels(const Picture& a, const Picture& b, int* bluish) {
+// Pixels that differ between a and b, leaving out those that differ between the pictures of
+// `still` (what moves by itself).
+int changedPixels(const Picture& a, const Picture& b, int* bluish, const Picture* still = nullptr) {
     int changed = 0;
     for (int y = 0; y < a.h; y++)
         for (int x = 0; x < a.w; x++) {
             const auto p = a.at(x, y), q = b.at(x, y);
-            if (p == q) continue;
+            if (p == q || (still && still[0].at(x, y) != still[1].at(x, y))) continue;
             changed++;
             if (bluish && (q[2] > p[2] || q[1] > p[1])) ++*bluish;
         }
@@ -64,11 +66,13 @@ TEST(CollisionRoom, PreloadFindsBothExitsAndTheDebugViewDrawsTheOutlines) {
     std::filesystem::remove_all(dir);
     ASSERT_EQ(off.w, on.w);
     ASSERT_EQ(off.h, on.h);
-    ASSERT_EQ(changedPixels(before, off, nullptr), 0); // the room stands still
+    // The room stands still; only the boy breathes where he stands.
+    ASSERT_LT(changedPixels(before, off, nullptr), off.w * off.h / 100);
     // The outlines are lines: some of the picture changes, most does not, and the changed
     // pixels lean to the outline colours (blue and cyan walls, yellow floors), never to red.
     int bluish = 0;
-    const int changed = changedPixels(off, on, &bluish);
+    const Picture still[2] = {before, off};
+    const int changed = changedPixels(off, on, &bluish, still);
     EXPECT_GT(changed, 300);
     EXPECT_LT(changed, off.w * off.h / 4);
     EXPECT_GT(bluish, changed * 9 / 10);
