@@ -9,6 +9,7 @@
 #include "src/math/matrix.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/light.hpp"
+#include "src/render/mc_local.hpp"
 #include "src/render/pobj.hpp"
 #include "src/render/rzb.hpp"
 #include "src/render/rzb_local.hpp"
@@ -32,9 +33,10 @@ namespace {
 
 constexpr int kCubeRow = 1441;
 // The light is set at the creation (90 degrees off the face's normal: ambient only), turned to
-// 60 degrees and then straight on; a change shows two frames later.
+// 60 degrees and then straight on; a change shows two frames later. The highlight program stays off
+// until kSpecularFrame, so the pictures before it are diffuse only.
 constexpr int kClearFrame = 50, kCreateFrame = 60, kAmbientFrame = 64, kTurnFrame = 64, kTurnedFrame = 67,
-              kFullFrame = 67, kLastFrame = 70;
+              kFullFrame = 67, kDiffuseFrame = 70, kSpecularFrame = 70, kLastFrame = 73;
 
 int kindRow(const char* name) {
     for (int i = 0; i < kObjKindRows; i++)
@@ -93,7 +95,9 @@ TEST(ModelDrawBoot, PlacedCubeIsDrawnByTheDisplayPass) {
             }
             if (f == kTurnFrame) flatLight(60);
             if (f == kFullFrame) flatLight(0);
+            if (f == kSpecularFrame) debug_specular_flag = 1;
             if (f != kCreateFrame) return;
+            debug_specular_flag = 0;
             flatLight(90);
             // The title stage sets no camera of its own: look at the origin from 400 units away.
             static const float eye[4] = {0.0f, 0.0f, -400.0f, 1.0f}, origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -108,21 +112,26 @@ TEST(ModelDrawBoot, PlacedCubeIsDrawnByTheDisplayPass) {
         },
         dir);
     EXPECT_GT(drawn, 0);
-    Picture before, ambient, turned, after;
+    Picture before, ambient, turned, diffuse, after;
     ASSERT_TRUE(readPng(frameName(dir, kCreateFrame - 1), before));
     ASSERT_TRUE(readPng(frameName(dir, kAmbientFrame), ambient));
     ASSERT_TRUE(readPng(frameName(dir, kTurnedFrame), turned));
+    ASSERT_TRUE(readPng(frameName(dir, kDiffuseFrame), diffuse));
     ASSERT_TRUE(readPng(frameName(dir, kLastFrame), after));
     const int cx = after.w / 2, cy = after.h / 2;
-    const auto c = after.at(cx, cy);
+    const auto c = diffuse.at(cx, cy);
     EXPECT_GT(diff(c, before.at(cx, cy)), 30);
     // The same texel: the light's part at 60 degrees off the face's normal is half of it straight on
-    // (n . L = 0.5), at 90 degrees only what the stage lends besides remains.
+    // (n . L = 0.5), at 90 degrees only what the stage lends besides remains. The colour is truncated
+    // to whole levels twice (the vertex colour, then its product with the texel): up to 3 levels.
     const auto a = ambient.at(cx, cy), t = turned.at(cx, cy);
     EXPECT_GT(diff(c, a), 60);
-    // (The later edition's picture is not quite linear in the light: a margin of 6 %.)
-    for (size_t k = 0; k < 3; k++)
-        EXPECT_NEAR(t[k] - a[k], (c[k] - a[k]) * 0.5, 2 + 0.06 * (c[k] - a[k])) << k;
+    for (size_t k = 0; k < 3; k++) EXPECT_NEAR(t[k] - a[k], (c[k] - a[k]) * 0.5, 3) << k;
+    // With the highlight program (the default switch) the light straight on brightens the face
+    // beyond its diffuse share: the highlight grows with the normal's turn toward the half-way
+    // vector, not with n . L, which is why the pictures above are taken without it.
+    const auto h = after.at(cx, cy);
+    for (size_t k = 0; k < 3; k++) EXPECT_GT(h[k], c[k] + 10) << k;
     // Inside the near face's edges the cube, outside them the background.
     ASSERT_LT(face[0] + 20, face[2]);
     ASSERT_LT(face[1] + 20, face[3]);
