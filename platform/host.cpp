@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <filesystem>
 
 namespace {
@@ -53,17 +52,12 @@ void usage(const char* program, const char* edition) {
                 "  --stats             print the frame-time report at the end\n"
                 "  --pal               start with 50 Hz fields\n"
                 "  --test-disc-error N from game frame N on the disc tray reads open (N >= 1)\n"
-                "  --raster-workers N  rasteriser threads beside the game, 0 to %d (default: the cores less\n"
-                "                      one, at most 4; 0 = on the game's thread); the pictures are the same\n"
+                "  --raster-workers N  rasteriser threads beside the game, 0 to %d (default 0: the game's\n"
+                "                      own thread, the fastest today); the pictures are the same\n"
                 "  --start-stage N     start on stage row N instead of the title (tests; a row outside\n"
                 "                      the stage table is refused)\n"
                 "  --help              this text\n",
                 program, kMaxRasterWorkers);
-}
-
-int defaultRasterWorkers() {
-    int cores = int(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 0, 4);
 }
 
 // Frames a wait may last without a --frames limit (a minute of game frames).
@@ -142,7 +136,6 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
                      const char* edition) {
     HostOptions& o = hostOptions();
     o.disc = defaultDisc ? defaultDisc : "";
-    o.rasterWorkers = defaultRasterWorkers();
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         if (!std::strcmp(a, "--")) {
