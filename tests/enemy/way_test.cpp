@@ -7,6 +7,11 @@
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/isys/stage_table.hpp"
+#include "src/math/drive.hpp"
+#include "src/math/matrix.hpp"
+#include "src/math/sintable.hpp"
+#include "src/render/line.hpp"
+#include "src/render/rzb_view.hpp"
 #include "support/stdout_capture.hpp"
 #include "tools/cl_rooms.hpp"
 
@@ -447,6 +452,41 @@ TEST_F(Way, NearestAndRangeSearches) {
     EXPECT_EQ(nearest_waypoint_by_lineseg_of_group(west, r)->my_id, pointOf(r) + 3);
     const int one = group({{0, 0}});
     EXPECT_EQ(nearest_waypoint_by_lineseg_of_group(mid, one), nullptr);
+}
+
+TEST_F(Way, DebugLinesOnlyOnceTheEditorWasOpened) {
+    InitTableSin();
+    InitMatrixDrive();
+    quvZoq0FMATRIX* saved = matrixptr;
+    alignas(16) static quvZoq0FMATRIX table[MATRIX_MAX] = {};
+    matrixptr = table;
+    _UnitMatrix(table[WORLD_VIEW]);
+    const float a[3] = {100, -20, 300}, b[3] = {400, -20, 300};
+    struct Case {
+        int tool, loading, lines;
+    } cases[] = {{0, 0, 0}, {1, 1, 0}, {1, 0, kFinal ? 0 : 1 + 33}, {2, 0, kFinal ? 0 : 1 + 33}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool * 10 + c.loading);
+        first_waytool = c.tool;
+        load_save_flag = c.loading;
+        lineRecordStart();
+        ez_line(a, b, 1);
+        ez_circle(a, b, 0x80ff0000u, 0);
+        lineRecordStop();
+        ASSERT_EQ(lineRecordCount(), c.lines);
+        if (!c.lines) continue;
+        EXPECT_EQ(lineRecordAt(0).colA[1], 255) << "green";
+        EXPECT_EQ(lineRecordAt(1).colA[2], 255) << "the packed colour's blue";
+        // The ring of 32 segments, radius 50 when 0 is given, about the source in its plane.
+        for (int k = 1; k <= 32; k++) {
+            const LineRecord& l = lineRecordAt(k);
+            EXPECT_NEAR(std::hypot(l.a[0] - a[0], l.a[2] - a[2]), 50.0f * std::sqrt(2.0f), 1e-2f);
+            EXPECT_EQ(l.a[1], a[1]);
+        }
+        EXPECT_EQ(lineRecordAt(33).b[0], b[0]) << "and the line to the destination";
+    }
+    first_waytool = load_save_flag = 0;
+    matrixptr = saved;
 }
 
 // The way test room's collision and its compiled sheet rows.
