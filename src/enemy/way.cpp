@@ -86,8 +86,9 @@ int CreateTempWayGroup() {
 int DeleteWayGroup(int gid) {
     WayPointGroup* g = groupOf(gid);
     if (!g || !g->exist) return 1;
-    // A deleted point keeps its links, so the walk goes on from it.
-    for (WayPoint* p = g->begin; p;) {
+    // A deleted point keeps its links, so the walk goes on from it (a ring opens on the way).
+    int steps = 0;
+    for (WayPoint* p = g->begin; p && steps <= kWayPointMax; steps++) {
         DeleteWayPoint(p->my_id);
         p = p->next;
     }

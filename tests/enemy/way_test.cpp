@@ -7,12 +7,9 @@
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/isys/stage_table.hpp"
-#include "src/math/drive.hpp"
-#include "src/math/matrix.hpp"
-#include "src/math/sintable.hpp"
 #include "src/render/line.hpp"
-#include "src/render/rzb_view.hpp"
 #include "support/stdout_capture.hpp"
+#include "support/unit_view.hpp"
 #include "tools/cl_rooms.hpp"
 
 #include <gtest/gtest.h>
@@ -455,12 +452,7 @@ TEST_F(Way, NearestAndRangeSearches) {
 }
 
 TEST_F(Way, DebugLinesOnlyOnceTheEditorWasOpened) {
-    InitTableSin();
-    InitMatrixDrive();
-    quvZoq0FMATRIX* saved = matrixptr;
-    alignas(16) static quvZoq0FMATRIX table[MATRIX_MAX] = {};
-    matrixptr = table;
-    _UnitMatrix(table[WORLD_VIEW]);
+    const UnitView view;
     const float a[3] = {100, -20, 300}, b[3] = {400, -20, 300};
     struct Case {
         int tool, loading, lines;
@@ -486,7 +478,6 @@ TEST_F(Way, DebugLinesOnlyOnceTheEditorWasOpened) {
         EXPECT_EQ(lineRecordAt(33).b[0], b[0]) << "and the line to the destination";
     }
     first_waytool = load_save_flag = 0;
-    matrixptr = saved;
 }
 
 // The way test room's collision and its compiled sheet rows.
