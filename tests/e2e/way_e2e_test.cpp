@@ -3,7 +3,7 @@
 // west bridge is joined but inactive, the closed bridge row is a ring; the boy runs north to the
 // wall and east along it, short of the doorway: his nearest point is the ring point behind the
 // wall, his visible one on his side, and his next group toward the girl's is the east bridge
-// throughout. Two runs give the same traces.
+// throughout. Two runs give the same traces, and a run without the way trace the same pictures.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "support/run_program.hpp"
@@ -96,22 +96,29 @@ TEST(WayE2E, TheBoysWayPointsBesideTheWallAndHisWayToTheGirl) {
     std::filesystem::create_directories(QR_TEST_TMP);
     const std::string input = base + "_way.txt";
     std::ofstream(input) << kInput;
-    std::string way[2], actor[2];
-    for (int run = 0; run < 2; run++) {
-        const std::string t = base + "_t.txt", a = base + "_a.txt";
-        ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "400", "--start-stage",
-                                           std::to_string(STAGE_WAY_TEST), "--input", input, "--way-trace", t,
-                                           "--actor-trace", a});
+    // Two runs with the trace, a third without it: the trace changes nothing the game does.
+    std::string way[2], actor[3], sums[3];
+    for (int run = 0; run < 3; run++) {
+        const std::string t = base + "_t.txt", a = base + "_a.txt", crc = base + "_crc.txt";
+        std::vector<std::string> args = {"--headless", "--frames", "400", "--start-stage",
+                                         std::to_string(STAGE_WAY_TEST)};
+        args.insert(args.end(), {"--input", input, "--actor-trace", a, "--frame-crc", crc});
+        if (run < 2) args.insert(args.end(), {"--way-trace", t});
+        ProgramRun r = runProgram(QR_EXE, args);
         ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_NE(r.out.find("way_room: groups 5 points 20"), std::string::npos) << r.out;
-        way[run] = fileBytes(t);
+        if (run < 2) way[run] = fileBytes(t);
         actor[run] = fileBytes(a);
-        std::filesystem::remove(t);
-        std::filesystem::remove(a);
+        sums[run] = fileBytes(crc);
+        for (const std::string& f : {t, a, crc}) std::filesystem::remove(f);
     }
     std::filesystem::remove(input);
     EXPECT_EQ(way[0], way[1]);
-    EXPECT_EQ(actor[0], actor[1]);
+    for (int run = 1; run < 3; run++) {
+        EXPECT_EQ(actor[0], actor[run]) << run;
+        EXPECT_EQ(sums[0], sums[run]) << run;
+    }
+    EXPECT_FALSE(sums[0].empty());
     const WayTrace t = parse(way[0]);
 
     // Bring-up: groups 0-4 in sheet order.
