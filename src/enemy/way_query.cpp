@@ -28,7 +28,7 @@ constexpr float kFar = 100000.0f;
 constexpr int kNoEdge = INT_MAX;
 
 // The later edition's waiting form pauses the calling process.
-void pause(int wait) {
+void waitStep(int wait) {
     if constexpr (kLater)
         if (wait && wayWaitFrame) wayWaitFrame();
 }
@@ -85,9 +85,9 @@ WayPoint* visibleSorted(std::array<WpSort_t, kWayPointMax>& table, const float* 
         if (take(*p)) table[size_t(n++)] = {p, distance(pos, p->pos)};
     std::stable_sort(table.begin(), table.begin() + n,
                      [](const WpSort_t& a, const WpSort_t& b) { return wpsort_compfnc(&a, &b) < 0; });
-    pause(wait);
+    waitStep(wait);
     for (int i = 0; i < n; i++) {
-        if (i) pause(wait);
+        if (i) waitStep(wait);
         if (clearLine(pos, table[size_t(i)].wp->pos, 0.0f, true)) return table[size_t(i)].wp;
     }
     return nullptr;
@@ -180,10 +180,10 @@ int groupSearch(int target, int own, bool all, int* d, int* pr, int wait) {
             weight[b->my_id][g] = weight[g][b->my_id] = 1;
         }
     }
-    pause(wait);
+    waitStep(wait);
     for (int i = 0; i < kWayGroupMax; i++) d[i] = kNoEdge, visited[i] = 0;
     d[own] = 0;
-    pause(wait);
+    waitStep(wait);
     for (int cur = own; cur >= 0;) {
         visited[cur] = 1;
         int next = -1;
@@ -198,7 +198,7 @@ int groupSearch(int target, int own, bool all, int* d, int* pr, int wait) {
             if (!visited[j] && d[j] != kNoEdge && (next < 0 || d[j] < d[next])) next = j;
         cur = next;
     }
-    pause(wait);
+    waitStep(wait);
     if (d[target] == kNoEdge) return -1;
     int node = target;
     for (int steps = 0; steps < kWayGroupMax && pr[node] != own; steps++) node = pr[node];
@@ -236,7 +236,7 @@ WayPoint* visible_waypoint(const float* pos, int gid, int wait) {
     for (WayPoint* p = WayPointList_begin(gid); p; p = WayPointList_next(p)) {
         const float d = distance(pos, p->pos);
         if (d >= bestLength) continue;
-        if (!first) pause(wait);
+        if (!first) waitStep(wait);
         first = false;
         if (clearLine(pos, p->pos, 50.0f, false)) best = p, bestLength = d;
     }
