@@ -13,6 +13,7 @@
 #include "src/stage/particle_room.hpp"
 #include "src/stage/script.hpp"
 #include "src/stage/sky_room.hpp"
+#include "src/stage/way_room.hpp"
 
 #include <cstddef>
 
@@ -177,6 +178,14 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[cam + 0].objact = kObjActionCamRoom;
     t[cam + 1] = row(OBJKIND_BOY, MODEL_NONE, 0, 0, -1500, 0, 180, 0);
     t[cam + 2] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST + 1, 0, 0, 1200), 3, 3, 3);
+    // The way test room: its script, the room (floor, outer walls and the wall along z = 0), the
+    // boy at (-600, 0, 1200) facing -z and the girl at (-1600, 0, -1600).
+    constexpr int way = LAYOUT_WAY_TEST_ROOM;
+    t[way + 0] = script(actWayRoom);
+    t[way + 1] = row(SOBJ, MODEL_WAY_ROOM, 0, 0, 0);
+    t[way + 2] = row(OBJKIND_BOY, 0, 600, 0, -1200, 0, 180, 0);
+    t[way + 2].brainSet = 1;
+    t[way + 3] = row(OBJKIND_GIRL, MODEL_NONE, 1600, 0, 1600);
     // The stage animations of the two rooms, named through their object actions.
     t[a + 8].objact = kObjActionTitle;
     t[b + 30].objact = kObjActionSt13b;

@@ -273,6 +273,18 @@ constexpr std::array<StageData, kStageDataRows> build() {
     // The sky room's block of layout rows.
     t[STAGE_SKY].objrange[0] = LAYOUT_SKY_ROOM;
     t[STAGE_SKY].objrange[1] = LAYOUT_SKY_ROOM + 5;
+    // The way test room: the way sheet's group rows 0-4, its layout block and view; no boy or girl
+    // of the stage's own.
+    {
+        StageData& w = t[STAGE_WAY_TEST];
+        w.wg_start = 0;
+        w.wg_end = 5;
+        w.objrange[0] = LAYOUT_WAY_TEST_ROOM;
+        w.objrange[1] = LAYOUT_WAY_TEST_ROOM + 4;
+        w.camera_set[0] = CAMSET_SAMPLE_WAY;
+        w.camera_set[1] = CAMSET_SAMPLE_WAY + 1;
+        w.ok_boy = w.ok_girl = 0;
+    }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;

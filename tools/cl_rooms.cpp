@@ -141,3 +141,11 @@ ClRoom clRoomCharaTest(uint32_t waterAttr) {
     clAddFlat(r, -1000, 800, -400, 1000, 0, 0x800000);
     return r;
 }
+
+ClRoom clRoomWayTest() {
+    ClRoom r;
+    clAddFlat(r, -2000, -2000, 2000, 2000, 0);
+    clAddBox(r, -2000, -2000, 2000, 2000, kWall, 0, true);
+    clAddBox(r, -1600, -10, 1000, 10, kWall, 0, false);
+    return r;
+}

@@ -30,3 +30,6 @@ ClRoom clRoomActorTest();
 // slip floors west.
 inline constexpr uint32_t kClCharaWaterAttr = 0x40, kClCharaWaterAttrLater = 0x50;
 ClRoom clRoomCharaTest(uint32_t waterAttr = kClCharaWaterAttr);
+// The way test room: floor 4,000 x 4,000, outer walls 400 high, and a wall 20 thick along z = 0
+// from x -1,600 to 1,000 (doorways west and east of it), walls 400 high facing out.
+ClRoom clRoomWayTest();

@@ -299,6 +299,13 @@ int discBuild(const DiscBuildOptions& opt) {
         addFixedView(sky, "stage/sky.gcm", kGcmSetSky, eye, at);
         archive.push_back({"STGNOCD_SKY.DF", packWriteDF(sky)});
     }
+    // The way test room: its floor, wall and collision, the boy's model; the view down over it.
+    {
+        std::vector<PackMember> room = fixturePack(wayRoomFixtures());
+        const float eye[3] = {0.0f, -5000.0f, 7000.0f};
+        addFixedView(room, "stage/way_test.gcm", kGcmSetWay, eye, kOrigin);
+        archive.push_back({"STGNOCD_WAY_TEST.DF", packWriteDF(room)});
+    }
     // Subtitle files: the first edition's one file, the later edition's pair per language.
     if (later) {
         for (const char* lang : {"EG", "FR", "GR", "IT", "SP"})

@@ -450,3 +450,16 @@ std::vector<FixtureMember> leverRoomFixtures() {
     v.push_back({kDir + "rot_bar.cl", clWrite(clRotBar()), 1481});
     return v;
 }
+
+W4nModelSpec fixtureWayRoom() {
+    return W4nModelSpec{
+        0,
+        {quadObject("way_room", 2000, 0, "fxfloor"), stretchedBox("way_wall", 1300, 200, 10, -300, -200, 0)}};
+}
+
+std::vector<FixtureMember> wayRoomFixtures() {
+    std::vector<FixtureMember> v = collisRoomFixtures();
+    v.push_back({kDir + "way_room.w4n", w4nWrite(fixtureWayRoom()), 1467});
+    v.push_back({kDir + "way_room.cl", clWrite(clRoomWayTest()), 1467});
+    return v;
+}

@@ -67,3 +67,7 @@ W4nModelSpec fixtureLeverStick();
 W4nModelSpec fixtureRotBar();
 ClRoom clRotBar();
 std::vector<FixtureMember> leverRoomFixtures();
+// The way test room (model 1,467): its floor, the wall along z = 0 and its collision
+// (`clRoomWayTest`), with the boy's box-per-node model and crowns.
+W4nModelSpec fixtureWayRoom();
+std::vector<FixtureMember> wayRoomFixtures();

@@ -14,5 +14,7 @@ void debugRegisterDrawHooks();
 void debug_DumpMotion();
 // With --actor-trace: registers the trace's producer (once, at start-up).
 void debugRegisterActorTrace();
+// With --way-trace: registers the trace's producer (once, at start-up).
+void debugRegisterWayTrace();
 // With --object-trace: a line per screen-effect object and frame (the full-screen effects' state).
 void debugRegisterEffectTrace();

@@ -10,7 +10,6 @@ void eBrainProcess();
 void enemy_Initialize();
 void InitSpiderGroupManager();
 void ExecSpiderGroupManager();
-void InitWayPointSystem();
 void fightSoundClose();
 void fightSoundProcess();
 
@@ -52,9 +51,6 @@ void eBrainStatusSet(GObj* gop, int kind);
 void ReturnEnemyToGenerator(int layoutID);
 // Allows the battle music again; true once allowed.
 void fightSoundProcessRequestStart();
-// The stage's way graph from the way tables; the sample stages have none.
-void ExtractWayData(int stage);
-int WayGroupCount();
 // The enemy size class of a scale: the first class whose limit (0.6, 1.1, 2.2, 9.9) exceeds x, else 3.
 int GetEnemyType(float x, float y, float z);
 // The random enemy model choice: 40-byte group rows (name, then first and end index into

@@ -13,7 +13,6 @@ void eBrainProcess() {}
 void enemy_Initialize() {}
 void InitSpiderGroupManager() {}
 void ExecSpiderGroupManager() {}
-void InitWayPointSystem() {}
 void fightSoundClose() {}
 void fightSoundProcess() {}
 
@@ -49,13 +48,9 @@ float WayLengthOfGObj_GObj(GObj*, GObj*) {
 void SetInfoSpKidnapGenerator(uint8_t*) {}
 void SetInfoSpKidnapEnemy(uint8_t*) {}
 
-// Scene start services: the enemy brain slots, the generators' rows, the way data, the model groups.
+// Scene start services: the enemy brain slots, the generators' rows, the model groups.
 EnemyBrain enemyBrain[kEnemyBrains];
 int32_t fightSoundRequestEnable;
-
-namespace {
-int wayGroups;
-}
 
 void eBrainInit() {
     for (EnemyBrain& b : enemyBrain) b = EnemyBrain{};
@@ -81,14 +76,6 @@ void ReturnEnemyToGenerator(int layoutID) {
 
 void fightSoundProcessRequestStart() {
     fightSoundRequestEnable = 1;
-}
-
-void ExtractWayData(int) {
-    wayGroups = 0;
-}
-
-int WayGroupCount() {
-    return wayGroups;
 }
 
 int GetEnemyType(float x, float, float) {

@@ -224,6 +224,7 @@ int gameMain(int argc, char** argv) {
     actRegisterHooks();
     stageRegisterActorHooks();
     debugRegisterActorTrace();
+    debugRegisterWayTrace();
     motionStageNumber = [] { return int(stage_no); };
     if (hostOptions().pal) systemStatus.VSYNC_TIMING = 1;
     krnSetFieldRate(systemStatus.VSYNC_TIMING != 0);

@@ -7,6 +7,7 @@
 #include "src/camera/camera.hpp"
 #include "src/debug/debug_assert.hpp"
 #include "src/enemy/enemy.hpp"
+#include "src/enemy/way.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/isys_gobjproc.hpp"

@@ -14,6 +14,7 @@
 #include "src/debug/debug_tools.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/enemy/enemy.hpp"
+#include "src/enemy/way.hpp"
 #include "src/frontend/frontend.hpp"
 #include "src/stage/gamesys.hpp"
 #include "src/stage/gamesys_local.hpp"

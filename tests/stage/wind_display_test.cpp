@@ -1,24 +1,16 @@
 // The wind field's debug lines: one per grid point, ten times the wind there, read back through
 // the line recorder.
-#include "src/math/drive.hpp"
-#include "src/math/matrix.hpp"
-#include "src/math/sintable.hpp"
 #include "src/motion/wind.hpp"
 #include "src/render/line.hpp"
-#include "src/render/rzb_view.hpp"
 #include "src/stage/yebmisc_local.hpp"
+#include "support/unit_view.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 TEST(WindDisplay, GridLinesFollowTheWind) {
-    InitTableSin();
-    InitMatrixDrive();
-    quvZoq0FMATRIX* saved = matrixptr;
-    alignas(16) static quvZoq0FMATRIX table[MATRIX_MAX] = {};
-    matrixptr = table;
-    _UnitMatrix(table[WORLD_VIEW]);
+    const UnitView view;
     alignas(16) const quvZoq0FVECTOR source = {-500, -200, 0, 1}, dir = {1, 0, 0, 0};
     InitWindField(WIND_PARALLEL, source, dir, 2.0f);
     lineRecordStart();
@@ -40,7 +32,6 @@ TEST(WindDisplay, GridLinesFollowTheWind) {
     // The field blows along +x.
     EXPECT_GT(blown, 0);
     StopWindField();
-    matrixptr = saved;
 }
 
 } // namespace

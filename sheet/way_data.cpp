@@ -1,0 +1,41 @@
+// The way sheets: group rows and point rows, positions in the sheets' axes (negated world
+// positions, so the rows' x and z read as minus the world's). Only the sample rooms have rows:
+// group rows 0-4 are the way test room's.
+#include "src/enemy/way.hpp"
+
+namespace {
+
+// A point row at world (x, 0, z).
+constexpr WayPointSheet_s at(float x, float z, float range = 0.0f, int nige = 0, int forbid_back = 0) {
+    return WayPointSheet_s{{-x, 0.0f, -z}, range, nige, 0.0f, forbid_back};
+}
+
+// clang-format off
+constexpr WayPointSheet_s kPoints[] = {
+    // 0-4: the way test room's open chain along z 700, south of the wall
+    at(-1200, 700), at(-600, 700, 60), at(0, 700, 0, 1), at(600, 700), at(1200, 700),
+    // 5-10: its ring north of the wall; point 7 stands 200 behind the wall, point 9 is kept out
+    // of the filtered range searches
+    at(-1200, -700), at(0, -700), at(600, -200), at(1200, -700), at(1200, -1400, 0, 0, 1), at(-1200, -1400),
+    // 11-13: the bridge through the east doorway
+    at(1500, 500), at(1500, 0), at(1500, -500),
+    // 14-16: the bridge through the west doorway (inactive)
+    at(-1800, 500), at(-1800, 0), at(-1800, -500),
+    // 17-19: a bridge row closed into a ring, in the south-east corner
+    at(1400, 1500), at(1800, 1500), at(1600, 1800),
+};
+
+constexpr WayGroupSheet_s kGroups[] = {
+//   name  wp_start wp_end close bridge connect0 connect1 active
+    {"0",  0,       5,     0,    0,     -1,      -1,      1},
+    {"1",  5,       11,    1,    0,     -1,      -1,      1},
+    {"2",  11,      14,    0,    1,     -1,      -1,      1},
+    {"3",  14,      17,    0,    1,     -1,      -1,      0},
+    {"4",  17,      20,    1,    1,     -1,      -1,      1},
+};
+// clang-format on
+
+} // namespace
+
+constinit const WaySheets wayDataSheets = {kGroups, int(sizeof kGroups / sizeof kGroups[0]), kPoints,
+                                           int(sizeof kPoints / sizeof kPoints[0])};

@@ -1,0 +1,18 @@
+// The way test room (sample-disc content): its room script names the graph the stage was built
+// with once the stage is up ("way_room: groups <n> points <n>") and then holds; the room's steps
+// come after it.
+#include "src/stage/way_room.hpp"
+
+#include "src/camera/camera.hpp"
+#include "src/enemy/way.hpp"
+#include "src/ios/ios_thread.hpp"
+
+#include <cstdio>
+
+void actWayRoom(GObj*) {
+    while (!GetCameraPos()) iosThreadSleep(); // the stage is up
+    int points = 0;
+    for (WayPoint* p = WayPoint_begin(); p; p = WayPoint_next(p)) points++;
+    std::printf("way_room: groups %d points %d\n", n_way_group, points);
+    for (;;) iosThreadSleep();
+}
