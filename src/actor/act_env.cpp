@@ -64,6 +64,10 @@ int handsHeld() {
 bool girlExists() {
     return isysGObjInUse(girlGObj);
 }
+// A character whose floor and ground point can be read.
+bool placed(GObj* o) {
+    return isysGObjInUse(o) && o->d.dobj;
+}
 
 struct Env {
     GObj* gop;
@@ -120,7 +124,7 @@ void wallSide(Env& e) {
 
 // The girl may not climb in front of the boy unless he stands on another object than the box.
 bool girlMayClimb(Env& e, GObj* wallObj) {
-    if (!e.girl || !_ACTCharStatus_Check(e.gop, 24) || !boyGObj) return true;
+    if (!e.girl || !_ACTCharStatus_Check(e.gop, 24) || !placed(boyGObj)) return true;
     alignas(16) float b[4], bf[4];
     GetRootPosition(boyGObj, b);
     actCurrentOrient(boyGObj, bf);
@@ -539,7 +543,7 @@ void cliffFindings(Env& e) {
         else if (D < 205.0f)
             e.on(ACTORI_down_200);
     }
-    if (girlExists() && e.boy) {
+    if (placed(girlGObj) && e.boy) {
         pullUp(e);
         ditch(e);
     }
@@ -551,7 +555,7 @@ void partnerAndItems(Env& e) {
     ActOrientInfo& o = e.out;
     GObj* gop = e.gop;
     (void)CheckFloorAttribute(gop, 0x200);
-    if (e.girl && isMode(w, ACTMODE_HAND) && boyGObj) {
+    if (e.girl && isMode(w, ACTMODE_HAND) && placed(boyGObj)) {
         const float dh = GetHeightOfFieldPlaneDifference(boyGObj, gop);
         if (e.has(ACTORI_climb_50) && dh < -5.0f) {
             e.on(ACTORI_pulledup_50);

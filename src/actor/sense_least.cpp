@@ -1,5 +1,6 @@
 // Least forms of the services the environment scan and the item watch ask of the world objects,
-// the enemies and the stage scripts: no box, lever, barrier, cage, weapon, torch or item answers,
+// the enemies and the stage scripts: no box, lever, barrier, cage, weapon, torch or item answers
+// (taking, putting down and throwing an item keep the last call),
 // no enemy clings, and no stage has a placement row. The later edition's ditch probes are the
 // default list and a vertical floor clip.
 #include "src/actor/sense_local.hpp"
@@ -41,9 +42,20 @@ GObj* GetBombTorchGObj(GObj*) {
 int CheckCarryableItem(GObj*) {
     return 0;
 }
-void HoldItem(GObj*, GObj*) {}
-void ReleaseItem(GObj*, GObj*) {}
-void ThrowItem(GObj*, const float*) {}
+ItemLastCall itemLastCall;
+void HoldItem(GObj* item, GObj* actor) {
+    itemLastCall = {ITEMCALL_HOLD, item, actor, {}, itemLastCall.count + 1};
+}
+void ReleaseItem(GObj* item, GObj* actor) {
+    itemLastCall = {ITEMCALL_RELEASE, item, actor, {}, itemLastCall.count + 1};
+}
+void ThrowItem(GObj* item, const float* velocity) {
+    itemLastCall = {ITEMCALL_THROW,
+                    item,
+                    nullptr,
+                    {velocity[0], velocity[1], velocity[2], velocity[3]},
+                    itemLastCall.count + 1};
+}
 void ReleaseWeaponWithFumbleSequential(GObj*) {}
 GObj* actEnemy_GetClingTarget(GObj*) {
     return nullptr;

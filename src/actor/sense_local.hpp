@@ -20,6 +20,15 @@ GObj* CheckTorchChainReactionReverse(GObj* centre, float radius);
 int IsTorchLightOn(GObj* torch);
 GObj* GetBombTorchGObj(GObj* item);
 int CheckCarryableItem(GObj* item);
+// The stand-ins keep their last call.
+enum : int32_t { ITEMCALL_HOLD = 1, ITEMCALL_RELEASE, ITEMCALL_THROW };
+struct ItemLastCall {
+    int32_t call;
+    GObj *item, *actor;
+    float velocity[4];
+    int32_t count;
+};
+extern ItemLastCall itemLastCall;
 void HoldItem(GObj* item, GObj* actor);
 void ReleaseItem(GObj* item, GObj* actor);
 void ThrowItem(GObj* item, const float* velocity);

@@ -4,11 +4,14 @@
 #include "actor/act_fixture.hpp"
 #include "actor/actor_fixture.hpp"
 #include "src/actor/actor.hpp"
+#include "src/actor/sense_local.hpp"
+#include "src/motion/motion_orient_local.hpp"
 #include "src/math/sintable.hpp"
 #include "src/motion/motion_field.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -253,7 +256,8 @@ TEST(Sense, HeldHandsTakeTheSideFlagTowardThePartner) {
                       other->kind = c.kind == OBJKIND_GIRL ? OBJKIND_BOY : OBJKIND_GIRL;
                       GObj* girl = c.kind == OBJKIND_GIRL ? sc.gop : other;
                       girlGObj = girl;
-                      actWork(girl)->tetsunagi = c.held;
+                      // The later edition reads the girl's hands-joined flag here.
+                      actWork(girl)->tetsunagi = actWork(girl)->enable_connect = c.held;
                       sc.wall(200, 100, -1, c.turn);
                       f = sc.scan();
                       girlGObj = nullptr;
@@ -338,6 +342,7 @@ TEST(Sense, PullUpByDistanceAndTheGirlsHeight) {
                       girl->kind = OBJKIND_GIRL;
                       Figure gf(girl);
                       girlGObj = girl;
+                      actWork(girl)->enable_connect = 0; // hands apart in either edition
                       // The girl's floor plane y = k: pick the sign that makes her dh below the boy.
                       for (float k : {c.dh, -c.dh}) {
                           SetSimplePlane(&gf.d.animation.geoInfo.lastPlane, 0, 1, 0, k);
@@ -459,6 +464,59 @@ TEST(SenseView, WayTestRecordsAndPassesWallsOfTheWayValue) {
         EXPECT_EQ(ACTCheckCollis_WAY(src, dst, w, 20.0f, clip), 0);
         EXPECT_EQ(world.dobj(1).enableCollision, 1);
     }
+}
+
+// ---- items ----------------------------------------------------------------------------------------
+
+struct ThrowStep {
+    float frame;
+    int32_t call; // the item call this frame made, 0 none
+};
+
+TEST(SenseItem, ModeThreeTakesBeforeItsFrameAndThrowsFromIt) {
+    // A walk-forward motion row of item mode 3 with item frame 10.
+    static MotionKind kinds[1] = {};
+    kinds[0].enableItem = 3;
+    kinds[0].item_frame = 10;
+    const ThrowStep steps[] = {{8, ITEMCALL_HOLD}, {9, 0}, {10, ITEMCALL_THROW}, {11, 0}};
+    float plain[4] = {}, bomb[4] = {};
+    for (int model : {1, 74}) {
+        SCOPED_TRACE(model);
+        const MotionOrientTables saved = motionOrientTables;
+        ASSERT_EQ(isystest::runMain([&] {
+                      motionOrientTables = MotionOrientTables{};
+                      motionOrientTables.kind = kinds;
+                      motionOrientTables.nbKind = 1;
+                      Scene sc(OBJKIND_GIRL, ACTMODE_WALK);
+                      GObj* item = isystest::addNamed('i', GOBJ_LINK_0, 0);
+                      DObj itemDobj{};
+                      itemDobj.modelDataID = model;
+                      item->d.dobj = &itemDobj;
+                      ActWork* w = actWork(sc.gop);
+                      w->orientInf.item_gop_reserve = item;
+                      for (const ThrowStep& st : steps) {
+                          SCOPED_TRACE(st.frame);
+                          const int before = itemLastCall.count;
+                          sc.s().frame = st.frame;
+                          ACTItemWatchMotion(sc.gop);
+                          EXPECT_EQ(itemLastCall.count - before, st.call ? 1 : 0);
+                          if (st.call) {
+                              EXPECT_EQ(itemLastCall.call, st.call);
+                              EXPECT_EQ(itemLastCall.item, item);
+                          }
+                      }
+                      EXPECT_EQ(w->orientInf.item_gop, nullptr);
+                      EXPECT_EQ(w->orientInf.item_gop_reserve, nullptr);
+                      std::copy(itemLastCall.velocity, itemLastCall.velocity + 4, model == 74 ? bomb : plain);
+                      item->d.dobj = nullptr;
+                  }),
+                  0);
+        motionOrientTables = saved;
+    }
+    EXPECT_GT(plain[2], 0.0f); // along the facing
+    EXPECT_FLOAT_EQ(bomb[2], plain[2] * 0.5f);
+    EXPECT_FLOAT_EQ(bomb[0], plain[0] * 0.5f);
+    EXPECT_FLOAT_EQ(bomb[1], plain[1] - 25.0f);
 }
 
 } // namespace

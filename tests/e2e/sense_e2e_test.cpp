@@ -64,23 +64,25 @@ std::vector<EnvLine> boyLines(const std::string& trace) {
     return v;
 }
 
-// Rest; run +x into the outer wall; -z to the middle; -x into the ledge's east face; +z clear
-// of it; -x past the middle; -z to the middle; -x into the step's east face; rest.
+// Rest; run +x into the outer wall; -z toward the middle; -x into the ledge's east face; +z clear
+// of it; -x into the west outer wall; +x back over the step's width; -z into the step's north
+// face; rest. Walls end the long legs, so the faster run of the later edition meets the same faces.
 const char* const kInput = "0 128 128 128 128 40\n"
                            "0 128 128 0 128 280\n"
                            "0 128 128 128 128 10\n"
-                           "0 128 128 128 0 150\n"
+                           "0 128 128 128 0 120\n"
                            "0 128 128 128 128 10\n"
                            "0 128 128 255 128 100\n"
                            "0 128 128 128 128 10\n"
                            "0 128 128 128 255 90\n"
                            "0 128 128 128 128 10\n"
-                           "0 128 128 255 128 340\n"
+                           "0 128 128 255 128 480\n"
+                           "0 128 128 128 128 10\n"
+                           "0 128 128 0 128 75\n"
                            "0 128 128 128 128 10\n"
                            "0 128 128 128 0 90\n"
-                           "0 128 128 128 128 10\n"
-                           "0 128 128 255 128 40\n"
                            "0 128 128 128 128 30\n";
+constexpr int kFrames = 1365, kLedgeLeg = 460, kStepLeg = 1245;
 
 TEST(SenseE2E, WallLedgeAndStepGiveTheirPossibleActions) {
     const std::string base = std::string(QR_TEST_TMP) + "/sense_e2e_" + std::to_string(getpid());
@@ -91,7 +93,7 @@ TEST(SenseE2E, WallLedgeAndStepGiveTheirPossibleActions) {
     for (int run = 0; run < 2; run++) {
         const std::string trace = base + "_" + std::to_string(run) + ".trace";
         ProgramRun r =
-            runProgram(QR_EXE, {"--headless", "--frames", "1230", "--start-stage",
+            runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kFrames), "--start-stage",
                                 std::to_string(STAGE_COLLIS_TEST), "--input", input, "--actor-trace", trace});
         ASSERT_EQ(r.status, 0) << r.out;
         traces[run] = fileBytes(trace);
@@ -113,9 +115,10 @@ TEST(SenseE2E, WallLedgeAndStepGiveTheirPossibleActions) {
             EXPECT_FALSE(l.climbs());
             wall = wall || (l.has(kFindwall) && l.has(kJumpFail));
         }
-        if (l.frame > 500 && l.frame < 620 && l.x > 1590.0f && l.x < 1800.0f) // the ledge's face, x 1600
+        if (l.frame > kLedgeLeg && l.frame < kLedgeLeg + 120 && l.x > 1590.0f &&
+            l.x < 1800.0f) // its face, x 1600
             ledge = ledge || (l.has(kClimb100) && l.has(kReadyMoveC1));
-        if (l.frame > 1100 && l.x < -1100.0f) // the step's face, x -1200
+        if (l.frame >= kStepLeg && l.x > -1600.0f && l.x < -1200.0f && l.z < 500.0f) // its north face, z 400
             step = step || (l.has(kFindwall) && l.has(kClimb50) && l.has(kWalkWall) && l.has(kAttackFail));
     }
     EXPECT_TRUE(wall);
