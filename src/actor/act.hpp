@@ -15,6 +15,7 @@
 
 struct GObjProcess;
 struct SeDef;
+struct WallCollision;
 
 // ---- tables -----------------------------------------------------------------------------------
 
@@ -112,14 +113,102 @@ struct ActOrientFlag {
     uint32_t w[3];
 };
 enum : int {
-    ACTORI_attack = 10,
-    ACTORI_call = 12,
-    ACTORI_hand = 13,
-    ACTORI_move = 14,
-    ACTORI_climb_from_hang = 33,
-    ACTORI_walk_wall = 84,
-    ACTORI_walk_stair = 86,
-    ACTORI_FLAGS = 95
+    ACTORI_findwall,
+    ACTORI_actionwall_find_f,
+    ACTORI_actioncliff_find_f,
+    ACTORI_actionwall_right,
+    ACTORI_actionwall_left,
+    ACTORI_idling,
+    ACTORI_jump,
+    ACTORI_jump_sp_front,
+    ACTORI_jump_sp_dirc,
+    ACTORI_jump_sp_above,
+    ACTORI_attack,
+    ACTORI_reattack,
+    ACTORI_call,
+    ACTORI_hand,
+    ACTORI_move,
+    ACTORI_dodge_f,
+    ACTORI_dodge_b,
+    ACTORI_dodge_r,
+    ACTORI_dodge_l,
+    ACTORI_takeweapon,
+    ACTORI_takeweapon_ready,
+    ACTORI_rescue,
+    ACTORI_support_gb,
+    ACTORI_cage_hangable,
+    ACTORI_cage_fallable,
+    ACTORI_attack_fail,
+    ACTORI_attack_rejected,
+    ACTORI_jump_fail,
+    ACTORI_ready_move_p3,
+    ACTORI_ready_move_c1,
+    ACTORI_sofa,
+    ACTORI_handrail_climb,
+    ACTORI_handrail_hang,
+    ACTORI_climb_from_hang,
+    ACTORI_shoal,
+    ACTORI_water,
+    ACTORI_water_exit,
+    ACTORI_instdead,
+    ACTORI_slip,
+    ACTORI_slip_r,
+    ACTORI_climb_50,
+    ACTORI_climb_100,
+    ACTORI_climb_200,
+    ACTORI_climb_300,
+    ACTORI_climb_100_swim,
+    ACTORI_climb_box_swim,
+    ACTORI_down_50,
+    ACTORI_down_100,
+    ACTORI_down_200,
+    ACTORI_eb_climb_50,
+    ACTORI_eb_climb_100,
+    ACTORI_eb_climb_200,
+    ACTORI_eb_down_50,
+    ACTORI_eb_down_100,
+    ACTORI_eb_down_200,
+    ACTORI_catchfire,
+    ACTORI_catchfire_bomb,
+    ACTORI_putfire,
+    ACTORI_hold_box,
+    ACTORI_hold_box_swim,
+    ACTORI_hold_bar,
+    ACTORI_hold_tlev,
+    ACTORI_hold_flev,
+    ACTORI_hold_wlev,
+    ACTORI_hold_wlev2,
+    ACTORI_hold_item,
+    ACTORI_release_item,
+    ACTORI_hang_hand,
+    ACTORI_hang_breast,
+    ACTORI_hang_ppipe,
+    ACTORI_hang_ppipe2,
+    ACTORI_hang_vpipe_wall,
+    ACTORI_hang_vpipe_cliff,
+    ACTORI_hang_onewall,
+    ACTORI_edge,
+    ACTORI_ladder_bellow_hang,
+    ACTORI_ladder_up,
+    ACTORI_ladder_down,
+    ACTORI_rope_climb_end,
+    ACTORI_rope_swing_front,
+    ACTORI_rope_swing_back,
+    ACTORI_rope_cliff,
+    ACTORI_cliff_hesitate,
+    ACTORI_down_cliff,
+    ACTORI_walk_wall,
+    ACTORI_walk_wall_ad,
+    ACTORI_walk_stair,
+    ACTORI_pulledup_50,
+    ACTORI_pulledup_100,
+    ACTORI_pulledup_200,
+    ACTORI_pulledup_300,
+    ACTORI_pulledup2_50,
+    ACTORI_pulledup2_100,
+    ACTORI_ditch3mb_ready,
+    ACTORI_narrow_cliff,
+    ACTORI_FLAGS
 };
 inline bool actOriFlag(const ActOrientFlag& f, int n) {
     return (f.w[n / 32] >> (n % 32)) & 1u;
@@ -564,6 +653,68 @@ void GetSkeltonPosition(float* out, GObj* gop, int skelton);
 void GetSkeltonOrient(float* out, GObj* gop, int skelton);
 // Later edition: the girl's own end-of-frame step (none until the girl exists).
 extern void (*actGirlBeforeFuncHook)(GObj* gop);
+
+// ---- environment sensing (act_env.cpp) ---------------------------------------------------------
+
+// The scan of one frame: sets the possible actions in `flag` (the actor's orienv) and their
+// places in `out` (its oriinfo), from the wall and cliff findings the geometry pass left.
+void ACTGetEnvironment(GObj* gop, const float* iori, const float* rori, ActOrientFlag* flag,
+                       ActOrientInfo* out);
+// The always-possible actions and the call permission.
+void ACTSetEnvAllmighty(GObj* gop);
+// Scan and always-possible actions of one frame by the act mode (the wish follows).
+void ACTEnvGetTest(GObj* gop, const float* iori);
+// The seat point of a sofa into the actor's oriinfo.
+void GetSofaPosition(GObj* gop, GObj* sofa);
+// The mean of a wall record's four vertices, moved by matrix 0 of wobj when given (w 1).
+void GetCollisCenterPositionSimple(float* out, GObj* wobj, const WallCollision* wc);
+void DebugActOrientFlag(const ActOrientFlag* p);
+// The girl's hands-joined flag (0 without a girl).
+int ACTGame_FLAG_ENABLE_CONNECT();
+
+// ---- actor queries, views, line tests and items (act_view.cpp) ----------------------------------
+
+void _GetRootObjectOrient(float* vec, GObj* gObj);
+// Turns q to the heading of -ori (whole degrees) plus ofs_ry about y.
+void ActGame_GetOrientQ(float* q, const float* ori, int ofs_ry = 0);
+int ACTCheckView(GObj* gop, GObj* target_gop, const float* dst, int deg, float min_r);
+int ACTCheckViewCl(GObj* gop, GObj* target_gop, const float* dst, int deg, float min_r);
+inline constexpr int kViewPacketMax = 100;
+struct ViewPacket {
+    GObj* target_gop[kViewPacketMax];
+    uint32_t look[kViewPacketMax];
+    int32_t n, cur;
+};
+extern ViewPacket viewPacket;
+void ACTGameView_Init();
+int ACTGameView_Count();
+void ACTGameView_FirstSet(GObj* gop);
+void ACTGameView_Add(GObj* gop, GObj* target);
+void ACTGameView_Loop(GObj* gop);
+uint32_t ACTGameView_Check(GObj* gop, GObj* target);
+int _ACTGame_SearchGObj(GObj* gop, GObj* target, float dist, float disty, float deg, float* direction);
+GObj* ACTGame_GetNearestGObj(const float* pos, int kind);
+int ACTSearchGObj(GObj* gop, float radius, int kind, float maxYaw, GObj** target, float* vector);
+int ACTSearchEnemy(GObj* gop, GObj** target, float* vector);
+// The objects hit by the last floor test and the last way test.
+extern GObj *floorGObj_ACTCheckCollis_WELL, *wallGObj_ACTCheckCollis_WAY;
+int ACTCheckCollis_WF(const float* src, const float* dst, GObj* target_gop, float keep_away, float* clip);
+int ACTCheckCollis_W(const float* src, const float* dst, GObj* target_gop, float keep_away, float* clip,
+                     uint32_t* attrib);
+int ACTCheckCollis_CI(const float* src, const float* dst, uint32_t* attrib, CollisionInfo* colinfo);
+int ACTCheckCollis_WELL(const float* src, const float* dst, GObj* target_gop, float keep_away, float* clip);
+int ACTCheckCollis_WAY(const float* src, const float* dst, GObj* target_gop, float keep_away, float* clip);
+void ACTGameCollisionOn(GObj* gop);
+void ACTGameCollisionOff(GObj* gop);
+void ACTItemWatchMotion(GObj* gop);
+void ACTItemForceDrop(GObj* gop);
+int ACTGame_CheckItemMotion(GObj* gop);
+void ACTGame_ReleaseWeaponWithFumble_WithMail(GObj* gop, uint32_t msg, GObj* from_gop);
+GObj* ACTGame_isHangChain(GObj* gop);
+void ACTGame_LwsEffectInit(GObj* gop);
+void ACTGame_LwsEffect_Guard(GObj* gop);
+void ACTGame_LwsEffectProcess(GObj* gop);
+void ACTGame_InsertCamera_GirlIsPinch();
 
 // Start-up: the chain, wall-record and sound-mail hooks of the lower layers.
 void actRegisterHooks();

@@ -196,6 +196,7 @@ int32_t ACTGetOrientFromIntrK(GObj* gop, uint32_t mail, MotionColInfo* buffer, i
                 oi.motColInfo_default.wall = oi.motColInfo_default.cliff = *ci;
                 b.wall = b.cliff = *ci;
                 oi.target_sofa = ci->obj.gObj;
+                GetSofaPosition(gop, oi.target_sofa);
             }
             break;
         case INTR_PULLUP_READY_ENTER:

@@ -187,9 +187,6 @@ extern GirlBrain brainGirl;
 
 // Resets the girl's brain record (and the enemies' brain) at the start of every scene build.
 void brainInit();
-// Empties the view-check list; its length.
-void ACTGameView_Init();
-int ACTGameView_Count();
 // A layout row marked brainSet puts its object into the first free target slot with its kind's
 // level, add rate, decay and timer.
 void brainStatusDefaultSet(GirlBrain* brain, GObj* gop, int layoutID);

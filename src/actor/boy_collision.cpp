@@ -275,6 +275,7 @@ void boySofaSaveStep(GObj* gop) {
 }
 
 void ACTGame_CommonLoop(GObj* gop) {
+    if (ActWork* w = actWork(gop)) ACTEnvGetTest(gop, w->iori);
     ACTGame_SetMotionPlaySpeedRatio_Exec(gop);
 }
 

@@ -109,7 +109,3 @@ void hand_heroin(GObj* gop) {
     iosOmSendMail(girl, uint32_t(INTR_HAND_DISCONNECT), iosOmCurrentGObj());
     ACTSendMailCorrect(gop, uint32_t(INTR_EXIT_BACKHAND_R));
 }
-
-void ActGame_GetOrientQ(float* q, const float* dir) {
-    motionYawQuaternion(q, dir);
-}

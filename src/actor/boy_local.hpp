@@ -149,4 +149,3 @@ void GetCorrectOrientOfChain(GObj* chain, float* out);
 int GetChainDirCorrectVal(GObj* chain);
 int NotNeedBackHand();
 void GetOtherStageGirlOrient(float* out);
-void ActGame_GetOrientQ(float* q, const float* dir);

@@ -1,4 +1,4 @@
-// Least form of the girl's brain and the view check: the brain record is reset at every scene
+// Least form of the girl's brain: the brain record is reset at every scene
 // build and holds the targets the scene registers; nothing reads them until the girl exists.
 #include "src/actor/actor.hpp"
 #include "src/enemy/enemy.hpp"
@@ -9,22 +9,10 @@
 
 GirlBrain brainGirl;
 
-namespace {
-int viewCheckCount;
-} // namespace
-
 void brainInit() {
     brainGirl = GirlBrain{};
     brainGirl.special_mode = BRAIN_SPECIAL_NONE;
     eBrainInit();
-}
-
-void ACTGameView_Init() {
-    viewCheckCount = 0;
-}
-
-int ACTGameView_Count() {
-    return viewCheckCount;
 }
 
 void brainStatusDefaultSet(GirlBrain* brain, GObj* gop, int layoutID) {

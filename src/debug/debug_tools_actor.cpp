@@ -1,7 +1,8 @@
 // The actor trace of test runs (--actor-trace): after each frame's objects, a line per object
 // with an act work, in pool order: its mode, the frames in it, its motion, root and heading,
 // the key that won its switch this frame and the mails waiting for the next; a character's line
-// also gives its stick's magnitude, the boy's his exit watch.
+// also gives its stick's magnitude and its possible actions (the three words of orienv), the
+// boy's his exit watch.
 #include "src/debug/debug_tools.hpp"
 
 #include "src/actor/act.hpp"
@@ -46,14 +47,16 @@ void actorTrace(uint32_t frame) {
             if (m && at < int(sizeof mbox) - 1) mbox[at++] = ',';
             at = putMail(mbox, at, int(sizeof mbox), gop->mq.mail[m].msg);
         }
-        char tail[48] = "";
+        char tail[96] = "";
         const bool character =
             gop->kind == OBJKIND_BOY || gop->kind == OBJKIND_GIRL || gop->kind == OBJKIND_ENEMY1;
+        const ActOrientFlag& e = w->orienv;
         if (gop == boyGObj)
-            std::snprintf(tail, sizeof tail, " stick=%.2f exit=%d", double(w->Stick.d),
-                          boy_save_info.exit_id);
+            std::snprintf(tail, sizeof tail, " stick=%.2f exit=%d env=%08x.%08x.%08x", double(w->Stick.d),
+                          boy_save_info.exit_id, e.w[0], e.w[1], e.w[2]);
         else if (character)
-            std::snprintf(tail, sizeof tail, " stick=%.2f", double(w->Stick.d));
+            std::snprintf(tail, sizeof tail, " stick=%.2f env=%08x.%08x.%08x", double(w->Stick.d), e.w[0],
+                          e.w[1], e.w[2]);
         traceLine(kTraceActor, frame, "%d mode=%s mt=%d mot=%d pos=%.1f,%.1f,%.1f yaw=%d win=%s mbox=%s%s",
                   gop->label, actModeRow(w->mode).debugname, w->mode_timer, mot, coord(root[0]),
                   coord(root[1]), coord(root[2]), actHeadingDeg(ori), win, mbox, tail);

@@ -1,0 +1,85 @@
+// Least forms of the services the environment scan and the item watch ask of the world objects,
+// the enemies and the stage scripts: no box, lever, barrier, cage, weapon, torch or item answers
+// (taking, putting down and throwing an item keep the last call),
+// no enemy clings, and no stage has a placement row. The later edition's ditch probes are the
+// default list and a vertical floor clip.
+#include "src/actor/sense_local.hpp"
+
+#include "src/actor/fieldcollision.hpp"
+#include "src/actor/fieldcollision_local.hpp"
+#include "src/motion/motion.hpp"
+
+int CanHoldBox(GObj*) {
+    return 0;
+}
+int IsThisBoxTruck(GObj*) {
+    return 0;
+}
+int GetBoxHoldPoint(float*, GObj*, GObj*) {
+    return 0;
+}
+int QueenBarrierInqBreakable() {
+    return 0;
+}
+int GetCageChainPoint(float*, float*, GObj*) {
+    return 0;
+}
+GObj* CheckSwapableWeapon(GObj*, float) {
+    return nullptr;
+}
+GObj* CheckTorchChainReaction(GObj*, float) {
+    return nullptr;
+}
+GObj* CheckTorchChainReactionReverse(GObj*, float) {
+    return nullptr;
+}
+int IsTorchLightOn(GObj*) {
+    return 0;
+}
+GObj* GetBombTorchGObj(GObj*) {
+    return nullptr;
+}
+int CheckCarryableItem(GObj*) {
+    return 0;
+}
+ItemLastCall itemLastCall;
+void HoldItem(GObj* item, GObj* actor) {
+    itemLastCall = {ITEMCALL_HOLD, item, actor, {}, itemLastCall.count + 1};
+}
+void ReleaseItem(GObj* item, GObj* actor) {
+    itemLastCall = {ITEMCALL_RELEASE, item, actor, {}, itemLastCall.count + 1};
+}
+void ThrowItem(GObj* item, const float* velocity) {
+    itemLastCall = {ITEMCALL_THROW,
+                    item,
+                    nullptr,
+                    {velocity[0], velocity[1], velocity[2], velocity[3]},
+                    itemLastCall.count + 1};
+}
+void ReleaseWeaponWithFumbleSequential(GObj*) {}
+GObj* actEnemy_GetClingTarget(GObj*) {
+    return nullptr;
+}
+void StageOrientGet(float* out, int, int) {
+    out[0] = out[1] = out[2] = out[3] = 0.0f;
+}
+
+const float* ACTEnvCageProbeSet(GObj*) {
+    static const float kDefault[3] = {150.0f, 215.0f, 315.0f};
+    return kDefault;
+}
+
+int ACTEnvProbeFloorAhead(GObj* gop, const float* dir, float dist, float* out) {
+    alignas(16) float r[4];
+    GetRootPosition(gop, r);
+    ClipInfo ci{};
+    for (int i = 0; i < 3; i++) ci.src[i] = ci.dst[i] = r[i] + dir[i] * dist;
+    ci.src[1] -= 100.0f;
+    ci.dst[1] += 100.0f;
+    ci.src[3] = ci.dst[3] = 1.0f;
+    ci.exceptCol = InitialColInfo;
+    _ClipFloor(&ci, CLIPMODE_F);
+    if (!ci.fcl) return 0;
+    for (int i = 0; i < 4; i++) out[i] = ci.clip[i];
+    return 1;
+}

@@ -1,0 +1,42 @@
+// Services of the world objects, the enemies and the stage scripts that the environment scan and
+// the item watch ask; their least forms are in sense_least.cpp until their owners land.
+#pragma once
+
+#include "src/isys/isys_gobj.hpp"
+
+#include <cstdint>
+
+// Boxes, levers, the barrier.
+int CanHoldBox(GObj* box);
+int IsThisBoxTruck(GObj* box);
+int GetBoxHoldPoint(float* out, GObj* box, GObj* mover);
+int QueenBarrierInqBreakable();
+// The cage's chain segment the boy can hold: its top and bottom (0: none).
+int GetCageChainPoint(float* top, float* bottom, GObj* cage);
+// Weapons, torches and items.
+GObj* CheckSwapableWeapon(GObj* centre, float radius);
+GObj* CheckTorchChainReaction(GObj* centre, float radius);
+GObj* CheckTorchChainReactionReverse(GObj* centre, float radius);
+int IsTorchLightOn(GObj* torch);
+GObj* GetBombTorchGObj(GObj* item);
+int CheckCarryableItem(GObj* item);
+// The stand-ins keep their last call.
+enum : int32_t { ITEMCALL_HOLD = 1, ITEMCALL_RELEASE, ITEMCALL_THROW };
+struct ItemLastCall {
+    int32_t call;
+    GObj *item, *actor;
+    float velocity[4];
+    int32_t count;
+};
+extern ItemLastCall itemLastCall;
+void HoldItem(GObj* item, GObj* actor);
+void ReleaseItem(GObj* item, GObj* actor);
+void ThrowItem(GObj* item, const float* velocity);
+void ReleaseWeaponWithFumbleSequential(GObj* weapon);
+// Enemies and stage scripts.
+GObj* actEnemy_GetClingTarget(GObj* enemy);
+void StageOrientGet(float* out, int from, int to);
+// Later edition: the ditch probes' distances beyond the edge for the stage (three, the cage's
+// list while an actor stands on a cage) and one probe of the floor ahead (1 and the point on a hit).
+const float* ACTEnvCageProbeSet(GObj* gop);
+int ACTEnvProbeFloorAhead(GObj* gop, const float* dir, float dist, float* out);
