@@ -3,12 +3,9 @@
 // give the same trace and frame checksums.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
-#include "support/dumped_frame.hpp"
-#include "support/run_program.hpp"
+#include "support/room_run.hpp"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -57,43 +54,8 @@ std::vector<Frame> readTrace(const std::string& text) {
     return frames;
 }
 
-struct RoomRun {
-    ProgramRun program;
-    std::string trace, crc, dir;
-};
-
 RoomRun run(const std::string& name, bool pictures) {
-    std::filesystem::create_directories(QR_TEST_TMP);
-    const std::string base = std::string(QR_TEST_TMP) + "/particle_" + name + "_" + std::to_string(getpid());
-    RoomRun r;
-    r.dir = base + "_frames";
-    std::filesystem::remove_all(r.dir);
-    std::vector<std::string> args = {"--headless",    "--start-stage",         std::to_string(STAGE_CUBIC),
-                                     "--frames",      std::to_string(kFrames), "--object-trace",
-                                     base + ".trace", "--frame-crc",           base + ".crc"};
-    if (pictures) {
-        std::filesystem::create_directories(r.dir);
-        args.insert(args.end(), {"--dump-frames", r.dir});
-    }
-    r.program = runProgram(QR_EXE, args, true);
-    r.trace = fileBytes(base + ".trace");
-    r.crc = fileBytes(base + ".crc");
-    std::filesystem::remove(base + ".trace");
-    std::filesystem::remove(base + ".crc");
-    return r;
-}
-
-// The mean brightness of a square of the picture around (x, y).
-double mean(const Picture& p, int x, int y, int r = 8) {
-    double sum = 0;
-    int n = 0;
-    for (int v = y - r; v <= y + r; v++)
-        for (int u = x - r; u <= x + r; u++) {
-            const auto c = p.at(u, v);
-            sum += (c[0] + c[1] + c[2]) / 3.0;
-            n++;
-        }
-    return sum / n;
+    return runRoom(QR_EXE, QR_TEST_TMP, "particle_" + name, STAGE_CUBIC, kFrames, pictures);
 }
 
 TEST(ParticleE2E, RoomEffectsRunAsTheTraceAndPicturesShow) {
@@ -187,8 +149,8 @@ TEST(ParticleE2E, RoomEffectsRunAsTheTraceAndPicturesShow) {
     ASSERT_TRUE(readPng(frameName(a.dir, 110), flame));
     ASSERT_TRUE(readPng(frameName(a.dir, 290), after));
     std::filesystem::remove_all(a.dir);
-    EXPECT_GT(mean(flame, kFlameX, kFlameY), mean(after, kFlameX, kFlameY) + 8.0);
-    EXPECT_LT(mean(during, kBurstX, kBurstY), mean(before, kBurstX, kBurstY) - 8.0);
+    EXPECT_GT(meanBrightness(flame, kFlameX, kFlameY), meanBrightness(after, kFlameX, kFlameY) + 8.0);
+    EXPECT_LT(meanBrightness(during, kBurstX, kBurstY), meanBrightness(before, kBurstX, kBurstY) - 8.0);
 
     // Another run: the same trace and checksums.
     const RoomRun b = run("b", false);
