@@ -4,6 +4,7 @@
 // frame checksums.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
+#include "support/object_trace.hpp"
 #include "support/room_run.hpp"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,38 +22,7 @@ constexpr int kFrames = 500;
 // The life torch's flame in the picture (the later edition's picture has 512 lines).
 constexpr int kLifeX = 197, kLifeY = kLater ? 365 : 319;
 
-struct Slot {
-    int pkg = -1;
-    float x = 0, y = 0, z = 0;
-};
-
-struct Frame {
-    std::vector<Slot> slots;
-    std::map<int, std::string> objects; // label: the line after it
-};
-
-std::vector<Frame> readTrace(const std::string& text) {
-    std::vector<Frame> frames;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("F ", 0) == 0) {
-            frames.emplace_back();
-        } else if (line.rfind("P ", 0) == 0 && !frames.empty()) {
-            int n = 0, live = 0, geo = 0;
-            float bone = 0;
-            Slot s;
-            if (std::sscanf(line.c_str(), "P %d pkg=%d bone=%f live=%d geo=%d at=%f,%f,%f", &n, &s.pkg, &bone,
-                            &live, &geo, &s.x, &s.y, &s.z) == 8)
-                frames.back().slots.push_back(s);
-        } else if (line.rfind("O ", 0) == 0 && !frames.empty()) {
-            int label = 0, used = 0;
-            if (std::sscanf(line.c_str(), "O %d %n", &label, &used) == 1)
-                frames.back().objects[label] = line.substr(size_t(used));
-        }
-    }
-    return frames;
-}
+using Frame = TraceFrame;
 
 // The value of `key=` in an object's line (-1 when missing).
 int field(const Frame& f, int label, const std::string& key) {
@@ -75,7 +44,7 @@ std::string text(const Frame& f, int label, const std::string& key) {
 // The packages of the effects standing at world x (y and z 0).
 std::multiset<int> packagesAt(const Frame& f, float x) {
     std::multiset<int> s;
-    for (const Slot& p : f.slots)
+    for (const auto& [n, p] : f.slots)
         if (p.x == x && p.y == 0.0f && p.z == 0.0f) s.insert(p.pkg);
     return s;
 }
@@ -94,7 +63,7 @@ size_t firstWith(const std::vector<Frame>& f, int label, const std::string& key,
 TEST(FireE2E, TorchesCagesCandlesAndTheTreeRunAsTheTraceShows) {
     const RoomRun a = run("a", true);
     ASSERT_EQ(a.program.status, 0) << a.program.out;
-    const std::vector<Frame> f = readTrace(a.trace);
+    const std::vector<Frame> f = readObjectTrace(a.trace);
     ASSERT_GE(f.size(), size_t(kFrames) - 2);
     const int room = LAYOUT_FIRE_ROOM;
     const int torch = room + 2, at19 = room + 3, at21 = room + 4, life = room + 5, sparkA = room + 6,

@@ -3,6 +3,7 @@
 // give the same trace and frame checksums.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
+#include "support/object_trace.hpp"
 #include "support/room_run.hpp"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,37 +22,7 @@ constexpr int kFrames = 300;
 constexpr int kFlameX = 362, kFlameY = kLater ? 298 : 262;
 constexpr int kBurstX = 305, kBurstY = kLater ? 322 : 280;
 
-struct Slot {
-    int pkg = -1, live = 0, geo = 0;
-    float bone = 0, x = 0, y = 0, z = 0;
-};
-
-struct Frame {
-    std::map<int, Slot> slots;          // by slot
-    std::map<int, std::string> objects; // label: the line after it
-};
-
-std::vector<Frame> readTrace(const std::string& text) {
-    std::vector<Frame> frames;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("F ", 0) == 0) {
-            frames.emplace_back();
-        } else if (line.rfind("P ", 0) == 0 && !frames.empty()) {
-            int n = 0;
-            Slot s;
-            if (std::sscanf(line.c_str(), "P %d pkg=%d bone=%f live=%d geo=%d at=%f,%f,%f", &n, &s.pkg,
-                            &s.bone, &s.live, &s.geo, &s.x, &s.y, &s.z) == 8)
-                frames.back().slots[n] = s;
-        } else if (line.rfind("O ", 0) == 0 && !frames.empty()) {
-            int label = 0, used = 0;
-            if (std::sscanf(line.c_str(), "O %d %n", &label, &used) == 1)
-                frames.back().objects[label] = line.substr(size_t(used));
-        }
-    }
-    return frames;
-}
+using Frame = TraceFrame;
 
 RoomRun run(const std::string& name, bool pictures) {
     return runRoom(QR_EXE, QR_TEST_TMP, "particle_" + name, STAGE_CUBIC, kFrames, pictures);
@@ -61,7 +31,7 @@ RoomRun run(const std::string& name, bool pictures) {
 TEST(ParticleE2E, RoomEffectsRunAsTheTraceAndPicturesShow) {
     const RoomRun a = run("a", true);
     ASSERT_EQ(a.program.status, 0) << a.program.out;
-    const std::vector<Frame> f = readTrace(a.trace);
+    const std::vector<Frame> f = readObjectTrace(a.trace);
     ASSERT_GE(f.size(), size_t(kFrames) - 2);
     const int room = LAYOUT_PARTICLE_ROOM;
 
