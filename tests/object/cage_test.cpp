@@ -187,8 +187,8 @@ TEST_F(CageTest, CandleFlamesAndTheirDeletes) {
         EXPECT_EQ(h->flame[0].slot, -1);
         EXPECT_EQ(h->flame[0].deleted, 1);
         // A later effect in a freed slot is not the candle's: the second delete leaves it.
-        const float q[4] = {0, 0, 0, 1};
-        const int other = SetParticleEffect(PARTICLE_TORCHFIRE, three, q);
+        const float q[4] = {0, 0, 0, 1}, where[4] = {0, -100, 0, 1};
+        const int other = SetParticleEffect(PARTICLE_TORCHFIRE, where, q);
         ASSERT_GE(other, 0);
         DeleteLayoutedCandleParticleEffect();
         EXPECT_EQ(effectTable[other].liveFlag, 1) << "slot " << other << " (the flame's was " << first << ")";
