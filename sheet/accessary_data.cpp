@@ -1,7 +1,7 @@
 // Accessory rows. A row not given has no models (1436 twice), names the row of no accessory
 // (21) and holds zeros. Rows 5 and 15 to 18 are the trucks' lever and wheels; rows 30 to 33 are
 // the sample disc's: the lever room's floor and wall levers (base, stick), the cage and the
-// pool's reflection model.
+// pool's reflection model; row 34 is the fire room's cage (chain link, door).
 #include "src/isys/accessary_table.hpp"
 
 namespace {
@@ -25,6 +25,8 @@ constexpr std::array<Accessary_s, kAccessaryRows> build() {
     t[ACCESSARY_WALL_LEVER] = row(MODEL_LEVER_BASE, MODEL_LEVER_STICK, ACCESSARY_NONE);
     t[ACCESSARY_CAGE] = row(MODEL_FIXTURE_FIRST + 1, MODEL_NONE, ACCESSARY_NONE);
     t[ACCESSARY_POOL_REFLECTION] = row(MODEL_FIXTURE_FIRST + 2, MODEL_NONE, ACCESSARY_NONE);
+    // The fire room's cage: its chain link and its door.
+    t[ACCESSARY_FIRE_CAGE] = row(MODEL_CHAIN_LINK, MODEL_CAGE_DOOR, ACCESSARY_NONE);
     return t;
 }
 

@@ -1,8 +1,8 @@
 // The model table: one row per model id. Rows the game text gives keep their numbers and
-// values; rows 11 and 12 (the boy's broken crowns), 1,440 to 1,450 and 1,470 onwards are the
-// sample disc's models; every other row is "NULL" (rates 1.0, shadow length 250, lighting type 0,
-// clip kind 1). The later edition keeps the row's file names in one list per field and the row
-// holds their ids.
+// values; rows 11 and 12 (the boy's broken crowns), 60 (the fire room's torch), 1,440 to 1,450
+// and 1,470 onwards are the sample disc's models; every other row is "NULL" (rates 1.0, shadow
+// length 250, lighting type 0, clip kind 1). The later edition keeps the row's file names in one
+// list per field and the row holds their ids.
 #include "src/render/pobj.hpp"
 
 #include <algorithm>
@@ -60,6 +60,12 @@ constexpr Row kRows[] = {
     {1482, "object/sdf/test/aura_cube.w4n",               N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1484, "object/sdf/test/pe_test.w4n",                 N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1467, "object/sdf/test/way_room.w4n",                N,                                       N,                                      "object/sdf/test/way_room.cl",               0,    1.0f,  1,   0, 2}, // the way test room
+    {60,   "object/sdf/test/torch.w4n",                   N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1495, "object/sdf/test/cage_body.w4n",               N,                                       N,                                      "object/sdf/test/cage_body.cl",              0,    1.0f,  1,   0, 1},
+    {1496, "object/sdf/test/candle1.w4n",                 N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1497, "object/sdf/test/cage_door.w4n",               N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1498, "object/sdf/test/candle3.w4n",                 N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1499, "object/sdf/test/fire_tree.w4n",               N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
 };
 // clang-format on
 

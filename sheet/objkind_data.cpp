@@ -9,6 +9,7 @@
 #include "src/actor/actor.hpp"
 #include "src/enemy/enemy.hpp"
 #include "src/motion/motion_skeldisp.hpp"
+#include "src/object/cage.hpp"
 #include "src/object/hang_chain.hpp"
 #include "src/object/rope.hpp"
 #include "src/object/flag.hpp"
@@ -16,6 +17,8 @@
 #include "src/object/object.hpp"
 #include "src/object/rotobject.hpp"
 #include "src/object/switch.hpp"
+#include "src/object/torch.hpp"
+#include "src/object/tree.hpp"
 #include "src/stage/csvsystem.hpp"
 
 namespace {
@@ -112,8 +115,8 @@ constexpr ObjKindData kFirst[] = {
     DL(DM(K("DEMOMOTCTRL", Y)), Z1),                      //  6 - InitDemoMotionGeo DemoMotionGeo - w4n_DispZOQ1Default; HotInitDemoMotionGeo
     OB(DL(K("SOBJ", Y), Z1)),                          //  7 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     OB(DL(PS(K("PSOBJ", Y)), ParentSimpleObjDL)),      //  8 ObjectBeforeFunc - - - ParentSimpleObjDL
-    K("TREE", Y),                                      //  9 - InitMarvLeafGeo2 MarvLeafGeo2 - MarvLeafDL2
-    K("TORCH", Y),                                     // 10 - InitTorchGeo TorchGeo - TorchDL
+    GD(K("TREE", Y), InitMarvLeafGeo2, MarvLeafGeo2, MarvLeafDL2), //  9
+    GD(K("TORCH", Y), InitTorchGeo, TorchGeo, TorchDL), // 10
     K("PARTICLE", Y),                                  // 11
     GD(K("PARTLAYOUT", Y), InitParticleLayoutGeo, ParticleLayoutGeo, ParticleLayoutDL), // 12
     K("LIGHTBIT", Y),                                  // 13 - InitStormTestGeo StormTestGeo - StormTestDL
@@ -137,23 +140,23 @@ constexpr ObjKindData kFirst[] = {
     GD(K("SEFFECT", Y), InitStaticBlur, StaticBlur, StaticBlurDL), // 31
     K("BIRD", Y, 0, 60, 2, 0.02f, 3),                  // 32 birdBeforeFunc InitBirdGeo BirdGeo - BirdDL actBirdStart
     K("GENERATOR", Y),                                 // 33 generatorBeforeFunc InitGeneratorGeo GeneratorGeo - GeneratorDL; RestoreGeneratorExtGeo RestoreGeneratorGeo MemoryGenerator
-    K("CANDLE", Y),                                    // 34 - InitCandleGeo CandleGeo - CandleDL
+    GD(K("CANDLE", Y), InitCandleGeo, CandleGeo, CandleDL), // 34
     OB(DL(K("MOBJ", Y), ZM)),                          // 35 ObjectBeforeFunc - - - w4n_DispZOQ1MultiDefault
     OB(DL(K("DEMO_QSWORD", Y), ZM)),                   // 36 ObjectBeforeFunc InitDemoQueensSword - - w4n_DispZOQ1MultiDefault
-    OB(K("CHANDELIER", Y)),                            // 37 ObjectBeforeFunc InitChandelierGeo ChandelierGeo - ChandelierDL
+    OB(GD(K("CHANDELIER", Y), InitChandelierGeo, ChandelierGeo, ChandelierDL)), // 37 ObjectBeforeFunc
     K("WORM", Y),                                      // 38 - InitWormGeo WormGeo - WormDL
     K("POOL", Y),                                      // 39 - InitPoolGeo PoolGeo - PoolDL
     K("DARKVOLUME", Y),                                // 40 - InitDarkVolumeGeo DarkVolumeGeo - DarkVolumeDL
     K("MCOLTEST", Y),                                  // 41 - InitMoveColTestGeo MoveColTestGeo - MoveColTestDL
     OB(GD(K("ROPEFIX", Y), InitRopeFixGeo, RopeFixGeo, RopeFixDL)), // 42 ObjectBeforeFunc
-    K("CAGE", Y),                                      // 43 - InitCageGeo CageGeo - CageDL
+    GD(K("CAGE", Y), InitCageGeo, CageGeo, CageDL),    // 43
     K("DYNAMICMOTIONDATA", N),                         // 44
     GD(K("FLAG", Y), InitFlagGeo, FlagGeo, FlagDL),   // 45 - InitFlagGeo FlagGeo - FlagDL
     K("QUEEN", Y),                                     // 46 queenBeforeFunc InitQueenGeo QueenGeo - QueenDL actQueenStart
     K("QUEENDEMOCTRL", Y),                             // 47 - InitQueenGeo QueenGeo - QueenDL
     BF(K("DEVIL_GIRL", Y)),                            // 48 BeforeFunc InitGirlGeo GirlGeo GirlAI GirlDL actGirlStart
     OB(DL(ST(K("SKELTEST", Y)), SkelTest)),            // 49 ObjectBeforeFunc - SkelTestGeo - SkelTest
-    OB(K("CAGEFIX", Y)),                               // 50 ObjectBeforeFunc InitCageFixGeo CageFixGeo - CageFixDL
+    OB(GD(K("CAGEFIX", Y), InitCageFixGeo, CageFixGeo, CageFixDL)), // 50 ObjectBeforeFunc
     GD(K("CLOTHTEST", Y), InitClothTestGeo, ClothTestGeo, ClothTestDL), // 51 - InitClothTestGeo ClothTestGeo - ClothTestDL
     K("QUEEN_BALL", Y),                                // 52 queenBallBeforeFunc InitQueenBallGeo QueenBallGeo - QueenBallDL
     K("QUEEN_BARRIER", Y),                             // 53 queenBarrierBeforeFunc InitQueenBarrierGeo QueenBarrierGeo - QueenBarrierDL

@@ -10,6 +10,7 @@
 #include "src/render/stage_anim_table.hpp"
 #include "src/stage/lever_room.hpp"
 #include "src/stage/cam_test_room.hpp"
+#include "src/stage/fire_room.hpp"
 #include "src/stage/particle_room.hpp"
 #include "src/stage/script.hpp"
 #include "src/stage/sky_room.hpp"
@@ -61,6 +62,11 @@ constexpr ObjLayout accessory(ObjLayout r, int id) {
 
 constexpr ObjLayout common(ObjLayout r, int value) {
     r.commonIntValue = value;
+    return r;
+}
+
+constexpr ObjLayout lit(ObjLayout r) {
+    r.objLightNo = 1;
     return r;
 }
 
@@ -186,6 +192,30 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[way + 2] = row(OBJKIND_BOY, 0, 600, 0, -1200, 0, 180, 0);
     t[way + 2].brainSet = 1;
     t[way + 3] = row(OBJKIND_GIRL, MODEL_NONE, 1600, 0, 1600);
+    // The fire room (world places; rows store them negated): the puppet that steps into the cage,
+    // the floor, a torch lit at creation at the origin with hand-over torches at x 19 and -21, the
+    // torch the script gives a life, two bomb sparks, the cage's carrier with the cage (link 50,
+    // chain 200, weight 10) under it, the chandelier with a rope, candle holders of 3 and 1 parts,
+    // the tree and the room script.
+    constexpr int f = LAYOUT_FIRE_ROOM;
+    constexpr int T = OBJKIND_TORCH;
+    t[f + 0] = row(OBJKIND_DEMOMOTCTRL, 0, -700, 0, 0);
+    t[f + 1] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST + 2, 0, 0, 0, 180, 0, 0), 3, 1, 3);
+    t[f + 2] = lit(common(row(T, MODEL_TORCH, 0, 0, 0), 1));
+    t[f + 3] = lit(row(T, MODEL_TORCH, -19, 0, 0));
+    t[f + 4] = lit(row(T, MODEL_TORCH, 21, 0, 0));
+    t[f + 5] = lit(row(T, MODEL_TORCH, -250, 0, 0));
+    t[f + 6] = lit(common(row(T, MODEL_TORCH, 250, 0, 0), 2));
+    t[f + 7] = lit(common(row(T, MODEL_TORCH, 330, 0, 0), 2));
+    t[f + 8] = row(OBJKIND_CAGEFIX, MODEL_FIXTURE_FIRST + 1, -450, 1000, 300);
+    t[f + 9] = accessory(scaled(row(OBJKIND_CAGE, MODEL_CAGE_BODY, -450, 1000, 300), 10, 200, 50),
+                         ACCESSARY_FIRE_CAGE);
+    t[f + 10] = row(OBJKIND_CHANDELIER, MODEL_FIXTURE_FIRST + 1, 450, 900, 300);
+    t[f + 11] = scaled(row(OBJKIND_ROPE, MODEL_CHAIN_LINK, 450, 850, 50), 10, 400, 20);
+    t[f + 12] = row(OBJKIND_CANDLE, MODEL_CANDLE3, 150, 0, 200);
+    t[f + 13] = row(OBJKIND_CANDLE, MODEL_CANDLE1, -150, 0, 200);
+    t[f + 14] = row(OBJKIND_TREE, MODEL_FIRE_TREE, 0, 0, 450);
+    t[f + 15] = script(actFireRoom); // last: its changes are seen by the objects a frame later
     // The stage animations of the two rooms, named through their object actions.
     t[a + 8].objact = kObjActionTitle;
     t[b + 30].objact = kObjActionSt13b;

@@ -285,6 +285,18 @@ constexpr std::array<StageData, kStageDataRows> build() {
         w.camera_set[1] = CAMSET_SAMPLE_WAY + 1;
         w.ok_boy = w.ok_girl = 0;
     }
+    // The fire room: its fixed view, a light wind from the left along +x and its layout block.
+    {
+        StageData& v = t[STAGE_TEST_VEMO];
+        v.camera_set[0] = CAMSET_SAMPLE_FIRE;
+        v.camera_set[1] = CAMSET_SAMPLE_FIRE + 1;
+        v.windSrcPos[0] = -800.0f, v.windSrcPos[1] = -500.0f, v.windSrcPos[2] = 0.0f;
+        v.windSrcDir[0] = 1.0f, v.windSrcDir[1] = 0.0f, v.windSrcDir[2] = 0.0f;
+        v.windLevel = 1.0f;
+        v.windLevelRatio = 0.5f;
+        v.objrange[0] = LAYOUT_FIRE_ROOM;
+        v.objrange[1] = LAYOUT_FIRE_ROOM + 16;
+    }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;

@@ -178,7 +178,7 @@ int discBuild(const DiscBuildOptions& opt) {
     for (const char* stage :
          {"STGONLYSAMPLE_WARNING", "STGONLYSAMPLE_E3_TITLE", "STGONLYSAMPLE_INST1", "STGONLYSAMPLE_ST13B",
           "STGONLYSAMPLE_ST13D", "STGONLYSAMPLE_ST13C", "STGONLYSAMPLE_ST01B", "STGONLYSAMPLE_ST09A",
-          "STGONLYSAMPLE_ST04A", "STGST13B", "STGST25A", "STGNOCD_VEMO"}) {
+          "STGONLYSAMPLE_ST04A", "STGST13B", "STGST25A"}) {
         std::vector<PackMember> members = fixtureStage(stage) == 2   ? fixturePack(modelFixtures())
                                           : fixtureStage(stage) == 1 ? fixturePack(modelFixturesSmall())
                                                                      : std::vector<PackMember>{};
@@ -281,6 +281,25 @@ int discBuild(const DiscBuildOptions& opt) {
         std::vector<PackMember> room = fixturePack(leverRoomFixtures());
         addFixedView(room, "stage/default.gcm", kGcmSetDefault, kDefaultEye, kOrigin);
         archive.push_back({"STGNOCD_OBJ_ROTATE_TEST.DF", packWriteDF(room)});
+    }
+    // The fire room: its models, the fire's particle packages (the later edition's
+    // numbers) and the view over the torches toward the cage and the chandelier.
+    {
+        std::vector<PackMember> room = fixturePack(fireRoomFixtures());
+        const int flash = later ? 19 : 18, spark = later ? 21 : 20, aura = later ? 23 : 22;
+        std::vector<std::tuple<const char*, PefFire, int>> fire = {
+            {"object/effect/effect04.pef", PefFire::Candle, 4},
+            {"object/effect/effect07.pef", PefFire::Smoke, 7},
+            {"object/effect/effect10.pef", PefFire::FireBit, 9},
+            {"object/effect/effect18.pef", PefFire::Flash, flash},
+            {"object/effect/effect20.pef", PefFire::BombSpark, spark},
+            {"object/effect/effect22.pef", PefFire::Aura, aura}};
+        if (later) fire.push_back({"object/effect/torchAfterSmoke.pef", PefFire::AfterSmoke, 54});
+        for (const auto& [name, kind, id] : fire)
+            room.push_back({name, pefWrite(pefSampleFire(kind)), uint32_t(id), 0, uint32_t(room.size())});
+        const float eye[3] = {0.0f, -600.0f, 1600.0f}, at[3] = {0.0f, -350.0f, -150.0f};
+        addFixedView(room, "stage/vemo.gcm", kGcmSetFire, eye, at);
+        archive.push_back({"STGNOCD_VEMO.DF", packWriteDF(room)});
     }
     // The sky room: the sample floor and cubes and its stage setting (no blur, the depth fade from
     // 300 over 600, no motion blur, no feedback, a warm feedback colour); the view over the near

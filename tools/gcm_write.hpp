@@ -30,6 +30,7 @@ inline constexpr int kGcmSetTitle = 80, kGcmSetCamRoomA = 84, kGcmSetCamRoomB = 
 inline constexpr int kGcmSetDefault = 10, kGcmSetSky = 78, kGcmSetCloth = 79, kGcmSetCollis = 81,
                      kGcmSetCubic = 82, kGcmSetChara = 83;
 inline constexpr int kGcmSetWay = 86; // the way test room's view
+inline constexpr int kGcmSetFire = 88; // the fire room's fixed view
 // A field of view whose projection distance is 512 (1024 / tan).
 inline constexpr float kGcmFixedViewFov = 63.435f;
 

@@ -5,6 +5,7 @@
 #include "tools/kx2_write.hpp"
 #include "tools/skb_write.hpp"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -462,4 +463,65 @@ std::vector<FixtureMember> wayRoomFixtures() {
     v.push_back({kDir + "way_room.w4n", w4nWrite(fixtureWayRoom()), 1467});
     v.push_back({kDir + "way_room.cl", clWrite(clRoomWayTest()), 1467});
     return v;
+}
+
+// ---- the fire room ----
+
+namespace {
+
+// A model of one box per part.
+W4nModelSpec boxParts(const std::string& name, const std::vector<std::array<float, 6>>& parts) {
+    W4nModelSpec m;
+    for (size_t i = 0; i < parts.size(); i++) {
+        const auto& p = parts[i];
+        m.object.push_back(stretchedBox(name + std::to_string(i), p[0], p[1], p[2], p[3], p[4], p[5]));
+    }
+    return m;
+}
+
+} // namespace
+
+ClRoom clCageBody() {
+    ClRoom r;
+    clAddFlat(r, -kCageHalf, -kCageHalf, kCageHalf, kCageHalf, kCageFloor);
+    return r;
+}
+
+std::vector<FixtureMember> fireRoomFixtures() {
+    const float h = kCageHalf;
+    return {
+        {"fxfloor.kx2", texture(16), 0},
+        {"fxbox.kx2", texture(8), 0},
+        {kDir + "fxfloor.w4n", w4nWrite(fixtureFloor()), 1442},
+        {"object/sdf/boy/model/boymodel.w4c", w4nWrite(fixtureHumanoidBoxes()), 0},
+        {kDir + "torch.w4n", w4nWrite(boxParts("torch", {{4, 20, 4, 0, -20, 0}})), 60},
+        // The cage: its floor slab and roof (the floor also in its collision), a link, the door.
+        {kDir + "cage_body.w4n",
+         w4nWrite(boxParts("cage_body", {{h, 10, h, 0, kCageFloor + 10, 0}, {h, 5, h, 0, 5, 0}})), 1495},
+        {kDir + "cage_body.cl", clWrite(clCageBody()), 1495},
+        {kDir + "cage_door.w4n",
+         w4nWrite(boxParts("cage_door", {{h, kCageFloor / 2, 2, 0, kCageFloor / 2, h}})), 1497},
+        {kDir + "candle3.w4n",
+         w4nWrite(
+             boxParts("candle3", {{6, 15, 6, -30, -15, 0}, {6, 15, 6, 0, -15, 0}, {6, 15, 6, 30, -15, 0}})),
+         1498},
+        {kDir + "candle1.w4n", w4nWrite(boxParts("candle1", {{6, 15, 6, 0, -15, 0}})), 1496},
+        // Six leaves round the trunk and the trunk last.
+        {kDir + "fire_tree.w4n",
+         w4nWrite(boxParts("fire_tree", {{40, 20, 40, -50, -200, 0},
+                                         {40, 20, 40, 50, -210, 0},
+                                         {40, 20, 40, 0, -230, 40},
+                                         {30, 20, 30, -30, -280, -30},
+                                         {30, 20, 30, 30, -290, 20},
+                                         {30, 20, 30, 0, -330, 0},
+                                         {10, 100, 10, 0, -100, 0}})),
+         1499},
+        // The cube: the cage's carrier and the chandelier.
+        {"fxcube.kx2", texture(8), 0},
+        {"fxcube_l.kx2", texture(8), 0},
+        {kDir + "fxcube.w4n", w4nWrite(fixtureCube()), 1441},
+        {kDir + "fxcube.w4s", w4nWrite(fixtureCubeShadow()), 1441},
+        // The cage's chain link and the rope's.
+        {kDir + "chain_link.w4n", w4nWrite(fixtureChainLink()), 1476},
+    };
 }

@@ -71,3 +71,11 @@ std::vector<FixtureMember> leverRoomFixtures();
 // (`clRoomWayTest`), with the boy's box-per-node model and crowns.
 W4nModelSpec fixtureWayRoom();
 std::vector<FixtureMember> wayRoomFixtures();
+// The fire room: the floor (1,442) and its texture, the humanoid, the torch (model 60, never
+// drawn), the cage body (1,495: a floor slab 480 below its top and a roof; the floor in its
+// collision), the door (1,497), the candle holders of 1 and 3 parts (1,496, 1,498), a tree of 6
+// leaves and a trunk (1,499), the cube (1,441: the cage's carrier, the chandelier) and the chain
+// link (1,476: the cage's chain and the rope).
+inline constexpr float kCageHalf = 80.0f, kCageFloor = 480.0f;
+ClRoom clCageBody();
+std::vector<FixtureMember> fireRoomFixtures();

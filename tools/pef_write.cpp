@@ -79,3 +79,33 @@ PartEffectPackage pefSampleFall() {
     p.vBase = 1;
     return p;
 }
+
+PartEffectPackage pefSampleFire(PefFire kind) {
+    PartEffectPackage p = pefSampleFlame();
+    switch (kind) {
+        case PefFire::Candle: p.nbPolygons = 16, p.sizeBase = 14.0f, p.lifeSpan = 20, p.fadeOut = 10; break;
+        case PefFire::Smoke:
+            p.alphaType = PARTEFF_ALPHATYPE_BLEND;
+            p.nbPolygons = 20, p.sizeBase = 40.0f, p.sizeGrow = 0.5f, p.lifeSpan = 60, p.fadeBase = 0.3f;
+            p.color[0] = p.color[1] = p.color[2] = 60;
+            break;
+        case PefFire::FireBit:
+            p.nbPolygons = 20, p.vel = 2.0f, p.sizeBase = 6.0f, p.sizeGrow = 0.0f, p.lifeSpan = 30;
+            break;
+        case PefFire::Flash:
+            p.nbPolygons = 4, p.vel = 0.0f, p.gravityA = 0.0f, p.sizeBase = 90.0f, p.sizeGrow = 0.0f;
+            p.lifeSpan = 8, p.fadeBase = 0.4f, p.fadeOut = 4;
+            break;
+        case PefFire::BombSpark:
+            p.nbPolygons = 24, p.vel = 3.0f, p.gravityA = 0.1f, p.sizeBase = 5.0f, p.sizeGrow = 0.0f;
+            p.lifeSpan = 12, p.fadeOut = 6, p.uBase = 1;
+            break;
+        case PefFire::Aura: p.nbPolygons = 30, p.sizeBase = 50.0f, p.vel = 0.3f; break;
+        case PefFire::AfterSmoke:
+            p.drainType = PARTEFF_DRAINTYPE_RELEASE;
+            p.alphaType = PARTEFF_ALPHATYPE_BLEND;
+            p.nbPolygons = 12, p.sizeBase = 30.0f, p.sizeGrow = 0.6f, p.lifeSpan = 40, p.fadeBase = 0.4f;
+            break;
+    }
+    return p;
+}

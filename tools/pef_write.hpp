@@ -17,3 +17,9 @@ PartEffectPackage pefSampleSpark();
 PartEffectPackage pefSampleFlame();
 PartEffectPackage pefSampleDarkBurst();
 PartEffectPackage pefSampleFall();
+
+// The fire room's packages, each a variant of the flame: the candle flame (4), the torch's smoke
+// (7), fire bits (9) and flash (18), the bomb spark (20), the aura (22) and the later edition's
+// after-smoke (54, once only).
+enum class PefFire { Candle, Smoke, FireBit, Flash, BombSpark, Aura, AfterSmoke };
+PartEffectPackage pefSampleFire(PefFire kind);

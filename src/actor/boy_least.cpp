@@ -1,12 +1,12 @@
 // Least forms of the services the boy calls that other modules own: the navigation finds no way,
-// the world objects answer no weapon, torch or cage, the girl's brain and the rope actions do
-// nothing. The hand slots and the weapon predicates are the
-// boy's own.
+// the world objects answer no weapon or torch (the cage answers from its chain), the girl's brain and the
+// rope actions do nothing. The hand slots and the weapon predicates are the boy's own.
 #include "src/actor/boy_local.hpp"
 
 #include "src/debug/debug_assert.hpp"
 #include "src/isys/isys_om.hpp"
 #include "src/motion/motion_orient.hpp"
+#include "src/object/cage.hpp"
 
 #include <cstring>
 
@@ -34,8 +34,10 @@ void PickupWeapon(GObj*, GObj*, int) {}
 void LightTorchOnOfWeapon(GObj*) {}
 void SetWeaponWallAttribute(GObj*, uint32_t) {}
 void ExecWeaponHitReaction(GObj*) {}
-int GetCageChainPoint(GObj*, float*) {
-    return 0;
+// The cage's hold point (its chain 50 below the top) from the cage.
+int GetCageChainPoint(GObj* cage, float* out) {
+    alignas(16) float bottom[4];
+    return GetCageChainPoint(out, bottom, cage);
 }
 
 void BoySekikaTexScroll() {}

@@ -130,7 +130,7 @@ void GetWay_next(GObj* gop, MyWay* way);
 void BridgeBox();
 int EnemyGetNSafeParts(GObj* gop);
 void enemyHitSlowdown(GObj* gop);
-// World objects: no weapon, torch or cage answers.
+// World objects: no weapon or torch answers; the cage's hold point from its chain.
 int CheckWeaponKind(GObj* weapon);
 GObj* GetTorchGObjOfWeapon(GObj* weapon);
 int32_t WeaponKindOrient(int kind);

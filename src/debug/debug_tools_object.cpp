@@ -11,6 +11,9 @@
 #include "src/object/particle_layout.hpp"
 #include "src/object/rotobject.hpp"
 #include "src/object/switch.hpp"
+#include "src/object/cage.hpp"
+#include "src/object/torch.hpp"
+#include "src/object/tree.hpp"
 #include "src/render/dobj.hpp"
 
 #include <cstdio>
@@ -60,6 +63,42 @@ void barLine(const GObj* gop, std::string& out) {
     if (parent && parent->d.dobj && parent->d.dobj->matrix && parent->d.dobj->matrixnum > 0) {
         std::snprintf(f, sizeof f, " lift=%.1f", double(-parent->d.dobj->matrix[0][3][1] + 0.0f));
         out += f;
+    }
+}
+
+void torchLine(const GObj* gop, std::string& out) {
+    const TorchExtGeo* t = torchExtGeo(gop);
+    if (!t) return;
+    char f[80];
+    std::snprintf(f, sizeof f, " lit=%d n=%d life=%d chain=%d", t->lighted, t->counter, t->limit,
+                  t->enableChainReaction);
+    out += f;
+}
+
+void cageLine(const GObj* gop, std::string& out) {
+    const CageExtGeo* c = cageExtGeo(gop);
+    if (!c || !c->chainInfo || c->chainInfo->nbChains < 1 || c->wID0 < 0 || c->wID1 < 0) return;
+    const ChainElem& e = c->chainInfo->chains[0];
+    const float* a = e.exWeights[c->wID0].weightPos;
+    const float* b = e.exWeights[c->wID1].weightPos;
+    char f[128];
+    std::snprintf(f, sizeof f, " top=%.1f,%.1f,%.1f bottom=%.1f,%.1f,%.1f tilt=%d", double(a[0] + 0.0f),
+                  double(a[1] + 0.0f), double(a[2] + 0.0f), double(b[0] + 0.0f), double(b[1] + 0.0f),
+                  double(b[2] + 0.0f), c->tilt);
+    out += f;
+}
+
+void candleLine(const GObj* gop, std::string& out) {
+    out += " flames=" + std::to_string(CandleLiveFlames(gop));
+}
+
+void treeLine(const GObj* gop, std::string& out) {
+    const MarvLeafExtGeo* r = marvLeafExtGeo(gop);
+    if (!r) return;
+    out += " phase=";
+    for (int i = 0; i < r->nbPhases; i++) {
+        if (i) out += ',';
+        out += std::to_string(r->phase[i]);
     }
 }
 
@@ -113,6 +152,10 @@ void debug_ObjectTraceStart() {
     for (int kind : {OBJKIND_FLEVER, OBJKIND_FLEVER_TRISTATE, OBJKIND_WLEVER, OBJKIND_WLEVER2})
         objectTraceRegisterKind(kind, leverLine);
     objectTraceRegisterKind(OBJKIND_ROTOBJECT, barLine);
+    objectTraceRegisterKind(OBJKIND_TORCH, torchLine);
+    objectTraceRegisterKind(OBJKIND_CAGE, cageLine);
+    objectTraceRegisterKind(OBJKIND_CANDLE, candleLine);
+    objectTraceRegisterKind(OBJKIND_TREE, treeLine);
     objTriggerHooks.sent = noteMailed;
     motionSeHooks.played = notePlayed;
     traceRegister(kTraceObject, debug_ObjectTraceFrame);

@@ -233,8 +233,9 @@ void GetChainAnimation(ChainInfo* ci, GObj* obj, quvZoq0FMATRIX* mats) {
 int SetChainExtendedWeight(ChainElem* ce, int n, float length, float weight) {
     if (!ce) return -1;
     if (ce->nbExWeights >= kChainExWeights) return refuse("No more weights... \n");
-    // The binding reads nodes n - 1 and n: both must lie on the strand and n below the end.
-    if (n < 1 || n > ce->grids - 2) return refuse("Illegal weight number\n");
+    // The binding reads nodes n - 1 and n: both must lie on the strand (the last node may carry
+    // a weight: the cage hangs its two from the lower end of a two-node chain).
+    if (n < 1 || n > ce->grids - 1) return refuse("Illegal weight number\n");
     for (int i = 0; i < kChainExWeights; i++) {
         ChainExtendedWeight& w = ce->exWeights[i];
         if (w.ropePos >= 0.0f) continue;

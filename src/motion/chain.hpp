@@ -49,7 +49,7 @@ ChainInfo* InitChains(ChainGridInfo* info);
 // mats are given and the joint is not -1, on mats[0] with mats alone, else on the identity.
 void GetChainAnimation(ChainInfo* ci, GObj* obj, quvZoq0FMATRIX* mats);
 
-// Hangs a weight `length` below node n (1 .. grids - 2): the slot, or -1 with a console line.
+// Hangs a weight `length` below node n (1 .. grids - 1): the slot, or -1 with a console line.
 int SetChainExtendedWeight(ChainElem* ce, int n, float length, float weight);
 // Slides a weight in use along the strand (0 <= ropePos < grids - 1): the slot, or -1 with a line.
 int MoveChainExtendedWeight(ChainElem* ce, int slot, float ropePos);

@@ -45,7 +45,8 @@ void set4(float* d, float x, float y, float z, float w) {
     d[0] = x, d[1] = y, d[2] = z, d[3] = w;
 }
 
-// The display object's node records: n matrices, rotations and render records.
+} // namespace
+
 void nodeRecords(DObj* d, int n) {
     freeIf(d->matrix);
     freeIf(d->quaternion);
@@ -66,7 +67,15 @@ void nodeRecords(DObj* d, int n) {
     d->objType = 2;
 }
 
-} // namespace
+void pushLinkFrame(const float* a, const float* b) {
+    int16_t ax = 0, az = 0;
+    MatrixDrive_GetTurnYAngleXZ(&ax, &az, b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+    MatrixDrive_PushMatrix();
+    std::memcpy(MatrixDrive_GetMatrix(), InitialMatrix, sizeof(quvZoq0FMATRIX));
+    MatrixDrive_TransMatrix(b[0], b[1], b[2]);
+    MatrixDrive_RotMatrixX(-ax);
+    MatrixDrive_RotMatrixZ(-az);
+}
 
 void* InitRopeGeo(GObj* gop, SObjSimpleSetting* geo) {
     auto* r = static_cast<RopeExtGeo*>(iosMalloc(ios_partition_marvolt, int(sizeof(RopeExtGeo))));
@@ -147,15 +156,7 @@ void RopeDL(GObj* gop) {
     for (int s = 0; s < r->chainInfo->nbChains; s++) {
         const ChainElem& e = r->chainInfo->chains[s];
         for (int j = 1; j < e.grids && m < d->matrixnum; j++, m++) {
-            const float* a = e.verts[j - 1];
-            const float* b = e.verts[j];
-            int16_t ax = 0, az = 0;
-            MatrixDrive_GetTurnYAngleXZ(&ax, &az, b[0] - a[0], b[1] - a[1], b[2] - a[2]);
-            MatrixDrive_PushMatrix();
-            std::memcpy(MatrixDrive_GetMatrix(), InitialMatrix, sizeof(quvZoq0FMATRIX));
-            MatrixDrive_TransMatrix(b[0], b[1], b[2]);
-            MatrixDrive_RotMatrixX(-ax);
-            MatrixDrive_RotMatrixZ(-az);
+            pushLinkFrame(e.verts[j - 1], e.verts[j]);
             MatrixDrive_RotMatrixX(-32768);
             MatrixDrive_ScaleMatrix(1.0f, 1.0f, 1.0f);
             std::memcpy(d->matrix[m], MatrixDrive_GetMatrix(), sizeof(quvZoq0FMATRIX));

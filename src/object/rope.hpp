@@ -24,6 +24,11 @@ void SetRopeFixPoint(GObj* gop, const quvZoq0FVECTOR point, int flag);
 void HoldRope(GObj* rope, GObj* chara, float ropePos);
 void ReleaseRope(GObj* rope, GObj* chara);
 int CheckRopeUpperWallClimbable(const quvZoq0FVECTOR dir, GObj* rope);
+// Gives the display object n node records (matrices, rotations, render records; the tolv
+// partition), each at the identity and drawn node by node.
+void nodeRecords(DObj* d, int n);
+// Pushes the matrix drive: at b, its y axis turned from a towards b (one link's frame).
+void pushLinkFrame(const float* a, const float* b);
 // Node `node` of the rope's strand (clamped to the strand), for the motion dump.
 void GetRopeNodePosition(GObj* rope, int node, quvZoq0FVECTOR out);
 

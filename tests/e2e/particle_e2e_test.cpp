@@ -3,17 +3,14 @@
 // give the same trace and frame checksums.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
-#include "support/dumped_frame.hpp"
-#include "support/run_program.hpp"
+#include "support/object_trace.hpp"
+#include "support/room_run.hpp"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,81 +22,16 @@ constexpr int kFrames = 300;
 constexpr int kFlameX = 362, kFlameY = kLater ? 298 : 262;
 constexpr int kBurstX = 305, kBurstY = kLater ? 322 : 280;
 
-struct Slot {
-    int pkg = -1, live = 0, geo = 0;
-    float bone = 0, x = 0, y = 0, z = 0;
-};
-
-struct Frame {
-    std::map<int, Slot> slots;          // by slot
-    std::map<int, std::string> objects; // label: the line after it
-};
-
-std::vector<Frame> readTrace(const std::string& text) {
-    std::vector<Frame> frames;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("F ", 0) == 0) {
-            frames.emplace_back();
-        } else if (line.rfind("P ", 0) == 0 && !frames.empty()) {
-            int n = 0;
-            Slot s;
-            if (std::sscanf(line.c_str(), "P %d pkg=%d bone=%f live=%d geo=%d at=%f,%f,%f", &n, &s.pkg,
-                            &s.bone, &s.live, &s.geo, &s.x, &s.y, &s.z) == 8)
-                frames.back().slots[n] = s;
-        } else if (line.rfind("O ", 0) == 0 && !frames.empty()) {
-            int label = 0, used = 0;
-            if (std::sscanf(line.c_str(), "O %d %n", &label, &used) == 1)
-                frames.back().objects[label] = line.substr(size_t(used));
-        }
-    }
-    return frames;
-}
-
-struct RoomRun {
-    ProgramRun program;
-    std::string trace, crc, dir;
-};
+using Frame = TraceFrame;
 
 RoomRun run(const std::string& name, bool pictures) {
-    std::filesystem::create_directories(QR_TEST_TMP);
-    const std::string base = std::string(QR_TEST_TMP) + "/particle_" + name + "_" + std::to_string(getpid());
-    RoomRun r;
-    r.dir = base + "_frames";
-    std::filesystem::remove_all(r.dir);
-    std::vector<std::string> args = {"--headless",    "--start-stage",         std::to_string(STAGE_CUBIC),
-                                     "--frames",      std::to_string(kFrames), "--object-trace",
-                                     base + ".trace", "--frame-crc",           base + ".crc"};
-    if (pictures) {
-        std::filesystem::create_directories(r.dir);
-        args.insert(args.end(), {"--dump-frames", r.dir});
-    }
-    r.program = runProgram(QR_EXE, args, true);
-    r.trace = fileBytes(base + ".trace");
-    r.crc = fileBytes(base + ".crc");
-    std::filesystem::remove(base + ".trace");
-    std::filesystem::remove(base + ".crc");
-    return r;
-}
-
-// The mean brightness of a square of the picture around (x, y).
-double mean(const Picture& p, int x, int y, int r = 8) {
-    double sum = 0;
-    int n = 0;
-    for (int v = y - r; v <= y + r; v++)
-        for (int u = x - r; u <= x + r; u++) {
-            const auto c = p.at(u, v);
-            sum += (c[0] + c[1] + c[2]) / 3.0;
-            n++;
-        }
-    return sum / n;
+    return runRoom(QR_EXE, QR_TEST_TMP, "particle_" + name, STAGE_CUBIC, kFrames, pictures);
 }
 
 TEST(ParticleE2E, RoomEffectsRunAsTheTraceAndPicturesShow) {
     const RoomRun a = run("a", true);
     ASSERT_EQ(a.program.status, 0) << a.program.out;
-    const std::vector<Frame> f = readTrace(a.trace);
+    const std::vector<Frame> f = readObjectTrace(a.trace);
     ASSERT_GE(f.size(), size_t(kFrames) - 2);
     const int room = LAYOUT_PARTICLE_ROOM;
 
@@ -187,8 +119,8 @@ TEST(ParticleE2E, RoomEffectsRunAsTheTraceAndPicturesShow) {
     ASSERT_TRUE(readPng(frameName(a.dir, 110), flame));
     ASSERT_TRUE(readPng(frameName(a.dir, 290), after));
     std::filesystem::remove_all(a.dir);
-    EXPECT_GT(mean(flame, kFlameX, kFlameY), mean(after, kFlameX, kFlameY) + 8.0);
-    EXPECT_LT(mean(during, kBurstX, kBurstY), mean(before, kBurstX, kBurstY) - 8.0);
+    EXPECT_GT(meanBrightness(flame, kFlameX, kFlameY), meanBrightness(after, kFlameX, kFlameY) + 8.0);
+    EXPECT_LT(meanBrightness(during, kBurstX, kBurstY), meanBrightness(before, kBurstX, kBurstY) - 8.0);
 
     // Another run: the same trace and checksums.
     const RoomRun b = run("b", false);

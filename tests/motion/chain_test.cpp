@@ -141,7 +141,7 @@ TEST_F(ChainTest, WeightsOutsideTheStrandAreRefused) {
     };
     const Case cases[] = {
         {"node 0", [](ChainElem* e) { return SetChainExtendedWeight(e, 0, 10.0f, 1.0f); }},
-        {"last node", [](ChainElem* e) { return SetChainExtendedWeight(e, 5, 10.0f, 1.0f); }},
+        {"past the last node", [](ChainElem* e) { return SetChainExtendedWeight(e, 6, 10.0f, 1.0f); }},
         {"beyond", [](ChainElem* e) { return SetChainExtendedWeight(e, 40, 10.0f, 1.0f); }},
         {"move a free slot", [](ChainElem* e) { return MoveChainExtendedWeight(e, 3, 1.0f); }},
         {"move past the end", [](ChainElem* e) { return MoveChainExtendedWeight(e, 0, 5.0f); }},
@@ -201,12 +201,13 @@ TEST_F(ChainTest, DegenerateStrandsStayFinite) {
     // Two nodes at one point and a zero link: no pull divides by a zero length.
     define(2, 0.0f);
     const int w = SetChainExtendedWeight(&strand(), 1, 0.0f, 1.0f);
-    EXPECT_EQ(w, -1) << "a two-node strand has no node for a weight";
+    EXPECT_EQ(w, 0) << "the lower end of a two-node strand carries a weight";
     for (int step = 0; step < 10; step++) GetChainAnimation(ci, nullptr, nullptr);
     for (int j = 0; j < 2; j++)
         for (int k = 0; k < 4; k++) {
             EXPECT_TRUE(std::isfinite(strand().verts[j][k]));
             EXPECT_TRUE(std::isfinite(strand().velos[j][k]));
+            EXPECT_TRUE(std::isfinite(strand().exWeights[0].weightPos[k]));
         }
     quvZoq0FVECTOR dst = {7, 7, 7, 7}, a = {1, 2, 3, 1}, b = {1, 2, 3, 1};
     tensionMoveNoReduce(dst, a, b, 10.0f);

@@ -1,0 +1,18 @@
+// Reads an object trace (--object-trace): per frame its particle slots and its objects' lines.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct TraceSlot {
+    int pkg = -1, live = 0, geo = 0;
+    float bone = 0, x = 0, y = 0, z = 0;
+};
+
+struct TraceFrame {
+    std::map<int, TraceSlot> slots;     // by slot
+    std::map<int, std::string> objects; // label: the line after it
+};
+
+std::vector<TraceFrame> readObjectTrace(const std::string& text);
