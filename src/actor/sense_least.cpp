@@ -1,5 +1,5 @@
 // Least forms of the services the environment scan and the item watch ask of the world objects,
-// the enemies and the stage scripts: no box, lever, barrier, cage, weapon, torch or item answers
+// the enemies and the stage scripts: no box, lever, barrier, weapon, bomb spark or item answers
 // (taking, putting down and throwing an item keep the last call),
 // no enemy clings, and no stage has a placement row. The later edition's ditch probes are the
 // default list and a vertical floor clip.
@@ -21,20 +21,8 @@ int GetBoxHoldPoint(float*, GObj*, GObj*) {
 int QueenBarrierInqBreakable() {
     return 0;
 }
-int GetCageChainPoint(float*, float*, GObj*) {
-    return 0;
-}
 GObj* CheckSwapableWeapon(GObj*, float) {
     return nullptr;
-}
-GObj* CheckTorchChainReaction(GObj*, float) {
-    return nullptr;
-}
-GObj* CheckTorchChainReactionReverse(GObj*, float) {
-    return nullptr;
-}
-int IsTorchLightOn(GObj*) {
-    return 0;
 }
 GObj* GetBombTorchGObj(GObj*) {
     return nullptr;

@@ -1,8 +1,11 @@
 // Services of the world objects, the enemies and the stage scripts that the environment scan and
-// the item watch ask; their least forms are in sense_least.cpp until their owners land.
+// the item watch ask; their least forms are in sense_least.cpp until their owners land (the
+// torches' and the cage's are their own).
 #pragma once
 
 #include "src/isys/isys_gobj.hpp"
+#include "src/object/cage.hpp"
+#include "src/object/torch.hpp"
 
 #include <cstdint>
 
@@ -11,13 +14,8 @@ int CanHoldBox(GObj* box);
 int IsThisBoxTruck(GObj* box);
 int GetBoxHoldPoint(float* out, GObj* box, GObj* mover);
 int QueenBarrierInqBreakable();
-// The cage's chain segment the boy can hold: its top and bottom (0: none).
-int GetCageChainPoint(float* top, float* bottom, GObj* cage);
 // Weapons, torches and items.
 GObj* CheckSwapableWeapon(GObj* centre, float radius);
-GObj* CheckTorchChainReaction(GObj* centre, float radius);
-GObj* CheckTorchChainReactionReverse(GObj* centre, float radius);
-int IsTorchLightOn(GObj* torch);
 GObj* GetBombTorchGObj(GObj* item);
 int CheckCarryableItem(GObj* item);
 // The stand-ins keep their last call.
