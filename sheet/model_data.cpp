@@ -59,6 +59,13 @@ constexpr Row kRows[] = {
     {1481, "object/sdf/test/rot_bar.w4n",                 N,                                       N,                                      "object/sdf/test/rot_bar.cl",                0,    1.0f,  1,   0, 1},
     {1482, "object/sdf/test/aura_cube.w4n",               N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1484, "object/sdf/test/pe_test.w4n",                 N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    // The box room: the box, its floating collision, the truck's wheel, lever and stick, the room.
+    {1490, "object/sdf/test/woodbox.w4n",                 N,                                       N,                                      "object/sdf/test/woodbox.cl",                0,    1.0f,  1,   0, 1},
+    {50,   N,                                             N,                                       N,                                      "object/sdf/test/woodbox_float.cl",          0,    1.0f,  1,   0, 1},
+    {564,  "object/sdf/test/truck_wheel.w4n",             N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {562,  "object/sdf/test/truck_lever.w4n",             N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1491, "object/sdf/test/truck_lever_stick.w4n",       N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1492, "object/sdf/test/box_room.w4n",                N,                                       N,                                      "object/sdf/test/box_room.cl",               0,    1.0f,  1,   0, 2},
 };
 // clang-format on
 

@@ -273,6 +273,11 @@ constexpr std::array<StageData, kStageDataRows> build() {
     // The sky room's block of layout rows.
     t[STAGE_SKY].objrange[0] = LAYOUT_SKY_ROOM;
     t[STAGE_SKY].objrange[1] = LAYOUT_SKY_ROOM + 5;
+    // The box room: its fixed view and its layout block.
+    t[STAGE_SPEC].camera_set[0] = CAMSET_SAMPLE_SPEC;
+    t[STAGE_SPEC].camera_set[1] = CAMSET_SAMPLE_SPEC + 1;
+    t[STAGE_SPEC].objrange[0] = LAYOUT_BOX_ROOM;
+    t[STAGE_SPEC].objrange[1] = LAYOUT_BOX_ROOM + 9;
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;

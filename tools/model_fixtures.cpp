@@ -450,3 +450,7 @@ std::vector<FixtureMember> leverRoomFixtures() {
     v.push_back({kDir + "rot_bar.cl", clWrite(clRotBar()), 1481});
     return v;
 }
+
+W4nModelSpec fixtureStretchedBox(const std::string& name, float hx, float hy, float hz, float x, float y, float z) {
+    return W4nModelSpec{0, {stretchedBox(name, hx, hy, hz, x, y, z)}};
+}

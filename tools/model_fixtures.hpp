@@ -67,3 +67,5 @@ W4nModelSpec fixtureLeverStick();
 W4nModelSpec fixtureRotBar();
 ClRoom clRotBar();
 std::vector<FixtureMember> leverRoomFixtures();
+// One textured box ("fxbox") of half extents hx, hy, hz around (x, y, z).
+W4nModelSpec fixtureStretchedBox(const std::string& name, float hx, float hy, float hz, float x, float y, float z);

@@ -6,6 +6,8 @@
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/objkind_table.hpp"
 #include "src/motion/motion_se.hpp"
+#include "src/motion/motion.hpp"
+#include "src/object/box.hpp"
 #include "src/object/particle.hpp"
 #include "src/object/objtrigger.hpp"
 #include "src/object/particle_layout.hpp"
@@ -13,6 +15,7 @@
 #include "src/object/switch.hpp"
 #include "src/render/dobj.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -59,6 +62,28 @@ void barLine(const GObj* gop, std::string& out) {
     out += f;
     if (parent && parent->d.dobj && parent->d.dobj->matrix && parent->d.dobj->matrixnum > 0) {
         std::snprintf(f, sizeof f, " lift=%.1f", double(-parent->d.dobj->matrix[0][3][1] + 0.0f));
+        out += f;
+    }
+}
+
+// Boxes: mode, root, yaw (angle units, from the root's +z), save timer, velocity, wall hit;
+// trucks also their segments and wheel angle.
+void boxLine(const GObj* gop, std::string& out) {
+    const BoxExt* b = boxExt(gop);
+    if (!b) return;
+    GObj* g = const_cast<GObj*>(gop);
+    alignas(16) float p[4], m[4][4];
+    GetRootPosition(g, p);
+    GetRootMatrix(g, m);
+    const int yaw = int(std::lround(std::atan2(m[2][0], m[2][2]) * 10430.378f));
+    char f[200];
+    std::snprintf(f, sizeof f, " mode=%d pos=%.1f,%.1f,%.1f yaw=%d timer=%d vel=%.3f,%.3f,%.3f wall=%d",
+                  b->mode, double(p[0] + 0.0f), double(p[1] + 0.0f), double(p[2] + 0.0f), yaw, b->timer,
+                  double(b->vel[0] + 0.0f), double(b->vel[1] + 0.0f), double(b->vel[2] + 0.0f), b->wallHit);
+    out += f;
+    if (b->pathSubData.no != 0) {
+        std::snprintf(f, sizeof f, " seg=%d,%d wheel=%d", b->pathInfo.frontSeg, b->pathInfo.rearSeg,
+                      b->wheelAngle);
         out += f;
     }
 }
@@ -113,6 +138,7 @@ void debug_ObjectTraceStart() {
     for (int kind : {OBJKIND_FLEVER, OBJKIND_FLEVER_TRISTATE, OBJKIND_WLEVER, OBJKIND_WLEVER2})
         objectTraceRegisterKind(kind, leverLine);
     objectTraceRegisterKind(OBJKIND_ROTOBJECT, barLine);
+    objectTraceRegisterKind(OBJKIND_WOODBOX01, boxLine);
     objTriggerHooks.sent = noteMailed;
     motionSeHooks.played = notePlayed;
     traceRegister(kTraceObject, debug_ObjectTraceFrame);
