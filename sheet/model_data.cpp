@@ -1,6 +1,6 @@
 // The model table: one row per model id. Rows the game text gives keep their numbers and
-// values; rows 11 and 12 (the boy's broken crowns), 1,440 to 1,450 and 1,470 onwards are the
-// sample disc's models; every other row is "NULL" (rates 1.0, shadow length 250, lighting type 0,
+// values; rows 11 and 12 (the boy's broken crowns), 50, 562 and 564 (the box room's floating
+// collision and truck parts), 1,440 to 1,450 and 1,470 onwards are the sample disc's models; every other row is "NULL" (rates 1.0, shadow length 250, lighting type 0,
 // clip kind 1). The later edition keeps the row's file names in one list per field and the row
 // holds their ids.
 #include "src/render/pobj.hpp"

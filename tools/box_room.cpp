@@ -76,8 +76,10 @@ std::vector<FixtureMember> boxRoomFixtures(bool later) {
     v.push_back({kDir + "woodbox.w4n", w4nWrite(fixtureStretchedBox("woodbox", 50, 50, 50, 0, 0, 0)), 1490});
     v.push_back({kDir + "woodbox.cl", clWrite(clBox()), 1490});
     v.push_back({kDir + "woodbox_float.cl", clWrite(clBox()), 50});
-    v.push_back(
-        {kDir + "truck_wheel.w4n", w4nWrite(fixtureStretchedBox("truck_wheel", 60, 15, 15, 0, 0, 0)), 564});
+    // The wheels: one object each (the display object gets a node matrix for each).
+    W4nModelSpec wheels = fixtureStretchedBox("truck_wheel", 60, 15, 15, 0, 0, 0);
+    wheels.object.push_back(fixtureStretchedBox("truck_wheel2", 60, 15, 15, 0, 0, 0).object[0]);
+    v.push_back({kDir + "truck_wheel.w4n", w4nWrite(wheels), 564});
     v.push_back({kDir + "truck_lever.w4n", w4nWrite(fixtureLeverBase()), 562});
     v.push_back({kDir + "truck_lever_stick.w4n", w4nWrite(fixtureLeverStick()), 1491});
     return v;

@@ -728,15 +728,8 @@ void initWheels(GObj* g, BoxExt* b, SObjSimpleSetting* geo) {
     b->wheelOfsY = a.commonFloatValue1;
     b->wheelOfsZ = a.commonFloatValue2;
     b->wheelOfsZ2 = a.commonFloatValue3;
+    // The wheel model's two objects give the display object its two node matrices.
     if (stageAnimHooks.initDObj) b->wheelDObj = stageAnimHooks.initDObj(a.parts_number[0], geo);
-    DObj* w = b->wheelDObj;
-    // The wheel object draws its one model under two node matrices.
-    if (w && w->matrixnum < 2) {
-        w->matrix = static_cast<float(*)[4][4]>(
-            iosMallocAlign(ios_partition_marvolt, int(2 * sizeof(float[4][4])), 16));
-        w->matrixnum = w->matrix ? 2 : 0;
-        for (int i = 0; i < w->matrixnum; i++) std::memcpy(w->matrix[i], InitialMatrix, sizeof(float[4][4]));
-    }
 }
 
 void dispWheels(GObj* g, const BoxExt* b) {

@@ -125,7 +125,9 @@ void actBoxRoom(GObj*) {
         for (;;) iosThreadSleep();
     }
     puppet->active = 1;
-    puppet->d.dobj->animation.stateInfo.colInfoCalcFlag = 1; // its wall and cliff tests, as an actor's
+    // The boy's stand (its feet on the floor) with his wall and cliff tests.
+    ForTest_ForceShiftMotion(puppet, MOT_BOY_STAND);
+    puppet->d.dobj->animation.stateInfo.colInfoCalcFlag = 1;
     Push pushes[] = {
         {wall, {1, 0, 0, 0}, 0.0f, Push::WAIT, {}},
         {wall, {1, 0, 0, 0}, 0.0f, Push::WAIT, {}},

@@ -242,7 +242,9 @@ TEST_F(BoxTest, APushIsRefusedByAWallACharacterOrAHole) {
         GObj* mover = chara(0, 0, -120);
         moverMotion(mover, 21);
         EXPECT_EQ(pushZ(g, mover), c.result) << c.wallZ << " " << c.charZ << " " << c.hole;
-        EXPECT_EQ(b(g).mode, c.result ? BOX_MODE_AUTOMOVE : BOX_MODE_NORMAL);
+        // The later edition ends a push near a wall on the grid (mode 6).
+        const int moving = kLater && c.wallZ > 0 ? BOX_MODE_NEARWALL : BOX_MODE_AUTOMOVE;
+        EXPECT_EQ(b(g).mode, c.result ? moving : BOX_MODE_NORMAL);
         EXPECT_FLOAT_EQ(rootAt(g, 2), 0.0f) << "nothing moved yet";
     }
 }
