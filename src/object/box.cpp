@@ -61,9 +61,9 @@ MotionGeoInfo& geoOf(GObj* g) {
     return g->d.dobj->animation.geoInfo;
 }
 
-// The placement's orientation (the root's turn is the inverse of the initial quaternion).
+// The placement's orientation, kept at creation.
 void layoutQ(GObj* g, float q[4]) {
-    GetInverseQuaternion(q, g->d.dobj->initialQuaternion);
+    std::memcpy(q, boxExt(g)->layoutQ, 4 * sizeof(float));
 }
 
 void applyPoint(float out[4], const float (*m)[4], const float v[4]) {
@@ -591,7 +591,7 @@ int movePlainBox(GObj* g, BoxExt* b, GObj* mover, const float o[4]) {
         if (wallAhead(g, near, 0.0f, CLIPMODE_W_BOXSTOP).wcl) {
             alignas(16) float root[4], to[4];
             rootOf(g, root);
-            const float* l = g->d.dobj->initialMatrix[3];
+            const float* l = boxExt(g)->layoutPos;
             set4(to, snapToGrid(root[0] + dir[0] * 100.0f, l[0], 100.0f), root[1],
                  snapToGrid(root[2] + dir[2] * 100.0f, l[2], 100.0f), 1.0f);
             std::printf("near wall to %f, %f, %f\n", double(to[0]), double(to[1]), double(to[2]));
@@ -834,6 +834,9 @@ void* InitBoxGeo(GObj* gObj, SObjSimpleSetting* geo) {
     *b = boxExtTemplate;
     b->timer = nextTimer;
     nextTimer = (nextTimer + 1) % kTimerCycle;
+    std::memcpy(b->layoutPos, geo->pos, sizeof b->layoutPos);
+    b->layoutPos[3] = 1.0f;
+    GetRootQuaternion(gObj, b->layoutQ);
     b->scaleX = geo->scale[0];
     b->scaleZ = geo->scale[2];
     const int objects = d->rts && d->polygon ? int(d->polygon->object_num) : 0;
@@ -1005,7 +1008,7 @@ int AlignBox(GObj* gObj, float align) {
     layoutQ(gObj, q);
     SetRootQuaternion(gObj, q);
     rootOf(gObj, root);
-    const float* l = gObj->d.dobj->initialMatrix[3];
+    const float* l = b->layoutPos;
     root[0] = snapToGrid(root[0], l[0], align);
     root[2] = snapToGrid(root[2], l[2], align);
     SetRootPosition(gObj, root);

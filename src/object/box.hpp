@@ -61,7 +61,10 @@ struct BoxExt {
     // Later edition.
     alignas(16) float moveOrient[4]; // the last push's direction
     int truckMoving;                 // a truck's move-start reaction played
-    // Host side: the motion frame of the fall and landing animations.
+    // Host side: the placement's position and orientation, the motion frame of the fall and
+    // landing animations.
+    alignas(16) float layoutPos[4];
+    alignas(16) float layoutQ[4];
     float animFrame;
     alignas(16) float lastAnimPos[4];
 };

@@ -24,6 +24,10 @@
 namespace {
 
 constexpr int kFrames = 420;
+// The later edition boots at 25 frames a second: its push lasts (frames - 1) x 25 / 30 frames and
+// its lever's acceleration is scaled by (30 / 25)^2 (the balance against the 0.98 brake).
+constexpr int kRate = kLater ? 25 : 30;
+constexpr float kBalance = 0.5f * (kLater ? 36.0f / 25.0f : 1.0f) / 0.02f;
 constexpr int kWall = LAYOUT_BOX_ROOM + 2, kLedge = LAYOUT_BOX_ROOM + 3, kWater = LAYOUT_BOX_ROOM + 4,
               kTruck = LAYOUT_BOX_ROOM + 6;
 
@@ -158,7 +162,8 @@ TEST(BoxE2E, TheBoxRoomRunsAsTheTraceShows) {
         if (played(*w.f[i], 20) && endFrame < 0) endFrame = int(i);
     }
     // The last of the frames - 1 steps ends the move: the trace shows the others.
-    EXPECT_EQ(moving + 1, frames0 - 1) << "the push lasts frames - 1 frames";
+    const int steps = kLater ? int(float(frames0 - 1) * float(kRate) / 30.0f) : frames0 - 1;
+    EXPECT_EQ(moving + 1, steps) << "the push lasts frames - 1 frames (at 30 a second)";
     ASSERT_GE(pushFrame, 1);
     ASSERT_GT(endFrame, pushFrame);
     EXPECT_NEAR(vec(*w.f.back(), "pos")[0] - vec(*w.f[size_t(pushFrame - 1)], "pos")[0], 100.0f, 0.05f);
@@ -216,7 +221,7 @@ TEST(BoxE2E, TheBoxRoomRunsAsTheTraceShows) {
         const int k = int(i) - started;
         if (k < 60) {
             EXPECT_GT(v, last) << k;
-            EXPECT_LT(v, 25.0f) << k;
+            EXPECT_LT(v, kBalance) << k;
         } else if (k > 60 && k < 120 && last > 1.0f) { // the trace keeps three decimals
             EXPECT_NEAR(v / last, 0.85f, 0.01f) << k;
         } else if (k > 120 && zeroed < 0) {
