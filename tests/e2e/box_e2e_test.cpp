@@ -6,7 +6,7 @@
 // console lines. Two runs give the same trace and frame checksums.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
-#include "support/run_program.hpp"
+#include "tests/e2e/room_trace.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,19 +31,7 @@ constexpr float kBalance = 0.5f * (kLater ? 36.0f / 25.0f : 1.0f) / 0.02f;
 constexpr int kWall = LAYOUT_BOX_ROOM + 2, kLedge = LAYOUT_BOX_ROOM + 3, kWater = LAYOUT_BOX_ROOM + 4,
               kTruck = LAYOUT_BOX_ROOM + 6;
 
-using Fields = std::map<std::string, std::string>;
 using Frame = std::map<std::pair<int, std::string>, Fields>; // (label, kind) -> fields
-
-Fields fieldsOf(const std::string& rest) {
-    Fields f;
-    std::istringstream in(rest);
-    std::string w;
-    while (in >> w) {
-        const size_t eq = w.find('=');
-        if (eq != std::string::npos) f[w.substr(0, eq)] = w.substr(eq + 1);
-    }
-    return f;
-}
 
 std::vector<Frame> readTrace(const std::string& text) {
     std::vector<Frame> frames;
@@ -85,38 +73,6 @@ bool played(const Fields& f, int cue) {
     return false;
 }
 
-struct RoomRun {
-    ProgramRun program;
-    std::string trace, crc;
-};
-
-RoomRun run(const std::string& name) {
-    std::filesystem::create_directories(QR_TEST_TMP);
-    const std::string base = std::string(QR_TEST_TMP) + "/box_" + name + "_" + std::to_string(getpid());
-    RoomRun r;
-    r.program =
-        runProgram(QR_EXE,
-                   {"--headless", "--start-stage", std::to_string(STAGE_SPEC), "--frames",
-                    std::to_string(kFrames), "--object-trace", base + ".trace", "--frame-crc", base + ".crc"},
-                   true);
-    r.trace = fileBytes(base + ".trace");
-    r.crc = fileBytes(base + ".crc");
-    std::filesystem::remove(base + ".trace");
-    std::filesystem::remove(base + ".crc");
-    return r;
-}
-
-std::vector<std::string> consoleLines(const std::string& out, const std::string& prefix) {
-    std::vector<std::string> v;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t at = line.find(prefix);
-        if (at != std::string::npos) v.push_back(line.substr(at + prefix.size()));
-    }
-    return v;
-}
-
 // The place a console line of the room gives ("... at x,y,z").
 std::vector<float> placeOf(const std::string& line) {
     float x = 0, y = 0, z = 0;
@@ -138,7 +94,7 @@ Track track(const std::vector<Frame>& frames, int label, size_t end) {
 }
 
 TEST(BoxE2E, TheBoxRoomRunsAsTheTraceShows) {
-    const RoomRun a = run("a");
+    const RoomRun a = runRoom("box_a", STAGE_SPEC, kFrames);
     ASSERT_EQ(a.program.status, 0) << a.program.out;
     const std::vector<Frame> frames = readTrace(a.trace);
     ASSERT_GT(frames.size(), 300u);
@@ -249,7 +205,7 @@ TEST(BoxE2E, TheBoxRoomRunsAsTheTraceShows) {
         EXPECT_NEAR(p[2], q[2], i == 2 ? 5.0f : 1.0f) << left[i] << " / " << again[i];
     }
 
-    const RoomRun b = run("b");
+    const RoomRun b = runRoom("box_b", STAGE_SPEC, kFrames);
     ASSERT_EQ(b.program.status, 0);
     EXPECT_EQ(a.trace, b.trace);
     EXPECT_EQ(a.crc, b.crc);
