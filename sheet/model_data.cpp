@@ -1,8 +1,9 @@
 // The model table: one row per model id. Rows the game text gives keep their numbers and
-// values; rows 11 and 12 (the boy's broken crowns), 60 (the fire room's torch), 1,440 to 1,450
-// and 1,470 onwards are the sample disc's models; every other row is "NULL" (rates 1.0, shadow
-// length 250, lighting type 0, clip kind 1). The later edition keeps the row's file names in one
-// list per field and the row holds their ids.
+// values; rows 11 and 12 (the boy's broken crowns), 50, 562 and 564 (the box room's floating
+// collision and truck parts), 60 (the fire room's torch), 1,440 to 1,450, 1,467 (the way test
+// room) and 1,470 onwards are the sample disc's models; every other row is "NULL" (rates 1.0,
+// shadow length 250, lighting type 0, clip kind 1). The later edition keeps the row's file names
+// in one list per field and the row holds their ids.
 #include "src/render/pobj.hpp"
 
 #include <algorithm>
@@ -66,6 +67,13 @@ constexpr Row kRows[] = {
     {1497, "object/sdf/test/cage_door.w4n",               N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1498, "object/sdf/test/candle3.w4n",                 N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1499, "object/sdf/test/fire_tree.w4n",               N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    // The box room: the box, its floating collision, the truck's wheel, lever and stick, the room.
+    {1490, "object/sdf/test/woodbox.w4n",                 N,                                       N,                                      "object/sdf/test/woodbox.cl",                0,    1.0f,  1,   0, 1},
+    {50,   N,                                             N,                                       N,                                      "object/sdf/test/woodbox_float.cl",          0,    1.0f,  1,   0, 1},
+    {564,  "object/sdf/test/truck_wheel.w4n",             N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {562,  "object/sdf/test/truck_lever.w4n",             N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1491, "object/sdf/test/truck_lever_stick.w4n",       N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1492, "object/sdf/test/box_room.w4n",                N,                                       N,                                      "object/sdf/test/box_room.cl",               0,    1.0f,  1,   0, 2},
 };
 // clang-format on
 

@@ -10,6 +10,7 @@
 #include "src/enemy/enemy.hpp"
 #include "src/motion/motion_skeldisp.hpp"
 #include "src/object/cage.hpp"
+#include "src/object/box.hpp"
 #include "src/object/hang_chain.hpp"
 #include "src/object/rope.hpp"
 #include "src/object/flag.hpp"
@@ -78,6 +79,13 @@ constexpr ObjKindData SV(ObjKindData k) {
     k.extGeoRestoreFunc = RestoreRotObjectExtGeo;
     return k;
 }
+// The box's save and restore callbacks.
+constexpr ObjKindData BX(ObjKindData k) {
+    k.memoryFunc = BoxMemoryFunc;
+    k.geoRestoreFunc = BoxGeoRestore;
+    k.extGeoRestoreFunc = BoxExtGeoRestore;
+    return k;
+}
 // The act framework's before-function (characters) or the scripted objects' one.
 constexpr ObjKindData BF(ObjKindData k) {
     k.beforeFunc = BeforeFunc;
@@ -123,7 +131,7 @@ constexpr ObjKindData kFirst[] = {
     K("WEAPON", Y),                                    // 14 - InitWeaponGeo WeaponGeo - WeaponDL
     K("SPIDER_LAYOUT", Y),                             // 15 - InitSpiderLayoutGeo SpiderLayoutGeo; RestoreSpiderLayoutExtGeo RestoreSpiderLayoutGeo MemorySpiderLayout
     OB(DL(K("SOFA", Y, 0, 8, 1, 0.01f, 2), Z1)),       // 16 ObjectBeforeFunc - - - w4n_DispZOQ1Default
-    K("WOODBOX01", Y, 229, -1, 1, 0.01f, 3),           // 17 - InitBoxGeo BoxGeo - BoxDL; BoxExtGeoRestore BoxGeoRestore BoxMemoryFunc
+    BX(GD(K("WOODBOX01", Y, 229, -1, 1, 0.01f, 3), InitBoxGeo, BoxGeo, BoxDL)), // 17
     SV(GD(K("ROTOBJECT", Y), InitRotObjectGeo, RotObjectGeo, RotObjectDL)), // 18
     K("BARREL", Y, 230, -1, 1, 0.01f, 1),              // 19 - InitItemGeo ItemGeo - ItemDL
     GD(K("ROPE", Y), InitRopeGeo, RopeGeo, RopeDL),    // 20

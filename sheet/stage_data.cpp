@@ -297,6 +297,11 @@ constexpr std::array<StageData, kStageDataRows> build() {
         v.objrange[0] = LAYOUT_FIRE_ROOM;
         v.objrange[1] = LAYOUT_FIRE_ROOM + 16;
     }
+    // The box room: its fixed view and its layout block.
+    t[STAGE_SPEC].camera_set[0] = CAMSET_SAMPLE_SPEC;
+    t[STAGE_SPEC].camera_set[1] = CAMSET_SAMPLE_SPEC + 1;
+    t[STAGE_SPEC].objrange[0] = LAYOUT_BOX_ROOM;
+    t[STAGE_SPEC].objrange[1] = LAYOUT_BOX_ROOM + 9;
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;

@@ -6,6 +6,7 @@
 #include "tools/jim_write.hpp"
 #include "tools/model_fixtures.hpp"
 #include "tools/motion_gen.hpp"
+#include "tools/box_room.hpp"
 #include "tools/cl_rooms.hpp"
 #include "tools/cl_write.hpp"
 #include "tools/pack_write.hpp"
@@ -74,6 +75,9 @@ std::vector<PackMember> motionPack(bool later) {
     std::vector<PackMember> v;
     for (const HumanoidMember& m : humanoidMembers(later))
         v.push_back({m.name, humanoidMob(m.motion), uint32_t(m.id), 0, uint32_t(v.size())});
+    // The boxes' topple and landing.
+    v.push_back({"object/sdf/obj_com01/motion/mot1116.mob", boxToppleMob(), 1116, 0, uint32_t(v.size())});
+    v.push_back({"object/sdf/obj_com01/motion/mot1117.mob", boxLandingMob(), 1117, 0, uint32_t(v.size())});
     return v;
 }
 
@@ -324,6 +328,14 @@ int discBuild(const DiscBuildOptions& opt) {
         const float eye[3] = {0.0f, -5000.0f, 7000.0f};
         addFixedView(room, "stage/way_test.gcm", kGcmSetWay, eye, kOrigin);
         archive.push_back({"STGNOCD_WAY_TEST.DF", packWriteDF(room)});
+    }
+    // The box room: its floor, ledge, wall and basin, the box, the truck's parts, the humanoid;
+    // the view from the south-east over the room.
+    {
+        std::vector<PackMember> room = fixturePack(boxRoomFixtures(later));
+        const float eye[3] = {1400.0f, -1600.0f, -1600.0f}, at[3] = {-300.0f, 100.0f, 700.0f};
+        addFixedView(room, "stage/spec.gcm", kGcmSetSpec, eye, at);
+        archive.push_back({"STGNOCD_SPEC.DF", packWriteDF(room)});
     }
     // Subtitle files: the first edition's one file, the later edition's pair per language.
     if (later) {

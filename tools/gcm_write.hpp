@@ -31,6 +31,7 @@ inline constexpr int kGcmSetDefault = 10, kGcmSetSky = 78, kGcmSetCloth = 79, kG
                      kGcmSetCubic = 82, kGcmSetChara = 83;
 inline constexpr int kGcmSetWay = 86; // the way test room's view
 inline constexpr int kGcmSetFire = 88; // the fire room's fixed view
+inline constexpr int kGcmSetSpec = 87; // the box room's view
 // A field of view whose projection distance is 512 (1024 / tan).
 inline constexpr float kGcmFixedViewFov = 63.435f;
 

@@ -525,3 +525,7 @@ std::vector<FixtureMember> fireRoomFixtures() {
         {kDir + "chain_link.w4n", w4nWrite(fixtureChainLink()), 1476},
     };
 }
+
+W4nModelSpec fixtureStretchedBox(const std::string& name, float hx, float hy, float hz, float x, float y, float z) {
+    return W4nModelSpec{0, {stretchedBox(name, hx, hy, hz, x, y, z)}};
+}

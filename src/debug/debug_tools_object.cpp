@@ -6,6 +6,8 @@
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/objkind_table.hpp"
 #include "src/motion/motion_se.hpp"
+#include "src/motion/motion.hpp"
+#include "src/object/box.hpp"
 #include "src/object/particle.hpp"
 #include "src/object/objtrigger.hpp"
 #include "src/object/particle_layout.hpp"
@@ -16,6 +18,7 @@
 #include "src/object/tree.hpp"
 #include "src/render/dobj.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -102,6 +105,28 @@ void treeLine(const GObj* gop, std::string& out) {
     }
 }
 
+// Boxes: mode, root, yaw (angle units, from the root's +z), save timer, velocity, wall hit;
+// trucks also their segments and wheel angle.
+void boxLine(const GObj* gop, std::string& out) {
+    const BoxExt* b = boxExt(gop);
+    if (!b) return;
+    GObj* g = const_cast<GObj*>(gop);
+    alignas(16) float p[4], m[4][4];
+    GetRootPosition(g, p);
+    GetRootMatrix(g, m);
+    const int yaw = int(std::lround(std::atan2(m[2][0], m[2][2]) * 10430.378f));
+    char f[200];
+    std::snprintf(f, sizeof f, " mode=%d pos=%.1f,%.1f,%.1f yaw=%d timer=%d vel=%.3f,%.3f,%.3f wall=%d",
+                  b->mode, double(p[0] + 0.0f), double(p[1] + 0.0f), double(p[2] + 0.0f), yaw, b->timer,
+                  double(b->vel[0] + 0.0f), double(b->vel[1] + 0.0f), double(b->vel[2] + 0.0f), b->wallHit);
+    out += f;
+    if (b->pathSubData.no != 0) {
+        std::snprintf(f, sizeof f, " seg=%d,%d wheel=%d", b->pathInfo.frontSeg, b->pathInfo.rearSeg,
+                      b->wheelAngle);
+        out += f;
+    }
+}
+
 void notePlayed(GObj* gop, int id) {
     played.push_back({gop, id});
 }
@@ -156,6 +181,10 @@ void debug_ObjectTraceStart() {
     objectTraceRegisterKind(OBJKIND_CAGE, cageLine);
     objectTraceRegisterKind(OBJKIND_CANDLE, candleLine);
     objectTraceRegisterKind(OBJKIND_TREE, treeLine);
+    }
+}
+
+    objectTraceRegisterKind(OBJKIND_WOODBOX01, boxLine);
     objTriggerHooks.sent = noteMailed;
     motionSeHooks.played = notePlayed;
     traceRegister(kTraceObject, debug_ObjectTraceFrame);

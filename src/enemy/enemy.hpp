@@ -73,3 +73,7 @@ struct SObjSimpleSetting;
 void* InitDemoMotionGeo(GObj* gop, SObjSimpleSetting* geo);
 void HotInitDemoMotionGeo(GObj* gop);
 void DemoMotionGeo(GObj* gop);
+
+// The box test of the generators: false when a shadow hole blocks the point 100 units ahead of
+// a box pushed along `move_orient`.
+bool CheckGeneratorCollision(GObj* box_gop, const float move_orient[4]);

@@ -89,3 +89,8 @@ int GetEnemyType(float x, float, float) {
 const EnemyModelGroup enemymodelGroup[] = {{"NULL", 0, 0}};
 const int enemymodelGroupRows = 1;
 const int32_t enemymodelTable[] = {MODEL_NONE};
+
+// No generator makes holes yet: nothing blocks a box.
+bool CheckGeneratorCollision(GObj*, const float*) {
+    return true;
+}

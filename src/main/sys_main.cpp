@@ -38,6 +38,7 @@
 #include "src/math/matrix.hpp"
 #include "src/math/zoq0.hpp"
 #include "src/mpeg/mpeg.hpp"
+#include "src/object/box.hpp"
 #include "src/object/effects.hpp"
 #include "src/object/object.hpp"
 #include "src/object/pool.hpp"
@@ -47,6 +48,7 @@
 #include "src/stage/csvsystem.hpp"
 #include "src/sound/sound.hpp"
 #include "src/stage/gamesys.hpp"
+#include "src/stage/scene.hpp"
 #include "src/stage/gflag.hpp"
 #include "src/stage/script.hpp"
 #include "src/stage/stgmgr.hpp"
@@ -206,6 +208,14 @@ int gameMain(int argc, char** argv) {
     debug_CameraTraceStart();
     stageAnimHooks.initDObj = CSVSYSTEM_InitDObj;
     gamesysRegisterObjectHooks();
+    boxHooks.createLayouted = [](int kind, int model, int accessary, SObjSimpleSetting* geo, int label) {
+        return CreateLayoutedGObj(kind, model, accessary, 0, geo, label, 7, 0);
+    };
+    boxHooks.restartPlace = [](const SObjInfo* info, float pos[4], float rot[4]) {
+        const auto* e = reinterpret_cast<const GameSysObjInfo*>(info);
+        for (int i = 0; i < 3; i++) pos[i] = e->restart_pos[i], rot[i] = e->restart_rot[i];
+    };
+    boxHooks.boy = [] { return boyGObj; };
     frontendRegisterRenderHooks();
     jimakuCaptionInit();
     iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};

@@ -5,7 +5,7 @@
 // console lines; two runs give the same trace and frame checksums.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
-#include "support/run_program.hpp"
+#include "tests/e2e/room_trace.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,23 +28,10 @@ constexpr int kFreeBar = LAYOUT_LEVER_ROOM + 5, kOneWayBar = LAYOUT_LEVER_ROOM +
               kWinch = LAYOUT_LEVER_ROOM + 8;
 constexpr int kPushStart = 10, kOneWayFrames = 60; // the room script's
 
-using Fields = std::map<std::string, std::string>;
-
 struct Frame {
     std::map<int, Fields> objects;
     std::vector<Fields> slots;
 };
-
-Fields fieldsOf(const std::string& rest) {
-    Fields f;
-    std::istringstream in(rest);
-    std::string w;
-    while (in >> w) {
-        const size_t eq = w.find('=');
-        if (eq != std::string::npos) f[w.substr(0, eq)] = w.substr(eq + 1);
-    }
-    return f;
-}
 
 std::vector<Frame> readTrace(const std::string& text) {
     std::vector<Frame> frames;
@@ -71,41 +58,8 @@ float real(const Fields& f, const char* key) {
     return std::strtof(f.at(key).c_str(), nullptr);
 }
 
-struct RoomRun {
-    ProgramRun program;
-    std::string trace, crc;
-};
-
-RoomRun run(const std::string& name) {
-    std::filesystem::create_directories(QR_TEST_TMP);
-    const std::string base = std::string(QR_TEST_TMP) + "/lever_" + name + "_" + std::to_string(getpid());
-    RoomRun r;
-    r.program =
-        runProgram(QR_EXE,
-                   {"--headless", "--start-stage", std::to_string(STAGE_OBJ_ROTATE_TEST), "--frames",
-                    std::to_string(kFrames), "--object-trace", base + ".trace", "--frame-crc", base + ".crc"},
-                   true);
-    r.trace = fileBytes(base + ".trace");
-    r.crc = fileBytes(base + ".crc");
-    std::filesystem::remove(base + ".trace");
-    std::filesystem::remove(base + ".crc");
-    return r;
-}
-
-// The room script's console values after `prefix`, in order.
-std::vector<std::string> consoleLines(const std::string& out, const std::string& prefix) {
-    std::vector<std::string> v;
-    std::istringstream in(out);
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t at = line.find(prefix);
-        if (at != std::string::npos) v.push_back(line.substr(at + prefix.size()));
-    }
-    return v;
-}
-
 TEST(LeverE2E, LeversAndBarsRunAsTheTraceShows) {
-    const RoomRun a = run("a");
+    const RoomRun a = runRoom("lever_a", STAGE_OBJ_ROTATE_TEST, kFrames);
     ASSERT_EQ(a.program.status, 0) << a.program.out;
     const std::vector<Frame> f = readTrace(a.trace);
     ASSERT_GE(f.size(), size_t(kFrames) - 2);
@@ -184,7 +138,7 @@ TEST(LeverE2E, LeversAndBarsRunAsTheTraceShows) {
     }
     EXPECT_FLOAT_EQ(lift, 400.0f);
 
-    const RoomRun b = run("b");
+    const RoomRun b = runRoom("lever_b", STAGE_OBJ_ROTATE_TEST, kFrames);
     ASSERT_EQ(b.program.status, 0);
     EXPECT_EQ(a.trace, b.trace);
     EXPECT_EQ(a.crc, b.crc);

@@ -1,0 +1,158 @@
+// The box room (sample-disc content): a floor with a ledge 300 down, a wall and a water basin;
+// boxes by the wall, the ledge and on the water, a spare, a truck on path 2 with its lever, and
+// the humanoid puppet as the mover. The room script, a thread woken once a frame, pushes as the
+// box act does (the hold point, the start reaction, the push with the hand joint, the end
+// reaction when the move is over, the alignment to 100): the wall box twice (the second push
+// refused by the wall), the ledge box over the edge, and again with the puppet beside it at the
+// ledge while it hangs there; meanwhile it sets the truck lever's state 1, 0 and -1 for 60
+// frames each. When everything has rested a while it enters the room again; there it prints
+// where the boxes stand.
+#include "src/stage/box_room.hpp"
+
+#include "qr_ids.hpp"
+#include "src/ios/ios_thread.hpp"
+#include "src/isys/isys_gobj.hpp"
+#include "src/motion/motion.hpp"
+#include "src/motion/motion_geo.hpp"
+#include "src/motion/motion_geometry.hpp"
+#include "src/motion/motion_orient.hpp"
+#include "src/object/box.hpp"
+#include "src/object/pool.hpp"
+#include "src/object/switch.hpp"
+#include "src/render/dobj.hpp"
+#include "src/stage/script.hpp"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kLeverStart = 10, kLeverFrames = 60, kRestFrames = 45;
+constexpr float kBehind = 110.0f;
+constexpr float kLedgeEdge = 1600.0f, kAtEdge = 40.0f; // the ledge's edge (z), the puppet this far before it
+
+int entries; // entries into the room since the program started
+
+GObj* row(int i) {
+    return isysGObjSearchFromObjLayoutID(LAYOUT_BOX_ROOM + i);
+}
+
+void printBox(const char* what, GObj* box) {
+    if (!box) return;
+    alignas(16) float p[4];
+    GetRootPosition(box, p);
+    std::printf("box_room: %s %d mode %d at %.1f,%.1f,%.1f\n", what, box->label, GetBoxMode(box),
+                double(p[0]), double(p[1]), double(p[2]));
+}
+
+// The puppet at `at`, facing along dir.
+void puppetTo(GObj* puppet, const float at[4], const float dir[4]) {
+    SetDirectRootPositionNoFitting(puppet, at);
+    SetMotionDirection(puppet, dir);
+}
+
+struct Push {
+    GObj* box;
+    float dir[4];
+    float side; // 0: the puppet behind the box; else this far beside it (x), at its level
+    enum { WAIT, PLACED, MOVING, DONE } state;
+    float hold[4];
+};
+
+// One step of a push: place the puppet, then push on the next frame, then close the move when
+// the box is done with it. True when the push is over.
+bool stepPush(Push& p, GObj* puppet) {
+    alignas(16) float root[4], at[4];
+    switch (p.state) {
+        case Push::WAIT:
+            GetRootPosition(p.box, root);
+            for (int i = 0; i < 3; i++) at[i] = root[i] - p.dir[i] * (p.side != 0.0f ? 0.0f : kBehind);
+            at[0] += p.side;
+            if (p.side != 0.0f) at[2] = kLedgeEdge - kAtEdge;
+            at[1] = root[1] + 50.0f, at[3] = 1.0f;
+            puppetTo(puppet, at, p.dir);
+            p.state = Push::PLACED;
+            return false;
+        case Push::PLACED: {
+            const int held = GetBoxHoldPoint(p.hold, p.box, puppet);
+            ExecBoxMoveStartReaction(p.box, 1);
+            const int frames = GetNbMotionFrames(puppet->d.dobj->animation.stateInfo.motionKind);
+            const int moved = MoveBoxWithHoldPoint(p.box, p.hold, puppet, SKELFOCUS_jnt_temig, p.dir);
+            std::printf("box_room: push %d hold %d frames %d result %d mode %d\n", p.box->label, held, frames,
+                        moved, GetBoxMode(p.box));
+            p.state = Push::MOVING;
+            return false;
+        }
+        case Push::MOVING:
+            if (GetBoxMode(p.box) == BOX_MODE_AUTOMOVE || GetBoxMode(p.box) == BOX_MODE_NEARWALL)
+                return false;
+            ExecBoxMoveEndReaction(p.box);
+            if (GetBoxMode(p.box) == BOX_MODE_NORMAL) AlignBox(p.box, 100.0f);
+            printBox("pushed", p.box);
+            p.state = Push::DONE;
+            return true;
+        case Push::DONE: return true;
+    }
+    return true;
+}
+
+void driveLever(GObj* lever, int frame) {
+    if (!lever || frame < kLeverStart) return;
+    const int t = frame - kLeverStart;
+    const int state = t < kLeverFrames ? 1 : t < 2 * kLeverFrames ? 0 : -1;
+    if (t % kLeverFrames == 0 && t < 3 * kLeverFrames) {
+        SetSwitchState(lever, state);
+        std::printf("box_room: lever %d\n", state);
+    }
+}
+
+// The second entry: where the boxes stand.
+void afterReentry() {
+    for (int i : {2, 3, 4, 5, 6}) printBox("again", row(i));
+    for (;;) iosThreadSleep();
+}
+
+} // namespace
+
+void actBoxRoom(GObj*) {
+    iosThreadSleep(); // the room's objects are made after this row's; the first frame finds them
+    if (GObj* room = row(1)) SetPoolRecord(room, PoolRecord{0.0f, {0.0f, 0.0f, 0.0f, 0.0f}});
+    if (entries++ > 0) afterReentry();
+    GObj *wall = row(2), *ledge = row(3), *puppet = row(7);
+    GObj* lever = isysGObjSearchFromObjKindID_begin(OBJKIND_FLEVER_TRISTATE);
+    for (int i : {2, 3, 4, 5, 6}) printBox("start", row(i));
+    if (!puppet || !puppet->d.dobj) {
+        std::printf("box_room: no puppet\n");
+        for (;;) iosThreadSleep();
+    }
+    puppet->active = 1;
+    // The boy's stand (its feet on the floor) with his wall and cliff tests.
+    ForTest_ForceShiftMotion(puppet, MOT_BOY_STAND);
+    puppet->d.dobj->animation.stateInfo.colInfoCalcFlag = 1;
+    Push pushes[] = {
+        {wall, {1, 0, 0, 0}, 0.0f, Push::WAIT, {}},
+        {wall, {1, 0, 0, 0}, 0.0f, Push::WAIT, {}},
+        {ledge, {0, 0, 1, 0}, 0.0f, Push::WAIT, {}},
+        {ledge, {0, 0, 1, 0}, 120.0f, Push::WAIT, {}},
+    };
+    constexpr int kPushes = int(sizeof pushes / sizeof pushes[0]);
+    int current = 0, rest = 0;
+    for (int frame = 0;; frame++) {
+        driveLever(lever, frame);
+        if (current < kPushes) {
+            Push& p = pushes[current];
+            // The second push of the ledge box only while it hangs over the edge.
+            if (current == 3 && GetBoxMode(ledge) != BOX_MODE_NORMAL) {
+                if (p.state == Push::WAIT) current++;
+            } else if (p.box && stepPush(p, puppet)) {
+                current++;
+            }
+        } else if (GetBoxMode(ledge) == BOX_MODE_NORMAL && frame >= kLeverStart + 3 * kLeverFrames) {
+            if (rest++ == 0) printBox("rested", ledge);
+            if (rest == kRestFrames) {
+                for (int i : {2, 3, 4, 5, 6}) printBox("leave", row(i));
+                RequestStageChangeSimple(STAGE_SPEC, 0.0f, 0.0f, 0, 0, 0);
+            }
+        }
+        iosThreadSleep(); // the object manager wakes it once a frame
+    }
+}

@@ -1,0 +1,214 @@
+// The box room: the pushes of the wall box (100 along x in frames - 1 frames with cues 4 and 20,
+// the second push refused by the wall), the ledge box's topple, fall and landing 300 lower, the
+// floating box's 32-frame bob, the truck under its lever (its velocity growing to the balance,
+// braked, reversed and zeroed at the path's end, the wheel turning with it), and the boxes where
+// they were saved after the room is entered again; read from the object trace and the room's
+// console lines. Two runs give the same trace and frame checksums.
+#include "qr_config.hpp"
+#include "qr_ids.hpp"
+#include "tests/e2e/room_trace.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFrames = 420;
+// The later edition boots at 25 frames a second: its push lasts (frames - 1) x 25 / 30 frames and
+// its lever's acceleration is scaled by (30 / 25)^2 (the balance against the 0.98 brake).
+constexpr int kRate = kLater ? 25 : 30;
+constexpr float kBalance = 0.5f * (kLater ? 36.0f / 25.0f : 1.0f) / 0.02f;
+constexpr int kWall = LAYOUT_BOX_ROOM + 2, kLedge = LAYOUT_BOX_ROOM + 3, kWater = LAYOUT_BOX_ROOM + 4,
+              kTruck = LAYOUT_BOX_ROOM + 6;
+
+using Frame = std::map<std::pair<int, std::string>, Fields>; // (label, kind) -> fields
+
+std::vector<Frame> readTrace(const std::string& text) {
+    std::vector<Frame> frames;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("F ", 0) == 0) {
+            frames.emplace_back();
+        } else if (line.rfind("O ", 0) == 0 && !frames.empty()) {
+            int label = 0, used = 0;
+            char kind[40] = {};
+            if (std::sscanf(line.c_str(), "O %d %39s %n", &label, kind, &used) == 2)
+                frames.back()[{label, kind}] = fieldsOf(line.substr(size_t(used)));
+        }
+    }
+    return frames;
+}
+
+const Fields* box(const Frame& f, int label) {
+    const auto it = f.find({label, "WOODBOX01"});
+    return it == f.end() ? nullptr : &it->second;
+}
+
+std::vector<float> vec(const Fields& f, const char* key) {
+    std::vector<float> v;
+    std::istringstream in(f.at(key));
+    std::string part;
+    while (std::getline(in, part, ',')) v.push_back(std::strtof(part.c_str(), nullptr));
+    return v;
+}
+int num(const Fields& f, const char* key) {
+    return std::atoi(f.at(key).c_str());
+}
+bool played(const Fields& f, int cue) {
+    std::istringstream in(f.at("se"));
+    std::string part;
+    while (std::getline(in, part, ','))
+        if (part == std::to_string(cue)) return true;
+    return false;
+}
+
+// The place a console line of the room gives ("... at x,y,z").
+std::vector<float> placeOf(const std::string& line) {
+    float x = 0, y = 0, z = 0;
+    const size_t at = line.find(" at ");
+    if (at != std::string::npos) std::sscanf(line.c_str() + at, " at %f,%f,%f", &x, &y, &z);
+    return {x, y, z};
+}
+
+// The frames (indices into the first room's part of the trace) of a box with its fields.
+struct Track {
+    std::vector<int> frame;
+    std::vector<const Fields*> f;
+};
+Track track(const std::vector<Frame>& frames, int label, size_t end) {
+    Track t;
+    for (size_t i = 0; i < end && i < frames.size(); i++)
+        if (const Fields* f = box(frames[i], label)) t.frame.push_back(int(i)), t.f.push_back(f);
+    return t;
+}
+
+TEST(BoxE2E, TheBoxRoomRunsAsTheTraceShows) {
+    const RoomRun a = runRoom("box_a", STAGE_SPEC, kFrames);
+    ASSERT_EQ(a.program.status, 0) << a.program.out;
+    const std::vector<Frame> frames = readTrace(a.trace);
+    ASSERT_GT(frames.size(), 300u);
+    // The first entry ends where the boxes stop being traced (the stage change).
+    size_t end = 0;
+    while (end < frames.size() && box(frames[end], kWall)) end++;
+    ASSERT_GT(end, 200u);
+
+    // The wall box: the first push accepted, the second refused.
+    const std::vector<std::string> pushes = consoleLines(a.program.out, "box_room: push ");
+    ASSERT_GE(pushes.size(), 3u) << a.program.out;
+    int frames0 = 0, result = -1;
+    ASSERT_EQ(std::sscanf(pushes[0].c_str(), "%*d hold %*d frames %d result %d", &frames0, &result), 2);
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(pushes[1].find("result 0"), std::string::npos) << pushes[1];
+    const Track w = track(frames, kWall, end);
+    int moving = 0, pushFrame = -1, endFrame = -1;
+    for (size_t i = 0; i < w.f.size(); i++) {
+        if (num(*w.f[i], "mode") == 1 || num(*w.f[i], "mode") == 6) moving++; // 6: near the wall
+        if (played(*w.f[i], 4) && pushFrame < 0) pushFrame = int(i);
+        if (played(*w.f[i], 20) && endFrame < 0) endFrame = int(i);
+    }
+    // The last of the frames - 1 steps ends the move: the trace shows the others.
+    const int steps = kLater ? int(float(frames0 - 1) * float(kRate) / 30.0f) : frames0 - 1;
+    EXPECT_EQ(moving + 1, steps) << "the push lasts frames - 1 frames (at 30 a second)";
+    ASSERT_GE(pushFrame, 1);
+    ASSERT_GT(endFrame, pushFrame);
+    EXPECT_NEAR(vec(*w.f.back(), "pos")[0] - vec(*w.f[size_t(pushFrame - 1)], "pos")[0], 100.0f, 0.05f);
+    EXPECT_NEAR(vec(*w.f.back(), "pos")[0], 900.0f, 0.05f) << "the wall keeps it there";
+
+    // The ledge box: a topple, a fall and a landing 300 lower (while its mover reports the pure
+    // cliff), else it hangs over the edge where the push left it.
+    const Track l = track(frames, kLedge, end);
+    std::vector<int> modes;
+    bool fallCue = false, landCue = false;
+    for (const Fields* f : l.f) {
+        if (modes.empty() || modes.back() != num(*f, "mode")) modes.push_back(num(*f, "mode"));
+        fallCue = fallCue || played(*f, 31);
+        landCue = landCue || played(*f, 2);
+    }
+    const std::vector<float> rest = vec(*l.f.back(), "pos");
+    if (fallCue) {
+        std::vector<int> tail;
+        for (int m : modes)
+            if (m != 1 && m != 6 && (tail.empty() || tail.back() != m)) tail.push_back(m);
+        EXPECT_EQ(tail, (std::vector<int>{0, 2, 3, 4, 0}));
+        EXPECT_TRUE(landCue);
+        EXPECT_NEAR(rest[1], 250.0f, 0.05f) << "300 lower";
+    } else {
+        EXPECT_NEAR(rest[1], -50.0f, 0.05f);
+        EXPECT_GT(rest[2], 1600.0f) << "over the edge";
+    }
+
+    // The water box floats and bobs with a period of 32 frames.
+    const Track fl = track(frames, kWater, end);
+    ASSERT_GT(fl.f.size(), 200u);
+    std::vector<float> y;
+    for (const Fields* f : fl.f) {
+        EXPECT_EQ(num(*f, "mode"), 5);
+        y.push_back(vec(*f, "pos")[1]);
+    }
+    std::vector<int> highs;
+    for (size_t i = y.size() - 128; i + 1 < y.size(); i++)
+        if (y[i] < y[i - 1] && y[i] <= y[i + 1]) highs.push_back(int(i));
+    ASSERT_GE(highs.size(), 3u);
+    for (size_t i = 1; i < highs.size(); i++) EXPECT_NEAR(highs[i] - highs[i - 1], 32, 1);
+
+    // The truck: +1, 0, -1 for 60 frames each from frame 10 of the script, then -1 on.
+    const std::vector<std::string> lever = consoleLines(a.program.out, "box_room: lever ");
+    ASSERT_EQ(lever, (std::vector<std::string>{"1", "0", "-1"}));
+    const Track t = track(frames, kTruck, end);
+    int started = -1;
+    for (size_t i = 0; i < t.f.size() && started < 0; i++)
+        if (vec(*t.f[i], "vel")[2] != 0.0f) started = int(i);
+    ASSERT_GE(started, 0);
+    float last = 0.0f;
+    int wheel = num(*t.f[size_t(started)], "wheel"), turned = 0, zeroed = -1;
+    for (size_t i = size_t(started); i < t.f.size(); i++) {
+        const float v = vec(*t.f[i], "vel")[2];
+        const int k = int(i) - started;
+        if (k < 60) {
+            EXPECT_GT(v, last) << k;
+            EXPECT_LT(v, kBalance) << k;
+        } else if (k > 60 && k < 120 && last > 1.0f) { // the trace keeps three decimals
+            EXPECT_NEAR(v / last, 0.85f, 0.01f) << k;
+        } else if (k > 120 && zeroed < 0) {
+            if (v == 0.0f && k > 130)
+                zeroed = k;
+            else
+                EXPECT_LT(v, 0.0f) << k;
+        }
+        if (num(*t.f[i], "wheel") != wheel) turned++;
+        wheel = num(*t.f[i], "wheel");
+        last = v;
+    }
+    EXPECT_GT(zeroed, 120) << "zeroed at the path's end";
+    EXPECT_GT(turned, 100) << "the wheels turn while it moves";
+    EXPECT_NEAR(vec(*t.f.back(), "pos")[0], -51.0f, 1.0f);
+
+    // Entered again: each box where it was saved (it rested longer than the save interval).
+    const std::vector<std::string> left = consoleLines(a.program.out, "box_room: leave ");
+    const std::vector<std::string> again = consoleLines(a.program.out, "box_room: again ");
+    ASSERT_EQ(left.size(), 5u) << a.program.out;
+    ASSERT_EQ(again.size(), 5u) << a.program.out;
+    for (size_t i = 0; i < left.size(); i++) {
+        const std::vector<float> p = placeOf(left[i]), q = placeOf(again[i]);
+        EXPECT_NEAR(p[0], q[0], i == 2 ? 5.0f : 1.0f) << left[i] << " / " << again[i];
+        EXPECT_NEAR(p[2], q[2], i == 2 ? 5.0f : 1.0f) << left[i] << " / " << again[i];
+    }
+
+    const RoomRun b = runRoom("box_b", STAGE_SPEC, kFrames);
+    ASSERT_EQ(b.program.status, 0);
+    EXPECT_EQ(a.trace, b.trace);
+    EXPECT_EQ(a.crc, b.crc);
+}
+
+} // namespace
