@@ -1,5 +1,5 @@
 // Least forms of the services the environment scan and the item watch ask of the world objects,
-// the enemies and the stage scripts: no box, lever, barrier, weapon, bomb spark or item answers
+// the enemies and the stage scripts: no barrier, weapon, bomb spark or item answers
 // (taking, putting down and throwing an item keep the last call),
 // no enemy clings, and no stage has a placement row. The later edition's ditch probes are the
 // default list and a vertical floor clip.
@@ -9,15 +9,6 @@
 #include "src/actor/fieldcollision_local.hpp"
 #include "src/motion/motion.hpp"
 
-int CanHoldBox(GObj*) {
-    return 0;
-}
-int IsThisBoxTruck(GObj*) {
-    return 0;
-}
-int GetBoxHoldPoint(float*, GObj*, GObj*) {
-    return 0;
-}
 int QueenBarrierInqBreakable() {
     return 0;
 }

@@ -1,6 +1,6 @@
 // Services of the world objects, the enemies and the stage scripts that the environment scan and
 // the item watch ask; their least forms are in sense_least.cpp until their owners land (the
-// torches' and the cage's are their own).
+// boxes', the torches' and the cage's are their own).
 #pragma once
 
 #include "src/isys/isys_gobj.hpp"
@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-// Boxes, levers, the barrier.
+// The boxes' queries (src/object/box.cpp; their header reads the edition's numbers), the barrier.
 int CanHoldBox(GObj* box);
 int IsThisBoxTruck(GObj* box);
 int GetBoxHoldPoint(float* out, GObj* box, GObj* mover);

@@ -181,9 +181,6 @@ void debug_ObjectTraceStart() {
     objectTraceRegisterKind(OBJKIND_CAGE, cageLine);
     objectTraceRegisterKind(OBJKIND_CANDLE, candleLine);
     objectTraceRegisterKind(OBJKIND_TREE, treeLine);
-    }
-}
-
     objectTraceRegisterKind(OBJKIND_WOODBOX01, boxLine);
     objTriggerHooks.sent = noteMailed;
     motionSeHooks.played = notePlayed;
