@@ -48,6 +48,7 @@
 #include "src/sound/sound.hpp"
 #include "src/stage/gamesys.hpp"
 #include "src/stage/gflag.hpp"
+#include "src/stage/loader.hpp"
 #include "src/stage/script.hpp"
 #include "src/stage/stgmgr.hpp"
 #include "src/stage/yebmisc.hpp"
@@ -205,6 +206,7 @@ int gameMain(int argc, char** argv) {
     debug_ObjectTraceStart();
     debug_CameraTraceStart();
     stageAnimHooks.initDObj = CSVSYSTEM_InitDObj;
+    stageAnimHooks.modelRefused = charModelRefused;
     gamesysRegisterObjectHooks();
     frontendRegisterRenderHooks();
     jimakuCaptionInit();
