@@ -8,6 +8,7 @@ namespace {
 bool inflate;
 
 void body() {
+    fuzzSoundStart(); // a music body in the pack is read by the sound manager, as in the game
     iosCdvdLoadPackFile(inflate ? 1 : 0, "DFDATAS/FUZZ.DF", 1);
     fuzzDropLists();
 }
@@ -15,7 +16,7 @@ void body() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
+    if (!fuzzSoundBind() || size < 1) return 0;
     inflate = data[0] & 1;
     fuzzOnDisc({{"DFDATAS/FUZZ.DF", std::string(reinterpret_cast<const char*>(data) + 1, size - 1)}}, body,
                true);

@@ -19,20 +19,8 @@ namespace {
 
 int segid;
 
-void quietDriver(int function, const void*, int, void* recv, int recvSize) {
-    if (function == SND_CALL_TICK) std::memset(recv, 0, size_t(recvSize)); // every voice silent
-}
-
-// Every transfer is done as soon as it is waited for.
-void transfersDone() {
-    sgWox2Jx.word[SND_STATUS_SERIAL] = sgCom.dmaSerial;
-}
-
 void body() {
-    soundInit();
-    semi_buf = nullptr;
-    soundWoxHeapAddrs = 0x100000;
-    soundDmaWaitPoll = transfersDone;
+    fuzzSoundStart();
     iosCdvdLoadPackFile(1, "DFDATAS/FUZZ.DF", segid);
     soundSeKindBuild();
     for (int row = 1; row < kSeDefRows; row += 97) soundSeDefPlay(row, 1, nullptr, 0);
@@ -46,11 +34,7 @@ void body() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool bound = [] {
-        iopRpcRegister(kSndServerId, quietDriver);
-        return SgPelm2RemoteInit() == 0;
-    }();
-    if (!bound || size < 1) return 0;
+    if (!fuzzSoundBind() || size < 1) return 0;
     segid = data[0] & 1 ? 0 : 1;
     fuzzOnDisc({{"DFDATAS/FUZZ.DF", std::string(reinterpret_cast<const char*>(data) + 1, size - 1)}}, body,
                false);

@@ -36,6 +36,7 @@ struct QuvMpegImpl {
     SwsContext* sws = nullptr;
     int swsW = 0, swsH = 0, swsFmt = -1;
     std::vector<uint8_t> input; // handed over, not yet parsed
+    std::vector<uint8_t> chunk; // the piece the parser reads, with the zeroed tail it may read past
     size_t inputPos = 0;
     uint32_t scan = 0xFFFFFFFFu; // last bytes seen, for the end code
     bool endSeen = false, drained = false, ended = false;
@@ -235,15 +236,21 @@ void clearInput(QuvMpegImpl* m) {
     m->endSeen = m->drained = m->ended = false;
 }
 
+// Input handed to the parser at a time.
+constexpr size_t kChunk = 64 * 1024;
+
 // Parses pending input until the parser completes one packet and sends it: 1 sent, 0 the input
 // (up to the end code) is used up, -1 an error.
 int feedOne(QuvMpegImpl* m) {
     while (m->inputPos < m->input.size()) {
         uint8_t* out = nullptr;
         int outSize = 0;
-        int n = int(std::min<size_t>(m->input.size() - m->inputPos, 1 << 20));
-        int used = av_parser_parse2(m->parser, m->ctx, &out, &outSize, m->input.data() + m->inputPos, n,
-                                    AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+        // The parser and the decoder read up to AV_INPUT_BUFFER_PADDING_SIZE bytes past their input.
+        int n = int(std::min<size_t>(m->input.size() - m->inputPos, kChunk));
+        m->chunk.assign(size_t(n) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        std::memcpy(m->chunk.data(), m->input.data() + m->inputPos, size_t(n));
+        int used = av_parser_parse2(m->parser, m->ctx, &out, &outSize, m->chunk.data(), n, AV_NOPTS_VALUE,
+                                    AV_NOPTS_VALUE, 0);
         if (used < 0) return -1;
         m->inputPos += size_t(used);
         m->taken += uint64_t(used);

@@ -20,11 +20,17 @@
 #include "src/render/rzb_view.hpp"
 #include "src/render/tex.hpp"
 #include "src/render/tex_local.hpp"
+#include "src/sound/sg_local.hpp"
+#include "src/sound/sound.hpp"
+#include "src/sound/sound_local.hpp"
+#include "src/stage/loader_local.hpp"
+#include "platform/iop.hpp"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -144,6 +150,33 @@ void fuzzOnDisc(const FuzzDiscFiles& files, void (*fn)(), bool render) {
     run = Run{fn, render, true};
     go();
     cdvdHostUnmount();
+}
+
+namespace {
+
+void quietDriver(int function, const void*, int, void* recv, int recvSize) {
+    if (function == SND_CALL_TICK) std::memset(recv, 0, size_t(recvSize)); // every voice silent
+}
+
+void transfersDone() {
+    sgWox2Jx.word[SND_STATUS_SERIAL] = sgCom.dmaSerial;
+}
+
+} // namespace
+
+bool fuzzSoundBind() {
+    static const bool bound = [] {
+        iopRpcRegister(kSndServerId, quietDriver);
+        return SgPelm2RemoteInit() == 0;
+    }();
+    return bound;
+}
+
+void fuzzSoundStart() {
+    soundInit();
+    semi_buf = nullptr;
+    soundWoxHeapAddrs = 0x100000;
+    soundDmaWaitPoll = transfersDone;
 }
 
 const char* fuzzProgramDir() {

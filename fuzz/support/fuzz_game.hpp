@@ -29,5 +29,11 @@ void fuzzDropLists();
 using FuzzDiscFiles = std::vector<std::pair<std::string, std::string>>;
 void fuzzOnDisc(const FuzzDiscFiles& files, void (*fn)(), bool render);
 
+// The sound manager the game has, over a sound driver whose voices are all silent and whose
+// transfers are done as soon as waited for: fuzzSoundBind once per process (false when the
+// sequencer's remote does not bind), fuzzSoundStart in the run before the members load.
+bool fuzzSoundBind();
+void fuzzSoundStart();
+
 // The program's directory on the disc ("RTA40582" or "YEBDEMO").
 const char* fuzzProgramDir();

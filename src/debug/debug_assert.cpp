@@ -57,11 +57,11 @@ void debug_assertMessage(const char* file, int line, const char* msg) {
     report(file, line, msg);
 }
 
-void debug_Assert(const char* fmt, ...) {
+void debug_AssertAt(const char* file, int line, const char* fmt, ...) {
     char buf[1024];
     va_list ap;
     va_start(ap, fmt);
     std::vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
-    report("", 0, buf);
+    report(file, line, buf);
 }

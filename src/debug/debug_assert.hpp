@@ -9,5 +9,7 @@
 [[noreturn]] void debug_assert(const char* file, int line);
 // A failed check and the line that explains it.
 [[noreturn]] void debug_assertMessage(const char* file, int line, const char* msg);
-// A formatted report without a source position (the texts that name their own source).
-[[noreturn]] void debug_Assert(const char* fmt, ...);
+// A failed check and a formatted explanation; debug_Assert(fmt, ...) names the caller's source.
+[[noreturn]] void debug_AssertAt(const char* file, int line, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+#define debug_Assert(...) debug_AssertAt(QR_MODULE, __LINE__, __VA_ARGS__)

@@ -57,6 +57,16 @@ struct IconCopy {
 int32_t iconCopy(IOSMcMsg* msg, void* parm) {
     const auto* file = static_cast<const IconFile*>(parm);
     if (!file || file->fileSize <= 0) return 0;
+    // The table's size is what the card gets; the disc member must hold it.
+    const int32_t onDisc = iosCdvdBackGroundFileSize(file->fileName);
+    if (onDisc < file->fileSize) {
+        if (onDisc < 0)
+            std::printf("iosMcIcon: %s is not on the disc: refused\n", file->fileName);
+        else
+            std::printf("iosMcIcon: %s holds %d bytes, not %d: refused\n", file->fileName, onDisc,
+                        file->fileSize);
+        return -1;
+    }
     IconCopy copy{};
     const int32_t rounded = (file->fileSize + kSectorBytes - 1) / kSectorBytes * kSectorBytes;
     copy.piece = rounded;

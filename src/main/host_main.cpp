@@ -9,6 +9,7 @@
 #include "src/debug/debug_report.hpp"
 #include "src/main/sys_main.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ void entry(void* p) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit fails with EFBIG, and the writer ends the run with its
+    // line, instead of the signal killing the program unseen.
+    std::signal(SIGXFSZ, SIG_IGN);
     const char* program = kLater ? (kFinal ? "qrte_000_final" : "qrte_000") : "qrta_405";
     const char* edition =
         kLater ? (kFinal ? "later edition, final build; 50 or 60 Hz as chosen at boot (25 or 30 "

@@ -50,6 +50,7 @@
 #include "src/stage/gamesys.hpp"
 #include "src/stage/scene.hpp"
 #include "src/stage/gflag.hpp"
+#include "src/stage/loader.hpp"
 #include "src/stage/script.hpp"
 #include "src/stage/stgmgr.hpp"
 #include "src/stage/yebmisc.hpp"
@@ -207,6 +208,7 @@ int gameMain(int argc, char** argv) {
     debug_ObjectTraceStart();
     debug_CameraTraceStart();
     stageAnimHooks.initDObj = CSVSYSTEM_InitDObj;
+    stageAnimHooks.modelRefused = charModelRefused;
     gamesysRegisterObjectHooks();
     boxHooks.createLayouted = [](int kind, int model, int accessary, SObjSimpleSetting* geo, int label) {
         return CreateLayoutedGObj(kind, model, accessary, 0, geo, label, 7, 0);

@@ -19,6 +19,7 @@
 #include "src/motion/motion_file.hpp"
 #include "src/motion/motion_geo.hpp"
 #include "src/motion/motion_pose.hpp"
+#include "src/motion/motion_table.hpp"
 #include "src/motion/motion_skeldisp.hpp"
 
 #include <algorithm>
@@ -80,6 +81,23 @@ const MotionKind& kindRow(int id) {
 const Motion* loadedMotion(int id) {
     const MotionOrientTables& t = tables();
     return id >= 0 && id < t.nbMotions ? t.motions[id] : nullptr;
+}
+
+// A motion whose file was refused, or whose file has too few frames or not the skeleton's
+// nodes, plays as the rest pose: true (with one console line per id) for such a motion, false
+// for a program error (a motion the stage did not load).
+bool playsAsRestPose(const MotionKind& k, int id, const Motion* m, int nodes) {
+    if (id < 0 || id >= kMotionTableRows || (!m && !(motionRefused[id] & 1))) return false;
+    if (!(motionRefused[id] & 2)) {
+        if (m)
+            std::printf("THE MOTION \"%s\"(%d) HAS %d FRAMES OF %d NODES, ITS SKELETON %d: IT PLAYS AS "
+                        "THE REST POSE.\n",
+                        k.motionName, id, int(m->nbFrames), int(m->nbNodes), nodes);
+        else
+            std::printf("THE MOTION \"%s\"(%d) WAS REFUSED: IT PLAYS AS THE REST POSE.\n", k.motionName, id);
+    }
+    motionRefused[id] |= 2;
+    return true;
 }
 
 AObj& aobj(GObj* gObj) {
@@ -665,15 +683,21 @@ void getMotionGeometry(GObj* gObj) {
     if (n > 0) {
         if (k.blendMotionID == kBlendMotionNone) {
             const Motion* m = loadedMotion(s.motionKind);
-            if (!m || m->nbFrames < 2)
-                debug_Assert("THE MOTION \"%s\"(%d)\nDID NOT LOAD IN THIS STAGE\nOR IS INVALID ID.\n",
-                             k.motionName, s.motionKind);
-            if (m->nbNodes != n)
-                debug_Assert("THE NUMBER OF NODE DATAS OF MOTION\n\"%s\"(%d SKELTONS) DOES NOT MATCH\nTHE "
-                             "NUMBER OF SKELTON NODES(%d SKELTONS)\n",
-                             k.motionName, int(m->nbNodes), n);
-            GetFloatingMotion(work, rootPos, m, s.frame, n, a.blendlessNodeFlag, d->skelton);
-            GetFloatingMotionRootPos(lastRootPos, m, s.lastFrame);
+            const bool usable = m && m->nbFrames >= 2 && m->nbNodes == n;
+            if (!usable && playsAsRestPose(k, s.motionKind, m, n)) {
+                InitMotionRotElem(work, n);
+            } else {
+                if (!m || m->nbFrames < 2)
+                    debug_Assert("THE MOTION \"%s\"(%d)\nDID NOT LOAD IN THIS STAGE\nOR IS INVALID ID.\n",
+                                 k.motionName, s.motionKind);
+                if (m->nbNodes != n)
+                    debug_Assert(
+                        "THE NUMBER OF NODE DATAS OF MOTION\n\"%s\"(%d SKELTONS) DOES NOT MATCH\nTHE "
+                        "NUMBER OF SKELTON NODES(%d SKELTONS)\n",
+                        k.motionName, int(m->nbNodes), n);
+                GetFloatingMotion(work, rootPos, m, s.frame, n, a.blendlessNodeFlag, d->skelton);
+                GetFloatingMotionRootPos(lastRootPos, m, s.lastFrame);
+            }
         } else {
             const MotionOrientTables& t = tables();
             getNodeBlendedFloatingMotion(work, rootPos, s.motionKind, s.frame, n, a.blendlessNodeFlag,

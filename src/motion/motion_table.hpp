@@ -137,3 +137,6 @@ extern const std::array<BlendMotionKind, kBlendMotionKindRows> blendMotionKind;
 
 // Loaded motions by motion id; null for a motion not loaded in this stage.
 extern Motion* motionTable[kMotionTableRows];
+// Per motion id: bit 0 its file was refused in this stage (the id plays as the rest pose, no
+// program error), bit 1 that was reported once.
+extern uint8_t motionRefused[kMotionTableRows];

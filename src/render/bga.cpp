@@ -603,7 +603,18 @@ SdfCameraMotion* bga_InitSdfCamera(const void* file, int32_t size, const char* n
         blocks.release();
         return nullptr;
     }
-    for (int32_t i = 0; i < h.Keys; i++) f.read(sizeof h + uint64_t(i) * sizeof(SdfCameraFileKey), keys[i]);
+    for (int32_t i = 0; i < h.Keys; i++) {
+        f.read(sizeof h + uint64_t(i) * sizeof(SdfCameraFileKey), keys[i]);
+        const SdfCameraFileKey& k = keys[i];
+        const float v[] = {k.position[0], k.position[1], k.position[2], k.interest[0],
+                           k.interest[1], k.interest[2], k.roll,        k.fieldOfView};
+        for (float x : v)
+            if (!std::isfinite(x)) {
+                std::printf("bga_InitSdfCamera: %s: refused: key %d holds no number\n", name ? name : "", i);
+                blocks.release();
+                return nullptr;
+            }
+    }
     c->Keys = h.Keys;
     c->Counter = 0;
     c->AnimFlag = -1;

@@ -2,6 +2,7 @@
 #include "src/render/rzb_view_local.hpp"
 
 #include "platform/rast.hpp"
+#include "src/math/saturate.hpp"
 #include "platform/vu1.hpp"
 #include "src/math/matrix.hpp"
 #include "src/render/dl.hpp"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 StageSetting GlobalStageSetting = rzb_DefaultStageSetting();
 VsEnv vsEnv;
@@ -132,7 +134,7 @@ void rzb_SetVSMatrix(int w, int h, float dist) {
     static float lastDist = 512.0f;
     if (kLater && dist == 0.0f) dist = lastDist;
     if (dist != 0.0f) lastDist = dist;
-    currentFocusDistance = int32_t(dist);
+    currentFocusDistance = saturateInt<int32_t>(dist);
     currentScreenWidth = w;
     currentScreenHeight = h;
     center_X = center_Y = 2048.0f;
@@ -227,12 +229,17 @@ void rzb_MakeCommonMatrix() {
 
 int rzb_ClipBox(const ClipBox* box) {
     alignas(16) quvZoq0FVECTOR r;
+    // A corner that is no number (a damaged box or view) proves nothing: visible, unclipped.
+    auto finite = [](const float* q) {
+        return std::isfinite(q[0]) && std::isfinite(q[1]) && std::isfinite(q[2]) && std::isfinite(q[3]);
+    };
     if constexpr (kLater) {
         uint32_t all = 0x3f, any = 0;
         bool nearCorner = false;
         for (const auto& c : box->p) {
             alignas(16) quvZoq0FVECTOR v = {c[0], c[1], c[2], 1.0f};
             _ApplyCurrentMatrix(r, v);
+            if (!finite(v) || !finite(r)) return -1;
             float w = r[3];
             uint32_t f = (r[0] > w) | (r[0] < -w) << 1 | (r[1] > w) << 2 | (r[1] < -w) << 3 |
                          (r[2] > w) << 4 | (r[2] < -w) << 5;
@@ -248,12 +255,19 @@ int rzb_ClipBox(const ClipBox* box) {
     for (int i = 0; i < 8; i++) {
         alignas(16) quvZoq0FVECTOR v = {box->p[i][0], box->p[i][1], box->p[i][2], box->p[i][3]};
         _ApplyCurrentMatrix(r, v);
-        w[i] = int32_t(r[3]);
+        if (!finite(v) || !finite(r)) return -1;
+        w[i] = saturateInt<int32_t>(r[3]);
         int32_t z = 0;
         if (r[3] != 0.0f) {
-            x[i] = int32_t(r[0] / r[3]) - 2048;
-            y[i] = int32_t(r[1] / r[3]) - 2048;
-            z = int32_t(r[2] / r[3]);
+            // Past the range a corner is far off the screen: the limits keep it so, one above the
+            // smallest int so that the turn below stays in range.
+            auto screen = [](float s) {
+                return std::max(saturateInt<int32_t>(double(s) - 2048.0),
+                                -std::numeric_limits<int32_t>::max());
+            };
+            x[i] = screen(r[0] / r[3]);
+            y[i] = screen(r[1] / r[3]);
+            z = saturateInt<int32_t>(r[2] / r[3]);
         } else {
             x[i] = y[i] = 0; // on the camera plane: the centre, no division
         }

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 StageAnimEntry stgBga[kStageAnimMaxKind];
@@ -44,6 +45,8 @@ struct LoadedFile {
     SdfCameraMotion* camera;
 };
 std::vector<LoadedFile> loadedFiles;
+// The (animation, model) pairs left out of this stage's animations: their model file was refused.
+std::vector<std::pair<int, int>> leftOut;
 
 struct RowBinding {
     BgaData* bga;
@@ -190,6 +193,15 @@ void stage_MakeGObj(const ObjTableScene* r, int bgaID) {
     StageAnimEntry& e = stgBga[bgaID];
     for (int i = 0; i < e.stgObjs; i++)
         if (e.loadedID[i] == r->usefile) return; // one object per model and animation
+    for (const auto& [anim, model] : leftOut)
+        if (anim == bgaID && model == r->usefile) return;
+    if (stageAnimHooks.modelRefused && stageAnimHooks.modelRefused(r->usefile)) {
+        // Its objects match no model: bound to nothing, they are neither evaluated nor drawn.
+        std::printf("stage_Init: animation %d: model %d was refused: its objects are left out\n",
+                    e.stgTable ? int(e.stgTable->AnimationFileID) : -1, r->usefile);
+        leftOut.push_back({bgaID, r->usefile});
+        return;
+    }
     GObj* gop = isysGObjAdd(nullptr, GOBJ_LINK_0, GOBJ_PRI_0);
     if (!gop) {
         char msg[64];
@@ -250,6 +262,7 @@ void stage_AllocMatrices(StageAnimEntry& e) {
 
 int stage_Init() {
     bga_InitLightning();
+    leftOut.clear();
     for (StageAnimEntry& e : stgBga) {
         for (int16_t& l : e.loadedID) l = -1;
         e.stgObjs = 0;

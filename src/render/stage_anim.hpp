@@ -43,6 +43,8 @@ extern int32_t pbgacount;
 // The stage layer's display-object maker (a model id and a placement).
 struct StageAnimHooks {
     DObj* (*initDObj)(int model, SObjSimpleSetting* geo);
+    // Whether the model's file was refused: its objects are left out of the animations.
+    bool (*modelRefused)(int model);
 };
 extern StageAnimHooks stageAnimHooks;
 

@@ -54,8 +54,15 @@ void* readMember(IOSCdvdMsg* msg, const char* loader, const char* filename, int3
 int32_t loadModelMember(CharFileKind kind, IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id,
                         int32_t partition) {
     systemStatus.LOADED_FILES++;
-    if (size <= 0) return 0;
     bool known = id >= 0 && id < kCharTableRows;
+    if (size <= 0) {
+        // An empty member: refused as any model that does not check.
+        if (known && kind != CHAR_SHADOW && !charTable[id].polygon) {
+            std::printf("%s:refused. (id:%d)%s: empty\n", kKind[kind].loader, id, filename);
+            charTable[id].refused = 1;
+        }
+        return 0;
+    }
     bool loaded = known && (kind == CHAR_SHADOW ? charTable[id].shadow : charTable[id].polygon);
     if (!known || loaded) {
         charLoadModel(kind, filename, nullptr, size, id, partition);
@@ -63,7 +70,10 @@ int32_t loadModelMember(CharFileKind kind, IOSCdvdMsg* msg, const char* filename
         return 0;
     }
     void* buf = readMember(msg, kKind[kind].loader, filename, size);
-    if (!buf) return 0;
+    if (!buf) {
+        if (kind != CHAR_SHADOW) charTable[id].refused = 1;
+        return 0;
+    }
     charLoadModel(kind, filename, buf, size, id, partition);
     iosFree(buf);
     return 0;
@@ -87,6 +97,7 @@ void ResetCharFileManager() {
             c.polygon = c.shadow = nullptr;
             c.skelton = nullptr;
             c.collisionHead = nullptr;
+            c.refused = 0;
         } else {
             std::printf("keep common object [%d]%s %p\n", i, c.polygon ? c.polygon->object_name : "",
                         static_cast<void*>(c.polygon));
@@ -95,6 +106,10 @@ void ResetCharFileManager() {
     InitPluralCameraSet();
     InitCameraSetManager();
     loaderDropStageMembers();
+}
+
+bool charModelRefused(int id) {
+    return id >= 0 && id < kCharTableRows && charTable[id].refused;
 }
 
 PObj* GetPObjAddress(int id) {
@@ -125,6 +140,7 @@ void charLoadModel(CharFileKind kind, const char* filename, const void* buf, int
     }
     if (!o) {
         std::printf("%s:refused. (id:%d)%s: %s\n", k.loader, id, filename, pobj_Refusal());
+        if (kind != CHAR_SHADOW) c.refused = 1;
     } else if (kind == CHAR_SHADOW) {
         c.shadow = o;
         o->id = charSerialNo++;
@@ -277,7 +293,10 @@ bool motionId(int32_t id) {
 void* motionBlock(const char* filename, int32_t size, int32_t id) {
     IOSMallocPtn* ptn = motionPartition(id);
     void* b = size <= iosMallocLargestFree(ptn) ? iosMalloc(ptn, size) : nullptr;
-    if (!b) std::printf("ReadMotionFile:refused. [%d]%s: no room for %d bytes\n", id, filename, size);
+    if (!b) {
+        std::printf("ReadMotionFile:refused. [%d]%s: no room for %d bytes\n", id, filename, size);
+        motionRefused[id] = 1;
+    }
     return b;
 }
 
@@ -286,9 +305,11 @@ void adoptMotion(const char* filename, void* block, int32_t size, int32_t id, in
     Motion* m = InitMotionFile(block, size, filename, motionPartition(id));
     if (!m) {
         iosFree(block);
+        if (!motionTable[id]) motionRefused[id] = 1;
         return;
     }
     motionTable[id] = m;
+    motionRefused[id] = 0;
     AddMotionMemorySize(size, partition);
     std::printf("ReadMotionFile:[%d]%s (size:%d): \033[33m%1.2fMB\033[m\n", id, filename, size,
                 double(GetMotionMemorySize(partition)) / 1024.0 / 1024.0);
@@ -328,17 +349,28 @@ int32_t GetMotionMemorySize(int32_t partition) {
 
 void ResetDynamicMotionManager() {
     for (int id = 0; id < kMotionTableRows; id++)
-        if (motionKind[size_t(id)].partition == 4) motionTable[id] = nullptr;
+        if (motionKind[size_t(id)].partition == 4) motionTable[id] = nullptr, motionRefused[id] = 0;
     dynamicMotionMemorySize = 0;
 }
 
 void ResetStatic2MotionManager(int swapId) {
     for (int id = 0; id < kMotionTableRows; id++)
-        if (motionKind[size_t(id)].partition == swapId) motionTable[id] = nullptr;
+        if (motionKind[size_t(id)].partition == swapId) motionTable[id] = nullptr, motionRefused[id] = 0;
 }
 
+namespace {
+
+// An empty member: refused as a motion that does not check.
+void refuseEmptyMotion(const char* filename, int32_t id) {
+    if (!motionId(id) || motionTable[id]) return;
+    std::printf("ReadMotionFile:refused. [%d]%s: empty\n", id, filename);
+    motionRefused[id] = 1;
+}
+
+} // namespace
+
 void motionLoad(const char* filename, const void* buf, int32_t size, int32_t id, int32_t partition) {
-    if (size <= 0) return;
+    if (size <= 0) return refuseEmptyMotion(filename, id);
     if (!motionId(id)) {
         std::printf("ReadMotionFile:refused. [%d]%s: no motion row\n", id, filename);
         return;
@@ -352,7 +384,10 @@ void motionLoad(const char* filename, const void* buf, int32_t size, int32_t id,
 int32_t ReadMotionFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t, int32_t,
                        int32_t partition) {
     systemStatus.LOADED_FILES++;
-    if (size <= 0) return 0;
+    if (size <= 0) {
+        refuseEmptyMotion(filename, id);
+        return 0;
+    }
     void* b = nullptr;
     if (!motionId(id))
         std::printf("ReadMotionFile:refused. [%d]%s: no motion row\n", id, filename);

@@ -20,6 +20,7 @@ struct CharTable {
     Skelton* skelton;
     CollisionHead* collisionHead;
     int32_t segment; // 1 stage data, 0 common data
+    int32_t refused; // 1 when this stage's model file was refused (its absence is no program error)
 };
 
 inline constexpr int kCharTableRows = CHAR_TABLE_ROWS;
@@ -29,6 +30,8 @@ void ResetCharFileManager();
 void ResetStatic2MotionManager(int swapId);
 void ResetDynamicMotionManager();
 PObj* GetPObjAddress(int id);
+// Whether the model file of entry `id` was refused since the last reset.
+bool charModelRefused(int id);
 
 int32_t ReadModelFile(IOSCdvdMsg* msg, const char* filename, int32_t size, int32_t id, int32_t csv,
                       int32_t row, int32_t partition);

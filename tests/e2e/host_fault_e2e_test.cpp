@@ -315,4 +315,14 @@ TEST(HostFault, HostileTexturePacksAreRefusedAndTheStageComesUp) {
     }
 }
 
+// A file-size limit the sound output reaches: the write fails, the run ends with the writer's
+// line and status 2 (no death by signal).
+TEST(HostFault, FileSizeLimitEndsTheRunWithItsLine) {
+    const fs::path wav = tmpDir("file_size_limit") / "sound.wav";
+    const std::string cmd = "ulimit -f 64; exec \"$0\" --headless --frames 600 --wav \"$1\"";
+    ProgramRun r = runProgram("sh", {"-c", cmd, QR_EXE, wav.string()}, true);
+    EXPECT_EQ(r.status, kExitUsage) << r.out;
+    EXPECT_TRUE(has(r, "audio: cannot write " + wav.string() + " (File too large); run ended\n")) << r.out;
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "src/ios/ios_pad.hpp"
 #include "src/ios/ios_pad_local.hpp"
 #include "src/ios/ios_status.hpp"
+#include "support/stdout_capture.hpp"
 
 #include <sstream>
 
@@ -280,6 +281,31 @@ TEST(CardFiles, NamesAndSegmentList) {
     EXPECT_EQ(g.brightness, -3);
     EXPECT_EQ(g.keyConfig[15], 0xdeadbeefu);
     EXPECT_EQ(g.previewInfo[19].girl_walk_count, 9u);
+}
+
+// An icon file the disc lacks or holds short of the table's size: the copy is refused with its
+// line, nothing read past the member; a save after it still works.
+void iconRefused(Card& c, const std::vector<ArchiveMember>& icons, const std::string& line) {
+    c.archive = icons;
+    c.writeArchive();
+    stdoutCaptureBegin();
+    c.cardRun([&] {
+        EXPECT_NE(Card::post(IOS_MC_CMD_SAVE_ICON), 0);
+        Card::fillBlock(2);
+        EXPECT_EQ(Card::post(IOS_MC_CMD_SAVE_GAME, 0, 1), 0);
+    });
+    const std::string out = stdoutCaptureEnd();
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_EQ(c.cardFile("game.001").size(), kGameFile);
+}
+
+TEST_F(Card, MissingIconIsRefused) {
+    iconRefused(*this, {{"BOY_BLK.YEB", kIcon}}, "iosMcIcon: icon/icon.sys is not on the disc: refused\n");
+}
+
+TEST_F(Card, ShortIconIsRefused) {
+    iconRefused(*this, {{"ICON.SYS", kIconSys}, {"BOY_BLK.YEB", kIcon.substr(0, 4000)}},
+                "iosMcIcon: icon/boy_blk.yeb holds 4000 bytes, not 95624: refused\n");
 }
 
 } // namespace

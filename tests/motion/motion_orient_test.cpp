@@ -5,6 +5,10 @@
 #include "qr_ids.hpp"
 #include "src/isys/isys_om.hpp"
 #include "src/motion/motion_field.hpp"
+#include "src/motion/motion_table.hpp"
+#include "support/stdout_capture.hpp"
+
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -354,6 +358,28 @@ TEST_F(MotionOrientTest, SoundGroupsAreTakenAtStart) {
     f.start(0, {});
     EXPECT_GE(f.st().seGroup[0], 0);
     EXPECT_NE(f.st().seGroup[0], f.st().seGroup[1]);
+}
+
+// A motion whose file the loader refused plays as the rest pose (one line, no stop); one the
+// stage never loaded is a program error and stops with the report naming its source.
+TEST_F(MotionOrientTest, RefusedMotionPlaysAsTheRestPose) {
+    MotionFigure f;
+    f.motions[2] = nullptr;
+    motionRefused[2] = 1;
+    f.start(2, {});
+    stdoutCaptureBegin();
+    f.frames(3);
+    const std::string out = stdoutCaptureEnd();
+    motionRefused[2] = 0;
+    const std::string line = "THE MOTION \"TEST2\"(2) WAS REFUSED: IT PLAYS AS THE REST POSE.\n";
+    const size_t at = out.find(line);
+    EXPECT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(at, out.rfind(line)) << "one line: " << out;
+    MotionFigure g;
+    g.motions[3] = nullptr;
+    g.start(3, {});
+    EXPECT_EXIT((dup2(2, 1), g.frames(1)), ::testing::ExitedWithCode(3),
+                "ASSERT FROM FILE:\"motion/motion_orient\" LINE:[1-9][0-9]*");
 }
 
 } // namespace

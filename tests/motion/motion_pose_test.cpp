@@ -267,6 +267,9 @@ TEST_F(MotionTest, NodeBlendGroupsAreOrdinaryAndBadGroupsStop) {
     MotionRotElem pose[4];
     EXPECT_EXIT((dup2(2, 1), motionNodeBlend(recursive, 3, 0, "TEST", pose, nullptr, 0, 4, nullptr, nullptr)),
                 ::testing::ExitedWithCode(3), "NODE BLEND MOTION \"TEST\" REFERS");
+    // The report names its source.
+    EXPECT_EXIT((dup2(2, 1), motionNodeBlend(recursive, 3, 0, "TEST", pose, nullptr, 0, 4, nullptr, nullptr)),
+                ::testing::ExitedWithCode(3), "ASSERT FROM FILE:\"motion/motion_pose\" LINE:[1-9][0-9]*");
 }
 
 TEST_F(MotionTest, ShapeTracks) {

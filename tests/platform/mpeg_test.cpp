@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -205,6 +206,40 @@ TEST(MpegDecode, TheWritersMovieDecodesToItsColoursInOrder) {
     f.done = false;
     std::vector<uint8_t> small(size_t(100) * QUV_MPEG_MB_BYTES);
     EXPECT_EQ(quvMpegGetPicture(&mp, small.data(), 100), -1);
+    quvMpegDelete(&mp);
+}
+
+// Hands each video payload to the decoder as it comes, in a block of its own size, as the player
+// does.
+int putVideo(QuvMpeg* mp, QuvMpegStrData* s, void*) {
+    for (int i = 0; i < 2; i++)
+        if (s->n[i] > 0) {
+            std::vector<uint8_t> own(s->p[i], s->p[i] + s->n[i]);
+            quvMpegPutInput(mp, own.data(), int(own.size()));
+        }
+    return 1;
+}
+
+// A 45-byte movie whose video payloads the decoder's parser reads past the end of (found by
+// damaging the sample movie): the decoder gets its input with the zeroed tail it needs, so the
+// address sanitizer sees no read outside it; no picture, the pictures call ends.
+TEST(MpegDecode, DamagedShortMovieIsDecodedInsideItsInput) {
+    const char* hex =
+        "000001e00027816100412a5928a5006100280026a50061a526a559280026a50026a5006100412a280026a526a5";
+    std::vector<uint8_t> movie;
+    for (const char* h = hex; h[0] && h[1]; h += 2)
+        movie.push_back(uint8_t(std::stoi(std::string(h, 2), nullptr, 16)));
+    ASSERT_EQ(movie.size(), 45u);
+    quvMpegInit();
+    QuvMpeg mp{};
+    ASSERT_EQ(quvMpegCreate(&mp, nullptr, 0), 0);
+    quvMpegAddStrCallback(&mp, QUV_MPEG_STR_VIDEO, 0, putVideo, nullptr);
+    EXPECT_EQ(quvMpegDemuxPssRing(&mp, movie.data(), int(movie.size()), 0, int(movie.size())), 45);
+    EXPECT_GT(quvMpegPendingInput(&mp), 0);
+    std::vector<uint8_t> out(size_t(1350) * QUV_MPEG_MB_BYTES);
+    int pictures = 0;
+    for (int r; pictures < 4 && (r = quvMpegGetPicture(&mp, out.data(), 1350)) == 1;) pictures++;
+    EXPECT_EQ(pictures, 0);
     quvMpegDelete(&mp);
 }
 

@@ -9,6 +9,8 @@
 #include "src/math/matrix.hpp"
 #include "tools/ssb_write.hpp"
 
+#include <limits>
+
 namespace {
 
 TEST(StageSettingFile, WriterAndReaderAgreeOnEveryField) {
@@ -155,6 +157,41 @@ TEST_F(View, LaterBoxTestInClipSpace) {
             ClipBox b = boxAt(c.cx, c.cy, c.z, c.half);
             EXPECT_EQ(rzb_ClipBox(&b), c.want) << c.what;
         }
+    });
+}
+
+// Boxes from damaged files: a corner that is no number proves nothing, so the box is visible and
+// drawn unclipped; corners far past the integer range (finite, 1e30) are culled or clipped as their
+// side says, with no conversion out of range.
+TEST_F(View, BoxWithCornerOutOfRange) {
+    run([] {
+        rzb_SetVSMatrix(ScreenWidth, ScreenHeight, 512.0f);
+        _SetCurrentMatrix(matrixptr[kLater ? VIEW_CLIP : VIEW_SCREEN]);
+        const float nan = std::numeric_limits<float>::quiet_NaN(),
+                    inf = std::numeric_limits<float>::infinity();
+        struct Case {
+            const char* what;
+            int corner, axis;
+            float value;
+            int want;
+        };
+        const Case cases[] = {
+            {"a NaN corner", 3, 0, nan, -1},
+            {"an infinite corner", 5, 2, inf, -1},
+            {"a NaN weight", 0, 3, nan, -1},
+        };
+        for (const Case& c : cases) {
+            ClipBox b = boxAt(0, 0, 5000, 100);
+            b.p[c.corner][c.axis] = c.value;
+            EXPECT_EQ(rzb_ClipBox(&b), c.want) << c.what;
+        }
+        // Wholly to the right at 1e30 (past every integer): culled.
+        ClipBox far = boxAt(1.0e30f, 0, 5000, 100);
+        EXPECT_EQ(rzb_ClipBox(&far), 0);
+        // One corner there, the rest inside: across the side, clipped.
+        ClipBox across = boxAt(0, 0, 5000, 100);
+        across.p[1][0] = 1.0e30f;
+        EXPECT_GT(rzb_ClipBox(&across), 0);
     });
 }
 

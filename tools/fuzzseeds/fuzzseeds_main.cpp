@@ -120,6 +120,21 @@ std::vector<std::string> movies() {
             tagged(0x40, std::string(a.begin(), a.end()))};
 }
 
+// The movie library's: the sample movie whole and cut, a small picture buffer, a 45-byte movie
+// whose payloads the decoder's parser reads past.
+std::vector<std::string> movieLibrary() {
+    MovieSpec spec;
+    spec.width = 32, spec.height = 32, spec.seconds = 0.1;
+    const std::vector<uint8_t> movie = movieWriteSample(spec);
+    const std::string m(movie.begin(), movie.end());
+    const char* hex =
+        "000001e00027816100412a5928a5006100280026a50061a526a559280026a50026a5006100412a280026a526a5";
+    std::string shortOne;
+    for (const char* h = hex; h[0] && h[1]; h += 2)
+        shortOne += char(std::stoi(std::string(h, 2), nullptr, 16));
+    return {tagged(0, m), tagged(3, m), tagged(4, m), tagged(1, m.substr(0, 5000)), tagged(0, shortOne)};
+}
+
 bool writeSeeds(const fs::path& dir, const std::vector<std::string>& seeds) {
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -265,6 +280,7 @@ int main(int argc, char** argv) {
         {"fuzz_sg_bank", soundBanks()},
         {"fuzz_gcm", cameraSets()},
         {"fuzz_vjx", movies()},
+        {"fuzz_movie", movieLibrary()},
         {"fuzz_sound_pack", soundPacks()},
         {"fuzz_adpcm_int", streams()},
         {"fuzz_snd_driver",
