@@ -1,12 +1,9 @@
-// The sample rooms' runs: the program on a stage row with the object trace and frame checksums,
-// the fields of a trace line, and the room script's console lines.
+// The sample rooms' runs (support/room_run.hpp, run with this edition's program), the fields of a
+// trace line, and the room script's console lines.
 #pragma once
 
-#include "support/run_program.hpp"
+#include "support/room_run.hpp"
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -26,26 +23,9 @@ inline Fields fieldsOf(const std::string& rest) {
     return f;
 }
 
-struct RoomRun {
-    ProgramRun program;
-    std::string trace, crc;
-};
-
-// `frames` frames headless on `stage`; the trace and checksum files are read and removed.
+// `frames` frames headless on `stage`, with the object trace and frame checksums.
 inline RoomRun runRoom(const std::string& tag, int stage, int frames) {
-    std::filesystem::create_directories(QR_TEST_TMP);
-    const std::string base = std::string(QR_TEST_TMP) + "/" + tag + "_" + std::to_string(getpid());
-    RoomRun r;
-    r.program =
-        runProgram(QR_EXE,
-                   {"--headless", "--start-stage", std::to_string(stage), "--frames", std::to_string(frames),
-                    "--object-trace", base + ".trace", "--frame-crc", base + ".crc"},
-                   true);
-    r.trace = fileBytes(base + ".trace");
-    r.crc = fileBytes(base + ".crc");
-    std::filesystem::remove(base + ".trace");
-    std::filesystem::remove(base + ".crc");
-    return r;
+    return runRoom(QR_EXE, QR_TEST_TMP, tag, stage, frames, false);
 }
 
 // The room script's console values after `prefix`, in order.
