@@ -29,7 +29,7 @@ inline constexpr int kGcmSetTitle = 80, kGcmSetCamRoomA = 84, kGcmSetCamRoomB = 
 // The sample stages' fixed views: the default (the empty set's number) and the test rooms'.
 inline constexpr int kGcmSetDefault = 10, kGcmSetSky = 78, kGcmSetCloth = 79, kGcmSetCollis = 81,
                      kGcmSetCubic = 82, kGcmSetChara = 83;
-inline constexpr int kGcmSetWay = 86; // the way test room's view
+inline constexpr int kGcmSetWay = 86;  // the way test room's view
 inline constexpr int kGcmSetFire = 88; // the fire room's fixed view
 inline constexpr int kGcmSetSpec = 87; // the box room's view
 // A field of view whose projection distance is 512 (1024 / tan).

@@ -526,6 +526,7 @@ std::vector<FixtureMember> fireRoomFixtures() {
     };
 }
 
-W4nModelSpec fixtureStretchedBox(const std::string& name, float hx, float hy, float hz, float x, float y, float z) {
+W4nModelSpec fixtureStretchedBox(const std::string& name, float hx, float hy, float hz, float x, float y,
+                                 float z) {
     return W4nModelSpec{0, {stretchedBox(name, hx, hy, hz, x, y, z)}};
 }

@@ -80,4 +80,5 @@ inline constexpr float kCageHalf = 80.0f, kCageFloor = 480.0f;
 ClRoom clCageBody();
 std::vector<FixtureMember> fireRoomFixtures();
 // One textured box ("fxbox") of half extents hx, hy, hz around (x, y, z).
-W4nModelSpec fixtureStretchedBox(const std::string& name, float hx, float hy, float hz, float x, float y, float z);
+W4nModelSpec fixtureStretchedBox(const std::string& name, float hx, float hy, float hz, float x, float y,
+                                 float z);
