@@ -35,16 +35,13 @@ using Frame = std::map<std::pair<int, std::string>, Fields>; // (label, kind) ->
 
 std::vector<Frame> readTrace(const std::string& text) {
     std::vector<Frame> frames;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("F ", 0) == 0) {
-            frames.emplace_back();
-        } else if (line.rfind("O ", 0) == 0 && !frames.empty()) {
+    for (const auto& lines : objectTraceFrameLines(text)) {
+        Frame& f = frames.emplace_back();
+        for (const std::string& line : lines) {
             int label = 0, used = 0;
             char kind[40] = {};
             if (std::sscanf(line.c_str(), "O %d %39s %n", &label, kind, &used) == 2)
-                frames.back()[{label, kind}] = fieldsOf(line.substr(size_t(used)));
+                f[{label, kind}] = fieldsOf(line.substr(size_t(used)));
         }
     }
     return frames;

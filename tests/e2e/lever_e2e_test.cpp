@@ -35,17 +35,14 @@ struct Frame {
 
 std::vector<Frame> readTrace(const std::string& text) {
     std::vector<Frame> frames;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("F ", 0) == 0) {
-            frames.emplace_back();
-        } else if (line.rfind("P ", 0) == 0 && !frames.empty()) {
-            frames.back().slots.push_back(fieldsOf(line));
-        } else if (line.rfind("O ", 0) == 0 && !frames.empty()) {
+    for (const auto& lines : objectTraceFrameLines(text)) {
+        Frame& f = frames.emplace_back();
+        for (const std::string& line : lines) {
             int label = 0, used = 0;
-            if (std::sscanf(line.c_str(), "O %d %n", &label, &used) == 1)
-                frames.back().objects[label] = fieldsOf(line.substr(size_t(used)));
+            if (line.rfind("P ", 0) == 0)
+                f.slots.push_back(fieldsOf(line));
+            else if (std::sscanf(line.c_str(), "O %d %n", &label, &used) == 1)
+                f.objects[label] = fieldsOf(line.substr(size_t(used)));
         }
     }
     return frames;

@@ -1,7 +1,8 @@
-// The sample rooms' runs (support/room_run.hpp, run with this edition's program), the fields of a
-// trace line, and the room script's console lines.
+// The sample rooms' runs (support/room_run.hpp, run with this edition's program), their object
+// traces' frames (support/object_trace.hpp), the fields of a trace line, and the room script's console lines.
 #pragma once
 
+#include "support/object_trace.hpp"
 #include "support/room_run.hpp"
 
 #include <map>

@@ -15,4 +15,8 @@ struct TraceFrame {
     std::map<int, std::string> objects; // label: the line after it
 };
 
+// The lines of each frame of an object trace (its "F" line starts a frame; lines before the first
+// are left out).
+std::vector<std::vector<std::string>> objectTraceFrameLines(const std::string& text);
+
 std::vector<TraceFrame> readObjectTrace(const std::string& text);
