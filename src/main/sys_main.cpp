@@ -209,6 +209,7 @@ int gameMain(int argc, char** argv) {
     debug_CameraTraceStart();
     stageAnimHooks.initDObj = CSVSYSTEM_InitDObj;
     stageAnimHooks.modelRefused = charModelRefused;
+    stageAnimHooks.modelLoaded = [](int id) { return GetPObjAddress(id) != nullptr; };
     gamesysRegisterObjectHooks();
     boxHooks.createLayouted = [](int kind, int model, int accessary, SObjSimpleSetting* geo, int label) {
         return CreateLayoutedGObj(kind, model, accessary, 0, geo, label, 7, 0);

@@ -202,6 +202,12 @@ void stage_MakeGObj(const ObjTableScene* r, int bgaID) {
         leftOut.push_back({bgaID, r->usefile});
         return;
     }
+    if (stageAnimHooks.modelLoaded && !stageAnimHooks.modelLoaded(r->usefile)) {
+        std::printf("stage_Init: animation %d: model %d is not loaded: its objects are left out\n",
+                    e.stgTable ? int(e.stgTable->AnimationFileID) : -1, r->usefile);
+        leftOut.push_back({bgaID, r->usefile});
+        return;
+    }
     GObj* gop = isysGObjAdd(nullptr, GOBJ_LINK_0, GOBJ_PRI_0);
     if (!gop) {
         char msg[64];

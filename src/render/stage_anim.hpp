@@ -45,6 +45,8 @@ struct StageAnimHooks {
     DObj* (*initDObj)(int model, SObjSimpleSetting* geo);
     // Whether the model's file was refused: its objects are left out of the animations.
     bool (*modelRefused)(int model);
+    // Whether the model is loaded at all (a pack that lacks its member leaves it out too).
+    bool (*modelLoaded)(int model);
 };
 extern StageAnimHooks stageAnimHooks;
 

@@ -153,6 +153,27 @@ TEST(DamageE2E, RefusedMemberLeavesTheStageRunning) {
     }
 }
 
+// A pack whose directory lacks the models the stage's animations name: the animation leaves
+// their objects out and the stage runs on, as for a refused model. (The later edition's title
+// animation names no model of its pack: there it only has to run on.)
+TEST(DamageE2E, MissingModelMembersLeaveTheirObjectsOut) {
+    const std::filesystem::path disc =
+        discWithChangedPack("damage", "missing", titlePack, [](std::vector<PackMember>& list) {
+            std::erase_if(list, [](const PackMember& m) { return m.name.ends_with(".w4n"); });
+        });
+    const ProgramRun r = runProgram(QR_EXE,
+                                    {"--headless", "--frames", "120", "--start-stage",
+                                     std::to_string(STAGE_E3_TITLE), "--disc", disc.string()},
+                                    true);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("ASSERT FROM FILE"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("E3_TITLE\n"), std::string::npos) << r.out;
+    if (!kLater) {
+        EXPECT_NE(r.out.find("is not loaded: its objects are left out"), std::string::npos) << r.out;
+    }
+    std::filesystem::remove_all(disc);
+}
+
 // The fixed ways of the sweep over a member of `size` bytes.
 std::vector<Damage> waysOf(size_t size) {
     std::vector<Damage> w;

@@ -26,12 +26,11 @@ inline std::vector<PackMember> sampleDiscPack(const std::string& pack) {
     return {};
 }
 
-// Under QR_TEST_TMP/<dir>/<tag>.<pid>: the sample disc with `change` applied to the bytes of
-// member `member` of pack `pack` (".DF").
+// Under QR_TEST_TMP/<dir>/<tag>.<pid>: the sample disc with `change` applied to the member list
+// of pack `pack` (".DF").
 template <typename Change>
-std::filesystem::path discWithChangedMember(const std::string& dir, const std::string& tag,
-                                            const std::string& pack, const std::string& member,
-                                            Change change) {
+std::filesystem::path discWithChangedPack(const std::string& dir, const std::string& tag,
+                                          const std::string& pack, Change change) {
     namespace fs = std::filesystem;
     fs::path d = fs::path(QR_TEST_TMP) / dir / (tag + "." + std::to_string(getpid()));
     fs::remove_all(d);
@@ -42,12 +41,22 @@ std::filesystem::path discWithChangedMember(const std::string& dir, const std::s
     for (ArchiveMember& m : members) {
         if (m.name != pack) continue;
         std::vector<PackMember> list = packMembersDF(m.data);
-        for (PackMember& p : list)
-            if (p.name == member) change(p.data);
+        change(list);
         m.data = packWriteDF(list);
     }
     std::ofstream(archive, std::ios::binary) << archiveWrite(members);
     return d;
+}
+
+// The same with `change` applied to the bytes of member `member`.
+template <typename Change>
+std::filesystem::path discWithChangedMember(const std::string& dir, const std::string& tag,
+                                            const std::string& pack, const std::string& member,
+                                            Change change) {
+    return discWithChangedPack(dir, tag, pack, [&](std::vector<PackMember>& list) {
+        for (PackMember& p : list)
+            if (p.name == member) change(p.data);
+    });
 }
 
 // The sample disc, member `member` of pack `pack` (".DF") cut to `keep` bytes.
