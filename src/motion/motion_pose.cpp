@@ -6,6 +6,7 @@
 #include "qr_config.hpp"
 #include "src/debug/debug_assert.hpp"
 #include "src/motion/motion_file.hpp"
+#include "src/math/saturate.hpp"
 #include "src/motion/motion_table.hpp"
 
 #include <array>
@@ -99,7 +100,7 @@ void rootAt(float* out, const Motion* motion, int frame) {
 }
 
 void blendElem(MotionRotElem& dst, const MotionRotElem& a, const MotionRotElem& b, float w) {
-    dst.c = int32_t(float(a.c) * w + float(b.c) * (1.0f - w));
+    dst.c = saturateInt<int32_t>(float(a.c) * w + float(b.c) * (1.0f - w));
     GetSlerpQuaternion(dst.q, a.q, b.q, w);
 }
 

@@ -3,6 +3,7 @@
 #include "qr_config.hpp"
 #include "src/isys/stage_table.hpp"
 #include "src/math/matrix.hpp"
+#include "src/math/saturate.hpp"
 #include "src/render/light.hpp"
 #include "src/render/rzb.hpp"
 #include "src/render/rzb_view.hpp"
@@ -47,7 +48,8 @@ void InitStageLight(int sceneID) {
     s.FogOffsetA = int32_t(f[5]);
     s.FogNear = int32_t(f[6]);
     s.FogFar = int32_t(f[7]);
-    rzb_SetBGColor(nullptr, int(s.BgColor[0]), int(s.BgColor[1]), int(s.BgColor[2]));
+    rzb_SetBGColor(nullptr, saturateInt<int>(s.BgColor[0]), saturateInt<int>(s.BgColor[1]),
+                   saturateInt<int>(s.BgColor[2]));
     s.Shadow = row.shadowalpha;
     const int32_t blend[4] = {0, 40, 80, 120};
     std::memcpy(s.ShadowBlend, blend, sizeof blend);
