@@ -127,7 +127,7 @@ void zoomEasing() {
         DEFVAL = debug_zoom_per;
         zoomFirst = false;
     }
-    static const int rows[3][2] = {{10, 200}, {10, 200}, {5, 50}};
+    static const int rows[2][2] = {{10, 200}, {10, 200}};
     int row = 0;
     if (zoom_f) {
         row = 2;
@@ -135,8 +135,9 @@ void zoomEasing() {
     } else if (zoomPadButtons() & 0x2) {
         row = 1;
     }
-    const int step = row == 2 ? int(gameParam[11].data) : rows[row][0];
-    const int range = row == 2 ? int(gameParam[10].data) : rows[row][1];
+    // The insert camera's row: game parameters 11 and 10 (numbered as in the first edition).
+    const int step = row == 2 ? int(actGameParam(11)) : rows[row][0];
+    const int range = row == 2 ? int(actGameParam(10)) : rows[row][1];
     zoomMin = DEFVAL;
     zoomMax = DEFVAL + range;
     const int goal = row == 0 ? zoomMin : zoomMax;

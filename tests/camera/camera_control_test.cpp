@@ -103,6 +103,21 @@ TEST_F(CameraControlTest, ZoomEasesUnderTheBoysButtonAndBackToExactlyTheStart) {
     EXPECT_EQ(cameraTraceState().zoomRatio, 1.0f);
 }
 
+TEST_F(CameraControlTest, InsertCameraWithZoomEasesOnItsOwnRow) {
+    // Step 5 toward 150 (game parameters 11 and 10) while the insert runs, easing in within 25;
+    // afterwards the plain row eases back toward 100.
+    const float src[4] = {0, -200, 300, 1}, dst[4] = {0, 0, 0, 1};
+    InsertCamera_Set(src, dst, 12);
+    std::vector<int> zoom;
+    for (int f = 0; f < 16; f++) {
+        SetCameraMatrix(nullptr);
+        zoom.push_back(debug_zoom_per);
+    }
+    const std::vector<int> expect = {105, 110, 115, 120, 125, 130, 134, 137,
+                                     139, 141, 142, 143, 134, 127, 121, 116};
+    EXPECT_EQ(zoom, expect);
+}
+
 TEST_F(CameraControlTest, AngleToAPointAheadIsZeroAndBehindIs180) {
     CameraSetMode(CAMMODE_NULL);
     CameraSet set{{0, 0, 0, 1}, {0, 0, 100, 1}, 45};
