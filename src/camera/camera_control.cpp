@@ -22,6 +22,7 @@
 #include <cstring>
 
 int32_t NonLinearCameraMove;
+uint8_t titleCameraHold_f;
 
 namespace {
 
@@ -46,11 +47,6 @@ int32_t editSpeed = 1;
 int traceDirect, traceInsert;
 float traceRatio = 1.0f;
 float traceAt[3];
-
-// The boy module names no stage camera-target object yet.
-int GetEfStageCameraTargetID() {
-    return 0;
-}
 
 void overlay(const char* label) {
     if (debug_font_flag & 0x1) debug_Printf(220, kLater ? 30 : 10, 0xffffff00, "%s", label);
@@ -172,7 +168,10 @@ void InitCamera() {
     mode = CAMMODE_AUTO;
     TargetGObj0 = default_cameratarget_gobj;
     TargetGObj1 = nullptr;
-    if constexpr (kLater) debug_zoom_per = 100;
+    if constexpr (kLater) {
+        debug_zoom_per = 100;
+        titleCameraHold_f = 0;
+    }
     InitYeb2Camera();
     nextSet.cutchg_f = 0;
     direct_f = zoom_f = lws_cutback_f = 0;

@@ -2,6 +2,7 @@
 // the monitor's steps, the cut on another group of groups, the turning of the look-at offset and
 // the hand-back from a scene camera.
 #include "camera/camera_fixture.hpp"
+#include "qr_config.hpp"
 #include "src/camera/camera.hpp"
 #include "src/render/bga.hpp"
 #include "tools/gcm_write.hpp"
@@ -285,6 +286,28 @@ TEST_F(GameCameraFrames, LookAtOffsetTurnsOnlyWhileTheCharacterMoves) {
     float s[4] = {7, 0, 0, 0};
     GetTargetOffset(&other.g, s, 0);
     EXPECT_EQ(s[0], 7.0f);
+}
+
+TEST_F(GameCameraFrames, LaterEditionMonitorWaitsForAFarStartAndHoldsForTheTitle) {
+    if constexpr (!kLater) GTEST_SKIP() << "the later edition's monitor";
+    groups({box(0, 50000)}, {{pin(0, -300, 900, 0, 0, 0)}});
+    // Looking beyond 1,000,000: the first ten frames take the wanted view unsmoothed.
+    for (int f = 1; f <= 12; f++) {
+        boy.place(2000000.0f + 1000.0f * float(f), 0, 0);
+        const float wantedX = frame().target[0];
+        EXPECT_EQ(monitorCamera.set.target[0] == wantedX, f <= 10) << f;
+    }
+    // The title's hold: the last view stays while the boy walks on; a stage start ends it.
+    titleCameraHold_f = 1;
+    const CameraSet held = monitorCamera.set;
+    for (int f = 0; f < 5; f++) {
+        boy.place(2000000.0f - 1000.0f * float(f), 0, 0);
+        frame();
+        EXPECT_EQ(monitorCamera.set.target[0], held.target[0]);
+        EXPECT_EQ(monitorCamera.set.camera[2], held.camera[2]);
+    }
+    InitCamera();
+    EXPECT_EQ(titleCameraHold_f, 0);
 }
 
 // A scene camera path of two equal keys: its eye, look-at point and field of view.
