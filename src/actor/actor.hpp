@@ -55,6 +55,10 @@ int IsAbleBoyControl();
 // The camera's target: the stored inner root while the current root is within 200 of it, else
 // the current root, which is then stored (out: 4 floats).
 void GetBoyRootPositionForCamera(float* out);
+// The layout id of the object the next stage's camera looks at (a pending kidnap ending), else 0.
+int GetEfStageCameraTargetID();
+// Later edition: whether the game camera resets its kept look-at offset for the boy this frame.
+int ACTGame_BoyCameraResetFlag(GObj* gop);
 int CorrectStickInfo(const float* orientation, const IOSPadStick* stick);
 void ACTCharctrl_Lock(GObj* gop);
 void ACTCharctrl_Unlock(GObj* gop);

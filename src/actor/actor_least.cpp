@@ -16,6 +16,11 @@ void ACTGame_StageChangeGObj(GObj* gop, int exit) {
 }
 void BoyInfoUpdate_StageChange() {}
 
+// Later edition: nothing asks the camera for a reset of its kept offset yet.
+int ACTGame_BoyCameraResetFlag(GObj*) {
+    return 0;
+}
+
 // Stage-switch bookkeeping of the actors.
 
 GObj* boyGObj;

@@ -29,6 +29,13 @@ BOY_SAVE_INFO boy_save_info = [] {
     return b;
 }();
 GObj* CurrentTargetGObj;
+
+int GetEfStageCameraTargetID() {
+    return boy_save_info.effectiveStageChange.isEffectveStage
+               ? boy_save_info.effectiveStageChange.cameraTargetID
+               : 0;
+}
+
 int32_t scpBoyControlReadDisable;
 int32_t laoutActionPauseRequest;
 ActStageHooks actStageHooks;

@@ -104,6 +104,9 @@ void CameraSetCameraPosition(const float* pos);
 void CameraSetTargetPos(const float* nextTargetPos);
 void testcamerazoom();
 void SetMonitorCameraInitializeFlag();
+// Later edition: while set (by the title sequence), the game camera holds its last view; stage
+// start clears it.
+extern uint8_t titleCameraHold_f;
 
 // Debug cameras (controller 1 drives them).
 void CameraEditManual(CameraSet2* set, int vertical_mode);

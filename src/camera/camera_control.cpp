@@ -22,6 +22,7 @@
 #include <cstring>
 
 int32_t NonLinearCameraMove;
+uint8_t titleCameraHold_f;
 
 namespace {
 
@@ -46,11 +47,6 @@ int32_t editSpeed = 1;
 int traceDirect, traceInsert;
 float traceRatio = 1.0f;
 float traceAt[3];
-
-// The boy module names no stage camera-target object yet.
-int GetEfStageCameraTargetID() {
-    return 0;
-}
 
 void overlay(const char* label) {
     if (debug_font_flag & 0x1) debug_Printf(220, kLater ? 30 : 10, 0xffffff00, "%s", label);
@@ -127,7 +123,7 @@ void zoomEasing() {
         DEFVAL = debug_zoom_per;
         zoomFirst = false;
     }
-    static const int rows[3][2] = {{10, 200}, {10, 200}, {5, 50}};
+    static const int rows[2][2] = {{10, 200}, {10, 200}};
     int row = 0;
     if (zoom_f) {
         row = 2;
@@ -135,8 +131,9 @@ void zoomEasing() {
     } else if (zoomPadButtons() & 0x2) {
         row = 1;
     }
-    const int step = row == 2 ? int(gameParam[11].data) : rows[row][0];
-    const int range = row == 2 ? int(gameParam[10].data) : rows[row][1];
+    // The insert camera's row: game parameters 11 and 10 (numbered as in the first edition).
+    const int step = row == 2 ? int(actGameParam(11)) : rows[row][0];
+    const int range = row == 2 ? int(actGameParam(10)) : rows[row][1];
     zoomMin = DEFVAL;
     zoomMax = DEFVAL + range;
     const int goal = row == 0 ? zoomMin : zoomMax;
@@ -171,7 +168,10 @@ void InitCamera() {
     mode = CAMMODE_AUTO;
     TargetGObj0 = default_cameratarget_gobj;
     TargetGObj1 = nullptr;
-    if constexpr (kLater) debug_zoom_per = 100;
+    if constexpr (kLater) {
+        debug_zoom_per = 100;
+        titleCameraHold_f = 0;
+    }
     InitYeb2Camera();
     nextSet.cutchg_f = 0;
     direct_f = zoom_f = lws_cutback_f = 0;

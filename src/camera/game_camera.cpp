@@ -75,14 +75,6 @@ void negate3(float* v) {
     for (int i = 0; i < 3; i++) v[i] = -v[i];
 }
 
-// The later edition's named call sites that run the first edition's forms until its additions.
-int titleCameraHold() {
-    return 0;
-}
-int boyCameraResetFlag(GObj*) {
-    return 0;
-}
-
 void resizeBlend() {
     size_t most = 0;
     for (int g = 0; g < cameraSetNumGroup; g++)
@@ -293,7 +285,7 @@ void GetTargetOffset(GObj* g0, float* dataOffset, int direct_f) {
     _ApplyRyGV(o, f);
     if (direct_f) std::memset(keptOffset, 0, sizeof keptOffset);
     if constexpr (kLater)
-        if (g0 == boyGObj && boyCameraResetFlag(g0)) std::memset(keptOffset, 0, sizeof keptOffset);
+        if (g0 == boyGObj && ACTGame_BoyCameraResetFlag(g0)) std::memset(keptOffset, 0, sizeof keptOffset);
     const DObj* d = g0->d.dobj;
     const float vx = d ? d->animation.geoInfo.rootVec[0] : 0.0f,
                 vz = d ? d->animation.geoInfo.rootVec[2] : 0.0f;
@@ -426,7 +418,7 @@ void SetCameraMatrix_Yeb2(int direct_f) {
         bool outside = false;
         for (int k = 0; k < 3; k++) outside = outside || std::fabs(set.target[k]) > 1000000.0f;
         if (frameCount < 10 && outside) monitorCamera.init = 1;
-        if (titleCameraHold()) set = monitorCamera.set;
+        if (titleCameraHold_f) set = monitorCamera.set;
     }
     wanted = set;
     CameraSet out;

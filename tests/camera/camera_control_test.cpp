@@ -4,6 +4,7 @@
 #include "qr_config.hpp"
 #include "src/actor/act.hpp"
 #include "src/camera/camera.hpp"
+#include "src/isys/isys_gobj.hpp"
 
 #include <cmath>
 #include <memory>
@@ -101,6 +102,45 @@ TEST_F(CameraControlTest, ZoomEasesUnderTheBoysButtonAndBackToExactlyTheStart) {
     EXPECT_EQ(released[0], 286);
     EXPECT_EQ(released.back(), 100);
     EXPECT_EQ(cameraTraceState().zoomRatio, 1.0f);
+}
+
+TEST_F(CameraControlTest, DefaultTargetIsTheObjectAPendingStageChangeNamesElseTheBoy) {
+    GObj pool[2]{};
+    for (GObj& g : pool) g.id = reinterpret_cast<uintptr_t>(&g), g.labelType = GOBJLABELTYPE_OBJECT;
+    pool[0].label = 40, pool[1].label = 41;
+    GObj* const keptPool = isys_gobj;
+    const int keptMax = isys_max_gobj;
+    isys_gobj = pool, isys_max_gobj = 2;
+    const struct {
+        uint8_t pending;
+        int32_t id;
+        GObj* target;
+    } cases[] = {{0, 41, &boy}, {1, 41, &pool[1]}, {1, 77, &boy}, {1, 0, &boy}};
+    for (const auto& c : cases) {
+        boy_save_info.effectiveStageChange = {c.pending, c.id};
+        EXPECT_EQ(GetEfStageCameraTargetID(), c.pending ? c.id : 0);
+        EXPECT_EQ(GetCameraDefaultTargetGObj(), c.target) << int(c.pending) << " " << c.id;
+        InitCamera();
+        SetCameraMatrix(nullptr);
+        EXPECT_EQ(CameraGetTarget(), c.target);
+    }
+    boy_save_info.effectiveStageChange = {0, 0};
+    isys_gobj = keptPool, isys_max_gobj = keptMax;
+}
+
+TEST_F(CameraControlTest, InsertCameraWithZoomEasesOnItsOwnRow) {
+    // Step 5 toward 150 (game parameters 11 and 10) while the insert runs, easing in within 25;
+    // afterwards the plain row eases back toward 100.
+    const float src[4] = {0, -200, 300, 1}, dst[4] = {0, 0, 0, 1};
+    InsertCamera_Set(src, dst, 12);
+    std::vector<int> zoom;
+    for (int f = 0; f < 16; f++) {
+        SetCameraMatrix(nullptr);
+        zoom.push_back(debug_zoom_per);
+    }
+    const std::vector<int> expect = {105, 110, 115, 120, 125, 130, 134, 137,
+                                     139, 141, 142, 143, 134, 127, 121, 116};
+    EXPECT_EQ(zoom, expect);
 }
 
 TEST_F(CameraControlTest, AngleToAPointAheadIsZeroAndBehindIs180) {

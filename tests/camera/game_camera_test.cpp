@@ -1,7 +1,10 @@
 // The game camera: the pin blend's shares and dominance, the chase group, the followed points,
-// the monitor's steps, the cut on another group of groups and the turning of the look-at offset.
+// the monitor's steps, the cut on another group of groups, the turning of the look-at offset and
+// the hand-back from a scene camera.
 #include "camera/camera_fixture.hpp"
+#include "qr_config.hpp"
 #include "src/camera/camera.hpp"
+#include "src/render/bga.hpp"
 #include "tools/gcm_write.hpp"
 
 #include <cmath>
@@ -283,6 +286,79 @@ TEST_F(GameCameraFrames, LookAtOffsetTurnsOnlyWhileTheCharacterMoves) {
     float s[4] = {7, 0, 0, 0};
     GetTargetOffset(&other.g, s, 0);
     EXPECT_EQ(s[0], 7.0f);
+}
+
+TEST_F(GameCameraFrames, LaterEditionMonitorWaitsForAFarStartAndHoldsForTheTitle) {
+    if constexpr (!kLater) GTEST_SKIP() << "the later edition's monitor";
+    groups({box(0, 50000)}, {{pin(0, -300, 900, 0, 0, 0)}});
+    // Looking beyond 1,000,000: the first ten frames take the wanted view unsmoothed.
+    for (int f = 1; f <= 12; f++) {
+        boy.place(2000000.0f + 1000.0f * float(f), 0, 0);
+        const float wantedX = frame().target[0];
+        EXPECT_EQ(monitorCamera.set.target[0] == wantedX, f <= 10) << f;
+    }
+    // The title's hold: the last view stays while the boy walks on; a stage start ends it.
+    titleCameraHold_f = 1;
+    const CameraSet held = monitorCamera.set;
+    for (int f = 0; f < 5; f++) {
+        boy.place(2000000.0f - 1000.0f * float(f), 0, 0);
+        frame();
+        EXPECT_EQ(monitorCamera.set.target[0], held.target[0]);
+        EXPECT_EQ(monitorCamera.set.camera[2], held.camera[2]);
+    }
+    InitCamera();
+    EXPECT_EQ(titleCameraHold_f, 0);
+}
+
+// A scene camera path of two equal keys: its eye, look-at point and field of view.
+struct ScenePath {
+    SdfCameraFileKey key[2];
+    SdfCameraMotion m{2, 0.0f, 0, key};
+    explicit ScenePath(float fov) {
+        for (SdfCameraFileKey& k : key) k = {0.0f, {1000.0f, -500.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0.0f, fov};
+        bga_SetCamFrame(&m, 0, 1, 0);
+    }
+    ~ScenePath() { bga_ResetCamera(); }
+};
+
+TEST_F(GameCameraFrames, SceneCameraZoomAndItsHandBackGlideOrCut) {
+    // A key of 24.68 degrees gives the projection distance 1024, shown as 45 degrees; one of 0
+    // gives none, and the game camera's field of view (its pin's 60) stays.
+    const struct {
+        const char* name;
+        float keyFov;
+        bool cutBack;
+        float fov;
+    } cases[] = {{"zoom 1024, glides out", 24.68f, false, 45.0f}, {"no zoom, cuts back", 0.0f, true, 60.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InitCamera();
+        std::vector<CameraPin> p = {pin(0, -300, 900, 0, 0, 0)};
+        p[0].view = 60.0f;
+        groups({box(0, 50000)}, {p});
+        for (int f = 0; f < 60; f++) SetCameraMatrix(nullptr);
+        ScenePath path(c.keyFov);
+        if (c.cutBack) SetCameraFlag_LwsCutBack();
+        int frames = 0;
+        for (; frames < 10; frames++) {
+            bga_CalcSdfCamera(&path.m, 0);
+            SetCameraMatrix(nullptr);
+            if (CameraGetMode() != CAMMODE_PATH) break;
+            EXPECT_NEAR(cameraTraceState().fov, c.fov, 0.05f);
+            EXPECT_NEAR(GetCameraPos()[0], 1000.0f, 0.5f);
+            EXPECT_NEAR(GetCameraPos()[1], -500.0f, 0.5f);
+        }
+        EXPECT_EQ(frames, 4);
+        // Handed back: a cut lands on the pin; otherwise the eye starts from the scene camera's.
+        const CameraTraceState t = cameraTraceState();
+        EXPECT_EQ(t.mode, CAMMODE_AUTO);
+        EXPECT_EQ(t.direct, c.cutBack ? 1 : 0);
+        const float* eye = GetCameraPos();
+        const float from[3] = {c.cutBack ? 0.0f : 1000.0f, c.cutBack ? 300.0f : -500.0f,
+                               c.cutBack ? -900.0f : 0.0f};
+        for (int k = 0; k < 3; k++) EXPECT_NEAR(eye[k], from[k], 1.0f) << k;
+        EXPECT_NEAR(t.fov, c.fov, 0.1f);
+    }
 }
 
 } // namespace

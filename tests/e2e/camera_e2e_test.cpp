@@ -164,6 +164,14 @@ TEST(CameraE2E, TestRoomScriptAndPlayerDriveTheCamera) {
     const double step = kLater ? 2.4 : 2.0; // 60 / fps degrees
     for (size_t k = st + 1; k < st + 20; k++)
         EXPECT_NEAR(t[k].v("hand")[1] - t[k - 1].v("hand")[1], step, 0.11) << t[k].frame;
+    // Within ten steps of the goal (the pins' yaw limit of 120 degrees): a tenth of the rest.
+    size_t ease = st;
+    while (ease < st + size_t(kStick) && 120.0 - t[ease].v("hand")[1] >= 10 * step) ease++;
+    ASSERT_LT(ease + 5, st + size_t(kStick));
+    for (size_t k = ease + 1; k < ease + 5; k++) {
+        const double before = t[k - 1].v("hand")[1];
+        EXPECT_NEAR(t[k].v("hand")[1] - before, (120.0 - before) / 10, 0.11) << t[k].frame;
+    }
     const size_t rel = st + size_t(kStick) + 2;
     EXPECT_NEAR(t[rel - 1].v("hand")[1] - t[rel].v("hand")[1], step * 0.75, 0.11);
     // R2 + up: the free camera; R2 + Select: the game camera again.
