@@ -1204,7 +1204,7 @@ constexpr ModeSrc kModes[] = {
     {B, mode("ONEWALL", {0, 0, 0}, INTR_MOT_NULL, LIST_ONEWALL, 0)}, // actCommonOneWall (all)
     {B, mode("EDGEHANG", {0, 0, 0}, INTR_MOT_NULL, LIST_EDGEHANG, 0)}, // actCommonEdgeHang (all)
     {B, mode("EDGE", {0, 0, 0}, INTR_MOT_NULL, LIST_EDGE, 0)}, // actCommonEdge (all)
-    {B, mode("CLIMB", {0, 0, 0}, INTR_MOT_NULL, LIST_CLIMB, 0)}, // actCommonClimb (all)
+    {B, all(mode("CLIMB", {0, 0, 0}, INTR_MOT_NULL, LIST_CLIMB, 0), actCommonClimb)},
     {B, mode("CLIFFDOWN", {0, 0, 0}, INTR_MOT_NULL, LIST_CLIFFDOWN, 0)}, // actCommonCliffdown (all)
     {B, mode("LADDER", {0, 0, 0}, INTR_MOT_NULL, LIST_VPIPE, 0)}, // actCommonLadder (all)
     {B, mode("LADDER_BELLOW", {0, 0, 0}, INTR_MOT_NULL, LIST_LADDER_BELLOW, 0)}, // actCommonLadderBellow (all)

@@ -1465,6 +1465,13 @@ constexpr int laterId(int id) {
 
 // The boy's unarmed rows (his slice keeps its ids in both editions).
 constexpr int kBoyStand3 = 2, kBoyWalkNoWeapon = 4, kBoyRunStartNoWeapon = 13, kBoyRunNoWeapon = 15;
+// His overlays of the parallel table: along a stair and a wall, and while he calls; each plays
+// as the stand, walk or run it stands for (0, 1, 2).
+constexpr int kBoyStairWalk = 7, kBoyWallWalk = 9, kBoyCall = 185, kBoyCall2 = 186, kBoyHand = 191,
+              kBoyWalkCall = 487, kBoyWalkCall2 = 488, kBoyRunCall = 489, kBoyRunCall2 = 491;
+constexpr int kBoyOverlays[][2] = {{kBoyStairWalk, 1}, {kBoyWallWalk, 1}, {kBoyCall, 0},
+                                   {kBoyCall2, 0},     {kBoyHand, 0},     {kBoyWalkCall, 1},
+                                   {kBoyWalkCall2, 1}, {kBoyRunCall, 2},  {kBoyRunCall2, 2}};
 
 // The sample disc's motions: their root update mode and loop mode.
 struct Played {
@@ -1488,6 +1495,16 @@ constexpr Played kPlayed[] = {
     {MOT_BOY_CHAIN_LOOP, 4, 1},
     {MOT_BOY_CHAIN_SWINGSTART, 19, 1},
     {MOT_BOY_PICKUP_LOOP, 1, 1},
+    // The overlays of the parallel table (the disc's copies of the stand, walk and run).
+    {kBoyStairWalk, 1, 1},
+    {kBoyWallWalk, 1, 1},
+    {kBoyCall, 1, 1},
+    {kBoyCall2, 1, 1},
+    {kBoyHand, 1, 1},
+    {kBoyWalkCall, 1, 1},
+    {kBoyWalkCall2, 1, 1},
+    {kBoyRunCall, 1, 1},
+    {kBoyRunCall2, 1, 1},
     {MOT_GIRL_STAND, 1, 1},
     {MOT_GIRL_WALKLOOP, 1, 1},
     {MOT_GIRL_RUNLOOP, 1, 1},
@@ -1599,6 +1616,12 @@ const std::array<MotionKind, kMotionKindRows>& kindRows() {
                                 : id >= MOT_BOY_RUNSTART && id <= kBoyRunNoWeapon ? 2
                                                                                   : 0;
         }
+        for (auto [id, type] : kBoyOverlays) {
+            MotionKind& k = (*r)[size_t(id)];
+            k.max_rotate = 6;
+            k.fall_f = k.landing_f = k.enableHand = 1;
+            k.motionTypeInAct = uint32_t(type);
+        }
         for (const StageMotion& m : kStageMotions) {
             MotionKind& k = (*r)[size_t(laterId(m.id))];
             k.partition = m.partition;
@@ -1658,6 +1681,14 @@ constexpr OrientRow kOrientGiven[] = {
     {19, {MOT_BOY_RUNSTART, MOTORI_TO_RUN, MOT_BOY_RUNLOOP, -1, 3, 0}},
     {20, {MOT_BOY_RUNSTART, MOTORI_TO_WALK, MOT_BOY_WALKLOOP, 0, 10, 0}},
     {21, {MOT_BOY_RUNSTART, MOTORI_TO_STAND, MOT_BOY_STAND, 0, 10, 0}},
+    // His climbs (ours): onto the step and the ledge from the stand and the walk, and back to the
+    // stand at the climb's end.
+    {30, {MOT_BOY_STAND, MOTORI_TO_UP50, MOT_BOY_UP50, 0, 6, 0}},
+    {31, {MOT_BOY_WALKLOOP, MOTORI_TO_UP50, MOT_BOY_UP50, 0, 6, 0}},
+    {32, {MOT_BOY_STAND, MOTORI_TO_UP100, MOT_BOY_UP100, 0, 6, 0}},
+    {33, {MOT_BOY_WALKLOOP, MOTORI_TO_UP100, MOT_BOY_UP100, 0, 6, 0}},
+    {34, {MOT_BOY_UP50, MOTORI_TO_STAND, MOT_BOY_STAND, -1, 6, 0}},
+    {35, {MOT_BOY_UP100, MOTORI_TO_STAND, MOT_BOY_STAND, -1, 6, 0}},
     // His idle (ours): into it from the stand, out of it by the movement requests, and on to the
     // next idle at its end; the idling process points them at the motions it plays.
     {43, {MOT_BOY_STAND, MOTORI_TO_IDLE, MOT_BOY_STAND2, 0, 10, 0}},

@@ -452,7 +452,8 @@ std::string humanoidMob(HumanoidMotion m) {
 }
 
 std::vector<HumanoidMember> humanoidMembers(bool later) {
-    // Motion ids of both editions: the boy's rows, the girl's, the demo copies.
+    // Motion ids of both editions: the boy's rows, the girl's, the demo copies; then the boy's
+    // overlays of the parallel table (ours: copies of the stand, walk and run).
     struct Row {
         int first, later;
         HumanoidMotion m;
@@ -469,7 +470,10 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {566, 582, HM_CLIMB50, "girl"}, {568, 584, HM_CLIMB100, "girl"}, {604, 620, HM_HANG, "girl"},
         {616, 632, HM_JUMP, "girl"},    {955, 974, HM_STAND, "demo"},    {956, 975, HM_WALK, "demo"},
         {957, 976, HM_TURN, "demo"},    {958, 977, HM_RUN, "demo"},      {959, 978, HM_HANG, "demo"},
-        {960, 979, HM_JUMP, "demo"},
+        {960, 979, HM_JUMP, "demo"},    {185, 185, HM_STAND, "boy"},     {186, 186, HM_STAND, "boy"},
+        {191, 191, HM_STAND, "boy"},    {487, 487, HM_WALK, "boy"},      {488, 488, HM_WALK, "boy"},
+        {489, 489, HM_RUN, "boy"},      {491, 491, HM_RUN, "boy"},       {7, 7, HM_WALK, "boy"},
+        {9, 9, HM_WALK, "boy"},
     };
     std::vector<HumanoidMember> v;
     for (const Row& r : kRows) {

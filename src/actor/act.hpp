@@ -662,7 +662,7 @@ void ACTGetEnvironment(GObj* gop, const float* iori, const float* rori, ActOrien
                        ActOrientInfo* out);
 // The always-possible actions and the call permission.
 void ACTSetEnvAllmighty(GObj* gop);
-// Scan and always-possible actions of one frame by the act mode (the wish follows).
+// Scan, always-possible actions, wish and keep of one frame by the act mode, then the cling rule.
 void ACTEnvGetTest(GObj* gop, const float* iori);
 // The seat point of a sofa into the actor's oriinfo.
 void GetSofaPosition(GObj* gop, GObj* sofa);
@@ -671,6 +671,30 @@ void GetCollisCenterPositionSimple(float* out, GObj* wobj, const WallCollision* 
 void DebugActOrientFlag(const ActOrientFlag* p);
 // The girl's hands-joined flag (0 without a girl).
 int ACTGame_FLAG_ENABLE_CONNECT();
+
+// ---- the wish and the common frame step (act_wish.cpp) -------------------------------------------
+
+// Fills oriwish from the actor's controller record (Pad, Stick) and orienv; iori is its stick
+// direction in the world.
+void ACTGetWish_FromPad(GObj* gop, const float* iori);
+// Posts to gop, in a fixed order, a mail for each action both possible and wished; then the
+// petrification, the motion's cliff check and its wall check.
+void ActOrientTest(GObj* gop);
+// The common frame step of a character (its collision process calls it once a frame).
+void ACTGame_CommonLoop(GObj* gop);
+// The stick-shake counter of the extension's lever_gacha, one frame.
+void ACTGame_StickShake(GObj* gop);
+// Later edition: the additions of the wish and the common step (null: none).
+struct ActWishLaterHooks {
+    void (*wallTests)(GObj* gop, const float* iori); // the two further toward-the-wall tests
+    void (*mails)(GObj* gop);                        // the further mails and the sideways ray
+    void (*girlStep)(GObj* gop);                     // the girl's own step, first
+    int (*callJoins)(GObj* gop);                     // the call's further conditions to join hands
+    void (*disconnect)(GObj* gop);                   // the disconnect under its act-work flag
+};
+extern ActWishLaterHooks actWishLaterHooks;
+// Posts a mail to a bird.
+void _ACTSendMailToBird(GObj* bird, uint32_t mail, GObj* from);
 
 // ---- actor queries, views, line tests and items (act_view.cpp) ----------------------------------
 

@@ -807,6 +807,21 @@ void ACTEnvGetTest(GObj* gop, const float* iori) {
         }
     }
     ACTSetEnvAllmighty(gop);
+    ACTGetWish_FromPad(gop, iori);
+    // Wishes made while the motion's priority-input window is open stay wished until it closes.
+    const DObj* d = gop->d.dobj;
+    const MotionKind* k = boyCurrentMotion(gop);
+    const float f = d ? d->animation.stateInfo.frame : 0.0f;
+    const int S = k ? k->priinputStart : -1, E = k ? k->priinputEnd : -1;
+    if ((S != -1 && float(S) < f) || (E != -1 && f < float(E))) {
+        for (int i = 0; i < 3; i++) w->orikeep.w[i] |= w->oriwish.w[i];
+    } else {
+        w->orikeep = {};
+    }
+    for (int n : {ACTORI_jump, ACTORI_attack, ACTORI_reattack, ACTORI_dodge_f, ACTORI_dodge_b, ACTORI_dodge_r,
+                  ACTORI_dodge_l})
+        if (actOriFlag(w->orikeep, n)) actOriSet(w->oriwish, n, true);
+    FunctionAboutClingedStatus(gop);
 }
 
 void DebugActOrientFlag(const ActOrientFlag* p) {

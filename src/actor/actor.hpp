@@ -94,6 +94,9 @@ extern int32_t scpBoyControlReadDisable;
 // 1 while the boy's controller reports a connection error (the play screen pauses on it).
 extern int32_t laoutActionPauseRequest;
 
+// The shared climb: CLIMB's act-main for every class.
+void actCommonClimb(GObj* gop);
+
 // The shared idle process of the characters, PLAY's act-main, and the idle motions by class.
 void subCommonIdle(GObj* gop);
 void actCommonPlay(GObj* gop);

@@ -274,11 +274,6 @@ void boySofaSaveStep(GObj* gop) {
     sofaStep(gop);
 }
 
-void ACTGame_CommonLoop(GObj* gop) {
-    if (ActWork* w = actWork(gop)) ACTEnvGetTest(gop, w->iori);
-    ACTGame_SetMotionPlaySpeedRatio_Exec(gop);
-}
-
 void findChainInJump(GObj* gop) {
     ActWork* w = actWork(gop);
     if (!w) return;

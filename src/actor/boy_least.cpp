@@ -41,8 +41,11 @@ int GetCageChainPoint(GObj* cage, float* out) {
 }
 
 void BoySekikaTexScroll() {}
-void brainAddLevelGirl(int) {}
-void brainSetSpMode(int) {}
+void brainAddLevelGirl(float) {}
+void brainSetSpMode() {}
+int hand_able_connect() {
+    return 0;
+}
 int IsGirlStatusEscortEnable(int, int) {
     return 0;
 }

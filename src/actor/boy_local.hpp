@@ -89,7 +89,6 @@ struct BgaPlaySet {
 extern BgaPlaySet bgaPlaySet[5];
 void BoyBgaManager(GObj* gop, int id, int32_t* handle);
 void UpdateGeo(BgaPlaySet* set, GObj* gop);
-void ACTGame_CommonLoop(GObj* gop);
 
 // Geometry (boy_geo.cpp).
 // One cloth of the boy: its grid made from its shape at the boy's rest pose, and the cloth.
@@ -141,8 +140,10 @@ void ExecWeaponHitReaction(GObj* weapon);
 int GetCageChainPoint(GObj* cage, float* out);
 // Stage scripts and the girl.
 void BoySekikaTexScroll();
-void brainAddLevelGirl(int add);
-void brainSetSpMode(int mode);
+void brainAddLevelGirl(float param);
+void brainSetSpMode();
+// Whether the boy can take the girl's hand now.
+int hand_able_connect();
 int IsGirlStatusEscortEnable(int stage, int exit);
 void hand_heroin(GObj* gop);
 void GetCorrectOrientOfChain(GObj* chain, float* out);

@@ -1,8 +1,8 @@
 // The actor trace of test runs (--actor-trace): after each frame's objects, a line per object
 // with an act work, in pool order: its mode, the frames in it, its motion, root and heading,
 // the key that won its switch this frame and the mails waiting for the next; a character's line
-// also gives its stick's magnitude and its possible actions (the three words of orienv), the
-// boy's his exit watch.
+// also gives its stick's magnitude, its possible actions and its wishes (the three words of orienv
+// and oriwish), its character and parallel-motion statuses, the boy's his exit watch.
 #include "src/debug/debug_tools.hpp"
 
 #include "src/actor/act.hpp"
@@ -12,6 +12,7 @@
 #include "src/motion/motion.hpp"
 
 #include <cstdio>
+#include <type_traits>
 
 namespace {
 
@@ -47,16 +48,18 @@ void actorTrace(uint32_t frame) {
             if (m && at < int(sizeof mbox) - 1) mbox[at++] = ',';
             at = putMail(mbox, at, int(sizeof mbox), gop->mq.mail[m].msg);
         }
-        char tail[96] = "";
+        char tail[192] = "";
         const bool character =
             gop->kind == OBJKIND_BOY || gop->kind == OBJKIND_GIRL || gop->kind == OBJKIND_ENEMY1;
-        const ActOrientFlag& e = w->orienv;
-        if (gop == boyGObj)
-            std::snprintf(tail, sizeof tail, " stick=%.2f exit=%d env=%08x.%08x.%08x", double(w->Stick.d),
-                          boy_save_info.exit_id, e.w[0], e.w[1], e.w[2]);
-        else if (character)
-            std::snprintf(tail, sizeof tail, " stick=%.2f env=%08x.%08x.%08x", double(w->Stick.d), e.w[0],
-                          e.w[1], e.w[2]);
+        const ActOrientFlag &e = w->orienv, &h = w->oriwish;
+        char exitField[24] = "";
+        if (gop == boyGObj) std::snprintf(exitField, sizeof exitField, " exit=%d", boy_save_info.exit_id);
+        if (character || gop == boyGObj)
+            std::snprintf(
+                tail, sizeof tail, " stick=%.2f%s env=%08x.%08x.%08x wish=%08x.%08x.%08x chr=%08x par=%08llx",
+                double(w->Stick.d), exitField, e.w[0], e.w[1], e.w[2], h.w[0], h.w[1], h.w[2],
+                uint32_t(w->char_status.now),
+                static_cast<unsigned long long>(std::make_unsigned_t<ActParaStatus>(w->parallel_status_now)));
         traceLine(kTraceActor, frame, "%d mode=%s mt=%d mot=%d pos=%.1f,%.1f,%.1f yaw=%d win=%s mbox=%s%s",
                   gop->label, actModeRow(w->mode).debugname, w->mode_timer, mot, coord(root[0]),
                   coord(root[1]), coord(root[2]), actHeadingDeg(ori), win, mbox, tail);

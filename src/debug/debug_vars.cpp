@@ -18,6 +18,7 @@ int32_t debug_scissor = 1, debug_bounding_flag, debug_disp_cluster = 1, debug_di
         debug_disp_lws = 1, debug_window_flag;
 int32_t debug_disp_mesh = 1, debug_disp_particle = 1;
 int32_t polygons, strips, packets;
+int32_t debug_now_motion_viewer;
 int32_t debug_motion_interporate;
 int32_t debug_chain_slow_speed, debug_chain_cycle_speed;
 int32_t debug_cloth_info;
@@ -54,6 +55,7 @@ int debug_TryToGetStartStage() {
 void debug_VariableInit() {
     debug_frame = 15;
     debug_printf_flag = 0;
+    debug_now_motion_viewer = 0;
     debug_profile_type = 0;
     debug_shadow_flag = 0;
     debug_scissor = 1;

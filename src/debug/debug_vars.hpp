@@ -25,6 +25,8 @@ extern int32_t debug_scissor, debug_bounding_flag, debug_disp_cluster, debug_dis
 extern int32_t debug_disp_mesh, debug_disp_particle;
 // Frame statistics of the model renderer, cleared by debug_ResetBar.
 extern int32_t polygons, strips, packets;
+// 1 while the motion viewer runs (the characters' common step then does nothing).
+extern int32_t debug_now_motion_viewer;
 
 extern int32_t debug_motion_interporate; // cross-fades between motions on
 // The hanging chain's debug-menu speeds: the amplitude decay step and the period shortening (0).

@@ -1,8 +1,8 @@
 // The boy's possible actions in the collision test room: from his start on he may call; run
 // head-on into the 400-high outer wall he may not jump and climbs nothing; at the 100-high ledge
 // he may climb 100 and step into place for it; at the 50-high step he finds the wall, may climb 50,
-// walk along it and his attack would strike it. Nothing posts a climb mail yet. Two runs are
-// identical.
+// walk along it and his attack would strike it. A climb mail comes only where a climb is possible.
+// Two runs are identical.
 #include "qr_ids.hpp"
 #include "support/run_program.hpp"
 
@@ -29,6 +29,7 @@ enum : int {
     kClimb50 = 40,
     kClimb100 = 41,
     kClimb200 = 42,
+    kClimb100Swim = 44,
     kWalkWall = 84
 };
 
@@ -110,8 +111,10 @@ TEST(SenseE2E, WallLedgeAndStepGiveTheirPossibleActions) {
         if (started) {
             EXPECT_TRUE(l.has(kCall));
         }
-        EXPECT_EQ(l.mbox.find("CLIMB"), std::string::npos); // the wish posts them
-        if (l.frame < 340 && l.x > 1900.0f) {               // at the outer wall, x 2000
+        if (l.mbox.find("CLIMB") != std::string::npos) { // the wish posts a climb only where one is possible
+            EXPECT_TRUE(l.climbs() || l.has(kClimb100Swim)) << l.mbox;
+        }
+        if (l.frame < 340 && l.x > 1900.0f) { // at the outer wall, x 2000
             EXPECT_FALSE(l.climbs());
             wall = wall || (l.has(kFindwall) && l.has(kJumpFail));
         }
