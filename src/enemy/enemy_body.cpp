@@ -40,7 +40,6 @@ namespace {
 constexpr int kFocusFace = 35, kFocusEyeL = 36, kFocusEyeR = 37;
 constexpr int kMaxSprites = 80;
 constexpr int kDeleteNodes = kLater ? 2 : 3;
-constexpr float kSpriteScale = kLater ? 10.0f : 1.0f;
 constexpr float kHitRangeSq = 10000.0f, kTipMoveSq = 2500.0f;
 
 int colInfoPhase; // the collision-info phase of the next enemy made
@@ -233,7 +232,7 @@ void setEnemyParticleObject(GObj* gop, int partDesignID) {
     DObj* d = dobjOf(gop);
     if (!e || !d) return;
     const float* s = d->rts ? d->rts[0].scale : nullptr;
-    const float size = (s ? s[0] + s[1] + s[2] : 3.0f) * 32.0f * 0.33333f * 0.5f * kSpriteScale;
+    const float size = (s ? s[0] + s[1] + s[2] : 3.0f) * 32.0f * 0.33333f * 0.5f;
     const int n = nodes(gop);
     if (e->particle) {
         // The sets of the previous application go before the new ones are made.

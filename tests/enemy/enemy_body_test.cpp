@@ -168,7 +168,7 @@ TEST_F(EnemyBodyTest, ParticleBodyTakesTheTablesPointsAndEyeCells) {
             PARTICLEOBJECT* o = e->particle[node];
             ASSERT_NE(o, nullptr);
             EXPECT_EQ(o->num, 4);
-            EXPECT_FLOAT_EQ(o->size, 4.0f * 3.0f * 32.0f * 0.33333f * 0.5f * (kLater ? 10.0f : 1.0f));
+            EXPECT_FLOAT_EQ(o->size, 4.0f * 3.0f * 32.0f * 0.33333f * 0.5f);
             const float(*list)[4] = enemy_GetPositionTable(0, node);
             for (int k = 0; k < o->num; k++) {
                 EXPECT_EQ(std::memcmp(o->pac[k].xyzr, list[k], 16), 0);
