@@ -122,14 +122,15 @@ const ObjLayout* layoutOf(GObj* gop) {
 }
 } // namespace
 
+// An enemy without a mother generator stands out in the world.
 bool isEnemyActive(GObj* gop) {
     const ObjLayout* l = layoutOf(gop);
-    return !l || (l->rock && !l->dead);
+    return !l || ((l->rock || l->mother < 0) && !l->dead);
 }
 
 bool isEnemyHyde(GObj* gop) {
     const ObjLayout* l = layoutOf(gop);
-    return l && !l->rock;
+    return l && !l->rock && l->mother >= 0;
 }
 
 int EnemySizeClass(GObj* gop) {

@@ -90,8 +90,9 @@ void ResetEnemyPositionInfo(GObj* gop);
 EnemyExtGeo* enemyExtGeo(GObj* gop);
 // The display object's dissolve value (0 without per-object data).
 float EnemyDissolve(GObj* gop);
-// Least forms until the enemy actor: active while its layout row is out (rock) and alive,
-// hidden while in its hole; an object without a layout row is active.
+// Least forms until the enemy actor: active while its layout row is out (rock, or no mother
+// generator) and alive, hidden while in its generator's hole; an object without a layout row
+// is active.
 bool isEnemyActive(GObj* gop);
 bool isEnemyHyde(GObj* gop);
 // The size class of the enemy's body scale (GetEnemyType).
