@@ -1,10 +1,14 @@
 // The model table: one row per model id. Rows the game text gives keep their numbers and
 // values; rows 11 and 12 (the boy's broken crowns), 50, 562 and 564 (the box room's floating
 // collision and truck parts), 60 (the fire room's torch), 1,440 to 1,450, 1,467 (the way test
-// room) and 1,470 onwards are the sample disc's models; every other row is "NULL" (rates 1.0,
+// room), 1,470 onwards and the enemy bodies' models (15 to 34 and 37 on the enemy skeleton, the
+// eyes' 1,212 to 1,214 and the footprint's 1,185; 1,322 to 1,324 and 1,295 in the later edition)
+// are the sample disc's models; every other row is "NULL" (rates 1.0,
 // shadow length 250, lighting type 0, clip kind 1). The later edition keeps the row's file names
 // in one list per field and the row holds their ids.
 #include "src/render/pobj.hpp"
+
+#include "qr_ids.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -74,6 +78,32 @@ constexpr Row kRows[] = {
     {562,  "object/sdf/test/truck_lever.w4n",             N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1491, "object/sdf/test/truck_lever_stick.w4n",       N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1492, "object/sdf/test/box_room.w4n",                N,                                       N,                                      "object/sdf/test/box_room.cl",               0,    1.0f,  1,   0, 2},
+    // The enemy bodies: the design table's models on the shared skeleton, the eyes and the footprint.
+    {15,  "object/sdf/enemy/model/enemy_boy.w4c",        N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {16,  "object/sdf/enemy/model/enemy_umiushi.w4c",    N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {17,  "object/sdf/enemy/model/enemy_tori.w4c",       N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {18,  "object/sdf/enemy/model/enemy_imomushi.w4c",   N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {19,  "object/sdf/enemy/model/enemy_tyou.w4c",       N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {20,  "object/sdf/enemy/model/enemy_tuno.w4c",       N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {21,  "object/sdf/enemy/model/enemy_hiyoko.w4c",     N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {22,  "object/sdf/enemy/model/enemy_toge.w4c",       N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {23,  "object/sdf/enemy/model/enemy_bighand.w4c",    N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {24,  "object/sdf/enemy/model/enemy_inu.w4c",        N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {25,  "object/sdf/enemy/model/enemy_yakitori.w4c",   N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {26,  "object/sdf/enemy/model/enemy_tubasa.w4c",     N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {27,  "object/sdf/enemy/model/enemy_oni.w4c",        N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {28,  "object/sdf/enemy/model/enemy_oni_skirt.w4c",  N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {29,  "object/sdf/enemy/model/enemy_oni_hane.w4c",   N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {30,  "object/sdf/enemy/model/enemy_ushi.w4c",       N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {31,  "object/sdf/enemy/model/enemy_ushi_hane.w4c",  N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {32,  "object/sdf/enemy/model/enemy_oni_hand10.w4c", N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {33,  "object/sdf/enemy/model/enemy_oni_hand0.w4c",  N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {34,  "object/sdf/enemy/model/enemy_oni_hone.w4c",   N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {37,  "object/sdf/enemy/model/enemy_hit07.w4c",      N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
+    {MODEL_ENEMY_EYE_FLARE, "object/sdf/enemy/anim/eye_flare.w4n", N, N, N, 0, 1.0f, 1, 0, 1},
+    {MODEL_ENEMY_EYE_GLOW, "object/sdf/enemy/anim/eye_glow.w4n", N, N, N, 0, 1.0f, 1, 0, 1},
+    {MODEL_ENEMY_EYE_MODEL1, "object/sdf/enemy/anim/eye_model1.w4n", N, N, N, 0, 1.0f, 1, 0, 1},
+    {MODEL_ENEMY_FOOTPRINT, "object/sdf/obj_com04/model/web_eff.w4n", N, N, N, 0, 1.0f, 1, 0, 1},
 };
 // clang-format on
 

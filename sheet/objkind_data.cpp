@@ -8,6 +8,7 @@
 #include "src/actor/act.hpp"
 #include "src/actor/actor.hpp"
 #include "src/enemy/enemy.hpp"
+#include "src/enemy/enemy_body.hpp"
 #include "src/motion/motion_skeldisp.hpp"
 #include "src/object/cage.hpp"
 #include "src/object/box.hpp"
@@ -72,6 +73,11 @@ constexpr ObjKindData GD(ObjKindData k, void* (*init)(GObj*, SObjSimpleSetting*)
     k.dlFunc = dl;
     return k;
 }
+// The enemy bodies' AI callback.
+constexpr ObjKindData AI(ObjKindData k) {
+    k.aiFunc = EnemyAI;
+    return k;
+}
 // The turn bar's save and restore callbacks.
 constexpr ObjKindData SV(ObjKindData k) {
     k.memoryFunc = MemoryRotObject;
@@ -118,8 +124,8 @@ constexpr ObjKindData kFirst[] = {
     BOYK(BF(K("BOY", Y, 0, -1, 0, 0.005f, 1))),        //  1
     BF(K("GIRL", Y)),                                  //  2 BeforeFunc InitGirlGeo GirlGeo GirlAI GirlDL actGirlStart
     K("GIRLDEMOCTRL", Y),                              //  3 - InitGirlGeo GirlGeo - GirlDL
-    BF(K("ENEMY1", Y)),                                //  4 BeforeFunc InitEnemyGeo EnemyGeo EnemyAI EnemyDL actEnemyStart
-    ST(K("ENEMY_TEST", Y)),                            //  5 - InitEnemyGeo SkelTestGeo EnemyAI DisplayEnemy
+    AI(BF(GD(K("ENEMY1", Y), InitEnemyGeo, EnemyGeo, EnemyDL))), //  4 actEnemyStart
+    AI(ST(GD(K("ENEMY_TEST", Y), InitEnemyGeo, nullptr, DisplayEnemy))), //  5
     DL(DM(K("DEMOMOTCTRL", Y)), Z1),                      //  6 - InitDemoMotionGeo DemoMotionGeo - w4n_DispZOQ1Default; HotInitDemoMotionGeo
     OB(DL(K("SOBJ", Y), Z1)),                          //  7 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     OB(DL(PS(K("PSOBJ", Y)), ParentSimpleObjDL)),      //  8 ObjectBeforeFunc - - - ParentSimpleObjDL

@@ -204,6 +204,18 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[way + 2] = row(OBJKIND_BOY, 0, 600, 0, -1200, 0, 180, 0);
     t[way + 2].brainSet = 1;
     t[way + 3] = row(OBJKIND_GIRL, MODEL_NONE, 1600, 0, 1600);
+    // The enemy room: the way room's floor and walls, the boy where the way room has him and four
+    // enemies without a generator 20 above the floor north of the wall by the east doorway, of
+    // designs 21, 19, 22 and the first random range.
+    constexpr int en = LAYOUT_ENEMY_ROOM;
+    t[en + 0] = row(SOBJ, MODEL_WAY_ROOM, 0, 0, 0);
+    t[en + 1] = row(OBJKIND_BOY, 0, 600, 0, -1200, 0, 180, 0);
+    t[en + 1].brainSet = 1;
+    const int designs[4] = {21, 19, 22, 65536};
+    for (int i = 0; i < 4; i++) {
+        t[en + 2 + i] =
+            common(row(OBJKIND_ENEMY1, MODEL_ENEMY_BOY, -1150.0f - 200.0f * float(i), 20, 300), designs[i]);
+    }
     // The fire room (world places; rows store them negated): the puppet that steps into the cage,
     // the floor, a torch lit at creation at the origin with hand-over torches at x 19 and -21, the
     // torch the script gives a life, two bomb sparks, the cage's carrier with the cage (link 50,

@@ -4,6 +4,7 @@
 #include "src/isys/stage_table.hpp"
 
 #include <array>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -273,16 +274,18 @@ constexpr std::array<StageData, kStageDataRows> build() {
     // The sky room's block of layout rows.
     t[STAGE_SKY].objrange[0] = LAYOUT_SKY_ROOM;
     t[STAGE_SKY].objrange[1] = LAYOUT_SKY_ROOM + 5;
-    // The way test room: the way sheet's group rows 0-4, its layout block and view; no boy or girl
-    // of the stage's own.
-    {
-        StageData& w = t[STAGE_WAY_TEST];
+    // The way test room and the enemy room: the way sheet's group rows 0-4, their layout blocks and
+    // views; no boy or girl of the stages' own.
+    for (const auto& [stage, first, rows, set] :
+         {std::tuple{STAGE_WAY_TEST, LAYOUT_WAY_TEST_ROOM, 4, CAMSET_SAMPLE_WAY},
+          std::tuple{STAGE_ATHLETIC, LAYOUT_ENEMY_ROOM, 6, CAMSET_SAMPLE_ENEMY}}) {
+        StageData& w = t[stage];
         w.wg_start = 0;
         w.wg_end = 5;
-        w.objrange[0] = LAYOUT_WAY_TEST_ROOM;
-        w.objrange[1] = LAYOUT_WAY_TEST_ROOM + 4;
-        w.camera_set[0] = CAMSET_SAMPLE_WAY;
-        w.camera_set[1] = CAMSET_SAMPLE_WAY + 1;
+        w.objrange[0] = first;
+        w.objrange[1] = first + rows;
+        w.camera_set[0] = set;
+        w.camera_set[1] = set + 1;
         w.ok_boy = w.ok_girl = 0;
     }
     // The fire room: its fixed view, a light wind from the left along +x and its layout block.

@@ -7,6 +7,7 @@
 #include "tools/model_fixtures.hpp"
 #include "tools/motion_gen.hpp"
 #include "tools/box_room.hpp"
+#include "tools/enemy_room.hpp"
 #include "tools/cl_rooms.hpp"
 #include "tools/cl_write.hpp"
 #include "tools/pack_write.hpp"
@@ -78,6 +79,9 @@ std::vector<PackMember> motionPack(bool later) {
     // The boxes' topple and landing.
     v.push_back({"object/sdf/obj_com01/motion/mot1116.mob", boxToppleMob(), 1116, 0, uint32_t(v.size())});
     v.push_back({"object/sdf/obj_com01/motion/mot1117.mob", boxLandingMob(), 1117, 0, uint32_t(v.size())});
+    // The enemies' stand.
+    v.push_back(enemyStandMember(later));
+    v.back().num = uint32_t(v.size() - 1);
     return v;
 }
 
@@ -328,6 +332,22 @@ int discBuild(const DiscBuildOptions& opt) {
         const float eye[3] = {0.0f, -5000.0f, 7000.0f};
         addFixedView(room, "stage/way_test.gcm", kGcmSetWay, eye, kOrigin);
         archive.push_back({"STGNOCD_WAY_TEST.DF", packWriteDF(room)});
+    }
+    // The enemy room: the way room's floor, wall, collision and way rows, the enemies' skeleton,
+    // models, eyes, footprints, sprite sheet and their hit and death packages; the view from the
+    // south-east over the enemies north of the wall by the east doorway.
+    {
+        std::vector<FixtureMember> fx = wayRoomFixtures();
+        for (const FixtureMember& m : enemyRoomFixtures(later)) fx.push_back(m);
+        std::vector<PackMember> room = fixturePack(fx);
+        room.push_back(
+            {"object/effect/effect09.pef", pefWrite(pefSampleBurst()), 8, 0, uint32_t(room.size())});
+        room.push_back(
+            {"object/effect/effect13.pef", pefWrite(pefSampleDarkBurst()), 12, 0, uint32_t(room.size())});
+        // The point looked at is given from the boy (at (-600, 0, 1200)): (1400, -60, -300).
+        const float eye[3] = {1400.0f, -350.0f, 350.0f}, at[3] = {2000.0f, -60.0f, -1500.0f};
+        addFixedView(room, "stage/athletic.gcm", kGcmSetEnemy, eye, at);
+        archive.push_back({"STGNOCD_ATHLETIC.DF", packWriteDF(room)});
     }
     // The box room: its floor, ledge, wall and basin, the box, the truck's parts, the humanoid;
     // the view from the south-east over the room.

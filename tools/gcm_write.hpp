@@ -34,6 +34,8 @@ inline constexpr int kGcmSetFire = 88; // the fire room's fixed view
 inline constexpr int kGcmSetSpec = 87; // the box room's view
 // A field of view whose projection distance is 512 (1024 / tan).
 inline constexpr float kGcmFixedViewFov = 63.435f;
+// The enemy room's view.
+inline constexpr int kGcmSetEnemy = 93;
 
 // The title's set: one group around the room, one pin.
 GcmSet gcmSampleTitle();

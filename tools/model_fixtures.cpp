@@ -267,12 +267,17 @@ std::vector<FixtureMember> collisRoomFixtures() {
 }
 
 W4nModelSpec fixtureHumanoidBoxes() {
-    W4nObjectSpec o = boxObject("boymodel", 4.0f, false, "fxbox");
+    return fixtureNodeBoxes("boymodel", humanoidRestMatrices(), RGBA{200, 100, 50, 128});
+}
+
+W4nModelSpec fixtureNodeBoxes(const std::string& name,
+                              const std::vector<std::array<std::array<float, 4>, 4>>& rest, RGBA color) {
+    W4nObjectSpec o = boxObject(name, 4.0f, false, "fxbox");
+    o.color = {color};
     const std::vector<W4NVECTOR> corner = o.vertex;
     const std::vector<std::vector<STRPDAT>> faces = o.chain[0];
     o.vertex.clear();
     o.chain[0].clear();
-    const auto rest = humanoidRestMatrices();
     for (size_t k = 0; k < rest.size(); k++) {
         // The box around the node's origin, in the rest pose the cluster matrices undo.
         const auto& m = rest[k];

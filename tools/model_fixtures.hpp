@@ -6,6 +6,7 @@
 #include "tools/cl_write.hpp"
 #include "tools/w4n_write.hpp"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ std::vector<FixtureMember> collisRoomFixtures();
 // The character test room: the humanoid drawn as a box per node (a cluster model over its
 // skeleton, under the boy's model name) and its floor.
 W4nModelSpec fixtureHumanoidBoxes();
+// A box per node around each rest matrix (a cluster model over a skeleton), of one colour.
+W4nModelSpec fixtureNodeBoxes(const std::string& name,
+                              const std::vector<std::array<std::array<float, 4>, 4>>& rest, RGBA color);
 // The boy's crown (model rows 1, 11 and 12 carry one each): a small box.
 W4nModelSpec fixtureBoyCrown(const char* name);
 W4nModelSpec fixtureCharaFloor();

@@ -16,9 +16,6 @@ int GetWay_begin(GObj*, MyWay*, const float*, const float*) {
 }
 void GetWay_next(GObj*, MyWay*) {}
 void BridgeBox() {}
-int EnemyGetNSafeParts(GObj*) {
-    return 8;
-}
 void enemyHitSlowdown(GObj*) {}
 
 int CheckWeaponKind(GObj*) {

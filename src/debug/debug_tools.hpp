@@ -16,5 +16,7 @@ void debug_DumpMotion();
 void debugRegisterActorTrace();
 // With --way-trace: registers the trace's producer (once, at start-up).
 void debugRegisterWayTrace();
+// With --enemy-trace: registers the trace's producer (once, at start-up).
+void debugRegisterEnemyTrace();
 // With --object-trace: a line per screen-effect object and frame (the full-screen effects' state).
 void debugRegisterEffectTrace();

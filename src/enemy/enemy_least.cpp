@@ -10,7 +10,6 @@ void eBrainProcess() {}
 
 // Stage services.
 
-void enemy_Initialize() {}
 void InitSpiderGroupManager() {}
 void ExecSpiderGroupManager() {}
 void fightSoundClose() {}

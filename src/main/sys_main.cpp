@@ -1,3 +1,4 @@
+#include "src/enemy/enemy_body.hpp"
 #include "src/debug/debug_module.hpp"
 #include "src/debug/debug_tools_camera.hpp"
 #include "src/debug/debug_tools_object.hpp"
@@ -210,6 +211,7 @@ int gameMain(int argc, char** argv) {
     stageAnimHooks.initDObj = CSVSYSTEM_InitDObj;
     stageAnimHooks.modelRefused = charModelRefused;
     stageAnimHooks.modelLoaded = [](int id) { return GetPObjAddress(id) != nullptr; };
+    enemyHooks.pObjAddress = GetPObjAddress;
     gamesysRegisterObjectHooks();
     boxHooks.createLayouted = [](int kind, int model, int accessary, SObjSimpleSetting* geo, int label) {
         return CreateLayoutedGObj(kind, model, accessary, 0, geo, label, 7, 0);
@@ -238,6 +240,7 @@ int gameMain(int argc, char** argv) {
     stageRegisterActorHooks();
     debugRegisterActorTrace();
     debugRegisterWayTrace();
+    debugRegisterEnemyTrace();
     motionStageNumber = [] { return int(stage_no); };
     if (hostOptions().pal) systemStatus.VSYNC_TIMING = 1;
     krnSetFieldRate(systemStatus.VSYNC_TIMING != 0);
