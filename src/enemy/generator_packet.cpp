@@ -1,5 +1,5 @@
 // The generators' save packet: three arrays of one byte per layout row (mother and rock, dead,
-// the low byte of the revive count).
+// the low byte of the revive count), and the new-game reset of the rows' revive state.
 #include "qr_ids.hpp"
 #include "src/enemy/enemy.hpp"
 #include "src/isys/objlayout_table.hpp"
@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr int kRows = kObjLayoutRows;
+// The packet covers the game's own rows; the test rooms' rows past them are not saved.
+constexpr int kRows = GENERATOR_PACKET_ROWS < kObjLayoutRows ? GENERATOR_PACKET_ROWS : kObjLayoutRows;
 uint8_t packet[3 * kRows];
 
 } // namespace
@@ -39,5 +40,13 @@ void ReadGeneratorPacket() {
         r.rock = packet[i] & 1;
         r.dead = packet[kRows + i] & 1;
         r.revive_count_buf = int8_t(packet[2 * kRows + i]);
+    }
+}
+
+void Generator_Init() {
+    for (ObjLayout& l : objLayoutWork) {
+        l.rock = 0;
+        l.dead = l.generator_start;
+        l.revive_count_buf = int16_t(l.revive_count + l.generator_start);
     }
 }
