@@ -37,7 +37,9 @@ TEST_F(GFlags, EachFlagIsItsOwnBit) {
         EXPECT_EQ(gflagChk(c.flag), 0) << c.flag;
         for (int b = 0; b < kGFlagBytes; b++) EXPECT_EQ(gFlag[b], 0) << c.flag;
     }
-    EXPECT_EQ(GFLAG_END, 345);
+    if (!kLater) {
+        EXPECT_EQ(GFLAG_END, 345);
+    }
 }
 
 TEST_F(GFlags, NumbersOutsideTheStoreAreRefused) {

@@ -332,11 +332,13 @@ TEST(ScriptScene, PlayMotPicksTheRowOfTheObject) {
         struct Case {
             int label, kind, row;
         };
-        for (const Case& c : std::vector<Case>{{20, OBJKIND_BOY, MOTORI_SCP_BOY},
-                                               {21, OBJKIND_GIRL, MOTORI_SCP_GIRL},
-                                               {LAYOUT_QUEEN, OBJKIND_BGA, MOTORI_SCP_QUEEN},
-                                               {22, OBJKIND_ENEMY1, MOTORI_SCP_ENEMY},
-                                               {23, OBJKIND_BGA, -1}}) {
+        std::vector<Case> cases = {{20, OBJKIND_BOY, MOTORI_SCP_BOY},
+                                   {21, OBJKIND_GIRL, MOTORI_SCP_GIRL},
+                                   {22, OBJKIND_ENEMY1, MOTORI_SCP_ENEMY},
+                                   {23, OBJKIND_BGA, -1}};
+        // The queen's placed object (its row is not known in the later edition).
+        if (LAYOUT_QUEEN != kIdAbsent) cases.push_back({LAYOUT_QUEEN, OBJKIND_BGA, MOTORI_SCP_QUEEN});
+        for (const Case& c : cases) {
             GObj* gop = scenario::place(c.label, c.kind, 0, 0, 0);
             EXPECT_EQ(scpPlayMotRow(gop), c.row) << c.label;
         }
