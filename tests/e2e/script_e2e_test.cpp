@@ -119,8 +119,9 @@ TEST(ScriptE2e, BoyOnThePatchPlaysTheSceneOnce) {
     EXPECT_TRUE(flag - effect == 29 || flag - effect == 24) << flag - effect;
     // The watch waited for the boy's walk.
     EXPECT_GT(demo - watch, 100);
-    // The scene lasts the timeline's 120 ticks (60 frames) or the animation, whichever is longer.
-    EXPECT_GE(frameOf(v, "screen " + std::to_string(LA_GAME_PLAY)) - effect, 60);
+    // The scene lasts at least the timeline's 120 ticks: a second of frames (twice the half second
+    // to the flag, counting the frame of the double pass).
+    EXPECT_GE(frameOf(v, "screen " + std::to_string(LA_GAME_PLAY)) - effect, 2 * (flag - effect + 1));
 }
 
 TEST(ScriptE2e, FlagSetAtBootHoldsTheAnimationAtItsEnd) {
