@@ -56,6 +56,7 @@ void usage(const char* program, const char* edition) {
                 "                      own thread, the fastest today); the pictures are the same\n"
                 "  --start-stage N     start on stage row N instead of the title (tests; a row outside\n"
                 "                      the stage table is refused)\n"
+                "  --game-flags LIST   set these game flags (comma-separated) after boot's reset\n"
                 "  --help              this text\n",
                 program, kMaxRasterWorkers);
 }
@@ -103,6 +104,21 @@ bool writableDirectory(const std::string& path) {
 
 constexpr const char* kTraceNames[kTraceCount] = {"actor",  "camera", "way",   "enemy",
                                                   "object", "script", "screen"};
+
+// "3,17,351": numbers from 0 to 9999 split by commas, nothing else.
+bool parseFlagList(const char* v, std::vector<int>& out) {
+    out.clear();
+    for (const char* p = v;;) {
+        char* end = nullptr;
+        if (*p < '0' || *p > '9') return false;
+        const long n = std::strtol(p, &end, 10);
+        if (n > 9999) return false;
+        out.push_back(int(n));
+        if (*end == 0) return true;
+        if (*end != ',') return false;
+        p = end + 1;
+    }
+}
 
 // The trace an option names ("--actor-trace"), or -1.
 int traceOption(const char* a) {
@@ -155,7 +171,8 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
                  !std::strcmp(a, "--input") || !std::strcmp(a, "--dump-frames") ||
                  !std::strcmp(a, "--frame-crc") || !std::strcmp(a, "--wav") ||
                  !std::strcmp(a, "--dump-motion") || !std::strcmp(a, "--test-disc-error") ||
-                 !std::strcmp(a, "--raster-workers") || !std::strcmp(a, "--start-stage")) {
+                 !std::strcmp(a, "--raster-workers") || !std::strcmp(a, "--start-stage") ||
+                 !std::strcmp(a, "--game-flags")) {
             if (!needValue(i, argc, a)) return 2;
             const char* v = argv[++i];
             if (!std::strcmp(a, "--disc"))
@@ -180,6 +197,11 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
                     return 2;
                 }
                 o.rasterWorkers = int(n);
+            } else if (!std::strcmp(a, "--game-flags")) {
+                if (!parseFlagList(v, o.gameFlags)) {
+                    std::fprintf(stderr, "--game-flags takes flag numbers split by commas\n");
+                    return 2;
+                }
             } else if (!std::strcmp(a, "--start-stage")) {
                 char* end = nullptr;
                 long n = std::strtol(v, &end, 10);

@@ -36,6 +36,7 @@ struct HostOptions {
     int64_t testDiscError = -1;        // from this game frame on the disc tray reads open (-1 = never)
     int rasterWorkers = 0;             // rasteriser worker threads (0 = on the game's thread)
     int startStage = -1;               // stage row the start-up switches to instead of the title (-1)
+    std::vector<int> gameFlags;        // game flags set once boot has reset them
     std::vector<std::string> launcher; // values after "--", handed to the launcher interface
 };
 

@@ -14,6 +14,7 @@
 #include "src/stage/fire_room.hpp"
 #include "src/stage/particle_room.hpp"
 #include "src/stage/script.hpp"
+#include "src/stage/script_test_room.hpp"
 #include "src/stage/sky_room.hpp"
 #include "src/stage/way_room.hpp"
 
@@ -179,6 +180,10 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     // The boy at (0, 0, 1200) facing -z, in the girl's attention.
     t[LAYOUT_COLLIS_TEST_ROOM + 1] = row(OBJKIND_BOY, 0, 0, 0, -1200, 0, 180, 0);
     t[LAYOUT_COLLIS_TEST_ROOM + 1].brainSet = 1;
+    // The actor test room's script: a camera dummy naming the room's scene animation.
+    t[LAYOUT_SCRIPT_TEST_ROOM] = row(OBJKIND_CAMERADUMMY, MODEL_NONE, 0, 0, 0);
+    t[LAYOUT_SCRIPT_TEST_ROOM].actStart = actScriptTestRoom;
+    t[LAYOUT_SCRIPT_TEST_ROOM].objact = kObjActionScriptRoom;
 
     // The sky room: the floor with its far wall, a near cube, the cube drawn into the aura's list
     // (its texture shines into list 8) that the room script swings, the sun up and a little right of the

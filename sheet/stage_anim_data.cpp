@@ -30,6 +30,8 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     t[kStageAnimSt13bLightning] = anim("stage/e3_st13b.bga", 2, 2, 2, 0, 1, kAnimIdSt13bLightning);
     // The camera test room's path, played once when its script starts it.
     t[kStageAnimCamRoomPath] = anim("stage/cam_rotate.cam", 0, 0, 3, 1, 0, kAnimIdCamRoomPath);
+    // The actor test room's scene animation, played once by its script.
+    t[kStageAnimScriptRoom] = anim("stage/script_room.bga", 0, 0, 9, 0, 0, kAnimIdScriptRoom);
     return t;
 }
 
@@ -48,6 +50,7 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionSt13b].status_data[0] = kStageAnimSt13bCamera;
     t[kObjActionSt13b].status_data[1] = kStageAnimSt13bLightning;
     t[kObjActionCamRoom].status_data[0] = kStageAnimCamRoomPath;
+    t[kObjActionScriptRoom].status_data[0] = kStageAnimScriptRoom;
     return t;
 }
 

@@ -173,6 +173,14 @@ BgaSpec bgaLightning() {
     return s;
 }
 
+BgaSpec bgaScriptRoom() {
+    BgaSpec s;
+    s.groupNo = 9;
+    s.frame = {0, 60, 1, 0};
+    s.objects.push_back({ID_NULLOBJECT, 0, "script_room", -1, {bgaKey(0, 0, 0, 0, 0, 0, 0)}, {}});
+    return s;
+}
+
 std::vector<SdfCameraFileKey> sdfCameraSample() {
     std::vector<SdfCameraFileKey> v;
     // A pan along x past the room at the default view's height and distance, looking the same

@@ -49,6 +49,8 @@ BgaFileEnvelopeKey bgaEnvKey(int32_t step, float value, int32_t linear = 0);
 BgaSpec bgaTitle();
 // The first play stage's: a lightning start and two points of its pair.
 BgaSpec bgaLightning();
+// The actor test room's scene animation: 60 frames of a null object standing still.
+BgaSpec bgaScriptRoom();
 // The first play stage's camera path of 4 keys.
 std::vector<SdfCameraFileKey> sdfCameraSample();
 // The camera test room's path of 4 keys: from the west round to the south, looking at the middle.

@@ -94,8 +94,11 @@ ClRoom clRoomSpecialWalls() {
 
 ClRoom clRoomActorTest() {
     ClRoom r;
-    // The main floor, and the north and south strips split around the exits.
-    clAddFlat(r, -2000, -1800, 2000, 1800, 0);
+    // The main floor with the script's patch in its south-west corner, and the north and south
+    // strips split around the exits.
+    clAddFlat(r, -2000, -1800, 2000, 1500, 0);
+    clAddFlat(r, -2000, 1500, -1500, 1800, 0, kClScriptPatch);
+    clAddFlat(r, -1500, 1500, 2000, 1800, 0);
     for (float z0 : {1800.0f, -2000.0f}) {
         clAddFlat(r, -2000, z0, -200, z0 + 200, 0);
         clAddFlat(r, 200, z0, 2000, z0 + 200, 0);

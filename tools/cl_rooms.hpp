@@ -21,8 +21,10 @@ inline constexpr uint32_t kClSpecialWallAttribs[] = {0x40000000u, 0x80000000u, 0
                                                      0x10000000u, 0x20000000u, 0x00010000u,
                                                      0x00040000u, 0x00030000u, 0x00000400u};
 // The actor test room: floor 4,000 x 4,000, walls 400 high, a step 50 high, a ledge 100 high, exit
-// floors 1 (north, z 1,800..2,000) and 2 (south).
+// floors 1 (north, z 1,800..2,000) and 2 (south), and the script's floor patch (x -2,000..-1,500,
+// z 1,500..1,800).
 ClRoom clRoomActorTest();
+inline constexpr uint32_t kClScriptPatch = 0x1000000u;
 // The character test room: flat floor at y 0 around the origin, a water pit (the attribute
 // given: kClCharaWaterAttr, the later edition's kClCharaWaterAttrLater; bottom at y 100) at x 200..400, z
 // -300..300, a 10-degree slope and steps 30 and 31 high east, a ledge 150 high with its top, a 200-high wall

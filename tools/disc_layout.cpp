@@ -242,6 +242,7 @@ int discBuild(const DiscBuildOptions& opt) {
         std::vector<PackMember> room = fixturePack(collisRoomFixtures());
         const float eye[3] = {0.0f, -1200.0f, 2400.0f};
         addFixedView(room, "stage/collis_test.gcm", kGcmSetCollis, eye, kOrigin);
+        room.push_back({"stage/script_room.bga", bgaWrite(bgaScriptRoom()), 0, 0, uint32_t(room.size())});
         archive.push_back({later ? "STGNOCD_VEMO4.DF" : "STGNOCD_COLLIS_TEST.DF", packWriteDF(room)});
     }
     // The character test room: the humanoid's skeletons, its box-per-node model and the floor

@@ -501,6 +501,7 @@ struct ActWork {
     MailAdditionalDataAll* mad_all_p;
     CharacterOnlyInfo* character_onlyinfo;
     CollisionInfo* madp_cliffHesiAir;
+    ActIntrList2 scp_main_jump[2]; // a script's own main-jump list: the jump row and the end row
 };
 
 // The act work of an object, or null.

@@ -152,6 +152,8 @@ extern int32_t gameover_flag;
 
 void warpGirlOutStage(int stage, int mode);
 void warpGirlInStage(int stage);
+// The new-game reset of the girl's warp (called by gflagInit).
+void warpGirlInit();
 // 0 and the exit's position when the loaded collision has the exit, 1 when not.
 int PositionOfExit(float* pos, int exit_attr);
 

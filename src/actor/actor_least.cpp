@@ -30,6 +30,7 @@ int32_t gameover_flag;
 
 void warpGirlOutStage(int, int) {}
 void warpGirlInStage(int) {}
+void warpGirlInit() {}
 
 // Save packet and back-stage services.
 namespace {

@@ -39,9 +39,6 @@ void ReleaseWeaponWithFumbleSequential(GObj*) {}
 GObj* actEnemy_GetClingTarget(GObj*) {
     return nullptr;
 }
-void StageOrientGet(float* out, int, int) {
-    out[0] = out[1] = out[2] = out[3] = 0.0f;
-}
 
 const float* ACTEnvCageProbeSet(GObj*) {
     static const float kDefault[3] = {150.0f, 215.0f, 315.0f};

@@ -31,9 +31,8 @@ void HoldItem(GObj* item, GObj* actor);
 void ReleaseItem(GObj* item, GObj* actor);
 void ThrowItem(GObj* item, const float* velocity);
 void ReleaseWeaponWithFumbleSequential(GObj* weapon);
-// Enemies and stage scripts.
+// Enemies.
 GObj* actEnemy_GetClingTarget(GObj* enemy);
-void StageOrientGet(float* out, int from, int to);
 // Later edition: the ditch probes' distances beyond the edge for the stage (three, the cage's
 // list while an actor stands on a cage) and one probe of the floor ahead (1 and the point on a hit).
 const float* ACTEnvCageProbeSet(GObj* gop);

@@ -49,6 +49,8 @@ void eBrainStatusSet(GObj* gop, int kind);
 // The enemy of a layout row goes back into its generator: the row loses rock and, for a
 // generator_start row, is dead again with one more revive.
 void ReturnEnemyToGenerator(int layoutID);
+// The new-game reset of every layout row's revive state.
+void Generator_Init();
 // Allows the battle music again; true once allowed.
 void fightSoundProcessRequestStart();
 // The enemy size class of a scale: the first class whose limit (0.6, 1.1, 2.2, 9.9) exceeds x, else 3.

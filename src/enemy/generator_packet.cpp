@@ -1,6 +1,6 @@
 // The generators' save packet: three arrays of one byte per layout row of the save format (mother
-// and rock, dead, the low byte of the revive count); rows past the format's count (the sample
-// rooms') are not saved.
+// and rock, dead, the low byte of the revive count; rows past the format's count, the sample
+// rooms', are not saved), and the new-game reset of the rows' revive state.
 #include "formats/gamesys.hpp"
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
@@ -43,5 +43,13 @@ void ReadGeneratorPacket() {
         r.rock = packet[i] & 1;
         r.dead = packet[kRows + i] & 1;
         r.revive_count_buf = int8_t(packet[2 * kRows + i]);
+    }
+}
+
+void Generator_Init() {
+    for (ObjLayout& l : objLayoutWork) {
+        l.rock = 0;
+        l.dead = l.generator_start;
+        l.revive_count_buf = int16_t(l.revive_count + l.generator_start);
     }
 }

@@ -284,6 +284,7 @@ void boot() {
     std::printf("iosInit\n");
     iosInitialize();
     gflagInit();
+    scpTraceInit();
     systemStatus.ENABLE_MEMORY_SAVE = 1;
     stage_no = 1;
     CheckPoint();

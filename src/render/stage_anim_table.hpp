@@ -44,3 +44,5 @@ inline constexpr int kStageAnimTitle = 0, kStageAnimSt13bCamera = 1, kStageAnimS
 inline constexpr int kObjActionTitle = 1, kObjActionSt13b = 2, kObjActionCamRoom = 3;
 inline constexpr int kAnimIdTitle = 754, kAnimIdSt13bCamera = 755, kAnimIdSt13bLightning = 756,
                      kAnimIdCamRoomPath = 757;
+// The actor test room's scene animation (60 frames, nothing in it).
+inline constexpr int kStageAnimScriptRoom = 10, kObjActionScriptRoom = 10, kAnimIdScriptRoom = 768;

@@ -241,6 +241,9 @@ void InitSceneObjects(int scn) {
     else if (scn == STAGE_CHARA_TEST)
         charaTestPlace();
     placeRows(scn, 2, 6);
+    // The actor test room's script rows lie outside its block (the test range names them).
+    if (scn == STAGE_COLLIS_TEST)
+        placeRows(scn, stageData[size_t(scn)].test[0], stageData[size_t(scn)].test[1]);
     if (stageIsRow(scn))
         placeRows(scn, stageData[size_t(scn)].objrange[0], stageData[size_t(scn)].objrange[1]);
     for (int i = kGameSysObjInfos - 1; i >= 0; i--) {

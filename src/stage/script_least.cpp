@@ -62,20 +62,6 @@ int RequestStageChangeSimple(int next, float fadeOut, float fadeIn, int r, int g
     return 1;
 }
 
-void scpPlayStart(GObj* gop) {
-    if (gop) iosOmSendMail(gop, uint32_t(INTR_PLAY_ENTER), gop);
-}
-
-void scpPlayEnd(GObj* gop) {
-    if (gop) iosOmSendMail(gop, uint32_t(INTR_PLAY_EXIT), gop);
-}
-
-void scpPlayMotReq(GObj* gop, int orient) {
-    const ActWork* w = actWork(gop);
-    if (!gop || !gop->d.dobj || gop->d.dobj->animation.stateInfo.tStart < 0) return;
-    SetMotionRequest(gop, orient, w ? &w->oriinfo.motColInfo_default : nullptr);
-}
-
 void stageRegisterActorHooks() {
     actStageHooks.requestStageChange = RequestStageChange;
     actStageHooks.getStageStartInfo = GetStageStartInfo;

@@ -153,7 +153,7 @@ TEST_F(Loader, CollisionRowMatchingAlreadyLoadedNotAppliedRefused) {
         charLoadCollision(modelDataName(0, MD_COLLISION), bad.data(), int32_t(bad.size()), 1);
         const std::string log = stdoutCaptureEnd();
         ASSERT_NE(first, nullptr);
-        EXPECT_EQ(first->n_floor, 9);
+        EXPECT_EQ(first->n_floor, int(clRoomActorTest().floors.size())); // every floor of the room
         EXPECT_EQ(charTable[MODEL_COLLIS_ROOM].collisionHead, first);
         EXPECT_NE(log.find(std::string("ReadCollisionFile:Already loaded. ") + name + "\n"),
                   std::string::npos)

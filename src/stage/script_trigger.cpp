@@ -1,0 +1,75 @@
+// Script triggers: spheres and boxes between root positions, floor and wall attributes under an
+// object, and the rule that a falling or dead character sets off no floor or wall trigger. Every
+// comparison is strict.
+#include "src/stage/script.hpp"
+
+#include "qr_ids.hpp"
+#include "src/actor/actor.hpp"
+#include "src/isys/isys_gobj.hpp"
+#include "src/motion/motion.hpp"
+#include "src/motion/motion_field.hpp"
+
+namespace {
+
+float dist2(const float* a, const float* b) {
+    const float x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+    return x * x + y * y + z * z;
+}
+
+bool isCharacterKind(int kind) {
+    return kind == OBJKIND_BOY || kind == OBJKIND_GIRL || kind == OBJKIND_ENEMY1;
+}
+
+// The first object of the kinds, in this order and each kind's objects in list order, that passes.
+template <class Test> int anyOfKinds(std::initializer_list<int> kinds, Test test) {
+    for (int kind : kinds)
+        for (GObj* g = isysGObjSearchFromObjKindID_begin(kind); g; g = isysGObjSearchFromObjKindID_next(g))
+            if (test(g)) return 1;
+    return 0;
+}
+
+} // namespace
+
+int scpTriggerPosBall(const float* dpos, const float* tpos, float radius) {
+    return dist2(dpos, tpos) < radius * radius ? 1 : 0;
+}
+
+int scpTriggerBall(GObj* gop, GObj* tgop, float radius) {
+    if (!gop || !tgop) return 0;
+    float a[4], b[4];
+    GetRootPosition(gop, a);
+    GetRootPosition(tgop, b);
+    return scpTriggerPosBall(a, b, radius);
+}
+
+int scpTriggerBallTargetMan(GObj* gop, float radius) {
+    return anyOfKinds({OBJKIND_BOY, OBJKIND_GIRL, OBJKIND_ENEMY1},
+                      [&](GObj* g) { return scpTriggerBall(gop, g, radius) != 0; });
+}
+
+int scpTriggerPosBox(const float* root, const float* center, const float* width) {
+    for (int i = 0; i < 3; i++)
+        if (!(center[i] - width[i] < root[i] && root[i] < center[i] + width[i])) return 0;
+    return 1;
+}
+
+int scpTriggerIgnore(GObj* gObj) {
+    if (!gObj || !isCharacterKind(gObj->kind)) return 0;
+    const DObj* d = gObj->d.dobj;
+    if (d && d->animation.stateInfo.realTimeHeightOfFallDown > actGameParam(1)) return 1;
+    const ActWork* w = actWork(gObj);
+    return w && w->mode == uint32_t(ACTMODE_DEAD) ? 1 : 0;
+}
+
+int scpTriggerFloorAttr(GObj* gObj, uint32_t att) {
+    return gObj && gObj->d.dobj && !scpTriggerIgnore(gObj) && CheckFloorAttribute(gObj, att) ? 1 : 0;
+}
+
+int scpTriggerWallAttr(GObj* gObj, uint32_t att) {
+    return gObj && gObj->d.dobj && !scpTriggerIgnore(gObj) && CheckWallAttribute(gObj, att) ? 1 : 0;
+}
+
+int scpTriggerFloorAttrTargetMan(GObj*, uint32_t attr) {
+    return anyOfKinds({OBJKIND_BOY, OBJKIND_GIRL, OBJKIND_ENEMY1, OBJKIND_WOODBOX01},
+                      [&](GObj* g) { return scpTriggerFloorAttr(g, attr) != 0; });
+}

@@ -1,0 +1,134 @@
+// The actor test room's script from the program: walked onto the floor patch, the boy sets off
+// the scene (cut-scene screen, the animation, the timeline's flag 30 frames after it starts, the
+// play screen); with the room's flag set at boot the script only holds the animation at its end.
+// Two runs are identical.
+#include "qr_ids.hpp"
+#include "src/render/stage_anim_table.hpp"
+#include "support/run_program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Stand, then to the west wall and down into the south-west corner.
+const char* const kWalk = "0 128 128 128 128 60\n"
+                          "0 128 128 255 128 200\n"
+                          "0 128 128 128 255 60\n"
+                          "0 128 128 128 128 200\n";
+constexpr int kFrames = 520;
+
+struct Line {
+    int frame;
+    std::string text;
+};
+
+std::vector<Line> lines(const std::string& trace) {
+    std::vector<Line> v;
+    std::istringstream in(trace);
+    for (std::string l; std::getline(in, l);) {
+        const size_t sp = l.find(' ');
+        if (sp == std::string::npos) continue;
+        v.push_back({std::stoi(l.substr(0, sp)), l.substr(sp + 1)});
+    }
+    return v;
+}
+
+// The trace of two identical runs (checked equal).
+std::string runTwice(const std::string& tag, const std::vector<std::string>& extra) {
+    const std::string base = std::string(QR_TEST_TMP) + "/script_e2e_" + tag + std::to_string(getpid());
+    std::filesystem::create_directories(QR_TEST_TMP);
+    const std::string input = base + ".txt";
+    std::ofstream(input) << kWalk;
+    std::string traces[2];
+    for (int run = 0; run < 2; run++) {
+        const std::string trace = base + "_" + std::to_string(run) + ".trace";
+        std::vector<std::string> args = {"--headless",
+                                         "--frames",
+                                         std::to_string(kFrames),
+                                         "--start-stage",
+                                         std::to_string(STAGE_COLLIS_TEST),
+                                         "--input",
+                                         input,
+                                         "--script-trace",
+                                         trace};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const ProgramRun r = runProgram(QR_EXE, args);
+        EXPECT_EQ(r.status, 0) << r.out;
+        traces[run] = fileBytes(trace);
+        std::filesystem::remove(trace);
+    }
+    std::filesystem::remove(input);
+    EXPECT_EQ(traces[0], traces[1]);
+    return traces[0];
+}
+
+// The lines' texts but the stage lines (written at their frame's end, after the producers of
+// the frame), which must be the one line of the test room's stage.
+std::vector<std::string> texts(const std::vector<Line>& v) {
+    std::vector<std::string> t;
+    int stages = 0;
+    for (const Line& l : v) {
+        if (l.text.rfind("stage ", 0) == 0) {
+            EXPECT_EQ(l.text, "stage " + std::to_string(STAGE_COLLIS_TEST));
+            stages++;
+        } else {
+            t.push_back(l.text);
+        }
+    }
+    EXPECT_EQ(stages, 1);
+    return t;
+}
+
+int frameOf(const std::vector<Line>& v, const std::string& text) {
+    for (const Line& l : v)
+        if (l.text == text) return l.frame;
+    return -1;
+}
+
+const std::string kRow = std::to_string(LAYOUT_SCRIPT_TEST_ROOM);
+
+TEST(ScriptE2e, BoyOnThePatchPlaysTheSceneOnce) {
+    const std::vector<Line> v = lines(runTwice("walk", {}));
+    const std::string anim = "anim " + std::to_string(kAnimIdScriptRoom) + " ";
+    const std::vector<std::string> want = {"start " + kRow + " actScriptTestRoom",
+                                           "start " + kRow + " actScriptTestRoomChk",
+                                           "start " + kRow + " actScriptTestRoomDemo",
+                                           "screen " + std::to_string(LA_GAME_DEMO),
+                                           anim + "1 0",
+                                           "start " + kRow + " actScriptTestRoomEffect",
+                                           "flag " + std::to_string(GFLAG_TEST_ROOM) + " 1",
+                                           "end " + kRow + " actScriptTestRoomEffect",
+                                           "screen " + std::to_string(LA_GAME_PLAY),
+                                           "end " + kRow + " actScriptTestRoomDemo"};
+    EXPECT_EQ(texts(v), want);
+    const int effect = frameOf(v, "start " + kRow + " actScriptTestRoomEffect");
+    const int flag = frameOf(v, "flag " + std::to_string(GFLAG_TEST_ROOM) + " 1");
+    const int watch = frameOf(v, "start " + kRow + " actScriptTestRoomChk");
+    const int demo = frameOf(v, "start " + kRow + " actScriptTestRoomDemo");
+    ASSERT_GE(effect, 0);
+    // 60 ticks of 60 Hz: 30 frames at 30 frames a second (25 at 25), one less here: a side
+    // process made during a frame runs a pass when made and another in that frame's process pass.
+    EXPECT_TRUE(flag - effect == 29 || flag - effect == 24) << flag - effect;
+    // The watch waited for the boy's walk.
+    EXPECT_GT(demo - watch, 100);
+    // The scene lasts at least the timeline's 120 ticks: a second of frames (twice the half second
+    // to the flag, counting the frame of the double pass).
+    EXPECT_GE(frameOf(v, "screen " + std::to_string(LA_GAME_PLAY)) - effect, 2 * (flag - effect + 1));
+}
+
+TEST(ScriptE2e, FlagSetAtBootHoldsTheAnimationAtItsEnd) {
+    const std::vector<Line> v = lines(runTwice("flag", {"--game-flags", std::to_string(GFLAG_TEST_ROOM)}));
+    EXPECT_EQ(texts(v), (std::vector<std::string>{"start " + kRow + " actScriptTestRoom",
+                                                  "anim " + std::to_string(kAnimIdScriptRoom) + " 0 -1",
+                                                  "end " + kRow + " actScriptTestRoom"}));
+}
+
+} // namespace
