@@ -74,6 +74,9 @@ constexpr Row kRows[] = {
     {562,  "object/sdf/test/truck_lever.w4n",             N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1491, "object/sdf/test/truck_lever_stick.w4n",       N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1492, "object/sdf/test/box_room.w4n",                N,                                       N,                                      "object/sdf/test/box_room.cl",               0,    1.0f,  1,   0, 2},
+    // The pools of the character room's pit and the box room's basin: a water plane and the bottom.
+    {1463, "object/sdf/test/chara_pool.w4n",              N,                                       N,                                      "object/sdf/test/chara_pool.cl",             0,    1.0f,  1,   0, 2},
+    {1464, "object/sdf/test/box_pool.w4n",                N,                                       N,                                      "object/sdf/test/box_pool.cl",               0,    1.0f,  1,   0, 2},
 };
 // clang-format on
 
