@@ -104,6 +104,9 @@ constexpr Row kRows[] = {
     {MODEL_ENEMY_EYE_GLOW, "object/sdf/enemy/anim/eye_glow.w4n", N, N, N, 0, 1.0f, 1, 0, 1},
     {MODEL_ENEMY_EYE_MODEL1, "object/sdf/enemy/anim/eye_model1.w4n", N, N, N, 0, 1.0f, 1, 0, 1},
     {MODEL_ENEMY_FOOTPRINT, "object/sdf/obj_com04/model/web_eff.w4n", N, N, N, 0, 1.0f, 1, 0, 1},
+    // The pools of the character room's pit and the box room's basin: a water plane and the bottom.
+    {1463, "object/sdf/test/chara_pool.w4n",              N,                                       N,                                      "object/sdf/test/chara_pool.cl",             0,    1.0f,  1,   0, 2},
+    {1464, "object/sdf/test/box_pool.w4n",                N,                                       N,                                      "object/sdf/test/box_pool.cl",               0,    1.0f,  1,   0, 2},
 };
 // clang-format on
 

@@ -16,6 +16,7 @@
 #include "src/object/rope.hpp"
 #include "src/object/flag.hpp"
 #include "src/object/particle_layout.hpp"
+#include "src/object/pool.hpp"
 #include "src/object/object.hpp"
 #include "src/object/rotobject.hpp"
 #include "src/object/switch.hpp"
@@ -159,7 +160,7 @@ constexpr ObjKindData kFirst[] = {
     OB(DL(K("DEMO_QSWORD", Y), ZM)),                   // 36 ObjectBeforeFunc InitDemoQueensSword - - w4n_DispZOQ1MultiDefault
     OB(GD(K("CHANDELIER", Y), InitChandelierGeo, ChandelierGeo, ChandelierDL)), // 37 ObjectBeforeFunc
     K("WORM", Y),                                      // 38 - InitWormGeo WormGeo - WormDL
-    K("POOL", Y),                                      // 39 - InitPoolGeo PoolGeo - PoolDL
+    GD(K("POOL", Y), InitPoolGeo, PoolGeo, PoolDL),    // 39
     K("DARKVOLUME", Y),                                // 40 - InitDarkVolumeGeo DarkVolumeGeo - DarkVolumeDL
     K("MCOLTEST", Y),                                  // 41 - InitMoveColTestGeo MoveColTestGeo - MoveColTestDL
     OB(GD(K("ROPEFIX", Y), InitRopeFixGeo, RopeFixGeo, RopeFixDL)), // 42 ObjectBeforeFunc

@@ -39,14 +39,19 @@ ClRoom clBox() {
     return r;
 }
 
-ClRoom clBoxRoom(uint32_t waterAttr) {
+ClRoom clBoxBasin(uint32_t waterAttr) {
+    ClRoom r;
+    clAddFlat(r, -1800, -1000, -1200, 2400, 200, waterAttr);
+    return r;
+}
+
+ClRoom clBoxRoom() {
     ClRoom r;
     clAddFlat(r, -1200, -1000, 1000, 1600, 0);
     // The ledge: the floor 300 lower beyond z 1,600, its face toward +z.
     clAddFlat(r, -1200, 1600, 1000, 2400, 300);
     r.walls.push_back({-1200, 1600, 1000, 1600, 0, 300, 0});
-    // The basin west of x -1,200, 200 deep, its edge facing the water.
-    clAddFlat(r, -1800, -1000, -1200, 2400, 200, waterAttr);
+    // The basin west of x -1,200, 200 deep, its edge facing the water (its floor the pool's).
     r.walls.push_back({-1200, -1000, -1200, 1600, 0, 200, 0});
     r.walls.push_back({-1200, 1600, -1200, 2400, 200, 300, 0});
     // The room's walls, 400 high above the main floor.
@@ -72,7 +77,11 @@ std::vector<FixtureMember> boxRoomFixtures(bool later) {
     std::vector<FixtureMember> v = collisRoomFixtures();
     v.push_back({kDir + "box_room.w4n",
                  w4nWrite(fixtureStretchedBox("box_room", 1400, 5, 1700, -400, 5, 700)), 1492});
-    v.push_back({kDir + "box_room.cl", clWrite(clBoxRoom(later ? kBoxRoomWaterLater : kBoxRoomWater)), 1492});
+    v.push_back({kDir + "box_room.cl", clWrite(clBoxRoom()), 1492});
+    v.push_back({kDir + "box_pool.w4n",
+                 w4nWrite(fixtureStretchedBox("box_pool", 300, 1, 1700, -1500, 0, 700)), 1464});
+    v.push_back(
+        {kDir + "box_pool.cl", clWrite(clBoxBasin(later ? kBoxRoomWaterLater : kBoxRoomWater)), 1464});
     v.push_back({kDir + "woodbox.w4n", w4nWrite(fixtureStretchedBox("woodbox", 50, 50, 50, 0, 0, 0)), 1490});
     v.push_back({kDir + "woodbox.cl", clWrite(clBox()), 1490});
     v.push_back({kDir + "woodbox_float.cl", clWrite(clBox()), 50});

@@ -113,13 +113,19 @@ ClRoom clRoomActorTest() {
     return r;
 }
 
-ClRoom clRoomCharaTest(uint32_t waterAttr) {
+ClRoom clCharaPit(uint32_t waterAttr) {
+    ClRoom r;
+    clAddFlat(r, 200, -300, 400, 300, 100, waterAttr);
+    return r;
+}
+
+ClRoom clRoomCharaTest(uint32_t waterAttr, bool pit) {
     ClRoom r;
     // Middle: flat floor around the figure, with the water pit (surface y 0, bottom 100) at x 200..400.
     clAddFlat(r, -400, -1000, 400, -300, 0);
     clAddFlat(r, -400, -300, 200, 300, 0);
     clAddFlat(r, -400, 300, 400, 1000, 0);
-    clAddFlat(r, 200, -300, 400, 300, 100, waterAttr);
+    if (pit) r.floors.push_back(clCharaPit(waterAttr).floors[0]);
     // East: the 10-degree slope rising toward +x (z < 0); flat floor with steps 30 and 31 high.
     const float rise = -600.0f * std::tan(10.0f * 3.14159265f / 180.0f);
     r.floors.push_back({{{400, 0, -1000}, {1000, rise, -1000}, {1000, rise, 0}, {400, 0, 0}}, 0});

@@ -30,8 +30,11 @@ inline constexpr uint32_t kClScriptPatch = 0x1000000u;
 // -300..300, a 10-degree slope and steps 30 and 31 high east, a ledge 150 high with its top, a 200-high wall
 // box, a cliff dropping 300, a shelf 150 high with open ends (face x = -940, z -100..100) and the
 // slip floors west.
+// Without `pit` the pit's bottom is left out: the sample disc gives it to the room's pool
+// (`clCharaPit`, its bottom alone).
 inline constexpr uint32_t kClCharaWaterAttr = 0x40, kClCharaWaterAttrLater = 0x50;
-ClRoom clRoomCharaTest(uint32_t waterAttr = kClCharaWaterAttr);
+ClRoom clRoomCharaTest(uint32_t waterAttr = kClCharaWaterAttr, bool pit = true);
+ClRoom clCharaPit(uint32_t waterAttr);
 // The way test room: floor 4,000 x 4,000, outer walls 400 high, and a wall 20 thick along z = 0
 // from x -1,600 to 1,000 (doorways west and east of it), walls 400 high facing out.
 ClRoom clRoomWayTest();

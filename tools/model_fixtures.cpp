@@ -311,8 +311,10 @@ std::vector<FixtureMember> charaRoomFixtures(bool later) {
         {"fxfloor.kx2", texture(16), 0},
         {"object/sdf/boy/model/boymodel.w4c", w4nWrite(fixtureHumanoidBoxes()), 0},
         {kDir + "chara_floor.w4n", w4nWrite(fixtureCharaFloor()), 1470},
-        {kDir + "chara_floor.cl",
-         clWrite(clRoomCharaTest(later ? kClCharaWaterAttrLater : kClCharaWaterAttr)), 1470},
+        {kDir + "chara_floor.cl", clWrite(clRoomCharaTest(0, false)), 1470},
+        // The pit's pool: its water plane at the floor's height and the pit's bottom.
+        {kDir + "chara_pool.w4n", w4nWrite(fixtureStretchedBox("chara_pool", 100, 1, 300, 300, 0, 0)), 1463},
+        {kDir + "chara_pool.cl", clWrite(clCharaPit(later ? kClCharaWaterAttrLater : kClCharaWaterAttr)), 1463},
         {kDir + "chain_link.w4n", w4nWrite(fixtureChainLink()), 1476},
     };
 }

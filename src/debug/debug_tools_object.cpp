@@ -11,6 +11,7 @@
 #include "src/object/particle.hpp"
 #include "src/object/objtrigger.hpp"
 #include "src/object/particle_layout.hpp"
+#include "src/object/pool.hpp"
 #include "src/object/rotobject.hpp"
 #include "src/object/switch.hpp"
 #include "src/object/cage.hpp"
@@ -127,6 +128,25 @@ void boxLine(const GObj* gop, std::string& out) {
     }
 }
 
+// Pools: the still height, the grid, each ripple slot's emphasis, the next large splash entry and
+// the wave height at the centre.
+void poolLine(const GObj* gop, std::string& out) {
+    const PoolExtGeo* p = poolExtGeo(gop);
+    if (!p) return;
+    GObj* g = const_cast<GObj*>(gop);
+    char f[96];
+    std::snprintf(f, sizeof f, " h=%.1f grid=%dx%d ripples=", double(p->pos[1] + 0.0f), p->xGrids, p->zGrids);
+    out += f;
+    if (!p->useGridMesh) out += '-';
+    for (int i = 0; p->useGridMesh && i < kPoolRipples; i++) {
+        std::snprintf(f, sizeof f, "%s%.4f", i ? "," : "", double(p->rippleInfo[i].emphasis + 0.0f));
+        out += f;
+    }
+    std::snprintf(f, sizeof f, " large=%d hc=%.3f", p->largeSplashID,
+                  double(GetPoolGlobalHeightDetail(g, p->pos) + 0.0f));
+    out += f;
+}
+
 void notePlayed(GObj* gop, int id) {
     played.push_back({gop, id});
 }
@@ -182,6 +202,7 @@ void debug_ObjectTraceStart() {
     objectTraceRegisterKind(OBJKIND_CANDLE, candleLine);
     objectTraceRegisterKind(OBJKIND_TREE, treeLine);
     objectTraceRegisterKind(OBJKIND_WOODBOX01, boxLine);
+    objectTraceRegisterKind(OBJKIND_POOL, poolLine);
     objTriggerHooks.sent = noteMailed;
     motionSeHooks.played = notePlayed;
     traceRegister(kTraceObject, debug_ObjectTraceFrame);

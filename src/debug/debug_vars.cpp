@@ -17,6 +17,7 @@ int32_t debug_fullscreen_effect = 1, debug_font_flag;
 int32_t debug_scissor = 1, debug_bounding_flag, debug_disp_cluster = 1, debug_disp_normal = 1,
         debug_disp_lws = 1, debug_window_flag;
 int32_t debug_disp_mesh = 1, debug_disp_particle = 1;
+int32_t debug_snapshot_reserve;
 int32_t polygons, strips, packets;
 int32_t debug_now_motion_viewer;
 int32_t debug_motion_interporate;

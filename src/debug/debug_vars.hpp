@@ -32,6 +32,8 @@ extern int32_t debug_motion_interporate; // cross-fades between motions on
 // The hanging chain's debug-menu speeds: the amplitude decay step and the period shortening (0).
 extern int32_t debug_chain_slow_speed, debug_chain_cycle_speed;
 extern int32_t debug_cloth_info; // cloth wireframes and collision cylinders
+// Raised while a snapshot is wanted: passes that would spoil it (the pools' refraction) skip.
+extern int32_t debug_snapshot_reserve;
 // The boy's control: the stick's magnitude shown, the debug background (no stick simulation), the
 // new queen battle on any stage.
 extern int32_t debug_stick_disp, debug_bg_flag, debug_new_queen_battle;

@@ -221,6 +221,7 @@ int gameMain(int argc, char** argv) {
         for (int i = 0; i < 3; i++) pos[i] = e->restart_pos[i], rot[i] = e->restart_rot[i];
     };
     boxHooks.boy = [] { return boyGObj; };
+    poolHooks.stageNumber = [] { return int(stage_no); };
     frontendRegisterRenderHooks();
     jimakuCaptionInit();
     iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};

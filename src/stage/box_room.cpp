@@ -107,7 +107,7 @@ void driveLever(GObj* lever, int frame) {
 
 // The second entry: where the boxes stand.
 void afterReentry() {
-    for (int i : {2, 3, 4, 5, 6}) printBox("again", row(i));
+    for (int i : {3, 4, 5, 6, 7}) printBox("again", row(i));
     for (;;) iosThreadSleep();
 }
 
@@ -115,11 +115,10 @@ void afterReentry() {
 
 void actBoxRoom(GObj*) {
     iosThreadSleep(); // the room's objects are made after this row's; the first frame finds them
-    if (GObj* room = row(1)) SetPoolRecord(room, PoolRecord{0.0f, {0.0f, 0.0f, 0.0f, 0.0f}});
     if (entries++ > 0) afterReentry();
-    GObj *wall = row(2), *ledge = row(3), *puppet = row(7);
+    GObj *wall = row(3), *ledge = row(4), *puppet = row(8);
     GObj* lever = isysGObjSearchFromObjKindID_begin(OBJKIND_FLEVER_TRISTATE);
-    for (int i : {2, 3, 4, 5, 6}) printBox("start", row(i));
+    for (int i : {3, 4, 5, 6, 7}) printBox("start", row(i));
     if (!puppet || !puppet->d.dobj) {
         std::printf("box_room: no puppet\n");
         for (;;) iosThreadSleep();
@@ -149,7 +148,7 @@ void actBoxRoom(GObj*) {
         } else if (GetBoxMode(ledge) == BOX_MODE_NORMAL && frame >= kLeverStart + 3 * kLeverFrames) {
             if (rest++ == 0) printBox("rested", ledge);
             if (rest == kRestFrames) {
-                for (int i : {2, 3, 4, 5, 6}) printBox("leave", row(i));
+                for (int i : {3, 4, 5, 6, 7}) printBox("leave", row(i));
                 RequestStageChangeSimple(STAGE_SPEC, 0.0f, 0.0f, 0, 0, 0);
             }
         }

@@ -53,6 +53,7 @@ constexpr int kFigureLabel = 0;
 constexpr int kFloorLabel = 1;
 constexpr int kSecondLabel = 2;
 constexpr int kHolderLabel = 3;
+constexpr int kPoolLabel = 36; // a label no other object of the room uses
 
 GObj* charaTestFigure;
 GObj* charaTestSecond; // the stream's second actor, made at the stream step
@@ -588,21 +589,26 @@ void charaTestScript(GObj*) {
     for (;;) wait();
 }
 
-// The floor: the room model as a simple object at the origin.
-void placeFloor() {
-    if (!charTable[MODEL_CHARA_FLOOR].polygon) {
-        std::printf("chara_test: no floor model\n");
+// A model of the room as an object of `kind` at the origin, active.
+void placeAtOrigin(int kind, int model, int label, const char* what) {
+    if (!charTable[model].polygon) {
+        std::printf("chara_test: no %s model\n", what);
         return;
     }
-    const ObjKindData& kind = objKindData[OBJKIND_SOBJ];
-    GObj* gop = CreateGObj(&kind, OBJKIND_SOBJ, kFloorLabel, 0, 0);
+    const ObjKindData& k = objKindData[size_t(kind)];
+    GObj* gop = CreateGObj(&k, kind, label, 0, 0);
     if (!gop) return;
     SObjSimpleSetting geo = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 0};
-    gop->d.dobj = CSVSYSTEM_InitDObj(MODEL_CHARA_FLOOR, &geo);
-    if (kind.geoInitFunc) kind.geoInitFunc(gop, &geo);
+    gop->d.dobj = CSVSYSTEM_InitDObj(model, &geo);
+    if (k.geoInitFunc) k.geoInitFunc(gop, &geo);
     gop->active = 1;
-    // Its water pit is a pool whose surface lies at the floor's height.
-    SetPoolRecord(gop, PoolRecord{0.0f, {0.0f, 0.0f, 0.0f, 0.0f}});
+}
+
+// The floor: the room model as a simple object; the water pit: a pool (no surface grid) whose
+// still water lies at the floor's height.
+void placeFloor() {
+    placeAtOrigin(OBJKIND_SOBJ, MODEL_CHARA_FLOOR, kFloorLabel, "floor");
+    placeAtOrigin(OBJKIND_POOL, MODEL_CHARA_POOL, kPoolLabel, "pool");
 }
 
 } // namespace

@@ -226,7 +226,6 @@ void initWayData(int sceneID) {
 void InitSceneObjects(int scn) {
     if constexpr (kLater) rzb_SetZoom(1.0f, 1000.0f);
     ResetGObjProc();
-    ClearPoolRecords();
     girlGObj = boyGObj = nullptr;
     boyPad = nullptr;
     gameover_flag = 0;

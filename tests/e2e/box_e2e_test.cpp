@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +29,8 @@ constexpr int kFrames = 420;
 // its lever's acceleration is scaled by (30 / 25)^2 (the balance against the 0.98 brake).
 constexpr int kRate = kLater ? 25 : 30;
 constexpr float kBalance = 0.5f * (kLater ? 36.0f / 25.0f : 1.0f) / 0.02f;
-constexpr int kWall = LAYOUT_BOX_ROOM + 2, kLedge = LAYOUT_BOX_ROOM + 3, kWater = LAYOUT_BOX_ROOM + 4,
-              kTruck = LAYOUT_BOX_ROOM + 6;
+constexpr int kWall = LAYOUT_BOX_ROOM + 3, kLedge = LAYOUT_BOX_ROOM + 4, kWater = LAYOUT_BOX_ROOM + 5,
+              kTruck = LAYOUT_BOX_ROOM + 7, kPool = LAYOUT_BOX_ROOM + 1;
 
 using Frame = std::map<std::pair<int, std::string>, Fields>; // (label, kind) -> fields
 
@@ -157,7 +158,27 @@ TEST(BoxE2E, TheBoxRoomRunsAsTheTraceShows) {
     for (size_t i = y.size() - 128; i + 1 < y.size(); i++)
         if (y[i] < y[i - 1] && y[i] <= y[i + 1]) highs.push_back(int(i));
     ASSERT_GE(highs.size(), 3u);
-    for (size_t i = 1; i < highs.size(); i++) EXPECT_NEAR(highs[i] - highs[i - 1], 32, 1);
+    // The later edition's 25 frames a second put the pool's waves (a period of 13.7 frames) into the
+    // bob: it keeps bobbing, its highs less even.
+    for (size_t i = 1; i < highs.size(); i++) EXPECT_NEAR(highs[i] - highs[i - 1], 32, kLater ? 16 : 1);
+
+    // The basin's pool: still water at 0, its 9 x 9 grid with the five ripple slots free, the base
+    // wave moving the height at its centre; the floating box bobs just under its surface.
+    std::vector<float> hc;
+    for (size_t i = 0; i < end; i++) {
+        const auto it = frames[i].find({kPool, "POOL"});
+        ASSERT_NE(it, frames[i].end()) << i;
+        const Fields& p = it->second;
+        EXPECT_EQ(p.at("h"), "0.0");
+        EXPECT_EQ(p.at("grid"), "9x9");
+        EXPECT_EQ(p.at("ripples"), "-1.0000,-1.0000,-1.0000,-1.0000,-1.0000");
+        hc.push_back(std::strtof(p.at("hc").c_str(), nullptr));
+    }
+    EXPECT_GT(*std::max_element(hc.begin(), hc.end()) - *std::min_element(hc.begin(), hc.end()), 1.0f);
+    float sum = 0.0f;
+    for (size_t i = y.size() - 128; i < y.size(); i++) sum += y[i];
+    EXPECT_GT(sum / 128.0f, 0.0f) << "under the surface (y down)";
+    EXPECT_LT(sum / 128.0f, 50.0f);
 
     // The truck: +1, 0, -1 for 60 frames each from frame 10 of the script, then -1 on.
     const std::vector<std::string> lever = consoleLines(a.program.out, "box_room: lever ");

@@ -18,6 +18,7 @@
 #include "src/stage/gamesys.hpp"
 #include "tests/actor/actor_fixture.hpp"
 #include "tests/object/object_fixture.hpp"
+#include "tests/object/pool_fixture.hpp"
 #include "tests/support/stdout_capture.hpp"
 #include "tools/box_room.hpp"
 #include "tools/mob_write.hpp"
@@ -41,7 +42,6 @@ struct BoxTest : ObjectTest {
         ObjectTest::SetUp();
         FieldCollisionRegisterMotionHooks();
         PoolRegisterMotionHooks();
-        ClearPoolRecords();
         ResetBoxTimers();
         cues.clear();
         motionSeHooks.played = [](GObj* g, int id) { cues.push_back({g, id}); };
@@ -171,7 +171,7 @@ TEST_F(BoxTest, CreationOverNothingAndOverWater) {
         if (c.floor) clAddFlat(r, -1000, -1000, 1000, 1000, 200, c.attr);
         coltest::World w;
         GObj* room = w.place(0, r);
-        SetPoolRecord(room, PoolRecord{0.0f, {0, 0, 0, 0}});
+        makePlainPool(room);
         stdoutCaptureBegin();
         GObj* g = box(0, 0);
         const std::string out = stdoutCaptureEnd();
@@ -317,7 +317,7 @@ TEST_F(BoxTest, ABoxOverALedgeFallsOnlyWithThePureCliff) {
 
 TEST_F(BoxTest, WaterFloatsBobsAndTipsUnderARider) {
     world.place(0, ledgeRoom(200, kLater ? 0x50 : 0x40));
-    SetPoolRecord(world.gobj(0), PoolRecord{0.0f, {0, 0, 0, 0}});
+    makePlainPool(world.gobj(0));
     GObj* g = box(0, -60);
     GObj* mover = chara(0, 0, -180);
     moverMotion(mover, 21);
