@@ -1,5 +1,8 @@
 // The generators' save packet: three arrays of one byte per layout row (mother and rock, dead,
-// the low byte of the revive count).
+// the low byte of the revive count). The card keeps the game's own rows; the test rooms' rows past
+// them are not saved.
+#include "formats/gamesys.hpp"
+#include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/enemy/enemy.hpp"
 #include "src/isys/objlayout_table.hpp"
@@ -9,7 +12,8 @@
 
 namespace {
 
-constexpr int kRows = kObjLayoutRows;
+constexpr int kRows = (kLater ? gamesys_fmt::kLater : gamesys_fmt::kFirst).layoutRows;
+static_assert(kRows <= kObjLayoutRows);
 uint8_t packet[3 * kRows];
 
 } // namespace

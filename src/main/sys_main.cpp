@@ -42,6 +42,7 @@
 #include "src/object/effects.hpp"
 #include "src/object/object.hpp"
 #include "src/object/pool.hpp"
+#include "src/object/weapon.hpp"
 #include "src/frontend/frontend.hpp"
 #include "src/render/rzb.hpp"
 #include "src/render/stage_anim.hpp"
@@ -218,6 +219,8 @@ int gameMain(int argc, char** argv) {
         for (int i = 0; i < 3; i++) pos[i] = e->restart_pos[i], rot[i] = e->restart_rot[i];
     };
     boxHooks.boy = [] { return boyGObj; };
+    weaponHooks.createLayouted = boxHooks.createLayouted;
+    WeaponRegisterMotionHooks();
     frontendRegisterRenderHooks();
     jimakuCaptionInit();
     iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};
