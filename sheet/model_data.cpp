@@ -1,10 +1,10 @@
 // The model table: one row per model id. Rows the game text gives keep their numbers and
 // values; rows 11 and 12 (the boy's broken crowns), 50, 562 and 564 (the box room's floating
-// collision and truck parts), 60 (the fire room's torch), 1,440 to 1,450, 1,467 (the way test
-// room), 1,470 onwards and the enemy bodies' models (15 to 34 and 37 on the enemy skeleton, the
-// eyes' 1,212 to 1,214 and the footprint's 1,185; 1,322 to 1,324 and 1,295 in the later edition)
-// are the sample disc's models; every other row is "NULL" (rates 1.0,
-// shadow length 250, lighting type 0, clip kind 1). The later edition keeps the row's file names
+// collision and truck parts), 60 (the fire room's torch), 9 and 1,455 to 1,458 (the weapons),
+// 1,440 to 1,450, 1,467 (the way test room), 1,470 onwards and the enemy bodies' models (15 to 34
+// and 37 on the enemy skeleton, the eyes' 1,212 to 1,214 and the footprint's 1,185; 1,322 to 1,324
+// and 1,295 in the later edition) are the sample disc's models; every other row is "NULL" (rates
+// 1.0, shadow length 250, lighting type 0, clip kind 1). The later edition keeps the row's file names
 // in one list per field and the row holds their ids.
 #include "src/render/pobj.hpp"
 
@@ -71,6 +71,13 @@ constexpr Row kRows[] = {
     {1497, "object/sdf/test/cage_door.w4n",               N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1498, "object/sdf/test/candle3.w4n",                 N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1499, "object/sdf/test/fire_tree.w4n",               N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    // Weapons: the sticks', the blades' and the sword's models, the sword cloth's link, the fire
+    // room's weapon floor and wall.
+    {1455, "object/sdf/test/weapon_stick.w4n",            N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1456, "object/sdf/test/weapon_blade.w4n",            N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1457, "object/sdf/test/queens_sword.w4n",            N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1458, "object/sdf/test/weapon_floor.w4n",            N,                                       N,                                      "object/sdf/test/weapon_floor.cl",           0,    1.0f,  1,   0, 1},
+    {9,    "object/sdf/test/sword_link.w4n",              N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     // The box room: the box, its floating collision, the truck's wheel, lever and stick, the room.
     {1490, "object/sdf/test/woodbox.w4n",                 N,                                       N,                                      "object/sdf/test/woodbox.cl",                0,    1.0f,  1,   0, 1},
     {50,   N,                                             N,                                       N,                                      "object/sdf/test/woodbox_float.cl",          0,    1.0f,  1,   0, 1},

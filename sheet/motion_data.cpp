@@ -1520,6 +1520,7 @@ constexpr Played kPlayed[] = {
     {MOT_DEMO_FIRST + 3, 6, 1},
     {MOT_DEMO_FIRST + 4, 12, 1},
     {MOT_DEMO_FIRST + 5, 6, 0},
+    {MOT_DEMO_SWING, 19, 1}, // the fire room's swing of a weapon
 };
 
 // Node-blended motions and the first row of their group.
@@ -1605,6 +1606,7 @@ const std::array<MotionKind, kMotionKindRows>& kindRows() {
             (*r)[size_t(p.id)].loopMode = p.loop;
         }
         for (auto [id, group] : kNodeBlended) (*r)[size_t(id)].blendMotionID = group;
+        (*r)[size_t(MOT_DEMO_SWING)].weaponBlur = 1; // a held weapon leaves its trail
         // The boy's stands, walks and runs: turning speed, falls and landings, hands; the walks
         // and runs say so to the act code.
         for (int id : {MOT_BOY_STAND, MOT_BOY_STAND2, kBoyStand3, MOT_BOY_WALKLOOP, kBoyWalkNoWeapon,

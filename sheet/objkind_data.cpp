@@ -22,6 +22,7 @@
 #include "src/object/switch.hpp"
 #include "src/object/torch.hpp"
 #include "src/object/tree.hpp"
+#include "src/object/weapon.hpp"
 #include "src/stage/csvsystem.hpp"
 
 namespace {
@@ -77,6 +78,11 @@ constexpr ObjKindData GD(ObjKindData k, void* (*init)(GObj*, SObjSimpleSetting*)
 // The enemy bodies' AI callback.
 constexpr ObjKindData AI(ObjKindData k) {
     k.aiFunc = EnemyAI;
+    return k;
+}
+// A kind with its creation callback alone.
+constexpr ObjKindData GI(ObjKindData k, void* (*init)(GObj*, SObjSimpleSetting*)) {
+    k.geoInitFunc = init;
     return k;
 }
 // The turn bar's save and restore callbacks.
@@ -135,7 +141,7 @@ constexpr ObjKindData kFirst[] = {
     K("PARTICLE", Y),                                  // 11
     GD(K("PARTLAYOUT", Y), InitParticleLayoutGeo, ParticleLayoutGeo, ParticleLayoutDL), // 12
     K("LIGHTBIT", Y),                                  // 13 - InitStormTestGeo StormTestGeo - StormTestDL
-    K("WEAPON", Y),                                    // 14 - InitWeaponGeo WeaponGeo - WeaponDL
+    GD(K("WEAPON", Y), InitWeaponGeo, WeaponGeo, WeaponDL), // 14
     K("SPIDER_LAYOUT", Y),                             // 15 - InitSpiderLayoutGeo SpiderLayoutGeo; RestoreSpiderLayoutExtGeo RestoreSpiderLayoutGeo MemorySpiderLayout
     OB(DL(K("SOFA", Y, 0, 8, 1, 0.01f, 2), Z1)),       // 16 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     BX(GD(K("WOODBOX01", Y, 229, -1, 1, 0.01f, 3), InitBoxGeo, BoxGeo, BoxDL)), // 17
@@ -157,7 +163,7 @@ constexpr ObjKindData kFirst[] = {
     K("GENERATOR", Y),                                 // 33 generatorBeforeFunc InitGeneratorGeo GeneratorGeo - GeneratorDL; RestoreGeneratorExtGeo RestoreGeneratorGeo MemoryGenerator
     GD(K("CANDLE", Y), InitCandleGeo, CandleGeo, CandleDL), // 34
     OB(DL(K("MOBJ", Y), ZM)),                          // 35 ObjectBeforeFunc - - - w4n_DispZOQ1MultiDefault
-    OB(DL(K("DEMO_QSWORD", Y), ZM)),                   // 36 ObjectBeforeFunc InitDemoQueensSword - - w4n_DispZOQ1MultiDefault
+    OB(GI(DL(K("DEMO_QSWORD", Y), ZM), InitDemoQueensSword)), // 36 ObjectBeforeFunc InitDemoQueensSword - - w4n_DispZOQ1MultiDefault
     OB(GD(K("CHANDELIER", Y), InitChandelierGeo, ChandelierGeo, ChandelierDL)), // 37 ObjectBeforeFunc
     K("WORM", Y),                                      // 38 - InitWormGeo WormGeo - WormDL
     GD(K("POOL", Y), InitPoolGeo, PoolGeo, PoolDL),    // 39

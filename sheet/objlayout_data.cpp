@@ -248,6 +248,20 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[f + 13] = row(OBJKIND_CANDLE, MODEL_CANDLE1, -150, 0, 200);
     t[f + 14] = row(OBJKIND_TREE, MODEL_FIRE_TREE, 0, 0, 450);
     t[f + 15] = script(actFireRoom); // last: its changes are seen by the objects a frame later
+    // The fire room's weapon corner (placed by the room's script; world places, rows store them
+    // negated): the puppet that wields the weapons at (0, 0, 250), the stick with a torch in its
+    // reach, a plain stick, the queen's sword, the net lying drawn, two boxes beside the first
+    // fumble point (50 from its first candidate in x and z, 51 from its second) and the corner's
+    // floor and wall.
+    constexpr int wp = LAYOUT_WEAPON_ROOM;
+    t[wp + 0] = row(SOBJ, MODEL_WEAPON_FLOOR, 0, 0, 0);
+    t[wp + 1] = row(OBJKIND_DEMOMOTCTRL, 0, 0, 0, -250);
+    t[wp + 2] = common(row(OBJKIND_WEAPON, MODEL_WEAPON_STICK, 0, 0, -250), 1);
+    t[wp + 3] = common(row(OBJKIND_WEAPON, MODEL_WEAPON_STICK, -200, 0, -450), 2);
+    t[wp + 4] = common(row(OBJKIND_WEAPON, MODEL_QUEENS_SWORD, -100, 0, -500), 5);
+    t[wp + 5] = common(row(OBJKIND_WEAPON, MODEL_NONE, -150, 20, -550), kLater ? 7 : 6);
+    t[wp + 6] = row(OBJKIND_WOODBOX01, MODEL_BOX, -680, 50, 660);
+    t[wp + 7] = row(OBJKIND_WOODBOX01, MODEL_BOX, -681, 50, 971);
     // The stage animations of the two rooms, named through their object actions.
     t[a + 8].objact = kObjActionTitle;
     t[b + 30].objact = kObjActionSt13b;

@@ -494,6 +494,13 @@ ClRoom clCageBody() {
     return r;
 }
 
+ClRoom clWeaponFloor() {
+    ClRoom r;
+    clAddFlat(r, -600, 50, 300, 700, 0);
+    clAddBox(r, -400, 60, -150, 400, -300, 0, false);
+    return r;
+}
+
 std::vector<FixtureMember> fireRoomFixtures() {
     const float h = kCageHalf;
     return {
@@ -530,6 +537,15 @@ std::vector<FixtureMember> fireRoomFixtures() {
         {kDir + "fxcube.w4s", w4nWrite(fixtureCubeShadow()), 1441},
         // The cage's chain link and the rope's.
         {kDir + "chain_link.w4n", w4nWrite(fixtureChainLink()), 1476},
+        // The weapons: the stick (80 along z from the grip), the blade (60), the queen's sword
+        // (110), her cloth's link, and the weapon corner's floor and wall (its model a speck under
+        // the room's floor: a collision needs the node of a model).
+        {kDir + "weapon_stick.w4n", w4nWrite(boxParts("weapon_stick", {{3, 3, 40, 0, 0, 40}})), 1455},
+        {kDir + "weapon_blade.w4n", w4nWrite(boxParts("weapon_blade", {{2, 6, 30, 0, 0, 30}})), 1456},
+        {kDir + "queens_sword.w4n", w4nWrite(boxParts("queens_sword", {{3, 8, 55, 0, 0, 55}})), 1457},
+        {kDir + "sword_link.w4n", w4nWrite(fixtureChainLink()), 9},
+        {kDir + "weapon_floor.w4n", w4nWrite(boxParts("weapon_floor", {{1, 1, 1, 0, 50, 0}})), 1458},
+        {kDir + "weapon_floor.cl", clWrite(clWeaponFloor()), 1458},
     };
 }
 

@@ -79,9 +79,13 @@ std::vector<FixtureMember> wayRoomFixtures();
 // drawn), the cage body (1,495: a floor slab 480 below its top and a roof; the floor in its
 // collision), the door (1,497), the candle holders of 1 and 3 parts (1,496, 1,498), a tree of 6
 // leaves and a trunk (1,499), the cube (1,441: the cage's carrier, the chandelier) and the chain
-// link (1,476: the cage's chain and the rope).
+// link (1,476: the cage's chain and the rope); the weapons' models (1,455 to 1,457, the cloth link 9).
 inline constexpr float kCageHalf = 80.0f, kCageFloor = 480.0f;
 ClRoom clCageBody();
+// The fire room's weapon corner (model 1,458, its collision; the model a speck below the floor): a
+// floor at height 0 over x -600..300, z 50..700 and a block of walls over x -400..-150, z 60..400,
+// 300 high.
+ClRoom clWeaponFloor();
 std::vector<FixtureMember> fireRoomFixtures();
 // One textured box ("fxbox") of half extents hx, hy, hz around (x, y, z).
 W4nModelSpec fixtureStretchedBox(const std::string& name, float hx, float hy, float hz, float x, float y,

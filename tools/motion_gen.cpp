@@ -268,6 +268,15 @@ Drive motionDrive(HumanoidMotion m, double f) {
             d.legC = 255;
             return d;
         }
+        case HM_SWING: {
+            // Both arms straight, from overhead down to the front and back up.
+            const double a = (85 + 65 * std::cos(2 * kPi * p)) * kDeg;
+            d.root = {0, 58.5, 0};
+            d.footL = {10, 5, 0};
+            d.armUp = unit(V3{0.15, -std::cos(a), std::sin(a)});
+            d.armC = 255;
+            return d;
+        }
         default: return d;
     }
 }
@@ -393,12 +402,14 @@ int humanoidFrames(HumanoidMotion m) {
         case HM_CLIMB50: return 41;
         case HM_CLIMB100: return 51;
         case HM_CHAIN: return 31;
+        case HM_SWING: return 21;
         default: return 2;
     }
 }
 
 bool humanoidLoops(HumanoidMotion m) {
-    return m == HM_STAND || m == HM_STAND2 || m == HM_WALK || m == HM_RUN || m == HM_HANG || m == HM_CHAIN;
+    return m == HM_STAND || m == HM_STAND2 || m == HM_WALK || m == HM_RUN || m == HM_HANG || m == HM_CHAIN ||
+           m == HM_SWING;
 }
 
 int humanoidCycle(HumanoidMotion m) {
@@ -406,8 +417,8 @@ int humanoidCycle(HumanoidMotion m) {
 }
 
 const char* humanoidName(HumanoidMotion m) {
-    static const char* const kName[HM_COUNT] = {"stand", "stand2",  "walk",     "run",  "turn",
-                                                "jump",  "climb50", "climb100", "hang", "chain"};
+    static const char* const kName[HM_COUNT] = {"stand",   "stand2",   "walk", "run",   "turn", "jump",
+                                                "climb50", "climb100", "hang", "chain", "swing"};
     return m >= 0 && m < HM_COUNT ? kName[m] : "?";
 }
 
@@ -473,7 +484,7 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {960, 979, HM_JUMP, "demo"},    {185, 185, HM_STAND, "boy"},     {186, 186, HM_STAND, "boy"},
         {191, 191, HM_STAND, "boy"},    {487, 487, HM_WALK, "boy"},      {488, 488, HM_WALK, "boy"},
         {489, 489, HM_RUN, "boy"},      {491, 491, HM_RUN, "boy"},       {7, 7, HM_WALK, "boy"},
-        {9, 9, HM_WALK, "boy"},
+        {9, 9, HM_WALK, "boy"}, {963, 982, HM_SWING, "demo"},
     };
     std::vector<HumanoidMember> v;
     for (const Row& r : kRows) {

@@ -1,8 +1,8 @@
 // The sample disc's humanoid: a skeleton of 29 nodes and its motions (stand, walk, run, turn,
-// jump, climbs of 50 and 100, hang, chain), in the file's axes: y up, the figure facing and
-// moving toward +z, its left toward +x. Node 0 `jnt_hara` stands 60 above the ground, the
-// shoulders about 100. Bones lie along the parent's local +x; centre joints have local z
-// left-right, and each right joint is its left partner mirrored with z flipped, so that the XY
+// jump, climbs of 50 and 100, hang, chain, a swing of both arms), in the file's axes: y up, the
+// figure facing and moving toward +z, its left toward +x. Node 0 `jnt_hara` stands 60 above the
+// ground, the shoulders about 100. Bones lie along the parent's local +x; centre joints have local
+// z left-right, and each right joint is its left partner mirrored with z flipped, so that the XY
 // mirror of a pose swaps the sides. Walk and run are made so that the mirrored pose at phase p
 // is the pose at p + half a cycle. The root track carries the hips; a planted foot stays still.
 // c is 0 on planted feet and holding hands, 250 at rest, 255 on swinging limbs.
@@ -29,6 +29,7 @@ enum HumanoidMotion : int {
     HM_CLIMB100,
     HM_HANG,
     HM_CHAIN,
+    HM_SWING,
     HM_COUNT
 };
 

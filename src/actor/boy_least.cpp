@@ -1,6 +1,6 @@
 // Least forms of the services the boy calls that other modules own: the navigation finds no way,
-// the world objects answer no weapon or torch (the cage answers from its chain), the girl's brain and the
-// rope actions do nothing. The hand slots and the weapon predicates are the boy's own.
+// the cage answers from its chain, the girl's brain and the rope actions do nothing. The hand slots and the
+// weapon predicates are the boy's own.
 #include "src/actor/boy_local.hpp"
 
 #include "src/debug/debug_assert.hpp"
@@ -18,19 +18,6 @@ void GetWay_next(GObj*, MyWay*) {}
 void BridgeBox() {}
 void enemyHitSlowdown(GObj*) {}
 
-int CheckWeaponKind(GObj*) {
-    return 0;
-}
-GObj* GetTorchGObjOfWeapon(GObj*) {
-    return nullptr;
-}
-int32_t WeaponKindOrient(int) {
-    return 0;
-}
-void PickupWeapon(GObj*, GObj*, int) {}
-void LightTorchOnOfWeapon(GObj*) {}
-void SetWeaponWallAttribute(GObj*, uint32_t) {}
-void ExecWeaponHitReaction(GObj*) {}
 // The cage's hold point (its chain 50 below the top) from the cage.
 int GetCageChainPoint(GObj* cage, float* out) {
     alignas(16) float bottom[4];

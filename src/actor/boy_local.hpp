@@ -7,6 +7,7 @@
 #include "src/motion/cloth4d.hpp"
 #include "src/motion/motion_orient.hpp"
 #include "src/motion/motion_table.hpp"
+#include "src/object/weapon.hpp"
 
 #include <cstdint>
 #include <cstring>
@@ -129,14 +130,7 @@ void GetWay_next(GObj* gop, MyWay* way);
 void BridgeBox();
 int EnemyGetNSafeParts(GObj* gop);
 void enemyHitSlowdown(GObj* gop);
-// World objects: no weapon or torch answers; the cage's hold point from its chain.
-int CheckWeaponKind(GObj* weapon);
-GObj* GetTorchGObjOfWeapon(GObj* weapon);
-int32_t WeaponKindOrient(int kind);
-void PickupWeapon(GObj* weapon, GObj* holder, int node);
-void LightTorchOnOfWeapon(GObj* weapon);
-void SetWeaponWallAttribute(GObj* weapon, uint32_t attr);
-void ExecWeaponHitReaction(GObj* weapon);
+// World objects: the cage's hold point from its chain (the weapons are src/object/weapon.hpp's).
 int GetCageChainPoint(GObj* cage, float* out);
 // Stage scripts and the girl.
 void BoySekikaTexScroll();

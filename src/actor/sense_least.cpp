@@ -1,5 +1,5 @@
 // Least forms of the services the environment scan and the item watch ask of the world objects,
-// the enemies and the stage scripts: no barrier, weapon, bomb spark or item answers
+// the enemies and the stage scripts: no barrier, bomb spark or item answers
 // (taking, putting down and throwing an item keep the last call),
 // no enemy clings, and no stage has a placement row. The later edition's ditch probes are the
 // default list and a vertical floor clip.
@@ -11,9 +11,6 @@
 
 int QueenBarrierInqBreakable() {
     return 0;
-}
-GObj* CheckSwapableWeapon(GObj*, float) {
-    return nullptr;
 }
 GObj* GetBombTorchGObj(GObj*) {
     return nullptr;
@@ -35,7 +32,6 @@ void ThrowItem(GObj* item, const float* velocity) {
                     {velocity[0], velocity[1], velocity[2], velocity[3]},
                     itemLastCall.count + 1};
 }
-void ReleaseWeaponWithFumbleSequential(GObj*) {}
 GObj* actEnemy_GetClingTarget(GObj*) {
     return nullptr;
 }

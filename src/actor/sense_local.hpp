@@ -6,6 +6,7 @@
 #include "src/isys/isys_gobj.hpp"
 #include "src/object/cage.hpp"
 #include "src/object/torch.hpp"
+#include "src/object/weapon.hpp"
 
 #include <cstdint>
 
@@ -14,8 +15,7 @@ int CanHoldBox(GObj* box);
 int IsThisBoxTruck(GObj* box);
 int GetBoxHoldPoint(float* out, GObj* box, GObj* mover);
 int QueenBarrierInqBreakable();
-// Weapons, torches and items.
-GObj* CheckSwapableWeapon(GObj* centre, float radius);
+// Torches and items (the weapons are src/object/weapon.hpp's).
 GObj* GetBombTorchGObj(GObj* item);
 int CheckCarryableItem(GObj* item);
 // The stand-ins keep their last call.
@@ -30,7 +30,6 @@ extern ItemLastCall itemLastCall;
 void HoldItem(GObj* item, GObj* actor);
 void ReleaseItem(GObj* item, GObj* actor);
 void ThrowItem(GObj* item, const float* velocity);
-void ReleaseWeaponWithFumbleSequential(GObj* weapon);
 // Enemies.
 GObj* actEnemy_GetClingTarget(GObj* enemy);
 // Later edition: the ditch probes' distances beyond the edge for the stage (three, the cage's

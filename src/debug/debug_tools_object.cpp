@@ -17,6 +17,7 @@
 #include "src/object/cage.hpp"
 #include "src/object/torch.hpp"
 #include "src/object/tree.hpp"
+#include "src/object/weapon.hpp"
 #include "src/render/dobj.hpp"
 
 #include <cmath>
@@ -147,6 +148,28 @@ void poolLine(const GObj* gop, std::string& out) {
     out += f;
 }
 
+// Weapons: mode, kind, the holder's label (-1 none), the hit segment and the torch (lit 1, unlit 0,
+// - none).
+void weaponLine(const GObj* gop, std::string& out) {
+    const WeaponExtGeo* w = weaponExtGeo(gop);
+    if (!w) return;
+    const GObj* torch = w->nbTorchs > 0 ? w->torchGObj[0] : nullptr;
+    const TorchExtGeo* t = torchExtGeo(torch);
+    char f[256];
+    auto v = [](float x) { return double(x + 0.0f); };
+    std::snprintf(
+        f, sizeof f,
+        " mode=%d type=%d holder=%d cur=%.1f,%.1f,%.1f last=%.1f,%.1f,%.1f base=%.1f,%.1f,%.1f torch=%s",
+        w->mode, w->type, w->connectGObj ? w->connectGObj->label : -1, v(w->cur[0]), v(w->cur[1]),
+        v(w->cur[2]), v(w->last[0]), v(w->last[1]), v(w->last[2]), v(w->base[0]), v(w->base[1]),
+        v(w->base[2]), t ? (t->lighted ? "1" : "0") : "-");
+    out += f;
+    alignas(16) float p[4];
+    GetRootPosition(const_cast<GObj*>(gop), p);
+    std::snprintf(f, sizeof f, " root=%.1f,%.1f,%.1f trail=%d", v(p[0]), v(p[1]), v(p[2]), w->trailOn);
+    out += f;
+}
+
 void notePlayed(GObj* gop, int id) {
     played.push_back({gop, id});
 }
@@ -203,6 +226,7 @@ void debug_ObjectTraceStart() {
     objectTraceRegisterKind(OBJKIND_TREE, treeLine);
     objectTraceRegisterKind(OBJKIND_WOODBOX01, boxLine);
     objectTraceRegisterKind(OBJKIND_POOL, poolLine);
+    objectTraceRegisterKind(OBJKIND_WEAPON, weaponLine);
     objTriggerHooks.sent = noteMailed;
     motionSeHooks.played = notePlayed;
     traceRegister(kTraceObject, debug_ObjectTraceFrame);

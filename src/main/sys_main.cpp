@@ -43,6 +43,7 @@
 #include "src/object/effects.hpp"
 #include "src/object/object.hpp"
 #include "src/object/pool.hpp"
+#include "src/object/weapon.hpp"
 #include "src/frontend/frontend.hpp"
 #include "src/render/rzb.hpp"
 #include "src/render/stage_anim.hpp"
@@ -222,6 +223,8 @@ int gameMain(int argc, char** argv) {
     };
     boxHooks.boy = [] { return boyGObj; };
     poolHooks.stageNumber = [] { return int(stage_no); };
+    weaponHooks.createLayouted = boxHooks.createLayouted;
+    WeaponRegisterMotionHooks();
     frontendRegisterRenderHooks();
     jimakuCaptionInit();
     iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};

@@ -5,7 +5,8 @@
 // deletes the candles' flames twice (300), slides the cage's carrier 100 along x over 20 frames
 // (320), calms the cage (400) and lets the puppet step into the cage (420): it is put above the
 // cage's floor, the floor under it is found by a floor clip and, as a character standing there,
-// it becomes the floor's child and calls the floor's ride callback every frame.
+// it becomes the floor's child and calls the floor's ride callback every frame. The weapon corner
+// runs beside it (weapon_corner.cpp).
 #include "src/stage/fire_room.hpp"
 
 #include "qr_ids.hpp"
@@ -18,6 +19,7 @@
 #include "src/object/cage.hpp"
 #include "src/object/torch.hpp"
 #include "src/render/dobj.hpp"
+#include "src/stage/weapon_corner.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -90,6 +92,7 @@ void actFireRoom(GObj*) {
     GObj* puppet = row(ROW_PUPPET);
     if (puppet) puppet->active = 1;
     for (int frame = 0;; frame++) {
+        weaponCornerStep(frame);
         switch (frame) {
             case 0:
                 SetTorchChainReactionFlag(row(ROW_TORCH_19), 1);

@@ -33,12 +33,7 @@ int field(const Frame& f, int label, const std::string& key) {
 }
 
 std::string text(const Frame& f, int label, const std::string& key) {
-    auto it = f.objects.find(label);
-    if (it == f.objects.end()) return "";
-    const size_t at = it->second.find(" " + key + "=");
-    if (at == std::string::npos) return "";
-    const size_t from = at + key.size() + 2;
-    return it->second.substr(from, it->second.find(' ', from) - from);
+    return traceValue(f, label, key);
 }
 
 // The packages of the effects standing at world x (y and z 0).

@@ -4,6 +4,8 @@
 #include "src/isys/objlayout_table.hpp"
 #include "src/motion/motion_hand.hpp"
 #include "src/motion/motion_matrix.hpp"
+#include "src/motion/motion_se.hpp"
+#include "src/object/weapon.hpp"
 #include "tests/motion/motion_fixture.hpp"
 
 #include <cstring>
@@ -174,6 +176,21 @@ struct WeaponCase {
     float follows; // the share of the motion's change the hand takes each frame
 };
 
+// The hand's turn after the motion turns it by 8000 with `weapon` held: `follows` of it.
+void expectHandFollows(GObj* weapon, int mode, float follows, const std::string& what) {
+    JointFigure f;
+    f.st().weaponGObj = weapon;
+    f.st().rootUpdateMode = mode;
+    f.pass();
+    f.turn(N::TE, 2, 8000);
+    f.pass();
+    const auto l = local(f.q(N::NEJIRI), f.q(N::TE));
+    std::array<float, 4> expect{};
+    SetIdentityQuaternion(expect.data());
+    RotQuaternionZ(expect.data(), int(8000 * follows));
+    expectSameRotation(l.data(), expect.data(), 3e-3f, what);
+}
+
 TEST_F(MatrixTest, RightHandLagsBehindAHeavyWeapon) {
     static float weight;
     motionMatrixHooks.getWeaponWeight = [](GObj*) { return weight; };
@@ -181,19 +198,25 @@ TEST_F(MatrixTest, RightHandLagsBehindAHeavyWeapon) {
         {3000, 1, 0.5f}, {4800, 1, 0.2f}, {9000, 1, 0.2f}, {0, 1, 1.0f}, {3000, 19, 1.0f}};
     GObj weapon{};
     for (const WeaponCase& c : cases) {
-        JointFigure f;
         weight = c.weight;
-        f.st().weaponGObj = &weapon;
-        f.st().rootUpdateMode = c.mode;
-        f.pass();
-        f.turn(N::TE, 2, 8000);
-        f.pass();
-        const auto l = local(f.q(N::NEJIRI), f.q(N::TE));
-        std::array<float, 4> expect{};
-        SetIdentityQuaternion(expect.data());
-        RotQuaternionZ(expect.data(), int(8000 * c.follows));
-        expectSameRotation(l.data(), expect.data(), 3e-3f, "weight " + std::to_string(int(c.weight)));
+        expectHandFollows(&weapon, c.mode, c.follows, "weight " + std::to_string(int(c.weight)));
     }
+}
+
+TEST_F(MatrixTest, AWeaponsKindWeightMakesTheHandLagThroughTheHook) {
+    // A kind-4 weapon (weight 3000): the hand takes half the motion's change each frame.
+    WeaponRegisterMotionHooks();
+    GObj weapon{};
+    DObj d{};
+    WeaponExtGeo rec{};
+    rec.type = 4;
+    d.extGeo = &rec;
+    weapon.kind = OBJKIND_WEAPON;
+    weapon.d.dobj = &d;
+    expectHandFollows(&weapon, 1, 0.5f, "kind 4");
+    motionMatrixHooks.getWeaponWeight = nullptr;
+    motionSeHooks.checkWeaponKind = nullptr;
+    motionSeHooks.lightTorchOffOfWeapon = nullptr;
 }
 
 TEST_F(MatrixTest, ResetOfAMissingJointChangesNothing) {

@@ -32,3 +32,12 @@ std::vector<TraceFrame> readObjectTrace(const std::string& text) {
     }
     return frames;
 }
+
+std::string traceValue(const TraceFrame& f, int label, const std::string& key) {
+    auto it = f.objects.find(label);
+    if (it == f.objects.end()) return "";
+    const size_t at = it->second.find(" " + key + "=");
+    if (at == std::string::npos) return "";
+    const size_t from = at + key.size() + 2;
+    return it->second.substr(from, it->second.find(' ', from) - from);
+}

@@ -20,3 +20,6 @@ struct TraceFrame {
 std::vector<std::vector<std::string>> objectTraceFrameLines(const std::string& text);
 
 std::vector<TraceFrame> readObjectTrace(const std::string& text);
+
+// The value of `key=` in the line of the object with `label` ("" when either is missing).
+std::string traceValue(const TraceFrame& f, int label, const std::string& key);
