@@ -314,7 +314,8 @@ std::vector<FixtureMember> charaRoomFixtures(bool later) {
         {kDir + "chara_floor.cl", clWrite(clRoomCharaTest(0, false)), 1470},
         // The pit's pool: its water plane at the floor's height and the pit's bottom.
         {kDir + "chara_pool.w4n", w4nWrite(fixtureStretchedBox("chara_pool", 100, 1, 300, 300, 0, 0)), 1463},
-        {kDir + "chara_pool.cl", clWrite(clCharaPit(later ? kClCharaWaterAttrLater : kClCharaWaterAttr)), 1463},
+        {kDir + "chara_pool.cl", clWrite(clCharaPit(later ? kClCharaWaterAttrLater : kClCharaWaterAttr)),
+         1463},
         {kDir + "chain_link.w4n", w4nWrite(fixtureChainLink()), 1476},
     };
 }

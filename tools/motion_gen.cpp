@@ -484,7 +484,7 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {960, 979, HM_JUMP, "demo"},    {185, 185, HM_STAND, "boy"},     {186, 186, HM_STAND, "boy"},
         {191, 191, HM_STAND, "boy"},    {487, 487, HM_WALK, "boy"},      {488, 488, HM_WALK, "boy"},
         {489, 489, HM_RUN, "boy"},      {491, 491, HM_RUN, "boy"},       {7, 7, HM_WALK, "boy"},
-        {9, 9, HM_WALK, "boy"}, {963, 982, HM_SWING, "demo"},
+        {9, 9, HM_WALK, "boy"},         {963, 982, HM_SWING, "demo"},
     };
     std::vector<HumanoidMember> v;
     for (const Row& r : kRows) {
