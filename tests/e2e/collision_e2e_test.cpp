@@ -9,7 +9,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace {
@@ -44,16 +47,20 @@ TEST(CollisionE2e, TestRoomIndexesBothExitsAndRunsRepeat) {
     ASSERT_FALSE(sums[0].empty());
     EXPECT_EQ(sums[0], sums[1]);
     EXPECT_EQ(logs[0], logs[1]);
-    // The floor reaches from the middle of the picture to below its bottom: the lower half of
-    // frame 60 is mostly floor, against the clear colour the top row shows above it.
+    // The floor fills the picture down to its bottom: at least half the lower half of frame 60
+    // differs from its commonest colour, and so from the clear colour, whichever it is. Without
+    // the floor the commonest colour is the clear colour itself, and only the figure and the later
+    // edition's border differ from it.
     Picture p;
     ASSERT_TRUE(readPng(frameName(frames, 60), p));
     std::filesystem::remove_all(frames);
-    const auto clear = p.at(p.w / 2, 2);
-    int floor = 0;
+    std::map<std::array<int, 3>, int> colours;
     for (int y = p.h / 2; y < p.h; y++)
-        for (int x = 0; x < p.w; x++) floor += p.at(x, y) != clear;
-    EXPECT_GE(floor * 2, p.w * (p.h - p.h / 2));
+        for (int x = 0; x < p.w; x++) colours[p.at(x, y)]++;
+    int commonest = 0;
+    for (const auto& e : colours) commonest = std::max(commonest, e.second);
+    const int all = p.w * (p.h - p.h / 2);
+    EXPECT_GE((all - commonest) * 2, all) << colours.size() << " colours";
 }
 
 TEST(CollisionE2e, StartStageTakesARowNumber) {
