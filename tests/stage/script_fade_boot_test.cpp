@@ -1,0 +1,49 @@
+// The scripts' fades on the booted program: the frames each speed takes to full colour, the check
+// while requested, running and held, and the fade back in.
+#include "src/render/rzb_post.hpp"
+#include "src/stage/script.hpp"
+#include "stage/stage_fixture.hpp"
+
+#include <vector>
+
+namespace {
+
+TEST(ScriptFade, FramesToFullColourAtTheScriptsSpeeds) {
+    struct Case {
+        float speed;
+        int frames;
+    };
+    const std::vector<Case> cases = {{255.0f, 2}, {16.0f, 16}, {8.0f, 32},
+                                     {6.0f, 43},  {4.0f, 64},  {3.0f, 86}};
+    std::vector<int> got, held, cleared;
+    size_t at = 0;
+    int start = -1, inStart = -1;
+    // Each case: wait for no fade, fade out, count to the held colour, hold a frame, fade back in.
+    stagetest::bootGame(60 + 6 * 110, [&](int f) {
+        if (f < 60 || at >= cases.size()) return;
+        if (start < 0 && inStart < 0 && fadeStatus == FADE_OFF) {
+            scpFadeOut(0, 0, 0, cases[at].speed);
+            EXPECT_EQ(scpFadeChk(), 1);
+            start = f;
+        } else if (start >= 0 && !scpFadeChk()) {
+            got.push_back(f - start);
+            held.push_back(fadeStatus);
+            start = -1;
+            scpFadeIn(255.0f);
+            inStart = f;
+        } else if (inStart >= 0 && !scpFadeChk()) {
+            cleared.push_back(fadeStatus == FADE_OFF && fadeColor.a == 0 ? f - inStart : -1);
+            inStart = -1;
+            at++;
+        }
+    });
+    ASSERT_EQ(got.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); i++) {
+        EXPECT_EQ(got[i], cases[i].frames) << cases[i].speed;
+        EXPECT_EQ(held[i], FADE_HOLD) << cases[i].speed;
+    }
+    // The fade in from 144 at 255 clears in its second frame.
+    EXPECT_EQ(cleared, std::vector<int>(cases.size(), 2));
+}
+
+} // namespace
