@@ -1,6 +1,6 @@
 // A route run on the actor test room: a refused line is named, the boy is placed on exit floor 1,
-// leaves through it and arrives in the room again; the script daemon and its stream process start
-// on each stage.
+// leaves through it and arrives in the room again, where a flag is set and waited for; the script
+// daemon and its stream process start on each stage.
 #include "qr_ids.hpp"
 #include "support/run_program.hpp"
 
@@ -32,7 +32,9 @@ TEST(RouteE2e, BoyPlacedOnTheExitFloorLeavesAndComesBack) {
                             "place boy 0 0 1900\n"
                             "frames 20\n"
                          << "stage " << stage << "\n"
-                         << "frames 10\n";
+                         << "flagon 12\n"
+                            "flag 12\n"
+                            "frames 10\n";
     const ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "90", "--start-stage", stage,
                                              "--route", route, "--script-trace", trace});
     const std::string t = fileBytes(trace);
@@ -42,6 +44,7 @@ TEST(RouteE2e, BoyPlacedOnTheExitFloorLeavesAndComesBack) {
     EXPECT_NE(r.out.find("route: line 1 refused\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("timed out"), std::string::npos) << r.out;
     EXPECT_EQ(count(t, " exit 1 " + stage + " 1\n"), 1) << t;
+    EXPECT_EQ(count(t, " flag 12 1\n"), 1) << t;
     // The daemon and its stream process on the first stage and on the stage entered again.
     EXPECT_EQ(count(t, " start 3 scpDeamon\n"), 2) << t;
     EXPECT_EQ(count(t, " start 3 scpSubAdpcmPlay\n"), 2) << t;

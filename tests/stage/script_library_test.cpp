@@ -4,6 +4,8 @@
 #include "qr_ids.hpp"
 #include "src/actor/actor.hpp"
 #include "src/frontend/frontend.hpp"
+#include "src/ios/ios_pad.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
 #include "src/isys/objlayout_table.hpp"
 #include "src/isys/stage_table.hpp"
@@ -13,6 +15,7 @@
 #include "src/stage/gflag.hpp"
 #include "src/stage/script.hpp"
 #include "src/stage/stgmgr.hpp"
+#include "src/stage/yebmisc.hpp"
 #include "support/script_scenario.hpp"
 #include "support/stdout_capture.hpp"
 
@@ -246,40 +249,6 @@ TEST(ScriptRows, TurnBarRangeWrapsWhenStartIsAboveEnd) {
 
 // ---- the stage flow ------------------------------------------------------------------------------
 
-struct FlowCase {
-    const char* what;
-    int gameOver, exit;
-    int first, second;
-};
-
-TEST(ScriptFlow, ExitRequestsAndTheirRefusals) {
-    // The actor test room's exit slots: 2 holds a row, 3 is empty.
-    const int stage = STAGE_COLLIS_TEST;
-    ASSERT_NE(stageData[stage].exit[1], 0);
-    ASSERT_EQ(stageData[stage].exit[2], 0);
-    const FlowCase cases[] = {
-        {"two in a frame", 0, 2, 1, 0}, {"empty slot", 0, 3, 0, 1}, {"game over", 1, 2, 0, 1},
-        {"exit 16", 0, 16, 0, 1},       {"exit 0", 0, 0, 0, 1},
-    };
-    for (const FlowCase& c : cases) {
-        const int rc = isystest::runMain([&] {
-            scenario::begin();
-            const int was = stage_no;
-            stage_no = stage;
-            InitStageChange();
-            gameover_flag = c.gameOver;
-            EXPECT_EQ(RequestStageChange(c.exit, nullptr, nullptr, 255.0f, 16.0f), c.first) << c.what;
-            EXPECT_EQ(stage_change_f, c.first) << c.what;
-            // The second request goes through exit 2 with no game over.
-            gameover_flag = 0;
-            EXPECT_EQ(RequestStageChange(2, nullptr, nullptr, 255.0f, 16.0f), c.second) << c.what;
-            InitStageChange();
-            stage_no = was;
-        });
-        EXPECT_EQ(rc, 0);
-    }
-}
-
 TEST(ScriptFlow, DirectChangeParksTheObjectAndMailsItsDelete) {
     const int rc = isystest::runMain([] {
         scenario::begin();
@@ -296,6 +265,50 @@ TEST(ScriptFlow, DirectChangeParksTheObjectAndMailsItsDelete) {
         for (const IOSOMMail& m : gop->mq.mail)
             if (m.msg == uint32_t(INTR_SYSTEM_DELETE) && m.from_gop == gop) mailed = true;
         EXPECT_TRUE(mailed);
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+// ---- the daemon ----------------------------------------------------------------------------------
+
+TEST(ScriptDaemon, StepsInOrderThenTheChordInOneFrameOnlyWhenNotLoading) {
+    const int rc = isystest::runMain([] {
+        scenario::begin();
+        scpSeEnvMasterVolRate = 0.5f;
+        gflagOn(GFLAG_LOADED_1ST_STAGE);
+        scpAdpcmPlayReqBox[1] = {5, nullptr, 0, 1, 0};
+        const int ends = demoResetFlag;
+        scenario::place(3, OBJKIND_NONE, 0, 0, 0, scpDeamon);
+        int boxFrame = -1, volFrame = -1, flagFrame = -1;
+        for (int f = 1; f <= 8; f++) {
+            scenario::run(1);
+            if (boxFrame < 0 && scpAdpcmPlayReqBox[1].adpcmFileId == 0) boxFrame = f;
+            if (volFrame < 0 && scpSeEnvMasterVolRate == 1.0f) volFrame = f;
+            if (flagFrame < 0 && !gflagChk(GFLAG_LOADED_1ST_STAGE)) flagFrame = f;
+        }
+        // Started as placed (frame 0), a frame's wait, the stream process (which clears the
+        // boxes) with the volume, then the back stage's flag after the waits.
+        EXPECT_EQ(boxFrame, 1);
+        EXPECT_EQ(volFrame, 1);
+        EXPECT_GT(flagFrame, volFrame);
+        struct Press {
+            uint32_t bits;
+            int loading;
+        };
+        // Select, then Start a frame later; both while loading; both at once.
+        const Press presses[] = {{0x0100, 0}, {0x0800, 0}, {0x0900, 1}, {0x0900, 0}};
+        std::vector<int> seen;
+        for (const Press& p : presses) {
+            pad[0].press = p.bits;
+            systemStatus.GAME_LOADING = p.loading;
+            scenario::run(1);
+            pad[0].press = 0;
+            systemStatus.GAME_LOADING = 0;
+            seen.push_back(demoResetFlag - ends);
+        }
+        EXPECT_EQ(seen, (std::vector<int>{0, 0, 0, 1}));
+        demoResetFlag = ends;
+        systemStatus.GAME_PAUSE = 0;
     });
     EXPECT_EQ(rc, 0);
 }

@@ -1,12 +1,49 @@
-// The scripts' fades on the booted program: the frames each speed takes to full colour, the check
-// while requested, running and held, and the fade back in.
+// The stage flow on the booted program: the exit requests' refusals and latch in the actor test
+// room, and the scripts' fades (the frames each speed takes to full colour, the check while
+// requested, running and held, and the fade back in).
+#include "qr_ids.hpp"
+#include "src/actor/actor.hpp"
+#include "src/isys/stage_table.hpp"
 #include "src/render/rzb_post.hpp"
 #include "src/stage/script.hpp"
+#include "src/stage/stgmgr.hpp"
 #include "stage/stage_fixture.hpp"
+
+#include <string>
 
 #include <vector>
 
 namespace {
+
+TEST(ScriptFlow, ExitRequestsAndTheirRefusals) {
+    // The room's exit slots: 2 holds a row, 3 is empty.
+    ASSERT_NE(stageData[STAGE_COLLIS_TEST].exit[1], 0);
+    ASSERT_EQ(stageData[STAGE_COLLIS_TEST].exit[2], 0);
+    struct Case {
+        const char* what;
+        int gameOver, exit, want;
+    };
+    // Each refusal leaves the latch clear; of the last two in one frame the first wins.
+    const Case cases[] = {{"game over", 1, 2, 0}, {"empty slot", 0, 3, 0}, {"exit 16", 0, 16, 0},
+                          {"exit 0", 0, 0, 0},    {"first", 0, 2, 1},      {"second", 0, 2, 0}};
+    std::vector<std::string> wrong;
+    int stage = -1;
+    stagetest::startStage = STAGE_COLLIS_TEST;
+    stagetest::bootGame(40, [&](int f) {
+        if (f != 30) return;
+        stage = stage_no;
+        for (const Case& c : cases) {
+            gameover_flag = c.gameOver;
+            const int got = RequestStageChange(c.exit, nullptr, nullptr, 255.0f, 16.0f);
+            gameover_flag = 0;
+            if (got != c.want || stage_change_f != (c.want || std::string(c.what) == "second"))
+                wrong.push_back(c.what);
+        }
+    });
+    stagetest::startStage = -1;
+    EXPECT_EQ(stage, STAGE_COLLIS_TEST);
+    EXPECT_TRUE(wrong.empty()) << wrong.front();
+}
 
 TEST(ScriptFade, FramesToFullColourAtTheScriptsSpeeds) {
     struct Case {
