@@ -57,6 +57,7 @@ void usage(const char* program, const char* edition) {
                 "  --start-stage N     start on stage row N instead of the title (tests; a row outside\n"
                 "                      the stage table is refused)\n"
                 "  --game-flags LIST   set these game flags (comma-separated) after boot's reset\n"
+                "  --route FILE        drive the run by the file's steps (exit status 6: a step timed out)\n"
                 "  --help              this text\n",
                 program, kMaxRasterWorkers);
 }
@@ -172,7 +173,7 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
                  !std::strcmp(a, "--frame-crc") || !std::strcmp(a, "--wav") ||
                  !std::strcmp(a, "--dump-motion") || !std::strcmp(a, "--test-disc-error") ||
                  !std::strcmp(a, "--raster-workers") || !std::strcmp(a, "--start-stage") ||
-                 !std::strcmp(a, "--game-flags")) {
+                 !std::strcmp(a, "--game-flags") || !std::strcmp(a, "--route")) {
             if (!needValue(i, argc, a)) return 2;
             const char* v = argv[++i];
             if (!std::strcmp(a, "--disc"))
@@ -189,6 +190,8 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
                 o.wav = v;
             else if (!std::strcmp(a, "--dump-motion"))
                 o.dumpMotion = v;
+            else if (!std::strcmp(a, "--route"))
+                o.route = v;
             else if (!std::strcmp(a, "--raster-workers")) {
                 char* end = nullptr;
                 long n = std::strtol(v, &end, 10);
@@ -237,6 +240,8 @@ bool hostCheckFiles(const char* program) {
     if (!readableDirectory(o.disc)) return refuse(program, "--disc", o.disc, "not a readable directory");
     if (!o.input.empty() && !readableFile(o.input))
         return refuse(program, "--input", o.input, "not a readable file");
+    if (!o.route.empty() && !readableFile(o.route))
+        return refuse(program, "--route", o.route, "not a readable file");
     if (!o.dumpFrames.empty() && !writableDirectory(o.dumpFrames))
         return refuse(program, "--dump-frames", o.dumpFrames, "not a writable directory");
     if (!o.frameCrc.empty() && !creatableFile(o.frameCrc))

@@ -37,6 +37,7 @@ struct HostOptions {
     int rasterWorkers = 0;             // rasteriser worker threads (0 = on the game's thread)
     int startStage = -1;               // stage row the start-up switches to instead of the title (-1)
     std::vector<int> gameFlags;        // game flags set once boot has reset them
+    std::string route;                 // steps driving the run (src/debug/debug_tools_route)
     std::vector<std::string> launcher; // values after "--", handed to the launcher interface
 };
 
@@ -48,6 +49,7 @@ inline constexpr int kExitUsage = 2;    // bad option, or an input/output file t
 inline constexpr int kExitFatal = 3;    // a fatal report (headless)
 inline constexpr int kExitDeadlock = 4; // every thread waits and nothing can wake them
 inline constexpr int kExitWaiting = 5;  // headless: no frame was shown while the game waited
+inline constexpr int kExitRoute = 6;    // a --route step waited too long
 
 // Parses argv. Returns -1 to go on, else an exit status (after --help or a usage error). `edition`
 // (which edition and its frame rate) heads the --help text.

@@ -78,6 +78,9 @@ struct PadState {
     int64_t left = 0;
     int64_t frame = 0;
     bool sdl = false;
+    uint16_t routeButtons = 0; // held over port 0's input by padHostRoutePress
+    int64_t routeLeft = 0;
+    bool routePending = false; // asked during a frame: held from the next one
 };
 
 PadState& S() {
@@ -194,7 +197,7 @@ Input hostInput(const PadState& s, int port) {
 }
 #endif
 
-Input currentInput(const PadState& s, int port) {
+Input sourceInput(const PadState& s, int port) {
     const Port& p = s.port[port];
     switch (p.src) {
         case Src::Script:
@@ -208,6 +211,12 @@ Input currentInput(const PadState& s, int port) {
 #endif
         default: return Input{};
     }
+}
+
+Input currentInput(const PadState& s, int port) {
+    Input in = sourceInput(s, port);
+    if (port == 0 && s.routeLeft > 0) in.buttons = uint16_t(in.buttons | s.routeButtons);
+    return in;
 }
 
 bool parseField(const char* tok, long long lo, long long hi, long long* out) {
@@ -438,6 +447,10 @@ int quvPadSetActDirect(int port, int slot, const uint8_t* data6) {
 void padHostFrame() {
     PadState& s = S();
     s.frame++;
+    if (s.routeLeft > 0 && s.routePending)
+        s.routePending = false;
+    else if (s.routeLeft > 0)
+        s.routeLeft--;
     if (s.frame > 1 && s.line < s.script.size() && --s.left <= 0) {
         if (++s.line < s.script.size()) s.left = s.script[s.line].count;
     }
@@ -458,6 +471,13 @@ void padHostFrame() {
 #ifdef QR_HAVE_SDL
     hostRescan(s);
 #endif
+}
+
+void padHostRoutePress(uint16_t buttons, int64_t frames) {
+    PadState& s = S();
+    s.routeButtons = buttons;
+    s.routeLeft = frames > 0 ? frames : 0;
+    s.routePending = s.routeLeft > 0;
 }
 
 void padHostReset() {

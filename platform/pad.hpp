@@ -52,6 +52,10 @@ int64_t padHostLoadScript(const char* path);
 inline constexpr size_t kPadScriptLineMax = 255;
 int64_t padHostParseScript(const char* name, const char* data, size_t size);
 
+// The route driver's buttons (a pressed button is a 1): held on port 0 over its input for
+// `frames` frames from the next frame on.
+void padHostRoutePress(uint16_t buttons, int64_t frames);
+
 // Tests: forget every port and source; plug or unplug a port's controller; put a port into
 // the error state; the last actuator bytes sent to a port (false when none).
 void padHostReset();

@@ -11,6 +11,8 @@
 extern int32_t kanbanCommonRead;
 
 void lt_switch_layout(int layout);
+// The screen asked for last (-1 before the first).
+int lt_get_current_layout();
 void init_layout_texture(int stage);
 void exec_layout_texture();
 void kanbanInit(int mode);

@@ -12,6 +12,9 @@ int32_t lt_current_layout = -1;
 void lt_switch_layout(int layout) {
     lt_current_layout = layout;
 }
+int lt_get_current_layout() {
+    return lt_current_layout;
+}
 // Without the screen table every stage starts straight in play, and play runs object list 0.
 void init_layout_texture(int) {
     isysGObjActiveLink(0, 1);

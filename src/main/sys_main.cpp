@@ -2,6 +2,7 @@
 #include "src/debug/debug_module.hpp"
 #include "src/debug/debug_tools_camera.hpp"
 #include "src/debug/debug_tools_object.hpp"
+#include "src/debug/debug_tools_route.hpp"
 #include "src/main/sys_main.hpp"
 
 #include "platform/cdvd.hpp"
@@ -289,6 +290,7 @@ void boot() {
     iosInitialize();
     gflagInit();
     scpTraceInit();
+    routeInit();
     systemStatus.ENABLE_MEMORY_SAVE = 1;
     stage_no = 1;
     CheckPoint();
@@ -419,6 +421,7 @@ void Main(void*) {
             bar("EYEB");
             if (!lock_execYebMisc) stage_CalcAnimationNoParent();
             iosOmMain();
+            routeFrame();
             if (!lock_execYebMisc) stage_CalcAnimationParent();
             iosOmCreateDL();
             debug_DumpMotion();

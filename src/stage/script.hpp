@@ -7,6 +7,7 @@
 
 struct GObj;
 struct GObjProcess;
+struct SoundData;
 
 // Clears the stage-change latch (every stage bring-up).
 void InitStageChange();
@@ -17,12 +18,12 @@ int RequestStageChangeWithColor(int exit, GObj* boy, GObj* girl, float fadeOut, 
                                 int b);
 int RequestStageChange(int exit, GObj* boy, GObj* girl, float fadeOut, float fadeIn);
 int RequestStageChangeSimple(int next, float fadeOut, float fadeIn, int r, int g, int b);
-// Written by src/stage/script_least.cpp: 1 from an accepted request until the next bring-up.
+// Written by src/stage/script_flow.cpp: 1 from an accepted request until the next bring-up.
 extern int32_t stage_change_f;
 // Gives the actors the stage services they call (once, at start-up).
 void stageRegisterActorHooks();
-// The script daemon (a thread of the common layout row 3): once a frame, Select and Start pressed
-// together end the demonstration.
+// The script daemon (the act of the common layout row 3): the stream process, the cages, the back
+// stage, then once a frame Select and Start pressed together end the demonstration.
 void scpDeamon(GObj* gop);
 // The title stage's act (its layout row): ends the program once the demonstration has ended.
 void actE3Title(GObj* gop);
@@ -106,3 +107,87 @@ void ScpCallCameraOn();
 void ScpCallCameraOff();
 // The motion-orient row scpPlayMot writes for the object (-1: the object gets the others' range).
 int scpPlayMotRow(GObj* gop);
+
+// ---- the script library (script_library.cpp) -------------------------------------------------
+
+// A queued stream request; a box with adpcmFileId 0 is free.
+struct ScpAdpcmPlayReqBox {
+    int32_t adpcmFileId;
+    SoundData** soundpp; // the caller's handle word, or none
+    int32_t loop, segId, playFlag;
+};
+inline constexpr int kScpAdpcmBoxes = 2;
+extern ScpAdpcmPlayReqBox scpAdpcmPlayReqBox[kScpAdpcmBoxes];
+// Queues a stream in the first free box (its address), or 0 when both are taken; *soundpp is 0
+// until the stream is open.
+ScpAdpcmPlayReqBox* scpAdpcmPlayRequestFunc(int adpcmFileId, SoundData** soundpp, int segId, int loop,
+                                            int playFlag);
+int scpAdpcmPlayRequestNum();
+// The stream process (a side process of the daemon): opens the boxes' streams in order.
+void scpSubAdpcmPlay(GObj* gop);
+// Fades the stream out and closes it at volume 0: 1, or 0 without a stream.
+int scpAdpcmFadeClose(SoundData* sd, int fade);
+// 1 while the stream is attached to its disc reader.
+int scpAdpcmCloseChk(SoundData* sd);
+
+// The idol gate: opened by the girl when she and the boy stand within 200 of it.
+void scpSekizou(GObj* gop, int open_flag, int sekizo_anim_open_id, int door_anim_down_id, int open_adpcm_id,
+                float boy_x, float boy_y, float boy_z, float girl_x, float girl_y, float girl_z);
+void actSubSekizoSe(GObj* gop);
+void scpSekizouCheckPoint();
+extern uint32_t sekizo_yure;
+extern uint8_t sekizo_yure_vol;
+
+// The lifting door; actVariable [0] flag, [1] height, [2] speed (floats), [3] lever list,
+// [4] frames after aiming the camera, [5] frames after the move, [6] camera target object.
+void scpDoorTypeUp(GObj* gop);
+void scpDoorTypeUpMain(GObj* gop);
+void scpDoorTypeUpSwitch(GObj* gop);
+void scpDoorTypeUpUp(GObj* gop);
+void scpDoorTypeUpDown(GObj* gop);
+extern const ActIntrList2 scpInterDoorUpLever1[];
+extern const ActIntrList2 scpInterDoorUpLever2[];
+
+// Objects by layout row (a row without an object prints a console line where noted) and kind.
+void scpTorchLightOn(int layoutID);
+void scpTorchLightOff(int layoutID);
+int scpIsTorchLightOn(int layoutID);
+void scpSetCageVelocityFriction(int layoutID, float friction);
+float scpGetRotObjectRotCount(int layoutID);
+// Whether the angle lies strictly between start and end degrees (wrapping when start > end).
+int scpAngleInRange(int16_t dir, int start, int end);
+int scpIsRotObjectZPlusDirInclude(int layoutID, int start, int end);
+int scpIsWallLever2On(GObj* gop);
+int scpIsHangChain(GObj* gop);
+int scpIsHangChainOptional(GObj* gop, int label);
+int scpGameStat_BoyWeaponkind();
+void scpDispOffAllWithKind(int kind);
+void scpDispOnAllWithKind(int kind);
+void scpActivateAllWithKind(int kind);
+void scpDisActivateAllWithKind(int kind);
+// The row's object active or not (traced); a row without an object: a console line and 0.
+int scpSetActive(int layoutID, int on);
+void scpLinkBGAtoLayoutedTarget(int layoutID, int bgaID);
+void scpLinkBGAtoLayoutedTargetSkelton(int layoutID, int skelID, int bgaID);
+int scpEffectStart(const float* pos, int effect_id);
+
+// Enemies: mails to every ENEMY1 and AP1; the kill also stops the rows' revivals.
+void scpSleepEnemyAll();
+void scpWakeupEnemyAll();
+void scpKillEnemyAll();
+void scpMaskGeneratorAll();
+// The generators' script calls (script_least.cpp until the generators are built).
+void Generator_Mask(GObj* gop);
+// The object's arrival on another stage at new_pos with heading new_roty degrees.
+void ACTGame_StageChangeGObjDirect(GObj* gop, int new_stage, const float* new_pos, float new_roty);
+
+// ---- stage flow (script_flow.cpp) ------------------------------------------------------------
+
+// Sends one object to another stage without switching: parked far away and deleted.
+void RequestStageChangeDirect(GObj* gop, int new_stage, const float* new_pos, float new_roty);
+// Script fades: out to a colour that holds, and back in.
+void scpFadeOut(int r, int g, int b, float fade_speed);
+void scpFadeIn(float fade_speed);
+// 1 while a fade is requested or running.
+int scpFadeChk();
+int scpCheckReadyAllObjects();

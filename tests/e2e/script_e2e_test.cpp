@@ -71,19 +71,23 @@ std::string runTwice(const std::string& tag, const std::vector<std::string>& ext
 }
 
 // The lines' texts but the stage lines (written at their frame's end, after the producers of
-// the frame), which must be the one line of the test room's stage.
+// the frame), which must be the one line of the test room's stage, and the script daemon's
+// (layout row 3), which starts once with its stream process.
 std::vector<std::string> texts(const std::vector<Line>& v) {
-    std::vector<std::string> t;
+    std::vector<std::string> t, daemon;
     int stages = 0;
     for (const Line& l : v) {
         if (l.text.rfind("stage ", 0) == 0) {
             EXPECT_EQ(l.text, "stage " + std::to_string(STAGE_COLLIS_TEST));
             stages++;
+        } else if (l.text.rfind("start 3 ", 0) == 0 || l.text.rfind("end 3 ", 0) == 0) {
+            daemon.push_back(l.text);
         } else {
             t.push_back(l.text);
         }
     }
     EXPECT_EQ(stages, 1);
+    EXPECT_EQ(daemon, (std::vector<std::string>{"start 3 scpDeamon", "start 3 scpSubAdpcmPlay"}));
     return t;
 }
 

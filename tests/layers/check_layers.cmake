@@ -43,6 +43,7 @@ set(allowed
     "src/ios/ios_thread.cpp|src/sound/sound.hpp"      # the I/O start-up initialises sound
     "src/stage/yebmisc.cpp|src/main/sys_demo.hpp"     # the demonstration's time-out
     "src/stage/script_least.cpp|src/main/sys_demo.hpp" # the end of the demonstration
+    "src/stage/script_flow.cpp|src/main/sys_demo.hpp"  # the daemon's Select-and-Start chord
 )
 
 file(GLOB_RECURSE files RELATIVE ${ROOT}

@@ -1,0 +1,91 @@
+// The route driver: lines read into steps (refused lines named by their number), and a run whose
+// wait step never holds ends with the route's exit status.
+#include "platform/host.hpp"
+#include "src/debug/debug_tools_route.hpp"
+#include "src/stage/gflag.hpp"
+#include "isys/isys_fixture.hpp"
+#include "support/stdout_capture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(Route, LinesIntoStepsAndRefusedLines) {
+    const std::string text = "# a comment\n"
+                             "stage 63\n"
+                             "frames 5   # trailing comment\n"
+                             "place boy 0 0 1900.5\n"
+                             "place 3350 1 -2 3\n"
+                             "press 0x0900 2\n"
+                             "set debug_brain_flag 0\n"
+                             "hand\n"
+                             "lever 3120\n"
+                             "\n"
+                             "frames 0\n"                       // 11: below 1
+                             "frames 3601\n"                    // 12: above the time-out
+                             "place nobody 0 0 0\n"             // 13
+                             "press 0x10000\n"                  // 14: more than 16 bits
+                             "set no_such_switch 1\n"           // 15
+                             "stage\n"                          // 16
+                             "flag 12 13\n"                     // 17
+                             "place boy 0 0 nan\n"              // 18
+                             "jump 3\n"                         // 19
+                             + std::string(300, 'x') + "\n"     // 20: too long
+                             + std::string("flag 3\0 4\n", 10); // 21: a NUL byte
+    stdoutCaptureBegin();
+    const std::vector<RouteStep> s = routeParse(text.data(), text.size());
+    const std::string out = stdoutCaptureEnd();
+    ASSERT_EQ(s.size(), 8u);
+    EXPECT_EQ(s[0].op, ROUTE_STAGE);
+    EXPECT_EQ(s[0].a, 63);
+    EXPECT_EQ(s[1].line, "frames 5");
+    EXPECT_EQ(s[2].a, kRoutePlaceBoy);
+    EXPECT_EQ(s[2].pos[2], 1900.5f);
+    EXPECT_EQ(s[3].a, 3350);
+    EXPECT_EQ(s[3].pos[1], -2.0f);
+    EXPECT_EQ(s[4].a, 0x0900);
+    EXPECT_EQ(s[4].b, 2);
+    EXPECT_EQ(s[5].op, ROUTE_SET);
+    EXPECT_EQ(s[6].op, ROUTE_HAND);
+    EXPECT_EQ(s[7].lineNo, 9);
+    std::string want;
+    for (int n = 11; n <= 21; n++) want += "route: line " + std::to_string(n) + " refused\n";
+    EXPECT_EQ(out, want);
+}
+
+TEST(Route, StepWaitingTooLongEndsTheRun) {
+    const std::string path = std::string(QR_TEST_TMP) + "/route_test_" + std::to_string(getpid()) + ".route";
+    std::filesystem::create_directories(QR_TEST_TMP);
+    std::ofstream(path) << "frames 3\nflagon 12\nflag 12\nnoflag 12\n";
+    hostOptions().route = path;
+    int frames = 0;
+    std::string out;
+    const int rc = isystest::runMain([&] {
+        gflagOff(12);
+        routeInit();
+        stdoutCaptureBegin();
+        for (;;) {
+            frames++;
+            routeFrame();
+        }
+    });
+    out = stdoutCaptureEnd();
+    hostOptions().route.clear();
+    std::filesystem::remove(path);
+    EXPECT_EQ(rc, kExitRoute);
+    // The first step holds until frame 3, where the flag is set and found set; the fourth step
+    // becomes current there and ends the run 3,601 frames later.
+    EXPECT_EQ(frames, 3 + kRouteTimeout + 1);
+    EXPECT_NE(out.find("route: step 4 timed out: noflag 12\n"), std::string::npos) << out;
+    routeInit();
+}
+
+} // namespace
