@@ -39,7 +39,8 @@ void body(benchmark::State& state) {
         state.ResumeTiming();
         exec_layout_texture();
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * (texLayout[55].property[1] - texLayout[55].property[0]));
+    state.SetItemsProcessed(int64_t(state.iterations()) *
+                            (texLayout[55].property[1] - texLayout[55].property[0]));
 }
 
 void BM_KeyConfigScreenFrame(benchmark::State& state) {

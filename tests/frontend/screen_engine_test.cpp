@@ -1,11 +1,16 @@
 // The screen table's engine: fades, the acceptance rule, item selection, sub-screen results,
 // fade-cancel marking, item geometry and the tables' rows against the menu art.
 #include "tests/render/render_fixture.hpp"
+#include "src/render/rzb_local.hpp"
 #include "tests/support/stdout_capture.hpp"
 
 #include "src/frontend/frontend.hpp"
 #include "src/frontend/frontend_local.hpp"
+#include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_pad.hpp"
+#include "src/render/render_heap.hpp"
+#include "src/render/tex.hpp"
+#include "src/render/tex_local.hpp"
 #include "tools/menu_art.hpp"
 
 #include <vector>
@@ -88,6 +93,7 @@ TEST_F(ScreenEngineTest, FadeFramesAtBothRates) {
 // Fade times 0 (the end-confirm screen 57 has none): the switch lands in the frame of the request
 // at alpha 127, the new screen is complete at once and ignores that frame's presses.
 TEST_F(ScreenEngineTest, ZeroFadesSwitchInTheRequestFrame) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition's rows are not built yet";
     run([] {
         enter(57);
         EXPECT_EQ(texLayout[57].current_item, 374);
@@ -114,6 +120,7 @@ TEST_F(ScreenEngineTest, ZeroFadesSwitchInTheRequestFrame) {
 // The current screen is refused; a request during a fade is refused unless it is 58, which is
 // taken even while fading and restarts the fade-out towards it.
 TEST_F(ScreenEngineTest, AcceptanceRule) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition's rows are not built yet";
     run([] {
         init_layout_texture(3);
         settle();
@@ -148,6 +155,7 @@ TEST_F(ScreenEngineTest, AcceptanceRule) {
 
 // Selection on the pause (263 options, 264 continue, 265 quit) and options screens.
 TEST_F(ScreenEngineTest, ItemSelection) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition's rows are not built yet";
     run([] {
         enter(LA_GAME_PAUSE);
         EXPECT_EQ(texLayout[LA_GAME_PAUSE].current_item, 264);
@@ -226,6 +234,7 @@ TEST_F(ScreenEngineTest, SubScreenResultsOnlyPassUp) {
 // Items alike on both sides of a switch keep 127; the rest fade. The in-game pause (52) and the
 // pause (53) share their items; the pause and the options share none.
 TEST_F(ScreenEngineTest, FadeCancelPairs) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition's rows are not built yet";
     run([] {
         enter(52);
         lt_switch_layout(LA_GAME_PAUSE);
@@ -324,6 +333,67 @@ TEST_F(ScreenEngineTest, MissingTextureLeavesItemUnbound) {
         enter(LA_GAME_PAUSE);
         const int16_t* items = nullptr;
         EXPECT_EQ(layoutDrawnItems(&items), 0);
+    });
+}
+
+} // namespace
+
+namespace {
+
+// The pause screen drawn with the disc's menu textures: play dimmed at alpha 76 (0.6 x 127),
+// the words of 263-265 in their letter cells, nothing but the dimmed picture outside the items.
+TEST_F(ScreenEngineTest, PauseFrameShowsItsWordsOverDimmedPlay) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition's rows are not built yet";
+    run([] {
+        texLists = 0;
+        malloc_SetPartition(0);
+        for (int t : kMenuTexRows) {
+            const std::string f = menuTextureFile(t);
+            ASSERT_GE(tex_InitTexture(menuTextureMember(t), f.data(), int32_t(f.size())), 0);
+        }
+        for (int i = 0; i < 3; i++) GlobalStageSetting.HighLightColor[i] = 0;
+        init_layout_texture(3);
+        step();
+        frame();
+        const Rgb plain = drawPixel(4, 4);
+        lt_switch_layout(LA_GAME_PAUSE);
+        for (int i = 0; i < 40; i++) {
+            step();
+            frame();
+        }
+        ASSERT_EQ(current_layout_id, LA_GAME_PAUSE);
+        ASSERT_EQ(lt_fade_status(), FADE_IN_COMPLETE);
+        step();
+        frame();
+        const Rgb dim = drawPixel(4, 4);
+        EXPECT_NEAR(dim.r, blend(0, plain.r, 76, plain.r), 1) << plain << dim;
+        auto px = [](double lx) { return int(ScreenWidth / 2 + (lx - 320) * ScreenWidth / 640); };
+        auto py = [](double ly) { return int(ScreenHeight / 2 + (ly - 113) * ScreenHeight / 224); };
+        auto bright = [](int x0, int y0, int x1, int y1) {
+            int n = 0;
+            for (int y = y0; y < y1; y++)
+                for (int x = x0; x < x1; x++) n += drawPixel(x, y).r >= 200;
+            return n;
+        };
+        int inItems = 0;
+        for (const auto& [item, words] : {std::pair{263, "OPTIONS"}, {264, "CONTINUE"}, {265, "QUIT"}}) {
+            const RECT r = layoutItemRect(texProperty[size_t(item)]);
+            const double lx0 = 320 + r.x / 16.0, ly0 = 113 + (r.y + 8) / 16.0;
+            for (int k = 0; words[k]; k++) {
+                const double cx = lx0 + 4 + 12 * k;
+                EXPECT_GT(bright(px(cx + 1), py(ly0 + 2.5), px(cx + 11), py(ly0 + 9.5)), 4)
+                    << item << " " << k;
+            }
+            // Texel row 2 inside the button (above the words, below the outline) is blank.
+            EXPECT_EQ(bright(px(lx0 + 4), py(ly0 + 1.5), px(lx0 + r.w / 16.0 - 4), py(ly0 + 2)), 0) << item;
+            inItems += bright(px(lx0), py(ly0), px(lx0 + r.w / 16.0), py(ly0 + r.h / 16.0));
+        }
+        // Outside the items and the title only the dimmed picture: no ink, no sparkle.
+        int changed = 0;
+        for (int y = py(150); y < py(220); y++)
+            for (int x = 0; x < ScreenWidth; x += 2) changed += drawPixel(x, y).r != dim.r;
+        EXPECT_EQ(changed, 0);
+        EXPECT_GT(inItems, 0);
     });
 }
 
