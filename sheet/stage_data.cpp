@@ -215,6 +215,9 @@ constexpr std::array<StageData, kStageDataRows> build() {
         if (n < kStageDataRows) {
             t[n] = makeRow(e);
             t[n].timeLimitSec = timeLimitOf(n) & 0x1ff;
+            // Every stage binds the textures of screens 0 to 60 (the menu textures are common).
+            t[n].texrange[0] = 0;
+            t[n].texrange[1] = 60;
         }
         n++;
     }

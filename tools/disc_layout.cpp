@@ -3,6 +3,7 @@
 
 #include "tools/archive_write.hpp"
 #include "tools/font_image.hpp"
+#include "tools/menu_art.hpp"
 #include "tools/jim_write.hpp"
 #include "tools/model_fixtures.hpp"
 #include "tools/motion_gen.hpp"
@@ -159,6 +160,9 @@ int discBuild(const DiscBuildOptions& opt) {
     // set and a particle package.
     std::vector<PackMember> common;
     common.push_back({"common/font.kx2", fontTextureFile(), 0, 0, uint32_t(common.size())});
+    // The screen table's menu textures.
+    for (int tex : kMenuTexRows)
+        common.push_back({menuTextureMember(tex), menuTextureFile(tex), 0, 0, uint32_t(common.size())});
     common.push_back({"common/common.svd", svdWrite(svdSampleCommon()), 0, 0, uint32_t(common.size())});
     common.push_back(
         {"object/effect/effect02.pef", pefWrite(pefSampleBurst()), 2, 0, uint32_t(common.size())});

@@ -10,9 +10,35 @@
 // Set by the front end's sign-board loader; stays 0 while that loader is the least form.
 extern int32_t kanbanCommonRead;
 
+// The screen table's services (the engine in frontend_screen.cpp).
+enum : int32_t {
+    NO_FADE = 0,
+    FADE_IN,
+    FADE_IN_COMPLETE,
+    FADE_OUT_READY,
+    FADE_OUT,
+    FADE_OUT_COMPLETE,
+    FADE_OUT_COMPLETE2,
+};
+enum : int32_t { FADE_MODE_ON = 0, FADE_MODE_OFF = 1 };
+
+// The screen that is current (written by the engine; the renderer's hooks hold the variable).
+extern int32_t current_layout_id;
+// Item selection and its sparkle are off for the rest of the frame while set.
+extern int32_t lt_item_select_disable;
+
 void lt_switch_layout(int layout);
-// The screen asked for last (-1 before the first).
+// The screen asked for last: the one a switch under way leads to, else the current one.
 int lt_get_current_layout();
+int lt_fade_status();
+int lt_current_property_item();
+int lt_link_layout(int button);
+uint32_t lt_mask_property(int id, int mask);
+void lt_default_mask_property(int id, int mask);
+void lt_set_item_select_func(int (*func)(int item));
+void lt_set_fade_mode(int mode);
+int lt_prev_layout(int stage);
+int lt_next_layout(int stage);
 void init_layout_texture(int stage);
 void exec_layout_texture();
 void kanbanInit(int mode);
@@ -36,8 +62,9 @@ struct TexProperty {
     int32_t y, x;         // layout position
     int32_t vh, uw, v, u; // texture rectangle in texels
     int32_t tex_id;
-    uint32_t flags;
+    uint32_t flags; // kItemMaskDefault, kItemMask, kItemFadeCancel
 };
+inline constexpr uint32_t kItemMaskDefault = 1, kItemMask = 2, kItemFadeCancel = 4;
 inline constexpr int kJimakuCaptionLeft = TEX_PROPERTY_ROWS - 2, kJimakuCaptionRight = TEX_PROPERTY_ROWS - 1;
 
 // Registers the subtitle manager's texture and caption calls (start-up).
