@@ -17,8 +17,8 @@
 
 namespace {
 
-std::function<void()> body;
-std::string trace;
+std::function<void()> threadBody;
+std::string threadTrace;
 
 // Runs `fn` as a thread of the layer at `prio` after the destroy manager is up.
 void runInKernel(std::function<void()> fn, int prio = IOS_PRI_APP_MAX) {
@@ -27,15 +27,15 @@ void runInKernel(std::function<void()> fn, int prio = IOS_PRI_APP_MAX) {
     iosMsgInit();
     std::memset(thread_table, 0, sizeof thread_table);
     n_thread = 0;
-    body = std::move(fn);
-    trace.clear();
+    threadBody = std::move(fn);
+    threadTrace.clear();
     static int entryPrio;
     entryPrio = prio;
     krnRun(
         [](void*) {
             iosThreadInit();
             ChangeThreadPriority(TH_SELF, entryPrio);
-            body();
+            threadBody();
             krnStop(0);
         },
         nullptr, IOS_PRI_BOOT, 10000);
@@ -48,13 +48,13 @@ IOSThread ta, tb;
 TEST(ThreadLayer, ReturnMarksZombieOrKillPriority) {
     runInKernel([] {
         iosThreadCreate(
-            &ta, 0, [](void*) { trace += "a"; }, nullptr, stackA, sizeof stackA, 20);
+            &ta, 0, [](void*) { threadTrace += "a"; }, nullptr, stackA, sizeof stackA, 20);
         iosThreadCreate(
-            &tb, 0, [](void*) { trace += "b"; }, nullptr, stackB, sizeof stackB, 20);
+            &tb, 0, [](void*) { threadTrace += "b"; }, nullptr, stackB, sizeof stackB, 20);
         tb.kill = 1;
         iosThreadStart(&ta);
         iosThreadStart(&tb);
-        EXPECT_EQ(trace, "ab");
+        EXPECT_EQ(threadTrace, "ab");
         EXPECT_EQ(iosThreadGetPri(&ta), IOS_PRI_ZOMBIE);
         EXPECT_EQ(iosThreadGetPri(&tb), IOS_PRI_KILL);
         EXPECT_EQ(thread_table[ta.th_id], &ta); // still in the table until destroyed
@@ -69,16 +69,16 @@ TEST(ThreadLayer, SelfDestroyNeverReturnsAndPartitionStackIsGivenBack) {
         iosThreadCreateS(
             &ta, 0,
             [](void*) {
-                trace += "1";
+                threadTrace += "1";
                 iosThreadDestroy(nullptr);
-                trace += "never";
+                threadTrace += "never";
             },
             nullptr, ios_partition_root, 4096, 20);
         EXPECT_LT(iosMallocFreeBytes(ios_partition_root), before);
         int id = ta.th_id;
         int n = n_thread;
         iosThreadStart(&ta);
-        EXPECT_EQ(trace, "1");
+        EXPECT_EQ(threadTrace, "1");
         EXPECT_EQ(thread_table[id], nullptr);
         EXPECT_EQ(n_thread, n - 1);
         EXPECT_EQ(iosMallocFreeBytes(ios_partition_root), before);
@@ -131,15 +131,15 @@ TEST(MessageQueue, BlockedSenderContinuesAfterOneReceive) {
             &ta, 0,
             [](void*) {
                 iosMsgSend(&q, 8, IOS_MSG_BLOCK);
-                trace += "sent";
+                threadTrace += "sent";
             },
             nullptr, stackA, sizeof stackA, 20);
         iosThreadStart(&ta); // higher priority: blocks at once on the full queue
-        EXPECT_EQ(trace, "");
+        EXPECT_EQ(threadTrace, "");
         IOSMsg m;
         iosMsgRecv(&q, &m, IOS_MSG_NOBLOCK);
         EXPECT_EQ(m, 0);
-        EXPECT_EQ(trace, "sent");
+        EXPECT_EQ(threadTrace, "sent");
         EXPECT_EQ(q.current_count, 8);
         EXPECT_EQ(qbuf[0], 8); // landed in the slot just freed at the tail
     });

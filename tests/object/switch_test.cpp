@@ -11,7 +11,7 @@
 
 namespace {
 
-const float kAt[3] = {0.0f, 0.0f, 0.0f};
+const float kLeverAt[3] = {0.0f, 0.0f, 0.0f};
 
 struct SwitchTest : LeverTest {
     static inline std::vector<std::pair<GObj*, int>> calls;
@@ -30,7 +30,7 @@ struct SwitchTest : LeverTest {
         LeverTest::TearDown();
     }
     static inline std::vector<std::pair<GObj*, int32_t>> sent;
-    GObj* lever(int kind, int label = 1, int common = 1) { return place(kind, label, kAt, common); }
+    GObj* lever(int kind, int label = 1, int common = 1) { return place(kind, label, kLeverAt, common); }
     static SwitchExtGeo& s(GObj* g) { return *switchExtGeo(g); }
 };
 

@@ -24,7 +24,7 @@
 
 namespace {
 
-const float kOrigin[3] = {0.0f, 0.0f, 0.0f};
+const float kWeaponOrigin[3] = {0.0f, 0.0f, 0.0f};
 
 void expectNear4(const float* a, const float* b, float tol, const std::string& what) {
     for (int k = 0; k < 3; k++) EXPECT_NEAR(a[k], b[k], tol) << what << " axis " << k;
@@ -61,7 +61,7 @@ struct WeaponTest : FireTest {
     // A holder of two nodes whose node 1 is the weapon hand (joint 22) and node 0 the other hand
     // (joint 6).
     GObj* holder() {
-        GObj* h = place(0, kOrigin, 0, nullptr, 2);
+        GObj* h = place(0, kWeaponOrigin, 0, nullptr, 2);
         static Skelton skel[3];
         static int8_t focus[64];
         for (auto& s : skel) s = Skelton{};

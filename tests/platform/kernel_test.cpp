@@ -9,12 +9,12 @@
 
 namespace {
 
-std::string trace;
+std::string threadTrace;
 
 struct KernelTest : ::testing::Test {
     void SetUp() override {
         krnReset();
-        trace.clear();
+        threadTrace.clear();
     }
     void TearDown() override { krnReset(); }
 };
@@ -28,7 +28,7 @@ int makeThread(void (*fn)(void*), int prio, int stack = 4096) {
 }
 
 void tag(void* p) {
-    trace += static_cast<const char*>(p);
+    threadTrace += static_cast<const char*>(p);
 }
 
 // Runs `body` as the entry thread at priority `prio`.
@@ -43,12 +43,12 @@ TEST_F(KernelTest, HigherPriorityRunsInsideStartAndEqualsRunInFifoOrder) {
         int a = makeThread(tag, 60), b = makeThread(tag, 60), c = makeThread(tag, 40);
         StartThread(a, (void*)"a");
         StartThread(b, (void*)"b");
-        trace += "1";
+        threadTrace += "1";
         StartThread(c, (void*)"c"); // higher: runs before StartThread returns
-        trace += "2";
+        threadTrace += "2";
         SleepThread(); // lets the lower ones run in FIFO order
     });
-    EXPECT_EQ(trace, "1c2ab");
+    EXPECT_EQ(threadTrace, "1c2ab");
 }
 
 TEST_F(KernelTest, RememberedWakeupMakesSleepReturnAndCancelDiscardsIt) {
@@ -60,9 +60,9 @@ TEST_F(KernelTest, RememberedWakeupMakesSleepReturnAndCancelDiscardsIt) {
         uint64_t f = krnFieldCount();
         SleepThread(); // returns at once
         EXPECT_EQ(krnFieldCount(), f);
-        trace += "done";
+        threadTrace += "done";
     });
-    EXPECT_EQ(trace, "done");
+    EXPECT_EQ(threadTrace, "done");
 }
 
 TEST_F(KernelTest, WakeupOfDormantOrUnknownThreadFails) {
@@ -83,7 +83,7 @@ TEST_F(KernelTest, SignalReleasesExactlyOneWaiterInArrivalOrder) {
         ASSERT_GE(semaId, 0);
         auto waiter = [](void* p) {
             WaitSema(semaId);
-            trace += static_cast<const char*>(p);
+            threadTrace += static_cast<const char*>(p);
         };
         int a = makeThread(waiter, 40), b = makeThread(waiter, 40);
         StartThread(a, (void*)"a");
@@ -92,9 +92,9 @@ TEST_F(KernelTest, SignalReleasesExactlyOneWaiterInArrivalOrder) {
         ReferSemaStatus(semaId, &st);
         EXPECT_EQ(st.numWaitThreads, 2);
         SignalSema(semaId);
-        EXPECT_EQ(trace, "a");
+        EXPECT_EQ(threadTrace, "a");
         SignalSema(semaId);
-        EXPECT_EQ(trace, "ab");
+        EXPECT_EQ(threadTrace, "ab");
         SignalSema(semaId); // no waiter: counted
         ReferSemaStatus(semaId, &st);
         EXPECT_EQ(st.currentCount, 1);
@@ -119,7 +119,7 @@ TEST_F(KernelTest, DeletingASemaphoreFailsItsWaiters) {
 }
 
 struct Guard {
-    ~Guard() { trace += "~"; }
+    ~Guard() { threadTrace += "~"; }
 };
 
 TEST_F(KernelTest, TerminatingASleepingThreadUnwindsItsStack) {
@@ -127,15 +127,15 @@ TEST_F(KernelTest, TerminatingASleepingThreadUnwindsItsStack) {
         int t = makeThread(
             [](void*) {
                 Guard g;
-                trace += "s";
+                threadTrace += "s";
                 SleepThread();
-                trace += "never";
+                threadTrace += "never";
             },
             40);
         StartThread(t, nullptr);
-        EXPECT_EQ(trace, "s");
+        EXPECT_EQ(threadTrace, "s");
         EXPECT_EQ(TerminateThread(t), KE_OK);
-        EXPECT_EQ(trace, "s~");
+        EXPECT_EQ(threadTrace, "s~");
         EXPECT_EQ(DeleteThread(t), KE_OK);
         // The id is free again and can be reused.
         EXPECT_EQ(makeThread(tag, 40), t);
@@ -153,7 +153,7 @@ TEST_F(KernelTest, ExitThreadRunsDestructorsAndEndsTheThread) {
         StartThread(t, nullptr);
         ThreadParam st{};
         EXPECT_EQ(ReferThreadStatus(t, &st), THS_DORMANT);
-        EXPECT_EQ(trace, "~");
+        EXPECT_EQ(threadTrace, "~");
     });
 }
 
@@ -213,12 +213,12 @@ TEST_F(KernelTest, LoweringOwnPriorityYieldsToEqualsAndHigher) {
         [] {
             int a = makeThread(tag, 40);
             StartThread(a, (void*)"a"); // lower than us (30): waits
-            trace += "1";
+            threadTrace += "1";
             ChangeThreadPriority(TH_SELF, 40); // behind 'a' at level 40
-            trace += "2";
+            threadTrace += "2";
         },
         30);
-    EXPECT_EQ(trace, "1a2");
+    EXPECT_EQ(threadTrace, "1a2");
 }
 
 TEST_F(KernelTest, SuspendedThreadDoesNotRunUntilResumed) {
@@ -228,13 +228,13 @@ TEST_F(KernelTest, SuspendedThreadDoesNotRunUntilResumed) {
             StartThread(a, (void*)"a");
             SuspendThread(a);
             ChangeThreadPriority(TH_SELF, 70);
-            trace += "1";
+            threadTrace += "1";
             ResumeThread(a);
-            trace += "2";
+            threadTrace += "2";
             ChangeThreadPriority(TH_SELF, 80);
         },
         50);
-    EXPECT_EQ(trace, "1a2");
+    EXPECT_EQ(threadTrace, "1a2");
 }
 
 } // namespace

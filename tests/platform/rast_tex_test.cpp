@@ -12,14 +12,14 @@ namespace {
 
 constexpr uint32_t kTex = 10240, kClut = 16000;
 
-uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+uint32_t texRgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     return r | g << 8 | b << 16 | a << 24;
 }
-uint32_t px(int x, int y) {
+uint32_t texPx(int x, int y) {
     return vramRead(PSM_CT32, 0, 1, uint32_t(x), uint32_t(y));
 }
 
-void setupFrame() {
+void setupTexFrame() {
     rastReset();
     vramClear();
     rastWriteReg(RAST_FRAME_1, rastFRAME(0, 1, PSM_CT32));
@@ -64,10 +64,10 @@ void drawTexture(uint64_t tex0, uint64_t tex1 = 0) {
 
 uint32_t expand16(uint32_t v, uint32_t ta0, uint32_t ta1, bool aem) {
     uint32_t a = (v & 0x8000) ? ta1 : ((aem && (v & 0x7fff) == 0) ? 0 : ta0);
-    return rgba((v & 31) << 3, ((v >> 5) & 31) << 3, ((v >> 10) & 31) << 3, a);
+    return texRgba((v & 31) << 3, ((v >> 5) & 31) << 3, ((v >> 10) & 31) << 3, a);
 }
 uint32_t palette(uint32_t k) {
-    return rgba(k, 255 - k, k ^ 0x55, k / 2);
+    return texRgba(k, 255 - k, k ^ 0x55, k / 2);
 }
 uint32_t arranged(uint32_t p) {
     return (p & ~0x18u) | ((p & 8) << 1) | ((p & 16) >> 1);
@@ -78,7 +78,7 @@ class GsTexFormat : public ::testing::TestWithParam<Kind> {};
 
 TEST_P(GsTexFormat, DrawsKnownImage) {
     Kind k = GetParam();
-    setupFrame();
+    setupTexFrame();
     const uint32_t ta0 = 0x40, ta1 = 0xc0;
     rastWriteReg(RAST_TEXA, rastTEXA(ta0, true, ta1));
     std::vector<uint32_t> img(256);
@@ -89,9 +89,9 @@ TEST_P(GsTexFormat, DrawsKnownImage) {
         for (uint32_t x = 0; x < 16; x++) {
             uint32_t i = y * 16 + x;
             switch (k) {
-                case Kind::CT32: img[i] = rgba(x * 16, y * 16, x ^ y, (x + y) * 4), expect[i] = img[i]; break;
+                case Kind::CT32: img[i] = texRgba(x * 16, y * 16, x ^ y, (x + y) * 4), expect[i] = img[i]; break;
                 case Kind::CT24:
-                    img[i] = (x + y) ? rgba(x * 16, y * 16, 3, 0) : 0;
+                    img[i] = (x + y) ? texRgba(x * 16, y * 16, 3, 0) : 0;
                     expect[i] = img[i] | ((x + y) ? ta0 : 0) << 24;
                     break;
                 case Kind::CT16:
@@ -137,7 +137,7 @@ TEST_P(GsTexFormat, DrawsKnownImage) {
     }
     drawTexture(rastTEX0(kTex, 2, psm, 4, 4, true, 1, kClut, cpsm, 0, 0, indexed ? 1 : 0));
     for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 16; x++) ASSERT_EQ(px(x, y), expect[size_t(y * 16 + x)]) << x << "," << y;
+        for (int x = 0; x < 16; x++) ASSERT_EQ(texPx(x, y), expect[size_t(y * 16 + x)]) << x << "," << y;
     if (k == Kind::T8H || k == Kind::T4HL || k == Kind::T4HH) { // the colour bits stayed
         EXPECT_EQ(vramRead(PSM_CT24, kTex, 2, 5, 5), 0xabcdefu);
     }
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(All, GsTexFormat,
 std::vector<uint32_t> gradient() {
     std::vector<uint32_t> img(256);
     for (uint32_t y = 0; y < 16; y++)
-        for (uint32_t x = 0; x < 16; x++) img[y * 16 + x] = rgba(x * 16, y * 16, 0, 128);
+        for (uint32_t x = 0; x < 16; x++) img[y * 16 + x] = texRgba(x * 16, y * 16, 0, 128);
     return img;
 }
 
@@ -162,17 +162,17 @@ uint32_t sampleAt(uint32_t u16, uint32_t v16, uint64_t tex1, uint64_t clamp = 0)
     rastWriteReg(RAST_XYZ2, rastXYZ(0, 0, 0));
     rastWriteReg(RAST_UV, rastUV(u16 + 16, v16 + 16));
     rastWriteReg(RAST_XYZ2, rastXYZ(16, 16, 0));
-    return px(0, 0);
+    return texPx(0, 0);
 }
 
 TEST(GsTex, BilinearAtTexelCentreIsThatTexelAndBetweenIsTheMean) {
-    setupFrame();
+    setupTexFrame();
     upload(PSM_CT32, kTex, 1, 16, 16, gradient());
     rastWriteReg(RAST_TEX0_1, rastTEX0(kTex, 1, PSM_CT32, 4, 4, true, 1));
-    EXPECT_EQ(sampleAt(5 * 16 + 8, 7 * 16 + 8, 0x60), rgba(80, 112, 0, 128));
-    EXPECT_EQ(sampleAt(6 * 16, 7 * 16 + 8, 0x60), rgba((80 + 96) / 2, 112, 0, 128));
-    EXPECT_EQ(sampleAt(6 * 16, 8 * 16, 0x60), rgba((80 + 96) / 2, (112 + 128) / 2, 0, 128));
-    EXPECT_EQ(sampleAt(6 * 16, 8 * 16, 0), rgba(96, 128, 0, 128)); // nearest
+    EXPECT_EQ(sampleAt(5 * 16 + 8, 7 * 16 + 8, 0x60), texRgba(80, 112, 0, 128));
+    EXPECT_EQ(sampleAt(6 * 16, 7 * 16 + 8, 0x60), texRgba((80 + 96) / 2, 112, 0, 128));
+    EXPECT_EQ(sampleAt(6 * 16, 8 * 16, 0x60), texRgba((80 + 96) / 2, (112 + 128) / 2, 0, 128));
+    EXPECT_EQ(sampleAt(6 * 16, 8 * 16, 0), texRgba(96, 128, 0, 128)); // nearest
 }
 
 struct WrapCase {
@@ -183,10 +183,10 @@ struct WrapCase {
 class GsTexWrap : public ::testing::TestWithParam<WrapCase> {};
 TEST_P(GsTexWrap, RepeatAndClamp) {
     const WrapCase& c = GetParam();
-    setupFrame();
+    setupTexFrame();
     upload(PSM_CT32, kTex, 1, 16, 16, gradient());
     rastWriteReg(RAST_TEX0_1, rastTEX0(kTex, 1, PSM_CT32, 4, 4, true, 1));
-    EXPECT_EQ(sampleAt(c.u16, 8, 0, c.clamp), rgba(c.texelX * 16, 0, 0, 128));
+    EXPECT_EQ(sampleAt(c.u16, 8, 0, c.clamp), texRgba(c.texelX * 16, 0, 0, 128));
 }
 INSTANTIATE_TEST_SUITE_P(Cases, GsTexWrap,
                          ::testing::Values(WrapCase{0, 17 * 16 + 8, 1}, WrapCase{1 | 4, 17 * 16 + 8, 15},
@@ -211,7 +211,7 @@ TEST(GsTex, NanAndHugeTextureCoordinatesSaturate) {
                  {"triangle", RAST_TRIANGLE, {{0, 0}, {32 * 16, 0}, {0, 32 * 16}}}};
     for (const Prim& p : prims)
         for (const Coord& c : coords) {
-            setupFrame();
+            setupTexFrame();
             upload(PSM_CT32, kTex, 1, 16, 16, gradient());
             rastWriteReg(RAST_TEX0_1, rastTEX0(kTex, 1, PSM_CT32, 4, 4, true, 1));
             rastWriteReg(RAST_TEX1_1, 0);
@@ -222,21 +222,21 @@ TEST(GsTex, NanAndHugeTextureCoordinatesSaturate) {
                 rastWriteReg(RAST_ST, rastST(c.s, 0.5f / 16));
                 rastWriteReg(RAST_XYZ2, rastXYZ(x, y, 0));
             }
-            EXPECT_EQ(px(0, 0), rgba(c.texelX * 16, 0, 0, 128)) << p.name << " s " << c.s;
+            EXPECT_EQ(texPx(0, 0), texRgba(c.texelX * 16, 0, 0, 128)) << p.name << " s " << c.s;
         }
 }
 
 TEST(GsTex, ModulateScalesByVertexColour) {
-    setupFrame();
+    setupTexFrame();
     upload(PSM_CT32, kTex, 1, 16, 16, gradient());
     rastWriteReg(RAST_TEX0_1, rastTEX0(kTex, 1, PSM_CT32, 4, 4, true, 0));
     rastWriteReg(RAST_RGBAQ, rastRGBAQ(64, 255, 128, 64));
     uint32_t c = sampleAt(10 * 16 + 8, 12 * 16 + 8, 0);
-    EXPECT_EQ(c, rgba(160 * 64 >> 7, 255, 0, 128 * 64 >> 7)); // 192 * 255 >> 7 saturates
+    EXPECT_EQ(c, texRgba(160 * 64 >> 7, 255, 0, 128 * 64 >> 7)); // 192 * 255 >> 7 saturates
 }
 
 TEST(GsTex, PerspectiveStqDividesPerPixel) {
-    setupFrame();
+    setupTexFrame();
     upload(PSM_CT32, kTex, 1, 16, 16, gradient());
     rastWriteReg(RAST_TEX0_1, rastTEX0(kTex, 1, PSM_CT32, 4, 4, true, 1));
     rastWriteReg(RAST_TEX1_1, 0);
@@ -256,7 +256,7 @@ TEST(GsTex, PerspectiveStqDividesPerPixel) {
             double u = (w0 * vx[0][2] * vx[0][4] + w1 * vx[1][2] * vx[1][4] + w2 * vx[2][2] * vx[2][4]) / q;
             double v = (w0 * vx[0][3] * vx[0][4] + w1 * vx[1][3] * vx[1][4] + w2 * vx[2][3] * vx[2][4]) / q;
             if (std::fabs(u - std::round(u)) < 0.01 || std::fabs(v - std::round(v)) < 0.01) continue;
-            EXPECT_EQ(px(x, y), rgba(uint32_t(std::floor(u)) * 16, uint32_t(std::floor(v)) * 16, 0, 128))
+            EXPECT_EQ(texPx(x, y), texRgba(uint32_t(std::floor(u)) * 16, uint32_t(std::floor(v)) * 16, 0, 128))
                 << x << "," << y;
             checked++;
         }
@@ -264,17 +264,17 @@ TEST(GsTex, PerspectiveStqDividesPerPixel) {
 }
 
 TEST(GsTex, PaletteLoadsOnlyWhenAsked) {
-    setupFrame();
+    setupTexFrame();
     std::vector<uint32_t> idx(256, 3);
     upload(PSM_T8, kTex, 2, 16, 16, idx);
-    std::vector<uint32_t> pal(256, rgba(1, 2, 3, 4));
+    std::vector<uint32_t> pal(256, texRgba(1, 2, 3, 4));
     upload(PSM_CT32, kClut, 1, 16, 16, pal);
     drawTexture(rastTEX0(kTex, 2, PSM_T8, 4, 4, true, 1, kClut, 0, 0, 0, 1));
-    EXPECT_EQ(px(0, 0), rgba(1, 2, 3, 4));
-    std::vector<uint32_t> pal2(256, rgba(9, 9, 9, 9));
+    EXPECT_EQ(texPx(0, 0), texRgba(1, 2, 3, 4));
+    std::vector<uint32_t> pal2(256, texRgba(9, 9, 9, 9));
     upload(PSM_CT32, kClut, 1, 16, 16, pal2);
     drawTexture(rastTEX0(kTex, 2, PSM_T8, 4, 4, true, 1, kClut, 0, 0, 0, 0)); // no load: old palette
-    EXPECT_EQ(px(0, 0), rgba(1, 2, 3, 4));
+    EXPECT_EQ(texPx(0, 0), texRgba(1, 2, 3, 4));
 }
 
 } // namespace

@@ -278,7 +278,7 @@ TEST_F(LineClipTest, WireColourChangesAndReturns) {
     }
 }
 
-bool red(const Rgb& c) {
+bool isRed(const Rgb& c) {
     return c.r > 60 && c.r > c.g + 40 && c.r > c.b + 40;
 }
 
@@ -299,7 +299,7 @@ TEST_F(LineDrawTest, DrawnLineLandsWhereTheProjectionSays) {
         int onRow = 0, total = 0;
         for (int py = 0; py < ScreenHeight; py++)
             for (int px = 0; px < ScreenWidth; px++) {
-                const bool r = red(drawPixel(px, py));
+                const bool r = isRed(drawPixel(px, py));
                 total += r;
                 if (r) {
                     EXPECT_EQ(py, y) << px;
@@ -310,9 +310,9 @@ TEST_F(LineDrawTest, DrawnLineLandsWhereTheProjectionSays) {
             }
         EXPECT_GE(onRow, 250);
         EXPECT_EQ(total, onRow);
-        EXPECT_TRUE(red(drawPixel(cx, y)));
-        EXPECT_TRUE(red(drawPixel(cx - 120, y)));
-        EXPECT_TRUE(red(drawPixel(cx + 120, y)));
+        EXPECT_TRUE(isRed(drawPixel(cx, y)));
+        EXPECT_TRUE(isRed(drawPixel(cx - 120, y)));
+        EXPECT_TRUE(isRed(drawPixel(cx + 120, y)));
     });
 }
 

@@ -18,13 +18,13 @@
 
 namespace {
 
-constexpr Rgb kBg{10, 20, 30};
+constexpr Rgb kDrawBg{10, 20, 30};
 
-RGBA quadTexel(int x, int y) {
+RGBA drawQuadTexel(int x, int y) {
     static const RGBA c[4] = {{250, 0, 0, 0}, {0, 250, 0, 0}, {0, 0, 250, 0}, {250, 250, 0, 0}};
     return c[y * 2 + x];
 }
-Rgb rgb(RGBA c) {
+Rgb drawRgb(RGBA c) {
     return Rgb{c.r, c.g, c.b};
 }
 
@@ -53,22 +53,22 @@ void drawMesh(MESHOBJECT* m, const quvZoq0FMATRIX lc, const quvZoq0FMATRIX nl, i
 
 TEST_F(PrimTest, UnlitTexturedMeshDrawsItsTwoTrianglesAtTheProjectedCorners) {
     scene([] {
-        const int tex = loadPicture("fxmesh", 2, 2, quadTexel);
+        const int tex = loadPicture("fxmesh", 2, 2, drawQuadTexel);
         MESHOBJECT* m = quadMesh(-32, -32, 32, 32, 0x1c, 0x80808080u, 0);
         ASSERT_NE(m, nullptr);
         drawMesh(m, matrixptr[UNIT], matrixptr[UNIT], tex);
         EXPECT_EQ(mcSelected[DL_NORMAL], int(MC_KIND_MESH));
         EXPECT_GT(texturetranssize, 0);
         frame();
-        EXPECT_EQ(screenAt(-32, -32), rgb(quadTexel(0, 0)));
-        EXPECT_EQ(screenAt(31, -32), rgb(quadTexel(1, 0)));
-        EXPECT_EQ(screenAt(-32, 31), rgb(quadTexel(0, 1)));
-        EXPECT_EQ(screenAt(31, 31), rgb(quadTexel(1, 1)));
+        EXPECT_EQ(screenAt(-32, -32), drawRgb(drawQuadTexel(0, 0)));
+        EXPECT_EQ(screenAt(31, -32), drawRgb(drawQuadTexel(1, 0)));
+        EXPECT_EQ(screenAt(-32, 31), drawRgb(drawQuadTexel(0, 1)));
+        EXPECT_EQ(screenAt(31, 31), drawRgb(drawQuadTexel(1, 1)));
         // Both triangles: near the shared diagonal on either side.
-        EXPECT_EQ(screenAt(-10, 8), rgb(quadTexel(0, 1)));
-        EXPECT_EQ(screenAt(10, -8), rgb(quadTexel(1, 0)));
+        EXPECT_EQ(screenAt(-10, 8), drawRgb(drawQuadTexel(0, 1)));
+        EXPECT_EQ(screenAt(10, -8), drawRgb(drawQuadTexel(1, 0)));
         for (auto [x, y] : {std::pair{-34, 0}, std::pair{33, 0}, std::pair{0, -34}, std::pair{0, 33}})
-            EXPECT_EQ(screenAt(x, y), kBg) << x << "," << y;
+            EXPECT_EQ(screenAt(x, y), kDrawBg) << x << "," << y;
     });
 }
 
@@ -139,7 +139,7 @@ void drawParticles(PARTICLEOBJECT* p) {
 
 TEST_F(PrimTest, EightyParticlesLandAsSpritesWithTheirCellsAndAlphas) {
     scene([] {
-        loadPicture("fxspark", 2, 2, quadTexel);
+        loadPicture("fxspark", 2, 2, drawQuadTexel);
         PARTICLEOBJECT* p = prim_InitParticle(80, 1.5f, 0.5f, 0.5f, 128, "fxspark", 0);
         ASSERT_NE(p, nullptr);
         fill(p, 80, spark, 4.0f); // half-size 6 pixels
@@ -148,15 +148,15 @@ TEST_F(PrimTest, EightyParticlesLandAsSpritesWithTheirCellsAndAlphas) {
         frame();
         for (int k = 0; k < 80; k++) {
             const Spark s = spark(k);
-            const Rgb t = rgb(quadTexel(int(s.u * 2), int(s.v * 2)));
+            const Rgb t = drawRgb(drawQuadTexel(int(s.u * 2), int(s.v * 2)));
             // The particle list adds the source times its alpha.
-            const Rgb want{blend(t.r, 0, s.alpha, kBg.r), blend(t.g, 0, s.alpha, kBg.g),
-                           blend(t.b, 0, s.alpha, kBg.b)};
+            const Rgb want{blend(t.r, 0, s.alpha, kDrawBg.r), blend(t.g, 0, s.alpha, kDrawBg.g),
+                           blend(t.b, 0, s.alpha, kDrawBg.b)};
             const int x = int(s.x), y = int(s.y);
             EXPECT_EQ(screenAt(x, y), want) << k;
             EXPECT_EQ(screenAt(x - 5, y + 5), want) << k;
-            EXPECT_EQ(screenAt(x + 8, y), kBg) << k;
-            EXPECT_EQ(screenAt(x, y - 8), kBg) << k;
+            EXPECT_EQ(screenAt(x + 8, y), kDrawBg) << k;
+            EXPECT_EQ(screenAt(x, y - 8), kDrawBg) << k;
         }
     });
 }
@@ -170,31 +170,31 @@ Spark justInside(int) {
 
 TEST_F(PrimTest, ParticleOutsideTheGuardIsDropped) {
     scene([] {
-        loadPicture("fxspark", 2, 2, quadTexel);
+        loadPicture("fxspark", 2, 2, drawQuadTexel);
         PARTICLEOBJECT* p = prim_InitParticle(1, 1.0f, 0.5f, 0.5f, 128, "fxspark", 0);
         ASSERT_NE(p, nullptr);
         // Radius 900 would reach the visible picture from either centre.
         fill(p, 1, farLeft, 900.0f);
         drawParticles(p);
         frame();
-        EXPECT_EQ(screenAt(-250, 0), kBg);
+        EXPECT_EQ(screenAt(-250, 0), kDrawBg);
         fill(p, 1, justInside, 900.0f);
         drawParticles(p);
         frame();
-        const Rgb t = rgb(quadTexel(0, 0));
+        const Rgb t = drawRgb(drawQuadTexel(0, 0));
         EXPECT_EQ(screenAt(-250, 0),
-                  (Rgb{blend(t.r, 0, 128, kBg.r), blend(t.g, 0, 128, kBg.g), blend(t.b, 0, 128, kBg.b)}));
+                  (Rgb{blend(t.r, 0, 128, kDrawBg.r), blend(t.g, 0, 128, kDrawBg.g), blend(t.b, 0, 128, kDrawBg.b)}));
     });
 }
 
 // Perspective of the line tests: x, y = 2048 + 256 (x, y) / z.
-constexpr float kFocal = 256.0f;
+constexpr float kDrawFocal = 256.0f;
 void lineView(const float eye[3]) {
     _UnitMatrix(matrixptr[WORLD_VIEW]);
     for (int k = 0; k < 3; k++) matrixptr[WORLD_VIEW][3][k] = eye[k];
     quvZoq0FMATRIX& vs = matrixptr[VIEW_SCREEN];
     std::memset(vs, 0, sizeof vs);
-    vs[0][0] = vs[1][1] = kFocal;
+    vs[0][0] = vs[1][1] = kDrawFocal;
     vs[2][0] = vs[2][1] = 2048.0f;
     vs[2][3] = 1.0f;
     vs[3][2] = 1000.0f;
@@ -203,10 +203,10 @@ void lineView(const float eye[3]) {
 }
 
 bool litNear(float vx, float vy, float vz) {
-    const int x = int(std::lround(kFocal * vx / vz)), y = int(std::lround(kFocal * vy / vz));
+    const int x = int(std::lround(kDrawFocal * vx / vz)), y = int(std::lround(kDrawFocal * vy / vz));
     for (int dy = -1; dy <= 1; dy++)
         for (int dx = -1; dx <= 1; dx++)
-            if (!(screenAt(x + dx, y + dy) == kBg)) return true;
+            if (!(screenAt(x + dx, y + dy) == kDrawBg)) return true;
     return false;
 }
 

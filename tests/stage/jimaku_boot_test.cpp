@@ -20,7 +20,7 @@ namespace {
 using stagetest::bootGame;
 
 constexpr int kCaptionX = 64, kCaptionY = 144; // layout position of the caption's left half
-constexpr int kBegin = 30, kJump0 = 32, kJump1 = 70, kJump5 = 110, kFrames = 270;
+constexpr int kBegin = 30, kJump0 = 32, kJump1 = 70, kJump5 = 110, kJimakuFrames = 270;
 
 // The caption text of subtitle n in the file this run reads.
 std::string captionText(const std::string& file, int n) {
@@ -65,7 +65,7 @@ TEST(JimakuBoot, ScriptRequestsShowTheSubtitlesAtTheCaptionPlace) {
     bool sameStage = true;
     std::string file;
     bootGame(
-        kFrames,
+        kJimakuFrames,
         [&](int f) {
             if (f == kBegin) {
                 stage = stage_no;
@@ -92,7 +92,7 @@ TEST(JimakuBoot, ScriptRequestsShowTheSubtitlesAtTheCaptionPlace) {
                  {kJump0 + 12, kJump1, 0},
                  {kJump1 + 6, kJump5, 1},
                  {kJump5 + 6, kJump5 + 120, 5},
-                 {kJump5 + 135, kFrames - 5, -1}};
+                 {kJump5 + 135, kJimakuFrames - 5, -1}};
     for (const Span& s : spans)
         for (int n = s.from; n < s.to; n += 3) {
             Picture p;

@@ -66,7 +66,7 @@ std::string package(int32_t drain, uint32_t particles) {
     return pefWrite(p);
 }
 
-int countOf(const std::string& s, const std::string& what) {
+int memberLineCount(const std::string& s, const std::string& what) {
     int n = 0;
     for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) n++;
     return n;
@@ -101,15 +101,15 @@ TEST_F(PackMembers, StagePackMembersReachTheirRegistries) {
         EXPECT_EQ(ShockVoiceSetStage->Size, svd.size());
         EXPECT_EQ(std::memcmp(block + kShockSetHead, svd.data(), svd.size()), 0);
         EXPECT_EQ(
-            countOf(out, "ReadShockData:loaded::[0]s/a.svd  (size:" + std::to_string(svd.size()) + ")\n"), 1);
-        EXPECT_EQ(countOf(out, "ReadShockData:Already loaded. s/a.svd\n"), 1);
+            memberLineCount(out, "ReadShockData:loaded::[0]s/a.svd  (size:" + std::to_string(svd.size()) + ")\n"), 1);
+        EXPECT_EQ(memberLineCount(out, "ReadShockData:Already loaded. s/a.svd\n"), 1);
         // Camera sets: converted under their numbers; the one that is no set is refused.
         const CameraSetData* set = GetPluralCameraSet(7);
         ASSERT_NE(set, nullptr);
         EXPECT_EQ(set->header.n_group, 4);
         EXPECT_EQ(set->header.n_pin, 8);
         EXPECT_EQ(GetPluralCameraSet(8), nullptr);
-        EXPECT_EQ(countOf(out, "illegal camera data version ["), 1) << out;
+        EXPECT_EQ(memberLineCount(out, "illegal camera data version ["), 1) << out;
         int32_t size = 0;
         // Stage animations and camera paths.
         ASSERT_EQ(stage_DataCount(), 2);
@@ -124,9 +124,9 @@ TEST_F(PackMembers, StagePackMembersReachTheirRegistries) {
         EXPECT_NE(out.find("ReadStageAnimationFile:loaded::[3]stage/e3_st13b.bga (size:" +
                            std::to_string(bga.size()) + ")\n"),
                   std::string::npos);
-        EXPECT_EQ(countOf(out, "this is not bga file.\n"), 1) << out;
-        EXPECT_EQ(countOf(out, "]stage/e3_st13b.bga (size"), 1) << out;
-        EXPECT_EQ(countOf(out, "stage_ApplyData:Data is not registered. \n\ns/a.bga\n"), 1) << out;
+        EXPECT_EQ(memberLineCount(out, "this is not bga file.\n"), 1) << out;
+        EXPECT_EQ(memberLineCount(out, "]stage/e3_st13b.bga (size"), 1) << out;
+        EXPECT_EQ(memberLineCount(out, "stage_ApplyData:Data is not registered. \n\ns/a.bga\n"), 1) << out;
         EXPECT_EQ(out.find("]s/a.bga (size"), std::string::npos) << out;
         // The stream keeps one ring of bytes and its disc stream goes on from there; the member
         // after it still arrives whole.
@@ -143,7 +143,7 @@ TEST_F(PackMembers, StagePackMembersReachTheirRegistries) {
         EXPECT_NE(
             out.find("ReadAdpcmFile:loaded::[5]s/long.int  (size:" + std::to_string(stream.size()) + ")\n"),
             std::string::npos);
-        EXPECT_EQ(countOf(out, "ReadAdpcmFile:Already loaded. s/long2.int\n"), 1);
+        EXPECT_EQ(memberLineCount(out, "ReadAdpcmFile:Already loaded. s/long2.int\n"), 1);
         ASSERT_NE(GetParticleEffectPackage(5), nullptr);
         EXPECT_EQ(GetParticleEffectPackage(5)->nbPolygons, 33u);
         EXPECT_EQ(GetParticleLoopFlag(5), 0);
@@ -277,7 +277,7 @@ TEST(MotionEffectCheck, LoopingPackageOfATriggerIsNamedOnce) {
         const std::string line = std::string("\"\033[33m") + motionKind[size_t(motion)].motionName +
                                  "\033[m\"が呼ぶパーティクル\"\033[33m" + particleEffectFile[package].name +
                                  "\033[m\"は永久発生です\n";
-        EXPECT_EQ(countOf(out, line), c.lines) << out;
-        EXPECT_EQ(countOf(out, "ループではないものにデータを修正してください"), c.lines) << out;
+        EXPECT_EQ(memberLineCount(out, line), c.lines) << out;
+        EXPECT_EQ(memberLineCount(out, "ループではないものにデータを修正してください"), c.lines) << out;
     }
 }

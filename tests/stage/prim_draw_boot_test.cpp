@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int kCreateFrame = 60, kLastFrame = 66;
+constexpr int kPrimCreateFrame = 60, kPrimLastFrame = 66;
 constexpr int kGrid = 6;
 constexpr float kMeshX0 = -150, kMeshX1 = -30, kMeshY0 = -60, kMeshY1 = 60;
 
@@ -88,7 +88,7 @@ std::array<float, 2> toPicture(const float p[3], const Picture& pic) {
     return {r[0] / r[3] - 2048.0f + float(pic.w) / 2.0f, r[1] / r[3] - 2048.0f + float(pic.h) / 2.0f};
 }
 
-int diff(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+int colourDiff(const std::array<int, 3>& a, const std::array<int, 3>& b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
@@ -99,12 +99,12 @@ TEST(PrimDrawBoot, MeshAndEightyParticlesFromTheDisplayPass) {
     drawnFrames = 0;
     alignas(16) quvZoq0FMATRIX worldScreen{};
     const std::string log = stagetest::bootGame(
-        kLastFrame,
+        kPrimLastFrame,
         [&](int f) {
-            if (f == kLastFrame - 1) _CopyMatrix(worldScreen, matrixptr[WORLD_SCREEN]);
+            if (f == kPrimLastFrame - 1) _CopyMatrix(worldScreen, matrixptr[WORLD_SCREEN]);
             // The title's room leaves the picture and the view is set a few frames early, so
             // that the frame before the primitives differs from the last one only by them.
-            if (f == kCreateFrame - 4) {
+            if (f == kPrimCreateFrame - 4) {
                 std::vector<GObj*> room;
                 for (GObj* g = isysGObjSearchFromObjKindID_begin(OBJKIND_SOBJ); g;
                      g = isysGObjSearchFromObjKindID_next(g))
@@ -114,17 +114,17 @@ TEST(PrimDrawBoot, MeshAndEightyParticlesFromTheDisplayPass) {
                 static const float eye[4] = {0.0f, 0.0f, -400.0f, 1.0f}, origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
                 stagetest::holdView(eye, origin);
             }
-            if (f == kCreateFrame) createPrimitives();
+            if (f == kPrimCreateFrame) createPrimitives();
         },
         dir);
-    EXPECT_GE(drawnFrames, kLastFrame - kCreateFrame - 1) << log;
+    EXPECT_GE(drawnFrames, kPrimLastFrame - kPrimCreateFrame - 1) << log;
     EXPECT_EQ(log.find("prim_"), std::string::npos) << log;
     Picture before, after;
-    ASSERT_TRUE(readPng(frameName(dir, kCreateFrame - 1), before));
-    ASSERT_TRUE(readPng(frameName(dir, kLastFrame), after));
+    ASSERT_TRUE(readPng(frameName(dir, kPrimCreateFrame - 1), before));
+    ASSERT_TRUE(readPng(frameName(dir, kPrimLastFrame), after));
     _CopyMatrix(matrixptr[WORLD_SCREEN], worldScreen);
     auto changed = [&](float x, float y) {
-        return diff(after.at(int(x), int(y)), before.at(int(x), int(y))) > 30;
+        return colourDiff(after.at(int(x), int(y)), before.at(int(x), int(y))) > 30;
     };
     // The mesh: inside its corners, not beyond them.
     const float c0[3] = {kMeshX0, kMeshY0, 0}, c1[3] = {kMeshX1, kMeshY1, 0};
