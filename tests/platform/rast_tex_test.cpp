@@ -89,7 +89,9 @@ TEST_P(GsTexFormat, DrawsKnownImage) {
         for (uint32_t x = 0; x < 16; x++) {
             uint32_t i = y * 16 + x;
             switch (k) {
-                case Kind::CT32: img[i] = texRgba(x * 16, y * 16, x ^ y, (x + y) * 4), expect[i] = img[i]; break;
+                case Kind::CT32:
+                    img[i] = texRgba(x * 16, y * 16, x ^ y, (x + y) * 4), expect[i] = img[i];
+                    break;
                 case Kind::CT24:
                     img[i] = (x + y) ? texRgba(x * 16, y * 16, 3, 0) : 0;
                     expect[i] = img[i] | ((x + y) ? ta0 : 0) << 24;
@@ -256,7 +258,8 @@ TEST(GsTex, PerspectiveStqDividesPerPixel) {
             double u = (w0 * vx[0][2] * vx[0][4] + w1 * vx[1][2] * vx[1][4] + w2 * vx[2][2] * vx[2][4]) / q;
             double v = (w0 * vx[0][3] * vx[0][4] + w1 * vx[1][3] * vx[1][4] + w2 * vx[2][3] * vx[2][4]) / q;
             if (std::fabs(u - std::round(u)) < 0.01 || std::fabs(v - std::round(v)) < 0.01) continue;
-            EXPECT_EQ(texPx(x, y), texRgba(uint32_t(std::floor(u)) * 16, uint32_t(std::floor(v)) * 16, 0, 128))
+            EXPECT_EQ(texPx(x, y),
+                      texRgba(uint32_t(std::floor(u)) * 16, uint32_t(std::floor(v)) * 16, 0, 128))
                 << x << "," << y;
             checked++;
         }

@@ -182,8 +182,8 @@ TEST_F(PrimTest, ParticleOutsideTheGuardIsDropped) {
         drawParticles(p);
         frame();
         const Rgb t = drawRgb(drawQuadTexel(0, 0));
-        EXPECT_EQ(screenAt(-250, 0),
-                  (Rgb{blend(t.r, 0, 128, kDrawBg.r), blend(t.g, 0, 128, kDrawBg.g), blend(t.b, 0, 128, kDrawBg.b)}));
+        EXPECT_EQ(screenAt(-250, 0), (Rgb{blend(t.r, 0, 128, kDrawBg.r), blend(t.g, 0, 128, kDrawBg.g),
+                                          blend(t.b, 0, 128, kDrawBg.b)}));
     });
 }
 

@@ -100,8 +100,9 @@ TEST_F(PackMembers, StagePackMembersReachTheirRegistries) {
         EXPECT_EQ(ShockVoiceSetStage->Data, block + kShockSetHead);
         EXPECT_EQ(ShockVoiceSetStage->Size, svd.size());
         EXPECT_EQ(std::memcmp(block + kShockSetHead, svd.data(), svd.size()), 0);
-        EXPECT_EQ(
-            memberLineCount(out, "ReadShockData:loaded::[0]s/a.svd  (size:" + std::to_string(svd.size()) + ")\n"), 1);
+        EXPECT_EQ(memberLineCount(
+                      out, "ReadShockData:loaded::[0]s/a.svd  (size:" + std::to_string(svd.size()) + ")\n"),
+                  1);
         EXPECT_EQ(memberLineCount(out, "ReadShockData:Already loaded. s/a.svd\n"), 1);
         // Camera sets: converted under their numbers; the one that is no set is refused.
         const CameraSetData* set = GetPluralCameraSet(7);
