@@ -471,72 +471,39 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         const char* chr;
     };
     static constexpr Row kRows[] = {
-        {0, 0, HM_STAND, "boy"},
-        {1, 1, HM_STAND2, "boy"},
-        {2, 2, HM_STAND, "boy"},
-        {3, 3, HM_WALK, "boy"},
-        {4, 4, HM_WALK, "boy"},
-        {12, 12, HM_RUN, "boy"},
-        {13, 13, HM_RUN, "boy"},
-        {15, 15, HM_RUN, "boy"},
-        {14, 14, HM_RUN, "boy"},
-        {18, 18, HM_TURN, "boy"},
-        {22, 22, HM_JUMP, "boy"},
-        {84, 84, HM_HANG, "boy"},
-        {88, 88, HM_CLIMB50, "boy"},
-        {89, 89, HM_CLIMB100, "boy"},
-        {123, 123, HM_CHAIN, "boy"},
-        {139, 139, HM_CHAIN, "boy"},
-        {161, 161, HM_STAND, "boy"},
-        {516, 532, HM_STAND, "girl"},
-        {526, 542, HM_TURN, "girl"},
-        {530, 546, HM_RUN, "girl"},
-        {536, 552, HM_WALK, "girl"},
-        {566, 582, HM_CLIMB50, "girl"},
-        {568, 584, HM_CLIMB100, "girl"},
-        {604, 620, HM_HANG, "girl"},
-        {616, 632, HM_JUMP, "girl"},
-        {955, 974, HM_STAND, "demo"},
-        {956, 975, HM_WALK, "demo"},
-        {957, 976, HM_TURN, "demo"},
-        {958, 977, HM_RUN, "demo"},
-        {959, 978, HM_HANG, "demo"},
-        {960, 979, HM_JUMP, "demo"},
-        {185, 185, HM_STAND, "boy"},
-        {186, 186, HM_STAND, "boy"},
-        {191, 191, HM_STAND, "boy"},
-        {487, 487, HM_WALK, "boy"},
-        {488, 488, HM_WALK, "boy"},
-        {489, 489, HM_RUN, "boy"},
-        {491, 491, HM_RUN, "boy"},
-        {7, 7, HM_WALK, "boy"},
-        {9, 9, HM_WALK, "boy"},
-        {963, 982, HM_SWING, "demo"},
-        // The girl's idle stands, the parallel alternates, her hand walk and run.
-        {517, 533, HM_STAND, "girl"},
-        {518, 534, HM_STAND, "girl"},
-        {519, 535, HM_STAND, "girl"},
-        {520, 536, HM_STAND, "girl"},
-        {521, 537, HM_STAND, "girl"},
-        {522, 538, HM_STAND, "girl"},
-        {523, 539, HM_STAND, "girl"},
-        {524, 540, HM_STAND, "girl"},
-        {531, 547, HM_RUN, "girl"},
-        {537, 553, HM_WALK, "girl"},
-        {538, 554, HM_WALK, "girl"},
-        {580, 596, HM_WALK, "girl"},
-        {581, 597, HM_WALK, "girl"},
-        {582, 598, HM_WALK, "girl"},
-        {583, 599, HM_WALK, "girl"},
-        {584, 600, HM_WALK, "girl"},
-        {585, 601, HM_RUN, "girl"},
-        {586, 602, HM_RUN, "girl"},
-        {587, 603, HM_RUN, "girl"},
-        {588, 604, HM_RUN, "girl"},
-        {589, 605, HM_RUN, "girl"},
+        {0, 0, HM_STAND, "boy"},        {1, 1, HM_STAND2, "boy"},        {2, 2, HM_STAND, "boy"},
+        {3, 3, HM_WALK, "boy"},         {4, 4, HM_WALK, "boy"},          {12, 12, HM_RUN, "boy"},
+        {13, 13, HM_RUN, "boy"},        {15, 15, HM_RUN, "boy"},         {14, 14, HM_RUN, "boy"},
+        {18, 18, HM_TURN, "boy"},       {22, 22, HM_JUMP, "boy"},        {84, 84, HM_HANG, "boy"},
+        {88, 88, HM_CLIMB50, "boy"},    {89, 89, HM_CLIMB100, "boy"},    {123, 123, HM_CHAIN, "boy"},
+        {139, 139, HM_CHAIN, "boy"},    {161, 161, HM_STAND, "boy"},     {516, 532, HM_STAND, "girl"},
+        {526, 542, HM_TURN, "girl"},    {530, 546, HM_RUN, "girl"},      {536, 552, HM_WALK, "girl"},
+        {566, 582, HM_CLIMB50, "girl"}, {568, 584, HM_CLIMB100, "girl"}, {604, 620, HM_HANG, "girl"},
+        {616, 632, HM_JUMP, "girl"},    {955, 974, HM_STAND, "demo"},    {956, 975, HM_WALK, "demo"},
+        {957, 976, HM_TURN, "demo"},    {958, 977, HM_RUN, "demo"},      {959, 978, HM_HANG, "demo"},
+        {960, 979, HM_JUMP, "demo"},    {185, 185, HM_STAND, "boy"},     {186, 186, HM_STAND, "boy"},
+        {191, 191, HM_STAND, "boy"},    {487, 487, HM_WALK, "boy"},      {488, 488, HM_WALK, "boy"},
+        {489, 489, HM_RUN, "boy"},      {491, 491, HM_RUN, "boy"},       {7, 7, HM_WALK, "boy"},
+        {9, 9, HM_WALK, "boy"},         {963, 982, HM_SWING, "demo"},
+    };
+    // The girl's idle stands, the parallel table's alternates, her hand walk and run.
+    static constexpr Row kGirlRows[] = {
+        {517, 533, HM_STAND, "girl"}, {518, 534, HM_STAND, "girl"}, {519, 535, HM_STAND, "girl"},
+        {520, 536, HM_STAND, "girl"}, {521, 537, HM_STAND, "girl"}, {522, 538, HM_STAND, "girl"},
+        {523, 539, HM_STAND, "girl"}, {524, 540, HM_STAND, "girl"}, {531, 547, HM_RUN, "girl"},
+        {537, 553, HM_WALK, "girl"},  {538, 554, HM_WALK, "girl"},  {580, 596, HM_WALK, "girl"},
+        {581, 597, HM_WALK, "girl"},  {582, 598, HM_WALK, "girl"},  {583, 599, HM_WALK, "girl"},
+        {584, 600, HM_WALK, "girl"},  {585, 601, HM_RUN, "girl"},   {586, 602, HM_RUN, "girl"},
+        {587, 603, HM_RUN, "girl"},   {588, 604, HM_RUN, "girl"},   {589, 605, HM_RUN, "girl"},
     };
     std::vector<HumanoidMember> v;
     for (const Row& r : kRows) {
+        const int id = later ? r.later : r.first;
+        char name[64];
+        std::snprintf(name, sizeof name, "object/sdf/%s/motion/mot%04d.mob", r.chr, id);
+        v.push_back({id, r.m, name});
+    }
+    for (const Row& r : kGirlRows) {
         const int id = later ? r.later : r.first;
         char name[64];
         std::snprintf(name, sizeof name, "object/sdf/%s/motion/mot%04d.mob", r.chr, id);
