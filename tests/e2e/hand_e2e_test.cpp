@@ -3,6 +3,7 @@
 // flag on both lines; he walks on, then runs: she keeps within 150 of him and the hand is never
 // released; a short press of the call button lets go, she stands and stays released. Two runs,
 // identical traces.
+#include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "tests/e2e/room_trace.hpp"
 #include "support/run_program.hpp"
@@ -62,24 +63,36 @@ std::map<int, Frame> pairLines(const std::string& trace) {
 }
 
 // Rest; walk -z and a little +x, then straight -z to stop beside her; hold the call; walk on,
-// then run -z; rest; a short press of the call; rest.
-const char* const kInput = "0 128 128 128 128 40\n"
-                           "0 128 128 100 20 50\n"
-                           "0 128 128 128 20 330\n"
-                           "0 128 128 128 128 15\n"
-                           "0x0008 128 128 128 128 20\n"
-                           "0 128 128 128 128 5\n"
-                           "0 128 128 128 40 100\n"
-                           "0 128 128 128 0 100\n"
-                           "0 128 128 128 128 20\n"
-                           "0x0008 128 128 128 128 3\n"
-                           "0 128 128 128 128 60\n";
-constexpr int kCallFrom = 435, kMoveFrom = 460, kMoveTo = 660, kPressFrom = 680, kFrames = 743;
+// then run -z, short of the room's far exit; rest; a short press of the call; rest. The later
+// edition walks and runs faster: its straight walk and its run are shorter.
+constexpr int kStraight = kLater ? 268 : 330, kWalkOn = kLater ? 130 : 100, kRun = kLater ? 70 : 100;
+constexpr int kCallFrom = 40 + 50 + kStraight + 15, kMoveFrom = kCallFrom + 25,
+              kMoveTo = kMoveFrom + kWalkOn + kRun, kPressFrom = kMoveTo + 20, kFrames = kPressFrom + 63;
+
+std::string input() {
+    return "0 128 128 128 128 40\n"
+           "0 128 128 100 20 50\n"
+           "0 128 128 128 20 " +
+           std::to_string(kStraight) +
+           "\n"
+           "0 128 128 128 128 15\n"
+           "0x0008 128 128 128 128 20\n"
+           "0 128 128 128 128 5\n"
+           "0 128 128 128 40 " +
+           std::to_string(kWalkOn) +
+           "\n"
+           "0 128 128 128 0 " +
+           std::to_string(kRun) +
+           "\n"
+           "0 128 128 128 128 20\n"
+           "0x0008 128 128 128 128 3\n"
+           "0 128 128 128 128 60\n";
+}
 
 TEST(HandE2E, TheBoyTakesHerHandPullsHerAlongAndLetsGo) {
     const std::string base = std::string(QR_TEST_TMP) + "/hand_e2e_" + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
-    std::ofstream(base + ".txt") << kInput;
+    std::ofstream(base + ".txt") << input();
     std::string traces[2];
     for (int run = 0; run < 2; run++) {
         const std::string trace = base + "_" + std::to_string(run) + ".trace";
@@ -129,7 +142,7 @@ TEST(HandE2E, TheBoyTakesHerHandPullsHerAlongAndLetsGo) {
     }
     EXPECT_GT(moved, 50);
     const Frame& there = v.at(kPressFrom - 1);
-    EXPECT_LT(there.girl.z, v.at(connect).girl.z - 800.0f); // pulled along -z
+    EXPECT_LT(there.girl.z, v.at(connect).girl.z - 800.0f) << there.girl.z; // pulled along -z
 
     // The short press lets go: she stands, hand 0, and stays so.
     int released = -1;
