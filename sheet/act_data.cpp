@@ -819,7 +819,7 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_PULLUP_READY_ERROR, ACTMODE_STAND)},
     {B, End()},
     // 581 PULLUP_GO
-    {B, R(INTR_PULLUP_GO_ERROR, ACTMODE_STAND).with(nullptr)}, // ACTGame_DisconnectHand_WithMail
+    {B, R(INTR_PULLUP_GO_ERROR, ACTMODE_STAND).with(ACTGame_DisconnectHand_WithMail)},
     {B, R(INTR_PULLUP_GO_EXIT_R, ACTMODE_RUN)},
     {B, R(INTR_PULLUP_GO_EXIT_W, ACTMODE_WALK)},
     {B, R(INTR_PULLUP_GO_EXIT_S, ACTMODE_STAND)},
@@ -829,7 +829,7 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_PULLED_GO_ENTER, ACTMODE_PULLED_GO)},
     {B, End()},
     // 589 PULLED_GO
-    {B, R(INTR_HAND_DISCONNECT, ACTMODE_NULL).mot(nullptr).ext(nullptr).sub(nullptr)}, // funcGirlHandDisconnect
+    {B, R(INTR_HAND_DISCONNECT, ACTMODE_NULL).mot(nullptr).ext(nullptr).sub(funcGirlHandDisconnect)},
     {B, R(INTR_PULLED_GO_ERROR_S, ACTMODE_STAND)},
     {B, R(INTR_PULLED_GO_ERROR_F, ACTMODE_FALL)},
     {B, R(INTR_PULLED_GO_EXIT_R, ACTMODE_HAND)},
@@ -951,7 +951,7 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_BOY_SUPPORT_GB_END, ACTMODE_SUPPORT_GB_END)},
     {B, R(INTR_GIRL_SUPPORT_GB_END, ACTMODE_SUPPORT_GB_END)},
     {B, R(INTR_GIRL_SUPPORT_GB_STOP, ACTMODE_SUPPORT_GB_END)},
-    {B, R(INTR_MOT_FALLOFF, ACTMODE_FALL).with(nullptr)}, // ACTGame_DisconnectHand_WithMail
+    {B, R(INTR_MOT_FALLOFF, ACTMODE_FALL).with(ACTGame_DisconnectHand_WithMail)},
     {B, End()},
     // 690 SUPPORT_BG_BEGIN
     {B, R(INTR_BOY_SUPPORT_BG_END, ACTMODE_STAND)},
@@ -1155,6 +1155,10 @@ constexpr ActMode boy(ActMode m, GObjFunc f) {
     m.chardata[ACTLABEL_BOY].actmain_addr = f;
     return m;
 }
+constexpr ActMode girl(ActMode m, GObjFunc f) {
+    m.chardata[ACTLABEL_GIRL].actmain_addr = f;
+    return m;
+}
 constexpr ActMode all(ActMode m, GObjFunc f) {
     for (ActModeChar& c : m.chardata) c.actmain_addr = f;
     return m;
@@ -1169,21 +1173,21 @@ struct ModeSrc {
 constexpr ModeSrc kModes[] = {
     // clang-format off
     {B, mode("NULL", {0, 0, 0}, INTR_MOT_NULL, LIST_DEATH, 0)},
-    {B, boy(mode("STAND", {0, 0, 0}, INTR_MOT_STAND, LIST_STAND, fAE | fSU), actBoyStand)}, // actGirlStand / actEnemyStand
-    {B, boy(mode("WALK", {0, 0, 0}, INTR_MOT_NULL, LIST_WALK, fAE | fSU), actBoyWalk)}, // actGirlWalk / actEnemyWalk
-    {B, boy(mode("RUN", {0, 0, 0}, INTR_MOT_NULL, LIST_RUN, fAE | fSU), actBoyRun)}, // actGirlRun / actEnemyRun
+    {B, girl(boy(mode("STAND", {0, 0, 0}, INTR_MOT_STAND, LIST_STAND, fAE | fSU), actBoyStand), actGirlStand)}, // actEnemyStand
+    {B, girl(boy(mode("WALK", {0, 0, 0}, INTR_MOT_NULL, LIST_WALK, fAE | fSU), actBoyWalk), actGirlWalk)}, // actEnemyWalk
+    {B, girl(boy(mode("RUN", {0, 0, 0}, INTR_MOT_NULL, LIST_RUN, fAE | fSU), actBoyRun), actGirlRun)}, // actEnemyRun
     {B, mode("JUMP", {0, 0, 0}, INTR_MOT_NULL, LIST_JUMP, fAE)}, // actCommonJump (all)
     {B, mode("FALL", {0, 1, 0}, INTR_MOT_NULL, LIST_FALL, 0)}, // actCommonFall (all)
     {B, mode("FLY", {0, 1, 0}, INTR_MOT_NULL, LIST_FLY, 0)}, // actCommonFly (all)
     {B, mode("FALLDAMAGE", {0, 0, 0}, INTR_MOT_NULL, LIST_FALLDAMAGE, 0)}, // actCommonFallDamage (all)
     {B, mode("ONE", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, fAE)}, // actCommonOne (all)
     {B, boy(mode("CALL", {0, 0, 0}, INTR_MOT_NULL, LIST_CALL, fAE), actBoyCall)}, // - / -
-    {B, mode("TURN", {0, 0, 0}, INTR_MOT_NULL, LIST_TURN, fAE | fTU)}, // actCommonTurn (all)
-    {B, mode("TURN_WARN", {0, 0, 0}, INTR_MOT_NULL, LIST_TURN_WARN, fAE | fTU)}, // actCommonTurnWarn (all)
-    {B, mode("TURN_STRICT", {0, 0, 0}, INTR_MOT_NULL, LIST_TURN_STRICT, fAE | fTU)}, // actCommonTurnStrict (all)
+    {B, all(mode("TURN", {0, 0, 0}, INTR_MOT_NULL, LIST_TURN, fAE | fTU), actCommonTurn)},
+    {B, all(mode("TURN_WARN", {0, 0, 0}, INTR_MOT_NULL, LIST_TURN_WARN, fAE | fTU), actCommonTurnWarn)},
+    {B, all(mode("TURN_STRICT", {0, 0, 0}, INTR_MOT_NULL, LIST_TURN_STRICT, fAE | fTU), actCommonTurnStrict)},
     {B, mode("TAKEWEAPON_READY", {0, 0, 0}, INTR_MOT_NULL, LIST_TAKEWEAPON_READY, fOL)}, // actBoyTakeWeaponReady / actCommonOne / actCommonOne
     {B, mode("TAKEWEAPON", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0)}, // actBoyTakeWeapon / actCommonOne / actCommonOne
-    {B, mode("ATTACK", {0, 0, 0}, INTR_MOT_NULL, LIST_ATTACK, 0)}, // actBoyAttack / actGirlAttack / actEnemyAttack
+    {B, girl(mode("ATTACK", {0, 0, 0}, INTR_MOT_NULL, LIST_ATTACK, 0), actGirlAttack)}, // actBoyAttack / - / actEnemyAttack
     {B, mode("CLING", {0, 0, 0}, INTR_MOT_NULL, LIST_CLING, fSD)}, // - / - / actCommonCling
     {B, mode("DODGE", {0, 0, 0}, INTR_MOT_NULL, LIST_DODGE, 0)}, // actCommonDodge (all)
     {B, mode("DODGEJUMP", {0, 0, 0}, INTR_MOT_NULL, LIST_JUMP, 0)}, // actCommonDodgeJump (all)
@@ -1223,7 +1227,7 @@ constexpr ModeSrc kModes[] = {
     {B, mode("TRUCKLEVER", {0, 0, 0}, INTR_MOT_NULL, LIST_TRUCKLEVER, 0)}, // actCommonTruckLever (all)
     {B, mode("LEVER", {0, 0, 0}, INTR_MOT_NULL, LIST_LEVER, 0)}, // actCommonLever (all)
     {B, mode("LEVER2", {0, 0, 0}, INTR_MOT_NULL, LIST_LEVER, 0)}, // actCommonLever2 (all)
-    {B, mode("BACKHAND", {0, 0, 0}, INTR_MOT_NULL, LIST_BACKHAND, 0)}, // actCommonBackhand / - / -
+    {B, boy(mode("BACKHAND", {0, 0, 0}, INTR_MOT_NULL, LIST_BACKHAND, 0), actCommonBackhand)},
     {B, mode("ROPETOUCHWALL", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPETOUCHWALL, fCH)}, // actCommonRopeTouchWall (all)
     {B, mode("ROPE", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPE, fCH)}, // actCommonRope (all)
     {B, mode("ROPESWING", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPESWING, fCH)}, // actCommonRopeSwing / - / -
@@ -1236,8 +1240,8 @@ constexpr ModeSrc kModes[] = {
     {B, mode("ROPECLIFF", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPECLIFF, 0)}, // actCommonRopeCliff (all)
     {B, mode("ROPESPECIAL", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPESPECIAL, 0)}, // actCommonRopeSpecial (all)
     {L, mode("ROPETURNSPECIAL", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPETURNSPECIAL, 0)},
-    {B, mode("SLOWRUN", {0, 0, 0}, INTR_MOT_NULL, LIST_BACKHAND, 0)}, // actCommonSlowrun / - / -
-    {B, mode("HAND", {0, 1, 0}, INTR_MOT_NULL, LIST_HAND, fSU | fTN | fHA)}, // - / actGirlHand / -
+    {B, boy(mode("SLOWRUN", {0, 0, 0}, INTR_MOT_NULL, LIST_BACKHAND, 0), actCommonSlowrun)},
+    {B, girl(mode("HAND", {0, 1, 0}, INTR_MOT_NULL, LIST_HAND, fSU | fTN | fHA), actGirlHand)},
     {B, mode("BEHANGED", {0, 1, 0}, INTR_MOT_NULL, LIST_BEHANGED, fTN | fHA)}, // - / actGirlBehanged / -
     {B, mode("LOOKAROUND", {0, 0, 0}, INTR_MOT_NULL, LIST_LOOKAROUND, fAE)}, // actCommonLookaround (all)
     {B, mode("BECALL", {0, 0, 0}, INTR_MOT_NULL, LIST_BECALL, fAE)}, // - / actGirlBecall / -
@@ -1248,8 +1252,8 @@ constexpr ModeSrc kModes[] = {
     {L, mode("CANNOT_REACH", {0, 0, 0}, INTR_MOT_NULL, LIST_CANNOT_REACH, fAE | fSU)}, // - / actGirlCannotReach / -
     {B, mode("PULLUP_READY", {0, 0, 0}, INTR_MOT_NULL, LIST_PULLUP_READY, 0)}, // actBoyPullupReady / - / -
     {B, mode("PULLUP_GO", {0, 0, 0}, INTR_MOT_NULL, LIST_PULLUP_GO, fHA)}, // actBoyPullupGo / - / -
-    {B, mode("PULLED_READY", {0, 0, 0}, INTR_MOT_NULL, LIST_PULLED_READY, 0)}, // - / actGirlPulledReady / -
-    {B, mode("PULLED_GO", {0, 0, 0}, INTR_MOT_NULL, LIST_PULLED_GO, fHA)}, // - / actGirlPulledGo / -
+    {B, girl(mode("PULLED_READY", {0, 0, 0}, INTR_MOT_NULL, LIST_PULLED_READY, 0), actGirlPulledReady)},
+    {B, girl(mode("PULLED_GO", {0, 0, 0}, INTR_MOT_NULL, LIST_PULLED_GO, fHA), actGirlPulledGo)},
     {B, mode("HAND50", {1, 1, 0}, INTR_MOT_NULL, LIST_HAND50, fTN | fHA)}, // actBoyHand50 / - / -
     {B, mode("HAND100", {1, 1, 0}, INTR_MOT_NULL, LIST_HAND100, fTN | fHA)}, // actBoyHand100 / - / -
     {B, mode("HAND200", {1, 1, 0}, INTR_MOT_NULL, LIST_HAND200, fTN | fHA)}, // actBoyHand200 / - / -

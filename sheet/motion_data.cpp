@@ -1508,6 +1508,29 @@ constexpr Played kPlayed[] = {
     {MOT_GIRL_STAND, 1, 1},
     {MOT_GIRL_WALKLOOP, 1, 1},
     {MOT_GIRL_RUNLOOP, 1, 1},
+    // Her idle stands, the parallel table's alternates and her hand walk and run (the disc's
+    // copies of her stand, walk and run).
+    {laterId(517), 1, 1},
+    {laterId(518), 1, 1},
+    {laterId(519), 1, 1},
+    {laterId(520), 1, 1},
+    {laterId(521), 1, 1},
+    {laterId(522), 1, 1},
+    {laterId(523), 1, 1},
+    {laterId(524), 1, 1},
+    {laterId(531), 1, 1},
+    {laterId(537), 1, 1},
+    {laterId(538), 1, 1},
+    {laterId(580), 1, 1},
+    {MOT_GIRL_HAND_WALKLOOP, 1, 1},
+    {laterId(582), 1, 1},
+    {laterId(583), 1, 1},
+    {laterId(584), 1, 1},
+    {laterId(585), 1, 1},
+    {MOT_GIRL_HAND_RUNLOOP, 1, 1},
+    {laterId(587), 1, 1},
+    {laterId(588), 1, 1},
+    {laterId(589), 1, 1},
     {MOT_GIRL_TURN180R, 1, 0},
     {MOT_GIRL_JUMPSTART, 12, 0},
     {MOT_GIRL_HANGLOOP, 10, 1},
@@ -1624,6 +1647,13 @@ const std::array<MotionKind, kMotionKindRows>& kindRows() {
             k.fall_f = k.landing_f = k.enableHand = 1;
             k.motionTypeInAct = uint32_t(type);
         }
+        // The girl's rows: turning speed and hands; her first stand does not move to the hand.
+        for (int id = 516; id <= 589; id++) {
+            MotionKind& k = (*r)[size_t(laterId(id))];
+            k.max_rotate = 6;
+            k.enableHand = 1;
+        }
+        (*r)[size_t(MOT_GIRL_STAND)].cannot_move = 1;
         for (const StageMotion& m : kStageMotions) {
             MotionKind& k = (*r)[size_t(laterId(m.id))];
             k.partition = m.partition;
@@ -1700,6 +1730,43 @@ constexpr OrientRow kOrientGiven[] = {
     {47, {MOT_BOY_STAND2, MOTORI_TO_IDLECANCEL, MOT_BOY_STAND, 0, 10, 0}},
     {77, {MOT_BOY_STAND2, MOTORI_TO_IDLE, MOT_BOY_STAND, -1, 10, 0}},
     {1168, {MOTION_ALWAYS, MOTORI_TO_FALL, MOT_BOY_FALL, 0, 0, 0}},
+    // The girl's stand, walk, run, hand walk and hand run (ours, her slice): among each other,
+    // each keeping itself.
+    {1200, {MOT_GIRL_STAND, MOTORI_TO_STAND, MOTION_KEEP, -1, -1, 0}},
+    {1201, {MOT_GIRL_STAND, MOTORI_TO_WALK, MOT_GIRL_WALKLOOP, 0, 10, 0}},
+    {1202, {MOT_GIRL_STAND, MOTORI_TO_RUN, MOT_GIRL_RUNLOOP, 0, 6, 0}},
+    {1203, {MOT_GIRL_STAND, MOTORI_TO_WALK_HAND, MOT_GIRL_HAND_WALKLOOP, 0, 10, 0}},
+    {1204, {MOT_GIRL_STAND, MOTORI_TO_RUN_HAND, MOT_GIRL_HAND_RUNLOOP, 0, 6, 0}},
+    {1205, {MOT_GIRL_WALKLOOP, MOTORI_TO_STAND, MOT_GIRL_STAND, 0, 10, 0}},
+    {1206, {MOT_GIRL_WALKLOOP, MOTORI_TO_WALK, MOTION_KEEP, -1, -1, 0}},
+    {1207, {MOT_GIRL_WALKLOOP, MOTORI_TO_RUN, MOT_GIRL_RUNLOOP, 0, 10, 0}},
+    {1208, {MOT_GIRL_WALKLOOP, MOTORI_TO_WALK_HAND, MOT_GIRL_HAND_WALKLOOP, 0, 10, 0}},
+    {1209, {MOT_GIRL_WALKLOOP, MOTORI_TO_RUN_HAND, MOT_GIRL_HAND_RUNLOOP, 0, 10, 0}},
+    {1210, {MOT_GIRL_RUNLOOP, MOTORI_TO_STAND, MOT_GIRL_STAND, 0, 10, 0}},
+    {1211, {MOT_GIRL_RUNLOOP, MOTORI_TO_WALK, MOT_GIRL_WALKLOOP, 0, 10, 0}},
+    {1212, {MOT_GIRL_RUNLOOP, MOTORI_TO_RUN, MOTION_KEEP, -1, -1, 0}},
+    {1213, {MOT_GIRL_RUNLOOP, MOTORI_TO_WALK_HAND, MOT_GIRL_HAND_WALKLOOP, 0, 10, 0}},
+    {1214, {MOT_GIRL_RUNLOOP, MOTORI_TO_RUN_HAND, MOT_GIRL_HAND_RUNLOOP, 0, 10, 0}},
+    {1215, {MOT_GIRL_HAND_WALKLOOP, MOTORI_TO_STAND, MOT_GIRL_STAND, 0, 10, 0}},
+    {1216, {MOT_GIRL_HAND_WALKLOOP, MOTORI_TO_WALK, MOT_GIRL_WALKLOOP, 0, 10, 0}},
+    {1217, {MOT_GIRL_HAND_WALKLOOP, MOTORI_TO_RUN, MOT_GIRL_RUNLOOP, 0, 10, 0}},
+    {1218, {MOT_GIRL_HAND_WALKLOOP, MOTORI_TO_WALK_HAND, MOTION_KEEP, -1, -1, 0}},
+    {1219, {MOT_GIRL_HAND_WALKLOOP, MOTORI_TO_RUN_HAND, MOT_GIRL_HAND_RUNLOOP, 0, 10, 0}},
+    {1220, {MOT_GIRL_HAND_RUNLOOP, MOTORI_TO_STAND, MOT_GIRL_STAND, 0, 10, 0}},
+    {1221, {MOT_GIRL_HAND_RUNLOOP, MOTORI_TO_WALK, MOT_GIRL_WALKLOOP, 0, 10, 0}},
+    {1222, {MOT_GIRL_HAND_RUNLOOP, MOTORI_TO_RUN, MOT_GIRL_RUNLOOP, 0, 10, 0}},
+    {1223, {MOT_GIRL_HAND_RUNLOOP, MOTORI_TO_WALK_HAND, MOT_GIRL_HAND_WALKLOOP, 0, 10, 0}},
+    {1224, {MOT_GIRL_HAND_RUNLOOP, MOTORI_TO_RUN_HAND, MOTION_KEEP, -1, -1, 0}},
+    // Her idle (ours): into it from the stand, out of it by the movement requests, and on to the
+    // next idle at its end; the idling process points them at the motions it plays.
+    {1233, {MOT_GIRL_STAND, MOTORI_TO_IDLE, laterId(517), 0, 10, 0}},
+    {1234, {laterId(517), MOTORI_TO_STAND, MOT_GIRL_STAND, 0, 10, 0}},
+    {1235, {laterId(517), MOTORI_TO_WALK, MOT_GIRL_WALKLOOP, 0, 10, 0}},
+    {1236, {laterId(517), MOTORI_TO_RUN, MOT_GIRL_RUNLOOP, 0, 6, 0}},
+    {1237, {laterId(517), MOTORI_TO_IDLECANCEL, MOT_GIRL_STAND, 0, 10, 0}},
+    {1238, {laterId(517), MOTORI_TO_WALK_HAND, MOT_GIRL_HAND_WALKLOOP, 0, 10, 0}},
+    {1239, {laterId(517), MOTORI_TO_RUN_HAND, MOT_GIRL_HAND_RUNLOOP, 0, 6, 0}},
+    {1259, {laterId(517), MOTORI_TO_IDLE, MOT_GIRL_STAND, -1, 10, 0}},
     // The demo-motion puppet's slice (ours): stand, walk, run and back.
     {MOTORI_DEMO_FIRST + 0, {MOT_DEMO_STAND, MOTORI_TO_WALK, MOT_DEMO_WALK, 0, 0, 0}},
     {MOTORI_DEMO_FIRST + 1, {MOT_DEMO_WALK, MOTORI_TO_RUN, MOT_DEMO_RUN, 0, 10, 0}},

@@ -121,6 +121,18 @@ constexpr ObjKindData BOYK(ObjKindData k) {
     k.actStart = actBoyStart;
     return k;
 }
+constexpr ObjKindData GIRLK(ObjKindData k) {
+    k.geoInitFunc = InitGirlGeo;
+    k.geoFunc = GirlGeo;
+    k.dlFunc = GirlDL;
+    return k;
+}
+constexpr ObjKindData GIRLA(ObjKindData k) {
+    k = GIRLK(k);
+    k.aiFunc = GirlAI;
+    k.actStart = actGirlStart;
+    return k;
+}
 constexpr int32_t act(int32_t first, int32_t later) {
     return kLater ? later : first;
 }
@@ -129,8 +141,8 @@ constexpr int32_t act(int32_t first, int32_t later) {
 constexpr ObjKindData kFirst[] = {
     K("NULL", N),                                      //  0
     BOYK(BF(K("BOY", Y, 0, -1, 0, 0.005f, 1))),        //  1
-    BF(K("GIRL", Y)),                                  //  2 BeforeFunc InitGirlGeo GirlGeo GirlAI GirlDL actGirlStart
-    K("GIRLDEMOCTRL", Y),                              //  3 - InitGirlGeo GirlGeo - GirlDL
+    GIRLA(BF(K("GIRL", Y))),                           //  2 BeforeFunc InitGirlGeo GirlGeo GirlAI GirlDL actGirlStart
+    GIRLK(K("GIRLDEMOCTRL", Y)),                       //  3 - InitGirlGeo GirlGeo - GirlDL
     AI(BF(GD(K("ENEMY1", Y), InitEnemyGeo, EnemyGeo, EnemyDL))), //  4 actEnemyStart
     AI(ST(GD(K("ENEMY_TEST", Y), InitEnemyGeo, nullptr, DisplayEnemy))), //  5
     DL(DM(K("DEMOMOTCTRL", Y)), Z1),                      //  6 - InitDemoMotionGeo DemoMotionGeo - w4n_DispZOQ1Default; HotInitDemoMotionGeo
@@ -175,14 +187,14 @@ constexpr ObjKindData kFirst[] = {
     GD(K("FLAG", Y), InitFlagGeo, FlagGeo, FlagDL),   // 45 - InitFlagGeo FlagGeo - FlagDL
     K("QUEEN", Y),                                     // 46 queenBeforeFunc InitQueenGeo QueenGeo - QueenDL actQueenStart
     K("QUEENDEMOCTRL", Y),                             // 47 - InitQueenGeo QueenGeo - QueenDL
-    BF(K("DEVIL_GIRL", Y)),                            // 48 BeforeFunc InitGirlGeo GirlGeo GirlAI GirlDL actGirlStart
+    GIRLA(BF(K("DEVIL_GIRL", Y))),                     // 48 BeforeFunc InitGirlGeo GirlGeo GirlAI GirlDL actGirlStart
     OB(DL(ST(K("SKELTEST", Y)), SkelTest)),            // 49 ObjectBeforeFunc - SkelTestGeo - SkelTest
     OB(GD(K("CAGEFIX", Y), InitCageFixGeo, CageFixGeo, CageFixDL)), // 50 ObjectBeforeFunc
     GD(K("CLOTHTEST", Y), InitClothTestGeo, ClothTestGeo, ClothTestDL), // 51 - InitClothTestGeo ClothTestGeo - ClothTestDL
     K("QUEEN_BALL", Y),                                // 52 queenBallBeforeFunc InitQueenBallGeo QueenBallGeo - QueenBallDL
     K("QUEEN_BARRIER", Y),                             // 53 queenBarrierBeforeFunc InitQueenBarrierGeo QueenBarrierGeo - QueenBarrierDL
     K("STAGESETTING", N),                              // 54
-    K("GIRLFORCEFIELD", Y),                            // 55 - InitGirlForceFieldGeo GirlForceFieldGeo - GirlForceFieldDL
+    GD(K("GIRLFORCEFIELD", Y), InitGirlForceFieldGeo, GirlForceFieldGeo, GirlForceFieldDL), // 55
     OB(DL(K("INTEREST1", Y, 0, -1, 0, 0.01f, 1), Z1)), // 56 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     OB(DL(K("INTEREST3", Y, 0, -1, 0, 3, 3), Z1)),     // 57 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     OB(DL(K("INTEREST10", Y, 0, -1, 0, 5, 10), Z1)),   // 58 ObjectBeforeFunc - - - w4n_DispZOQ1Default

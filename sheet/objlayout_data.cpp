@@ -184,6 +184,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     // The boy at (0, 0, 1200) facing -z, in the girl's attention.
     t[LAYOUT_COLLIS_TEST_ROOM + 1] = row(OBJKIND_BOY, 0, 0, 0, -1200, 0, 180, 0);
     t[LAYOUT_COLLIS_TEST_ROOM + 1].brainSet = 1;
+    // The girl at (0, 0, -400) facing +z.
+    t[LAYOUT_COLLIS_TEST_ROOM + 2] = row(OBJKIND_GIRL, 2, 0, 0, 400, 0, 0, 0);
     // The actor test room's script: a camera dummy naming the room's scene animation.
     t[LAYOUT_SCRIPT_TEST_ROOM] = row(OBJKIND_CAMERADUMMY, MODEL_NONE, 0, 0, 0);
     t[LAYOUT_SCRIPT_TEST_ROOM].actStart = actScriptTestRoom;

@@ -263,6 +263,9 @@ std::vector<FixtureMember> collisRoomFixtures() {
         {"object/sdf/boy/model/boyaccessory.w4n", w4nWrite(fixtureBoyCrown("boycrown")), 1},
         {"object/sdf/boy/model/boycrown_break.w4n", w4nWrite(fixtureBoyCrown("boycrown_break")), 11},
         {"object/sdf/boy/model/boycrown_break2.w4n", w4nWrite(fixtureBoyCrown("boycrown_break2")), 12},
+        // The girl: a box per node under her model's name.
+        {"object/sdf/girl/model/girlmodel.w4c",
+         w4nWrite(fixtureNodeBoxes("girlmodel", humanoidRestMatrices(), RGBA{230, 230, 210, 128})), 2},
     };
 }
 

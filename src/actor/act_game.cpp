@@ -296,6 +296,7 @@ void ACTGame_BeforeFunc(GObj* gop) {
     if (w->character_onlyinfo && w->character_onlyinfo->timerEnemyMustWait > 0)
         w->character_onlyinfo->timerEnemyMustWait--;
     if (w->sound.reactionGuardTimer > 0) w->sound.reactionGuardTimer--;
+    if (gop == girlGObj) ACTGame_GirlBeforeFunc(gop);
     if (gop == girlGObj && actGirlBeforeFuncHook) actGirlBeforeFuncHook(gop);
 }
 

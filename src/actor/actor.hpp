@@ -109,10 +109,81 @@ inline constexpr int kIdlingDefRows = 11;
 extern const IdlingDef idlingDef[kIdlingDefRows];
 
 // Hand slots: a request of a priority for one hand (0 right, 1 left; -1 both).
-enum : int32_t { HANDCTRL_PRI_TOUCHWALL = 1, HANDCTRL_PRI_HOLDCHAIN = 2, HANDCTRL_PRI_HOLDBOX = 3 };
+enum : int32_t { HANDSIDE_R = 0, HANDSIDE_L = 1 };
+enum : int32_t {
+    HANDCTRL_PRI_NONE = 0,
+    HANDCTRL_PRI_TOUCHWALL = 1,
+    HANDCTRL_PRI_HOLDCHAIN = 2,
+    HANDCTRL_PRI_HOLDBOX = 3,
+    HANDCTRL_PRI_TETSUNAGI = 4
+};
+// Walls with this field value let hands through.
+inline constexpr uint32_t kHandThroughWall = 0x40000u;
 void RequestChangeHandMode(GObj* gop, int handSide, int priority, int mode, GObj* target, int matID,
                            const float* point);
 int ACTGame_FLAG_TETSUNAGI();
+// Joining and parting the pair (the side that exists changes).
+void ACTGame_ConnectHand();
+void ACTGame_DisconnectHand();
+void ACTGame_DisconnectHand_WithMail(GObj* gop, uint32_t msg, GObj* from_gop);
+void ACTGame_TryConnectHand();
+void ACTGame_TryDisconnectHand();
+// 1 when a wall that does not let hands through separates the two points both ways.
+int hand_connect_collision_hit(const float* src, const float* dst);
+// 1 when the current motions of both objects let hands be held.
+int ACTGame_CheckHandMotion(GObj* master, GObj* slave);
+void PAIR_GetPosition_BOY(float* position, float* orient);
+void PAIR_GetPosition_BOY_DITCH(float* position, float* orient);
+int PAIR_IsStatus_BOY_PULL();
+int PAIR_IsStatus_GIRL_PULL();
+int PAIR_IsStatus_BOY_WAIT();
+int PAIR_IsStatus_BOY_DITCH();
+
+// ---- the girl ---------------------------------------------------------------------------------------
+
+// The object kinds GIRL, DEVIL_GIRL, GIRLDEMOCTRL and GIRLFORCEFIELD's callbacks.
+void actGirlStart(GObj* gop);
+void* InitGirlGeo(GObj* gObj, SObjSimpleSetting* geo);
+void GirlGeo(GObj* gObj);
+void GirlDL(GObj* gObj);
+void GirlAI(GObj* gObj);
+void* InitGirlForceFieldGeo(GObj* gObj, SObjSimpleSetting* geo);
+void GirlForceFieldGeo(GObj* gObj);
+void GirlForceFieldDL(GObj* gObj);
+void SetGirlClothDispSwitch(GObj* gObj, int target, int flag);
+// Her processes and act-mains.
+void subGirlBrainMain(GObj* gop);
+void subGirlControl(GObj* gop);
+void subGirlCollision(GObj* gop);
+void ACTGame_GirlBeforeFunc(GObj* gop);
+void actGirlStand(GObj* gop);
+void actGirlWalk(GObj* gop);
+void actGirlRun(GObj* gop);
+void actGirlAttack(GObj* gop);
+void actGirlHand(GObj* gop);
+void afterGirlHand(GObj* gop);
+void funcGirlHandDisconnect(GObj* gop, uint32_t msg, GObj* from_gop);
+void actGirlPulledReady(GObj* gop);
+void actGirlPulledGo(GObj* gop);
+void afterGirlPulledGo(GObj* gop);
+void GirlAct_BoyAndMeCollisionMail(GObj* gop);
+// The escort spheres (debug switch debug_disp_escort_ball).
+extern int32_t debug_disp_escort_ball;
+void DebugDispAutoEscort();
+int isMustCheckCylinder(GObj* gop, GObj* target_gop);
+void GetEyeDirection(float* eye_direction, GObj* gop);
+// The hand distance of the hand manager this frame (for the trace).
+float girlHandDistance();
+void brainInitGirlSet(GObj* girl, GObj* boy);
+struct GirlBrain;
+void brainLevelProcess(GirlBrain* brain);
+
+// The shared turning actions and the boy's backward reach and slowing for the girl.
+void actCommonTurn(GObj* gop);
+void actCommonTurnWarn(GObj* gop);
+void actCommonTurnStrict(GObj* gop);
+void actCommonBackhand(GObj* gop);
+void actCommonSlowrun(GObj* gop);
 
 // Mail correction services of the actions.
 uint32_t ChangeMailInLadder(GObj* gop, uint32_t mail);

@@ -435,6 +435,7 @@ void boyCollisionFrame(GObj* gop) {
         _ACTLookTarget_Set(gop, nullptr, p, 1, 1);
     }
     callStep(gop, w);
+    if (debug_disp_escort_ball) DebugDispAutoEscort();
     enemyStep(gop);
     if (!searchStep(gop, w)) otherStageGirlStep(gop, w);
     ACTLookTargetSystem_Exec(gop);

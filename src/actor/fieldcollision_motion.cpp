@@ -13,11 +13,6 @@ int clipFloor(ClipInfo* ci, int mode) {
     return _ClipFloor(ci, mode);
 }
 
-// The girl's pair rule of the cylinder push comes with her brain: no pair is forced yet.
-int isMustCheckCylinder(GObj*, GObj*) {
-    return 0;
-}
-
 } // namespace
 
 void FieldCollisionRegisterMotionHooks() {
@@ -26,7 +21,7 @@ void FieldCollisionRegisterMotionHooks() {
     motionFieldHooks.compareAttribute = CompareAttribute;
     motionFieldHooks.globalWallPlane = GetGlobalWallPlane;
     motionFieldHooks.boyGObj = [] { return boyGObj; };
-    motionFieldHooks.isMustCheckCylinder = isMustCheckCylinder;
+    motionFieldHooks.isMustCheckCylinder = ::isMustCheckCylinder;
     motionFieldHooks.drawCollisionRay = DrawCollisionRay;
     motionFieldHooks.drawGObjWallCollision = [](GObj* gop) { DrawGObjWallCollision(gop, 0); };
 }

@@ -1,0 +1,162 @@
+// Hand in hand in the collision test room: the girl stands; the boy walks up beside her and holds
+// the call button: her mailbox holds the connect and the next frame she is in HAND with the hand
+// flag on both lines; he walks on, then runs: she keeps within 150 of him and the hand is never
+// released; a short press of the call button lets go, she stands and stays released. Two runs,
+// identical traces.
+#include "qr_config.hpp"
+#include "qr_ids.hpp"
+#include "tests/e2e/room_trace.hpp"
+#include "support/run_program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Line {
+    std::string mode, mbox, hd;
+    int hand = -1;
+    float x = 0, y = 0, z = 0;
+    bool holds(const std::string& mail) const {
+        std::stringstream s(mbox);
+        std::string m;
+        while (std::getline(s, m, ','))
+            if (m == mail) return true;
+        return false;
+    }
+};
+struct Frame {
+    Line boy, girl;
+    bool both = false;
+};
+
+std::map<int, Frame> pairLines(const std::string& trace) {
+    const std::string boy = " " + std::to_string(LAYOUT_COLLIS_TEST_ROOM + 1) + " ",
+                      girl = " " + std::to_string(LAYOUT_COLLIS_TEST_ROOM + 2) + " ";
+    std::map<int, Frame> v;
+    std::istringstream in(trace);
+    std::string s;
+    while (std::getline(in, s)) {
+        const bool isBoy = s.find(boy) != std::string::npos, isGirl = s.find(girl) != std::string::npos;
+        if (!isBoy && !isGirl) continue;
+        const size_t at = s.find(isBoy ? boy : girl);
+        Fields f = fieldsOf(s.substr(at + boy.size()));
+        Line l;
+        l.mode = f["mode"], l.mbox = f["mbox"], l.hd = f["hd"];
+        l.hand = f.count("hand") ? std::stoi(f["hand"]) : -1;
+        std::sscanf(f["pos"].c_str(), "%f,%f,%f", &l.x, &l.y, &l.z);
+        Frame& fr = v[std::stoi(s.substr(0, at))];
+        (isBoy ? fr.boy : fr.girl) = l;
+        fr.both = !fr.boy.mode.empty() && !fr.girl.mode.empty();
+    }
+    return v;
+}
+
+// Rest; walk -z and a little +x, then straight -z to stop beside her; hold the call; walk on,
+// then run -z, short of the room's far exit; rest; a short press of the call; rest. The later
+// edition walks and runs faster: its straight walk and its run are shorter.
+constexpr int kStraight = kLater ? 268 : 330, kWalkOn = kLater ? 130 : 100, kRun = kLater ? 70 : 100;
+constexpr int kCallFrom = 40 + 50 + kStraight + 15, kMoveFrom = kCallFrom + 25,
+              kMoveTo = kMoveFrom + kWalkOn + kRun, kPressFrom = kMoveTo + 20, kFrames = kPressFrom + 63;
+
+std::string input() {
+    return "0 128 128 128 128 40\n"
+           "0 128 128 100 20 50\n"
+           "0 128 128 128 20 " +
+           std::to_string(kStraight) +
+           "\n"
+           "0 128 128 128 128 15\n"
+           "0x0008 128 128 128 128 20\n"
+           "0 128 128 128 128 5\n"
+           "0 128 128 128 40 " +
+           std::to_string(kWalkOn) +
+           "\n"
+           "0 128 128 128 0 " +
+           std::to_string(kRun) +
+           "\n"
+           "0 128 128 128 128 20\n"
+           "0x0008 128 128 128 128 3\n"
+           "0 128 128 128 128 60\n";
+}
+
+TEST(HandE2E, TheBoyTakesHerHandPullsHerAlongAndLetsGo) {
+    const std::string base = std::string(QR_TEST_TMP) + "/hand_e2e_" + std::to_string(getpid());
+    std::filesystem::create_directories(QR_TEST_TMP);
+    std::ofstream(base + ".txt") << input();
+    std::string traces[2];
+    for (int run = 0; run < 2; run++) {
+        const std::string trace = base + "_" + std::to_string(run) + ".trace";
+        ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kFrames), "--start-stage",
+                                           std::to_string(STAGE_COLLIS_TEST), "--input", base + ".txt",
+                                           "--actor-trace", trace});
+        EXPECT_EQ(r.status, 0) << r.out;
+        traces[run] = fileBytes(trace);
+        std::filesystem::remove(trace);
+    }
+    std::filesystem::remove(base + ".txt");
+    EXPECT_EQ(traces[0], traces[1]);
+    const std::map<int, Frame> v = pairLines(traces[0]);
+    ASSERT_GT(v.size(), size_t(kFrames - 10));
+
+    // She stands until the call; the frame after the connect arrives she holds his hand.
+    int connect = -1;
+    for (const auto& [f, fr] : v) {
+        if (!fr.both) continue;
+        if (connect < 0 && fr.girl.holds("HAND_CONNECT")) connect = f;
+        if (connect < 0 && f > 1) { // after her first frame
+            EXPECT_EQ(fr.girl.mode, "STAND") << f;
+            EXPECT_EQ(fr.girl.hand, 0) << f;
+            EXPECT_EQ(fr.girl.hd, "-") << f;
+        }
+    }
+    ASSERT_GE(connect, kCallFrom);
+    ASSERT_LT(connect, kMoveFrom);
+    const Frame& next = v.at(connect + 1);
+    EXPECT_EQ(next.girl.mode, "HAND");
+    EXPECT_EQ(next.girl.hand, 1);
+    EXPECT_EQ(next.boy.hand, 1);
+
+    // Walking and running she follows, within 150, never three far frames in a row.
+    int far = 0, moved = 0;
+    for (int f = connect + 1; f < kPressFrom; f++) {
+        const Frame& fr = v.at(f);
+        EXPECT_EQ(fr.girl.mode, "HAND") << f;
+        EXPECT_EQ(fr.girl.hand, 1) << f;
+        EXPECT_EQ(fr.boy.hand, 1) << f;
+        const float dx = fr.girl.x - fr.boy.x, dy = fr.girl.y - fr.boy.y, dz = fr.girl.z - fr.boy.z;
+        EXPECT_LT(std::sqrt(dx * dx + dy * dy + dz * dz), 150.0f) << f;
+        const float hd = std::stof(fr.girl.hd);
+        far = hd > 135.0f ? far + 1 : 0;
+        EXPECT_LT(far, 3) << f;
+        if (f >= kMoveFrom && f < kMoveTo) moved += fr.boy.mode == "RUN";
+    }
+    EXPECT_GT(moved, 50);
+    const Frame& there = v.at(kPressFrom - 1);
+    EXPECT_LT(there.girl.z, v.at(connect).girl.z - 800.0f) << there.girl.z; // pulled along -z
+
+    // The short press lets go: she stands, hand 0, and stays so.
+    int released = -1;
+    for (int f = kPressFrom; f < kFrames && released < 0; f++)
+        if (v.count(f) && v.at(f).girl.hand == 0) released = f;
+    ASSERT_GE(released, kPressFrom);
+    EXPECT_LT(released, kPressFrom + 5);
+    for (int f = released + 1; f < kFrames; f++) {
+        if (!v.count(f)) continue;
+        EXPECT_EQ(v.at(f).girl.mode, "STAND") << f;
+        EXPECT_EQ(v.at(f).girl.hand, 0) << f;
+        EXPECT_EQ(v.at(f).boy.hand, 0) << f;
+        EXPECT_EQ(v.at(f).girl.hd, "-") << f;
+    }
+}
+
+} // namespace
