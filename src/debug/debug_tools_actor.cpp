@@ -2,7 +2,8 @@
 // with an act work, in pool order: its mode, the frames in it, its motion, root and heading,
 // the key that won its switch this frame and the mails waiting for the next; a character's line
 // also gives its stick's magnitude, its possible actions and its wishes (the three words of orienv
-// and oriwish), its character and parallel-motion statuses, the boy's his exit watch.
+// and oriwish), its character and parallel-motion statuses, the boy's his exit watch; every line
+// ends with the hit it holds (attacker label/id/damage) or -.
 #include "src/debug/debug_tools.hpp"
 
 #include "src/actor/act.hpp"
@@ -60,9 +61,14 @@ void actorTrace(uint32_t frame) {
                 double(w->Stick.d), exitField, e.w[0], e.w[1], e.w[2], h.w[0], h.w[1], h.w[2],
                 uint32_t(w->char_status.now),
                 static_cast<unsigned long long>(std::make_unsigned_t<ActParaStatus>(w->parallel_status_now)));
-        traceLine(kTraceActor, frame, "%d mode=%s mt=%d mot=%d pos=%.1f,%.1f,%.1f yaw=%d win=%s mbox=%s%s",
-                  gop->label, actModeRow(w->mode).debugname, w->mode_timer, mot, coord(root[0]),
-                  coord(root[1]), coord(root[2]), actHeadingDeg(ori), win, mbox, tail);
+        char hit[48] = "-";
+        if (const GObj* o = w->hitinfo.other)
+            std::snprintf(hit, sizeof hit, "%d/%d/%d", isysGObjInUse(o) ? o->label : -1, w->hitinfo.id,
+                          w->hitinfo.damage);
+        traceLine(kTraceActor, frame,
+                  "%d mode=%s mt=%d mot=%d pos=%.1f,%.1f,%.1f yaw=%d win=%s mbox=%s%s hit=%s", gop->label,
+                  actModeRow(w->mode).debugname, w->mode_timer, mot, coord(root[0]), coord(root[1]),
+                  coord(root[2]), actHeadingDeg(ori), win, mbox, tail, hit);
     }
 }
 
