@@ -1,5 +1,6 @@
 #include "src/enemy/attack.hpp"
 
+#include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/actor/act.hpp"
 #include "src/debug/debug_assert.hpp"
@@ -22,6 +23,8 @@ const AttackPack initialData = [] {
     p.atid = p.atid_equ = -1;
     return p;
 }();
+
+AttackLaterHooks attackLaterHooks;
 
 namespace {
 
@@ -211,6 +214,8 @@ void AttackMail(GObj* target, const AttackPack* pack) {
             if (e->hitinfo.parts[i] == face) mail = IOS_OM_MAIL_ATTACK_CRTLHIT;
     }
     iosOmSendMail(target, mail, pack->gop);
+    if constexpr (kLater)
+        if (attackLaterHooks.itemHitReaction) attackLaterHooks.itemHitReaction(target, pack);
     HIT_INFO& h = tw->hitinfo;
     h.damage = int32_t(damage);
     h.other = pack->gop;
@@ -232,7 +237,15 @@ GObj* AttackGenerate(AttackPack* pack) {
         ActWork* w = actWork(g);
         CharacterExtInfo* e = w ? w->character_extinfo : nullptr;
         if (!e || w->hitinfo.invincible) continue;
-        if (!AttackCheckHit(pack, g, e->hitinfo.parts)) continue;
+        const AttackLaterHooks& l = attackLaterHooks;
+        if constexpr (kLater)
+            if ((l.guardBoy && l.guardBoy(pack, g)) || (l.guardGirl && l.guardGirl(pack, g)) ||
+                (l.guardEnemy && l.guardEnemy(pack, g)))
+                continue;
+        const bool swept = kLater && l.sweepHit && pack->atid >= 0 && pack->atid < kAttackDataRows &&
+                           attackData[size_t(pack->atid)].kind == 1;
+        if (!(swept ? l.sweepHit(pack, g, e->hitinfo.parts) : AttackCheckHit(pack, g, e->hitinfo.parts)))
+            continue;
         if (w->hitinfo.other && w->hitinfo.id == pack->atid_equ) continue; // this swing hit it already
         AttackMail(g, pack);
         last = g;

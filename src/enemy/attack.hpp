@@ -57,6 +57,17 @@ GObj* AttackCenter(GObj* gop, int id, const float* point, const float* move, flo
 void EnemyAttackCenter();
 void BoyAttackCenter();
 
+// Later edition: the call sites of its additions (the swept test of weapon attacks, the guards
+// that exempt a target, the hit item's reaction); none is set until they are built.
+struct AttackLaterHooks {
+    int (*sweepHit)(const AttackPack* pack, GObj* target, int16_t* parts);
+    bool (*guardBoy)(const AttackPack* pack, GObj* target);
+    bool (*guardGirl)(const AttackPack* pack, GObj* target);
+    bool (*guardEnemy)(const AttackPack* pack, GObj* target);
+    void (*itemHitReaction)(GObj* target, const AttackPack* pack);
+};
+extern AttackLaterHooks attackLaterHooks;
+
 // Radii of kinds whose own modules are not built yet (attack_least.cpp).
 int QueenBarrierHitRadius(GObj* gop);
 int QueenBallHitRadius(GObj* gop);

@@ -2,6 +2,7 @@
 // identity, the groups, the hollow sphere's bounds, the large enemy's reach, the critical hit,
 // the packs that stay unarmed, the mailed damage and HIT_INFO, and the node list's bound.
 #include "actor/act_fixture.hpp"
+#include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/enemy/attack.hpp"
 #include "src/isys/objkind_table.hpp"
@@ -358,6 +359,27 @@ TEST(Attack, SamplesRunFromTheBaseEveryRadius) {
         EXPECT_EQ(parts[0], 0);
         EXPECT_EQ(parts[1], 1);
         EXPECT_EQ(parts[2], kAttackPartsEnd);
+    });
+    EXPECT_EQ(rc, 0);
+}
+
+// Later edition: a guard exempts its target before the geometry; the first edition asks none.
+TEST(Attack, TheLaterEditionsGuardExemptsATarget) {
+    const int rc = isystest::runMain([] {
+        GObj* a = isystest::addNamed('a');
+        a->kind = OBJKIND_TORCH;
+        GObj* boy = character(OBJKIND_BOY, 'b');
+        Body bb(boy, {{0, 0, 0}});
+        static int asked;
+        asked = 0;
+        attackLaterHooks.guardBoy = [](const AttackPack*, GObj* t) {
+            return ++asked, t->kind == OBJKIND_BOY;
+        };
+        const float at[4] = {0, 0, 0, 1};
+        GObj* got = AttackCenter(a, -1, at, nullptr, 50.0f);
+        attackLaterHooks.guardBoy = nullptr;
+        EXPECT_EQ(got, kLater ? nullptr : boy);
+        EXPECT_EQ(asked, kLater ? 1 : 0);
     });
     EXPECT_EQ(rc, 0);
 }
