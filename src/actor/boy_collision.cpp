@@ -8,6 +8,7 @@
 #include "src/debug/debug_assert.hpp"
 #include "src/debug/debug_draw.hpp"
 #include "src/debug/debug_vars.hpp"
+#include "src/enemy/attack.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/isys/isys_om.hpp"
 #include "src/math/matrix.hpp"

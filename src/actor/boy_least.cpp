@@ -9,7 +9,6 @@
 
 #include <cstring>
 
-void CommonAttackCenter(GObj*) {}
 int GetWay_begin(GObj*, MyWay*, const float*, const float*) {
     return 0;
 }

@@ -124,7 +124,6 @@ float boyGirlPushRadius(GObj* boy);
 // ---- least forms of other modules' services (boy_least.cpp) -----------------------------------
 
 // Enemies and navigation.
-void CommonAttackCenter(GObj* gop);
 int GetWay_begin(GObj* gop, MyWay* way, const float* from, const float* to);
 void GetWay_next(GObj* gop, MyWay* way);
 void BridgeBox();

@@ -3,7 +3,8 @@
 // the key that won its switch this frame and the mails waiting for the next; a character's line
 // also gives its stick's magnitude, its possible actions and its wishes (the three words of orienv
 // and oriwish), its character and parallel-motion statuses, the boy's his exit watch; the boy's and
-// the girl's lines the pair's hand flag, hers the hand distance while she holds his hand.
+// the girl's lines the pair's hand flag, hers the hand distance while she holds his hand; every
+// line ends with the hit it holds (attacker label/id/damage) or -.
 #include "src/debug/debug_tools.hpp"
 
 #include "src/actor/act.hpp"
@@ -72,9 +73,14 @@ void actorTrace(uint32_t frame) {
                     std::snprintf(hand + k, sizeof hand - size_t(k), " hd=-");
             }
         }
-        traceLine(kTraceActor, frame, "%d mode=%s mt=%d mot=%d pos=%.1f,%.1f,%.1f yaw=%d win=%s mbox=%s%s%s",
-                  gop->label, actModeRow(w->mode).debugname, w->mode_timer, mot, coord(root[0]),
-                  coord(root[1]), coord(root[2]), actHeadingDeg(ori), win, mbox, tail, hand);
+        char hit[48] = "-";
+        if (const GObj* o = w->hitinfo.other)
+            std::snprintf(hit, sizeof hit, "%d/%d/%d", isysGObjInUse(o) ? o->label : -1, w->hitinfo.id,
+                          w->hitinfo.damage);
+        traceLine(kTraceActor, frame,
+                  "%d mode=%s mt=%d mot=%d pos=%.1f,%.1f,%.1f yaw=%d win=%s mbox=%s%s%s hit=%s", gop->label,
+                  actModeRow(w->mode).debugname, w->mode_timer, mot, coord(root[0]), coord(root[1]),
+                  coord(root[2]), actHeadingDeg(ori), win, mbox, tail, hand, hit);
     }
 }
 

@@ -1,5 +1,6 @@
 // The actor trace on the collision test room: its background-animation object has an act work
-// from its first frame (mode NULL, nothing won, nothing waiting); two runs write the same trace,
+// from its first frame (mode NULL, nothing won, nothing waiting, no hit held), the boy's lines
+// hold no hit either; two runs write the same trace,
 // and the trace changes no frame of the run.
 #include "qr_ids.hpp"
 #include "support/run_program.hpp"
@@ -54,8 +55,18 @@ TEST(ActorTraceE2e, CollisionRoomObjectIsTracedFromItsFirstFrame) {
         seen++;
         EXPECT_NE(line.find(" mode=NULL mt=0 mot=-1 pos=0.0,0.0,0.0 yaw=0 win=- mbox=-"), std::string::npos)
             << line;
+        EXPECT_TRUE(line.ends_with(" hit=-")) << line; // nothing attacks it
+    }
+    // The boy attacks from his collision process every frame; unarmed, nothing is hit.
+    std::istringstream all(traces[0]);
+    int boyLines = 0;
+    while (std::getline(all, line)) {
+        if (line.find(" " + std::to_string(LAYOUT_COLLIS_TEST_ROOM + 1) + " ") == std::string::npos) continue;
+        boyLines++;
+        EXPECT_TRUE(line.ends_with(" hit=-")) << line;
     }
     EXPECT_GE(seen, 50);
+    EXPECT_GE(boyLines, 50);
     EXPECT_EQ(lastFrame, 59);
 }
 
