@@ -205,6 +205,7 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[lr + 0] = row(SOBJ, MODEL_LIGHTNING_ROOM, 0, 0, 0);
     t[lr + 1] = common(scaled(row(OBJKIND_LIGHTBIT, MODEL_NONE, 100, -200, 0), 100, 100, 100), 100);
     t[lr + 2] = script(lightningRoomScript);
+    t[lr + 2].objact = kObjActionLightningRoom;
     // The camera test room: its script (naming its camera path), the boy in the south facing
     // north, and a marker cube in the north.
     constexpr int cam = LAYOUT_CAM_TEST_ROOM;

@@ -333,6 +333,7 @@ int discBuild(const DiscBuildOptions& opt) {
         std::vector<PackMember> room = fixturePack(lightningRoomFixtures());
         const float eye[3] = {0.0f, -700.0f, -1800.0f}, at[3] = {0.0f, -100.0f, 300.0f};
         addFixedView(room, "stage/lightning.gcm", kGcmSetLightning, eye, at);
+        room.push_back({"stage/lightning.bga", bgaWrite(bgaLightningRoom()), 2, 0, uint32_t(room.size())});
         archive.push_back({"STGNOCD_LIGHTNING.DF", packWriteDF(room)});
     }
     // The way test room: its floor, wall and collision, the boy's model; the view down over it.

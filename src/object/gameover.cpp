@@ -255,7 +255,7 @@ void renderViewCoordZSphere(const float ctr[4], float rad, const uint8_t c[4], i
             std::memcpy(work[k - 1], work[k], sizeof work[k]);
             work[k][0] = cv[0], work[k][1] = cv[1], work[k][2] = 1.0f, work[k][3] = 1.0f;
         }
-        draw(work, kBandVtx, c, 1);
+        draw(work, kBandVtx, c, add);
         break;
     }
     _PopCurrentMatrix();
