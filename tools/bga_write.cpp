@@ -184,7 +184,7 @@ BgaSpec bgaLightningRoom() {
         start.keys[0].scl[0] = pair == 1 ? 2.25f : 0.0f; // the seed
         BgaEnvelopeSpec data;
         data.type = EXT_LIGHTNING;
-        data.lightning = {pair, -1, {160, 192, 255, 128}, 20, 40, 5, 15, 5, 20, 60, 24, 100, 0, 0};
+        data.lightning = {pair, -1, {60, 90, 255, 128}, 20, 40, 5, 15, 5, 20, 60, 36, 100, 0, 0};
         start.envelopes.push_back(data);
         s.objects.push_back(start);
         for (int16_t i = 0; i < 2; i++) {

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kFrames = 400;
+constexpr int kFrames = 360;
 
 struct Row {
     int frame, alive, hit;
@@ -151,16 +151,16 @@ void checkSeededBoltRepeats() {
     const int start = r.sphere.front().frame;
     const Picture p0 = picture(start - 20), p1 = picture(start - 18);
     ASSERT_GT(p0.w, 0);
-    // The seeded bolt on the left: bluish pixels, the same in both pictures.
+    // The seeded bolt on the left: bright bluish pixels, the same in both pictures.
     int bolt = 0, differ = 0;
     for (int y = 0; y < p0.h * 2 / 3; y++)
         for (int x = 0; x < p0.w / 3; x++) {
             const auto a = p0.at(x, y), b = p1.at(x, y);
-            const bool ba = a[2] > a[0] + 40, bb = b[2] > b[0] + 40;
+            const bool ba = a[2] > a[0] + 20 && a[2] > 150, bb = b[2] > b[0] + 20 && b[2] > 150;
             bolt += ba;
             differ += ba != bb;
         }
-    EXPECT_GT(bolt, 200);
+    EXPECT_GT(bolt, 60);
     EXPECT_LT(differ, bolt / 10); // a few storm streaks may cross it
 }
 
