@@ -32,8 +32,8 @@ void traceGameOver(uint32_t frame) {
     for (GObj* gop = isysGObjGetExist_begin(); gop; gop = isysGObjGetExist_next(gop)) {
         if (gop->kind != OBJKIND_LIGHTBIT || !gop->d.dobj || !gop->d.dobj->extGeo) continue;
         const auto* e = static_cast<const StormExtGeo*>(gop->d.dobj->extGeo);
-        traceLine(kTraceObject, frame, "O label=%d LIGHTBIT n=%d wrapped=%d", int(gop->label), int(e->nbParts),
-                  e->storm ? int(e->storm->wrapped) : 0);
+        traceLine(kTraceObject, frame, "O label=%d LIGHTBIT n=%d wrapped=%d", int(gop->label),
+                  int(e->nbParts), e->storm ? int(e->storm->wrapped) : 0);
     }
 }
 

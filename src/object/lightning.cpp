@@ -18,8 +18,10 @@
 
 namespace {
 
-constexpr float ipmtx[4][4] = {
-    {-0.5f, 1.5f, -1.5f, 0.5f}, {1.0f, -2.5f, 2.0f, -0.5f}, {-0.5f, 0.0f, 0.5f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}};
+constexpr float ipmtx[4][4] = {{-0.5f, 1.5f, -1.5f, 0.5f},
+                               {1.0f, -2.5f, 2.0f, -0.5f},
+                               {-0.5f, 0.0f, 0.5f, 0.0f},
+                               {0.0f, 1.0f, 0.0f, 0.0f}};
 constexpr uint32_t kPrimTextured = 0x5c, kPrimPlain = 0x4c; // Gouraud, alpha-blended strips
 constexpr float kTexWrap = 64.0f;
 constexpr int kMaxSteps = 2048; // the packet buffer's bound on one bolt
@@ -33,11 +35,10 @@ struct Vtx1 {
 // Module state, reset with every bolt.
 Vtx1 history[3];
 int historyCount;
-bool stripOpen, stripBroken;
+bool stripBroken;
 int written;
 uint32_t stripPrim;
 
-using V3 = float[3];
 
 void sub(float o[3], const float a[3], const float b[3]) {
     for (int i = 0; i < 3; i++) o[i] = a[i] - b[i];
@@ -62,7 +63,6 @@ void normalise(float a[3]) {
 
 void startStrip() {
     tqx_SetRzReg(RAST_PRIM, stripPrim);
-    stripOpen = true;
 }
 
 void writeVtx(const Vtx1& v) {
@@ -121,8 +121,10 @@ void set_vertex(const float vlv[3], const float pos[4], float t, const int32_t c
     float across[3];
     cross(across, p, vlv);
     normalise(across);
-    const float a[4] = {p[0] - across[0] * radius, p[1] - across[1] * radius, p[2] - across[2] * radius, 1.0f};
-    const float b[4] = {p[0] + across[0] * radius, p[1] + across[1] * radius, p[2] + across[2] * radius, 1.0f};
+    const float a[4] = {p[0] - across[0] * radius, p[1] - across[1] * radius, p[2] - across[2] * radius,
+                        1.0f};
+    const float b[4] = {p[0] + across[0] * radius, p[1] + across[1] * radius, p[2] + across[2] * radius,
+                        1.0f};
     emit(makeVtx(a, 0.0f, t, col));
     emit(makeVtx(b, 1.0f, t, col));
 }
@@ -151,9 +153,9 @@ float LightningMinStep(float f_min) {
     return f_min < 15.0f ? 15.0f : f_min;
 }
 
-void DrawLightning2(int n_pos, const float (*pos)[4], const int32_t color[4], float f_min, float f_max, float d_min,
-                    float d_max, float b_min, float b_max, float r_max, float radius, float tex_length,
-                    float random_seed, int alpha_type) {
+void DrawLightning2(int n_pos, const float (*pos)[4], const int32_t color[4], float f_min, float f_max,
+                    float d_min, float d_max, float b_min, float b_max, float r_max, float radius,
+                    float tex_length, float random_seed, int alpha_type) {
     if (n_pos < 2 || !pos || !color) return;
     if (n_pos > kBgaLightningPoints) n_pos = kBgaLightningPoints;
     // 1. Set-up.
@@ -167,7 +169,6 @@ void DrawLightning2(int n_pos, const float (*pos)[4], const int32_t color[4], fl
     stripPrim = textured ? kPrimTextured : kPrimPlain;
     historyCount = 0;
     written = 0;
-    stripOpen = false;
     stripBroken = false;
     startStrip();
     // 2. Seed.
@@ -293,18 +294,18 @@ void DrawLightning2(int n_pos, const float (*pos)[4], const int32_t color[4], fl
 }
 
 void DrawLightning(const float pos0[4], const float pos1[4], const int32_t color[4], float f_min, float f_max,
-                   float d_min, float d_max, float b_min, float b_max, float r_max, float radius, float tex_length,
-                   float random_seed, int alpha_type) {
+                   float d_min, float d_max, float b_min, float b_max, float r_max, float radius,
+                   float tex_length, float random_seed, int alpha_type) {
     alignas(16) float p[2][4];
     std::memcpy(p[0], pos0, sizeof p[0]);
     std::memcpy(p[1], pos1, sizeof p[1]);
-    DrawLightning2(2, p, color, f_min, f_max, d_min, d_max, b_min, b_max, r_max, radius, tex_length, random_seed,
-                   alpha_type);
+    DrawLightning2(2, p, color, f_min, f_max, d_min, d_max, b_min, b_max, r_max, radius, tex_length,
+                   random_seed, alpha_type);
 }
 
-void DrawLightningN(int n_pos, const LightningOrder* order_pos, const uint8_t color[4], float f_min, float f_max,
-                    float d_min, float d_max, float b_min, float b_max, float r_max, float radius,
-                    float tex_length, float random_seed, int alpha_type) {
+void DrawLightningN(int n_pos, const LightningOrder* order_pos, const uint8_t color[4], float f_min,
+                    float f_max, float d_min, float d_max, float b_min, float b_max, float r_max,
+                    float radius, float tex_length, float random_seed, int alpha_type) {
     if (n_pos < 2 || !order_pos || !color) return;
     if (n_pos > kBgaLightningPoints) {
         std::printf("DrawLightningN: %d points, %d drawn\n", n_pos, kBgaLightningPoints);
@@ -322,6 +323,6 @@ void DrawLightningN(int n_pos, const LightningOrder* order_pos, const uint8_t co
     alignas(16) float p[kBgaLightningPoints][4];
     for (int i = 0; i < n_pos; i++) std::memcpy(p[i], sorted[i]->pos, sizeof p[i]);
     const int32_t c[4] = {color[0], color[1], color[2], color[3]};
-    DrawLightning2(n_pos, p, c, f_min, f_max, d_min, d_max, b_min, b_max, r_max, radius, tex_length, random_seed,
-                   alpha_type);
+    DrawLightning2(n_pos, p, c, f_min, f_max, d_min, d_max, b_min, b_max, r_max, radius, tex_length,
+                   random_seed, alpha_type);
 }

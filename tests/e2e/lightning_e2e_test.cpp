@@ -44,10 +44,16 @@ RoomRun& room() {
     std::filesystem::remove_all(r.base);
     std::filesystem::create_directories(r.base + "/frames");
     for (int run = 0; run < 2; run++) {
-        std::vector<std::string> args = {"--headless",  "--start-stage", std::to_string(STAGE_LIGHTNING),
-                                         "--frames",    std::to_string(kFrames),
-                                         "--frame-crc", r.base + "/crc" + std::to_string(run)};
-        if (run == 0) args.insert(args.end(), {"--dump-frames", r.base + "/frames", "--object-trace", r.base + "/trace"});
+        std::vector<std::string> args = {"--headless",
+                                         "--start-stage",
+                                         std::to_string(STAGE_LIGHTNING),
+                                         "--frames",
+                                         std::to_string(kFrames),
+                                         "--frame-crc",
+                                         r.base + "/crc" + std::to_string(run)};
+        if (run == 0)
+            args.insert(args.end(),
+                        {"--dump-frames", r.base + "/frames", "--object-trace", r.base + "/trace"});
         const ProgramRun p = runProgram(QR_EXE, args, true);
         r.status[run] = p.status;
         if (run == 0) r.out = p.out;
@@ -57,9 +63,11 @@ RoomRun& room() {
     while (std::getline(in, line)) {
         Row x{};
         int label = 0, n = 0, w = 0;
-        if (std::sscanf(line.c_str(), "%d O - GAMEOVER alive=%d s=%f hit=%d", &x.frame, &x.alive, &x.s, &x.hit) == 4)
+        if (std::sscanf(line.c_str(), "%d O - GAMEOVER alive=%d s=%f hit=%d", &x.frame, &x.alive, &x.s,
+                        &x.hit) == 4)
             r.sphere.push_back(x);
-        else if (std::sscanf(line.c_str(), "%d O label=%d LIGHTBIT n=%d wrapped=%d", &x.frame, &label, &n, &w) == 4) {
+        else if (std::sscanf(line.c_str(), "%d O label=%d LIGHTBIT n=%d wrapped=%d", &x.frame, &label, &n,
+                             &w) == 4) {
             r.stormFrames.push_back(x.frame);
             r.wrapped.push_back(w);
             r.storms = n;

@@ -51,8 +51,8 @@ void wall(float z) {
     tqx_StartPacketPri(DL_NORMAL);
     tqx_SetZTest(1);
     tqx_SetZWrite(1);
-    tqx_MakeSpriteNoTexture(-ScreenWidth * 8, -ScreenHeight * 8, ScreenWidth * 16, ScreenHeight * 16, depthAt(z),
-                            RGBA{uint8_t(kWall.r), uint8_t(kWall.g), uint8_t(kWall.b), 128}, 0);
+    tqx_MakeSpriteNoTexture(-ScreenWidth * 8, -ScreenHeight * 8, ScreenWidth * 16, ScreenHeight * 16,
+                            depthAt(z), RGBA{uint8_t(kWall.r), uint8_t(kWall.g), uint8_t(kWall.b), 128}, 0);
     tqx_EndPacket();
 }
 
@@ -76,7 +76,8 @@ int frameAlphaAt(int dx, int dy) {
 
 // The composite: 80/128 of the way from the wall toward the zone colour.
 Rgb toward(Rgb z) {
-    return Rgb{blend(z.r, kWall.r, 80, kWall.r), blend(z.g, kWall.g, 80, kWall.g), blend(z.b, kWall.b, 80, kWall.b)};
+    return Rgb{blend(z.r, kWall.r, 80, kWall.r), blend(z.g, kWall.g, 80, kWall.g),
+               blend(z.b, kWall.b, 80, kWall.b)};
 }
 
 TEST_F(GameOver, ZonesOfTheDarkVolumeOverAWall) {

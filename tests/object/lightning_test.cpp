@@ -148,7 +148,8 @@ TEST_F(Lightning, BehindTheCameraLongAndDegenerate) {
         a.seed = c.seed = 3.5f;
         const Pts shortBolt = {{{-150, 0, 1000, 1}}, {{150, 0, 1000, 1}}};
         EXPECT_EQ(draw(shortBolt, a).size(), draw(shortBolt, c).size());
-        EXPECT_NEAR(double(draw(shortBolt, a).size()), 2.0 * (300 / 15 + 1), 2.0); // a pair a step and the tip
+        EXPECT_NEAR(double(draw(shortBolt, a).size()), 2.0 * (300 / 15 + 1),
+                    2.0); // a pair a step and the tip
         frame();
         // Mends: a texture length of 0 keeps the coordinate at 0; a segment of no length is stepped over.
         b.tex_length = 0;

@@ -57,23 +57,23 @@ void place(StormPackage* pac, int i, float x, float y, float z) {
 
 TEST_F(Storm, RatioRangeByAlive) {
     run([] {
-    view();
-    for (int alive : {0, 1}) {
-        StormPackage* pac = InitStormPackage(STORMCLIP_VOLUME, 400, alive);
-        ASSERT_NE(pac, nullptr);
-        float lo = 10, hi = 0;
-        for (int i = 0; i < pac->nbParts; i++) {
-            lo = std::fmin(lo, pac->ratio[i]);
-            hi = std::fmax(hi, pac->ratio[i]);
-            ASSERT_GE(pac->pos[i][1], -400.0f);
-            ASSERT_LE(pac->pos[i][1], 0.0f);
+        view();
+        for (int alive : {0, 1}) {
+            StormPackage* pac = InitStormPackage(STORMCLIP_VOLUME, 400, alive);
+            ASSERT_NE(pac, nullptr);
+            float lo = 10, hi = 0;
+            for (int i = 0; i < pac->nbParts; i++) {
+                lo = std::fmin(lo, pac->ratio[i]);
+                hi = std::fmax(hi, pac->ratio[i]);
+                ASSERT_GE(pac->pos[i][1], -400.0f);
+                ASSERT_LE(pac->pos[i][1], 0.0f);
+            }
+            EXPECT_GE(lo, 0.1f) << alive;
+            EXPECT_LE(hi, alive ? 1.0f : 0.2f) << alive;
+            if (alive) {
+                EXPECT_GT(hi, 0.5f); // the lively kind reaches well past 0.2
+            }
         }
-        EXPECT_GE(lo, 0.1f) << alive;
-        EXPECT_LE(hi, alive ? 1.0f : 0.2f) << alive;
-        if (alive) {
-            EXPECT_GT(hi, 0.5f); // the lively kind reaches well past 0.2
-        }
-    }
     });
 }
 
