@@ -64,6 +64,7 @@ constexpr Row kRows[] = {
     {1481, "object/sdf/test/rot_bar.w4n",                 N,                                       N,                                      "object/sdf/test/rot_bar.cl",                0,    1.0f,  1,   0, 1},
     {1482, "object/sdf/test/aura_cube.w4n",               N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1484, "object/sdf/test/pe_test.w4n",                 N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1485, "object/sdf/test/lightning_room.w4n",          N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1467, "object/sdf/test/way_room.w4n",                N,                                       N,                                      "object/sdf/test/way_room.cl",               0,    1.0f,  1,   0, 2}, // the way test room
     {60,   "object/sdf/test/torch.w4n",                   N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1495, "object/sdf/test/cage_body.w4n",               N,                                       N,                                      "object/sdf/test/cage_body.cl",              0,    1.0f,  1,   0, 1},

@@ -15,6 +15,8 @@
 #include "src/object/hang_chain.hpp"
 #include "src/object/rope.hpp"
 #include "src/object/flag.hpp"
+#include "src/object/gameover.hpp"
+#include "src/object/storm.hpp"
 #include "src/object/particle_layout.hpp"
 #include "src/object/pool.hpp"
 #include "src/object/object.hpp"
@@ -152,7 +154,7 @@ constexpr ObjKindData kFirst[] = {
     GD(K("TORCH", Y), InitTorchGeo, TorchGeo, TorchDL), // 10
     K("PARTICLE", Y),                                  // 11
     GD(K("PARTLAYOUT", Y), InitParticleLayoutGeo, ParticleLayoutGeo, ParticleLayoutDL), // 12
-    K("LIGHTBIT", Y),                                  // 13 - InitStormTestGeo StormTestGeo - StormTestDL
+    GD(K("LIGHTBIT", Y), InitStormTestGeo, StormTestGeo, StormTestDL), // 13
     GD(K("WEAPON", Y), InitWeaponGeo, WeaponGeo, WeaponDL), // 14
     K("SPIDER_LAYOUT", Y),                             // 15 - InitSpiderLayoutGeo SpiderLayoutGeo; RestoreSpiderLayoutExtGeo RestoreSpiderLayoutGeo MemorySpiderLayout
     OB(DL(K("SOFA", Y, 0, 8, 1, 0.01f, 2), Z1)),       // 16 ObjectBeforeFunc - - - w4n_DispZOQ1Default
@@ -179,7 +181,7 @@ constexpr ObjKindData kFirst[] = {
     OB(GD(K("CHANDELIER", Y), InitChandelierGeo, ChandelierGeo, ChandelierDL)), // 37 ObjectBeforeFunc
     K("WORM", Y),                                      // 38 - InitWormGeo WormGeo - WormDL
     GD(K("POOL", Y), InitPoolGeo, PoolGeo, PoolDL),    // 39
-    K("DARKVOLUME", Y),                                // 40 - InitDarkVolumeGeo DarkVolumeGeo - DarkVolumeDL
+    GD(K("DARKVOLUME", Y), InitDarkVolumeGeo, DarkVolumeGeo, DarkVolumeDL), // 40
     K("MCOLTEST", Y),                                  // 41 - InitMoveColTestGeo MoveColTestGeo - MoveColTestDL
     OB(GD(K("ROPEFIX", Y), InitRopeFixGeo, RopeFixGeo, RopeFixDL)), // 42 ObjectBeforeFunc
     GD(K("CAGE", Y), InitCageGeo, CageGeo, CageDL),    // 43

@@ -15,6 +15,7 @@
 #include "src/stage/particle_room.hpp"
 #include "src/stage/script.hpp"
 #include "src/stage/script_test_room.hpp"
+#include "src/stage/lightning_room.hpp"
 #include "src/stage/sky_room.hpp"
 #include "src/stage/way_room.hpp"
 
@@ -200,6 +201,13 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[k + 2] = row(SOBJ, MODEL_AURA_CUBE, 0, 60, 100);
     t[k + 3] = row(OBJKIND_SEFFECT, MODEL_NONE, -200, 80, -1000);
     t[k + 4] = script(skyRoomScript);
+    // The lightning room: the floor with its walls and boxes, a storm of 100 grey specks (a
+    // positive x: the lively kind) and the room script.
+    constexpr int lr = LAYOUT_LIGHTNING_ROOM;
+    t[lr + 0] = row(SOBJ, MODEL_LIGHTNING_ROOM, 0, 0, 0);
+    t[lr + 1] = common(scaled(row(OBJKIND_LIGHTBIT, MODEL_NONE, 100, -200, 0), 100, 100, 100), 100);
+    t[lr + 2] = script(lightningRoomScript);
+    t[lr + 2].objact = kObjActionLightningRoom;
     // The camera test room: its script (naming its camera path), the boy in the south facing
     // north, and a marker cube in the north.
     constexpr int cam = LAYOUT_CAM_TEST_ROOM;

@@ -32,6 +32,8 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     t[kStageAnimCamRoomPath] = anim("stage/cam_rotate.cam", 0, 0, 3, 1, 0, kAnimIdCamRoomPath);
     // The actor test room's scene animation, played once by its script.
     t[kStageAnimScriptRoom] = anim("stage/script_room.bga", 0, 0, 9, 0, 0, kAnimIdScriptRoom);
+    // The lightning room's bolts, looping.
+    t[kStageAnimLightningRoom] = anim("stage/lightning.bga", 2, 2, 11, 0, 1, kAnimIdLightningRoom);
     return t;
 }
 
@@ -51,6 +53,7 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionSt13b].status_data[1] = kStageAnimSt13bLightning;
     t[kObjActionCamRoom].status_data[0] = kStageAnimCamRoomPath;
     t[kObjActionScriptRoom].status_data[0] = kStageAnimScriptRoom;
+    t[kObjActionLightningRoom].status_data[0] = kStageAnimLightningRoom;
     return t;
 }
 

@@ -280,6 +280,11 @@ constexpr std::array<StageData, kStageDataRows> build() {
     // The sky room's block of layout rows.
     t[STAGE_SKY].objrange[0] = LAYOUT_SKY_ROOM;
     t[STAGE_SKY].objrange[1] = LAYOUT_SKY_ROOM + 5;
+    // The lightning room's fixed view and layout block.
+    t[STAGE_LIGHTNING].camera_set[0] = CAMSET_SAMPLE_LIGHTNING;
+    t[STAGE_LIGHTNING].camera_set[1] = CAMSET_SAMPLE_LIGHTNING + 1;
+    t[STAGE_LIGHTNING].objrange[0] = LAYOUT_LIGHTNING_ROOM;
+    t[STAGE_LIGHTNING].objrange[1] = LAYOUT_LIGHTNING_ROOM + 3;
     // The way test room and the enemy room: the way sheet's group rows 0-4, their layout blocks and
     // views; no boy or girl of the stages' own.
     for (const auto& [stage, first, rows, set] :

@@ -173,6 +173,43 @@ BgaSpec bgaLightning() {
     return s;
 }
 
+BgaSpec bgaLightningRoom() {
+    BgaSpec s;
+    s.groupNo = 11;
+    s.frame = {0, 60, 1, 0};
+    for (int16_t pair = 1; pair <= 2; pair++) {
+        const float side = pair == 1 ? -1.0f : 1.0f;
+        BgaObjectSpec start{ID_LIGHTNING_START,
+                            int16_t(3 * pair),
+                            "bolt_start",
+                            -1,
+                            {bgaKey(0, 900.0f * side, -450, 1000, 0, 0, 0, 1.0f)},
+                            {}};
+        start.keys[0].scl[0] = pair == 1 ? 2.25f : 0.0f; // the seed
+        BgaEnvelopeSpec data;
+        data.type = EXT_LIGHTNING;
+        data.lightning = {pair, -1, {60, 90, 255, 128}, 20, 40, 5, 15, 5, 20, 60, 36, 100, 0, 0};
+        start.envelopes.push_back(data);
+        s.objects.push_back(start);
+        for (int16_t i = 0; i < 2; i++) {
+            const float x = (600.0f - 300.0f * float(i)) * side, y = -250.0f + 150.0f * float(i),
+                        z = 600.0f - 300.0f * float(i);
+            BgaObjectSpec p{ID_LIGHTNING_POINT,
+                            int16_t(3 * pair + 1 + i),
+                            "bolt_point",
+                            -1,
+                            {bgaKey(0, x, y, z, 0, 0, 0)},
+                            {}};
+            BgaEnvelopeSpec t;
+            t.type = EXT_LIGHTNING_POINT;
+            t.target = {pair, int16_t(i + 1)};
+            p.envelopes.push_back(t);
+            s.objects.push_back(p);
+        }
+    }
+    return s;
+}
+
 BgaSpec bgaScriptRoom() {
     BgaSpec s;
     s.groupNo = 9;

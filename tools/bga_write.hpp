@@ -49,6 +49,9 @@ BgaFileEnvelopeKey bgaEnvKey(int32_t step, float value, int32_t linear = 0);
 BgaSpec bgaTitle();
 // The first play stage's: a lightning start and two points of its pair.
 BgaSpec bgaLightning();
+// The lightning room's: two bolts of three points each over the floor, the left one seeded (the
+// start's scale x 2.25), the right one not (scale x 0).
+BgaSpec bgaLightningRoom();
 // The actor test room's scene animation: 60 frames of a null object standing still.
 BgaSpec bgaScriptRoom();
 // The first play stage's camera path of 4 keys.

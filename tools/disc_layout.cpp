@@ -331,6 +331,15 @@ int discBuild(const DiscBuildOptions& opt) {
         addFixedView(sky, "stage/sky.gcm", kGcmSetSky, eye, at);
         archive.push_back({"STGNOCD_SKY.DF", packWriteDF(sky)});
     }
+    // The lightning room: its floor, walls and boxes, the bolt texture; the view from the south
+    // within 2,500 of the floor's centre, so that the dark sphere reaches it.
+    {
+        std::vector<PackMember> room = fixturePack(lightningRoomFixtures());
+        const float eye[3] = {0.0f, -700.0f, -1800.0f}, at[3] = {0.0f, -100.0f, 300.0f};
+        addFixedView(room, "stage/lightning.gcm", kGcmSetLightning, eye, at);
+        room.push_back({"stage/lightning.bga", bgaWrite(bgaLightningRoom()), 2, 0, uint32_t(room.size())});
+        archive.push_back({"STGNOCD_LIGHTNING.DF", packWriteDF(room)});
+    }
     // The way test room: its floor, wall and collision, the boy's model; the view down over it.
     {
         std::vector<PackMember> room = fixturePack(wayRoomFixtures());

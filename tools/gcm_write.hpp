@@ -36,6 +36,8 @@ inline constexpr int kGcmSetSpec = 87; // the box room's view
 inline constexpr float kGcmFixedViewFov = 63.435f;
 // The enemy room's view.
 inline constexpr int kGcmSetEnemy = 93;
+// The lightning room's view.
+inline constexpr int kGcmSetLightning = 96;
 
 // The title's set: one group around the room, one pin.
 GcmSet gcmSampleTitle();

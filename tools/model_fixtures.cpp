@@ -448,6 +448,39 @@ ClRoom clRotBar() {
     return r;
 }
 
+std::string fixtureLightningTexture() {
+    // 16 across, 16 along: a white core fading to black at both edges, the same on every row.
+    Kx2Picture p = kx2Pattern(KX2_RGB32, 16, 16, 1);
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) {
+            const float d = std::fabs(float(x) + 0.5f - 8.0f) / 8.0f;
+            const uint8_t v = uint8_t(255.0f * (1.0f - d) * (1.0f - d));
+            uint8_t* px = &p.levels[0][size_t(y * 16 + x) * 4];
+            px[0] = v, px[1] = v, px[2] = 255, px[3] = 0x80;
+        }
+    return kx2Write(p);
+}
+
+W4nModelSpec fixtureLightningRoom() {
+    W4nModelSpec m{0, {quadObject("lr_floor", 1500, 0, "fxfloor")}};
+    // The far and side walls, 400 high, and boxes at several depths.
+    m.object.push_back(stretchedBox("lr_wall_far", 1500, 200, 20, 0, -200, 1500));
+    m.object.push_back(stretchedBox("lr_wall_left", 20, 200, 1500, -1500, -200, 0));
+    m.object.push_back(stretchedBox("lr_wall_right", 20, 200, 1500, 1500, -200, 0));
+    m.object.push_back(stretchedBox("lr_box_near", 80, 80, 80, -300, -80, -600));
+    m.object.push_back(stretchedBox("lr_box_mid", 100, 100, 100, 400, -100, 300));
+    m.object.push_back(stretchedBox("lr_box_far", 150, 150, 150, -500, -150, 1000));
+    return m;
+}
+
+std::vector<FixtureMember> lightningRoomFixtures() {
+    std::vector<FixtureMember> v = modelFixturesSmall();
+    v.insert(v.begin(), {"fxbox.kx2", texture(8), 0});
+    v.insert(v.begin() + 1, {"lightning_test.kx2", fixtureLightningTexture(), 0});
+    v.push_back({kDir + "lightning_room.w4n", w4nWrite(fixtureLightningRoom()), 1485});
+    return v;
+}
+
 std::vector<FixtureMember> leverRoomFixtures() {
     std::vector<FixtureMember> v = collisRoomFixtures();
     v.insert(v.begin(), {"fxbox.kx2", texture(8), 0});

@@ -63,6 +63,12 @@ std::vector<FixtureMember> particleRoomFixtures();
 // its texture "fxaura" marked to shine into the feedback list).
 W4nModelSpec fixtureAuraCube();
 std::vector<FixtureMember> skyRoomFixtures();
+// The lightning room (model 1,485): a floor 3,000 on a side with three walls 400 high and three
+// boxes at several depths; the bolt texture "lightning_test" (a bright core fading across,
+// repeating along).
+W4nModelSpec fixtureLightningRoom();
+std::string fixtureLightningTexture();
+std::vector<FixtureMember> lightningRoomFixtures();
 // The lever room: the collision test room's floor and walls, the humanoid, the cube (door and
 // platform), the lever's base (model 1,479) and stick (1,480, 60 long up from its root), and the
 // turn bar (1,481: two crossed bars 300 long, its four arms' walls 100 high in its collision).

@@ -369,6 +369,11 @@ void _InitRandom(float f) {
     if (randomState == 0) randomState = 1;
 }
 
+void _InitRandomMantissa(float f) {
+    randomState = mantissa(f);
+    if (randomState == 0) randomState = 1;
+}
+
 float _GetRandom() {
     return drawRandom() - 1.0f;
 }

@@ -111,6 +111,8 @@ void _MakeLightColorMatrix(quvZoq0FMATRIX m, const quvZoq0FVECTOR lc0, const quv
 
 // Random generator: draws in [0, 1).
 void _InitRandom(float f);
+// The state set to the mantissa of f (1 when that is 0): a drawer's own repeatable sequence.
+void _InitRandomMantissa(float f);
 float _GetRandom();
 void _GetRandomVector(quvZoq0FVECTOR out);
 void _GetRandomVector0(quvZoq0FVECTOR out);

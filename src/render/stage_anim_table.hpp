@@ -46,3 +46,5 @@ inline constexpr int kAnimIdTitle = 754, kAnimIdSt13bCamera = 755, kAnimIdSt13bL
                      kAnimIdCamRoomPath = 757;
 // The actor test room's scene animation (60 frames, nothing in it).
 inline constexpr int kStageAnimScriptRoom = 10, kObjActionScriptRoom = 10, kAnimIdScriptRoom = 768;
+// The lightning room's two bolts (a looping animation of 60 frames).
+inline constexpr int kStageAnimLightningRoom = 12, kObjActionLightningRoom = 12, kAnimIdLightningRoom = 770;
