@@ -9,7 +9,7 @@ using namespace cdvdtest;
 
 namespace {
 
-std::vector<std::string> trace;
+std::vector<std::string> packTrace;
 
 // Reads a member in odd pieces so that reads cross buffer and sector edges.
 int32_t traceLoader(IOSCdvdMsg* msg, const char* name, int32_t size, int32_t line, int32_t csv, int32_t row,
@@ -24,7 +24,7 @@ int32_t traceLoader(IOSCdvdMsg* msg, const char* name, int32_t size, int32_t lin
     }
     uint32_t h = 2166136261u;
     for (char c : got) h = (h ^ uint8_t(c)) * 16777619u;
-    trace.push_back(std::string(name) + " " + std::to_string(size) + " " + std::to_string(line) + " " +
+    packTrace.push_back(std::string(name) + " " + std::to_string(size) + " " + std::to_string(line) + " " +
                     std::to_string(csv) + " " + std::to_string(row) + " " + std::to_string(seg) + " " +
                     std::to_string(h));
     return 0;
@@ -33,7 +33,7 @@ int32_t traceLoader(IOSCdvdMsg* msg, const char* name, int32_t size, int32_t lin
 struct Pack : Disc {
     void SetUp() override {
         Disc::SetUp();
-        trace.clear();
+        packTrace.clear();
         initFunc[0].funcname = traceLoader; // "cl"
     }
 };
@@ -72,12 +72,12 @@ TEST_F(Pack, DeflatedAndPlainFormsGiveTheSameLoaderCalls) {
     run([&] {
         stdoutCaptureBegin();
         iosCdvdLoadPackFile(1, GetDataFileName2("P", 1), 1);
-        auto df = trace;
-        trace.clear();
+        auto df = packTrace;
+        packTrace.clear();
         iosCdvdLoadPackFile(0, GetDataFileName2("P", 0), 1);
         std::string out = stdoutCaptureEnd();
         EXPECT_EQ(df, expectedTrace(ms, 1));
-        EXPECT_EQ(trace, df);
+        EXPECT_EQ(packTrace, df);
         EXPECT_EQ(systemStatus.TOTAL_LOAD_FILES, int32_t(ms.size()));
         EXPECT_NE(out.find("temp_loadfunc::stage/boy.CL  (size:300)(segid=1)\n"), std::string::npos);
         EXPECT_NE(out.find("temp_loadfunc::noext  (size:10)(segid=1)\n"), std::string::npos);
@@ -93,7 +93,7 @@ TEST_F(Pack, EmptyPackLoadsNothingAndStopsTheStream) {
         systemStatus.TOTAL_LOAD_FILES = 5;
         iosCdvdLoadPackFile(1, "DFDATAS/E.DF", 0);
         EXPECT_EQ(systemStatus.TOTAL_LOAD_FILES, 0);
-        EXPECT_TRUE(trace.empty());
+        EXPECT_TRUE(packTrace.empty());
         EXPECT_FALSE(cdvdHostStreamActive());
     });
 }
@@ -128,18 +128,18 @@ TEST_F(Pack, DamagedPacksAreRefusedOrStoppedWithAConsoleLine) {
     writeArchive();
     run([&] {
         for (auto& c : cases) {
-            trace.clear();
+            packTrace.clear();
             stdoutCaptureBegin();
             iosCdvdLoadPackFile(c.inflate, (std::string("DFDATAS/") + c.name).c_str(), 0);
             std::string out = stdoutCaptureEnd();
             EXPECT_NE(out.find(c.line), std::string::npos) << c.name;
-            EXPECT_LE(trace.size(), c.maxCalls) << c.name;
+            EXPECT_LE(packTrace.size(), c.maxCalls) << c.name;
             auto expect = expectedTrace(ms, 0);
-            for (size_t i = 0; i + 1 < trace.size(); i++) EXPECT_EQ(trace[i], expect[i]) << c.name;
+            for (size_t i = 0; i + 1 < packTrace.size(); i++) EXPECT_EQ(packTrace[i], expect[i]) << c.name;
         }
-        trace.clear();
+        packTrace.clear();
         iosCdvdLoadPackFile(1, "DFDATAS/GOOD.DF", 0);
-        EXPECT_EQ(trace, expectedTrace(good, 0));
+        EXPECT_EQ(packTrace, expectedTrace(good, 0));
     });
 }
 
@@ -149,8 +149,8 @@ TEST_F(Pack, UnterminatedMemberNameIsCutAtItsField) {
     writeArchive();
     run([&] {
         iosCdvdLoadPackFile(1, "DFDATAS/N.DF", 0);
-        ASSERT_EQ(trace.size(), 1u); // the cut name has no extension: dropped
-        EXPECT_EQ(trace[0].substr(0, 5), "b.cl ");
+        ASSERT_EQ(packTrace.size(), 1u); // the cut name has no extension: dropped
+        EXPECT_EQ(packTrace[0].substr(0, 5), "b.cl ");
     });
 }
 

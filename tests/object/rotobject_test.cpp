@@ -13,11 +13,11 @@
 
 namespace {
 
-const float kAt[3] = {0.0f, 0.0f, 0.0f};
+const float kRotAt[3] = {0.0f, 0.0f, 0.0f};
 
 struct RotObjectTest : LeverTest {
     GObj* bar(int type = 0, int label = 40, const float scale[3] = nullptr) {
-        return place(OBJKIND_ROTOBJECT, label, kAt, type, 0.0f, scale);
+        return place(OBJKIND_ROTOBJECT, label, kRotAt, type, 0.0f, scale);
     }
     static ROExtGeo& r(GObj* g) { return *rotObjectExtGeo(g); }
     // A push by a joint at (x, z) of the bar's frame, moving along (dx, dz) of it, against the
@@ -76,7 +76,7 @@ TEST_F(RotObjectTest, AOneWayBarRefusesTheWrongWay) {
 
 TEST_F(RotObjectTest, TheWinchLiftsItsParentAndStopsAtItsLimits) {
     const float scale[3] = {0.0f, 1.0f, 400.0f}; // min 0, max 400
-    GObj* platform = place(OBJKIND_SOBJ, 41, kAt);
+    GObj* platform = place(OBJKIND_SOBJ, 41, kRotAt);
     alignas(16) static float pm[1][4][4];
     std::memcpy(pm[0], InitialMatrix, sizeof pm[0]);
     platform->d.dobj->matrix = pm;
@@ -148,7 +148,7 @@ TEST_F(RotObjectTest, SaveTimersAndTheStartAngle) {
     for (int i = 0; i < 28; i++) bar();
     EXPECT_EQ(r(bar()).timer, 0) << "the counter wraps after 29";
     // The start angle: the yaw in radians times 32768 / 180.
-    GObj* c = place(OBJKIND_ROTOBJECT, 45, kAt, 0, 1.5f);
+    GObj* c = place(OBJKIND_ROTOBJECT, 45, kRotAt, 0, 1.5f);
     EXPECT_EQ(r(c).rot, int16_t(int(1.5f * 32768.0f / 180.0f)));
 }
 

@@ -23,7 +23,7 @@ namespace {
 
 using Storm = RenderTest;
 
-void view() {
+void stormView() {
     InitTableSin();
     _UnitMatrix(matrixptr[WORLD_VIEW]);
     rzb_SetVSMatrix(ScreenWidth, ScreenHeight, 500.0f);
@@ -57,7 +57,7 @@ void place(StormPackage* pac, int i, float x, float y, float z) {
 
 TEST_F(Storm, RatioRangeByAlive) {
     run([] {
-        view();
+        stormView();
         for (int alive : {0, 1}) {
             StormPackage* pac = InitStormPackage(STORMCLIP_VOLUME, 400, alive);
             ASSERT_NE(pac, nullptr);
@@ -79,7 +79,7 @@ TEST_F(Storm, RatioRangeByAlive) {
 
 TEST_F(Storm, SegmentRules) {
     run([] {
-        view();
+        stormView();
         frame();
         const float grey[4] = {100, 100, 100, 128};
         // A row of common integer 0: no specks, nothing drawn.

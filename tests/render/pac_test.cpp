@@ -12,7 +12,7 @@ namespace {
 
 // A textured object with one strip of n vertices per entry of `lengths` (each strip its own
 // vertices), one material and the texture "fxquad".
-W4nObjectSpec strips(const std::vector<int>& lengths, bool normals = false) {
+W4nObjectSpec stripSpec(const std::vector<int>& lengths, bool normals = false) {
     W4nObjectSpec o;
     o.name = "o";
     o.texuv = {UVDAT{0.25f, 0.75f, {0, 0}}};
@@ -54,7 +54,7 @@ using ModelPacket = ModelTest;
 TEST_F(ModelPacket, TwoStripPacketAndMaterialPacketAreByteExact) {
     run([] {
         loadFixtureTextures();
-        W4nObjectSpec o = strips({3, 3});
+        W4nObjectSpec o = stripSpec({3, 3});
         o.material = {w4nMaterial(1.0f, 2, false)};
         o.color = {RGBA{200, 100, 50, 9}};
         o.chain[0][1][1].color_index = 0;
@@ -111,7 +111,7 @@ TEST_F(ModelPacket, RigidOrSkinnedByClusterCount) {
     for (const Case& c : cases)
         run([&] {
             loadFixtureTextures();
-            W4nObjectSpec o = strips({4}, true);
+            W4nObjectSpec o = stripSpec({4}, true);
             skinAll(o);
             PObj* p = convert(W4nModelSpec{c.clusternum, {o}}, "fxquad");
             ASSERT_NE(p, nullptr) << out;
@@ -142,7 +142,7 @@ TEST_F(ModelPacket, StripsBeyondThePieceLimit) {
     for (const Case& c : cases)
         run([&] {
             loadFixtureTextures();
-            W4nObjectSpec o = strips(c.lengths, true);
+            W4nObjectSpec o = stripSpec(c.lengths, true);
             skinAll(o);
             PObj* p = convert(W4nModelSpec{c.clusternum, {o}}, "fxquad");
             EXPECT_EQ(p != nullptr, c.accepted) << c.what << out;
@@ -206,7 +206,7 @@ TEST_F(ModelPacket, WeightFaultsRefuseTheModel) {
 TEST_F(ModelPacket, UnusedPairsGiveNoPacketAndTheListRunsBackwards) {
     run([] {
         loadFixtureTextures();
-        W4nObjectSpec o = strips({3, 3});
+        W4nObjectSpec o = stripSpec({3, 3});
         o.material.push_back(w4nMaterial(1.0f, 0, true));
         o.texture.push_back(w4nTexture("fxcube"));
         for (auto& r : o.chain[0][0]) r.material_index = 0, r.texture_index = 1;
@@ -230,7 +230,7 @@ TEST_F(ModelPacket, CompanionTexturesAddMapsNormalsAndBlending) {
         run([&] {
             loadFixtureTextures();
             if (c.companion) loadTexture(c.companion);
-            PObj* p = convert(W4nModelSpec{0, {strips({3}, true)}}, "fxquad");
+            PObj* p = convert(W4nModelSpec{0, {stripSpec({3}, true)}}, "fxquad");
             ASSERT_NE(p, nullptr) << out;
             const PolygonPacketObject& e = polygonObjects(p)[0];
             const TextureTable& t = e.texTable[0];
@@ -269,7 +269,7 @@ TEST_F(ModelPacket, DataFaultsRefuseTheModelWithTheirLine) {
     for (const Case& c : cases)
         run([&] {
             loadFixtureTextures();
-            W4nObjectSpec o = strips({3});
+            W4nObjectSpec o = stripSpec({3});
             c.spoil(o);
             int free0 = iosMallocFreeBytes(ios_partition_tolv);
             EXPECT_EQ(convert(W4nModelSpec{0, {o}}, "fxquad"), nullptr) << c.what;
