@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The test traces (--actor-trace FILE ...): one writer, src/debug/debug_trace.
@@ -37,6 +38,8 @@ struct HostOptions {
     int rasterWorkers = 0;             // rasteriser worker threads (0 = on the game's thread)
     int startStage = -1;               // stage row the start-up switches to instead of the title (-1)
     std::vector<int> gameFlags;        // game flags set once boot has reset them
+    std::vector<std::pair<std::string, int>> debugVars; // debug options set at start-up (tests)
+    std::string hostDir;               // the development host's directory for debug files
     std::vector<std::string> launcher; // values after "--", handed to the launcher interface
 };
 

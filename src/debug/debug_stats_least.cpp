@@ -1,10 +1,7 @@
 #include "src/debug/debug_stats.hpp"
 
-#include "platform/kernel.hpp"
-
 namespace {
 int64_t loadInfo[kDebugLoadInfoSegs][kDebugLoadInfoRows];
-uint64_t timerStart;
 } // namespace
 
 void debugCdvdLoadInfoSegAdd(int segid, int row, int32_t size) {
@@ -17,11 +14,3 @@ int64_t debugCdvdLoadInfoSegGet(int segid, int row) {
     return loadInfo[segid][row];
 }
 
-// Vertical blanks keep the log reproducible in headless runs.
-void debug_BeginTimer(int) {
-    timerStart = krnFieldCount();
-}
-
-float debug_GetTimerSec() {
-    return float(krnFieldCount() - timerStart) / (krnFieldRatePal() ? 50.0f : 59.94f);
-}

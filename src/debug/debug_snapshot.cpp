@@ -1,0 +1,3 @@
+#include "src/debug/debug_snapshot.hpp"
+
+int32_t debug_snapshot_counter;
