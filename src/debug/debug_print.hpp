@@ -4,10 +4,10 @@
 // Positions are layout units (640 x 224, top left).
 #pragma once
 
+#include "src/debug/debug_font8.hpp"
+
 #include <cstdint>
 
-// One byte a row, bit n column n from the left; codes 0x80-0x92 the controller symbols.
-extern const uint8_t (&font8)[256][8];
 
 // Built by debug_makeBackImage: rows of 16-bit masks (bit n column n), the face one column right
 // and one row down of font8 (rows 1..8), the outline around it (rows 0..9).

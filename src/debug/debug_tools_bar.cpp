@@ -33,7 +33,7 @@ RGBA rgba(uint32_t c) {
 // Each character's points from the glyph's ready packet, one pixel each: the face in the
 // text's colour (alpha 112), the outline black.
 void printCharacter(int x, int y, uint32_t color, const char* text) {
-    const int px = x * ScreenWidth / 640 - ScreenWidth / 2, py = y * ScreenHeight / 224 - 1 - ScreenHeight / 2;
+    const int px = x * ScreenWidth / 640, py = y * ScreenHeight / 224 - 1 - ScreenHeight / 2;
     const float advance = float(12 * ScreenWidth) / 640.0f;
     const RGBA face = {uint8_t(color >> 24), uint8_t(color >> 16), uint8_t(color >> 8), 112};
     const RGBA rim = {0, 0, 0, 112};
@@ -49,7 +49,7 @@ void printCharacter(int x, int y, uint32_t color, const char* text) {
         for (const unsigned char* s = reinterpret_cast<const unsigned char*>(text); *s; s++, cx += advance) {
             const DFont& g = dfont[*s];
             if (!g.p) continue;
-            const int ox = int(cx);
+            const int ox = int(cx) - ScreenWidth / 2;
             for (int i = 0; i < g.n; i++) {
                 const DFontPoint& p = g.p[i];
                 if (p.kind != kind) continue;
