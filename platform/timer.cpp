@@ -13,8 +13,8 @@ constexpr uint64_t kTicksPerSwitch = 64;
 
 struct Timer {
     uint32_t mode = 0;
-    uint32_t start = 0;  // count at the last set
-    uint64_t since = 0;  // base ticks at the last set (or mode change)
+    uint32_t start = 0; // count at the last set
+    uint64_t since = 0; // base ticks at the last set (or mode change)
     bool counting = false;
 };
 Timer timers[kTimerCount];
@@ -25,7 +25,8 @@ uint64_t ticks() {
     if (!hostOptions().headless) {
         using namespace std::chrono;
         static const steady_clock::time_point t0 = steady_clock::now();
-        return uint64_t(duration_cast<nanoseconds>(steady_clock::now() - t0).count()) * 540000ull / 1000000000ull;
+        return uint64_t(duration_cast<nanoseconds>(steady_clock::now() - t0).count()) * 540000ull /
+               1000000000ull;
     }
     const uint64_t f = krnFieldCount(), s = krnSwitchCount();
     if (f != lastField) lastField = f, switchBase = s;

@@ -13,7 +13,7 @@ inline constexpr int kDebugTicksPerSixtieth = 9000;
 
 struct DEBUG_BAR {
     char bar_name[kDebugBarName];
-    uint32_t bar_length; // timer 0 (the later edition keeps its low 16 bits)
+    uint32_t bar_length;  // timer 0 (the later edition keeps its low 16 bits)
     uint8_t bar_color[4]; // R, G, B, A
     const char* filename;
     int line;

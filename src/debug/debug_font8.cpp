@@ -5,8 +5,8 @@ namespace {
 
 struct Font8 {
     uint8_t g[256][8] = {};
-    constexpr void set(int c, uint8_t r0, uint8_t r1, uint8_t r2, uint8_t r3, uint8_t r4, uint8_t r5, uint8_t r6,
-                       uint8_t r7) {
+    constexpr void set(int c, uint8_t r0, uint8_t r1, uint8_t r2, uint8_t r3, uint8_t r4, uint8_t r5,
+                       uint8_t r6, uint8_t r7) {
         const uint8_t r[8] = {r0, r1, r2, r3, r4, r5, r6, r7};
         for (int i = 0; i < 8; i++) g[c][i] = r[i];
     }

@@ -187,7 +187,8 @@ void debug_PrintFontWindow(uint32_t color, const char* fmt, ...) {
 void debug_FlushFontWindow() {
     if (!debug_window_flag) return;
     const int y = 224 - (charNumH * 8 + 4);
-    if (debugFontHooks.windowBox) debugFontHooks.windowBox(16 - 4, y - 2, kDebugWindowChars * 12 + 8, charNumH * 8 + 4);
+    if (debugFontHooks.windowBox)
+        debugFontHooks.windowBox(16 - 4, y - 2, kDebugWindowChars * 12 + 8, charNumH * 8 + 4);
     const int last = debug_font_printf_counter < charNumH ? debug_font_printf_counter : charNumH - 1;
     for (int i = 0; i <= last; i++)
         debug_PrintFont(16, y + 8 * i, debug_font_printf_buf[i].col, debug_font_printf_buf[i].str);

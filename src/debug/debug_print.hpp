@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-
 // Built by debug_makeBackImage: rows of 16-bit masks (bit n column n), the face one column right
 // and one row down of font8 (rows 1..8), the outline around it (rows 0..9).
 extern uint16_t font8front[256][10];

@@ -13,4 +13,3 @@ int64_t debugCdvdLoadInfoSegGet(int segid, int row) {
     if (segid < 0 || segid >= kDebugLoadInfoSegs || row < 0 || row >= kDebugLoadInfoRows) return 0;
     return loadInfo[segid][row];
 }
-

@@ -15,6 +15,10 @@ void debug_DrawBar();
 void debug_brainBar();
 // A mark's label: "$P" its own time, "$T" its time since the start item.
 void debug_MakeBarString(char* out, int outBytes, int mark);
+// The Snap Shot tool: captures the displayed frame into slot `index`; index 0 writes one
+// picture (Half halves it), index 5 the four captures 1-4 stitched; returns 1 (the later
+// edition: tile `index` of the chosen size, written after the last; -1 with size None).
+int debug_SnapShot(int index);
 // Gives the game world's markers and screen test their drawing (once, at start-up).
 void debugRegisterDrawHooks();
 // With --dump-motion: the motion state and node matrices of every animated object and the points

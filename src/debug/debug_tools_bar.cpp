@@ -53,7 +53,8 @@ void printCharacter(int x, int y, uint32_t color, const char* text) {
             for (int i = 0; i < g.n; i++) {
                 const DFontPoint& p = g.p[i];
                 if (p.kind != kind) continue;
-                const uint32_t sx = uint32_t((ox + int(p.x)) * 16) + kCentre, sy = uint32_t((py + int(p.y)) * 16) + kCentre;
+                const uint32_t sx = uint32_t((ox + int(p.x)) * 16) + kCentre,
+                               sy = uint32_t((py + int(p.y)) * 16) + kCentre;
                 tqx_SetRzReg(RAST_XYZ2, rastXYZ(sx, sy, p.depth));
             }
         }
@@ -108,7 +109,8 @@ int scale() {
 int barX(uint32_t c) {
     const int s = scale();
     const float k = barFactor();
-    const float x = s > 0 ? float(c) * 512.0f * k / float(1 << s) - 256.0f : float(c) * float(1 << -s) * 512.0f * k - 256.0f;
+    const float x = s > 0 ? float(c) * 512.0f * k / float(1 << s) - 256.0f
+                          : float(c) * float(1 << -s) * 512.0f * k - 256.0f;
     return x > 320.0f ? 320 : int(x);
 }
 
@@ -137,7 +139,8 @@ int lastTarget = -1, lastLine = -1;
 void debug_MakeBarString(char* out, int outBytes, int mark) {
     if (outBytes <= 0) return;
     const DEBUG_BAR& b = debug_bar[mark];
-    const uint32_t base = debug_debug_bar_start_item > 0 ? debug_bar[debug_debug_bar_start_item - 1].bar_length : 0;
+    const uint32_t base =
+        debug_debug_bar_start_item > 0 ? debug_bar[debug_debug_bar_start_item - 1].bar_length : 0;
     const float k = barFactor();
     int n = 0;
     for (int i = 0; i < kDebugBarName && b.bar_name[i]; i++) {
@@ -283,8 +286,8 @@ void debug_DispBar() {
     if (debug_brain_bar_flag) debug_brainBar();
     if (debug_bar_flag) debug_DrawBar();
     if ((strips || texturetranssize) && text)
-        debug_Printf(10, 20, kWhite, "P%d S%d A%d(%d) T%d(%d)", polygons, strips, polygons / (strips ? strips : 1),
-                     packets, texturetranssize / 1024, textures);
+        debug_Printf(10, 20, kWhite, "P%d S%d A%d(%d) T%d(%d)", polygons, strips,
+                     polygons / (strips ? strips : 1), packets, texturetranssize / 1024, textures);
 }
 
 void debug_Init() {

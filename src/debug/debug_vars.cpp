@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 int32_t debug_frame;
 int32_t debug_printf_flag;
 int32_t debug_profile_type;
@@ -29,7 +28,6 @@ int32_t debug_motion_interporate;
 int32_t debug_chain_slow_speed, debug_chain_cycle_speed;
 int32_t debug_cloth_info;
 int32_t debug_stick_disp, debug_bg_flag, debug_new_queen_battle;
-
 
 int debug_TryToGetStartStage() {
     return -1;
@@ -81,4 +79,3 @@ void debug_ApplyHostVars() {
 }
 
 void debug_Menu() {}
-

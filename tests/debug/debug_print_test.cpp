@@ -26,7 +26,8 @@ TEST(DebugFont, SingleDotGetsItsRim) {
     EXPECT_TRUE(bit(font8front['.'][r], c));
     int facePixels = 0, rimPixels = 0;
     for (int y = 0; y < 10; y++)
-        for (int x = 0; x < 16; x++) facePixels += bit(font8front['.'][y], x), rimPixels += bit(font8back['.'][y], x);
+        for (int x = 0; x < 16; x++)
+            facePixels += bit(font8front['.'][y], x), rimPixels += bit(font8back['.'][y], x);
     EXPECT_EQ(facePixels, 1);
     EXPECT_EQ(rimPixels, 8);
     for (int x : {c + 1, c + 2}) EXPECT_TRUE(bit(font8back['.'][r], x)) << x;
@@ -57,7 +58,8 @@ TEST(DebugFont, CommaKeepsItsLastRowAndItsRimBelow) {
     EXPECT_EQ(font8front[','][8], font8[','][7] << 1);
     EXPECT_NE(font8back[','][9], 0);
     bool rimPoint9 = false;
-    for (int i = 0; i < dfont[','].n; i++) rimPoint9 |= dfont[','].p[i].y == 9.0f && dfont[','].p[i].kind == 1;
+    for (int i = 0; i < dfont[','].n; i++)
+        rimPoint9 |= dfont[','].p[i].y == 9.0f && dfont[','].p[i].kind == 1;
     EXPECT_TRUE(rimPoint9);
     // A blank shares the empty packet: one word, no points, but a place in the line.
     EXPECT_EQ(dfont[' '].size, 1);

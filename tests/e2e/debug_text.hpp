@@ -14,7 +14,9 @@ struct TextCells {
     int w, h;
     std::vector<uint8_t> k; // 0 nothing, 1 face, 2 rim
     TextCells(int w_, int h_) : w(w_), h(h_), k(size_t(w_) * size_t(h_)) {}
-    uint8_t at(int x, int y) const { return x < 0 || y < 0 || x >= w || y >= h ? 0 : k[size_t(y) * size_t(w) + size_t(x)]; }
+    uint8_t at(int x, int y) const {
+        return x < 0 || y < 0 || x >= w || y >= h ? 0 : k[size_t(y) * size_t(w) + size_t(x)];
+    }
     void set(int x, int y, uint8_t v) {
         if (x >= 0 && y >= 0 && x < w && y < h) k[size_t(y) * size_t(w) + size_t(x)] = v;
     }

@@ -11,6 +11,7 @@
 #include "src/render/render_heap.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/font.hpp"
+#include "src/render/render_hooks.hpp"
 #include "src/render/tex.hpp"
 #include "src/render/tex_local.hpp"
 #include "tools/font_image.hpp"
@@ -65,7 +66,8 @@ TEST_F(FontDrawTest, DebugTextIsDrawnInItsCells) {
                     faces++;
                     EXPECT_TRUE(red(c)) << text[i] << " " << g.p[k].x << "," << g.p[k].y;
                 } else {
-                    EXPECT_TRUE(c.r < 8 && c.g < 8 && c.b < 8) << text[i] << " " << g.p[k].x << "," << g.p[k].y;
+                    EXPECT_TRUE(c.r < 8 && c.g < 8 && c.b < 8)
+                        << text[i] << " " << g.p[k].x << "," << g.p[k].y;
                 }
             }
         }
@@ -74,6 +76,7 @@ TEST_F(FontDrawTest, DebugTextIsDrawnInItsCells) {
         frame();
         EXPECT_EQ(redIn(true, 0, 0, ScreenWidth, ScreenHeight / 2), 0);
         debugFontHooks = {};
+        renderHooks.dispBar = nullptr;
     });
 }
 
