@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,8 +59,34 @@ void usage(const char* program, const char* edition) {
                 "                      the stage table is refused)\n"
                 "  --game-flags LIST   set these game flags (comma-separated) after boot's reset\n"
                 "  --route FILE        drive the run by the file's steps (exit status 6: a step timed out)\n"
+                "  --debug-vars LIST   set debug options at start-up: NAME=VALUE split by commas (tests)\n"
+                "  --host-dir DIR      the development host's directory for the debug files: read\n"
+                "                      first, and every write goes there (without it writes fail)\n"
                 "  --help              this text\n",
                 program, kMaxRasterWorkers);
+}
+
+// "name=value,name=value": names of letters, digits and '_', values decimal integers.
+bool parseDebugVars(const char* v, std::vector<std::pair<std::string, int>>& out) {
+    out.clear();
+    std::string s = v;
+    size_t at = 0;
+    while (at <= s.size()) {
+        size_t end = s.find(',', at);
+        if (end == std::string::npos) end = s.size();
+        const std::string item = s.substr(at, end - at);
+        const size_t eq = item.find('=');
+        if (eq == 0 || eq == std::string::npos) return false;
+        const std::string name = item.substr(0, eq), value = item.substr(eq + 1);
+        for (char c : name)
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+        char* e = nullptr;
+        const long n = std::strtol(value.c_str(), &e, 10);
+        if (value.empty() || *e || n < -1000000 || n > 1000000) return false;
+        out.emplace_back(name, int(n));
+        at = end + 1;
+    }
+    return true;
 }
 
 // Frames a wait may last without a --frames limit (a minute of game frames).
@@ -173,7 +200,8 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
                  !std::strcmp(a, "--frame-crc") || !std::strcmp(a, "--wav") ||
                  !std::strcmp(a, "--dump-motion") || !std::strcmp(a, "--test-disc-error") ||
                  !std::strcmp(a, "--raster-workers") || !std::strcmp(a, "--start-stage") ||
-                 !std::strcmp(a, "--game-flags") || !std::strcmp(a, "--route")) {
+                 !std::strcmp(a, "--game-flags") || !std::strcmp(a, "--route") ||
+                 !std::strcmp(a, "--debug-vars") || !std::strcmp(a, "--host-dir")) {
             if (!needValue(i, argc, a)) return 2;
             const char* v = argv[++i];
             if (!std::strcmp(a, "--disc"))
@@ -192,7 +220,14 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
                 o.dumpMotion = v;
             else if (!std::strcmp(a, "--route"))
                 o.route = v;
-            else if (!std::strcmp(a, "--raster-workers")) {
+            else if (!std::strcmp(a, "--host-dir"))
+                o.hostDir = v;
+            else if (!std::strcmp(a, "--debug-vars")) {
+                if (!parseDebugVars(v, o.debugVars)) {
+                    std::fprintf(stderr, "--debug-vars takes NAME=VALUE pairs split by commas\n");
+                    return 2;
+                }
+            } else if (!std::strcmp(a, "--raster-workers")) {
                 char* end = nullptr;
                 long n = std::strtol(v, &end, 10);
                 if (!*v || !end || *end || n < 0 || n > kMaxRasterWorkers) {
@@ -247,6 +282,8 @@ bool hostCheckFiles(const char* program) {
     if (!o.frameCrc.empty() && !creatableFile(o.frameCrc))
         return refuse(program, "--frame-crc", o.frameCrc, "cannot be created");
     if (!o.wav.empty() && !creatableFile(o.wav)) return refuse(program, "--wav", o.wav, "cannot be created");
+    if (!o.hostDir.empty() && !writableDirectory(o.hostDir))
+        return refuse(program, "--host-dir", o.hostDir, "not a writable directory");
     if (!o.dumpMotion.empty() && !creatableFile(o.dumpMotion))
         return refuse(program, "--dump-motion", o.dumpMotion, "cannot be created");
     for (int t = 0; t < kTraceCount; t++)

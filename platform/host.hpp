@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The test traces (--actor-trace FILE ...): one writer, src/debug/debug_trace.
@@ -21,24 +22,26 @@ enum HostTrace {
 const char* hostTraceName(int trace);
 
 struct HostOptions {
-    std::string disc;                  // host directory that stands for the disc
-    std::string card;                  // host directory of the memory cards
-    bool headless = false;             // no window, virtual clock
-    int64_t frames = 0;                // stop after this many game frames (0 = run on)
-    std::string input;                 // scripted controller input (headless)
-    std::string dumpFrames;            // directory for PNG frames
-    std::string frameCrc;              // file for per-frame checksums
-    std::string wav;                   // file for the sound output (headless)
-    std::string dumpMotion;            // file for the per-frame motion state of animated objects
-    std::string trace[kTraceCount];    // trace files (empty = off)
-    bool stats = false;                // frame-time report at the end
-    bool pal = false;                  // start with 50 Hz fields (overridden by the game's own setting)
-    int64_t testDiscError = -1;        // from this game frame on the disc tray reads open (-1 = never)
-    int rasterWorkers = 0;             // rasteriser worker threads (0 = on the game's thread)
-    int startStage = -1;               // stage row the start-up switches to instead of the title (-1)
-    std::vector<int> gameFlags;        // game flags set once boot has reset them
-    std::string route;                 // steps driving the run (src/debug/debug_tools_route)
-    std::vector<std::string> launcher; // values after "--", handed to the launcher interface
+    std::string disc;               // host directory that stands for the disc
+    std::string card;               // host directory of the memory cards
+    bool headless = false;          // no window, virtual clock
+    int64_t frames = 0;             // stop after this many game frames (0 = run on)
+    std::string input;              // scripted controller input (headless)
+    std::string dumpFrames;         // directory for PNG frames
+    std::string frameCrc;           // file for per-frame checksums
+    std::string wav;                // file for the sound output (headless)
+    std::string dumpMotion;         // file for the per-frame motion state of animated objects
+    std::string trace[kTraceCount]; // trace files (empty = off)
+    bool stats = false;             // frame-time report at the end
+    bool pal = false;               // start with 50 Hz fields (overridden by the game's own setting)
+    int64_t testDiscError = -1;     // from this game frame on the disc tray reads open (-1 = never)
+    int rasterWorkers = 0;          // rasteriser worker threads (0 = on the game's thread)
+    int startStage = -1;            // stage row the start-up switches to instead of the title (-1)
+    std::vector<int> gameFlags;     // game flags set once boot has reset them
+    std::string route;              // steps driving the run (src/debug/debug_tools_route)
+    std::vector<std::pair<std::string, int>> debugVars; // debug options set at start-up (tests)
+    std::string hostDir;                                // the development host's directory for debug files
+    std::vector<std::string> launcher;                  // values after "--", handed to the launcher interface
 };
 
 HostOptions& hostOptions();

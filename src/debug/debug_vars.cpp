@@ -1,6 +1,10 @@
 #include "src/debug/debug_vars.hpp"
 #include "src/debug/debug_vars_local.hpp"
 
+#include "src/debug/debug_bar.hpp"
+
+#include "platform/host.hpp"
+
 #include <cstdio>
 #include <cstring>
 
@@ -13,7 +17,7 @@ int32_t debug_actnode_flag;
 int32_t debug_brain_flag = 1, debug_enemy_battle_type = 3, debug_enemy_fly_with_girl, debug_camera_flag,
         debug_wayline;
 int32_t debug_shadow_flag;
-int32_t debug_fullscreen_effect = 1, debug_font_flag;
+int32_t debug_fullscreen_effect = 1, debug_font_flag, debug_font_flag2;
 int32_t debug_scissor = 1, debug_bounding_flag, debug_disp_cluster = 1, debug_disp_normal = 1,
         debug_disp_lws = 1, debug_window_flag;
 int32_t debug_disp_mesh = 1, debug_disp_particle = 1;
@@ -24,30 +28,6 @@ int32_t debug_motion_interporate;
 int32_t debug_chain_slow_speed, debug_chain_cycle_speed;
 int32_t debug_cloth_info;
 int32_t debug_stick_disp, debug_bg_flag, debug_new_queen_battle;
-
-namespace {
-
-struct DebugBar {
-    char name[16];
-    uint32_t rgba;
-    const char* file;
-    int line;
-    uint32_t count;
-};
-DebugBar debug_bar[1024];
-int bar_counter;
-
-void addBar(const char* name, uint32_t rgba, const char* filename, int line) {
-    if (!debug_profile_type || bar_counter >= 1024) return;
-    DebugBar& b = debug_bar[bar_counter++];
-    std::snprintf(b.name, sizeof b.name, "%s", name ? name : "");
-    b.rgba = rgba;
-    b.file = filename;
-    b.line = line;
-    b.count = 0;
-}
-
-} // namespace
 
 int debug_TryToGetStartStage() {
     return -1;
@@ -72,19 +52,30 @@ void debug_VariableInit() {
     debug_brain_flag = 1;
     debug_enemy_battle_type = 3;
     debug_enemy_fly_with_girl = debug_camera_flag = debug_wayline = 0;
+    debug_ApplyHostVars();
+}
+
+void debug_ApplyHostVars() {
+    struct Var {
+        const char* name;
+        int32_t* v;
+    };
+    static const Var kVars[] = {
+        {"debug_bar_flag", &debug_bar_flag},
+        {"debug_font_flag", &debug_font_flag},
+        {"debug_font_flag2", &debug_font_flag2},
+        {"debug_brain_bar_flag", &debug_brain_bar_flag},
+        {"debug_profile_type", &debug_profile_type},
+        {"debug_bar_scale", &debug_bar_scale},
+        {"debug_debug_bar_start_item", &debug_debug_bar_start_item},
+        {"debug_window_flag", &debug_window_flag},
+    };
+    for (const auto& [name, value] : hostOptions().debugVars) {
+        bool found = false;
+        for (const Var& d : kVars)
+            if (name == d.name) *d.v = value, found = true;
+        if (!found) std::printf("debug vars: no option %s\n", name.c_str());
+    }
 }
 
 void debug_Menu() {}
-
-void debug_SetBar(const char* name, uint32_t rgba, const char* filename, int line) {
-    addBar(name, rgba, filename, line);
-}
-
-void debug_SetBar2(const char* name, uint32_t rgba, const char* filename, int line) {
-    addBar(name, rgba, filename, line);
-}
-
-void debug_ResetBar() {
-    bar_counter = 0;
-    polygons = strips = packets = 0;
-}

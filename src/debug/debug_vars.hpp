@@ -41,9 +41,13 @@ extern int32_t debug_stick_disp, debug_bg_flag, debug_new_queen_battle;
 // 0 switches the shadows and the depth fog off (1 at start-up); bit 0 of the font flag shows
 // the debug letters and lines.
 extern int32_t debug_fullscreen_effect, debug_font_flag;
+// The two statistics lines of the bars' display (DebugFont2).
+extern int32_t debug_font_flag2;
 
 int debug_TryToGetStartStage();
 void debug_VariableInit();
+// The --debug-vars settings of the host (called by debug_VariableInit).
+void debug_ApplyHostVars();
 void debug_Menu();
 void debug_SetBar(const char* name, uint32_t rgba, const char* filename, int line);
 void debug_SetBar2(const char* name, uint32_t rgba, const char* filename, int line);

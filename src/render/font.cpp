@@ -2,7 +2,6 @@
 
 #include "qr_config.hpp"
 #include "platform/rast.hpp"
-#include "src/debug/debug_print.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/rzb.hpp"
 #include "src/render/rzb_local.hpp"
@@ -144,39 +143,4 @@ void font_Print(uint32_t col, const char* str, int align, RGBA tint, float x, fl
         px += float(w + 1);
     }
     tqx_EndPacketPath1();
-}
-
-void font_PrintCells(int x, int y, uint32_t col, const char* str, int pri) {
-    if (!str || !*str) return;
-    auto half = [](uint32_t v) { return (v + 1) / 2; };
-    if (!openFontPacket(
-            pri, rastRGBAQ(half(col >> 24), half((col >> 16) & 255), half((col >> 8) & 255), 128, 1.0f)))
-        return;
-    int cx = x, cy = y;
-    for (const char* s = str; *s; s++) {
-        const unsigned char c = static_cast<unsigned char>(*s);
-        if (c == '\n') {
-            cx = x, cy += kDebugCell;
-            continue;
-        }
-        if (c > 32 && c <= 128) {
-            const int32_t x0 = ((cx * 16 - 5120) * ScreenWidth) / 640 + int32_t(kCentre);
-            const int32_t y0 = ((cy * 16 - 1792) * ScreenHeight) / 224 + int32_t(kCentre);
-            const int32_t x1 = (((cx + kDebugCell) * 16 - 5120) * ScreenWidth) / 640 + int32_t(kCentre);
-            const int32_t y1 = (((cy + kDebugCell) * 16 - 1792) * ScreenHeight) / 224 + int32_t(kCentre);
-            const int u = font_CellU(c), v = font_CellV(c);
-            sprite(uint32_t((u + 2) * 16), uint32_t((v + 2) * 16), x0, y0, uint32_t((u + 18) * 16),
-                   uint32_t((v + 18) * 16), x1, y1);
-        }
-        cx += kDebugCell;
-    }
-    tqx_EndPacketPath1();
-}
-
-void debug_FlushFont() {
-    for (int i = 0; i < debugFontLines; i++) {
-        const DebugFontLine& l = debugFontLine[i];
-        font_PrintCells(l.x, l.y, l.color, l.text, DL_DEBUG);
-    }
-    debugFontLines = 0;
 }

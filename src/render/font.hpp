@@ -1,6 +1,5 @@
 // Texture font ("font" texture: 20 x 20 texel cells, 12 a row, from code 32): the staff-roll
-// printer font_Print in list 12 with its case rule and proportional widths, and fixed-width cells
-// of 8 x 8 layout pixels for the debug text.
+// printer font_Print in list 12 with its case rule and proportional widths.
 #pragma once
 
 #include "formats/font.hpp"
@@ -8,8 +7,6 @@
 #include "src/render/tqx.hpp"
 
 #include <cstdint>
-
-inline constexpr int kDebugCell = 8; // layout pixels per debug text cell
 
 // Texel corner of the cell of code c (codes 32 to 128; 128 is the debug font's button glyph).
 inline int font_CellU(int c) {
@@ -32,10 +29,3 @@ void font_Print(int dx, int dy, uint32_t col, const char* str);
 void font_Print(uint32_t col, const char* str, int align, RGBA tint, float x, float y);
 // One glyph sprite of the first edition's font_Print.
 void disp(int code, int x, int y, int w, int h, int u, int v, int flag);
-
-// Debug text: cells of kDebugCell layout pixels from (x, y), colour 0xRRGGBBxx, in list pri;
-// "\n" starts a new row. Nothing is drawn while no "font" texture is registered.
-void font_PrintCells(int x, int y, uint32_t col, const char* str, int pri);
-
-// Draws the debug text queue of the frame into the debug list and empties it (at the swap).
-void debug_FlushFont();

@@ -13,6 +13,8 @@
 #include "platform/vram.hpp"
 #include "platform/vu1.hpp"
 #include "qr_config.hpp"
+#include "src/debug/debug_bar.hpp"
+#include "src/debug/debug_print.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_message.hpp"
 #include "src/ios/ios_pad.hpp"
@@ -388,6 +390,7 @@ void dma_init() {
     dmaFSp = quvDmaGetChan(QUV_DMA_FROM_SCRATCH);
     for (QuvDmaChan* c : {dmaKru, dmaTqx, dmaFSp})
         if (c) c->chcr |= DMA_CHCR_TTE;
+    if constexpr (!kFinal) debug_SetDmaCallback();
 }
 
 void matrix_init() {

@@ -1,11 +1,12 @@
 // The disc banner on the executable's frames: with --test-disc-error N the tray reads open from
-// game frame N on and "DISK ERROR" blinks at layout (250, 100) in the debug text's 8 x 8 cells
-// of the "font" texture from the sample disc's common pack.
+// game frame N on and "DISK ERROR" blinks at layout (250, 100) in the debug text's outlined
+// 8 x 8 font.
+#include "debug_text.hpp"
+
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "support/dumped_frame.hpp"
 #include "support/run_program.hpp"
-#include "tools/font_image.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ bool isRed(const std::array<int, 3>& c) {
 }
 
 constexpr const char* kText = "DISK ERROR";
-constexpr int kX = 250, kY = 100, kCell = 8; // layout position and cell size of the banner
+constexpr int kX = 250, kY = 100, kCell = 8; // layout position and line height of the banner
 constexpr int kErrorFrame = 30, kFrames = 100;
 // The banner's first picture: the disc manager notices the open tray in frame N, the banner is
 // queued in frame N + 1, and a frame's lists reach the display at the next swap's reduction.
@@ -39,28 +40,11 @@ struct Geometry {
     double y(double ly) const { return ly * h / 224.0; }
 };
 
-// Texels of the cell that the pixel (px, py) of the picture can sample: the two draw rows that
-// the reduction averages, each sampled bilinearly (two texels each way) at the pixel's centre or
-// its top-left corner (either sampling convention), widened by `margin` texels.
-template <typename F> void footprint(const Geometry& g, int cell, int px, int py, int margin, F&& texel) {
-    const double x0 = g.x(kX + kCell * cell), x1 = g.x(kX + kCell * (cell + 1));
-    const double y0 = g.y(kY), y1 = g.y(kY + kCell);
-    for (double at : {0.0, 0.5}) {
-        const double u = 2 + (px + at - x0) * 16.0 / (x1 - x0);
-        for (int dy = 0; dy < 2; dy++) {
-            const double v = 2 + ((py & ~1) + dy + at - y0) * 16.0 / (y1 - y0);
-            const int tu = int(std::floor(u - 0.5)), tv = int(std::floor(v - 0.5));
-            for (int a = tu - margin; a <= tu + 1 + margin; a++)
-                for (int b = tv - margin; b <= tv + 1 + margin; b++) texel(a, b);
-        }
-    }
-}
-
 // Red pixels of the banner's box (one cell of slack around it).
 int redInBanner(const Picture& p, const Geometry& g) {
     int n = 0;
     for (int y = int(g.y(kY - kCell)); y < int(g.y(kY + 2 * kCell)); y++)
-        for (int x = int(g.x(kX - kCell)); x < int(g.x(kX + kCell * 11)); x++) n += isRed(p.at(x, y));
+        for (int x = int(g.x(kX - kCell)); x < int(g.x(kX + 12 * 11)); x++) n += isRed(p.at(x, y));
     return n;
 }
 
@@ -106,43 +90,16 @@ TEST_F(TextE2e, DiskErrorBannerIsReadableAndBlinks) {
         else
             EXPECT_EQ(redInBanner(p, g), 0) << "frame " << n;
     }
-    EXPECT_GT(redInBanner(first, g), 200);
+    EXPECT_GT(redInBanner(first, g), 100);
 
-    // Glyph probes: where everything the pixel can sample is ink, red; where nothing near it is,
-    // the background (within the faint bilinear reach of the strokes).
-    const std::array<int, 3> background = first.at(int(g.x(kX - 2 * kCell)), int(g.y(kY)));
-    EXPECT_FALSE(isRed(background));
-    int inkTotal = 0, clearTotal = 0, lettersWithInk = 0;
-    for (int cell = 0; cell < 10; cell++) {
-        const int code = kText[cell];
-        int inkProbes = 0, clearProbes = 0;
-        for (int py = int(g.y(kY)) - 2; py < int(g.y(kY + kCell)) + 2; py++)
-            for (int px = int(std::ceil(g.x(kX + kCell * cell))) + 1; px < int(g.x(kX + kCell * (cell + 1)));
-                 px++) {
-                bool anyNear = false, allInk = true;
-                footprint(g, cell, px, py, 2, [&](int tu, int tv) { anyNear |= fontImageInk(code, tu, tv); });
-                footprint(g, cell, px, py, 0, [&](int tu, int tv) { allInk &= fontImageInk(code, tu, tv); });
-                if (allInk) {
-                    inkProbes++;
-                    EXPECT_TRUE(isRed(first.at(px, py))) << kText[cell] << " at " << px << "," << py;
-                } else if (!anyNear) {
-                    clearProbes++;
-                    const std::array<int, 3> c = first.at(px, py);
-                    for (int k = 0; k < 3; k++)
-                        EXPECT_NEAR(c[size_t(k)], background[size_t(k)], 10)
-                            << kText[cell] << " at " << px << "," << py;
-                }
-            }
-        if (code == ' ') {
-            EXPECT_EQ(inkProbes, 0);
-            EXPECT_GT(clearProbes, 40);
-        }
-        inkTotal += inkProbes, clearTotal += clearProbes, lettersWithInk += inkProbes > 0;
-    }
-    // Enough probes to read the text by.
-    EXPECT_GE(lettersWithInk, 4);
-    EXPECT_GE(inkTotal, 10);
-    EXPECT_GE(clearTotal, 80);
+    // The letters in the outlined 8 x 8 font: red faces, black rims.
+    TextCells m(g.w, g.h);
+    addText(m, kX, kY, kText);
+    const TextProbe t = probeText(first, m, [](const std::array<int, 3>& c) { return isRed(c); });
+    EXPECT_GT(t.face, 40);
+    EXPECT_LE(t.faceBad * 5, t.face);
+    EXPECT_GT(t.rim, 4);
+    EXPECT_EQ(t.rimBad, 0);
 }
 
 TEST_F(TextE2e, DiscErrorOptionNeedsAFrameNumber) {

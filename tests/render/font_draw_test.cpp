@@ -1,4 +1,4 @@
-// Text through the whole chain: debug queue and font_Print, the font texture upload per list,
+// Text through the whole chain: the debug font and font_Print, the font texture upload per list,
 // glyph sprites, the frame swap and the reduction into the (half-height) display buffer.
 #include "render_fixture.hpp"
 #include "src/render/rzb_local.hpp"
@@ -6,10 +6,12 @@
 #include "platform/rast.hpp"
 #include "qr_config.hpp"
 #include "src/debug/debug_print.hpp"
+#include "src/debug/debug_tools.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/render/render_heap.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/font.hpp"
+#include "src/render/render_hooks.hpp"
 #include "src/render/tex.hpp"
 #include "src/render/tex_local.hpp"
 #include "tools/font_image.hpp"
@@ -42,44 +44,39 @@ protected:
     }
 };
 
-// "DISK ERROR" at (250, 100): the lists of the frame carry the text into the draw buffer, where
-// each letter cell (8 x 8 layout pixels, two rows per texel row of its 5 x 7 dots) has ink in
-// the rows of all seven dot rows; the next swap reduces it into the display at half height; the
-// frame after that no longer shows it (the queue is for one frame).
+// "DISK ERROR" at (250, 100) in the outlined 8 x 8 font: every face point of every glyph is a
+// red pixel of the draw buffer at x * W / 640 + 12 * W / 640 a character, y * H / 224 - 1 down,
+// every outline point black, and nothing red elsewhere; the text is for its frame only.
 TEST_F(FontDrawTest, DebugTextIsDrawnInItsCells) {
     run([this] {
-        registerFont();
+        debugRegisterRenderHooks();
+        debug_makeBackImage();
         debug_Printf(250, 100, 0xff000000, "DISK ERROR");
         const char* text = "DISK ERROR";
-        const int y0 = 100 * ScreenHeight / 224;
-        auto cellX = [](int i) { return (250 + kDebugCell * i) * ScreenWidth / 640; };
         frame();
-        for (int i = -1; i <= 10; i++) {
-            const bool letter = i >= 0 && i < 10 && text[i] != ' ';
-            int inkRows = 0;
-            for (int r = 0; r < 7; r++)
-                inkRows += redIn(false, cellX(i), y0 + 1 + 2 * r, cellX(i + 1), y0 + 3 + 2 * r) > 0;
-            EXPECT_EQ(inkRows, letter ? 7 : 0) << "cell " << i;
-            // Texel rows 2 and 17 of a cell are blank in our font image.
-            EXPECT_EQ(redIn(false, cellX(i), y0, cellX(i + 1), y0 + 1), 0) << "cell " << i;
-            EXPECT_EQ(redIn(false, cellX(i), y0 + 15, cellX(i + 1), y0 + 16), 0) << "cell " << i;
+        const int x0 = 250 * ScreenWidth / 640, y0 = 100 * ScreenHeight / 224 - 1;
+        const float advance = float(12 * ScreenWidth) / 640.0f;
+        int faces = 0;
+        for (int i = 0; text[i]; i++) {
+            const DFont& g = dfont[static_cast<unsigned char>(text[i])];
+            const int cx = int(float(x0) + float(i) * advance);
+            for (int k = 0; k < g.n; k++) {
+                const Rgb c = drawPixel(cx + int(g.p[k].x), y0 + int(g.p[k].y));
+                if (g.p[k].kind == 0) {
+                    faces++;
+                    EXPECT_TRUE(red(c)) << text[i] << " " << g.p[k].x << "," << g.p[k].y;
+                } else {
+                    EXPECT_TRUE(c.r < 8 && c.g < 8 && c.b < 8)
+                        << text[i] << " " << g.p[k].x << "," << g.p[k].y;
+                }
+            }
         }
-        EXPECT_EQ(redIn(false, 0, 0, ScreenWidth, ScreenHeight),
-                  redIn(false, cellX(0), y0, cellX(10), y0 + 2 * kDebugCell));
+        EXPECT_EQ(redIn(false, 0, 0, ScreenWidth, ScreenHeight), faces);
         frame();
-        const int d0 = y0 / 2, d1 = d0 + kDebugCell;
-        for (int i = -1; i <= 10; i++) {
-            const bool letter = i >= 0 && i < 10 && text[i] != ' ';
-            int inkRows = 0;
-            for (int y = d0; y < d1; y++) inkRows += redIn(true, cellX(i), y, cellX(i + 1), y + 1) > 0;
-            if (letter)
-                EXPECT_GE(inkRows, 7) << "cell " << i;
-            else
-                EXPECT_EQ(inkRows, 0) << "cell " << i;
-        }
-        EXPECT_EQ(redIn(true, 0, 0, ScreenWidth, ScreenHeight / 2), redIn(true, cellX(0), d0, cellX(10), d1));
         frame();
         EXPECT_EQ(redIn(true, 0, 0, ScreenWidth, ScreenHeight / 2), 0);
+        debugFontHooks = {};
+        renderHooks.dispBar = nullptr;
     });
 }
 
@@ -150,7 +147,8 @@ TEST_F(FontDrawTest, FontPrintDrawsEachGlyphInItsSpriteBox) {
     });
 }
 
-// Without a registered "font" texture nothing is drawn and nothing fails.
+// Without a registered "font" texture (and without the debug tools' drawing) nothing is drawn
+// and nothing fails.
 TEST_F(FontDrawTest, NoFontTextureDrawsNothing) {
     run([] {
         texLists = 0;
