@@ -22,13 +22,13 @@ namespace {
 using Lightning = RenderTest;
 
 // Screen pixels from the centre of world x at view depth z.
-float pixelsOf(float x, float z) {
+float boltPixelsOf(float x, float z) {
     alignas(16) quvZoq0FVECTOR in = {x, 0, z, 1}, r;
     _ApplyMatrix(r, matrixptr[VIEW_SCREEN], in);
     return r[0] / r[3] - 2048.0f;
 }
 
-void view() {
+void boltView() {
     InitTableSin();
     _UnitMatrix(matrixptr[WORLD_VIEW]);
     rzb_SetVSMatrix(ScreenWidth, ScreenHeight, 500.0f);
@@ -79,7 +79,7 @@ float wander(const std::vector<V>& v) {
 
 TEST_F(Lightning, StripCases) {
     run([] {
-        view();
+        boltView();
         frame();
         Bolt b;
         // One point: nothing at all.
@@ -94,8 +94,8 @@ TEST_F(Lightning, StripCases) {
         ASSERT_GT(v.size(), 8u);
         EXPECT_EQ(v.size() % 2, 0u);
         EXPECT_LT(wander(v), 0.5f);
-        EXPECT_NEAR(v.front().x, pixelsOf(-400, 1000), 1); // from point 0
-        EXPECT_NEAR(v.back().x, pixelsOf(400, 1000), 1);   // to the tip of width 0
+        EXPECT_NEAR(v.front().x, boltPixelsOf(-400, 1000), 1); // from point 0
+        EXPECT_NEAR(v.back().x, boltPixelsOf(400, 1000), 1);   // to the tip of width 0
         EXPECT_NEAR(v[v.size() - 2].x, v.back().x, 0.1f);
         // d 10..20: two points still wander.
         b.d_min = 10, b.d_max = 20;
@@ -116,7 +116,7 @@ TEST_F(Lightning, StripCases) {
 
 TEST_F(Lightning, BehindTheCameraLongAndDegenerate) {
     run([] {
-        view();
+        boltView();
         frame();
         Bolt b;
         // Around behind the camera and back: separate strips, every written vertex in front.
@@ -166,7 +166,7 @@ TEST_F(Lightning, BehindTheCameraLongAndDegenerate) {
 // Points 1.. are sorted by their order key; point 0 stays first.
 TEST_F(Lightning, OrderKeysSortTheChain) {
     run([] {
-        view();
+        boltView();
         frame();
         LightningOrder pts[3] = {};
         const float p0[4] = {-400, 0, 1000, 1}, far[4] = {400, 0, 1000, 1}, mid[4] = {0, 0, 1000, 1};
@@ -183,7 +183,7 @@ TEST_F(Lightning, OrderKeysSortTheChain) {
                 EXPECT_GE(x, lastX - 12.0f); // left to right through the middle point
                 lastX = x;
             }
-        EXPECT_NEAR(lastX, pixelsOf(400, 1000), 1);
+        EXPECT_NEAR(lastX, boltPixelsOf(400, 1000), 1);
         frame();
     });
 }

@@ -105,7 +105,10 @@ TEST(ScriptIdol, NotOpenedWhileTheBoyFallsToHisDeathThenOpens) {
     const int rc = isystest::runMain([] {
         scenario::begin();
         for (ScpAdpcmPlayReqBox& b : scpAdpcmPlayReqBox) b = {};
-        lt_switch_layout(LA_GAME_PLAY);
+        // Play, faded in: the screen table takes a switch only then.
+        init_layout_texture(STAGE_E3_ST13B);
+        for (int i = 0; i < 200 && lt_fade_status() != FADE_IN_COMPLETE; i++) exec_layout_texture();
+        ASSERT_EQ(lt_fade_status(), FADE_IN_COMPLETE);
         boyGObj = scenario::place(30, OBJKIND_CAMERADUMMY, 0, 0, 150);
         girlGObj = scenario::place(31, OBJKIND_CAMERADUMMY, 0, 0, -150);
         GObj* enemy = scenario::place(kEnemyRow, OBJKIND_ENEMY1, 5000, 0, 0);
