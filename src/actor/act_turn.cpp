@@ -18,12 +18,6 @@ void self(GObj* gop, int mail) {
     ACTSendMailCorrect(gop, uint32_t(mail));
 }
 
-void flatDir(float* out, const float* a, const float* b) {
-    alignas(16) float d[4] = {b[0] - a[0], 0.0f, b[2] - a[2], 0.0f};
-    _NormalizeVector(out, d);
-    out[3] = 0.0f;
-}
-
 // The heading of a skeleton node (its z axis, horizontal), or the facing without the node.
 void nodeHeading(float* out, GObj* gop, int node) {
     const DObj* d = gop->d.dobj;
@@ -99,7 +93,7 @@ void actCommonBackhand(GObj* gop) {
     if (isysGObjInUse(girlGObj)) {
         GetRootPosition(gop, r);
         GetRootPosition(girlGObj, g);
-        flatDir(d, r, g);
+        actFlatDirection(d, r, g);
         SetMotionDirection(gop, d);
     }
     for (;;) {
@@ -113,7 +107,7 @@ void actCommonBackhand(GObj* gop) {
             if (o && o->animation.stateInfo.tStart >= 0 &&
                 o->animation.stateInfo.motionKind == kBackhandMotion) {
                 GetRootPosition(gop, r);
-                flatDir(d, g, r);
+                actFlatDirection(d, g, r);
                 SetMotionDirection(gop, d);
             }
         }

@@ -4,6 +4,7 @@
 
 #include "src/actor/actor.hpp"
 #include "src/camera/camera.hpp"
+#include "src/math/matrix.hpp"
 #include "src/motion/cloth4d.hpp"
 #include "src/motion/motion_orient.hpp"
 #include "src/motion/motion_table.hpp"
@@ -16,6 +17,13 @@ inline void boyCopy4(float* d, const float* s) {
     std::memcpy(d, s, 4 * sizeof(float));
 }
 // The motion row the object plays, or null without a motion state.
+// The horizontal direction from a to b, normalised.
+inline void actFlatDirection(float* out, const float* a, const float* b) {
+    alignas(16) float d[4] = {b[0] - a[0], 0.0f, b[2] - a[2], 0.0f};
+    _NormalizeVector(out, d);
+    out[3] = 0.0f;
+}
+
 inline const MotionKind* boyCurrentMotion(GObj* gop) {
     const DObj* d = gop ? gop->d.dobj : nullptr;
     if (!d || d->animation.stateInfo.tStart < 0) return nullptr;

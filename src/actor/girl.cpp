@@ -40,13 +40,6 @@ void self(GObj* gop, int mail) {
     ACTSendMailCorrect(gop, uint32_t(mail));
 }
 
-// The horizontal direction from a to b.
-void flatDir(float* out, const float* a, const float* b) {
-    alignas(16) float d[4] = {b[0] - a[0], 0.0f, b[2] - a[2], 0.0f};
-    _NormalizeVector(out, d);
-    out[3] = 0.0f;
-}
-
 // The sofa's sleep request and the chest's focus joint.
 constexpr int32_t kOrientSofaSleep = 60, kFocusMune = 1;
 
@@ -234,7 +227,7 @@ void girlHeadTurnStep(GObj* gop, GirlCollisionState& s) {
         GetSkeltonOrient(face, gop, SKELFOCUS_jnt_kao);
         GetSkeltonOrient(hips, gop, SKELFOCUS_jnt_kosi);
         GetRootPosition(gop, root);
-        flatDir(dir, root, gop->d.dobj->animation.geoInfo.lookAtTargetPos);
+        actFlatDirection(dir, root, gop->d.dobj->animation.geoInfo.lookAtTargetPos);
         over = float(_AbsRotyGV(face, hips)) > first && float(_AbsRotyGV(hips, dir)) > second;
     }
     s.wantTurn = over ? s.wantTurn + 1 : 0;
@@ -348,7 +341,7 @@ void GirlAct_BoyAndMeCollisionMail(GObj* gop) {
     alignas(16) float g[4], r[4], f[4], d[4];
     GetRootPosition(gop, g);
     GetRootPosition(boyGObj, r);
-    flatDir(d, g, r);
+    actFlatDirection(d, g, r);
     actCurrentOrient(gop, f);
     const int yaw = _RotyGV(f, d);
     const int a = yaw < 0 ? -yaw : yaw;

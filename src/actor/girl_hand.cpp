@@ -50,11 +50,6 @@ void toBoy(int mail) {
 float clampf(float v, float lo, float hi) {
     return v < lo ? lo : v > hi ? hi : v;
 }
-void flatDir(float* out, const float* a, const float* b) {
-    alignas(16) float d[4] = {b[0] - a[0], 0.0f, b[2] - a[2], 0.0f};
-    _NormalizeVector(out, d);
-    out[3] = 0.0f;
-}
 bool holdsBoysHand(GObj* gop) {
     return gop->d.dobj && gop->d.dobj->animation.geoInfo.rightHandIKInfo.tgtInfo.mode ==
                               HANDMODE_BE_CONNECTED_TO_TGT_LEFTHAND;
@@ -135,7 +130,7 @@ void HandMgr_Update(GObj* gop) {
     actCurrentOrient(gop, h.girl_ori);
     alignas(16) float b[4];
     GetRootPosition(boyGObj, b);
-    flatDir(h.girl2boy_ori, h.root_now, b);
+    actFlatDirection(h.girl2boy_ori, h.root_now, b);
     HandMgr_GetDistHand(&h.hand_dist, &h.hand_dist_y);
     std::memcpy(h.root_pre, h.root_now, sizeof h.root_pre);
     h.girl_move_error_f = h.move_ori_error_f = h.hand_dist_warning_f = h.hand_dist_error_f = 0;
@@ -256,7 +251,7 @@ void turnToHand(GObj* gop, ActWork* w, float d) {
     alignas(16) float mine[4], his[4], toHis[4], boyFace[4];
     GetSkeltonPosition(mine, gop, kFocusKatamig);
     GetSkeltonPosition(his, boyGObj, kFocusKatahdr);
-    flatDir(toHis, mine, his);
+    actFlatDirection(toHis, mine, his);
     actCurrentOrient(boyGObj, boyFace);
     const int r = _RotyGV(boyFace, toHis);
     float f = clampf(float(r) / 30.0f, 0.0f, 1.0f);
@@ -268,7 +263,7 @@ void turnToHand(GObj* gop, ActWork* w, float d) {
     alignas(16) float tgt[4] = {his[0] + side[0] * girlHandTurn.offset, his[1],
                                 his[2] + side[2] * girlHandTurn.offset, 1.0f};
     alignas(16) float dir[4];
-    flatDir(dir, mine, tgt);
+    actFlatDirection(dir, mine, tgt);
     const MotionKind* k = boyCurrentMotion(gop);
     const float base = (k ? float(k->max_rotate) : 0.0f) * std::fmax(d / 90.0f, 1.0f);
     if (handmgr.move_ori_error_f && handmgr.hand_dist_warning_f)
