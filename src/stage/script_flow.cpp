@@ -21,12 +21,20 @@
 #include "src/stage/stgmgr.hpp"
 #include "src/stage/yebmisc.hpp"
 
+#include <cstdarg>
+#include <cstdio>
 #include <iterator>
 
 namespace {
 
-template <typename... A> void trace(const char* fmt, A... a) {
-    if (traceOn(kTraceScript)) traceLine(kTraceScript, uint32_t(GlobalTimer), fmt, a...);
+__attribute__((format(printf, 1, 2))) void trace(const char* fmt, ...) {
+    if (!traceOn(kTraceScript)) return;
+    char line[256];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(line, sizeof line, fmt, ap);
+    va_end(ap);
+    traceLine(kTraceScript, uint32_t(GlobalTimer), "%s", line);
 }
 
 } // namespace
