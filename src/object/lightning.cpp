@@ -39,7 +39,6 @@ bool stripBroken;
 int written;
 uint32_t stripPrim;
 
-
 void sub(float o[3], const float a[3], const float b[3]) {
     for (int i = 0; i < 3; i++) o[i] = a[i] - b[i];
 }

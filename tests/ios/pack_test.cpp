@@ -25,8 +25,8 @@ int32_t traceLoader(IOSCdvdMsg* msg, const char* name, int32_t size, int32_t lin
     uint32_t h = 2166136261u;
     for (char c : got) h = (h ^ uint8_t(c)) * 16777619u;
     packTrace.push_back(std::string(name) + " " + std::to_string(size) + " " + std::to_string(line) + " " +
-                    std::to_string(csv) + " " + std::to_string(row) + " " + std::to_string(seg) + " " +
-                    std::to_string(h));
+                        std::to_string(csv) + " " + std::to_string(row) + " " + std::to_string(seg) + " " +
+                        std::to_string(h));
     return 0;
 }
 
