@@ -67,6 +67,8 @@ void scpTraceAnim(int id, int start, int frame);
 // stage_SetAnimation with its trace line.
 void scpSetAnimation(int id, int start, int frame);
 void scpTraceWay(int group, int on);
+// A script trace line of the library and the stage flow, at this frame.
+void scpTraceLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void scpTraceActive(int row, int on);
 void scpFlagOn(int num);
 void scpFlagOff(int num);

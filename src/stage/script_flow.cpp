@@ -21,23 +21,8 @@
 #include "src/stage/stgmgr.hpp"
 #include "src/stage/yebmisc.hpp"
 
-#include <cstdarg>
 #include <cstdio>
 #include <iterator>
-
-namespace {
-
-__attribute__((format(printf, 1, 2))) void trace(const char* fmt, ...) {
-    if (!traceOn(kTraceScript)) return;
-    char line[256];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(line, sizeof line, fmt, ap);
-    va_end(ap);
-    traceLine(kTraceScript, uint32_t(GlobalTimer), "%s", line);
-}
-
-} // namespace
 
 int32_t stage_change_f;
 
@@ -68,7 +53,7 @@ int RequestStageChangeWithColor(int exit, GObj* boy, GObj* girl, float fadeOut, 
     if (girl && girlGObj) ACTGame_StageChangeGObj(girlGObj, row);
     stgmgrForceSwitchWithFadeColor(x.next, r, g, b, fadeOut, fadeIn);
     stage_change_f = 1;
-    trace("exit %d %d %d", exit, int(x.next), boy ? 1 : 0);
+    scpTraceLine("exit %d %d %d", exit, int(x.next), boy ? 1 : 0);
     return 1;
 }
 
@@ -102,14 +87,14 @@ void scpFadeOut(int r, int g, int b, float fade_speed) {
     fadeColor.g = uint8_t(g);
     fadeColor.b = uint8_t(b);
     fadeStatus = FADE_START;
-    trace("fade out %g", double(fade_speed));
+    scpTraceLine("fade out %g", double(fade_speed));
 }
 
 void scpFadeIn(float fade_speed) {
     fadeStatus = FADE_START;
     fadeContinue = 0;
     fadeSpeed = -fade_speed;
-    trace("fade in %g", double(fade_speed));
+    scpTraceLine("fade in %g", double(fade_speed));
 }
 
 int scpFadeChk() {

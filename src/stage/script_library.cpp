@@ -27,22 +27,7 @@
 #include "src/stage/gflag.hpp"
 #include "src/stage/stgmgr.hpp"
 
-#include <cstdarg>
 #include <cstdio>
-
-namespace {
-
-__attribute__((format(printf, 1, 2))) void trace(const char* fmt, ...) {
-    if (!traceOn(kTraceScript)) return;
-    char line[256];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(line, sizeof line, fmt, ap);
-    va_end(ap);
-    traceLine(kTraceScript, uint32_t(GlobalTimer), "%s", line);
-}
-
-} // namespace
 
 // ---- the voice-stream queue ------------------------------------------------------------------
 
@@ -55,10 +40,10 @@ ScpAdpcmPlayReqBox* scpAdpcmPlayRequestFunc(int adpcmFileId, SoundData** soundpp
         ScpAdpcmPlayReqBox& b = scpAdpcmPlayReqBox[i];
         if (b.adpcmFileId) continue;
         b = {adpcmFileId, soundpp, loop, segId, playFlag};
-        trace("voice %d %d", adpcmFileId, i);
+        scpTraceLine("voice %d %d", adpcmFileId, i);
         return &b;
     }
-    trace("voice %d -1", adpcmFileId);
+    scpTraceLine("voice %d -1", adpcmFileId);
     return nullptr;
 }
 
@@ -88,7 +73,7 @@ void scpSubAdpcmPlay(GObj* gop) {
                 if (b.playFlag) AdpcmPlay(sd->adpcm_data);
                 if (b.soundpp) *b.soundpp = sd;
             }
-            trace("open %d %d", b.adpcmFileId, sd ? 1 : 0);
+            scpTraceLine("open %d %d", b.adpcmFileId, sd ? 1 : 0);
             b = {};
         }
         _ACTWait(1);
@@ -134,7 +119,7 @@ int motionOf(GObj* gop) {
 }
 
 int seAt(int se, const float* pos) {
-    trace("se %d", se);
+    scpTraceLine("se %d", se);
     return soundSeDefPlay(se, -1, pos, 1);
 }
 
@@ -147,7 +132,7 @@ void turnToward(GObj* gop, GObj* to) {
 }
 
 uint32_t scpPadActRequest(int pattern) {
-    trace("vib %d", pattern);
+    scpTraceLine("vib %d", pattern);
     IOSPad* p = soundHooks.boyPad ? soundHooks.boyPad() : nullptr;
     return p ? iosPadActRequest(p, pattern) : 0;
 }
@@ -440,19 +425,19 @@ void mailKind(int kind, uint32_t mail) {
 } // namespace
 
 void scpSleepEnemyAll() {
-    trace("enemies sleep");
+    scpTraceLine("enemies sleep");
     mailKind(OBJKIND_ENEMY1, IOS_OM_MAIL_SLEEPBRAIN);
     mailKind(OBJKIND_AP1, IOS_OM_MAIL_SLEEPBRAIN);
 }
 
 void scpWakeupEnemyAll() {
-    trace("enemies wake");
+    scpTraceLine("enemies wake");
     mailKind(OBJKIND_ENEMY1, IOS_OM_MAIL_WAKEUPBRAIN);
     mailKind(OBJKIND_AP1, IOS_OM_MAIL_WAKEUPBRAIN);
 }
 
 void scpKillEnemyAll() {
-    trace("enemies kill");
+    scpTraceLine("enemies kill");
     for (GObj* g = isysGObjSearchFromObjKindID_begin(OBJKIND_ENEMY1); g;) {
         GObj* next = isysGObjSearchFromObjKindID_next(g);
         iosOmSendMail(g, uint32_t(INTR_SYSTEM_DIE), g);
@@ -465,7 +450,7 @@ void scpKillEnemyAll() {
 void scpMaskGeneratorAll() {
     for (GObj* g = isysGObjSearchFromObjKindID_begin(OBJKIND_GENERATOR); g;
          g = isysGObjSearchFromObjKindID_next(g)) {
-        trace("gen %d mask", int(g->label));
+        scpTraceLine("gen %d mask", int(g->label));
         Generator_Mask(g);
     }
 }

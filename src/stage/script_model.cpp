@@ -14,6 +14,8 @@
 #include "src/stage/gflag.hpp"
 #include "src/stage/stgmgr.hpp"
 
+#include <cstdarg>
+#include <cstdio>
 #include <exception>
 
 void scpMainJump(GObj* gop, GObjFunc target) {
@@ -87,6 +89,16 @@ void scpTraceAnim(int id, int start, int frame) {
 void scpSetAnimation(int id, int start, int frame) {
     scpTraceAnim(id, start, frame);
     stage_SetAnimation(id, start, frame);
+}
+
+void scpTraceLine(const char* fmt, ...) {
+    if (!traceOn(kTraceScript)) return;
+    char line[256];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(line, sizeof line, fmt, ap);
+    va_end(ap);
+    traceLine(kTraceScript, uint32_t(GlobalTimer), "%s", line);
 }
 
 void scpTraceWay(int group, int on) {

@@ -90,22 +90,8 @@ std::string input() {
 }
 
 TEST(HandE2E, TheBoyTakesHerHandPullsHerAlongAndLetsGo) {
-    const std::string base = std::string(QR_TEST_TMP) + "/hand_e2e_" + std::to_string(getpid());
-    std::filesystem::create_directories(QR_TEST_TMP);
-    std::ofstream(base + ".txt") << input();
-    std::string traces[2];
-    for (int run = 0; run < 2; run++) {
-        const std::string trace = base + "_" + std::to_string(run) + ".trace";
-        ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kFrames), "--start-stage",
-                                           std::to_string(STAGE_COLLIS_TEST), "--input", base + ".txt",
-                                           "--actor-trace", trace});
-        EXPECT_EQ(r.status, 0) << r.out;
-        traces[run] = fileBytes(trace);
-        std::filesystem::remove(trace);
-    }
-    std::filesystem::remove(base + ".txt");
-    EXPECT_EQ(traces[0], traces[1]);
-    const std::map<int, Frame> v = pairLines(traces[0]);
+    const std::string trace = runTwiceWithActorTrace("hand_e2e", STAGE_COLLIS_TEST, input(), kFrames);
+    const std::map<int, Frame> v = pairLines(trace);
     ASSERT_GT(v.size(), size_t(kFrames - 10));
 
     // She stands until the call; the frame after the connect arrives she holds his hand.

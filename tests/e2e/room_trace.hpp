@@ -4,7 +4,13 @@
 
 #include "support/object_trace.hpp"
 #include "support/room_run.hpp"
+#include "support/run_program.hpp"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -27,6 +33,28 @@ inline Fields fieldsOf(const std::string& rest) {
 // `frames` frames headless on `stage`, with the object trace and frame checksums.
 inline RoomRun runRoom(const std::string& tag, int stage, int frames) {
     return runRoom(QR_EXE, QR_TEST_TMP, tag, stage, frames, false);
+}
+
+// Runs `stage` twice headless on the `--input` script with the actor trace; both runs must end
+// well and give the same trace, which is returned.
+inline std::string runTwiceWithActorTrace(const std::string& tag, int stage, const std::string& input,
+                                          int frames) {
+    const std::string base = std::string(QR_TEST_TMP) + "/" + tag + "_" + std::to_string(getpid());
+    std::filesystem::create_directories(QR_TEST_TMP);
+    std::ofstream(base + ".txt") << input;
+    std::string traces[2];
+    for (int run = 0; run < 2; run++) {
+        const std::string trace = base + "_" + std::to_string(run) + ".trace";
+        ProgramRun r =
+            runProgram(QR_EXE, {"--headless", "--frames", std::to_string(frames), "--start-stage",
+                                std::to_string(stage), "--input", base + ".txt", "--actor-trace", trace});
+        EXPECT_EQ(r.status, 0) << r.out;
+        traces[run] = fileBytes(trace);
+        std::filesystem::remove(trace);
+    }
+    std::filesystem::remove(base + ".txt");
+    EXPECT_EQ(traces[0], traces[1]);
+    return traces[0];
 }
 
 // The room script's console values after `prefix`, in order.

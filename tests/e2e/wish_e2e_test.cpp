@@ -67,22 +67,7 @@ std::vector<WishLine> boyLines(const std::string& trace) {
 
 // Runs the room twice on the input; the boy's lines of the first run (the two traces must agree).
 std::vector<WishLine> runTwice(const std::string& tag, const char* input, int frames) {
-    const std::string base = std::string(QR_TEST_TMP) + "/wish_e2e_" + tag + "_" + std::to_string(getpid());
-    std::filesystem::create_directories(QR_TEST_TMP);
-    std::ofstream(base + ".txt") << input;
-    std::string traces[2];
-    for (int run = 0; run < 2; run++) {
-        const std::string trace = base + "_" + std::to_string(run) + ".trace";
-        ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(frames), "--start-stage",
-                                           std::to_string(STAGE_COLLIS_TEST), "--input", base + ".txt",
-                                           "--actor-trace", trace});
-        EXPECT_EQ(r.status, 0) << r.out;
-        traces[run] = fileBytes(trace);
-        std::filesystem::remove(trace);
-    }
-    std::filesystem::remove(base + ".txt");
-    EXPECT_EQ(traces[0], traces[1]);
-    return boyLines(traces[0]);
+    return boyLines(runTwiceWithActorTrace("wish_e2e_" + tag, STAGE_COLLIS_TEST, input, frames));
 }
 
 // The root height of the last standing frame in [from, to).
