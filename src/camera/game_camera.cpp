@@ -250,12 +250,11 @@ void CameraMove(int group, const float* target, CameraSet* set, float* offset, f
         if (debug_camera_flag) {
             for (size_t i = 0; i < n; i++) {
                 const CameraPin& p = *pins[i];
-                const float at[4] = {-p.target[0], -p.target[1], -p.target[2], 1.0f};
                 const int c = int(255.0f * w[i]);
                 if (p.falloff > 0.0f)
-                    debug_Marker(at, c, 0, 0, p.falloff, float(debugRotation));
+                    debug_Marker(p.target, c, 0, 0, p.falloff, float(debugRotation));
                 else
-                    debug_Marker(at, 0, c, 0, 100.0f, float(debugRotation));
+                    debug_Marker(p.target, 0, c, 0, 100.0f, float(debugRotation));
             }
             debugRotation += 2;
         }
@@ -425,8 +424,7 @@ void SetCameraMatrix_Yeb2(int direct_f) {
     monitorMonitorCamera(&set, &out);
     set = out;
     if (debug_camera_flag) {
-        const float at[4] = {-set.target[0], -set.target[1], -set.target[2], 1.0f};
-        debug_Marker(at, 0, 0, 255, 100.0f, 0.0f);
+        debug_Marker(set.target, 0, 0, 255, 100.0f, 0.0f);
     }
     negate3(set.camera);
     negate3(set.target);

@@ -1,6 +1,8 @@
 // The debug tools: the debug menu, the sound-slot view and the performance bars' display.
 #pragma once
 
+#include <cstdint>
+
 // At every stage start: the text window and frame statistics cleared, the timers set, the font
 // built.
 
@@ -21,6 +23,19 @@ void debug_MakeBarString(char* out, int outBytes, int mark);
 int debug_SnapShot(int index);
 // Gives the game world's markers and screen test their drawing (once, at start-up).
 void debugRegisterDrawHooks();
+// A translucent box of 6 x 9 grey quadrilaterals with white edges about centre, half-size
+// half on each axis (world points), drawn whatever the debug switches.
+void DebugDispBox(const float* centre, const float* half);
+// Flat half-transparent quadrilaterals of world points through m (local to screen) into the
+// debug list, between the bracket's two calls.
+void before_DrawPolygon();
+void DrawPolygon(const float* p0, const float* p1, const float* p2, const float* p3, const uint8_t colour[4],
+                 const float (*m)[4]);
+void after_DrawPolygon();
+// Lines of world points through m; a line with an end off the drawable range is dropped whole.
+void before_DrawLine(const float (*m)[4]);
+void do_DrawLine(const float* a, const float* b, const int32_t colour[4]);
+void after_DrawLine();
 // With --dump-motion: the motion state and node matrices of every animated object and the points
 // of every live cloth, once a frame after the display lists (the file is opened at the first
 // call).

@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+// The display's size in pixels: 512 x 448, or 512 x 512 at 50 Hz.
+extern int32_t ScreenWidth, ScreenHeight;
+
 void rzb_InitRZSystem();
 int rzb_SyncRZSystem(); // non-zero while the last frame is still being drawn
 // The later edition drops the built lists instead of sending them when arg is non-zero.

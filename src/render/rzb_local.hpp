@@ -3,7 +3,6 @@
 
 #include "src/render/rzb.hpp"
 
-extern int32_t ScreenWidth, ScreenHeight;
 extern int32_t debug_framebuffer_viewer, shadowInitFlag;
 extern float ZoomTarget, ZoomCamera, ZoomSpeed;
 // Frames swapped so far, and the draw buffer of this frame (0 or 1).

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 static int32_t pacOpen;
 static int32_t writeFlag[2];
@@ -378,6 +379,13 @@ void tqx_SpriteSensitiveOrg(const RECT* spr, uint32_t z, const RECT* uv, RGBA c,
 
 bool _IsInScreen(const int32_t v[4]) {
     return v[0] >= 0 && v[0] <= 65520 && v[1] >= 0 && v[1] <= 65520 && v[2] >= 0 && v[2] <= 0xffffff0;
+}
+
+void tqx_test(const int32_t p0[4], const int32_t p1[4], const int32_t p2[4], RGBA c) {
+    reg(RAST_PRIM, RAST_TRIANGLE);
+    reg(RAST_RGBAQ, rgbaq(c));
+    for (const int32_t* v : {p0, p1, p2})
+        reg(RAST_XYZ2, rastXYZ(uint32_t(v[0]), uint32_t(v[1]), uint32_t(v[2])));
 }
 
 void tqx_DrawPolyF4(const float p0[4], const float p1[4], const float p2[4], const float p3[4], int r, int g,

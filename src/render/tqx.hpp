@@ -82,3 +82,5 @@ void tqx_Draw2DStripG(const int32_t (*vi)[4], const RGBA* c, int vnum, int semit
 void tqx_Draw2DUVStripG(const int32_t (*vi)[4], const RGBA* c, const int32_t (*uv)[4], int vnum,
                         int semitransf);
 bool _IsInScreen(const int32_t v[4]);
+// One flat, unblended triangle of three projected vertices (x, y, depth) into the open packet.
+void tqx_test(const int32_t p0[4], const int32_t p1[4], const int32_t p2[4], RGBA c);

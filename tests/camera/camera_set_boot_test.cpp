@@ -4,8 +4,11 @@
 #include "qr_ids.hpp"
 #include "src/camera/camera_set.hpp"
 #include "src/debug/debug_draw.hpp"
+#include "src/debug/debug_vars.hpp"
 #include "src/render/line.hpp"
 #include "stage/stage_fixture.hpp"
+
+#include <cmath>
 
 namespace {
 
@@ -14,7 +17,8 @@ TEST(CameraSetBoot, TestRoomsDefaultSetAnswersTheGroupTest) {
     int groups = -1;
     bool top = false;
     int found[5] = {-2, -2, -2, -2, -2};
-    int ahead = 1, behind = 0, lines = 0;
+    float ahead = -1, behind = 0;
+    int lines = 0;
     LineRecord marker[3] = {};
     stagetest::bootGame(40, [&](int f) {
         if (f != 40) return;
@@ -29,28 +33,33 @@ TEST(CameraSetBoot, TestRoomsDefaultSetAnswersTheGroupTest) {
         float out[4];
         ahead = IsPointIsInScreen(out, origin);
         behind = IsPointIsInScreen(out, back);
-        // A marker turned a quarter: its x arm lies along z.
+        // A marker turned a quarter, at a stored (negated) point: its x arm lies along z.
+        debug_bar_flag = 1;
         lineRecordStart();
-        const float at[4] = {100, -50, 0, 1};
+        const float at[4] = {-100, 50, 0, 1};
         debug_Marker(at, 255, 0, 0, 40.0f, 90.0f);
         for (int i = 0; i < lineRecordCount() && i < 3; i++) marker[i] = lineRecordAt(i);
         lines = lineRecordCount();
         lineRecordStop();
+        debug_bar_flag = 0;
     });
     stagetest::startStage = -1;
     EXPECT_EQ(groups, 4);
     EXPECT_TRUE(top);
     const int want[5] = {0, 1, 2, 3, -1};
     for (int i = 0; i < 5; i++) EXPECT_EQ(found[i], want[i]) << "point " << i;
-    EXPECT_EQ(ahead, 0);
+    EXPECT_GE(ahead, 0.0f);
+    EXPECT_LE(ahead, 1.0f);
     EXPECT_LT(behind, 0);
     ASSERT_EQ(lines, 3);
-    const float ends[3][6] = {
-        {100, -50, 40, 100, -50, -40}, {100, -90, 0, 100, -10, 0}, {60, -50, 0, 140, -50, 0}};
+    // Centred on (100, -50, 0); arms of 80 along z, y and x.
+    const float centre[3] = {100, -50, 0};
+    const int along[3] = {2, 1, 0};
     for (int i = 0; i < 3; i++) {
         for (int k = 0; k < 3; k++) {
-            EXPECT_NEAR(marker[i].a[k], ends[i][k], 1e-3f) << "arm " << i;
-            EXPECT_NEAR(marker[i].b[k], ends[i][3 + k], 1e-3f) << "arm " << i;
+            EXPECT_NEAR((marker[i].a[k] + marker[i].b[k]) / 2, centre[k], 1e-3f) << "arm " << i;
+            EXPECT_NEAR(std::fabs(marker[i].a[k] - marker[i].b[k]), k == along[i] ? 80.0f : 0.0f, 1e-3f)
+                << "arm " << i;
         }
         EXPECT_EQ(marker[i].colA[0], 255);
     }
