@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+struct CollisionInfo;
 struct GObj;
 struct GObjProcess;
 struct SoundData;
@@ -109,6 +110,11 @@ void ScpCallCameraOn();
 void ScpCallCameraOff();
 // The motion-orient row scpPlayMot writes for the object (-1: the object gets the others' range).
 int scpPlayMotRow(GObj* gop);
+// A wall query along the segment in world coordinates: the last query's answer (its wall empty
+// when nothing was hit, with a console line).
+CollisionInfo* scpGetWallCollision(float x0, float y0, float z0, float x1, float y1, float z1);
+// The boy lifts the girl up the wall found between the two placement points (both must exist).
+void _SCPBoySupportGirl(float x0, float y0, float z0, float x1, float y1, float z1);
 
 // ---- the script library (script_library.cpp) -------------------------------------------------
 
