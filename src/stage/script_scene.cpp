@@ -22,7 +22,7 @@
 namespace {
 
 alignas(16) float positionCallCameraTarget[4]; // stored negated
-CollisionInfo colInfo = InitialColInfo;          // the last wall query's answer
+CollisionInfo colInfo = InitialColInfo;        // the last wall query's answer
 
 // A wall clip along the segment (world coordinates) into colInfo, with a console line when no wall
 // lies on it.

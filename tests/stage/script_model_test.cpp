@@ -205,12 +205,14 @@ TEST(ScriptModel, TimelineVisitsEachTickOnce) {
 // Subtitle rows: the request record and the display time the subtitles take, noted by the action
 // row after each subtitle row of the same tick.
 void scriptJimakuNote(GObj*) {
-    note("J" + std::to_string(jimaku_msg.ji.request_id) + "/" + std::to_string(jimaku_msg.ji.request_disp_time) +
-         "/" + std::to_string(default_disp_time) + "/" + std::to_string(jimakuOn));
+    note("J" + std::to_string(jimaku_msg.ji.request_id) + "/" +
+         std::to_string(jimaku_msg.ji.request_disp_time) + "/" + std::to_string(default_disp_time) + "/" +
+         std::to_string(jimakuOn));
 }
+// The last subtitle row has no subtitle: nothing is sent.
 const ScpTimelineRow scriptJimakuRows[] = {
-    {10, nullptr, 25, -1}, {10, scriptJimakuNote}, {40, nullptr, 26, 30}, {40, scriptJimakuNote},
-    {41, nullptr, -1, 50}, {41, scriptJimakuNote}, // no subtitle: nothing sent
+    {10, nullptr, 25, -1},  {10, scriptJimakuNote}, {40, nullptr, 26, 30},
+    {40, scriptJimakuNote}, {41, nullptr, -1, 50},  {41, scriptJimakuNote},
 };
 void scriptJimakuProcess(GObj* gop) {
     scpTimeline(gop, scriptJimakuRows, int(std::size(scriptJimakuRows)), 60);
