@@ -32,6 +32,9 @@ struct JimakuMsg {
 
 // The one request record (scripts write request_id and request_disp_time).
 extern JimakuMsg jimaku_msg;
+// Drawing allowed: written by the scripts (1 before a jump, src/stage/script_model.cpp) and
+// jimakuUndisp.
+extern int32_t jimakuOn;
 
 void jimakuManager(void*);
 void jimakuBegin(JimakuMsg* msg); // queued, waiting for room

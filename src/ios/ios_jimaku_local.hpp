@@ -33,8 +33,6 @@ extern IOSMsgQueue jimakuMsgQ;
 extern IOSSema read_wait, free_wait, buf_read_wait;
 
 int32_t jimakuHandler(IOSCdvdBackGround* bp, void* parm);
-// Scripts allow drawing (set to 1 before a jump).
-extern int32_t jimakuOn;
 // Later edition: while non-zero the second file of the language's pair is taken (the game flow
 // sets it; the game flags save it).
 extern int32_t jimakuSecondFile;

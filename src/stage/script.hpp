@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+struct CollisionInfo;
 struct GObj;
 struct GObjProcess;
 struct SoundData;
@@ -42,11 +43,18 @@ void scpLeverSwitched(GObj* gop);
 void scpKillProcess(GObjProcess* p);
 
 // A timeline of a side process: rows {tick, action} fired at their 60-Hz tick, in row order within
-// a tick; every tick from 0 below `endTick` is visited once whatever the frame rate.
+// a tick; every tick from 0 below `endTick` is visited once whatever the frame rate. A subtitle row
+// {tick, nullptr, id, frames} shows subtitle `id` for `frames` (-1: the subtitles' default);
+// a subtitle timeline begins with {1, scpJimakuBegin}.
 struct ScpTimelineRow {
     int32_t tick;
     void (*action)(GObj* gop);
+    int32_t jimaku = -1;
+    int32_t dispTime = -1;
 };
+void scpJimakuBegin(GObj* gop);
+// Subtitle `id` for `dispTime` frames: the request record written, drawing allowed, the jump sent.
+void scpJimakuJump(int id, int dispTime);
 void scpTimeline(GObj* gop, const ScpTimelineRow* rows, int nbRows, int endTick);
 // The 60-Hz ticks one frame covers at the running frame rate: (60 - 10 * VSYNC_TIMING) / FRAME_STEP / 60.
 float scpTimelineStep();
@@ -109,6 +117,11 @@ void ScpCallCameraOn();
 void ScpCallCameraOff();
 // The motion-orient row scpPlayMot writes for the object (-1: the object gets the others' range).
 int scpPlayMotRow(GObj* gop);
+// A wall query along the segment in world coordinates: the last query's answer (its wall empty
+// when nothing was hit, with a console line).
+CollisionInfo* scpGetWallCollision(float x0, float y0, float z0, float x1, float y1, float z1);
+// The boy lifts the girl up the wall found between the two placement points (both must exist).
+void _SCPBoySupportGirl(float x0, float y0, float z0, float x1, float y1, float z1);
 
 // ---- the script library (script_library.cpp) -------------------------------------------------
 

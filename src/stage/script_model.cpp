@@ -7,6 +7,7 @@
 #include "qr_ids.hpp"
 #include "src/debug/debug_trace.hpp"
 #include "src/frontend/frontend.hpp"
+#include "src/ios/ios_jimaku.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/ios/ios_thread.hpp"
 #include "src/isys/isys_gobjproc.hpp"
@@ -50,14 +51,30 @@ void scpTimeline(GObj* gop, const ScpTimelineRow* rows, int nbRows, int endTick)
     float t = 0.0f;
     while (t < float(endTick)) {
         const int tick = int(t);
-        for (int i = 0; i < nbRows; i++)
-            if (rows[i].tick == tick && rows[i].action) rows[i].action(gop);
+        for (int i = 0; i < nbRows; i++) {
+            if (rows[i].tick != tick) continue;
+            if (rows[i].action)
+                rows[i].action(gop);
+            else if (rows[i].jimaku >= 0)
+                scpJimakuJump(rows[i].jimaku, rows[i].dispTime);
+        }
         t += step;
         if (int(t) == tick)
             t += 1.0f; // the next tick in the same frame
         else
             _ACTWait(1);
     }
+}
+
+void scpJimakuBegin(GObj*) {
+    jimakuBegin(&jimaku_msg);
+}
+
+void scpJimakuJump(int id, int dispTime) {
+    jimakuOn = 1;
+    jimaku_msg.ji.request_id = id;
+    jimaku_msg.ji.request_disp_time = dispTime;
+    jimakuJump(&jimaku_msg);
 }
 
 // ---- the script trace ------------------------------------------------------------------------

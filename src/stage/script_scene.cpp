@@ -1,10 +1,11 @@
 // Script scene control: characters into and out of scripted scenes, scripted motions on the rows
 // kept for them, placing and turning characters, moving and turning scripted objects by their
-// root offsets, and the call-camera target.
+// root offsets, the call-camera target and the scripts' wall queries.
 #include "src/stage/script.hpp"
 
 #include "qr_ids.hpp"
 #include "src/actor/actor.hpp"
+#include "src/render/collision_types.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/isys_om.hpp"
 #include "src/math/quaternion.hpp"
@@ -16,10 +17,27 @@
 #include "src/motion/motion_steer.hpp"
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
 alignas(16) float positionCallCameraTarget[4]; // stored negated
+CollisionInfo colInfo = InitialColInfo;        // the last wall query's answer
+
+// A wall clip along the segment (world coordinates) into colInfo, with a console line when no wall
+// lies on it.
+CollisionInfo* wallQuery(float x0, float y0, float z0, float x1, float y1, float z1) {
+    const float src[4] = {x0, y0, z0, 1.0f}, dst[4] = {x1, y1, z1, 1.0f};
+    ClipInfo ci;
+    motionInitClip(&ci, src, dst, 0.0f);
+    motionClipWall(&ci, CLIPMODE_W);
+    colInfo = ci.wcl ? CollisionInfo{ci.wallObj, ci.wcl} : InitialColInfo;
+    if (!ci.wcl)
+        std::printf("scpGetWallCollision: (%4.3f, %4.3f, %4.3f) => (%4.3f, %4.3f, %4.3f)\n\t"
+                    "壁コリジョンが見つかりません。\n",
+                    double(x0), double(y0), double(z0), double(x1), double(y1), double(z1));
+    return &colInfo;
+}
 
 void setLod(GObj* gop, int level) {
     const DObj* d = gop ? gop->d.dobj : nullptr;
@@ -197,4 +215,19 @@ void ScpCallCameraOn() {
 
 void ScpCallCameraOff() {
     if (ActWork* w = actWork(boyGObj)) w->call_camera_f = 0;
+}
+
+CollisionInfo* scpGetWallCollision(float x0, float y0, float z0, float x1, float y1, float z1) {
+    return wallQuery(x0, y0, z0, x1, y1, z1);
+}
+
+void _SCPBoySupportGirl(float x0, float y0, float z0, float x1, float y1, float z1) {
+    ActWork* bw = actWork(boyGObj);
+    ActWork* gw = actWork(girlGObj);
+    if (!bw || !gw) return;
+    wallQuery(-x0, -y0, -z0, -x1, -y1, -z1);
+    bw->oriinfo.motColInfo_support_bg.cliff = colInfo;
+    gw->oriinfo.motColInfo_support_bg.wall = colInfo;
+    iosOmSendMail(boyGObj, uint32_t(INTR_BOY_SUPPORT_BG_BEGIN), boyGObj);
+    iosOmSendMail(girlGObj, uint32_t(INTR_GIRL_SUPPORT_BG_BEGIN), boyGObj);
 }

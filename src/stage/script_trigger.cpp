@@ -1,15 +1,40 @@
 // Script triggers: spheres and boxes between root positions, floor and wall attributes under an
 // object, and the rule that a falling or dead character sets off no floor or wall trigger. Every
-// comparison is strict.
+// comparison is strict. With the wall-check debug flag on, the spheres and boxes are drawn where
+// they are tested, red while true.
 #include "src/stage/script.hpp"
 
 #include "qr_ids.hpp"
 #include "src/actor/actor.hpp"
+#include "src/debug/debug_vars.hpp"
 #include "src/isys/isys_gobj.hpp"
+#include "src/math/drive.hpp"
+#include "src/math/zoq0.hpp"
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_field.hpp"
+#include "src/render/dl.hpp"
+#include "src/render/prim.hpp"
+#include "src/render/tqx.hpp"
 
 namespace {
+
+// Draws a trigger's shape at `at` (world space) into the debug list.
+template <class Draw> void triggerShape(const float* at, int hit, Draw draw) {
+    if (!debug_wallcheck_flag) return;
+    const int32_t col[4] = {hit ? 255 : 0, 16, 32, 128};
+    MatrixDrive_PushMatrix();
+    quvZoq0UnitMatrix(reinterpret_cast<float(*)[4]>(MatrixDrive_GetMatrix()));
+    MatrixDrive_TransMatrix(at[0], at[1], at[2]);
+    tqx_StartPacketPri(DL_DEBUG);
+    tqx_SetAlpha(1, SEMI_ON, 128);
+    draw(col);
+    tqx_EndPacket();
+    MatrixDrive_PopMatrix();
+}
+
+void triggerSphere(const float* at, float radius, int hit) {
+    triggerShape(at, hit, [&](const int32_t* col) { prim_DispWireSphere(radius, col, 16, 8); });
+}
 
 float dist2(const float* a, const float* b) {
     const float x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
@@ -31,12 +56,14 @@ template <class Test> int anyOfKinds(std::initializer_list<int> kinds, Test test
 } // namespace
 
 int scpTriggerPosBall(const float* dpos, const float* tpos, float radius) {
-    return dist2(dpos, tpos) < radius * radius ? 1 : 0;
+    const int hit = dist2(dpos, tpos) < radius * radius ? 1 : 0;
+    triggerSphere(dpos, radius, hit);
+    return hit;
 }
 
 int scpTriggerBall(GObj* gop, GObj* tgop, float radius) {
     if (!gop || !tgop) return 0;
-    float a[4], b[4];
+    alignas(16) float a[4], b[4];
     GetRootPosition(gop, a);
     GetRootPosition(tgop, b);
     return scpTriggerPosBall(a, b, radius);
@@ -48,9 +75,11 @@ int scpTriggerBallTargetMan(GObj* gop, float radius) {
 }
 
 int scpTriggerPosBox(const float* root, const float* center, const float* width) {
+    int hit = 1;
     for (int i = 0; i < 3; i++)
-        if (!(center[i] - width[i] < root[i] && root[i] < center[i] + width[i])) return 0;
-    return 1;
+        if (!(center[i] - width[i] < root[i] && root[i] < center[i] + width[i])) hit = 0;
+    triggerShape(center, hit, [&](const int32_t* col) { prim_DispWireBox(width, col); });
+    return hit;
 }
 
 int scpTriggerIgnore(GObj* gObj) {

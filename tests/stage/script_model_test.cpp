@@ -2,6 +2,8 @@
 // control, on objects of a scenario run frame by frame.
 #include "qr_ids.hpp"
 #include "src/actor/actor.hpp"
+#include "src/ios/ios_jimaku_local.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/math/quaternion.hpp"
 #include "src/math/sintable.hpp"
 #include "src/motion/motion_geo.hpp"
@@ -197,6 +199,53 @@ TEST(ScriptModel, TimelineVisitsEachTickOnce) {
         // The loop ends in the frame of tick 99 when the next pass reaches the end there, else after a wait.
         const int end = std::stoi(log[0].substr(4));
         EXPECT_TRUE(end == visits[99][0] || end == visits[99][0] + 1) << fps << " " << log[0];
+    }
+}
+
+// Subtitle rows: the request record and the display time the subtitles take, noted by the action
+// row after each subtitle row of the same tick.
+void scriptJimakuNote(GObj*) {
+    note("J" + std::to_string(jimaku_msg.ji.request_id) + "/" +
+         std::to_string(jimaku_msg.ji.request_disp_time) + "/" + std::to_string(default_disp_time) + "/" +
+         std::to_string(jimakuOn));
+}
+// The last subtitle row has no subtitle: nothing is sent.
+const ScpTimelineRow scriptJimakuRows[] = {
+    {10, nullptr, 25, -1},  {10, scriptJimakuNote}, {40, nullptr, 26, 30},
+    {40, scriptJimakuNote}, {41, nullptr, -1, 50},  {41, scriptJimakuNote},
+};
+void scriptJimakuProcess(GObj* gop) {
+    scpTimeline(gop, scriptJimakuRows, int(std::size(scriptJimakuRows)), 60);
+}
+
+TEST(ScriptModel, SubtitleRowsJumpAtTheirTicks) {
+    struct Case {
+        int fps, mode;
+        std::vector<std::string> log;
+    };
+    // Tick t fires in frame t * fps / 60 (the process starts in frame 0). With subtitles off the
+    // jump is refused (the display time stays); the default is four seconds of frames at the
+    // running rate.
+    const Case cases[] = {
+        {30, 1, {"J25/-1/120/1@5", "J26/30/30/1@20", "J26/30/30/1@20"}},
+        {25, 1, {"J25/-1/100/1@4", "J26/30/30/1@16", "J26/30/30/1@17"}},
+        {30, 0, {"J25/-1/7/1@5", "J26/30/7/1@20", "J26/30/7/1@20"}},
+    };
+    for (const Case& c : cases) {
+        const int rc = isystest::runMain([&] {
+            scenario::begin(c.fps);
+            const int32_t savedMode = systemStatus.JIMAKU_MODE;
+            systemStatus.JIMAKU_MODE = c.mode;
+            default_disp_time = 7;
+            jimakuOn = 0;
+            jimaku_msg = JimakuMsg{};
+            GObj* gop = scenario::place(7, OBJKIND_CAMERADUMMY, 0, 0, 0);
+            isysGObjProcAdd(gop, scriptJimakuProcess, GOBJPROC_EXEC_THREAD, IOS_PRI_GOBJPROC_2);
+            scenario::run(40);
+            systemStatus.JIMAKU_MODE = savedMode;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(log, c.log) << c.fps << " " << c.mode;
     }
 }
 
