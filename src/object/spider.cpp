@@ -200,14 +200,10 @@ void rollToPlane(GObj* gop, const float m[4][4], const float* n) {
     setRootQ(gop, q);
 }
 
-// The plane normal of a clip's wall or floor answer, pointing away from the surface (up for a
-// floor, -y being up).
-void planeNormal(float* n, const ClipInfo& ci, const float* from) {
+// The plane normal of a clip's wall or floor answer: the wall's facing, the floor's up.
+void planeNormal(float* n, const ClipInfo& ci) {
     set4(n, ci.plane.v[0], ci.plane.v[1], ci.plane.v[2], 0.0f);
     unit3(n, n);
-    // The side the ray came from is the surface's front.
-    const float side = n[0] * from[0] + n[1] * from[1] + n[2] * from[2] + ci.plane.v[3];
-    if (side < 0.0f) set4(n, -n[0], -n[1], -n[2], 0.0f);
 }
 
 // Casts the two probes in order; 1 with the contact's point, normal and reference.
@@ -221,7 +217,7 @@ int probe(const float rays[2][2][4], const float m[4][4], float* point, float* n
         if (!ci.wcl && !ci.fcl) continue;
         std::memcpy(point, ci.clip, 4 * sizeof(float));
         point[3] = 1.0f;
-        planeNormal(normal, ci, ci.src);
+        planeNormal(normal, ci);
         if (ci.fcl)
             *col = {ci.floorObj, ci.fcl};
         else
@@ -302,7 +298,7 @@ int rolling(GObj* gop) {
     SetRootPosition(gop, at);
     set4(v, 0, 0, 0, 0);
     float n[4];
-    planeNormal(n, ci, ci.src);
+    planeNormal(n, ci);
     yAxisRotFitting(gop, n);
     const ObjectPointer on = ci.fcl ? ci.floorObj : ci.wallObj;
     if (on.gObj && on.gObj != gop && on.gObj->d.dobj) {

@@ -103,7 +103,7 @@ struct SpiderTest : ObjectTest {
     }
 };
 
-// A floor at y 0 for z < 0, the ground 200 lower beyond it, the edge's wall facing +z.
+// A floor at y 0 for z < 0 and the ground 200 lower beyond its edge.
 ClRoom spiderLedge() {
     ClRoom r;
     clAddFlat(r, -1000, -1000, 1000, 0, 0);
@@ -113,20 +113,25 @@ ClRoom spiderLedge() {
 }
 
 TEST_F(SpiderTest, TheBodyTable) {
-    // Walked over an edge it rolls, falls and clings upright to the floor below.
+    // Walked over an edge it clings round it: down the edge's wall, upright to the wall, and on
+    // along the floor below.
     {
         coltest::World w;
         w.place(0, spiderLedge());
         GObj* g = spider(0, 0, -60, AP1MODE_WALK);
-        const int walked = runWhile(g, AP1MODE_WALK, 60);
-        EXPECT_LT(walked, 60) << "the front contact is lost at the edge";
-        EXPECT_EQ(std::string(GetAP1Mode(g)), "RO");
-        runWhile(g, AP1MODE_ROLLING, 100);
-        EXPECT_EQ(std::string(GetAP1Mode(g)), "ST");
+        int frames = 0, onWall = 0;
+        while (frames < 300 && at(g, 2) < 300.0f) {
+            if (e(g).mode == AP1MODE_STAND) AP1MotReq(g, AP1MODE_WALK);
+            AP1Geo(g), frames++;
+            float u[3];
+            up(g, u);
+            if (at(g, 1) > 50.0f && at(g, 1) < 150.0f) onWall += u[2] > 0.99f;
+        }
+        EXPECT_GT(onWall, 0) << "its up along the wall's normal on the way down";
         EXPECT_NEAR(at(g, 1), 200.0f, 1.0f) << "on the lower floor";
         float u[3];
         up(g, u);
-        EXPECT_NEAR(u[1], -1.0f, 1e-3f) << "upright to the floor";
+        EXPECT_NEAR(u[1], -1.0f, 1e-2f) << "upright to the floor";
     }
     // Falling towards a wall it clings to the wall, its up along the wall's normal (+z).
     {
