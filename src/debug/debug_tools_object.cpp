@@ -129,11 +129,11 @@ void spiderLine(const GObj* gop, std::string& out) {
     std::snprintf(f, sizeof f,
                   " body=%s ai=%s pos=%.1f,%.1f,%.1f up=%.2f,%.2f,%.2f feet=%s rise=%.2f mt=%d host=%d sph=%d"
                   " at=%.1f,%.1f,%.1f vib=%d active=%d on=%d",
-                  GetAP1Mode(g), GetAP1AIMode(g), double(p[0] + 0.0f), double(p[1] + 0.0f), double(p[2] + 0.0f),
-                  double(-m[1][0] + 0.0f), double(-m[1][1] + 0.0f), double(-m[1][2] + 0.0f), feet,
-                  double(e->riseRatio), w ? int(w->mode_timer) : 0, host, e->strikeSpheres,
-                  double(e->lastSphere[0] + 0.0f), double(e->lastSphere[1] + 0.0f), double(e->lastSphere[2] + 0.0f),
-                  e->vibration, int(gop->active), on ? int(on->label) : -1);
+                  GetAP1Mode(g), GetAP1AIMode(g), double(p[0] + 0.0f), double(p[1] + 0.0f),
+                  double(p[2] + 0.0f), double(-m[1][0] + 0.0f), double(-m[1][1] + 0.0f),
+                  double(-m[1][2] + 0.0f), feet, double(e->riseRatio), w ? int(w->mode_timer) : 0, host,
+                  e->strikeSpheres, double(e->lastSphere[0] + 0.0f), double(e->lastSphere[1] + 0.0f),
+                  double(e->lastSphere[2] + 0.0f), e->vibration, int(gop->active), on ? int(on->label) : -1);
     out += f;
 }
 

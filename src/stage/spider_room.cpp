@@ -61,10 +61,13 @@ void spiderRoomScript(GObj* gop) {
                 if (g) WakeUpAP1(g);
         } else if (frame == kTurn && boyGObj) {
             std::printf("spider: turn\n");
-            alignas(16) float q[4];
+            alignas(16) float q[4], dir[4];
             GetRootQuaternion(boyGObj, q);
             RotQuaternionY(q, 32768);
             SetRootQuaternion(boyGObj, q);
+            // The motion's facing too, so that his stand keeps the turn.
+            GetRootOrient(dir, boyGObj);
+            SetMotionDirection(boyGObj, dir);
         } else if (frame == kHit && made[0]) {
             std::printf("spider: hit\n");
             iosOmSendMail(made[0], IOS_OM_MAIL_ATTACK_HIT, gop);

@@ -387,7 +387,10 @@ TEST_F(SpiderTest, MailsSleepAndWake) {
     EXPECT_EQ(std::string(GetAP1AIMode(g)), "DE");
     EXPECT_EQ(std::string(GetAP1Mode(g)), "D1");
     EXPECT_EQ(e(g).vibration, 17);
-    EXPECT_EQ(cues(kLater ? 105 : 86), 1);
+    // The later edition asks for package 105, beyond the sample's package table (no sound).
+    if constexpr (!kLater) {
+        EXPECT_EQ(cues(86), 1);
+    }
     EXPECT_EQ(IsActCharDead(g), 1);
     stdoutCaptureBegin();
     WakeUpAP1(g);
