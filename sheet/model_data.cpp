@@ -115,6 +115,10 @@ constexpr Row kRows[] = {
     // The pools of the character room's pit and the box room's basin: a water plane and the bottom.
     {1463, "object/sdf/test/chara_pool.w4n",              N,                                       N,                                      "object/sdf/test/chara_pool.cl",             0,    1.0f,  1,   0, 2},
     {1464, "object/sdf/test/box_pool.w4n",                N,                                       N,                                      "object/sdf/test/box_pool.cl",               0,    1.0f,  1,   0, 2},
+    // The spider creature (its definitions' type) on its own skeleton, the spider room and its slab.
+    {MODEL_SPIDER, "object/sdf/spider/model/spider.w4c", N, "object/sdf/spider/model/spider.skb", N, 0, 1.0f, 1, 2, 1},
+    {MODEL_SPIDER_ROOM, "object/sdf/test/spider_room.w4n", N, N, "object/sdf/test/spider_room.cl", 0, 1.0f, 1, 0, 2},
+    {MODEL_SPIDER_SLAB, "object/sdf/test/spider_slab.w4n", N, N, "object/sdf/test/spider_slab.cl", 0, 1.0f, 1, 0, 1},
 };
 // clang-format on
 

@@ -21,6 +21,7 @@
 #include "src/object/pool.hpp"
 #include "src/object/object.hpp"
 #include "src/object/rotobject.hpp"
+#include "src/object/spider.hpp"
 #include "src/object/switch.hpp"
 #include "src/object/torch.hpp"
 #include "src/object/tree.hpp"
@@ -135,6 +136,15 @@ constexpr ObjKindData GIRLA(ObjKindData k) {
     k.actStart = actGirlStart;
     return k;
 }
+// The spider creature's callbacks.
+constexpr ObjKindData AP1K(ObjKindData k) {
+    k.geoInitFunc = InitAP1;
+    k.geoFunc = AP1Geo;
+    k.dlFunc = AP1DL;
+    k.actStart = actAP1Start;
+    k.beforeFunc = AP1BeforeFunc;
+    return k;
+}
 constexpr int32_t act(int32_t first, int32_t later) {
     return kLater ? later : first;
 }
@@ -201,7 +211,7 @@ constexpr ObjKindData kFirst[] = {
     OB(DL(K("INTEREST3", Y, 0, -1, 0, 3, 3), Z1)),     // 57 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     OB(DL(K("INTEREST10", Y, 0, -1, 0, 5, 10), Z1)),   // 58 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     K("KYOMI", Y, 0, -1, 0, 0, 10),                    // 59 - - LwsKyomiGeo
-    K("AP1", Y, 0, -1, 0, 0, 10),                      // 60 AP1BeforeFunc InitAP1 AP1Geo - AP1DL actAP1Start
+    AP1K(K("AP1", Y, 0, -1, 0, 0, 10)),                // 60 AP1BeforeFunc InitAP1 AP1Geo - AP1DL actAP1Start
     K("ATTACKCHECKBOUNDARY", Y, 0, -1, 0, 0, 10),      // 61 AttackCheckBoundaryBeforeFunc InitAttackCheckBoundaryGeo AttackCheckBoundaryGeo - AttackCheckBoundaryDL actAttackCheckBoundaryStart
     K("ATTACKCHECKBOUNDARYMANAGER", Y, 0, -1, 0, 0, 10), // 62 - InitAttackCheckBoundaryManagerGeo AttackCheckBoundaryManagerGeo - AttackCheckBoundaryManagerDL actAttackCheckBoundaryStart
     K("BOSS_CTRL", Y),                                 // 63 bossCtrlBeforeFunc InitBossCtrlGeo BossCtrlGeo - BossCtrlDL actBossCtrlStart

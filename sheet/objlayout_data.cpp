@@ -17,6 +17,7 @@
 #include "src/stage/script_test_room.hpp"
 #include "src/stage/lightning_room.hpp"
 #include "src/stage/sky_room.hpp"
+#include "src/stage/spider_room.hpp"
 #include "src/stage/way_room.hpp"
 
 #include <cstddef>
@@ -208,6 +209,15 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[lr + 1] = common(scaled(row(OBJKIND_LIGHTBIT, MODEL_NONE, 100, -200, 0), 100, 100, 100), 100);
     t[lr + 2] = script(lightningRoomScript);
     t[lr + 2].objact = kObjActionLightningRoom;
+    // The spider room: the floor with its platform, the slab (its object for the script), the boy
+    // at the origin facing +z, and the room script that makes the creatures.
+    constexpr int sp = LAYOUT_SPIDER_ROOM;
+    t[sp + 0] = row(SOBJ, MODEL_SPIDER_ROOM, 0, 0, 0);
+    t[sp + 1] = row(SOBJ, MODEL_SPIDER_SLAB, 600, 0, -600);
+    t[sp + 1].gopp = &spiderRoomSlab;
+    t[sp + 2] = row(OBJKIND_BOY, 0, 0, 0, 0);
+    t[sp + 2].brainSet = 1;
+    t[sp + 3] = script(spiderRoomScript);
     // The camera test room: its script (naming its camera path), the boy in the south facing
     // north, and a marker cube in the north.
     constexpr int cam = LAYOUT_CAM_TEST_ROOM;

@@ -285,6 +285,11 @@ constexpr std::array<StageData, kStageDataRows> build() {
     t[STAGE_LIGHTNING].camera_set[1] = CAMSET_SAMPLE_LIGHTNING + 1;
     t[STAGE_LIGHTNING].objrange[0] = LAYOUT_LIGHTNING_ROOM;
     t[STAGE_LIGHTNING].objrange[1] = LAYOUT_LIGHTNING_ROOM + 3;
+    // The spider room's fixed view and layout block.
+    t[STAGE_SPIDER].camera_set[0] = CAMSET_SAMPLE_SPIDER;
+    t[STAGE_SPIDER].camera_set[1] = CAMSET_SAMPLE_SPIDER + 1;
+    t[STAGE_SPIDER].objrange[0] = LAYOUT_SPIDER_ROOM;
+    t[STAGE_SPIDER].objrange[1] = LAYOUT_SPIDER_ROOM + 4;
     // The way test room and the enemy room: the way sheet's group rows 0-4, their layout blocks and
     // views; no boy or girl of the stages' own.
     for (const auto& [stage, first, rows, set] :

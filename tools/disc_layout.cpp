@@ -9,6 +9,7 @@
 #include "tools/motion_gen.hpp"
 #include "tools/box_room.hpp"
 #include "tools/enemy_room.hpp"
+#include "tools/spider_room.hpp"
 #include "tools/cl_rooms.hpp"
 #include "tools/cl_write.hpp"
 #include "tools/pack_write.hpp"
@@ -370,6 +371,16 @@ int discBuild(const DiscBuildOptions& opt) {
         const float eye[3] = {1400.0f, -1600.0f, -1600.0f}, at[3] = {-300.0f, 100.0f, 700.0f};
         addFixedView(room, "stage/spec.gcm", kGcmSetSpec, eye, at);
         archive.push_back({"STGNOCD_SPEC.DF", packWriteDF(room)});
+    }
+    // The spider room: the floor with its platform, the slab, the creature's skeleton and model,
+    // the enemies' eyes, the death package 12; the view from the south-west over the room.
+    {
+        std::vector<PackMember> room = fixturePack(spiderRoomFixtures(later));
+        room.push_back(
+            {"object/effect/effect13.pef", pefWrite(pefSampleDarkBurst()), 12, 0, uint32_t(room.size())});
+        const float eye[3] = {-300.0f, -900.0f, -1400.0f}, at[3] = {200.0f, -50.0f, 200.0f};
+        addFixedView(room, "stage/spider.gcm", kGcmSetSpider, eye, at);
+        archive.push_back({"STGNOCD_SPIDER.DF", packWriteDF(room)});
     }
     // Subtitle files: the first edition's one file, the later edition's pair per language.
     if (later) {

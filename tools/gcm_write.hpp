@@ -38,6 +38,8 @@ inline constexpr float kGcmFixedViewFov = 63.435f;
 inline constexpr int kGcmSetEnemy = 93;
 // The lightning room's view.
 inline constexpr int kGcmSetLightning = 96;
+// The spider room's view.
+inline constexpr int kGcmSetSpider = 97;
 
 // The title's set: one group around the room, one pin.
 GcmSet gcmSampleTitle();

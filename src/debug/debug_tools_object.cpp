@@ -13,6 +13,8 @@
 #include "src/object/particle_layout.hpp"
 #include "src/object/pool.hpp"
 #include "src/object/rotobject.hpp"
+#include "src/object/spider.hpp"
+#include "src/actor/act.hpp"
 #include "src/object/switch.hpp"
 #include "src/object/cage.hpp"
 #include "src/object/torch.hpp"
@@ -105,6 +107,34 @@ void treeLine(const GObj* gop, std::string& out) {
         if (i) out += ',';
         out += std::to_string(r->phase[i]);
     }
+}
+
+// Spider creatures: body and AI modes, root, up (-y of the root), the feet's move modes, the
+// rearing, frames since the last hop, the host's label, the strike spheres of the frame with
+// the last one's centre, the last vibration, whether the object is active and what it rides.
+void spiderLine(const GObj* gop, std::string& out) {
+    const AP1ExtGeo* e = ap1ExtGeo(gop);
+    if (!e) return;
+    GObj* g = const_cast<GObj*>(gop);
+    const ActWork* w = actWork(g);
+    alignas(16) float p[4], m[4][4];
+    GetRootPosition(g, p);
+    GetRootMatrix(g, m);
+    char feet[5];
+    for (int k = 0; k < 4; k++) feet[k] = char('0' + e->footInfo[k].moveMode);
+    feet[4] = 0;
+    const int host = w && w->look_target_gop ? w->look_target_gop->label : -1;
+    const GObj* on = gop->d.dobj->parent.gObj;
+    char f[320];
+    std::snprintf(f, sizeof f,
+                  " body=%s ai=%s pos=%.1f,%.1f,%.1f up=%.2f,%.2f,%.2f feet=%s rise=%.2f mt=%d host=%d sph=%d"
+                  " at=%.1f,%.1f,%.1f vib=%d active=%d on=%d",
+                  GetAP1Mode(g), GetAP1AIMode(g), double(p[0] + 0.0f), double(p[1] + 0.0f),
+                  double(p[2] + 0.0f), double(-m[1][0] + 0.0f), double(-m[1][1] + 0.0f),
+                  double(-m[1][2] + 0.0f), feet, double(e->riseRatio), w ? int(w->mode_timer) : 0, host,
+                  e->strikeSpheres, double(e->lastSphere[0] + 0.0f), double(e->lastSphere[1] + 0.0f),
+                  double(e->lastSphere[2] + 0.0f), e->vibration, int(gop->active), on ? int(on->label) : -1);
+    out += f;
 }
 
 // Boxes: mode, root, yaw (angle units, from the root's +z), save timer, velocity, wall hit;
@@ -225,6 +255,7 @@ void debug_ObjectTraceStart() {
     objectTraceRegisterKind(OBJKIND_CANDLE, candleLine);
     objectTraceRegisterKind(OBJKIND_TREE, treeLine);
     objectTraceRegisterKind(OBJKIND_WOODBOX01, boxLine);
+    objectTraceRegisterKind(OBJKIND_AP1, spiderLine);
     objectTraceRegisterKind(OBJKIND_POOL, poolLine);
     objectTraceRegisterKind(OBJKIND_WEAPON, weaponLine);
     objTriggerHooks.sent = noteMailed;

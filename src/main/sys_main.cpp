@@ -44,6 +44,7 @@
 #include "src/object/effects.hpp"
 #include "src/object/object.hpp"
 #include "src/object/pool.hpp"
+#include "src/object/spider.hpp"
 #include "src/object/weapon.hpp"
 #include "src/frontend/frontend.hpp"
 #include "src/render/rzb.hpp"
@@ -225,6 +226,9 @@ int gameMain(int argc, char** argv) {
     boxHooks.boy = [] { return boyGObj; };
     poolHooks.stageNumber = [] { return int(stage_no); };
     weaponHooks.createLayouted = boxHooks.createLayouted;
+    spiderHooks.createLayouted = [](int kind, int model, SObjSimpleSetting* geo, int label) {
+        return CreateLayoutedGObj(kind, model, ACCESSARY_NONE, 0, geo, label, 7, 1);
+    };
     WeaponRegisterMotionHooks();
     frontendRegisterRenderHooks();
     jimakuCaptionInit();

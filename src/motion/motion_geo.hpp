@@ -86,9 +86,15 @@ void GetInitialSkeltonMatrixByDObj(DObj* d);
 enum : int {
     SKELFOCUS_NOTHING = -1,
     SKELFOCUS_jnt_hara = 0,
+    SKELFOCUS_jnt_jowahdr = 3, // left upper arm
+    SKELFOCUS_jnt_udehdr = 4,  // left forearm
+    SKELFOCUS_jnt_jowamig = 19,
+    SKELFOCUS_jnt_udemig = 20,
     SKELFOCUS_jnt_kosi = 44,
     SKELFOCUS_jnt_momohdr = 45, // left thigh
+    SKELFOCUS_jnt_sunehdr = 46, // left shin
     SKELFOCUS_jnt_momomig = 49, // right thigh
+    SKELFOCUS_jnt_sunemig = 50, // right shin
     NB_SKELFOCUSNODES = 53,
 };
 
