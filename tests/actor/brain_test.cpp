@@ -11,6 +11,8 @@
 #include "src/actor/girl_local.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/isys/isys_gobj.hpp"
+#include "src/isys/isys_gobjproc.hpp"
+#include "src/isys/isys_om.hpp"
 
 #include <gtest/gtest.h>
 
@@ -281,6 +283,61 @@ TEST(ActWay, StraightOnOpenFloorGoalChangeAndAFallRestartTheWay) {
     // Without a floor the new place counts as legal at once: the way restarts there.
     EXPECT_EQ(illegal, 0);
     EXPECT_EQ(afterFall, 1);
+}
+
+} // namespace
+
+namespace {
+
+// Runs a sub-brain as the girl's process for `frames` frames of the object system.
+void brainRunSubBrain(GObj* girl, GObjFunc sub, int frames, void (*each)(int frame) = nullptr) {
+    systemStatus.VSYNC_TIMING = 0;
+    systemStatus.FRAME_STEP = 2;
+    isysGObjProcAdd(girl, sub, GOBJPROC_EXEC_THREAD, IOS_PRI_GOBJPROC_1);
+    for (int f = 1; f <= frames; f++) {
+        if (each) each(f);
+        iosOmMain();
+    }
+}
+
+BrainActor* subBrainBoy;
+
+TEST(GirlSubBrain, EscapeWithoutPointsIsCorneredAndAGoalMovingAwayLosesInterest) {
+    float tension = -1, before = -1, after = -1;
+    int cornered = -1;
+    const int rc = isystest::runMain([&] {
+        brainInit();
+        BrainActor girl{makeActor(ACTMODE_STAND, 'g', nullptr), nullptr};
+        girl.gop->kind = OBJKIND_GIRL;
+        girl.fig = std::make_unique<Figure>(girl.gop);
+        actInitialize_ext_charcter(girl.gop);
+        actInitialize_only_charcter(girl.gop);
+        BrainActor boy = brainActor('b', OBJKIND_BOY, 0, 0, 1000);
+        girlGObj = girl.gop, boyGObj = boy.gop;
+        girlBrainMain_Init();
+        brainRunSubBrain(girl.gop, subGirlBrain_Escape, sysFrameRate());
+        tension = brainGirl.def_tensionLevel;
+        cornered = mailCount(girl.gop, uint32_t(INTR_MOT_CORNERED));
+        // Attracted to the boy at a run; he moves 400 farther away once she approaches.
+        BrainTarget* t = brainStatusSet(&brainGirl, boy.gop, 1, 0, 0.005f);
+        brainInitGirlSet(girl.gop, boy.gop);
+        t->level = 5.0f;
+        brainGetTarget(&brainGirl);
+        before = t->level;
+        brain_val.at_target_cur = boy.gop;
+        subBrainBoy = &boy;
+        brainRunSubBrain(girl.gop, subGirlBrain_Attract, 2 * sysFrameRate(), [](int f) {
+            if (f == sysFrameRate() + 10) subBrainBoy->fig->d.animation.geoInfo.rootPos[2] = 1400.0f;
+        });
+        after = t->level;
+        girl.gop->d.dobj = nullptr;
+        brainRelease({&boy});
+    });
+    ASSERT_EQ(rc, 0);
+    EXPECT_FLOAT_EQ(tension, 9.0f);
+    EXPECT_GE(cornered, 1);
+    EXPECT_FLOAT_EQ(before, 5.0f);
+    EXPECT_FLOAT_EQ(after, 4.5f);
 }
 
 } // namespace
