@@ -1654,6 +1654,8 @@ const std::array<MotionKind, kMotionKindRows>& kindRows() {
             k.enableHand = 1;
         }
         (*r)[size_t(MOT_GIRL_STAND)].cannot_move = 1;
+        // Her walks and runs take the attract pace.
+        for (int id : {530, 531, 536, 537, 538}) (*r)[size_t(laterId(id))].attractSpeedChange = 1;
         for (const StageMotion& m : kStageMotions) {
             MotionKind& k = (*r)[size_t(laterId(m.id))];
             k.partition = m.partition;

@@ -2,6 +2,7 @@
 #include "src/actor/act.hpp"
 
 #include "src/actor/act_local.hpp"
+#include "src/actor/brain.hpp"
 #include "src/debug/debug_assert.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_memory.hpp"
@@ -503,4 +504,5 @@ void actRegisterHooks() {
     chainActHooks.actRope = chainRope;
     motionFieldHooks.actWallInfo = wallInfo;
     motionSeHooks.seMail = seMail;
+    isysGObjRemoveHook = brainStatusDelGop;
 }

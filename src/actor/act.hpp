@@ -246,17 +246,30 @@ union ActIntrRef {
     const ActIntrList2* reduced;
 };
 
-// Way-following state (filled by the way movement).
+// Way-following state (filled by the way graph's following).
+struct WayPoint;
 struct MyWay {
-    int32_t check_wp;
+    WayPoint* check_wp[3]; // the way points ahead
     alignas(16) float aim_ori[4];
     int32_t wgroup_stat2, wp_goal_flag, guide_pid;
+    int32_t cannot_reach;
+    alignas(16) float target_pos[4]; // the goal it leads to
 };
+// What the way movement tells its actor each frame.
 struct WayOut {
-    alignas(16) float pos[4];
+    alignas(16) float ori[4];
+    int16_t trigger; // 1 following the graph, 2 going straight, 3 restarted
+    uint8_t cannot_reach, goal_change;
+    float goal_dist_xz, goal_dist_y;
 };
 struct WaySub {
-    int32_t state;
+    WayPoint* belong_wp;
+    GObj* target_gop;
+    alignas(16) float target_pos[4];
+    alignas(16) float ladder_recheck_orient[4];
+    int32_t ladder_wait_timer;
+    float before_root_y;
+    uint32_t root_found_f : 1, direct_f : 1, goal_position_fix_f : 1, ladder_recheck_timer : 4;
     uint32_t begin_pos_is_illegal : 1; // the start is not on a reachable floor
 };
 

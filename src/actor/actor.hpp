@@ -3,6 +3,7 @@
 #pragma once
 
 #include "src/actor/act.hpp"
+#include "src/actor/brain.hpp"
 #include "src/actor/fieldcollision.hpp"
 
 #include <cstdint>
@@ -174,9 +175,6 @@ int isMustCheckCylinder(GObj* gop, GObj* target_gop);
 void GetEyeDirection(float* eye_direction, GObj* gop);
 // The hand distance of the hand manager this frame (for the trace).
 float girlHandDistance();
-void brainInitGirlSet(GObj* girl, GObj* boy);
-struct GirlBrain;
-void brainLevelProcess(GirlBrain* brain);
 
 // The shared turning actions and the boy's backward reach and slowing for the girl.
 void actCommonTurn(GObj* gop);
@@ -249,24 +247,3 @@ struct KyomiGObj {
 };
 void* CreateKyomiGObj();
 void SetParamKyomiGObj(void* kyomi, const float pos[4], const float scl[4]);
-// The girl's brain: her levels, the lock and 20 target slots of interest.
-inline constexpr int kBrainTargets = 20;
-enum : int32_t { BRAIN_SPECIAL_NONE = 0 };
-struct BrainTarget {
-    GObj* gop; // null: free slot
-    int32_t level;
-    float addLevel, downLevel, timer;
-};
-struct GirlBrain {
-    int32_t level, maxLevel, lock;
-    BrainTarget target[kBrainTargets];
-    int32_t special_mode;
-};
-// Written by src/actor/brain_least.cpp and src/stage/scene_objects.cpp.
-extern GirlBrain brainGirl;
-
-// Resets the girl's brain record (and the enemies' brain) at the start of every scene build.
-void brainInit();
-// A layout row marked brainSet puts its object into the first free target slot with its kind's
-// level, add rate, decay and timer.
-void brainStatusDefaultSet(GirlBrain* brain, GObj* gop, int layoutID);

@@ -1,6 +1,5 @@
-// Least forms of the services the boy calls that other modules own: the navigation finds no way,
-// the cage answers from its chain, the girl's brain and the rope actions do nothing. The hand slots and the
-// weapon predicates are the boy's own.
+// Least forms of the services the boy calls that other modules own: the cage answers from its
+// chain, the rope actions do nothing. The hand slots and the weapon predicates are the boy's own.
 #include "src/actor/boy_local.hpp"
 
 #include "src/isys/isys_om.hpp"
@@ -9,10 +8,6 @@
 
 #include <cstring>
 
-int GetWay_begin(GObj*, MyWay*, const float*, const float*) {
-    return 0;
-}
-void GetWay_next(GObj*, MyWay*) {}
 void BridgeBox() {}
 void enemyHitSlowdown(GObj*) {}
 
@@ -23,8 +18,6 @@ int GetCageChainPoint(GObj* cage, float* out) {
 }
 
 void BoySekikaTexScroll() {}
-void brainAddLevelGirl(float) {}
-void brainSetSpMode() {}
 void GetCorrectOrientOfChain(GObj*, float* out) {
     out[0] = out[1] = out[2] = out[3] = 0.0f;
 }

@@ -28,7 +28,6 @@
 GirlInfo girlInfo;
 int32_t debug_disp_escort_ball;
 TurnMail turnmail;
-int32_t girlBrainMode = GBRAIN_MODE_ATTRACT;
 
 namespace {
 
@@ -96,16 +95,6 @@ void ACTGame_GirlBeforeFunc(GObj* gop) {
     ActWork* w = actWork(gop);
     if (w && !inMode(w, ACTMODE_HAND)) w->hand_run_f = 0;
 }
-
-// The stand-in of her brain until it exists: no wish of her own.
-void subGirlBrainMain(GObj* gop) {
-    for (;;) {
-        if (ActWork* w = actWork(gop)) w->Stick.d = 0.0f;
-        _ACTWait(1);
-    }
-}
-void brainInitGirlSet(GObj*, GObj*) {}
-void brainLevelProcess(GirlBrain*) {}
 
 // ---- control ------------------------------------------------------------------------------------
 
@@ -360,7 +349,8 @@ const AutoEscortData* girlEscortRow(int stage, int attr) {
 int IsGirlStatusEscortEnable(int stage, int attr) {
     if (!isysGObjInUse(boyGObj) || !isysGObjInUse(girlGObj)) return 0;
     ActWork* g = actWork(girlGObj);
-    if (!g || !actModeRow(g->mode).enableAutoEscort || girlBrainMode != GBRAIN_MODE_ATTRACT) return 0;
+    if (!g || !actModeRow(g->mode).enableAutoEscort || brain_val.current_gmode != GBRAIN_MODE_ATTRACT)
+        return 0;
     alignas(16) float gr[4], br[4];
     GetRootPosition(girlGObj, gr);
     if (const AutoEscortData* r = girlEscortRow(stage, attr)) {

@@ -281,6 +281,8 @@ void turnToHand(GObj* gop, ActWork* w, float d) {
 void actGirlHand(GObj* gop) {
     ActWork* w = actWork(gop);
     if (!w) return;
+    if (const BrainTarget* t = brainCurrentTarget(&brainGirl); t && t->target_gop == boyGObj)
+        GirlBrainClearTarget(gop, boyGObj);
     w->after_func = afterGirlHand;
     ACTGame_ConnectHand();
     GetRootPosition(gop, handmgr.root_pre);
@@ -352,6 +354,8 @@ void actGirlPulledReady(GObj* gop) {
 void actGirlPulledGo(GObj* gop) {
     ActWork* w = actWork(gop);
     if (!w) return;
+    if (const BrainTarget* t = brainCurrentTarget(&brainGirl); t && t->target_gop == boyGObj)
+        GirlBrainClearTarget(gop, boyGObj);
     w->after_func = afterGirlHand;
     ACTGame_ConnectHand();
     if (DObj* d = gop->d.dobj) {

@@ -4,6 +4,7 @@
 
 #include "src/actor/actor.hpp"
 #include "src/actor/boy_local.hpp"
+#include "src/actor/girl_brain.hpp"
 #include "src/motion/cloth4d.hpp"
 
 #include <array>
@@ -41,18 +42,6 @@ inline constexpr int kAutoEscortRows = 88;
 extern const std::array<AutoEscortData, kAutoEscortRows> autoEscortData;
 // The row of a stage's exit attribute, or null.
 const AutoEscortData* girlEscortRow(int stage, int attr);
-
-// The girl's brain modes; until her brain exists the stand-in stays in ATTRACT.
-enum : int32_t {
-    GBRAIN_MODE_IDLE,
-    GBRAIN_MODE_ATTRACT,
-    GBRAIN_MODE_ESCAPE,
-    GBRAIN_MODE_HIDE,
-    GBRAIN_MODE_HESITATE,
-    GBRAIN_MODE_BECARRY,
-    GBRAIN_MODE_BUSY
-};
-extern int32_t girlBrainMode;
 
 // The process-local state of her collision process, one frame of it (named for the tests).
 struct GirlCollisionState {

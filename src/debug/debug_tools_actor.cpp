@@ -9,6 +9,7 @@
 
 #include "src/actor/act.hpp"
 #include "src/actor/actor.hpp"
+#include "src/actor/girl_brain.hpp"
 #include "src/debug/debug_trace.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/motion/motion.hpp"
@@ -73,14 +74,24 @@ void actorTrace(uint32_t frame) {
                     std::snprintf(hand + k, sizeof hand - size_t(k), " hd=-");
             }
         }
+        // The girl's brain: mode, chosen target, its level and the attract state.
+        char brain[96] = "";
+        if (gop == girlGObj) {
+            const BrainTarget* t = brainCurrentTarget(&brainGirl);
+            char tgt[16] = "-";
+            if (t && isysGObjInUse(t->target_gop)) std::snprintf(tgt, sizeof tgt, "%d", t->target_gop->label);
+            std::snprintf(brain, sizeof brain, " brain=%s tgt=%s lvl=%.2f att=%s",
+                          girlBrainModeName(brain_val.current_gmode), tgt, double(t ? brainGirl.level : 0.0f),
+                          girlAttractStateName());
+        }
         char hit[48] = "-";
         if (const GObj* o = w->hitinfo.other)
             std::snprintf(hit, sizeof hit, "%d/%d/%d", isysGObjInUse(o) ? o->label : -1, w->hitinfo.id,
                           w->hitinfo.damage);
         traceLine(kTraceActor, frame,
-                  "%d mode=%s mt=%d mot=%d pos=%.1f,%.1f,%.1f yaw=%d win=%s mbox=%s%s%s hit=%s", gop->label,
+                  "%d mode=%s mt=%d mot=%d pos=%.1f,%.1f,%.1f yaw=%d win=%s mbox=%s%s%s%s hit=%s", gop->label,
                   actModeRow(w->mode).debugname, w->mode_timer, mot, coord(root[0]), coord(root[1]),
-                  coord(root[2]), actHeadingDeg(ori), win, mbox, tail, hand, hit);
+                  coord(root[2]), actHeadingDeg(ori), win, mbox, tail, hand, brain, hit);
     }
 }
 

@@ -262,12 +262,13 @@ void debug_brainBar() {
     if (tqx_CheckOpen()) return;
     tqx_StartPacketPri(DL_DEBUG);
     tqx_SetAlpha(0, SEMI_HALF, 255);
-    const int tension = brainGirl.level;
+    const int tension = int(brainGirl.tensionLevel);
     int y = -100;
-    for (const BrainTarget& t : brainGirl.target) {
-        if (!t.gop) continue;
+    for (const BrainTarget& t : brainGirl.brainTarget) {
+        if (!t.target_gop) continue;
         y += 4;
-        line(300 - 20 * t.level, y, 300, y, t.level < tension ? 0x4040ff80u : 0x40ff4080u);
+        const int level = int(brainGetLevel(&brainGirl, &t));
+        line(300 - 20 * level, y, 300, y, level < tension ? 0x4040ff80u : 0x40ff4080u);
         y += 4;
     }
     line(300 - 20 * tension, -100, 300 - 20 * tension, y, 0xff404080u);

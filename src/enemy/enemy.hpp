@@ -27,6 +27,17 @@ void CopyWpPos(float* out, int index, int offset);
 // Route lengths; -1 when there is no route. The route's points stay in the list.
 float WayLengthOfPos_Pos(const float* from, const float* to);
 float WayLengthOfGObj_GObj(GObj* from, GObj* to);
+
+// Following the way graph (the girl's and the scripts' way movement).
+struct MyWay;
+// Starts a way from `from` toward `to` into `way`; 0 when there is none.
+int GetWay_begin(GObj* gop, MyWay* way, const float* from, const float* to);
+// The next step: writes the direction to walk into the way's aim_ori.
+void GetWay_next(GObj* gop, MyWay* way);
+// Deletes the way's temporary guide group, if any.
+void DeleteGuideWay(MyWay* way);
+// Up to n escape way points reachable from pos into list (four floats each), nearest first.
+int GetNearNigePointN(float (*list)[4], int n, MyWay* way, const float* pos);
 void SetInfoSpKidnapGenerator(uint8_t* data);
 void SetInfoSpKidnapEnemy(uint8_t* data);
 

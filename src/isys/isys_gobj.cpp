@@ -182,9 +182,12 @@ void isysGObjMoveBeforeGObj(GObj* gop, GObj* before_gop) {
     insertNextTo(gop, before_gop, false);
 }
 
+void (*isysGObjRemoveHook)(GObj* gop);
+
 void isysGObjRemove(GObj* gop) {
     // A second removal of the same entry would unlink it twice.
     if (!isysGObjInUse(gop)) return;
+    if (isysGObjRemoveHook) isysGObjRemoveHook(gop);
     removeObject(gop);
     isysGObjProcRemoveAll(gop);
 }

@@ -122,6 +122,8 @@ void isysGObjMoveHead(GObj* gop, int link, uint32_t pri);
 void isysGObjMoveAfterGObj(GObj* gop, GObj* after_gop);
 void isysGObjMoveBeforeGObj(GObj* gop, GObj* before_gop);
 void isysGObjRemove(GObj* gop);
+// Called for each object isysGObjRemove removes (the actors forget it; none: nothing).
+extern void (*isysGObjRemoveHook)(GObj* gop);
 void isysGObjRemoveAll();
 
 void isysGObjKindTableInit();

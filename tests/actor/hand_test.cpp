@@ -195,6 +195,7 @@ TEST(Hand, EscortFallsBackTo300WithoutARowAndUsesTheRowsRange) {
         float dist = 0;
         const int rc = isystest::runMain([&] {
             Pair p = makePair(c.x, c.stage == 4 ? -300.0f : 0.0f, c.z);
+            brain_val.current_gmode = GBRAIN_MODE_ATTRACT;
             able = IsGirlStatusEscortEnable(c.stage, c.attr);
             dist = actWork(p.girl)->character_onlyinfo->girl_escort_distance;
             endPair(p);
