@@ -42,6 +42,7 @@
 #include "src/mpeg/mpeg.hpp"
 #include "src/object/box.hpp"
 #include "src/object/effects.hpp"
+#include "src/object/item.hpp"
 #include "src/object/object.hpp"
 #include "src/object/pool.hpp"
 #include "src/object/weapon.hpp"
@@ -225,6 +226,8 @@ int gameMain(int argc, char** argv) {
     boxHooks.boy = [] { return boyGObj; };
     poolHooks.stageNumber = [] { return int(stage_no); };
     weaponHooks.createLayouted = boxHooks.createLayouted;
+    itemHooks.createLayouted = boxHooks.createLayouted;
+    itemHooks.objInfoCls = gamesysObjInfoCls;
     WeaponRegisterMotionHooks();
     frontendRegisterRenderHooks();
     jimakuCaptionInit();
