@@ -300,7 +300,11 @@ void avoidInsideOfWall(GObj* gObj, GObj* holder) {
     GetRootPosition(gObj, ci.dst);
     ci.src[3] = ci.dst[3] = 1.0f;
     ci.exceptCol = InitialColInfo;
+    // The holder's own collision is not a wall between them.
+    const int saved = holder->d.dobj->enableCollision;
+    holder->d.dobj->enableCollision = 0;
     _ClipWall(&ci, CLIPMODE_W);
+    holder->d.dobj->enableCollision = saved;
     if (!ci.wcl) return;
     ci.clip[3] = 1.0f;
     unlink(gObj);
@@ -354,7 +358,8 @@ void carriedItemGeo(GObj* gObj) {
         }
     }
     pos[3] = 1.0f;
-    SetDirectRootPosition(gObj, pos);
+    // Without the floor fit: it would pull the item in the hands down onto the floor.
+    SetDirectRootPositionNoFitting(gObj, pos);
     CopyQuaternion(gi.rootQ, q);
 }
 
