@@ -171,6 +171,7 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     // with its lever (accessory 15), the puppet.
     constexpr int bx = LAYOUT_BOX_ROOM;
     t[bx + 0] = script(actBoxRoom);
+    t[bx + 0].objact = kObjActionBoxRoom; // the items' blast and break animations
     t[bx + 1] =
         common(scaled(row(OBJKIND_POOL, MODEL_BOX_POOL, 1500, 0, -700), 9, 100, 9), int32_t(0x8098c000));
     t[bx + 2] = row(SOBJ, MODEL_BOX_ROOM, 0, 0, 0);

@@ -175,6 +175,7 @@ void checkItems(const std::vector<Frame>& frames, const std::string& trace, cons
     EXPECT_EQ(runs[1], (std::pair<int, int>{1, kRate * 5}));
     EXPECT_EQ(runs[2], (std::pair<int, int>{2, 1}));
     EXPECT_EQ(runs[3].first, 3);
+    EXPECT_GT(runs[3].second, 10) << "while the blast's animation 404 plays";
     EXPECT_EQ(runs.back().first, 4);
     EXPECT_EQ(num(*m.f.back(), "mode"), 1);
 }
