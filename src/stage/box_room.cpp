@@ -157,10 +157,10 @@ void driveItems(GObj* hand, int frame) {
             GetRootPosition(barrel, at);
             holdAt(hand, barrel, at[0], at[2] - 60.0f, kPlusZ);
             break;
-        case 85: throwItem(hand, barrel, 0.0f, 6.0f, 2.0f); break;
+        case 90: throwItem(hand, barrel, 0.0f, 6.0f, 2.0f); break;
         case 60: holdAt(hand, breakable, 850.0f, 1200.0f, kPlusX); break;
-        case 62: throwItem(hand, breakable, 14.0f, -10.0f, 0.0f); break;
-        case 140:
+        case 70: throwItem(hand, breakable, 14.0f, -10.0f, 0.0f); break;
+        case 200:
             GetRootPosition(barrel, at);
             ReviveCarryableItemsWithBoundary(at, 300.0f);
             std::printf("box_room: revive\n");
@@ -186,8 +186,8 @@ void afterReentry() {
     }
     static const float kMinusX[4] = {-1, 0, 0, 0};
     for (int frame = 0;; frame++) {
-        if (hand && hand->d.dobj && barrel && frame == 190) holdAt(hand, barrel, -1100.0f, 1100.0f, kMinusX);
-        if (hand && hand->d.dobj && barrel && frame == 193) throwItem(hand, barrel, -14.0f, -12.0f, 0.0f);
+        if (hand && hand->d.dobj && barrel && frame == 188) holdAt(hand, barrel, -1100.0f, 1100.0f, kMinusX);
+        if (hand && hand->d.dobj && barrel && frame == 194) throwItem(hand, barrel, -14.0f, -12.0f, 0.0f);
         iosThreadSleep();
     }
 }

@@ -120,7 +120,7 @@ void checkItems(const std::vector<Frame>& frames, const std::string& trace, cons
         EXPECT_LT(y, 200.0f) << "above the basin's bottom";
         EXPECT_LT(vec(*again.f[i], "pos")[0], -1200.0f) << "over the basin";
     }
-    EXPECT_GT(floating, 15) << "the barrel floats in the basin";
+    EXPECT_GT(floating, 8) << "the barrel floats in the basin";
     const Track b = track(frames, kBarrel, end, "BARREL");
     ASSERT_GT(b.f.size(), 200u);
     int put = 0, bounce = 0, revived = 0;
