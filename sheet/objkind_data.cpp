@@ -13,6 +13,7 @@
 #include "src/object/cage.hpp"
 #include "src/object/box.hpp"
 #include "src/object/hang_chain.hpp"
+#include "src/object/item.hpp"
 #include "src/object/rope.hpp"
 #include "src/object/flag.hpp"
 #include "src/object/gameover.hpp"
@@ -170,7 +171,7 @@ constexpr ObjKindData kFirst[] = {
     OB(DL(K("SOFA", Y, 0, 8, 1, 0.01f, 2), Z1)),       // 16 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     BX(GD(K("WOODBOX01", Y, 229, -1, 1, 0.01f, 3), InitBoxGeo, BoxGeo, BoxDL)), // 17
     SV(GD(K("ROTOBJECT", Y), InitRotObjectGeo, RotObjectGeo, RotObjectDL)), // 18
-    K("BARREL", Y, 230, -1, 1, 0.01f, 1),              // 19 - InitItemGeo ItemGeo - ItemDL
+    GD(K("BARREL", Y, 230, -1, 1, 0.01f, 1), InitItemGeo, ItemGeo, ItemDL), // 19
     GD(K("ROPE", Y), InitRopeGeo, RopeGeo, RopeDL),    // 20
     GD(K("CHAIN", Y), InitChainGeo, ChainGeo, ChainDL), // 21
     GD(K("FLEVER", Y, 228, -1, 1, 0.01f, 1), InitFloorLeverGeo, FloorLeverGeo, FloorLeverDL), // 22

@@ -172,6 +172,7 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     // with its lever (accessory 15), the puppet.
     constexpr int bx = LAYOUT_BOX_ROOM;
     t[bx + 0] = script(actBoxRoom);
+    t[bx + 0].objact = kObjActionBoxRoom; // the items' blast and break animations
     t[bx + 1] =
         common(scaled(row(OBJKIND_POOL, MODEL_BOX_POOL, 1500, 0, -700), 9, 100, 9), int32_t(0x8098c000));
     t[bx + 2] = row(SOBJ, MODEL_BOX_ROOM, 0, 0, 0);
@@ -181,6 +182,13 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[bx + 6] = row(OBJKIND_WOODBOX01, MODEL_BOX, 600, 50, 600);
     t[bx + 7] = common(accessory(row(OBJKIND_WOODBOX01, MODEL_BOX, 150, 50, 0, 0, 90, 0), 15), 2 | 1 << 16);
     t[bx + 8] = row(OBJKIND_DEMOMOTCTRL, 0, 0, 0, 800);
+    // The items: a barrel, a breakable barrel, a barrel on the ledge box, a bomb and the puppet
+    // that carries and throws them.
+    t[bx + 9] = row(OBJKIND_BARREL, MODEL_BARREL, 700, 21, -1100);
+    t[bx + 10] = common(row(OBJKIND_BARREL, MODEL_BARREL_BREAKABLE, -900, 21, -1200), 2);
+    t[bx + 11] = row(OBJKIND_BARREL, MODEL_BARREL, -400, 125, -1550);
+    t[bx + 12] = common(row(OBJKIND_BARREL, MODEL_BOMB, 900, 21, 800), 1);
+    t[bx + 13] = row(OBJKIND_DEMOMOTCTRL, 0, 700, 0, -1000);
     // The collision test room: a background-animation object (the act framework's least user).
     t[LAYOUT_COLLIS_TEST_ROOM] = row(OBJKIND_BGA, MODEL_NONE, 0, 0, 0);
     // The boy at (0, 0, 1200) facing -z, in the girl's attention.

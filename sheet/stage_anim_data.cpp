@@ -34,6 +34,9 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     t[kStageAnimScriptRoom] = anim("stage/script_room.bga", 0, 0, 9, 0, 0, kAnimIdScriptRoom);
     // The lightning room's bolts, looping.
     t[kStageAnimLightningRoom] = anim("stage/lightning.bga", 2, 2, 11, 0, 1, kAnimIdLightningRoom);
+    // The box room's blast and break, played once by the items.
+    t[kStageAnimBoxBlast] = anim("stage/box_blast.bga", 0, 0, 13, 0, 0, kAnimIdBoxBlast);
+    t[kStageAnimBoxBreak] = anim("stage/box_break.bga", 0, 0, 14, 0, 0, kAnimIdBoxBreak);
     return t;
 }
 
@@ -54,6 +57,8 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionCamRoom].status_data[0] = kStageAnimCamRoomPath;
     t[kObjActionScriptRoom].status_data[0] = kStageAnimScriptRoom;
     t[kObjActionLightningRoom].status_data[0] = kStageAnimLightningRoom;
+    t[kObjActionBoxRoom].status_data[0] = kStageAnimBoxBlast;
+    t[kObjActionBoxRoom].status_data[1] = kStageAnimBoxBreak;
     return t;
 }
 

@@ -320,7 +320,7 @@ constexpr std::array<StageData, kStageDataRows> build() {
     t[STAGE_SPEC].camera_set[0] = CAMSET_SAMPLE_SPEC;
     t[STAGE_SPEC].camera_set[1] = CAMSET_SAMPLE_SPEC + 1;
     t[STAGE_SPEC].objrange[0] = LAYOUT_BOX_ROOM;
-    t[STAGE_SPEC].objrange[1] = LAYOUT_BOX_ROOM + 9;
+    t[STAGE_SPEC].objrange[1] = LAYOUT_BOX_ROOM + 14;
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;

@@ -218,6 +218,22 @@ BgaSpec bgaScriptRoom() {
     return s;
 }
 
+BgaSpec bgaBoxBlast() {
+    BgaSpec s;
+    s.groupNo = 13;
+    s.frame = {0, 20, 1, 0};
+    s.objects.push_back({ID_NULLOBJECT, 0, "box_blast", -1, {bgaKey(0, 0, 0, 0, 0, 0, 0)}, {}});
+    return s;
+}
+
+BgaSpec bgaBoxBreak() {
+    BgaSpec s;
+    s.groupNo = 14;
+    s.frame = {0, 12, 1, 0};
+    s.objects.push_back({ID_NULLOBJECT, 0, "box_break", -1, {bgaKey(0, 0, 0, 0, 0, 0, 0)}, {}});
+    return s;
+}
+
 std::vector<SdfCameraFileKey> sdfCameraSample() {
     std::vector<SdfCameraFileKey> v;
     // A pan along x past the room at the default view's height and distance, looking the same

@@ -54,6 +54,9 @@ BgaSpec bgaLightning();
 BgaSpec bgaLightningRoom();
 // The actor test room's scene animation: 60 frames of a null object standing still.
 BgaSpec bgaScriptRoom();
+// The box room's bomb blast (20 frames) and barrel break (12 frames): nothing in them.
+BgaSpec bgaBoxBlast();
+BgaSpec bgaBoxBreak();
 // The first play stage's camera path of 4 keys.
 std::vector<SdfCameraFileKey> sdfCameraSample();
 // The camera test room's path of 4 keys: from the west round to the south, looking at the middle.

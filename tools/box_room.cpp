@@ -85,6 +85,10 @@ std::vector<FixtureMember> boxRoomFixtures(bool later) {
     v.push_back({kDir + "woodbox.w4n", w4nWrite(fixtureStretchedBox("woodbox", 50, 50, 50, 0, 0, 0)), 1490});
     v.push_back({kDir + "woodbox.cl", clWrite(clBox()), 1490});
     v.push_back({kDir + "woodbox_float.cl", clWrite(clBox()), 50});
+    // The items: barrels 40 across, the bomb a little smaller.
+    v.push_back({kDir + "barrel.w4n", w4nWrite(fixtureStretchedBox("barrel", 20, 20, 20, 0, 0, 0)), 1493});
+    v.push_back({kDir + "barrel2.w4n", w4nWrite(fixtureStretchedBox("barrel2", 20, 20, 20, 0, 0, 0)), 1494});
+    v.push_back({kDir + "bomb.w4n", w4nWrite(fixtureStretchedBox("bomb", 15, 15, 15, 0, 0, 0)), 74});
     // The wheels: one object each (the display object gets a node matrix for each).
     W4nModelSpec wheels = fixtureStretchedBox("truck_wheel", 60, 15, 15, 0, 0, 0);
     wheels.object.push_back(fixtureStretchedBox("truck_wheel2", 60, 15, 15, 0, 0, 0).object[0]);

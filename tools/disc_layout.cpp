@@ -370,6 +370,8 @@ int discBuild(const DiscBuildOptions& opt) {
         std::vector<PackMember> room = fixturePack(boxRoomFixtures(later));
         const float eye[3] = {1400.0f, -1600.0f, -1600.0f}, at[3] = {-300.0f, 100.0f, 700.0f};
         addFixedView(room, "stage/spec.gcm", kGcmSetSpec, eye, at);
+        room.push_back({"stage/box_blast.bga", bgaWrite(bgaBoxBlast()), 0, 0, uint32_t(room.size())});
+        room.push_back({"stage/box_break.bga", bgaWrite(bgaBoxBreak()), 0, 0, uint32_t(room.size())});
         archive.push_back({"STGNOCD_SPEC.DF", packWriteDF(room)});
     }
     // The spider room: the floor with its platform, the slab, the creature's skeleton and model,

@@ -101,7 +101,7 @@ void clearItems(GObj* gop, ActWork* w) {
 }
 
 void releaseItem(GObj* gop, ActWork* w) {
-    if (w->orientInf.item_gop) ReleaseItem(w->orientInf.item_gop, gop);
+    if (w->orientInf.item_gop) ReleaseItem(w->orientInf.item_gop);
     clearItems(gop, w);
 }
 

@@ -1,8 +1,6 @@
 // Least forms of the services the environment scan and the item watch ask of the world objects,
-// the enemies and the stage scripts: no barrier, bomb spark or item answers
-// (taking, putting down and throwing an item keep the last call),
-// no enemy clings, and no stage has a placement row. The later edition's ditch probes are the
-// default list and a vertical floor clip.
+// the enemies and the stage scripts: no barrier answers, no enemy clings, and no stage has a
+// placement row. The later edition's ditch probes are the default list and a vertical floor clip.
 #include "src/actor/sense_local.hpp"
 
 #include "src/actor/fieldcollision.hpp"
@@ -11,26 +9,6 @@
 
 int QueenBarrierInqBreakable() {
     return 0;
-}
-GObj* GetBombTorchGObj(GObj*) {
-    return nullptr;
-}
-int CheckCarryableItem(GObj*) {
-    return 0;
-}
-ItemLastCall itemLastCall;
-void HoldItem(GObj* item, GObj* actor) {
-    itemLastCall = {ITEMCALL_HOLD, item, actor, {}, itemLastCall.count + 1};
-}
-void ReleaseItem(GObj* item, GObj* actor) {
-    itemLastCall = {ITEMCALL_RELEASE, item, actor, {}, itemLastCall.count + 1};
-}
-void ThrowItem(GObj* item, const float* velocity) {
-    itemLastCall = {ITEMCALL_THROW,
-                    item,
-                    nullptr,
-                    {velocity[0], velocity[1], velocity[2], velocity[3]},
-                    itemLastCall.count + 1};
 }
 GObj* actEnemy_GetClingTarget(GObj*) {
     return nullptr;

@@ -5,6 +5,7 @@
 
 #include "src/isys/isys_gobj.hpp"
 #include "src/object/cage.hpp"
+#include "src/object/item.hpp"
 #include "src/object/torch.hpp"
 #include "src/object/weapon.hpp"
 
@@ -15,21 +16,7 @@ int CanHoldBox(GObj* box);
 int IsThisBoxTruck(GObj* box);
 int GetBoxHoldPoint(float* out, GObj* box, GObj* mover);
 int QueenBarrierInqBreakable();
-// Torches and items (the weapons are src/object/weapon.hpp's).
-GObj* GetBombTorchGObj(GObj* item);
-int CheckCarryableItem(GObj* item);
-// The stand-ins keep their last call.
-enum : int32_t { ITEMCALL_HOLD = 1, ITEMCALL_RELEASE, ITEMCALL_THROW };
-struct ItemLastCall {
-    int32_t call;
-    GObj *item, *actor;
-    float velocity[4];
-    int32_t count;
-};
-extern ItemLastCall itemLastCall;
-void HoldItem(GObj* item, GObj* actor);
-void ReleaseItem(GObj* item, GObj* actor);
-void ThrowItem(GObj* item, const float* velocity);
+// Torches and items: src/object/torch.hpp, src/object/item.hpp (the weapons: src/object/weapon.hpp).
 // Enemies.
 GObj* actEnemy_GetClingTarget(GObj* enemy);
 // Later edition: the ditch probes' distances beyond the edge for the stage (three, the cage's

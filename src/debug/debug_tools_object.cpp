@@ -17,6 +17,7 @@
 #include "src/actor/act.hpp"
 #include "src/object/switch.hpp"
 #include "src/object/cage.hpp"
+#include "src/object/item.hpp"
 #include "src/object/torch.hpp"
 #include "src/object/tree.hpp"
 #include "src/object/weapon.hpp"
@@ -200,6 +201,25 @@ void weaponLine(const GObj* gop, std::string& out) {
     out += f;
 }
 
+// Carryable items: mode, type, moving, carried, the release, the speed and its highest since the
+// last floor contact, the slow contacts, floating, the bomb's mode and fuse, the root.
+void barrelLine(const GObj* gop, std::string& out) {
+    const ItemExtGeo* it = itemExtGeo(gop);
+    if (!it) return;
+    const float* v = gop->d.dobj->animation.geoInfo.rootVec;
+    alignas(16) float p[4];
+    GetRootPosition(const_cast<GObj*>(gop), p);
+    auto f1 = [](float x) { return double(x + 0.0f); };
+    char f[256];
+    std::snprintf(f, sizeof f,
+                  " mode=%d type=%d alive=%d carried=%d rel=%d v=%.3f vmax=%.3f cnt=%d dyn=%d bomb=%d,%d"
+                  " pos=%.1f,%.1f,%.1f",
+                  it->mode, it->type, it->aliveFlag, it->carriedFlag, it->releaseState,
+                  f1(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2])), f1(it->velMax), it->velCount,
+                  it->dynMode, it->bombState.mode, it->bombState.timer, f1(p[0]), f1(p[1]), f1(p[2]));
+    out += f;
+}
+
 void notePlayed(GObj* gop, int id) {
     played.push_back({gop, id});
 }
@@ -258,6 +278,7 @@ void debug_ObjectTraceStart() {
     objectTraceRegisterKind(OBJKIND_AP1, spiderLine);
     objectTraceRegisterKind(OBJKIND_POOL, poolLine);
     objectTraceRegisterKind(OBJKIND_WEAPON, weaponLine);
+    objectTraceRegisterKind(OBJKIND_BARREL, barrelLine);
     objTriggerHooks.sent = noteMailed;
     motionSeHooks.played = notePlayed;
     traceRegister(kTraceObject, debug_ObjectTraceFrame);

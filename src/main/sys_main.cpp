@@ -42,6 +42,7 @@
 #include "src/mpeg/mpeg.hpp"
 #include "src/object/box.hpp"
 #include "src/object/effects.hpp"
+#include "src/object/item.hpp"
 #include "src/object/object.hpp"
 #include "src/object/pool.hpp"
 #include "src/object/spider.hpp"
@@ -229,6 +230,8 @@ int gameMain(int argc, char** argv) {
     spiderHooks.createLayouted = [](int kind, int model, SObjSimpleSetting* geo, int label) {
         return CreateLayoutedGObj(kind, model, ACCESSARY_NONE, 0, geo, label, 7, 1);
     };
+    itemHooks.createLayouted = boxHooks.createLayouted;
+    itemHooks.objInfoCls = gamesysObjInfoCls;
     WeaponRegisterMotionHooks();
     frontendRegisterRenderHooks();
     jimakuCaptionInit();

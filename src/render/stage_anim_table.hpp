@@ -48,3 +48,7 @@ inline constexpr int kAnimIdTitle = 754, kAnimIdSt13bCamera = 755, kAnimIdSt13bL
 inline constexpr int kStageAnimScriptRoom = 10, kObjActionScriptRoom = 10, kAnimIdScriptRoom = 768;
 // The lightning room's two bolts (a looping animation of 60 frames).
 inline constexpr int kStageAnimLightningRoom = 12, kObjActionLightningRoom = 12, kAnimIdLightningRoom = 770;
+// The box room's bomb blast (animation 404, 20 frames) and barrel break (407, 12 frames), both
+// named by the room script's row and played by the items.
+inline constexpr int kStageAnimBoxBlast = 13, kStageAnimBoxBreak = 14, kObjActionBoxRoom = 13;
+inline constexpr int kAnimIdBoxBlast = 404, kAnimIdBoxBreak = 407;

@@ -6,7 +6,10 @@
 // refused by the wall), the ledge box over the edge, and again with the puppet beside it at the
 // ledge while it hangs there; meanwhile it sets the truck lever's state 1, 0 and -1 for 60
 // frames each. When everything has rested a while it enters the room again; there it prints
-// where the boxes stand.
+// where the boxes stand. Meanwhile a second puppet works the items: it carries a barrel and puts
+// it down, throws it at the floor, throws the breakable barrel at the wall, and the first barrel
+// into the basin after the room is entered again; the bomb's spark is lit, the barrel on the ledge box
+// settles there, and the resting barrels near the first are woken again.
 #include "src/stage/box_room.hpp"
 
 #include "qr_ids.hpp"
@@ -17,8 +20,10 @@
 #include "src/motion/motion_geometry.hpp"
 #include "src/motion/motion_orient.hpp"
 #include "src/object/box.hpp"
+#include "src/object/item.hpp"
 #include "src/object/pool.hpp"
 #include "src/object/switch.hpp"
+#include "src/object/torch.hpp"
 #include "src/render/dobj.hpp"
 #include "src/stage/script.hpp"
 
@@ -105,10 +110,86 @@ void driveLever(GObj* lever, int frame) {
     }
 }
 
-// The second entry: where the boxes stand.
+// The item puppet's steps by script frame.
+void itemAt(GObj* hand, const char* what, GObj* item) {
+    alignas(16) float p[4];
+    GetRootPosition(item, p);
+    std::printf("box_room: %s %d at %.1f,%.1f,%.1f\n", what, item->label, double(p[0]), double(p[1]),
+                double(p[2]));
+    (void)hand;
+}
+
+void holdAt(GObj* hand, GObj* item, float x, float z, const float dir[4]) {
+    const float at[4] = {x, 0.0f, z, 1.0f};
+    puppetTo(hand, at, dir);
+    HoldItem(item, hand);
+    itemAt(hand, "hold", item);
+}
+
+void throwItem(GObj* hand, GObj* item, float vx, float vy, float vz) {
+    const float v[4] = {vx, vy, vz, 0.0f};
+    ThrowItem(item, v);
+    itemAt(hand, "throw", item);
+}
+
+void driveItems(GObj* hand, int frame) {
+    GObj *barrel = row(9), *breakable = row(10), *onBox = row(11), *bomb = row(12);
+    if (!hand || !barrel || !breakable || !onBox || !bomb) return;
+    static const float kPlusX[4] = {1, 0, 0, 0}, kPlusZ[4] = {0, 0, 1, 0};
+    alignas(16) float at[4];
+    switch (frame) {
+        case 1: {
+            // The barrel on the ledge box settles onto it (and rides it).
+            GetRootPosition(onBox, at);
+            ReviveCarryableItemsWithBoundary(at, 30.0f);
+            break;
+        }
+        case 5:
+            LightTorchOn(GetBombTorchGObj(bomb));
+            std::printf("box_room: bomb lit\n");
+            break;
+        case 10: holdAt(hand, barrel, -700.0f, 1000.0f, kPlusZ); break;
+        case 40:
+            ReleaseItem(barrel);
+            itemAt(hand, "put", barrel);
+            break;
+        case 80:
+            GetRootPosition(barrel, at);
+            holdAt(hand, barrel, at[0], at[2] - 60.0f, kPlusZ);
+            break;
+        case 90: throwItem(hand, barrel, 0.0f, 6.0f, 2.0f); break;
+        case 60: holdAt(hand, breakable, 850.0f, 1200.0f, kPlusX); break;
+        case 70: throwItem(hand, breakable, 14.0f, -10.0f, 0.0f); break;
+        case 200:
+            GetRootPosition(barrel, at);
+            ReviveCarryableItemsWithBoundary(at, 300.0f);
+            std::printf("box_room: revive\n");
+            break;
+        default:
+            if (frame > 10 && frame < 40) {
+                // Carried forward.
+                GetRootPosition(hand, at);
+                at[2] += 2.0f;
+                puppetTo(hand, at, kPlusZ);
+            }
+            break;
+    }
+}
+
+// The second entry: where the boxes stand; the barrel is thrown into the basin.
 void afterReentry() {
     for (int i : {3, 4, 5, 6, 7}) printBox("again", row(i));
-    for (;;) iosThreadSleep();
+    GObj *hand = row(13), *barrel = row(9);
+    if (hand && hand->d.dobj && barrel) {
+        hand->active = 1;
+        ForTest_ForceShiftMotion(hand, MOT_BOY_STAND);
+    }
+    static const float kMinusX[4] = {-1, 0, 0, 0};
+    for (int frame = 0;; frame++) {
+        if (hand && hand->d.dobj && barrel && frame == 188) holdAt(hand, barrel, -1100.0f, 1100.0f, kMinusX);
+        if (hand && hand->d.dobj && barrel && frame == 194) throwItem(hand, barrel, -14.0f, -12.0f, 0.0f);
+        iosThreadSleep();
+    }
 }
 
 } // namespace
@@ -127,6 +208,11 @@ void actBoxRoom(GObj*) {
     // The boy's stand (its feet on the floor) with his wall and cliff tests.
     ForTest_ForceShiftMotion(puppet, MOT_BOY_STAND);
     puppet->d.dobj->animation.stateInfo.colInfoCalcFlag = 1;
+    GObj* hand = row(13);
+    if (hand && hand->d.dobj) {
+        hand->active = 1;
+        ForTest_ForceShiftMotion(hand, MOT_BOY_STAND);
+    }
     Push pushes[] = {
         {wall, {1, 0, 0, 0}, 0.0f, Push::WAIT, {}},
         {wall, {1, 0, 0, 0}, 0.0f, Push::WAIT, {}},
@@ -137,6 +223,7 @@ void actBoxRoom(GObj*) {
     int current = 0, rest = 0;
     for (int frame = 0;; frame++) {
         driveLever(lever, frame);
+        driveItems(hand, frame);
         if (current < kPushes) {
             Push& p = pushes[current];
             // The second push of the ledge box only while it hangs over the edge.

@@ -5,6 +5,8 @@
 #include "actor/actor_fixture.hpp"
 #include "src/actor/actor.hpp"
 #include "src/actor/sense_local.hpp"
+#include "src/ios/ios_status.hpp"
+#include "src/math/quaternion.hpp"
 #include "src/motion/motion_orient_local.hpp"
 #include "src/math/sintable.hpp"
 #include "src/motion/motion_field.hpp"
@@ -470,7 +472,7 @@ TEST(SenseView, WayTestRecordsAndPassesWallsOfTheWayValue) {
 
 struct ThrowStep {
     float frame;
-    int32_t call; // the item call this frame made, 0 none
+    int32_t carried, alive; // the item's state after this frame
 };
 
 TEST(SenseItem, ModeThreeTakesBeforeItsFrameAndThrowsFromIt) {
@@ -478,8 +480,8 @@ TEST(SenseItem, ModeThreeTakesBeforeItsFrameAndThrowsFromIt) {
     static MotionKind kinds[1] = {};
     kinds[0].enableItem = 3;
     kinds[0].item_frame = 10;
-    const ThrowStep steps[] = {{8, ITEMCALL_HOLD}, {9, 0}, {10, ITEMCALL_THROW}, {11, 0}};
-    float plain[4] = {}, bomb[4] = {};
+    const ThrowStep steps[] = {{8, 1, 0}, {9, 1, 0}, {10, 0, 1}, {11, 0, 1}};
+    float plain[4] = {}, bomb[4] = {}, s = 1.0f;
     for (int model : {1, 74}) {
         SCOPED_TRACE(model);
         const MotionOrientTables saved = motionOrientTables;
@@ -489,26 +491,37 @@ TEST(SenseItem, ModeThreeTakesBeforeItsFrameAndThrowsFromIt) {
                       motionOrientTables.nbKind = 1;
                       Scene sc(OBJKIND_GIRL, ACTMODE_WALK);
                       GObj* item = isystest::addNamed('i', GOBJ_LINK_0, 0);
+                      item->kind = OBJKIND_BARREL;
+                      static quvZoq0FMATRIX itemMatrix[1];
                       DObj itemDobj{};
                       itemDobj.modelDataID = model;
+                      itemDobj.matrix = itemMatrix;
+                      itemDobj.matrixnum = 1;
+                      itemDobj.parent = ObjectPointer{nullptr, -1};
+                      ItemExtGeo rec{};
+                      SetIdentityQuaternion(rec.holdQ);
+                      SetIdentityQuaternion(rec.spin);
+                      itemDobj.extGeo = &rec;
+                      SetIdentityQuaternion(itemDobj.animation.geoInfo.rootQ);
                       item->d.dobj = &itemDobj;
                       ActWork* w = actWork(sc.gop);
                       w->orientInf.item_gop_reserve = item;
                       for (const ThrowStep& st : steps) {
                           SCOPED_TRACE(st.frame);
-                          const int before = itemLastCall.count;
                           sc.s().frame = st.frame;
                           ACTItemWatchMotion(sc.gop);
-                          EXPECT_EQ(itemLastCall.count - before, st.call ? 1 : 0);
-                          if (st.call) {
-                              EXPECT_EQ(itemLastCall.call, st.call);
-                              EXPECT_EQ(itemLastCall.item, item);
-                          }
+                          EXPECT_EQ(rec.carriedFlag, st.carried);
+                          EXPECT_EQ(rec.aliveFlag, st.alive);
                       }
+                      EXPECT_EQ(rec.holderGObj, sc.gop) << "the thrower stays";
+                      EXPECT_EQ(rec.releaseState, RELEASE_WITH_THROW);
                       EXPECT_EQ(w->orientInf.item_gop, nullptr);
                       EXPECT_EQ(w->orientInf.item_gop_reserve, nullptr);
-                      std::copy(itemLastCall.velocity, itemLastCall.velocity + 4, model == 74 ? bomb : plain);
+                      std::copy(itemDobj.animation.geoInfo.rootVec, itemDobj.animation.geoInfo.rootVec + 4,
+                                model == 74 ? bomb : plain);
                       item->d.dobj = nullptr;
+                      // The later edition's throw stores the velocity scaled by 30 / frame rate.
+                      if constexpr (kLater) s = 30.0f / float(sysFrameRate());
                   }),
                   0);
         motionOrientTables = saved;
@@ -516,7 +529,7 @@ TEST(SenseItem, ModeThreeTakesBeforeItsFrameAndThrowsFromIt) {
     EXPECT_GT(plain[2], 0.0f); // along the facing
     EXPECT_FLOAT_EQ(bomb[2], plain[2] * 0.5f);
     EXPECT_FLOAT_EQ(bomb[0], plain[0] * 0.5f);
-    EXPECT_FLOAT_EQ(bomb[1], plain[1] - 25.0f);
+    EXPECT_FLOAT_EQ(bomb[1], plain[1] - 25.0f * s);
 }
 
 } // namespace

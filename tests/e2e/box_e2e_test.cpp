@@ -3,7 +3,11 @@
 // floating box's 32-frame bob, the truck under its lever (its velocity growing to the balance,
 // braked, reversed and zeroed at the path's end, the wheel turning with it), and the boxes where
 // they were saved after the room is entered again; read from the object trace and the room's
-// console lines. Two runs give the same trace and frame checksums.
+// console lines. The items: the put-down cue once, the bounces and the rest after slow contacts,
+// the breakable barrel broken at the wall (cue 34 and package 10), the barrel on the ledge box
+// carried down with it, the bomb's fuse of five seconds, its one frame of blast and its end,
+// the barrel floating in the basin, and the revive setting a resting barrel moving. Two runs
+// give the same trace and frame checksums.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "tests/e2e/room_trace.hpp"
@@ -24,13 +28,15 @@
 
 namespace {
 
-constexpr int kFrames = 420;
+constexpr int kFrames = 460;
 // The later edition boots at 25 frames a second: its push lasts (frames - 1) x 25 / 30 frames and
 // its lever's acceleration is scaled by (30 / 25)^2 (the balance against the 0.98 brake).
 constexpr int kRate = kLater ? 25 : 30;
 constexpr float kBalance = 0.5f * (kLater ? 36.0f / 25.0f : 1.0f) / 0.02f;
 constexpr int kWall = LAYOUT_BOX_ROOM + 3, kLedge = LAYOUT_BOX_ROOM + 4, kWater = LAYOUT_BOX_ROOM + 5,
               kTruck = LAYOUT_BOX_ROOM + 7, kPool = LAYOUT_BOX_ROOM + 1;
+constexpr int kBarrel = LAYOUT_BOX_ROOM + 9, kBreakable = LAYOUT_BOX_ROOM + 10, kOnBox = LAYOUT_BOX_ROOM + 11,
+              kBomb = LAYOUT_BOX_ROOM + 12;
 
 using Frame = std::map<std::pair<int, std::string>, Fields>; // (label, kind) -> fields
 
@@ -84,11 +90,94 @@ struct Track {
     std::vector<int> frame;
     std::vector<const Fields*> f;
 };
-Track track(const std::vector<Frame>& frames, int label, size_t end) {
+Track track(const std::vector<Frame>& frames, int label, size_t end, const char* kind = "WOODBOX01") {
     Track t;
-    for (size_t i = 0; i < end && i < frames.size(); i++)
-        if (const Fields* f = box(frames[i], label)) t.frame.push_back(int(i)), t.f.push_back(f);
+    for (size_t i = 0; i < end && i < frames.size(); i++) {
+        const auto it = frames[i].find({label, kind});
+        if (it != frames[i].end()) t.frame.push_back(int(i)), t.f.push_back(&it->second);
+    }
     return t;
+}
+
+// The items of the first entry.
+void checkItems(const std::vector<Frame>& frames, const std::string& trace, const std::string& out) {
+    // The first entry ends where the broken barrel is whole again (the room made anew).
+    size_t end = 1;
+    auto modeAt = [&](size_t i) {
+        const auto it = frames[i].find({kBreakable, "BARREL"});
+        return it == frames[i].end() ? -1 : num(it->second, "mode");
+    };
+    while (end < frames.size() && !(modeAt(end - 1) == 1 && modeAt(end) == 0)) end++;
+    ASSERT_LT(end, frames.size());
+    // Thrown into the basin after the room is entered again, the barrel floats.
+    const Track again = track(frames, kBarrel, frames.size(), "BARREL");
+    int floating = 0;
+    for (size_t i = 0; i < again.f.size(); i++) {
+        if (size_t(again.frame[i]) < end || num(*again.f[i], "dyn") != 1) continue;
+        floating++;
+        const float y = vec(*again.f[i], "pos")[1];
+        EXPECT_GT(y, -25.0f) << "at the water's surface or below it";
+        EXPECT_LT(y, 200.0f) << "above the basin's bottom";
+        EXPECT_LT(vec(*again.f[i], "pos")[0], -1200.0f) << "over the basin";
+    }
+    EXPECT_GT(floating, 8) << "the barrel floats in the basin";
+    const Track b = track(frames, kBarrel, end, "BARREL");
+    ASSERT_GT(b.f.size(), 200u);
+    int put = 0, bounce = 0, revived = 0;
+    for (size_t i = 0; i < b.f.size(); i++) {
+        put += played(*b.f[i], 40);
+        bounce += played(*b.f[i], 33);
+        // Woken where it lay: neither carried nor moving the frame before.
+        if (i > 0 && num(*b.f[i], "alive") == 1 && num(*b.f[i - 1], "alive") == 0 &&
+            num(*b.f[i - 1], "carried") == 0)
+            revived++;
+    }
+    EXPECT_EQ(put, 1) << "the put-down cue on the first contact only";
+    EXPECT_GT(bounce, 0);
+    EXPECT_GE(revived, 1) << "the revive sets the resting barrel moving";
+    EXPECT_NE(out.find("振動睡眠\n"), std::string::npos);
+
+    // The breakable barrel: broken at the wall with cue 34 and package 10, dead from then on.
+    const Track k = track(frames, kBreakable, end, "BARREL");
+    int broke = -1;
+    for (size_t i = 0; i < k.f.size(); i++) {
+        if (played(*k.f[i], 34)) {
+            EXPECT_EQ(broke, -1);
+            broke = int(i);
+        }
+        if (broke >= 0) {
+            EXPECT_EQ(num(*k.f[i], "mode"), 1) << i;
+        }
+    }
+    ASSERT_GE(broke, 0);
+    EXPECT_GT(vec(*k.f[size_t(broke)], "pos")[0], 950.0f) << "at the wall";
+    EXPECT_NE(trace.find(" pkg=10 "), std::string::npos);
+
+    // The barrel on the ledge box: at rest on it, then below the ledge.
+    const Track o = track(frames, kOnBox, end, "BARREL");
+    EXPECT_NEAR(vec(*o.f[20], "pos")[1], -122.0f, 2.0f) << "on the box";
+    float lowest = -1000.0f;
+    for (const Fields* f : o.f) lowest = std::max(lowest, vec(*f, "pos")[1]);
+    EXPECT_GT(lowest, 150.0f) << "off the box and down the ledge";
+
+    // The bomb: five seconds of fuse, one frame of blast, then dead and not drawn.
+    const Track m = track(frames, kBomb, end, "BARREL");
+    std::vector<std::pair<int, int>> runs; // (bomb mode, frames)
+    for (const Fields* f : m.f) {
+        const int mode = std::atoi(f->at("bomb").c_str());
+        if (runs.empty() || runs.back().first != mode)
+            runs.push_back({mode, 1});
+        else
+            runs.back().second++;
+    }
+    ASSERT_GE(runs.size(), 4u);
+    EXPECT_EQ(runs[0].first, 0);
+    EXPECT_EQ(runs[1], (std::pair<int, int>{1, kRate * 5}));
+    EXPECT_EQ(runs[2], (std::pair<int, int>{2, 1}));
+    EXPECT_EQ(runs[3].first, 3);
+    EXPECT_GT(runs[3].second, 10) << "while the blast's animation 404 plays";
+    EXPECT_EQ(runs.back().first, 4);
+    EXPECT_EQ(num(*m.f.back(), "mode"), 1);
 }
 
 TEST(BoxE2E, TheBoxRoomRunsAsTheTraceShows) {
@@ -146,8 +235,16 @@ TEST(BoxE2E, TheBoxRoomRunsAsTheTraceShows) {
         EXPECT_GT(rest[2], 1600.0f) << "over the edge";
     }
 
-    // The water box floats and bobs with a period of 32 frames.
-    const Track fl = track(frames, kWater, end);
+    // The water box floats and bobs with a period of 32 frames, the pool still, until the barrel
+    // thrown late in the run splashes into it.
+    size_t still = 0;
+    while (still < end) {
+        const auto it = frames[still].find({kBarrel, "BARREL"});
+        if (it != frames[still].end() && num(it->second, "dyn") == 1) break;
+        still++;
+    }
+    ASSERT_GT(still, end - 40);
+    const Track fl = track(frames, kWater, still);
     ASSERT_GT(fl.f.size(), 200u);
     std::vector<float> y;
     for (const Fields* f : fl.f) {
@@ -156,7 +253,14 @@ TEST(BoxE2E, TheBoxRoomRunsAsTheTraceShows) {
     }
     std::vector<int> highs;
     for (size_t i = y.size() - 128; i + 1 < y.size(); i++)
-        if (y[i] < y[i - 1] && y[i] <= y[i + 1]) highs.push_back(int(i));
+        if (y[i] < y[i - 1] && y[i] <= y[i + 1]) {
+            // A flat top read in tenths can show two highs a frame or two apart: one high.
+            if (!highs.empty() && int(i) - highs.back() <= 4) {
+                if (y[i] < y[size_t(highs.back())]) highs.back() = int(i);
+            } else {
+                highs.push_back(int(i));
+            }
+        }
     ASSERT_GE(highs.size(), 3u);
     // The later edition's 25 frames a second put the pool's waves (a period of 13.7 frames) into the
     // bob: it keeps bobbing, its highs less even.
@@ -165,7 +269,7 @@ TEST(BoxE2E, TheBoxRoomRunsAsTheTraceShows) {
     // The basin's pool: still water at 0, its 9 x 9 grid with the five ripple slots free, the base
     // wave moving the height at its centre; the floating box bobs just under its surface.
     std::vector<float> hc;
-    for (size_t i = 0; i < end; i++) {
+    for (size_t i = 0; i < still; i++) {
         const auto it = frames[i].find({kPool, "POOL"});
         ASSERT_NE(it, frames[i].end()) << i;
         const Fields& p = it->second;
@@ -222,6 +326,8 @@ TEST(BoxE2E, TheBoxRoomRunsAsTheTraceShows) {
         EXPECT_NEAR(p[0], q[0], i == 2 ? 5.0f : 1.0f) << left[i] << " / " << again[i];
         EXPECT_NEAR(p[2], q[2], i == 2 ? 5.0f : 1.0f) << left[i] << " / " << again[i];
     }
+
+    checkItems(frames, a.trace, a.program.out);
 
     const RoomRun b = runRoom("box_b", STAGE_SPEC, kFrames);
     ASSERT_EQ(b.program.status, 0);
