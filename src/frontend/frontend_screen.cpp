@@ -329,6 +329,7 @@ TraceState traced;
 int32_t pendingStartStage = -1;
 int32_t switchFrom = -1, switchTo = -1;
 int32_t refusedLog[8], refusedCount;
+int32_t tracedPause = -1; // GAME_PAUSE at the last traced frame, -1 before the first
 
 void rangesText(const int16_t* items, int n, char* out, size_t size) {
     size_t k = 0;
@@ -352,6 +353,9 @@ void traceScreen(uint32_t frame) {
     refusedCount = 0;
     if (switchFrom >= 0) traceLine(kTraceScreen, frame, "switch %d %d", switchFrom, switchTo);
     switchFrom = -1;
+    const int32_t paused = systemStatus.GAME_PAUSE ? 1 : 0;
+    if (tracedPause != -1 && paused != tracedPause) traceLine(kTraceScreen, frame, "pause %d", paused);
+    tracedPause = paused;
     TraceState now;
     now.screen = current_layout_id;
     now.status = status_for_fading;

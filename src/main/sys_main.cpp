@@ -417,7 +417,6 @@ void Main(void*) {
             ExecKeyInput();
             bar("KEY");
             ExecYebMisc();
-            IosMcPreviewInfo.play_frame_count++;
             bar("EYEB");
             if (!lock_execYebMisc) stage_CalcAnimationNoParent();
             iosOmMain();
