@@ -1,12 +1,15 @@
 // The screen table: screens (texLayout), texture files (texFile) and items (texProperty).
 // A screen row: first item, one past the last, fade-in and fade-out seconds, background red,
-// green, blue and alpha, first item, sub-screen. Screen functions stay empty until their screens
-// are built (the comment names each row's function).
+// green, blue and alpha, first item, sub-screen. The comment names each row's function; the
+// functions built so far are bound by kLayoutFuncsFirst.
 // An item row: links up, down, left, right, accept (screen), back (screen), two further screen
 // links; centring, drawn height and width (0 = the texture rectangle's), top, left; texture
 // rectangle height, width, top, left; texture file. The rectangles are the menu art's
 // (tools/menu_art.cpp); the texture files are the sample disc's menu textures.
 #include "src/frontend/screen_table.hpp"
+
+#include "src/frontend/frontend_mc.hpp"
+#include "src/frontend/frontend_play.hpp"
 
 #include "qr_config.hpp"
 
@@ -101,6 +104,38 @@ constexpr LayoutRow kLayoutFirst[] = {
 };
 // clang-format on
 static_assert(std::size(kLayoutFirst) == 75);
+
+// The screens' functions (first edition).
+struct LayoutFuncRow {
+    int16_t screen;
+    LayoutFunc func;
+};
+// clang-format off
+constexpr LayoutFuncRow kLayoutFuncsFirst[] = {
+    { 7, la_title_demo},
+    {11, la_mc_file_select},
+    {12, la_mc_preview_info},
+    {13, la_mc_current_slot},
+    {14, la_mc_load_current_slot_select},
+    {16, la_mc_load_file_select},
+    {17, la_load_game_memory_card_check},
+    {18, la_load_start_check},
+    {19, la_load_confirm_no_memory_card},
+    {20, la_load_confirm_no_data},
+    {22, la_load_processing},
+    {23, la_general_mc_confirm},
+    {24, la_general_mc_confirm},
+    {39, la_end_confirm},
+    {49, la_game_loading},
+    {50, la_game_loop},
+    {51, la_game_demo},
+    {52, la_game_demo_pause},
+    {53, la_game_pause},
+    {57, la_end_confirm},
+    {58, la_game_over_continue},
+    {59, la_switching_stage},
+};
+// clang-format on
 
 struct ItemRow {
     int16_t a0, a1, a2, a3, a4, a5, a6, a7;
@@ -512,6 +547,7 @@ constexpr std::array<TexLayout, TEX_LAYOUT_ROWS> layouts() {
             l.first_item = l.current_item = r.first_item;
             l.sub_layout = r.sub;
         }
+        for (const LayoutFuncRow& f : kLayoutFuncsFirst) t[std::size_t(f.screen)].func = f.func;
     }
     return t;
 }

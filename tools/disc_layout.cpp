@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <tuple>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -395,6 +396,9 @@ int discBuild(const DiscBuildOptions& opt) {
     }
     // Stream files, read by their base name through the archive.
     archive.push_back({std::filesystem::path(kSndDiscStreamName).filename().string(), stream});
+    for (const auto& [name, hz] : {std::pair{kSndDiscGameOverName, kSndDiscGameOverHz},
+                                   std::pair{kSndDiscSaveMusicName, kSndDiscSaveMusicHz}})
+        archive.push_back({std::filesystem::path(name).filename().string(), sndDiscToneStream(hz)});
     // The card icon's two files, copied to the card unchanged: our own bytes of their sizes.
     // The character test room's streamed motion ("object/sdf/demo/conte06/d6.smb").
     archive.push_back({"d6.smb", smbSampleStream(later)});

@@ -95,3 +95,11 @@ std::string sndDiscStream() {
     }
     return adpcmEncodeStream({left, right});
 }
+
+std::string sndDiscToneStream(double hz) {
+    const size_t n = size_t(kSndDiscStreamRate) * kSndDiscToneSeconds;
+    std::vector<int16_t> pcm(n);
+    for (size_t i = 0; i < n; i++)
+        pcm[i] = int16_t(std::lround(9000 * std::sin(2 * M_PI * hz * double(i) / kSndDiscStreamRate)));
+    return adpcmEncodeStream({pcm, pcm});
+}

@@ -8,6 +8,7 @@
 #include "src/actor/actor.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/frontend/frontend.hpp"
+#include "src/frontend/frontend_play.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/isys/isys_om.hpp"
 #include "src/object/objtrigger.hpp"
@@ -36,6 +37,7 @@ const Switch kSwitches[] = {
     {"debug_camera_flag", &debug_camera_flag},
     {"debug_wayline", &debug_wayline},
     {"debug_wallcheck_flag", &debug_wallcheck_flag},
+    {"enable_game_pause", &enable_game_pause},
 };
 
 constexpr size_t kLineMax = 255;
@@ -79,6 +81,7 @@ bool step(const std::vector<std::string>& t, RouteStep& s) {
         {"torch", ROUTE_TORCH, 1, kObjLayoutRows - 1},
         {"flagon", ROUTE_FLAGON, 0, 9999},
         {"flagoff", ROUTE_FLAGOFF, 0, 9999},
+        {"layout", ROUTE_LAYOUT, 0, TEX_LAYOUT_ROWS - 1},
     };
     for (const Wait& k : kOne)
         if (w == k.word) {
@@ -135,6 +138,11 @@ bool holds(const RouteStep& s) {
         case ROUTE_FLAG: return gflagChk(s.a) != 0;
         case ROUTE_NOFLAG: return gflagChk(s.a) == 0;
         case ROUTE_SCREEN: return lt_get_current_layout() == s.a;
+        case ROUTE_LAYOUT:
+            // A screen takes a request once its fade-in is complete.
+            if (lt_fade_status() != FADE_IN_COMPLETE) return false;
+            lt_switch_layout(s.a);
+            return true;
         default: return true;
     }
 }
@@ -171,7 +179,7 @@ void act(const RouteStep& s) {
 }
 
 bool isWait(RouteOp op) {
-    return op <= ROUTE_SCREEN;
+    return op <= ROUTE_SCREEN || op == ROUTE_LAYOUT;
 }
 
 } // namespace

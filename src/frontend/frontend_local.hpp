@@ -19,3 +19,5 @@ extern int32_t layoutBootFlag;
 // half-line trim), and the points of its selection sparkle.
 RECT layoutItemRect(const TexProperty& p);
 int32_t layoutSparklePoints(const TexProperty& p);
+// The screen trace's line for a finished card request a screen posted.
+void layoutTraceMc(int cmd, int port, int file, int result);

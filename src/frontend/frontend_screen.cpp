@@ -329,6 +329,12 @@ TraceState traced;
 int32_t pendingStartStage = -1;
 int32_t switchFrom = -1, switchTo = -1;
 int32_t refusedLog[8], refusedCount;
+int32_t tracedPause = -1; // GAME_PAUSE at the last traced frame, -1 before the first
+struct McLine {
+    int32_t cmd, port, file, result;
+};
+McLine mcLog[8];
+int32_t mcCount;
 
 void rangesText(const int16_t* items, int n, char* out, size_t size) {
     size_t k = 0;
@@ -352,6 +358,13 @@ void traceScreen(uint32_t frame) {
     refusedCount = 0;
     if (switchFrom >= 0) traceLine(kTraceScreen, frame, "switch %d %d", switchFrom, switchTo);
     switchFrom = -1;
+    for (int i = 0; i < mcCount; i++)
+        traceLine(kTraceScreen, frame, "mc %d %d %d %d", mcLog[i].cmd, mcLog[i].port, mcLog[i].file,
+                  mcLog[i].result);
+    mcCount = 0;
+    const int32_t paused = systemStatus.GAME_PAUSE ? 1 : 0;
+    if (tracedPause != -1 && paused != tracedPause) traceLine(kTraceScreen, frame, "pause %d", paused);
+    tracedPause = paused;
     TraceState now;
     now.screen = current_layout_id;
     now.status = status_for_fading;
@@ -373,6 +386,11 @@ void traceScreen(uint32_t frame) {
 }
 
 } // namespace
+
+void layoutTraceMc(int cmd, int port, int file, int result) {
+    if (traceOn(kTraceScreen) && mcCount < int(std::size(mcLog)))
+        mcLog[mcCount++] = {cmd, port, file, result};
+}
 
 void lt_switch_layout(int id) {
     if (!validLayout(id)) {

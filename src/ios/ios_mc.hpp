@@ -111,6 +111,9 @@ struct IOSMcProductFile {
     int32_t videoMode; // later edition
 };
 
+// The settings copies of both ports (the load screens read their previews).
+extern IOSMcProductFile IosMcProductFile[2];
+
 // A disc file the icon writers copy to the card.
 struct IconFile {
     char fileName[32];

@@ -424,7 +424,8 @@ void Main(void*) {
             ExecKeyInput();
             bar("KEY");
             ExecYebMisc();
-            IosMcPreviewInfo.play_frame_count++;
+            // The first edition counts the play time on its play screen.
+            if constexpr (kLater) IosMcPreviewInfo.play_frame_count++;
             bar("EYEB");
             if (!lock_execYebMisc) stage_CalcAnimationNoParent();
             iosOmMain();

@@ -76,6 +76,9 @@ extern uint32_t soundWoxHeapAddrs;
 
 // Written by src/sound/sound_data.cpp.
 extern int32_t sndInitBgmCancelFlag;
+// The next stage change closes the ambient sources even when the banks stay (the load screen
+// sets it).
+extern int32_t seEnvForceClose;
 // Target of the ambient master volume, set by stage scripts; src/stage/yebmisc.cpp eases towards it.
 extern float scpSeEnvMasterVolRate;
 // Written by src/stage/yebmisc.cpp.

@@ -46,6 +46,9 @@ struct GameSysObjInfoParm {
     int layout_id, stage_no;
 };
 
+// The game save block (the checkpoint's and the card's) and the sections' function list.
+extern GameSysMemoryFunc gameSysMemoryFuncList[];
+extern uint8_t gameSysMainSaveBuff[kGameSysBlockBytes];
 void gamesysMemorySave(const GameSysMemoryFunc* gmFuncList, uint8_t* buff, int status);
 void gamesysMemoryLoad(const GameSysMemoryFunc* gmFuncList, uint8_t* buff, int status);
 // A load over a block of `size` bytes (a card file's body as read); nothing past it is read.

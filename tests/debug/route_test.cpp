@@ -1,6 +1,7 @@
 // The route driver: lines read into steps (refused lines named by their number), and a run whose
 // wait step never holds ends with the route's exit status.
 #include "platform/host.hpp"
+#include "qr_ids.hpp"
 #include "src/debug/debug_tools_route.hpp"
 #include "src/stage/gflag.hpp"
 #include "isys/isys_fixture.hpp"
@@ -59,6 +60,20 @@ TEST(Route, LinesIntoStepsAndRefusedLines) {
     std::string want;
     for (int n = 11; n <= 21; n++) want += "route: line " + std::to_string(n) + " refused\n";
     EXPECT_EQ(out, want);
+}
+
+TEST(Route, ScreenRequestsAndThePauseSwitch) {
+    const std::string text =
+        "layout 17\nlayout " + std::to_string(TEX_LAYOUT_ROWS) + "\nset enable_game_pause 1\n";
+    stdoutCaptureBegin();
+    const std::vector<RouteStep> s = routeParse(text.data(), text.size());
+    const std::string out = stdoutCaptureEnd();
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].op, ROUTE_LAYOUT);
+    EXPECT_EQ(s[0].a, 17);
+    EXPECT_EQ(s[1].op, ROUTE_SET);
+    EXPECT_EQ(s[1].b, 1);
+    EXPECT_EQ(out, "route: line 2 refused\n");
 }
 
 TEST(Route, StepWaitingTooLongEndsTheRun) {

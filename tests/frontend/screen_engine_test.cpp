@@ -157,6 +157,8 @@ TEST_F(ScreenEngineTest, AcceptanceRule) {
 TEST_F(ScreenEngineTest, ItemSelection) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition's rows are not built yet";
     run([] {
+        // The engine's own selection: without the pause menu's function (its accept on 264 resumes).
+        texLayout[LA_GAME_PAUSE].func = nullptr;
         enter(LA_GAME_PAUSE);
         EXPECT_EQ(texLayout[LA_GAME_PAUSE].current_item, 264);
         step(kUp);

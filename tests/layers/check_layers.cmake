@@ -44,6 +44,7 @@ set(allowed
     "src/stage/yebmisc.cpp|src/main/sys_demo.hpp"     # the demonstration's time-out
     "src/stage/script_least.cpp|src/main/sys_demo.hpp" # the end of the demonstration
     "src/stage/script_flow.cpp|src/main/sys_demo.hpp"  # the daemon's Select-and-Start chord
+    "src/frontend/frontend_play.cpp|src/main/sys_demo.hpp" # the end confirmation's end
 )
 
 file(GLOB_RECURSE files RELATIVE ${ROOT}

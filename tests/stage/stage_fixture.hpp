@@ -22,6 +22,7 @@ inline int frameNo;
 inline int startStage = -1;     // the next boot's --start-stage (-1: the title)
 inline std::string cardDir;     // the next boot's --card (empty: the default)
 inline std::string inputScript; // the next boot's --input (empty: none)
+inline std::string screenTrace; // the next boot's --screen-trace (empty: none)
 
 // dumpDir: where the shown frames are written as PNGs (none when empty).
 inline std::string bootGame(int frames, std::function<void(int)> hook, const std::string& dumpDir = "") {
@@ -35,6 +36,7 @@ inline std::string bootGame(int frames, std::function<void(int)> hook, const std
     hostOptions().startStage = startStage;
     hostOptions().card = cardDir;
     hostOptions().input = inputScript;
+    hostOptions().trace[kTraceScreen] = screenTrace;
     systemStatus.VSYNC_TIMING = 0;
     systemStatus.FRAME_STEP = 2;
     onFrame = std::move(hook);
