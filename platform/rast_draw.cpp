@@ -1812,12 +1812,14 @@ void fillRect32(uint32_t bp, uint32_t bw, int x0, int x1, int y0, int y1, uint32
 }
 
 // An opaque untextured sprite into a 32-bit frame with nothing to read back: its frame (and a
-// 32-bit depth under an always-passing test) are fills. False when it is not that case.
+// 32-bit depth under a test that passes everywhere: always, or greater-or-equal at the largest
+// 32-bit depth) are fills. False when it is not that case.
 bool spriteFill(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z, uint32_t c) {
     bool noAlphaTest = !su.ate || su.atst == 1;
     if (su.abe || su.fpsm != PSM_CT32 || su.fbmsk || !noAlphaTest || su.date) return false;
     bool writeZ = su.zte && !su.zmsk;
-    if (su.zte && su.ztst != 1) return false;
+    bool passes = su.ztst == 1 || (su.ztst == 2 && su.zpsm == PSM_Z32 && z == 0xffffffffu);
+    if (su.zte && !passes) return false;
     if (writeZ && su.zpsm != PSM_Z32) return false;
     if (writeZ) { // the per-pixel order decides where frame and depth overlap
         uint64_t flo, fhi, zlo, zhi;
