@@ -2321,6 +2321,15 @@ void chooseTriLanes(Setup& su) {
 }
 #endif
 
+// Whether the texel steps (in 1/16 texel a pixel) minify: the longer of the x and y steps is
+// more than a texel. By squares; hypot where a square is not a number, as its maximum then decides.
+RAST_INLINE bool minifies(double ux, double vx, double uy, double vy) {
+    double sx = ux * ux + vx * vx, sy = uy * uy + vy * vy;
+    if (std::isnan(sx) || std::isnan(sy))
+        return std::max(std::hypot(ux, vx), std::hypot(uy, vy)) * 16.0 > 256.0;
+    return std::max(sx, sy) > 256.0;
+}
+
 void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Vertex& w2) {
     int64_t area = int64_t(w1.x - w0.x) * (w2.y - w0.y) - int64_t(w2.x - w0.x) * (w1.y - w0.y);
     if (area == 0) return;
@@ -2392,8 +2401,7 @@ void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Ver
         if (su.fst) {
             pu = plane(v0.u * 16.0, v1.u * 16.0, v2.u * 16.0);
             pv = plane(v0.v * 16.0, v1.v * 16.0, v2.v * 16.0);
-            double rho = std::max(std::hypot(pu.dx, pv.dx), std::hypot(pu.dy, pv.dy)) * 16.0;
-            linear = rho > 256.0 ? su.tex.minLinear : su.tex.magLinear;
+            linear = minifies(pu.dx, pv.dx, pu.dy, pv.dy) ? su.tex.minLinear : su.tex.magLinear;
         } else {
             double sw = su.tex.w * 256.0, th = su.tex.h * 256.0;
             pu = plane(vertexTexel(v0.s * sw), vertexTexel(v1.s * sw), vertexTexel(v2.s * sw));
@@ -2404,8 +2412,7 @@ void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Ver
             double u = pu.at(cx, cy), w = pv.at(cx, cy);
             double dudx = (pu.dx * q - u * pq.dx) / (q * q), dvdx = (pv.dx * q - w * pq.dx) / (q * q);
             double dudy = (pu.dy * q - u * pq.dy) / (q * q), dvdy = (pv.dy * q - w * pq.dy) / (q * q);
-            double rho = std::max(std::hypot(dudx, dvdx), std::hypot(dudy, dvdy)) * 16.0;
-            linear = rho > 256.0 ? su.tex.minLinear : su.tex.magLinear;
+            linear = minifies(dudx, dvdx, dudy, dvdy) ? su.tex.minLinear : su.tex.magLinear;
         }
     }
 #if RAST_AVX2_CODE
