@@ -9,12 +9,87 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+// The decoder's libraries, loaded when the first decoder is made: a run that plays no movie never
+// maps them.
+struct AvApi {
+    decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
+    decltype(&::av_frame_free) av_frame_free = nullptr;
+    decltype(&::av_frame_unref) av_frame_unref = nullptr;
+    decltype(&::av_log_set_level) av_log_set_level = nullptr;
+    decltype(&::av_packet_alloc) av_packet_alloc = nullptr;
+    decltype(&::av_packet_free) av_packet_free = nullptr;
+    decltype(&::av_parser_close) av_parser_close = nullptr;
+    decltype(&::av_parser_init) av_parser_init = nullptr;
+    decltype(&::av_parser_parse2) av_parser_parse2 = nullptr;
+    decltype(&::avcodec_alloc_context3) avcodec_alloc_context3 = nullptr;
+    decltype(&::avcodec_find_decoder) avcodec_find_decoder = nullptr;
+    decltype(&::avcodec_free_context) avcodec_free_context = nullptr;
+    decltype(&::avcodec_open2) avcodec_open2 = nullptr;
+    decltype(&::avcodec_receive_frame) avcodec_receive_frame = nullptr;
+    decltype(&::avcodec_send_packet) avcodec_send_packet = nullptr;
+    decltype(&::sws_freeContext) sws_freeContext = nullptr;
+    decltype(&::sws_getContext) sws_getContext = nullptr;
+    decltype(&::sws_scale) sws_scale = nullptr;
+    bool tried = false, ok = false;
+};
+AvApi g_av;
+
+template <typename F> bool avSymbol(void* lib, const char* name, F& out) {
+    out = reinterpret_cast<F>(dlsym(lib, name));
+    return out != nullptr;
+}
+
+bool avLoad() {
+    AvApi& a = g_av;
+    if (a.tried) return a.ok;
+    a.tried = true;
+    const char* names[3] = {"libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
+                            "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+                            "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR)};
+    void* lib[3];
+    for (int i = 0; i < 3; i++) {
+        lib[i] = dlopen(names[i], RTLD_NOW | RTLD_LOCAL);
+        if (!lib[i]) {
+            std::printf("mpeg: cannot load %s: %s\n", names[i], dlerror());
+            return false;
+        }
+    }
+    bool ok = true;
+    ok = avSymbol(lib[0], "av_frame_alloc", a.av_frame_alloc) && ok;
+    ok = avSymbol(lib[0], "av_frame_free", a.av_frame_free) && ok;
+    ok = avSymbol(lib[0], "av_frame_unref", a.av_frame_unref) && ok;
+    ok = avSymbol(lib[0], "av_log_set_level", a.av_log_set_level) && ok;
+    ok = avSymbol(lib[1], "av_packet_alloc", a.av_packet_alloc) && ok;
+    ok = avSymbol(lib[1], "av_packet_free", a.av_packet_free) && ok;
+    ok = avSymbol(lib[1], "av_parser_close", a.av_parser_close) && ok;
+    ok = avSymbol(lib[1], "av_parser_init", a.av_parser_init) && ok;
+    ok = avSymbol(lib[1], "av_parser_parse2", a.av_parser_parse2) && ok;
+    ok = avSymbol(lib[1], "avcodec_alloc_context3", a.avcodec_alloc_context3) && ok;
+    ok = avSymbol(lib[1], "avcodec_find_decoder", a.avcodec_find_decoder) && ok;
+    ok = avSymbol(lib[1], "avcodec_free_context", a.avcodec_free_context) && ok;
+    ok = avSymbol(lib[1], "avcodec_open2", a.avcodec_open2) && ok;
+    ok = avSymbol(lib[1], "avcodec_receive_frame", a.avcodec_receive_frame) && ok;
+    ok = avSymbol(lib[1], "avcodec_send_packet", a.avcodec_send_packet) && ok;
+    ok = avSymbol(lib[2], "sws_freeContext", a.sws_freeContext) && ok;
+    ok = avSymbol(lib[2], "sws_getContext", a.sws_getContext) && ok;
+    ok = avSymbol(lib[2], "sws_scale", a.sws_scale) && ok;
+    if (!ok) {
+        std::printf("mpeg: the movie decoder's libraries lack a function\n");
+        return false;
+    }
+    a.av_log_set_level(AV_LOG_QUIET);
+    a.ok = true;
+    return true;
+}
 
 struct StrCb {
     int type = -1, ch = -1;
@@ -205,28 +280,30 @@ int fail(QuvMpeg* mp, const char* message) {
 }
 
 void closeCodec(QuvMpegImpl* m) {
-    if (m->parser) av_parser_close(m->parser);
+    if (!g_av.ok) return; // nothing was made
+    if (m->parser) g_av.av_parser_close(m->parser);
     m->parser = nullptr;
-    avcodec_free_context(&m->ctx);
-    av_packet_free(&m->pkt);
-    av_frame_free(&m->frame);
-    sws_freeContext(m->sws);
+    g_av.avcodec_free_context(&m->ctx);
+    g_av.av_packet_free(&m->pkt);
+    g_av.av_frame_free(&m->frame);
+    g_av.sws_freeContext(m->sws);
     m->sws = nullptr;
     m->swsFmt = -1;
 }
 
 bool openCodec(QuvMpegImpl* m) {
-    m->codec = avcodec_find_decoder(AV_CODEC_ID_MPEG2VIDEO);
+    if (!avLoad()) return false;
+    m->codec = g_av.avcodec_find_decoder(AV_CODEC_ID_MPEG2VIDEO);
     if (!m->codec) return false;
-    m->ctx = avcodec_alloc_context3(m->codec);
-    m->parser = av_parser_init(AV_CODEC_ID_MPEG2VIDEO);
-    m->pkt = av_packet_alloc();
-    m->frame = av_frame_alloc();
+    m->ctx = g_av.avcodec_alloc_context3(m->codec);
+    m->parser = g_av.av_parser_init(AV_CODEC_ID_MPEG2VIDEO);
+    m->pkt = g_av.av_packet_alloc();
+    m->frame = g_av.av_frame_alloc();
     if (!m->ctx || !m->parser || !m->pkt || !m->frame) return false;
     m->ctx->thread_count = 1;
     m->ctx->flags |= AV_CODEC_FLAG_BITEXACT;
     m->ctx->flags2 |= AV_CODEC_FLAG2_CHUNKS;
-    return avcodec_open2(m->ctx, m->codec, nullptr) == 0;
+    return g_av.avcodec_open2(m->ctx, m->codec, nullptr) == 0;
 }
 
 void clearInput(QuvMpegImpl* m) {
@@ -249,8 +326,8 @@ int feedOne(QuvMpegImpl* m) {
         int n = int(std::min<size_t>(m->input.size() - m->inputPos, kChunk));
         m->chunk.assign(size_t(n) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
         std::memcpy(m->chunk.data(), m->input.data() + m->inputPos, size_t(n));
-        int used = av_parser_parse2(m->parser, m->ctx, &out, &outSize, m->chunk.data(), n, AV_NOPTS_VALUE,
-                                    AV_NOPTS_VALUE, 0);
+        int used = g_av.av_parser_parse2(m->parser, m->ctx, &out, &outSize, m->chunk.data(), n,
+                                         AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
         if (used < 0) return -1;
         m->inputPos += size_t(used);
         m->taken += uint64_t(used);
@@ -258,7 +335,7 @@ int feedOne(QuvMpegImpl* m) {
         if (outSize > 0) {
             m->pkt->data = out;
             m->pkt->size = outSize;
-            int r = avcodec_send_packet(m->ctx, m->pkt);
+            int r = g_av.avcodec_send_packet(m->ctx, m->pkt);
             return r < 0 && r != AVERROR(EAGAIN) ? -1 : 1;
         }
         if (used == 0) break;
@@ -270,13 +347,13 @@ int feedOne(QuvMpegImpl* m) {
 void drain(QuvMpegImpl* m) {
     uint8_t* out = nullptr;
     int outSize = 0;
-    av_parser_parse2(m->parser, m->ctx, &out, &outSize, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+    g_av.av_parser_parse2(m->parser, m->ctx, &out, &outSize, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
     if (outSize > 0) {
         m->pkt->data = out;
         m->pkt->size = outSize;
-        avcodec_send_packet(m->ctx, m->pkt);
+        g_av.avcodec_send_packet(m->ctx, m->pkt);
     }
-    avcodec_send_packet(m->ctx, nullptr);
+    g_av.avcodec_send_packet(m->ctx, nullptr);
     m->drained = true;
 }
 
@@ -284,16 +361,16 @@ void drain(QuvMpegImpl* m) {
 bool convert(QuvMpegImpl* m, const AVFrame* f, uint8_t* out) {
     int w = f->width, h = f->height;
     if (!m->sws || m->swsW != w || m->swsH != h || m->swsFmt != f->format) {
-        sws_freeContext(m->sws);
-        m->sws = sws_getContext(w, h, AVPixelFormat(f->format), w, h, AV_PIX_FMT_RGBA,
-                                SWS_POINT | SWS_BITEXACT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+        g_av.sws_freeContext(m->sws);
+        m->sws = g_av.sws_getContext(w, h, AVPixelFormat(f->format), w, h, AV_PIX_FMT_RGBA,
+                                     SWS_POINT | SWS_BITEXACT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
         if (!m->sws) return false;
         m->swsW = w, m->swsH = h, m->swsFmt = f->format;
     }
     m->rgba.resize(size_t(w) * h * 4);
     uint8_t* dst[4] = {m->rgba.data(), nullptr, nullptr, nullptr};
     int stride[4] = {w * 4, 0, 0, 0};
-    sws_scale(m->sws, f->data, f->linesize, 0, h, dst, stride);
+    g_av.sws_scale(m->sws, f->data, f->linesize, 0, h, dst, stride);
     int mbw = w / 16, mbh = h / 16;
     for (int x = 0; x < mbw; x++)
         for (int y = 0; y < mbh; y++) {
@@ -306,8 +383,10 @@ bool convert(QuvMpegImpl* m, const AVFrame* f, uint8_t* out) {
 
 } // namespace
 
-void quvMpegInit() {
-    av_log_set_level(AV_LOG_QUIET);
+void quvMpegInit() {} // the libraries are loaded with the first decoder
+
+bool quvMpegDecoderLoaded() {
+    return g_av.ok;
 }
 
 int quvMpegCreate(QuvMpeg* mp, void* work, int size) {
@@ -361,20 +440,20 @@ int quvMpegGetPicture(QuvMpeg* mp, void* out, int mbcount) {
     QuvMpegImpl* m = mp->impl;
     if (m->ended) return 0;
     for (;;) {
-        int r = avcodec_receive_frame(m->ctx, m->frame);
+        int r = g_av.avcodec_receive_frame(m->ctx, m->frame);
         if (r == 0) {
             const AVFrame* f = m->frame;
             int w = f->width, h = f->height;
             if (w <= 0 || h <= 0 || w % 16 || h % 16) {
-                av_frame_unref(m->frame);
+                g_av.av_frame_unref(m->frame);
                 return fail(mp, "picture size is not a multiple of 16");
             }
             if ((w / 16) * (h / 16) > mbcount) {
-                av_frame_unref(m->frame);
+                g_av.av_frame_unref(m->frame);
                 return fail(mp, "picture larger than the output");
             }
             bool ok = convert(m, f, static_cast<uint8_t*>(out));
-            av_frame_unref(m->frame);
+            g_av.av_frame_unref(m->frame);
             if (!ok) return fail(mp, "picture conversion failed");
             mp->width = w, mp->height = h;
             mp->frameCount++;

@@ -64,6 +64,8 @@ int quvMpegDemuxRefused(QuvMpeg* mp);
 
 // Decoder. work/size are the caller's work area (kept, not needed by this decoder).
 void quvMpegInit();
+// Whether the decoder's libraries are loaded (they are with the first quvMpegCreate).
+bool quvMpegDecoderLoaded();
 int quvMpegCreate(QuvMpeg* mp, void* work, int size);
 int quvMpegDelete(QuvMpeg* mp);
 int quvMpegAddCallback(QuvMpeg* mp, int type, QuvMpegCb cb, void* data);

@@ -5,9 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
+#include <atomic>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 #include <cmath>
@@ -1813,12 +1812,14 @@ void fillRect32(uint32_t bp, uint32_t bw, int x0, int x1, int y0, int y1, uint32
 }
 
 // An opaque untextured sprite into a 32-bit frame with nothing to read back: its frame (and a
-// 32-bit depth under an always-passing test) are fills. False when it is not that case.
+// 32-bit depth under a test that passes everywhere: always, or greater-or-equal at the largest
+// 32-bit depth) are fills. False when it is not that case.
 bool spriteFill(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z, uint32_t c) {
     bool noAlphaTest = !su.ate || su.atst == 1;
     if (su.abe || su.fpsm != PSM_CT32 || su.fbmsk || !noAlphaTest || su.date) return false;
     bool writeZ = su.zte && !su.zmsk;
-    if (su.zte && su.ztst != 1) return false;
+    bool passes = su.ztst == 1 || (su.ztst == 2 && su.zpsm == PSM_Z32 && z == 0xffffffffu);
+    if (su.zte && !passes) return false;
     if (writeZ && su.zpsm != PSM_Z32) return false;
     if (writeZ) { // the per-pixel order decides where frame and depth overlap
         uint64_t flo, fhi, zlo, zhi;
@@ -2320,6 +2321,15 @@ void chooseTriLanes(Setup& su) {
 }
 #endif
 
+// Whether the texel steps (in 1/16 texel a pixel) minify: the longer of the x and y steps is
+// more than a texel. By squares; hypot where a square is not a number, as its maximum then decides.
+RAST_INLINE bool minifies(double ux, double vx, double uy, double vy) {
+    double sx = ux * ux + vx * vx, sy = uy * uy + vy * vy;
+    if (std::isnan(sx) || std::isnan(sy))
+        return std::max(std::hypot(ux, vx), std::hypot(uy, vy)) * 16.0 > 256.0;
+    return std::max(sx, sy) > 256.0;
+}
+
 void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Vertex& w2) {
     int64_t area = int64_t(w1.x - w0.x) * (w2.y - w0.y) - int64_t(w2.x - w0.x) * (w1.y - w0.y);
     if (area == 0) return;
@@ -2391,8 +2401,7 @@ void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Ver
         if (su.fst) {
             pu = plane(v0.u * 16.0, v1.u * 16.0, v2.u * 16.0);
             pv = plane(v0.v * 16.0, v1.v * 16.0, v2.v * 16.0);
-            double rho = std::max(std::hypot(pu.dx, pv.dx), std::hypot(pu.dy, pv.dy)) * 16.0;
-            linear = rho > 256.0 ? su.tex.minLinear : su.tex.magLinear;
+            linear = minifies(pu.dx, pv.dx, pu.dy, pv.dy) ? su.tex.minLinear : su.tex.magLinear;
         } else {
             double sw = su.tex.w * 256.0, th = su.tex.h * 256.0;
             pu = plane(vertexTexel(v0.s * sw), vertexTexel(v1.s * sw), vertexTexel(v2.s * sw));
@@ -2403,8 +2412,7 @@ void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Ver
             double u = pu.at(cx, cy), w = pv.at(cx, cy);
             double dudx = (pu.dx * q - u * pq.dx) / (q * q), dvdx = (pv.dx * q - w * pq.dx) / (q * q);
             double dudy = (pu.dy * q - u * pq.dy) / (q * q), dvdy = (pv.dy * q - w * pq.dy) / (q * q);
-            double rho = std::max(std::hypot(dudx, dvdx), std::hypot(dudy, dvdy)) * 16.0;
-            linear = rho > 256.0 ? su.tex.minLinear : su.tex.magLinear;
+            linear = minifies(dudx, dvdx, dudy, dvdy) ? su.tex.minLinear : su.tex.magLinear;
         }
     }
 #if RAST_AVX2_CODE
@@ -2462,14 +2470,21 @@ void drawCommand(const Setup& su, uint32_t kind, const Vertex* v) {
 }
 
 // ---- rasterising beside the game ----
-// Primitives are queued and drawn by the workers, each drawing the bands of 32 rows it owns
-// (band % workers). Inside one batch every primitive has the same frame and depth buffers, so a
-// pixel's addresses belong to one band and so to one worker, which draws them in queue order;
-// frame, depth and texture footprints are kept apart within a batch. Anything else (a new
-// buffer, a texture over what the batch draws, read-backs, transfers) finishes the batch first.
+// Primitives are queued and drawn in bands of 32 rows. Inside one batch every primitive has the
+// same frame and depth buffers, so a pixel's addresses belong to one band; a band is drawn by one
+// thread at a time (whoever holds it: a worker or, finishing the batch, the game's thread), in
+// queue order, so the pictures do not depend on the threads. Frame, depth and texture footprints
+// are kept apart within a batch. Anything else (a new buffer, a texture over what the batch draws,
+// read-backs, transfers) finishes the batch first.
+// Queue positions only grow; a command's slot is its position modulo the queue, and a batch holds
+// at most a queue's worth, all drawn before the next batch starts. A worker with nothing to draw
+// spins a while, then sleeps; the game's thread wakes the sleepers only for enough work.
 constexpr int kBandRows = 32;
+constexpr int kBands = 2048 / kBandRows;
 constexpr size_t kQueue = 2048;
 constexpr int kMaxWorkers = 16;
+constexpr int kSpins = 256;          // pause steps a worker spins before it sleeps
+constexpr uint64_t kWakeArea = 8192; // queued pixels (bounding boxes) worth waking the workers for
 
 struct Command {
     Setup su;
@@ -2489,17 +2504,30 @@ struct Span {
     bool meets(uint64_t l, uint64_t h) const { return lo != hi && !apart(lo, hi, l, h); }
 };
 
+RAST_INLINE void cpuRelax() {
+#if RAST_SSE2
+    _mm_pause();
+#endif
+}
+
 struct Pool {
     std::vector<std::thread> threads;
-    std::mutex m;
-    std::condition_variable work, done;
     std::unique_ptr<Command[]> cmds{new Command[kQueue]};
-    size_t count = 0, published = 0; // count: queued (game thread only); published: visible to workers
-    size_t next[kMaxWorkers] = {};
+    size_t count = 0;                             // queued (game thread only)
+    size_t batchStart = 0;                        // position of the open batch's first command
+    uint64_t unwoken = 0;                         // pixels queued since the workers were last woken
+    alignas(64) std::atomic<size_t> published{0}; // visible to the workers
+    std::atomic<int> bands{0};                    // bands the published commands reach
+    alignas(64) std::atomic<uint32_t> wake{0};    // bumped to wake sleeping workers
+    std::atomic<int> sleepers{0};
+    std::atomic<bool> stop{false};
+    struct alignas(64) Band {
+        std::atomic<size_t> done{0}; // drawn up to here
+        std::atomic<bool> held{false};
+    } band[kBands];
     struct alignas(64) Pixels {
         uint64_t n = 0;
     } pixels[kMaxWorkers];
-    bool stop = false;
     int nw = 0; // workers started
     // the batch
     bool open = false;
@@ -2507,69 +2535,112 @@ struct Pool {
     Span frame, depth, tex;
 
     ~Pool() { stopThreads(); }
-    void stopThreads() {
-        {
-            std::lock_guard<std::mutex> lk(m);
-            stop = true;
+    void wakeWorkers() {
+        unwoken = 0;
+        if (sleepers.load() > 0) {
+            wake.fetch_add(1);
+            wake.notify_all();
         }
-        work.notify_all();
+    }
+    void stopThreads() {
+        stop.store(true);
+        wake.fetch_add(1);
+        wake.notify_all();
         for (std::thread& th : threads) th.join();
         threads.clear();
-        stop = false;
+        stop.store(false);
     }
 };
 Pool g_pool;
 
+// Draws what is published of the bands not held by another thread, from band `first` on; false
+// when there was nothing to take. `to`: the published position it looked at.
+bool drawBands(int first, size_t& to) {
+    Pool& p = g_pool;
+    to = p.published.load(std::memory_order_acquire);
+    int nb = p.bands.load(std::memory_order_relaxed);
+    bool did = false;
+    for (int k = 0; k < nb; k++) {
+        int b = (first + k) % nb;
+        Pool::Band& band = p.band[b];
+        if (band.done.load(std::memory_order_relaxed) >= to || band.held.load(std::memory_order_relaxed) ||
+            band.held.exchange(true, std::memory_order_acquire))
+            continue;
+        size_t from = band.done.load(std::memory_order_relaxed);
+        if (from >= to) { // another thread drew it further meanwhile
+            band.held.store(false, std::memory_order_release);
+            continue;
+        }
+        int y0 = b * kBandRows, y1 = y0 + kBandRows - 1;
+        for (size_t i = from; i < to; i++) {
+            const Command& c = p.cmds[i % kQueue];
+            if (c.y1 < y0 || c.y0 > y1) continue;
+            Setup su = c.su;
+            su.by0 = y0, su.by1 = y1;
+            drawCommand(su, c.kind, c.v);
+        }
+        band.done.store(to, std::memory_order_relaxed);
+        band.held.store(false, std::memory_order_release);
+        did = true;
+    }
+    return did;
+}
+
 void workerMain(int w) {
     Pool& p = g_pool;
     t_pixelSink = &p.pixels[w].n;
-    std::unique_lock<std::mutex> lk(p.m);
-    const int n = p.nw;
+    const int first = w * 3; // apart, so that workers start on different bands
     for (;;) {
-        p.work.wait(lk, [&] { return p.stop || p.next[w] < p.published; });
-        if (p.stop) return;
-        size_t from = p.next[w], to = p.published;
-        lk.unlock();
-        for (size_t i = from; i < to; i++) {
-            const Command& c = p.cmds[i];
-            for (int b = c.y0 / kBandRows; b <= c.y1 / kBandRows; b++) {
-                if (b % n != w) continue;
-                Setup su = c.su;
-                su.by0 = b * kBandRows, su.by1 = b * kBandRows + kBandRows - 1;
-                drawCommand(su, c.kind, c.v);
-            }
+        size_t seen;
+        if (drawBands(first, seen)) continue;
+        if (p.stop.load()) return;
+        int i = 0;
+        while (i < kSpins && p.published.load(std::memory_order_relaxed) == seen &&
+               !p.stop.load(std::memory_order_relaxed)) {
+            cpuRelax();
+            i++;
         }
-        lk.lock();
-        p.next[w] = to;
-        p.done.notify_all();
+        if (i < kSpins) continue;
+        uint32_t e = p.wake.load();
+        p.sleepers.fetch_add(1);
+        if (p.published.load() == seen && !p.stop.load()) p.wake.wait(e);
+        p.sleepers.fetch_sub(1);
     }
 }
 
-void publish() {
+void publish(int y1) {
     Pool& p = g_pool;
-    {
-        std::lock_guard<std::mutex> lk(p.m);
-        p.published = p.count;
-    }
-    p.work.notify_all();
+    int nb = y1 / kBandRows + 1;
+    if (nb > p.bands.load(std::memory_order_relaxed)) p.bands.store(nb, std::memory_order_relaxed);
+    p.published.store(p.count);
+    if (p.unwoken >= kWakeArea) p.wakeWorkers();
 }
 
 void finishAll() {
     Pool& p = g_pool;
     p.open = false;
-    if (p.count == 0) return;
-    std::unique_lock<std::mutex> lk(p.m);
-    p.published = p.count;
-    p.work.notify_all();
-    size_t n = p.threads.size();
-    p.done.wait(lk, [&] {
-        for (size_t w = 0; w < n; w++)
-            if (p.next[w] != p.published) return false;
-        return true;
-    });
-    p.count = p.published = 0;
-    for (size_t w = 0; w < n; w++) {
-        p.next[w] = 0;
+    if (p.count == p.batchStart) return;
+    if (p.unwoken >= kWakeArea) p.wakeWorkers();
+    // Help, then wait for the bands still held.
+    int nb = p.bands.load(std::memory_order_relaxed);
+    for (int spins = 0;;) {
+        size_t seen;
+        if (drawBands(0, seen)) continue;
+        bool all = true;
+        for (int b = 0; b < nb && all; b++)
+            all = !p.band[b].held.load(std::memory_order_acquire) &&
+                  p.band[b].done.load(std::memory_order_relaxed) == p.count;
+        if (all) break;
+        if (++spins < kSpins)
+            cpuRelax();
+        else
+            std::this_thread::yield();
+    }
+    std::atomic_thread_fence(std::memory_order_acquire);
+    p.batchStart = p.count;
+    p.bands.store(0, std::memory_order_relaxed);
+    for (int b = nb; b < kBands; b++) p.band[b].done.store(p.count, std::memory_order_relaxed);
+    for (int w = 0; w < p.nw; w++) {
         S().stats.pixels += p.pixels[w].n;
         p.pixels[w].n = 0;
     }
@@ -2627,7 +2698,7 @@ void submit(const Setup& su, uint32_t kind, const Vertex* v) {
     bool conflict = p.tex.meets(flo, fhi) || (su.zte && p.tex.meets(zlo, zhi)) || p.depth.meets(flo, fhi) ||
                     (su.zte && p.frame.meets(zlo, zhi)) ||
                     (su.tme && (p.frame.meets(tlo, thi) || p.depth.meets(tlo, thi)));
-    if (!same || conflict || p.count == kQueue) {
+    if (!same || conflict || p.count - p.batchStart == kQueue) {
         finishAll();
         p.open = true;
         p.fbp = su.fbp, p.fbw = su.fbw, p.fpsm = su.fpsm, p.zbp = su.zbp, p.zpsm = su.zpsm;
@@ -2636,12 +2707,13 @@ void submit(const Setup& su, uint32_t kind, const Vertex* v) {
     p.frame.add(flo, fhi);
     if (su.zte) p.depth.add(zlo, zhi);
     if (su.tme) p.tex.add(tlo, thi);
-    Command& c = p.cmds[p.count++];
+    Command& c = p.cmds[p.count++ % kQueue];
     c.su = su;
     for (int i = 0; i < nv; i++) c.v[i] = v[i];
     c.kind = kind;
     c.y0 = y0, c.y1 = y1;
-    if (kind == RAST_SPRITE || p.count - p.published >= 16) publish();
+    p.unwoken += uint64_t(x1 - x0 + 1) * uint64_t(y1 - y0 + 1);
+    publish(y1);
 }
 
 } // namespace
@@ -2653,9 +2725,13 @@ void rastFinish() {
 void rastSetWorkers(int n) {
     n = std::clamp(n, 0, kMaxWorkers);
     finishAll();
-    g_pool.stopThreads();
-    g_pool.nw = n;
-    for (int w = 0; w < n; w++) g_pool.threads.emplace_back(workerMain, w);
+    Pool& p = g_pool;
+    p.stopThreads();
+    p.nw = n;
+    p.count = p.batchStart = 0;
+    p.published.store(0);
+    for (Pool::Band& b : p.band) b.done.store(0);
+    for (int w = 0; w < n; w++) p.threads.emplace_back(workerMain, w);
 }
 
 int rastWorkers() {

@@ -1,5 +1,5 @@
 // Rasteriser throughput: full-screen sprites (textured, bilinear, blended; untextured, blended) and
-// small Gouraud triangles.
+// small Gouraud triangles, each drawn to the end (rastFinish) at the worker count of the argument.
 #include "platform/rast.hpp"
 #include "platform/vram.hpp"
 
@@ -7,7 +7,8 @@
 
 namespace {
 
-void setupScreen() {
+void setupScreen(const benchmark::State& st) {
+    rastSetWorkers(int(st.range(0)));
     rastReset();
     rastWriteReg(RAST_FRAME_1, rastFRAME(64, 8, PSM_CT32));
     rastWriteReg(RAST_ZBUF_1, rastZBUF(192, 0, false));
@@ -18,7 +19,7 @@ void setupScreen() {
 }
 
 void BM_FullScreenBilinearBlendedSprite(benchmark::State& st) {
-    setupScreen();
+    setupScreen(st);
     for (uint32_t y = 0; y < 256; y++)
         for (uint32_t x = 0; x < 256; x++)
             vramWrite(PSM_CT32, 10240, 4, x, y, x | y << 8 | (x ^ y) << 16 | 0x60u << 24);
@@ -31,30 +32,46 @@ void BM_FullScreenBilinearBlendedSprite(benchmark::State& st) {
         rastWriteReg(RAST_XYZ2, rastXYZ((2048 - 256) * 16, (2048 - 224) * 16, 0));
         rastWriteReg(RAST_UV, rastUV(8 + 256 * 16 - 1, 8 + 224 * 16));
         rastWriteReg(RAST_XYZ2, rastXYZ((2048 + 256) * 16, (2048 + 224) * 16, 0));
+        rastFinish();
     }
+    rastSetWorkers(0);
     st.SetItemsProcessed(int64_t(st.iterations()) * 512 * 448);
     st.counters["Mpixel/s"] =
         benchmark::Counter(double(st.iterations()) * 512 * 448 / 1e6, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FullScreenBilinearBlendedSprite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScreenBilinearBlendedSprite)
+    ->ArgName("workers")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond);
 
 // A full-screen colour veil: untextured, blended with a constant source colour, depth tested.
 void BM_FullScreenUntexturedBlendedSprite(benchmark::State& st) {
-    setupScreen();
+    setupScreen(st);
     for (auto _ : st) {
         rastWriteReg(RAST_PRIM, RAST_SPRITE | 0x40);
         rastWriteReg(RAST_RGBAQ, rastRGBAQ(20, 40, 60, 96));
         rastWriteReg(RAST_XYZ2, rastXYZ((2048 - 256) * 16, (2048 - 224) * 16, 0));
         rastWriteReg(RAST_XYZ2, rastXYZ((2048 + 256) * 16, (2048 + 224) * 16, 0));
+        rastFinish();
     }
+    rastSetWorkers(0);
     st.SetItemsProcessed(int64_t(st.iterations()) * 512 * 448);
     st.counters["Mpixel/s"] =
         benchmark::Counter(double(st.iterations()) * 512 * 448 / 1e6, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_FullScreenUntexturedBlendedSprite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScreenUntexturedBlendedSprite)
+    ->ArgName("workers")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SmallGouraudTriangles(benchmark::State& st) {
-    setupScreen();
+    setupScreen(st);
     for (auto _ : st) {
         rastWriteReg(RAST_PRIM, RAST_TRIANGLE | 8);
         uint32_t seed = 1;
@@ -68,9 +85,17 @@ void BM_SmallGouraudTriangles(benchmark::State& st) {
                 rastWriteReg(RAST_XYZ2, rastXYZ(x + d[k][0], y + d[k][1], 1000 + uint32_t(i)));
             }
         }
+        rastFinish();
     }
+    rastSetWorkers(0);
     st.SetItemsProcessed(int64_t(st.iterations()) * 10000);
 }
-BENCHMARK(BM_SmallGouraudTriangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmallGouraudTriangles)
+    ->ArgName("workers")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -395,6 +395,34 @@ TEST_P(GsFastPath, UntexturedSpritesMatchGenericPath) {
     }
 }
 
+// Opaque untextured sprites under a depth test: greater-or-equal at the largest 32-bit depth with
+// the depth written passes everywhere (a fill); the depths, tests and formats beside it do not.
+TEST_P(GsFastPath, DepthTestedFillsMatchGenericPath) {
+    struct FillCase {
+        uint32_t zpsm, ztst, z;
+        bool zmsk;
+    };
+    const FillCase cases[] = {
+        {0, 2, 0xffffffffu, false}, {0, 2, 0xffffffffu, true},  {0, 2, 0xfffffffeu, false},
+        {0, 3, 0xffffffffu, false}, {1, 2, 0xffffffffu, false}, {2, 2, 0xffffffffu, false},
+        {0, 2, 0, false},
+    };
+    Rng r{9191};
+    int i = 0;
+    for (const FillCase& f : cases) {
+        Case c = randomCase(r, false);
+        c.prim = RAST_SPRITE;
+        c.frame = rastFRAME(0, 10, PSM_CT32);
+        c.zbuf = rastZBUF(220, f.zpsm, f.zmsk);
+        c.test = rastTEST(false, 0, 0, 0, false, false, true, f.ztst);
+        c.sprites.push_back(randomSprite(r, true));
+        for (Sprite& s : c.sprites) s.z = f.z;
+        long d = compareCase(c, uint64_t(i) + 5000);
+        ASSERT_EQ(d, -1) << "case " << i << " first difference at byte " << d;
+        i++;
+    }
+}
+
 // A fixed table of the setups the program draws most, each blend selector combination among them.
 TEST_P(GsFastPath, BlendSelectorTableMatchesGenericPath) {
     Rng r{4242};
