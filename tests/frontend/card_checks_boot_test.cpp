@@ -35,7 +35,7 @@ void checksSaves(int port, int files) {
     fs::create_directories(dir);
     std::ofstream(dir / "BIQRTA-40582yeb", std::ios::binary) << mcsaveProductFile(false, 3);
     for (int i = 0; i < files; i++) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "game.%03d", i);
         std::ofstream(dir / name, std::ios::binary) << std::string(64, char(i));
     }
