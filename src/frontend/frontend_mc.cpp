@@ -36,8 +36,9 @@ constexpr int kSeAccept = 91;
 constexpr uint32_t kAllPreviews = 1023;
 // Items of the first edition's table.
 constexpr int kItemEmptySlot = 17, kItemSlot = 27, kItemReadingA = 37, kItemReadingB = 38;
-constexpr int kItemColonA = 39, kItemColonB = 40, kItemDigits = 41, kItemDigitsEnd = 101;
-constexpr int kItemStageNames = 101, kItemStageNamesEnd = 140, kStageNameOffset = 98;
+// Items 41-100: the digits; 101-139: the stage names.
+constexpr int kItemColonA = 39, kItemColonB = 40, kItemDigits = 41;
+constexpr int kItemStageNamesEnd = 140, kStageNameOffset = 98;
 constexpr int kStageNameFirst = 3, kStageNameLast = kItemStageNamesEnd - 1 - kStageNameOffset;
 constexpr int kItemSofa287 = 137, kItemSofa289 = 138;
 constexpr int kItemMarkerPort0 = 140, kItemMarkerPort1 = 141;
