@@ -3,6 +3,7 @@
 #include "src/debug/debug_vars.hpp"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -148,6 +149,40 @@ void debug_PrintFontf(int x, int y, const char* fmt, ...) {
 void debug_PrintfDummy(int, int, uint32_t, const char*, ...) {}
 void debug_PrintFontWindowDummy(uint32_t, const char*, ...) {}
 void debug_StdPrintfDummy(const char*, ...) {}
+
+void debug_DispQW(const void* addr, int size) {
+    const auto* b = static_cast<const uint8_t*>(addr);
+    // Addresses below 4 GiB print as eight digits; longer host addresses keep all theirs.
+    const unsigned long a = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(addr));
+    if (size == 0) {
+        std::printf("(addr 0x%08lx <fl>) : ", a);
+        for (int i = 0; i < 4; i++) {
+            float f;
+            std::memcpy(&f, b + i * 4, 4);
+            std::printf("%12f ", double(f));
+        }
+        std::printf("\n");
+        return;
+    }
+    if (size != 1 && size != 2 && size != 4 && size != 8 && size != 16) return;
+    std::printf("(addr 0x%08lx <%2d>) : ", a, size);
+    for (int e = 0; e < 16; e += size) {
+        if (e) std::printf(" ");
+        for (int i = size - 1; i >= 0; i--) std::printf("%02x", b[e + i]);
+    }
+    std::printf("\n");
+}
+
+void debug_DispMatrix(const float (*m)[4]) {
+    for (int r = 0; r < 4; r++) debug_DispQW(m[r], 0);
+}
+
+void debug_PrintMatrix(const float (*m)[4]) {
+    for (int r = 0; r < 4; r++)
+        debug_StdPrintfDummy("%f %f %f %f\n", double(m[r][0]), double(m[r][1]), double(m[r][2]),
+                             double(m[r][3]));
+    debug_StdPrintfDummy("\n");
+}
 
 namespace {
 

@@ -61,6 +61,14 @@ void debug_PrintfDummy(int x, int y, uint32_t color, const char* fmt, ...);
 void debug_PrintFontWindowDummy(uint32_t color, const char* fmt, ...);
 void debug_StdPrintfDummy(const char* fmt, ...);
 
+// Console dumps. debug_DispQW: 16 bytes at addr as four floats (size 0) or as elements of 1, 2,
+// 4, 8 or 16 bytes in hexadecimal, most significant byte first; other sizes print nothing.
+void debug_DispQW(const void* addr, int size);
+// A 4 x 4 float matrix, row by row as debug_DispQW's floats.
+void debug_DispMatrix(const float (*m)[4]);
+// The rows with "%f %f %f %f" on the switched-off console.
+void debug_PrintMatrix(const float (*m)[4]);
+
 // The text window: 27 lines of 50 characters, charNumH shown.
 inline constexpr int kDebugWindowLines = 27;
 inline constexpr int kDebugWindowChars = 50;

@@ -4,9 +4,13 @@
 #include "src/debug/debug_print.hpp"
 #include "src/debug/debug_tools.hpp"
 #include "src/debug/debug_vars.hpp"
+#include "support/stdout_capture.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -127,6 +131,41 @@ TEST(DebugBars, MarksFollowTheProfileTypeAndNamesBecomeLabels) {
     EXPECT_EQ(bar_counter, kDebugBarMarks);
     debug_ResetBar();
     EXPECT_EQ(bar_counter, 0);
+}
+
+TEST(DebugDump, QuadwordsAsFloatsOrHexElementsMostSignificantFirst) {
+    alignas(16) uint8_t q[16];
+    for (int i = 0; i < 16; i++) q[i] = uint8_t(i);
+    char addr[32];
+    std::snprintf(addr, sizeof addr, "0x%08lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(q)));
+    const std::string a = addr;
+    struct {
+        int size;
+        std::string want;
+    } const cases[] = {
+        {1, "(addr " + a + " < 1>) : 00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f\n"},
+        {4, "(addr " + a + " < 4>) : 03020100 07060504 0b0a0908 0f0e0d0c\n"},
+        {16, "(addr " + a + " <16>) : 0f0e0d0c0b0a09080706050403020100\n"},
+        {3, ""},
+        {32, ""},
+    };
+    for (const auto& c : cases) {
+        stdoutCaptureBegin();
+        debug_DispQW(q, c.size);
+        EXPECT_EQ(stdoutCaptureEnd(), c.want) << c.size;
+    }
+    alignas(16) const float m[4][4] = {{1, 2, 3, 4}, {0, 0, 0, 0}, {0, 0, 0, 0}, {-0.5f, 0, 0, 1}};
+    stdoutCaptureBegin();
+    debug_DispMatrix(m);
+    const std::string out = stdoutCaptureEnd();
+    char row[96];
+    std::snprintf(row, sizeof row, "(addr 0x%08lx <fl>) : %12f %12f %12f %12f \n",
+                  static_cast<unsigned long>(reinterpret_cast<uintptr_t>(m[3])), -0.5, 0.0, 0.0, 1.0);
+    EXPECT_NE(out.find(row), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4);
+    stdoutCaptureBegin();
+    debug_PrintMatrix(m);
+    EXPECT_EQ(stdoutCaptureEnd(), "") << "the switched-off console prints nothing";
 }
 
 } // namespace
