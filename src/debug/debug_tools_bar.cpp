@@ -262,16 +262,21 @@ void debug_brainBar() {
     if (tqx_CheckOpen()) return;
     tqx_StartPacketPri(DL_DEBUG);
     tqx_SetAlpha(0, SEMI_HALF, 255);
-    const int tension = int(brainGirl.tensionLevel);
+    const float tension = brainGirl.tensionLevel;
     int y = -100;
-    for (const BrainTarget& t : brainGirl.brainTarget) {
+    for (int i = 0; i < kBrainTargets; i++) {
+        const BrainTarget& t = brainGirl.brainTarget[i];
         if (!t.target_gop) continue;
         y += 4;
-        const int level = int(brainGetLevel(&brainGirl, &t));
-        line(300 - 20 * level, y, 300, y, level < tension ? 0x4040ff80u : 0x40ff4080u);
+        const float level = brainGetLevel(&brainGirl, &t);
+        const uint32_t c = i == brainGirl.target_index ? 0xff404080u
+                           : level < tension           ? 0x4040ff80u
+                                                       : 0x40ff4080u;
+        line(300 - int(20.0f * level), y, 300, y, c);
         y += 4;
     }
-    line(300 - 20 * tension, -100, 300 - 20 * tension, y, 0xff404080u);
+    const int tx = 300 - int(20.0f * tension);
+    line(tx, -100, tx, y, 0xff404080u);
     line(260, -100, 260, y, 0x40ff4080u);
     line(220, -100, 220, y, 0x4040ff80u);
     tqx_EndPacket();

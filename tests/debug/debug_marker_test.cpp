@@ -4,6 +4,7 @@
 #include "render/prim_fixture.hpp"
 
 #include "platform/rast.hpp"
+#include "src/actor/brain.hpp"
 #include "src/debug/debug_draw.hpp"
 #include "src/debug/debug_tools.hpp"
 #include "src/debug/debug_vars.hpp"
@@ -153,6 +154,37 @@ TEST_F(DebugMarkerTest, ScreenTestIsZeroAtTheCentreAndOneOnTheBorder) {
         EXPECT_FLOAT_EQ(out[0], float((2048 + ScreenWidth / 2) * 16));
         const int32_t projected[4] = {2048 * 16, (2048 - ScreenHeight / 2) * 16 - 1, 10, 0};
         EXPECT_FLOAT_EQ(_IsInScreen2(projected), -1.0f) << "one sixteenth above the top";
+    });
+}
+
+// The girl's brain bars: one row a target with an object, the current one red, those below the
+// tension blue, the rest green, each from 300 - 20 x its level; then the three vertical lines.
+TEST_F(DebugMarkerTest, BrainBarsColourTheirRowsAndPlaceThemByTheLevel) {
+    scene([] {
+        const BrainStatus saved = brainGirl;
+        brainGirl = BrainStatus{};
+        static GObj* const someObject = reinterpret_cast<GObj*>(&brainGirl); // never read
+        const float levels[3] = {2.0f, 0.5f, 0.0f};
+        for (int i = 0; i < 3; i++) brainGirl.brainTarget[i * 2].target_gop = someObject;
+        for (int i = 0; i < 3; i++) brainGirl.brainTarget[i * 2].level = levels[i];
+        brainGirl.target_index = 0;
+        brainGirl.tensionLevel = 1.0f;
+        const uint8_t* before = PacketBuffer.ptr;
+        debug_brainBar();
+        std::vector<uint64_t> colours, xs;
+        for (const auto& [r, d] : rzWritesSince(before)) {
+            if (r == RAST_RGBAQ) colours.push_back(d & 0xffffff);
+            if (r == RAST_XYZ2) xs.push_back(d & 0xffff);
+        }
+        brainGirl = saved;
+        const uint64_t red = 0x4040ff, green = 0x40ff40, blue = 0xff4040; // r | g << 8 | b << 16
+        const std::vector<uint64_t> want = {red, blue, blue, red, green, blue};
+        EXPECT_EQ(colours, want);
+        ASSERT_EQ(xs.size(), 12u);
+        // Rows start at 300 - 20 x level: level 0.5 is 10 layout units left of level 0.
+        EXPECT_LT(xs[2], xs[4]);
+        EXPECT_EQ(xs[4] - xs[2], uint64_t(10 * ScreenWidth / 640 * 16));
+        EXPECT_EQ(xs[1], xs[3]) << "every row ends at 300";
     });
 }
 
