@@ -186,6 +186,7 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     // that carries and throws them.
     t[bx + 9] = row(OBJKIND_BARREL, MODEL_BARREL, 700, 21, -1100);
     t[bx + 10] = common(row(OBJKIND_BARREL, MODEL_BARREL_BREAKABLE, -900, 21, -1200), 2);
+    t[bx + 10].objact = kObjActionBoxFloorBreak; // its floor break animation
     t[bx + 11] = row(OBJKIND_BARREL, MODEL_BARREL, -400, 125, -1550);
     t[bx + 12] = common(row(OBJKIND_BARREL, MODEL_BOMB, 900, 21, 800), 1);
     t[bx + 13] = row(OBJKIND_DEMOMOTCTRL, 0, 700, 0, -1000);

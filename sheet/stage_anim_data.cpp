@@ -37,6 +37,7 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     // The box room's blast and break, played once by the items.
     t[kStageAnimBoxBlast] = anim("stage/box_blast.bga", 0, 0, 13, 0, 0, kAnimIdBoxBlast);
     t[kStageAnimBoxBreak] = anim("stage/box_break.bga", 0, 0, 14, 0, 0, kAnimIdBoxBreak);
+    t[kStageAnimBoxFloorBreak] = anim("stage/box_floor_break.bga", 0, 0, 15, 0, 0, kAnimIdBoxFloorBreak);
     return t;
 }
 
@@ -59,6 +60,7 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionLightningRoom].status_data[0] = kStageAnimLightningRoom;
     t[kObjActionBoxRoom].status_data[0] = kStageAnimBoxBlast;
     t[kObjActionBoxRoom].status_data[1] = kStageAnimBoxBreak;
+    t[kObjActionBoxFloorBreak].status_data[0] = kStageAnimBoxFloorBreak;
     return t;
 }
 

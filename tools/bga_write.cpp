@@ -234,6 +234,14 @@ BgaSpec bgaBoxBreak() {
     return s;
 }
 
+BgaSpec bgaBoxFloorBreak() {
+    BgaSpec s;
+    s.groupNo = 15;
+    s.frame = {0, 12, 1, 0};
+    s.objects.push_back({ID_NULLOBJECT, 0, "box_floor_break", -1, {bgaKey(0, 0, 0, 0, 0, 0, 0)}, {}});
+    return s;
+}
+
 std::vector<SdfCameraFileKey> sdfCameraSample() {
     std::vector<SdfCameraFileKey> v;
     // A pan along x past the room at the default view's height and distance, looking the same

@@ -57,6 +57,8 @@ BgaSpec bgaScriptRoom();
 // The box room's bomb blast (20 frames) and barrel break (12 frames): nothing in them.
 BgaSpec bgaBoxBlast();
 BgaSpec bgaBoxBreak();
+// The box room's barrel break on the floor (12 frames): nothing in it.
+BgaSpec bgaBoxFloorBreak();
 // The first play stage's camera path of 4 keys.
 std::vector<SdfCameraFileKey> sdfCameraSample();
 // The camera test room's path of 4 keys: from the west round to the south, looking at the middle.

@@ -373,6 +373,8 @@ int discBuild(const DiscBuildOptions& opt) {
         addFixedView(room, "stage/spec.gcm", kGcmSetSpec, eye, at);
         room.push_back({"stage/box_blast.bga", bgaWrite(bgaBoxBlast()), 0, 0, uint32_t(room.size())});
         room.push_back({"stage/box_break.bga", bgaWrite(bgaBoxBreak()), 0, 0, uint32_t(room.size())});
+        room.push_back(
+            {"stage/box_floor_break.bga", bgaWrite(bgaBoxFloorBreak()), 0, 0, uint32_t(room.size())});
         archive.push_back({"STGNOCD_SPEC.DF", packWriteDF(room)});
     }
     // The spider room: the floor with its platform, the slab, the creature's skeleton and model,

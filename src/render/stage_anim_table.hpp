@@ -52,3 +52,5 @@ inline constexpr int kStageAnimLightningRoom = 12, kObjActionLightningRoom = 12,
 // named by the room script's row and played by the items.
 inline constexpr int kStageAnimBoxBlast = 13, kStageAnimBoxBreak = 14, kObjActionBoxRoom = 13;
 inline constexpr int kAnimIdBoxBlast = 404, kAnimIdBoxBreak = 407;
+// The breakable barrel's floor break (animation 406, 12 frames), named by its own row.
+inline constexpr int kStageAnimBoxFloorBreak = 15, kObjActionBoxFloorBreak = 15, kAnimIdBoxFloorBreak = 406;
