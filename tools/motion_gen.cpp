@@ -220,8 +220,9 @@ Drive motionDrive(HumanoidMotion m, double f) {
             return d;
         }
         case HM_TURN:
+        case HM_TURN_L:
             d.root = {0, 57, 0};
-            d.yaw = kPi * smooth(p);
+            d.yaw = (m == HM_TURN_L ? -kPi : kPi) * smooth(p);
             d.footL = {10, 5, 0};
             return d;
         case HM_JUMP: {
@@ -397,7 +398,8 @@ int humanoidFrames(HumanoidMotion m) {
         case HM_HANG: return 41;
         case HM_WALK: return 21;
         case HM_RUN: return 17;
-        case HM_TURN: return 25;
+        case HM_TURN:
+        case HM_TURN_L: return 25;
         case HM_JUMP: return 31;
         case HM_CLIMB50: return 41;
         case HM_CLIMB100: return 51;
@@ -417,8 +419,8 @@ int humanoidCycle(HumanoidMotion m) {
 }
 
 const char* humanoidName(HumanoidMotion m) {
-    static const char* const kName[HM_COUNT] = {"stand",   "stand2",   "walk", "run",   "turn", "jump",
-                                                "climb50", "climb100", "hang", "chain", "swing"};
+    static const char* const kName[HM_COUNT] = {"stand",   "stand2",   "walk", "run",   "turn",  "jump",
+                                                "climb50", "climb100", "hang", "chain", "swing", "turnl"};
     return m >= 0 && m < HM_COUNT ? kName[m] : "?";
 }
 
@@ -488,13 +490,14 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     };
     // The girl's idle stands, the parallel table's alternates, her hand walk and run.
     static constexpr Row kGirlRows[] = {
-        {517, 533, HM_STAND, "girl"}, {518, 534, HM_STAND, "girl"}, {519, 535, HM_STAND, "girl"},
-        {520, 536, HM_STAND, "girl"}, {521, 537, HM_STAND, "girl"}, {522, 538, HM_STAND, "girl"},
-        {523, 539, HM_STAND, "girl"}, {524, 540, HM_STAND, "girl"}, {531, 547, HM_RUN, "girl"},
-        {537, 553, HM_WALK, "girl"},  {538, 554, HM_WALK, "girl"},  {580, 596, HM_WALK, "girl"},
-        {581, 597, HM_WALK, "girl"},  {582, 598, HM_WALK, "girl"},  {583, 599, HM_WALK, "girl"},
-        {584, 600, HM_WALK, "girl"},  {585, 601, HM_RUN, "girl"},   {586, 602, HM_RUN, "girl"},
-        {587, 603, HM_RUN, "girl"},   {588, 604, HM_RUN, "girl"},   {589, 605, HM_RUN, "girl"},
+        {517, 533, HM_STAND, "girl"},  {518, 534, HM_STAND, "girl"}, {519, 535, HM_STAND, "girl"},
+        {520, 536, HM_STAND, "girl"},  {521, 537, HM_STAND, "girl"}, {522, 538, HM_STAND, "girl"},
+        {523, 539, HM_STAND, "girl"},  {524, 540, HM_STAND, "girl"}, {531, 547, HM_RUN, "girl"},
+        {537, 553, HM_WALK, "girl"},   {538, 554, HM_WALK, "girl"},  {580, 596, HM_WALK, "girl"},
+        {581, 597, HM_WALK, "girl"},   {582, 598, HM_WALK, "girl"},  {583, 599, HM_WALK, "girl"},
+        {584, 600, HM_WALK, "girl"},   {585, 601, HM_RUN, "girl"},   {586, 602, HM_RUN, "girl"},
+        {587, 603, HM_RUN, "girl"},    {588, 604, HM_RUN, "girl"},   {589, 605, HM_RUN, "girl"},
+        {527, 543, HM_TURN_L, "girl"},
     };
     std::vector<HumanoidMember> v;
     for (const Row& r : kRows) {
