@@ -490,15 +490,16 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     };
     // The girl's idle stands, the parallel table's alternates, her hand walk and run.
     static constexpr Row kGirlRows[] = {
-        {517, 533, HM_STAND, "girl"},  {518, 534, HM_STAND, "girl"}, {519, 535, HM_STAND, "girl"},
-        {520, 536, HM_STAND, "girl"},  {521, 537, HM_STAND, "girl"}, {522, 538, HM_STAND, "girl"},
-        {523, 539, HM_STAND, "girl"},  {524, 540, HM_STAND, "girl"}, {531, 547, HM_RUN, "girl"},
-        {537, 553, HM_WALK, "girl"},   {538, 554, HM_WALK, "girl"},  {580, 596, HM_WALK, "girl"},
-        {581, 597, HM_WALK, "girl"},   {582, 598, HM_WALK, "girl"},  {583, 599, HM_WALK, "girl"},
-        {584, 600, HM_WALK, "girl"},   {585, 601, HM_RUN, "girl"},   {586, 602, HM_RUN, "girl"},
-        {587, 603, HM_RUN, "girl"},    {588, 604, HM_RUN, "girl"},   {589, 605, HM_RUN, "girl"},
-        {527, 543, HM_TURN_L, "girl"},
+        {517, 533, HM_STAND, "girl"}, {518, 534, HM_STAND, "girl"}, {519, 535, HM_STAND, "girl"},
+        {520, 536, HM_STAND, "girl"}, {521, 537, HM_STAND, "girl"}, {522, 538, HM_STAND, "girl"},
+        {523, 539, HM_STAND, "girl"}, {524, 540, HM_STAND, "girl"}, {531, 547, HM_RUN, "girl"},
+        {537, 553, HM_WALK, "girl"},  {538, 554, HM_WALK, "girl"},  {580, 596, HM_WALK, "girl"},
+        {581, 597, HM_WALK, "girl"},  {582, 598, HM_WALK, "girl"},  {583, 599, HM_WALK, "girl"},
+        {584, 600, HM_WALK, "girl"},  {585, 601, HM_RUN, "girl"},   {586, 602, HM_RUN, "girl"},
+        {587, 603, HM_RUN, "girl"},   {588, 604, HM_RUN, "girl"},   {589, 605, HM_RUN, "girl"},
     };
+    // Her left half turn.
+    static constexpr Row kGirlTurnL = {527, 543, HM_TURN_L, "girl"};
     std::vector<HumanoidMember> v;
     for (const Row& r : kRows) {
         const int id = later ? r.later : r.first;
@@ -507,6 +508,13 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         v.push_back({id, r.m, name});
     }
     for (const Row& r : kGirlRows) {
+        const int id = later ? r.later : r.first;
+        char name[64];
+        std::snprintf(name, sizeof name, "object/sdf/%s/motion/mot%04d.mob", r.chr, id);
+        v.push_back({id, r.m, name});
+    }
+    {
+        const Row& r = kGirlTurnL;
         const int id = later ? r.later : r.first;
         char name[64];
         std::snprintf(name, sizeof name, "object/sdf/%s/motion/mot%04d.mob", r.chr, id);
