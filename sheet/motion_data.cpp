@@ -1532,6 +1532,7 @@ constexpr Played kPlayed[] = {
     {laterId(588), 1, 1},
     {laterId(589), 1, 1},
     {MOT_GIRL_TURN180R, 1, 0},
+    {laterId(527), 1, 0},
     {MOT_GIRL_JUMPSTART, 12, 0},
     {MOT_GIRL_HANGLOOP, 10, 1},
     {MOT_GIRL_UP50, 7, 0},
@@ -1693,6 +1694,10 @@ std::array<MotionOriKind, kMotionOriKindRows> oriRows() {
     return r;
 }
 
+// The girl's left half turn and the turn requests (the same ids in both editions).
+constexpr int kGirlTurn180L = laterId(527);
+constexpr int kToTurnR = 188, kToTurnL = 189, kToTurnRHide = 190, kToTurnLHide = 191, kToTurnEnd = 192;
+
 // The transition rows the game text gives: {current, orient, next, delay, interp}.
 struct OrientRow {
     int row;
@@ -1759,6 +1764,26 @@ constexpr OrientRow kOrientGiven[] = {
     {1222, {MOT_GIRL_HAND_RUNLOOP, MOTORI_TO_RUN, MOT_GIRL_RUNLOOP, 0, 10, 0}},
     {1223, {MOT_GIRL_HAND_RUNLOOP, MOTORI_TO_WALK_HAND, MOT_GIRL_HAND_WALKLOOP, 0, 10, 0}},
     {1224, {MOT_GIRL_HAND_RUNLOOP, MOTORI_TO_RUN_HAND, MOTION_KEEP, -1, -1, 0}},
+    // Her half turns (ours): from the stand, walk and run into the right or left turn (its hurried
+    // request too), and out of the turn by its end, the walk and the run.
+    {1225, {MOT_GIRL_STAND, kToTurnR, MOT_GIRL_TURN180R, 0, 6, 0}},
+    {1226, {MOT_GIRL_STAND, kToTurnL, kGirlTurn180L, 0, 6, 0}},
+    {1227, {MOT_GIRL_STAND, kToTurnRHide, MOT_GIRL_TURN180R, 0, 6, 0}},
+    {1228, {MOT_GIRL_STAND, kToTurnLHide, kGirlTurn180L, 0, 6, 0}},
+    {1229, {MOT_GIRL_WALKLOOP, kToTurnR, MOT_GIRL_TURN180R, 0, 6, 0}},
+    {1230, {MOT_GIRL_WALKLOOP, kToTurnL, kGirlTurn180L, 0, 6, 0}},
+    {1231, {MOT_GIRL_WALKLOOP, kToTurnRHide, MOT_GIRL_TURN180R, 0, 6, 0}},
+    {1232, {MOT_GIRL_WALKLOOP, kToTurnLHide, kGirlTurn180L, 0, 6, 0}},
+    {1240, {MOT_GIRL_RUNLOOP, kToTurnR, MOT_GIRL_TURN180R, 0, 6, 0}},
+    {1241, {MOT_GIRL_RUNLOOP, kToTurnL, kGirlTurn180L, 0, 6, 0}},
+    {1242, {MOT_GIRL_RUNLOOP, kToTurnRHide, MOT_GIRL_TURN180R, 0, 6, 0}},
+    {1243, {MOT_GIRL_RUNLOOP, kToTurnLHide, kGirlTurn180L, 0, 6, 0}},
+    {1244, {MOT_GIRL_TURN180R, kToTurnEnd, MOT_GIRL_STAND, 0, 10, 0}},
+    {1245, {MOT_GIRL_TURN180R, MOTORI_TO_WALK, MOT_GIRL_WALKLOOP, 0, 10, 0}},
+    {1246, {MOT_GIRL_TURN180R, MOTORI_TO_RUN, MOT_GIRL_RUNLOOP, 0, 10, 0}},
+    {1247, {kGirlTurn180L, kToTurnEnd, MOT_GIRL_STAND, 0, 10, 0}},
+    {1248, {kGirlTurn180L, MOTORI_TO_WALK, MOT_GIRL_WALKLOOP, 0, 10, 0}},
+    {1249, {kGirlTurn180L, MOTORI_TO_RUN, MOT_GIRL_RUNLOOP, 0, 10, 0}},
     // Her idle (ours): into it from the stand, out of it by the movement requests, and on to the
     // next idle at its end; the idling process points them at the motions it plays.
     {1233, {MOT_GIRL_STAND, MOTORI_TO_IDLE, laterId(517), 0, 10, 0}},

@@ -220,8 +220,9 @@ Drive motionDrive(HumanoidMotion m, double f) {
             return d;
         }
         case HM_TURN:
+        case HM_TURN_L:
             d.root = {0, 57, 0};
-            d.yaw = kPi * smooth(p);
+            d.yaw = (m == HM_TURN_L ? -kPi : kPi) * smooth(p);
             d.footL = {10, 5, 0};
             return d;
         case HM_JUMP: {
@@ -397,7 +398,8 @@ int humanoidFrames(HumanoidMotion m) {
         case HM_HANG: return 41;
         case HM_WALK: return 21;
         case HM_RUN: return 17;
-        case HM_TURN: return 25;
+        case HM_TURN:
+        case HM_TURN_L: return 25;
         case HM_JUMP: return 31;
         case HM_CLIMB50: return 41;
         case HM_CLIMB100: return 51;
@@ -417,8 +419,8 @@ int humanoidCycle(HumanoidMotion m) {
 }
 
 const char* humanoidName(HumanoidMotion m) {
-    static const char* const kName[HM_COUNT] = {"stand",   "stand2",   "walk", "run",   "turn", "jump",
-                                                "climb50", "climb100", "hang", "chain", "swing"};
+    static const char* const kName[HM_COUNT] = {"stand",   "stand2",   "walk", "run",   "turn",  "jump",
+                                                "climb50", "climb100", "hang", "chain", "swing", "turnl"};
     return m >= 0 && m < HM_COUNT ? kName[m] : "?";
 }
 
@@ -496,6 +498,8 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {584, 600, HM_WALK, "girl"},  {585, 601, HM_RUN, "girl"},   {586, 602, HM_RUN, "girl"},
         {587, 603, HM_RUN, "girl"},   {588, 604, HM_RUN, "girl"},   {589, 605, HM_RUN, "girl"},
     };
+    // Her left half turn.
+    static constexpr Row kGirlTurnL = {527, 543, HM_TURN_L, "girl"};
     std::vector<HumanoidMember> v;
     for (const Row& r : kRows) {
         const int id = later ? r.later : r.first;
@@ -504,6 +508,13 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         v.push_back({id, r.m, name});
     }
     for (const Row& r : kGirlRows) {
+        const int id = later ? r.later : r.first;
+        char name[64];
+        std::snprintf(name, sizeof name, "object/sdf/%s/motion/mot%04d.mob", r.chr, id);
+        v.push_back({id, r.m, name});
+    }
+    {
+        const Row& r = kGirlTurnL;
         const int id = later ? r.later : r.first;
         char name[64];
         std::snprintf(name, sizeof name, "object/sdf/%s/motion/mot%04d.mob", r.chr, id);

@@ -30,6 +30,7 @@ enum HumanoidMotion : int {
     HM_HANG,
     HM_CHAIN,
     HM_SWING,
+    HM_TURN_L,
     HM_COUNT
 };
 

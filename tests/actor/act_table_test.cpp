@@ -1,7 +1,9 @@
 // The act tables: lists end, modes name list starts, the start list switches without a motion,
 // keys stay within the orient table, and the numbers each edition holds.
 #include "src/actor/act.hpp"
+#include "src/actor/girl_local.hpp"
 #include "src/isys/isys_om.hpp"
+#include "src/motion/motion_orient.hpp"
 #include "src/motion/motion_table.hpp"
 
 #include <gtest/gtest.h>
@@ -149,6 +151,45 @@ TEST(ActTables, EditionNumbersHold) {
     EXPECT_EQ(_ACTGame_GetParamF(kLater ? 2 : 1), 1000.0f);
     EXPECT_EQ(_ACTGame_GetParamF(-1), 0.0f);
     EXPECT_EQ(_ACTGame_GetParamF(kGameParamRows), 0.0f);
+}
+
+TEST(ActTables, GirlTurnMailsPlayHerHalfTurns) {
+    const int turnL = MOT_GIRL_TURN180R + 1;
+    // The motion the mail's request shifts to from `from` within her rows (-1: none).
+    auto next = [](int from, int mail) {
+        const MotionOrient* o =
+            GetMotionOrient(MOTORI_GIRL_FIRST, MOTORI_GIRL_END, from, mail_orient[size_t(mail)]);
+        return o ? o->next : -1;
+    };
+    EXPECT_STREQ(motionKind[size_t(turnL)].motionName, "GIRL TURN180(L)");
+    for (int turn : {int(MOT_GIRL_TURN180R), turnL}) {
+        EXPECT_EQ(motionKind[size_t(turn)].loopMode, 0);
+        EXPECT_EQ(motionKind[size_t(turn)].rootUpdateMode, 1);
+    }
+    // Her turn requests (the brain's, the hurried, the warned and the pulled-up ones) from her stand,
+    // walk and run: the two directions play the two turns.
+    TurnMail r{TURNMAIL_PRI_ATTRLOOK, TURNMAIL_REQ_R, {}}, l{TURNMAIL_PRI_ATTRLOOK, TURNMAIL_REQ_L, {}};
+    TurnMail rStrict{TURNMAIL_PRI_PULLUP, TURNMAIL_REQ_R, {}},
+        lStrict{TURNMAIL_PRI_PULLUP, TURNMAIL_REQ_L, {}};
+    const int pairs[][2] = {{girlTurnMailOf(r), girlTurnMailOf(l)},
+                            {girlTurnMailOf(rStrict), girlTurnMailOf(lStrict)},
+                            {INTR_MOT_TURNR_HURRY, INTR_MOT_TURNL_HURRY},
+                            {INTR_MOT_TURNR_WARN_HURRY, INTR_MOT_TURNL_WARN_HURRY},
+                            {INTR_MOT_TURNR_WARN_NORMAL, INTR_MOT_TURNL_WARN_NORMAL}};
+    for (int from : {int(MOT_GIRL_STAND), int(MOT_GIRL_WALKLOOP), int(MOT_GIRL_RUNLOOP)})
+        for (const auto& p : pairs) {
+            const int a = next(from, p[0]), b = next(from, p[1]);
+            EXPECT_TRUE(a == MOT_GIRL_TURN180R || a == turnL) << from << " " << p[0] << " " << a;
+            EXPECT_TRUE(b == MOT_GIRL_TURN180R || b == turnL) << from << " " << p[1] << " " << b;
+            EXPECT_NE(a, b) << from << " " << p[0];
+        }
+    // Out of either turn: its ends to the stand, the walk or the run.
+    for (int turn : {int(MOT_GIRL_TURN180R), turnL}) {
+        for (int mail : {INTR_MOT_TURNEND, INTR_MOT_TURNEND_WARN, INTR_MOT_TURNEND_STRICT})
+            EXPECT_EQ(next(turn, mail), MOT_GIRL_STAND) << turn << " " << mail;
+        EXPECT_EQ(next(turn, INTR_MOT_TURNEND_WALK), MOT_GIRL_WALKLOOP);
+        EXPECT_EQ(next(turn, INTR_MOT_TURNEND_RUN), MOT_GIRL_RUNLOOP);
+    }
 }
 
 } // namespace

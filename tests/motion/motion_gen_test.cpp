@@ -5,6 +5,7 @@
 #include "src/motion/skb.hpp"
 #include "tools/motion_gen.hpp"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -133,6 +134,25 @@ TEST_F(MotionTest, GeneratedMotionsDecodeToTheirPoses) {
             }
         }
     }
+}
+
+TEST_F(MotionTest, LeftTurnTurnsTheOtherWay) {
+    // Half-way the two turns face 180 degrees apart; at their ends they face the same way.
+    const int mid = humanoidFrames(HM_TURN) / 2, last = humanoidFrames(HM_TURN) - 1;
+    ASSERT_EQ(humanoidFrames(HM_TURN_L), humanoidFrames(HM_TURN));
+    auto dot = [](int f) {
+        const auto a = humanoidFrame(HM_TURN, f).q[0], b = humanoidFrame(HM_TURN_L, f).q[0];
+        return std::fabs(a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3]);
+    };
+    EXPECT_NEAR(dot(0), 1.0f, 1e-4f);
+    EXPECT_LT(dot(mid), 0.1f);
+    EXPECT_NEAR(dot(last), 1.0f, 1e-3f);
+    // Both are on the sample disc under her two turn rows.
+    int found = 0;
+    for (const HumanoidMember& m : humanoidMembers(false))
+        found |=
+            (m.id == 526 && m.motion == HM_TURN ? 1 : 0) | (m.id == 527 && m.motion == HM_TURN_L ? 2 : 0);
+    EXPECT_EQ(found, 3);
 }
 
 } // namespace
