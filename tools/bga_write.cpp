@@ -210,36 +210,29 @@ BgaSpec bgaLightningRoom() {
     return s;
 }
 
-BgaSpec bgaScriptRoom() {
+// A group of one still null object: an animation that only runs its frames.
+static BgaSpec bgaHeldNull(int group, float frames, const char* name) {
     BgaSpec s;
-    s.groupNo = 9;
-    s.frame = {0, 60, 1, 0};
-    s.objects.push_back({ID_NULLOBJECT, 0, "script_room", -1, {bgaKey(0, 0, 0, 0, 0, 0, 0)}, {}});
+    s.groupNo = group;
+    s.frame = {0, frames, 1, 0};
+    s.objects.push_back({ID_NULLOBJECT, 0, name, -1, {bgaKey(0, 0, 0, 0, 0, 0, 0)}, {}});
     return s;
+}
+
+BgaSpec bgaScriptRoom() {
+    return bgaHeldNull(9, 60, "script_room");
 }
 
 BgaSpec bgaBoxBlast() {
-    BgaSpec s;
-    s.groupNo = 13;
-    s.frame = {0, 20, 1, 0};
-    s.objects.push_back({ID_NULLOBJECT, 0, "box_blast", -1, {bgaKey(0, 0, 0, 0, 0, 0, 0)}, {}});
-    return s;
+    return bgaHeldNull(13, 20, "box_blast");
 }
 
 BgaSpec bgaBoxBreak() {
-    BgaSpec s;
-    s.groupNo = 14;
-    s.frame = {0, 12, 1, 0};
-    s.objects.push_back({ID_NULLOBJECT, 0, "box_break", -1, {bgaKey(0, 0, 0, 0, 0, 0, 0)}, {}});
-    return s;
+    return bgaHeldNull(14, 12, "box_break");
 }
 
 BgaSpec bgaBoxFloorBreak() {
-    BgaSpec s;
-    s.groupNo = 15;
-    s.frame = {0, 12, 1, 0};
-    s.objects.push_back({ID_NULLOBJECT, 0, "box_floor_break", -1, {bgaKey(0, 0, 0, 0, 0, 0, 0)}, {}});
-    return s;
+    return bgaHeldNull(15, 12, "box_floor_break");
 }
 
 std::vector<SdfCameraFileKey> sdfCameraSample() {
