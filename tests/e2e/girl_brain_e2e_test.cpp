@@ -32,24 +32,20 @@ struct GirlCallFrame {
 };
 
 std::map<int, GirlCallFrame> girlCallLines(const std::string& trace) {
-    const std::string boy = " " + std::to_string(LAYOUT_COLLIS_TEST_ROOM + 1) + " ",
-                      girl = " " + std::to_string(LAYOUT_COLLIS_TEST_ROOM + 2) + " ";
     std::map<int, GirlCallFrame> v;
-    std::istringstream in(trace);
-    std::string s;
-    while (std::getline(in, s)) {
-        const bool isBoy = s.find(boy) != std::string::npos, isGirl = s.find(girl) != std::string::npos;
-        if (!isBoy && !isGirl) continue;
-        const size_t at = s.find(isBoy ? boy : girl);
-        Fields f = fieldsOf(s.substr(at + boy.size()));
-        GirlCallLine l;
-        l.mode = f["mode"], l.brain = f["brain"], l.tgt = f["tgt"], l.att = f["att"];
-        l.hand = f.count("hand") ? std::stoi(f["hand"]) : -1;
-        if (f.count("lvl")) l.lvl = std::stof(f["lvl"]);
-        float y = 0;
-        std::sscanf(f["pos"].c_str(), "%f,%f,%f", &l.x, &y, &l.z);
-        GirlCallFrame& fr = v[std::stoi(s.substr(0, at))];
-        (isBoy ? fr.boy : fr.girl) = l;
+    for (auto& [frame, p] : pairFieldsOf(trace, LAYOUT_COLLIS_TEST_ROOM + 1, LAYOUT_COLLIS_TEST_ROOM + 2)) {
+        GirlCallFrame& fr = v[frame];
+        for (const bool isBoy : {true, false}) {
+            Fields& f = isBoy ? p.a : p.b;
+            if (f.empty()) continue;
+            GirlCallLine l;
+            l.mode = f["mode"], l.brain = f["brain"], l.tgt = f["tgt"], l.att = f["att"];
+            l.hand = f.count("hand") ? std::stoi(f["hand"]) : -1;
+            if (f.count("lvl")) l.lvl = std::stof(f["lvl"]);
+            float y = 0;
+            std::sscanf(f["pos"].c_str(), "%f,%f,%f", &l.x, &y, &l.z);
+            (isBoy ? fr.boy : fr.girl) = l;
+        }
     }
     return v;
 }

@@ -41,22 +41,18 @@ struct Frame {
 };
 
 std::map<int, Frame> pairLines(const std::string& trace) {
-    const std::string boy = " " + std::to_string(LAYOUT_COLLIS_TEST_ROOM + 1) + " ",
-                      girl = " " + std::to_string(LAYOUT_COLLIS_TEST_ROOM + 2) + " ";
     std::map<int, Frame> v;
-    std::istringstream in(trace);
-    std::string s;
-    while (std::getline(in, s)) {
-        const bool isBoy = s.find(boy) != std::string::npos, isGirl = s.find(girl) != std::string::npos;
-        if (!isBoy && !isGirl) continue;
-        const size_t at = s.find(isBoy ? boy : girl);
-        Fields f = fieldsOf(s.substr(at + boy.size()));
-        Line l;
-        l.mode = f["mode"], l.mbox = f["mbox"], l.hd = f["hd"];
-        l.hand = f.count("hand") ? std::stoi(f["hand"]) : -1;
-        std::sscanf(f["pos"].c_str(), "%f,%f,%f", &l.x, &l.y, &l.z);
-        Frame& fr = v[std::stoi(s.substr(0, at))];
-        (isBoy ? fr.boy : fr.girl) = l;
+    for (auto& [frame, p] : pairFieldsOf(trace, LAYOUT_COLLIS_TEST_ROOM + 1, LAYOUT_COLLIS_TEST_ROOM + 2)) {
+        Frame& fr = v[frame];
+        for (const bool isBoy : {true, false}) {
+            Fields& f = isBoy ? p.a : p.b;
+            if (f.empty()) continue;
+            Line l;
+            l.mode = f["mode"], l.mbox = f["mbox"], l.hd = f["hd"];
+            l.hand = f.count("hand") ? std::stoi(f["hand"]) : -1;
+            std::sscanf(f["pos"].c_str(), "%f,%f,%f", &l.x, &l.y, &l.z);
+            (isBoy ? fr.boy : fr.girl) = l;
+        }
         fr.both = !fr.boy.mode.empty() && !fr.girl.mode.empty();
     }
     return v;

@@ -30,6 +30,27 @@ inline Fields fieldsOf(const std::string& rest) {
     return f;
 }
 
+// The fields of two objects' lines of an actor trace (by label), by frame; a frame without a
+// line of one of them leaves its fields empty.
+struct PairFields {
+    Fields a, b;
+};
+inline std::map<int, PairFields> pairFieldsOf(const std::string& trace, int labelA, int labelB) {
+    const std::string a = " " + std::to_string(labelA) + " ", b = " " + std::to_string(labelB) + " ";
+    std::map<int, PairFields> v;
+    std::istringstream in(trace);
+    std::string s;
+    while (std::getline(in, s)) {
+        const size_t atA = s.find(a), atB = s.find(b);
+        if (atA == std::string::npos && atB == std::string::npos) continue;
+        const bool isA = atA != std::string::npos;
+        const size_t at = isA ? atA : atB;
+        PairFields& fr = v[std::stoi(s.substr(0, at))];
+        (isA ? fr.a : fr.b) = fieldsOf(s.substr(at + (isA ? a : b).size()));
+    }
+    return v;
+}
+
 // `frames` frames headless on `stage`, with the object trace and frame checksums.
 inline RoomRun runRoom(const std::string& tag, int stage, int frames) {
     return runRoom(QR_EXE, QR_TEST_TMP, tag, stage, frames, false);
