@@ -5,6 +5,8 @@
 // boundary and an exploded bomb left alone, a type outside the table.
 #include "formats/skb.hpp"
 #include "qr_ids.hpp"
+#include "src/actor/act.hpp"
+#include "src/enemy/attack.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/math/quaternion.hpp"
 #include "src/motion/motion.hpp"
@@ -325,6 +327,57 @@ TEST_F(ItemPoolTest, ATypeOutsideTheTableIsTypeZero) {
         EXPECT_EQ(IsItemHoldable(g), 1);
         EXPECT_EQ(CheckCarryableItem(g), 1);
     });
+}
+
+// Whoever stands within the blast (node radius 30 beyond its 100) or in a fast throw's path is
+// hit: the bomb with its own attack, the thrown item on its thrower's behalf.
+TEST_F(ItemPoolTest, TheBlastAndAFastThrowHitWithinTheirReach) {
+    auto target = [&](float x) {
+        const float at[3] = {x, 0.0f, 0.0f};
+        GObj* t = place(0, at, 0, nullptr, 1);
+        t->kind = OBJKIND_BOY;
+        actInitialize(t);
+        actInitialize_ext_charcter(t);
+        return t;
+    };
+    auto hitBy = [](GObj* t) { return actWork(t)->hitinfo.other; };
+    game([&] {
+        GObj* b = item(kItemTypeBomb);
+        GObj* near = target(125.0f);
+        GObj* far = target(135.0f);
+        LightTorchOn(GetBombTorchGObj(b));
+        for (int f = 0; f < 400 && itemExtGeo(b)->bombState.mode < BOMBMODE_ENLARGE; f++) {
+            ItemGeo(b);
+            if (itemExtGeo(b)->bombState.mode < BOMBMODE_ENLARGE) {
+                ASSERT_EQ(hitBy(near), nullptr) << "nothing before the blast, frame " << f;
+            }
+        }
+        ASSERT_EQ(itemExtGeo(b)->bombState.mode, BOMBMODE_ENLARGE);
+        EXPECT_EQ(hitBy(near), b);
+        EXPECT_EQ(actWork(near)->hitinfo.id, ATTACK_ID_BOMB);
+        EXPECT_EQ(actWork(near)->hitinfo.damage, int32_t(attackData[ATTACK_ID_BOMB].damage));
+        EXPECT_EQ(hitBy(far), nullptr);
+    });
+    struct Case {
+        float speed;
+        bool hits;
+    };
+    for (const Case c : {Case{12.0f, true}, Case{8.0f, false}}) {
+        SCOPED_TRACE(c.speed);
+        game([&] {
+            GObj* h = holder();
+            GObj* g = item(0);
+            GObj* t = target(45.0f);
+            HoldItem(g, h);
+            const float v[4] = {c.speed, 0.0f, 0.0f, 0.0f};
+            ThrowItem(g, v);
+            ItemGeo(g);
+            EXPECT_EQ(hitBy(t), c.hits ? h : nullptr);
+            if (c.hits) {
+                EXPECT_EQ(actWork(t)->hitinfo.damage, 10) << "no attack row: damage 10";
+            }
+        });
+    }
 }
 
 } // namespace
