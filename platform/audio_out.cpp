@@ -13,7 +13,7 @@
 #include <cstring>
 
 #ifdef QR_HAVE_SDL
-#include <SDL.h>
+#include "platform/sdl_api.hpp"
 #endif
 
 namespace {
@@ -97,9 +97,9 @@ void toWav(const int16_t* lr, int frames) {
 
 #ifdef QR_HAVE_SDL
 void toDevice(const int16_t* lr, int frames) {
-    SDL_LockAudioDevice(g_out.dev);
+    sdl().LockAudioDevice(g_out.dev);
     g_out.fifo.push(lr, frames);
-    SDL_UnlockAudioDevice(g_out.dev);
+    sdl().UnlockAudioDevice(g_out.dev);
 }
 
 void SDLCALL fill(void*, Uint8* stream, int len) {
@@ -107,16 +107,16 @@ void SDLCALL fill(void*, Uint8* stream, int len) {
 }
 
 bool openDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (!sdlApi() || sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = kSndRate;
     want.format = AUDIO_S16LSB;
     want.channels = 2;
     want.samples = 1024;
     want.callback = fill;
-    g_out.dev = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    g_out.dev = sdl().OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (!g_out.dev) return false;
-    SDL_PauseAudioDevice(g_out.dev, 0);
+    sdl().PauseAudioDevice(g_out.dev, 0);
     return true;
 }
 #endif
@@ -170,7 +170,8 @@ void audioOutStart() {
         if (g_out.wav < 0 || !writeAll(h, kWavHeader)) wavFailed();
     }
 #ifdef QR_HAVE_SDL
-    if (!o.headless && !openDevice()) std::printf("audio: no sound output (%s)\n", SDL_GetError());
+    if (!o.headless && !openDevice())
+        std::printf("audio: no sound output (%s)\n", sdlApi() ? sdl().GetError() : sdlApiError());
 #endif
     sndDriverSetSink(sink);
     hostAtEnd(audioOutStop);
@@ -180,7 +181,7 @@ void audioOutStart() {
 void audioOutStop() {
     sndDriverSetSink(nullptr);
 #ifdef QR_HAVE_SDL
-    if (g_out.dev) SDL_CloseAudioDevice(g_out.dev);
+    if (g_out.dev) sdl().CloseAudioDevice(g_out.dev);
     g_out.dev = 0;
 #endif
     if (g_out.wav < 0) return;

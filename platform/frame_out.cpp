@@ -16,7 +16,7 @@
 #include <string>
 
 #ifdef QR_HAVE_SDL
-#include <SDL.h>
+#include "platform/sdl_api.hpp"
 #endif
 
 namespace {
@@ -60,19 +60,19 @@ void present(const FramePicture& pic) {
         }
     }
     if (!g_out.texture || g_out.tw != pic.w || g_out.th != pic.h) {
-        if (g_out.texture) SDL_DestroyTexture(g_out.texture);
-        g_out.texture = SDL_CreateTexture(g_out.renderer, SDL_PIXELFORMAT_ABGR8888,
-                                          SDL_TEXTUREACCESS_STREAMING, pic.w, pic.h);
+        if (g_out.texture) sdl().DestroyTexture(g_out.texture);
+        g_out.texture = sdl().CreateTexture(g_out.renderer, SDL_PIXELFORMAT_ABGR8888,
+                                            SDL_TEXTUREACCESS_STREAMING, pic.w, pic.h);
         g_out.tw = pic.w, g_out.th = pic.h;
         if (!g_out.texture) return;
     }
-    SDL_UpdateTexture(g_out.texture, nullptr, pic.pixels.data(), pic.w * 4);
-    SDL_RenderClear(g_out.renderer);
-    SDL_RenderCopy(g_out.renderer, g_out.texture, nullptr, nullptr);
-    SDL_RenderPresent(g_out.renderer);
-    SDL_PumpEvents();
+    sdl().UpdateTexture(g_out.texture, nullptr, pic.pixels.data(), pic.w * 4);
+    sdl().RenderClear(g_out.renderer);
+    sdl().RenderCopy(g_out.renderer, g_out.texture, nullptr, nullptr);
+    sdl().RenderPresent(g_out.renderer);
+    sdl().PumpEvents();
     // Closing the window ends the run as the launcher's return would.
-    if (SDL_QuitRequested()) krnStop(0);
+    if ((sdl().PumpEvents(), sdl().PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0)) krnStop(0);
 }
 #endif
 
@@ -87,22 +87,26 @@ bool frameOutOpenWindow(std::string& why) {
         why = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        why = SDL_GetError();
+    if (!sdlApi()) {
+        why = sdlApiError();
         return false;
     }
-    const char* driver = SDL_GetCurrentVideoDriver();
+    if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = sdl().GetError();
+        return false;
+    }
+    const char* driver = sdl().GetCurrentVideoDriver();
     if (!driverAsked && driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"))) {
         why = std::string("no display: only SDL's ") + driver + " driver started";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        sdl().QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
-    g_out.window = SDL_CreateWindow("qr", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
-                                    448 * 640 / 512, SDL_WINDOW_RESIZABLE);
-    g_out.renderer = g_out.window ? SDL_CreateRenderer(g_out.window, -1, 0) : nullptr;
+    g_out.window = sdl().CreateWindow("qr", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
+                                      448 * 640 / 512, SDL_WINDOW_RESIZABLE);
+    g_out.renderer = g_out.window ? sdl().CreateRenderer(g_out.window, -1, 0) : nullptr;
     if (!g_out.renderer) {
-        why = SDL_GetError();
-        if (g_out.window) SDL_DestroyWindow(g_out.window);
+        why = sdl().GetError();
+        if (g_out.window) sdl().DestroyWindow(g_out.window);
         g_out.window = nullptr;
         return false;
     }
@@ -230,9 +234,9 @@ void frameOutShutdown() {
         g_out.crc = nullptr;
     }
 #ifdef QR_HAVE_SDL
-    if (g_out.texture) SDL_DestroyTexture(g_out.texture);
-    if (g_out.renderer) SDL_DestroyRenderer(g_out.renderer);
-    if (g_out.window) SDL_DestroyWindow(g_out.window);
+    if (g_out.texture) sdl().DestroyTexture(g_out.texture);
+    if (g_out.renderer) sdl().DestroyRenderer(g_out.renderer);
+    if (g_out.window) sdl().DestroyWindow(g_out.window);
     g_out.texture = nullptr, g_out.renderer = nullptr, g_out.window = nullptr;
 #endif
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #ifdef QR_HAVE_SDL
-#include <SDL.h>
+#include "platform/sdl_api.hpp"
 #endif
 
 namespace {
@@ -110,30 +110,30 @@ bool ready(const Port& p) {
 
 #ifdef QR_HAVE_SDL
 uint8_t axisByte(SDL_GameController* gc, SDL_GameControllerAxis a) {
-    return uint8_t((int(SDL_GameControllerGetAxis(gc, a)) + 32768) >> 8);
+    return uint8_t((int(sdl().GameControllerGetAxis(gc, a)) + 32768) >> 8);
 }
 
 bool gcUsedByOther(const PadState& s, const Port& self, SDL_JoystickID jid) {
     for (const Port& p : s.port)
-        if (&p != &self && p.gc && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p.gc)) == jid)
+        if (&p != &self && p.gc && sdl().JoystickInstanceID(sdl().GameControllerGetJoystick(p.gc)) == jid)
             return true;
     return false;
 }
 
 void hostRescan(PadState& s) {
-    if (s.sdl) SDL_GameControllerUpdate();
+    if (s.sdl) sdl().GameControllerUpdate();
     for (int i = 0; i < 2; i++) {
         Port& p = s.port[i];
         if (p.src != Src::Host) continue;
-        if (p.gc && !SDL_GameControllerGetAttached(p.gc)) {
-            SDL_GameControllerClose(p.gc);
+        if (p.gc && !sdl().GameControllerGetAttached(p.gc)) {
+            sdl().GameControllerClose(p.gc);
             p.gc = nullptr;
         }
         if (!p.gc && s.sdl) {
-            for (int j = 0, n = SDL_NumJoysticks(); j < n; j++) {
-                if (!SDL_IsGameController(j) || gcUsedByOther(s, p, SDL_JoystickGetDeviceInstanceID(j)))
+            for (int j = 0, n = sdl().NumJoysticks(); j < n; j++) {
+                if (!sdl().IsGameController(j) || gcUsedByOther(s, p, sdl().JoystickGetDeviceInstanceID(j)))
                     continue;
-                p.gc = SDL_GameControllerOpen(j);
+                p.gc = sdl().GameControllerOpen(j);
                 if (p.gc) break;
             }
         }
@@ -159,9 +159,9 @@ Input hostInput(const PadState& s, int port) {
             {SDL_CONTROLLER_BUTTON_LEFTSTICK, B_L3},    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, B_R3},
         };
         for (const auto& m : map)
-            if (SDL_GameControllerGetButton(p.gc, m.b)) in.buttons |= m.bit;
-        if (SDL_GameControllerGetAxis(p.gc, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 8000) in.buttons |= B_L2;
-        if (SDL_GameControllerGetAxis(p.gc, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 8000) in.buttons |= B_R2;
+            if (sdl().GameControllerGetButton(p.gc, m.b)) in.buttons |= m.bit;
+        if (sdl().GameControllerGetAxis(p.gc, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 8000) in.buttons |= B_L2;
+        if (sdl().GameControllerGetAxis(p.gc, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 8000) in.buttons |= B_R2;
         in.rx = axisByte(p.gc, SDL_CONTROLLER_AXIS_RIGHTX);
         in.ry = axisByte(p.gc, SDL_CONTROLLER_AXIS_RIGHTY);
         in.lx = axisByte(p.gc, SDL_CONTROLLER_AXIS_LEFTX);
@@ -170,7 +170,7 @@ Input hostInput(const PadState& s, int port) {
     if (port == 0) {
         // The keyboard state follows the window's own event pumping.
         int n = 0;
-        const Uint8* k = SDL_GetKeyboardState(&n);
+        const Uint8* k = sdlApi() ? sdl().GetKeyboardState(&n) : nullptr;
         auto key = [&](SDL_Scancode sc) { return k && int(sc) < n && k[sc]; };
         static const struct {
             SDL_Scancode sc;
@@ -310,7 +310,7 @@ int quvPadInit(int) {
     } else {
         s.port[0].src = s.port[1].src = Src::Host;
 #ifdef QR_HAVE_SDL
-        s.sdl = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        s.sdl = sdlApi() && sdl().InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 #endif
     }
     return 1;
@@ -436,7 +436,7 @@ int quvPadSetActDirect(int port, int slot, const uint8_t* data6) {
 #ifdef QR_HAVE_SDL
     if (p.gc && (data6[0] || data6[1] || p.rumble[0] || p.rumble[1])) {
         // Motor 0 is the small on/off motor (high frequency), motor 1 the large one.
-        SDL_GameControllerRumble(p.gc, Uint16(data6[1] * 257), data6[0] ? 0xFFFF : 0, 200);
+        sdl().GameControllerRumble(p.gc, Uint16(data6[1] * 257), data6[0] ? 0xFFFF : 0, 200);
         p.rumble[0] = data6[0];
         p.rumble[1] = data6[1];
     }
@@ -483,7 +483,7 @@ void padHostRoutePress(uint16_t buttons, int64_t frames) {
 void padHostReset() {
 #ifdef QR_HAVE_SDL
     for (Port& p : S().port)
-        if (p.gc) SDL_GameControllerClose(p.gc);
+        if (p.gc) sdl().GameControllerClose(p.gc);
 #endif
     S() = PadState{};
 }

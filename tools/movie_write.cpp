@@ -7,11 +7,72 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace {
+
+// The encoder's libraries, loaded when the first movie is encoded: the writers' other users
+// (the tests above all) never map them.
+struct AvEncApi {
+    decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
+    decltype(&::av_frame_free) av_frame_free = nullptr;
+    decltype(&::av_frame_get_buffer) av_frame_get_buffer = nullptr;
+    decltype(&::av_frame_make_writable) av_frame_make_writable = nullptr;
+    decltype(&::av_packet_alloc) av_packet_alloc = nullptr;
+    decltype(&::av_packet_free) av_packet_free = nullptr;
+    decltype(&::av_packet_unref) av_packet_unref = nullptr;
+    decltype(&::avcodec_alloc_context3) avcodec_alloc_context3 = nullptr;
+    decltype(&::avcodec_find_encoder) avcodec_find_encoder = nullptr;
+    decltype(&::avcodec_free_context) avcodec_free_context = nullptr;
+    decltype(&::avcodec_open2) avcodec_open2 = nullptr;
+    decltype(&::avcodec_receive_packet) avcodec_receive_packet = nullptr;
+    decltype(&::avcodec_send_frame) avcodec_send_frame = nullptr;
+    bool tried = false, ok = false;
+};
+AvEncApi g_enc;
+
+const AvEncApi* encoderApi() {
+    AvEncApi& a = g_enc;
+    if (a.tried) return a.ok ? &a : nullptr;
+    a.tried = true;
+    const char* names[2] = {"libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
+                            "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR)};
+    void* lib[2];
+    for (int i = 0; i < 2; i++) {
+        lib[i] = dlopen(names[i], RTLD_NOW | RTLD_LOCAL);
+        if (!lib[i]) {
+            std::fprintf(stderr, "movie_write: cannot load %s: %s\n", names[i], dlerror());
+            return nullptr;
+        }
+    }
+    bool ok = true;
+    auto sym = [&](int l, const char* name, auto& out) {
+        out = reinterpret_cast<std::remove_reference_t<decltype(out)>>(dlsym(lib[l], name));
+        ok = ok && out;
+    };
+    sym(0, "av_frame_alloc", a.av_frame_alloc);
+    sym(0, "av_frame_free", a.av_frame_free);
+    sym(0, "av_frame_get_buffer", a.av_frame_get_buffer);
+    sym(0, "av_frame_make_writable", a.av_frame_make_writable);
+    sym(1, "av_packet_alloc", a.av_packet_alloc);
+    sym(1, "av_packet_free", a.av_packet_free);
+    sym(1, "av_packet_unref", a.av_packet_unref);
+    sym(1, "avcodec_alloc_context3", a.avcodec_alloc_context3);
+    sym(1, "avcodec_find_encoder", a.avcodec_find_encoder);
+    sym(1, "avcodec_free_context", a.avcodec_free_context);
+    sym(1, "avcodec_open2", a.avcodec_open2);
+    sym(1, "avcodec_receive_packet", a.avcodec_receive_packet);
+    sym(1, "avcodec_send_frame", a.avcodec_send_frame);
+    if (!ok) std::fprintf(stderr, "movie_write: the encoder's libraries lack a function\n");
+    a.ok = ok;
+    return ok ? &a : nullptr;
+}
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kRate = 48000;
@@ -134,11 +195,13 @@ std::vector<uint8_t> movieEncodeVideo(const MovieSpec& spec,
                                       const std::vector<std::vector<uint8_t>>& pictures,
                                       std::vector<size_t>* starts) {
     std::vector<uint8_t> es;
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
+    const AvEncApi* av = encoderApi();
+    if (!av) return {};
+    const AVCodec* codec = av->avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
     if (!codec) return {};
-    AVCodecContext* c = avcodec_alloc_context3(codec);
-    AVFrame* f = av_frame_alloc();
-    AVPacket* pkt = av_packet_alloc();
+    AVCodecContext* c = av->avcodec_alloc_context3(codec);
+    AVFrame* f = av->av_frame_alloc();
+    AVPacket* pkt = av->av_packet_alloc();
     bool ok = c && f && pkt;
     if (ok) {
         c->width = spec.width, c->height = spec.height;
@@ -152,24 +215,24 @@ std::vector<uint8_t> movieEncodeVideo(const MovieSpec& spec,
         c->bit_rate = 4000000;
         c->rc_max_rate = 8000000;
         c->rc_buffer_size = 1835008;
-        ok = avcodec_open2(c, codec, nullptr) == 0;
+        ok = av->avcodec_open2(c, codec, nullptr) == 0;
     }
     if (ok) {
         f->format = c->pix_fmt, f->width = c->width, f->height = c->height;
-        ok = av_frame_get_buffer(f, 0) == 0;
+        ok = av->av_frame_get_buffer(f, 0) == 0;
     }
     auto drain = [&]() {
-        while (avcodec_receive_packet(c, pkt) == 0) {
+        while (av->avcodec_receive_packet(c, pkt) == 0) {
             if (starts) starts->push_back(es.size());
             es.insert(es.end(), pkt->data, pkt->data + pkt->size);
             // Zero stuffing to a whole input block, so that each picture reaches the decoder
             // without waiting for the next one's bytes.
             es.resize((es.size() + kVjxPackBytes - 1) / kVjxPackBytes * kVjxPackBytes, 0);
-            av_packet_unref(pkt);
+            av->av_packet_unref(pkt);
         }
     };
     for (size_t i = 0; ok && i < pictures.size(); i++) {
-        ok = av_frame_make_writable(f) == 0;
+        ok = av->av_frame_make_writable(f) == 0;
         const std::vector<uint8_t>& rgb = pictures[i];
         for (int y = 0; ok && y < spec.height; y++)
             for (int x = 0; x < spec.width; x++) {
@@ -186,16 +249,16 @@ std::vector<uint8_t> movieEncodeVideo(const MovieSpec& spec,
         f->pts = int64_t(i);
         f->quality = FF_QP2LAMBDA * 2;
         f->pict_type = i % 15 == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-        ok = ok && avcodec_send_frame(c, f) == 0;
+        ok = ok && av->avcodec_send_frame(c, f) == 0;
         if (ok) drain();
     }
     if (ok) {
-        avcodec_send_frame(c, nullptr);
+        av->avcodec_send_frame(c, nullptr);
         drain();
     }
-    av_packet_free(&pkt);
-    av_frame_free(&f);
-    avcodec_free_context(&c);
+    av->av_packet_free(&pkt);
+    av->av_frame_free(&f);
+    av->avcodec_free_context(&c);
     if (!ok) return {};
     static const uint8_t end[4] = {0, 0, 1, VJX_SEQ_END};
     if (es.size() < 4 || std::memcmp(es.data() + es.size() - 4, end, 4) != 0)
