@@ -2,6 +2,8 @@
 // little-endian. Offsets of the first edition's block and of one object-information entry.
 #pragma once
 
+#include "formats/character_packet.hpp"
+
 #include <cstdint>
 
 namespace gamesys_fmt {
@@ -9,7 +11,6 @@ namespace gamesys_fmt {
 inline constexpr int kStampBytes = 18;
 inline constexpr int kObjInfoBytes = 64; // one entry
 inline constexpr int kBackStageBytes = 36;
-inline constexpr int kCharacterBytes = 24;
 
 // Offsets inside one entry.
 inline constexpr int kInfoFlags = 0;       // bit 0 stage_init_flag, bit 1 pos_save_lock
@@ -34,7 +35,8 @@ struct Layout {
     constexpr int exitTimesAt() const { return entriesAt() + entries * kObjInfoBytes; }
     constexpr int generatorAt() const { return exitTimesAt() + stages * 4; }
     constexpr int characterAt() const { return generatorAt() + generatorBytes(); }
-    constexpr int backStageAt() const { return characterAt() + kCharacterBytes; }
+    constexpr int characterBytes() const { return csi_fmt::bytes(later != 0); }
+    constexpr int backStageAt() const { return characterAt() + characterBytes(); }
     constexpr int end() const { return backStageAt() + kBackStageBytes; }
 };
 

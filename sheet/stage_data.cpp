@@ -367,12 +367,13 @@ constexpr std::array<ExitData, kExitDataRows> buildExits() {
     };
     // clang-format on
     for (int i = 0; i < int(sizeof next / sizeof next[0]); i++) t[240 + i] = chainExit(next[i]);
-    // The collision test room's two exit floors lead back into the room, arriving on the exit
-    // taken, facing into the room (positions stored negated).
+    // The collision test room's two exit floors lead back into the room, each arriving on the
+    // other's floor, facing into the room: exit 1 (+z) at z -1900 facing +z, exit 2 (-z) at z 1900
+    // facing -z (positions stored negated).
     t[253] = t[254] = chainExit(STAGE_COLLIS_TEST);
-    t[253].pos[2] = -1950.0f;
-    t[253].rot[1] = 180.0f;
-    t[254].pos[2] = 1950.0f;
+    t[253].pos[2] = 1900.0f;
+    t[254].pos[2] = -1900.0f;
+    t[254].rot[1] = 180.0f;
     return t;
 }
 

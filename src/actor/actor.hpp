@@ -12,9 +12,10 @@ struct GObj;
 struct SObjSimpleSetting;
 struct IOSPadStick;
 
+// Places the boy, the girl and the stick at the first exit into a stage entered without an exit.
 int ACTGame_SetActors_Debug(int stage, int status_f);
-// An object's saved place moves to an exit's arrival (a stand-in until the saved infos: it keeps
-// the last call); the boy's carried state is refreshed at a stage change.
+// An object's saved place moves to an exit row's arrival (a box 250 ahead, an escorted girl her
+// distance behind); the boy's carried state (torch, hands) is refreshed at a stage change.
 void ACTGame_StageChangeGObj(GObj* gop, int exit);
 void BoyInfoUpdate_StageChange();
 
@@ -228,16 +229,16 @@ int PositionOfExit(float* pos, int exit_attr);
 
 #include <cstdint>
 
-// The characters' save packet (24 bytes); kept as loaded until the characters save state.
+// The characters' save packet (24 bytes, 32 in the later edition; src/actor/act_save.cpp).
 void MakeCharacterPacket();
 uint8_t* GetbufpCharacterPacket();
 int GetsizeCharacterPacket();
 void ReadCharacterPacket();
 
 int IsGirlEscortedInCurrentStage();
-// The kidnap ending on the girl's stage; the last request is kept until the game-over
-// sequence exists.
-void RequestStageChangeKidnapEnd(int gameover_stage, int cameraTargetID);
+// The kidnap ending on the girl's stage: 1 when the change was accepted, else 0 and nothing
+// changed.
+int RequestStageChangeKidnapEnd(int gameover_stage, int cameraTargetID);
 
 // Least interest objects of the stage animations: a record in the stage partition holding the
 // position and scale its animation gives it (null when there is no room); nothing looks at it yet.

@@ -30,12 +30,6 @@ BOY_SAVE_INFO boy_save_info = [] {
 }();
 GObj* CurrentTargetGObj;
 
-int GetEfStageCameraTargetID() {
-    return boy_save_info.effectiveStageChange.isEffectveStage
-               ? boy_save_info.effectiveStageChange.cameraTargetID
-               : 0;
-}
-
 int32_t scpBoyControlReadDisable;
 int32_t laoutActionPauseRequest;
 ActStageHooks actStageHooks;
@@ -150,6 +144,24 @@ bool sofaWall(GObj* sofa, CollisionInfo* out) {
 
 // ---- start ------------------------------------------------------------------------------------
 
+namespace {
+
+// They enter the stage hand in hand, once the girl is past her own start (her start list takes
+// no hand mails).
+void boyStartHandConnect(GObj* gop) {
+    _ACTWait(1);
+    for (int n = 0; n < 30 && isysGObjInUse(girlGObj) && actWork(girlGObj) && actWork(girlGObj)->mode == 0;
+         n++)
+        _ACTWait(1);
+    if (boy_save_info.tetsunagi_f && isysGObjInUse(girlGObj)) {
+        iosOmSendMail(girlGObj, uint32_t(INTR_HAND_CONNECT), gop);
+        if (debug_printf_flag) std::printf("hand connect start\n");
+    }
+    _ACTWait(0);
+}
+
+} // namespace
+
 void actBoyStart(GObj* gop) {
     boy_save_info.exit_id = -1;
     girl_escort_f = boy_save_info.girl_escort_f;
@@ -221,11 +233,9 @@ void actBoyStart(GObj* gop) {
     scpBoyControlReadDisable = 0;
     w->intr_override.full = actIntrListAt(actIntrListStart());
     boySelf(gop, INTR_MOT_STAND);
-    _ACTWait(1);
-    if (boy_save_info.tetsunagi_f && isysGObjInUse(girlGObj)) {
-        iosOmSendMail(girlGObj, uint32_t(INTR_HAND_CONNECT), gop);
-        if (debug_printf_flag) std::printf("hand connect start\n");
-    }
+    // The stand mail's switch at the next frame replaces this process before it would run again:
+    // the pair's hand connect, a frame from now, is posted by a process of its own.
+    if (boy_save_info.tetsunagi_f) actCreateSubThread(boyStartHandConnect, IOS_PRI_GOBJPROC_1);
     _ACTWait(0);
 }
 

@@ -375,6 +375,14 @@ int32_t gamesysObjInfoActMode(const GameSysObjInfo& e) {
     return int32_t(getU32(e.data));
 }
 
+int gamesysObjInfoWarpHeld(int stage) {
+    for (int i = 2; i <= 21 && i < kGameSysObjInfos; i++) {
+        const GameSysObjInfo& e = gameSysObjInfo[i];
+        if (e.layout_id && e.stage_no == uint16_t(stage) && gamesysObjInfoActMode(e) == 4) return 1;
+    }
+    return 0;
+}
+
 void gamesysObjInfoSetActMode(GameSysObjInfo& e, int32_t mode) {
     putU32(e.data, uint32_t(mode));
 }

@@ -90,4 +90,6 @@ void gamesysBackStageProcess();
 
 // The first 4 bytes of an entry's data: the actor's mode.
 int32_t gamesysObjInfoActMode(const GameSysObjInfo& e);
+// Whether a saved entry 2-21 recorded on the stage holds 4 in its first data word.
+int gamesysObjInfoWarpHeld(int stage);
 void gamesysObjInfoSetActMode(GameSysObjInfo& e, int32_t mode);

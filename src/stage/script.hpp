@@ -23,6 +23,7 @@ int RequestStageChangeSimple(int next, float fadeOut, float fadeIn, int r, int g
 extern int32_t stage_change_f;
 // Gives the actors the stage services they call (once, at start-up).
 void stageRegisterActorHooks();
+void stageRegisterSaveHooks();
 // The script daemon (the act of the common layout row 3): the stream process, the cages, the back
 // stage, then once a frame Select and Start pressed together end the demonstration.
 void scpDeamon(GObj* gop);

@@ -1,6 +1,8 @@
 // Stage flow: the exit and stage requests with their latch, sending one object to another stage,
 // the scripts' own fades, and the script daemon of every stage.
+#include "qr_config.hpp"
 #include "qr_ids.hpp"
+#include "src/actor/act_save.hpp"
 #include "src/actor/actor.hpp"
 #include "src/debug/debug_trace.hpp"
 #include "src/frontend/frontend.hpp"
@@ -16,6 +18,7 @@
 #include "src/sound/sound.hpp"
 #include "src/stage/backstage.hpp"
 #include "src/stage/scene.hpp"
+#include "src/stage/gamesys.hpp"
 #include "src/stage/gflag.hpp"
 #include "src/stage/script.hpp"
 #include "src/stage/stgmgr.hpp"
@@ -70,8 +73,7 @@ int RequestStageChangeSimple(int next, float fadeOut, float fadeIn, int r, int g
 
 void RequestStageChangeDirect(GObj* gop, int new_stage, const float* new_pos, float new_roty) {
     if (!gop || !new_pos) return;
-    const float pos[4] = {-new_pos[0], -new_pos[1], -new_pos[2], 1.0f};
-    ACTGame_StageChangeGObjDirect(gop, new_stage, pos, new_roty);
+    ACTGame_StageChangeGObjDirect(gop, new_stage, new_pos, new_roty);
     ACTCharctrl_Lock(gop);
     if (gop->d.dobj) {
         static const float kPark[4] = {-1000000.0f, 0.0f, 0.0f, 1.0f};
@@ -122,4 +124,29 @@ void scpDeamon(GObj* gop) {
             sampleModeDemoEndTimeOut();
         _ACTWait(1);
     }
+}
+
+// The saved object table and the stage requests the actors' stage changes and the girl's warp
+// use.
+void stageRegisterSaveHooks() {
+    ActSaveHooks& h = actSaveHooks;
+    h.objInfoPosNewStageSet = [](int label, int kind, int stage, const float* pos, const float* rot) {
+        gamesysObjInfoPosNewStageSet(label, kind, stage, pos, rot);
+    };
+    h.objInfoStage = [](int kind, int label) {
+        const GameSysObjInfo* e = gamesysObjInfoGet(kind, label);
+        return e ? int(e->stage_no) : -1;
+    };
+    h.objInfoCls = gamesysObjInfoCls;
+    h.exitArrival = [](int exitid, int wait, int frm, int after) {
+        exit_no = exitid;
+        test_nextstage_firstwalk_set(exitid, wait, frm, after);
+    };
+    h.requestStageChangeSimple = [](int next, float fadeOut, float fadeIn) {
+        return RequestStageChangeSimple(next, fadeOut, fadeIn, 0, 0, 0);
+    };
+    h.gflagOn = gflagOn;
+    h.gflagChk = gflagChk;
+    h.triggerPosBox = scpTriggerPosBox;
+    if constexpr (kLater) h.warpHeld = gamesysObjInfoWarpHeld;
 }

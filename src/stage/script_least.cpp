@@ -22,12 +22,6 @@
 // The generators are not built: no object of kind GENERATOR is made, so nothing keeps a mask.
 void Generator_Mask(GObj*) {}
 
-// The actors' stage-change records are not built: the arrival is kept in the saved object infos.
-void ACTGame_StageChangeGObjDirect(GObj* gop, int new_stage, const float* new_pos, float new_roty) {
-    const float rot[4] = {0.0f, new_roty, 0.0f, 0.0f};
-    gamesysObjInfoPosNewStageSet(int(gop->label), int(gop->kind), new_stage, new_pos, rot);
-}
-
 void stageRegisterActorHooks() {
     actStageHooks.requestStageChange = RequestStageChange;
     actStageHooks.getStageStartInfo = GetStageStartInfo;
@@ -40,6 +34,7 @@ void stageRegisterActorHooks() {
         gamesysObjInfoPosSetStage(gop, actMode, hide, stage_no);
     };
     actStageHooks.switchLayout = lt_switch_layout;
+    stageRegisterSaveHooks();
 }
 
 // The title stage's act: a demonstration that has ended once returns control here.

@@ -2,7 +2,7 @@
 // frames of his creation, walks in for 50 sixtieths in PLAY and stands; a half push walks him
 // toward -z; a full push from rest holds the stick at 0.5 for a fifth of a second, walks first and
 // then runs; turns are bounded per frame; let go he stands; run onto exit 1 the room is brought up
-// once more with him in it, where the arrival exit does not fire. Two runs are identical.
+// once more with him on exit 2's floor, which does not fire. Two runs are identical.
 #include "qr_ids.hpp"
 #include "support/run_program.hpp"
 
@@ -162,7 +162,11 @@ void checkRun(bool pal) {
     for (size_t k = 1; k < again; k++) EXPECT_EQ(b[k].exit, 255) << "frame " << b[k].frame;
     EXPECT_GT(b[again - 1].z, 1700.0f);
     EXPECT_EQ(b[again].exit, -1);
-    EXPECT_EQ(b.back().exit, 1); // he arrived on it: it does not fire again
+    // He arrives on exit 2's floor at z -1900: it does not fire while he walks off it.
+    EXPECT_NEAR(b[again].z, -1900.0f, 1.0f);
+    size_t onTwo = 0;
+    for (size_t k = again; k < b.size(); k++) onTwo += b[k].exit == 2;
+    EXPECT_GT(onTwo, 0u);
     for (size_t k = again + 1; k < b.size(); k++) EXPECT_NE(b[k].mode, "NULL");
     EXPECT_EQ(countOf(out, "\nCOLLIS_TEST\n"), 2);
 }
