@@ -1,6 +1,8 @@
 // Least forms until their owners land: the debug free move does nothing (no debug target yet);
-// a mail to a bird is posted as a plain mail (the birds' own module is not built).
+// a mail to a bird is posted as a plain mail (the birds' own module is not built); an enemy's death
+// raises no flag, keeps its information and hides nothing (the enemies' actions are not built).
 #include "src/actor/act.hpp"
+#include "src/actor/actor.hpp"
 #include "src/isys/isys_om.hpp"
 
 void ACTDebugMove(GObj*, float) {}
@@ -8,3 +10,7 @@ void ACTDebugMove(GObj*, float) {}
 void _ACTSendMailToBird(GObj* bird, uint32_t mail, GObj* from) {
     iosOmSendMail(bird, mail, from);
 }
+
+void actEnemyFlagOnDead(GObj*) {}
+void ACTGame_DeleteActorInformation(GObj*) {}
+void actEnemyHyde(GObj*) {}
