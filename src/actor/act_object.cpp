@@ -249,55 +249,58 @@ void actCommonBox(GObj* gop) {
         o->box.orient[2] = -w->oriinfo.wall_orient[2], o->box.orient[3] = 0.0f;
     }
     for (;;) {
-        if (!isysGObjInUse(box)) {
-            _ACTWait(1);
-            continue;
-        }
-        if constexpr (kLater) std::printf("box mode %d\n", GetBoxMode(box));
-        bool moved = false, blocked = false;
-        const DObj* gd = isysGObjInUse(girlGObj) ? girlGObj->d.dobj : nullptr;
-        if (gd && gd->parent.gObj == box) brainAddLevelGirl(1000.0f);
-        alignas(16) float hold[4] = {0, 0, 0, 1};
-        GetBoxHoldPoint(hold, box, gop);
-        const float* wo = w->oriinfo.wall_orient;
-        alignas(16) const float toWall[4] = {wo[0], 0.0f, wo[2], 0.0f};
-        alignas(16) const float back[4] = {-wo[0], 0.0f, -wo[2], 0.0f};
-        const int32_t mm = int32_t(w->motmode);
-        const bool truck = IsThisBoxTruck(box) != 0;
-        if (!truck) {
-            if (wallProbe(box, toWall, 100.0f, 48.0f) || (mm < 0 && wallProbe(box, toWall, 150.0f, 48.0f))) {
-                blocked = true;
-                self(gop, INTR_MOT_STAND);
-            }
-        }
-        const MotionStateInfo* s = stateOf(gop);
-        const bool act = s && (truck ? s->motionFlag != 0 : s->frameTrigger != 0);
-        if (!blocked && act) {
-            if (mm > 0 && wallProbe(box, back, 25.0f, 30.0f)) {
-                blocked = true;
-            } else {
-                if (!truck) AlignBox(box, 100.0f);
-                if (MoveBoxWithHoldPoint(box, hold, gop, kHandNode, mm < 0 ? toWall : back))
-                    moved = true;
-                else
-                    blocked = true;
-            }
-        }
-        if (s && s->motionFlag2) {
-            alignas(16) float g[4];
-            GetBoxGlobalHoldPoint(g, box, hold);
-            SetDirectRootPositionWithNodePoint(gop, kHandNode, g, s->motionFlag ? 1.0f : 0.3f);
-        }
-        if (mm != 0) {
-            if (act) _boxbar_set_sound(gop, 1);
-        } else {
-            _boxbar_set_sound(gop, 0);
-            if (!truck) AlignBox(box, 100.0f);
-        }
-        if (moved) _boxbar_set_sound(gop, 3);
-        if (blocked) _boxbar_set_sound(gop, 2);
+        if (isysGObjInUse(box)) actBoxStep(gop, box);
         _ACTWait(1);
     }
+}
+
+int actBoxStep(GObj* gop, GObj* box) {
+    ActWork* w = actWork(gop);
+    if (!w) return 0;
+    if constexpr (kLater) std::printf("box mode %d\n", GetBoxMode(box));
+    bool moved = false, blocked = false;
+    const DObj* gd = isysGObjInUse(girlGObj) ? girlGObj->d.dobj : nullptr;
+    if (gd && gd->parent.gObj == box) brainAddLevelGirl(1000.0f);
+    alignas(16) float hold[4] = {0, 0, 0, 1};
+    GetBoxHoldPoint(hold, box, gop);
+    const float* wo = w->oriinfo.wall_orient;
+    alignas(16) const float toWall[4] = {wo[0], 0.0f, wo[2], 0.0f};
+    alignas(16) const float back[4] = {-wo[0], 0.0f, -wo[2], 0.0f};
+    const int32_t mm = int32_t(w->motmode);
+    const bool truck = IsThisBoxTruck(box) != 0;
+    if (!truck) {
+        if (wallProbe(box, toWall, 100.0f, 48.0f) || (mm < 0 && wallProbe(box, toWall, 150.0f, 48.0f))) {
+            blocked = true;
+            self(gop, INTR_MOT_STAND);
+        }
+    }
+    const MotionStateInfo* s = stateOf(gop);
+    const bool act = s && (truck ? s->motionFlag != 0 : s->frameTrigger != 0);
+    if (!blocked && act) {
+        if (mm > 0 && wallProbe(box, back, 25.0f, 30.0f)) {
+            blocked = true;
+        } else {
+            if (!truck) AlignBox(box, 100.0f);
+            if (MoveBoxWithHoldPoint(box, hold, gop, kHandNode, mm < 0 ? toWall : back))
+                moved = true;
+            else
+                blocked = true;
+        }
+    }
+    if (s && s->motionFlag2) {
+        alignas(16) float g[4];
+        GetBoxGlobalHoldPoint(g, box, hold);
+        SetDirectRootPositionWithNodePoint(gop, kHandNode, g, s->motionFlag ? 1.0f : 0.3f);
+    }
+    if (mm != 0) {
+        if (act) _boxbar_set_sound(gop, 1);
+    } else {
+        _boxbar_set_sound(gop, 0);
+        if (!truck) AlignBox(box, 100.0f);
+    }
+    if (moved) _boxbar_set_sound(gop, 3);
+    if (blocked) _boxbar_set_sound(gop, 2);
+    return (moved ? kBoxStepMoved : 0) | (blocked ? kBoxStepBlocked : 0);
 }
 
 void actCommonBoxReverbe(GObj* gop) {

@@ -190,6 +190,10 @@ void actCommonTruckLever(GObj* gop);
 void actCommonBox(GObj* gop);
 void actCommonBoxReverbe(GObj* gop);
 void actCommonBar(GObj* gop);
+// One frame of BOX on the box held: the girl on it, the wall probes, the hands' push or pull, the
+// hand following the hold point and the move sound (kBoxStep* bits: moved, blocked).
+int actBoxStep(GObj* gop, GObj* box);
+inline constexpr int kBoxStepMoved = 1, kBoxStepBlocked = 2;
 void motCommonBoxPush(GObj* gop);
 void motCommonBoxPull(GObj* gop);
 void motCommonBarPush(GObj* gop);
