@@ -1,6 +1,7 @@
 // Least forms until their owners land: the debug free move does nothing (no debug target yet);
 // a mail to a bird is posted as a plain mail (the birds' own module is not built); an enemy's death
-// raises no flag, keeps its information and hides nothing (the enemies' actions are not built).
+// raises no flag and keeps its information, and the hidden body is the object made inactive (the
+// enemies' actions are not built).
 #include "src/actor/act.hpp"
 #include "src/actor/actor.hpp"
 #include "src/isys/isys_om.hpp"
@@ -13,4 +14,6 @@ void _ACTSendMailToBird(GObj* bird, uint32_t mail, GObj* from) {
 
 void actEnemyFlagOnDead(GObj*) {}
 void ACTGame_DeleteActorInformation(GObj*) {}
-void actEnemyHyde(GObj*) {}
+void actEnemyHyde(GObj* gop) {
+    if (gop) gop->active = 0;
+}

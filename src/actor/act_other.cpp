@@ -111,10 +111,6 @@ void actCommonSofa(GObj* gop) {
     for (;;) {
         if (e->sofa.sleep_timer > e->sofa.sleep_time_max) self(gop, INTR_MOT_SOFASLEEP);
         e->sofa.sleep_timer++;
-        if constexpr (kLater) {
-            e->sofa.girl_sofa_timer_main = 30 * sysFrameRate() / 60;
-            e->sofa.girl_sofa_timer_sleep = 60 * sysFrameRate() / 60;
-        }
         _ACTWait(1);
     }
 }

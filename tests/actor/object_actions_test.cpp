@@ -238,6 +238,42 @@ TEST(DamageActions, StoneEndsTheGameOnlyAfter61FramesAndOnce) {
     EXPECT_EQ(firstAt, 61); // its first run was at its making: the 62nd run, 61 frames in the mode
 }
 
+// A dead enemy dissolves over six seconds of frames, eleven times as fast while it falls, then hides.
+TEST(DamageActions, AnEnemyDyingInItsFallDissolvesFaster) {
+    systemStatus.VSYNC_TIMING = 0;
+    systemStatus.FRAME_STEP = 2;
+    int hidden[2] = {-1, -1};
+    for (const int falling : {0, 1}) {
+        SCOPED_TRACE(falling);
+        const int rc = isystest::runMain([&] {
+            useTestTables();
+            GObj* gop = makeActor(ACTMODE_DEAD, 'e', nullptr);
+            gop->kind = OBJKIND_ENEMY1;
+            actWork(gop)->actmode_label = ACTLABEL_ENEMY;
+            actInitialize_ext_charcter(gop);
+            actInitialize_only_charcter(gop);
+            Figure fig(gop);
+            ActWork* w = actWork(gop);
+            w->character_onlyinfo->enemy_disappear_speed = 1.0f;
+            w->get_fall_mail = uint32_t(falling);
+            actChangeActMain(gop, actCommonDie, &w->goppMain);
+            for (int f = 1; f <= 400 && hidden[falling] < 0; f++) {
+                iosOmMain();
+                if (!gop->active) hidden[falling] = f;
+            }
+            EXPECT_EQ(int(w->hitinfo.invincible), 1);
+            gop->d.dobj = nullptr;
+        });
+        useCompiledTables();
+        actMotionRequest = nullptr;
+        EXPECT_EQ(rc, 0);
+    }
+    EXPECT_GE(hidden[0], 180); // 6 s at 30 frames a second
+    EXPECT_LE(hidden[0], 183);
+    EXPECT_GE(hidden[1], 17); // 180 / 11, rounded up
+    EXPECT_LE(hidden[1], 19);
+}
+
 TEST(DamageActions, ARevivedActorStaysOutOfCollisionsUntilItLeaves) {
     const int rc = isystest::runMain([] {
         useTestTables();
