@@ -332,6 +332,20 @@ TEST(Becarry, ThePairTableAndABrokenPair) {
 
 // ---- attack-check boundaries ---------------------------------------------------------------------
 
+TEST(AttackCheckBoundary, TheKindsCarryTheirCallbacksInEachEdition) {
+    const ObjKindData& m = objKindData[size_t(OBJKIND_ATTACKCHECKBOUNDARYMANAGER)];
+    const ObjKindData& s = objKindData[size_t(OBJKIND_ATTACKCHECKBOUNDARY)];
+    EXPECT_STREQ(m.name, "ATTACKCHECKBOUNDARYMANAGER");
+    EXPECT_STREQ(objKindData[size_t(OBJKIND_BOSS_CTRL)].name, "BOSS_CTRL");
+    EXPECT_EQ(m.geoInitFunc, InitAttackCheckBoundaryManagerGeo);
+    EXPECT_EQ(m.geoFunc, AttackCheckBoundaryManagerGeo);
+    EXPECT_EQ(m.actStart, actAttackCheckBoundaryStart);
+    EXPECT_EQ(s.geoInitFunc, InitAttackCheckBoundaryGeo);
+    EXPECT_EQ(s.beforeFunc, AttackCheckBoundaryBeforeFunc);
+    EXPECT_EQ(s.dlFunc, AttackCheckBoundaryDL);
+    EXPECT_EQ(s.actStart, actAttackCheckBoundaryStart);
+}
+
 TEST(AttackCheckBoundary, SpheresSpreadAlongTheSpan) {
     struct Case {
         int n;
