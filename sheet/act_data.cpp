@@ -243,8 +243,8 @@ constexpr IntrSrc kIntr[] = {
     {L, R(INTR_MOT_RESCUE_GIRL_BHANG, ACTMODE_RESCUE_GIRL_BHANG)},
     {L, R(INTR_MOT_RESCUE_GIRL_BHANG2, ACTMODE_RESCUE_GIRL_BHANG)},
     {B, R(INTR_MOT_SOFA, ACTMODE_SOFA)},
-    {B, R(INTR_MOT_SLIP, ACTMODE_SLIP).mot(nullptr)}, // motCommonSlip
-    {B, R(INTR_MOT_SLIP_R, ACTMODE_SLIP).mot(nullptr)}, // motCommonSlip
+    {B, R(INTR_MOT_SLIP, ACTMODE_SLIP).mot(motCommonSlip)},
+    {B, R(INTR_MOT_SLIP_R, ACTMODE_SLIP).mot(motCommonSlip)},
     {B, R(INTR_MOT_BODYLIFT, ACTMODE_BODYLIFT)},
     {B, R(INTR_MOT_BODYLIFT_BOSS, ACTMODE_BODYLIFT)},
     {B, R(INTR_MOT_BELIFT, ACTMODE_BELIFT)},
@@ -656,9 +656,9 @@ constexpr IntrSrc kIntr[] = {
     {B, End()},
     // 442 TRUCKLEVER
     {B, R(INTR_MOT_STAND, ACTMODE_STAND)},
-    {B, R(INTR_MOT_TRUCKLEVER_PULL, ACTMODE_NULL).mot(nullptr).ext(nullptr)}, // motCommonTruckLeverPull
-    {B, R(INTR_MOT_TRUCKLEVER_PUSH, ACTMODE_NULL).mot(nullptr).ext(nullptr)}, // motCommonTruckLeverPush
-    {B, R(INTR_MOT_LOOP, ACTMODE_NULL).mot(nullptr).ext(nullptr)}, // motCommonTruckLeverLoop
+    {B, R(INTR_MOT_TRUCKLEVER_PULL, ACTMODE_NULL).mot(motCommonTruckLeverPull).ext(nullptr)}, // the extra: none
+    {B, R(INTR_MOT_TRUCKLEVER_PUSH, ACTMODE_NULL).mot(motCommonTruckLeverPush).ext(nullptr)}, // the extra: none
+    {B, R(INTR_MOT_LOOP, ACTMODE_NULL).mot(motCommonTruckLeverLoop).ext(nullptr)}, // the extra: none
     {B, End()},
     // 447 LEVER, LEVER2
     {B, R(INTR_MOT_STAND, ACTMODE_STAND)},
@@ -710,8 +710,8 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_MOT_STAND, ACTMODE_STAND)},
     {B, R(INTR_MOT_STANDOTHER1, ACTMODE_STAND)},
     {B, R(INTR_MOT_LOOP, ACTMODE_NULL)},
-    {B, R(INTR_MOT_FRONT, ACTMODE_NULL).mot(nullptr)}, // motCommonBoxPush
-    {B, R(INTR_MOT_BACK, ACTMODE_NULL).mot(nullptr)}, // motCommonBoxPull
+    {B, R(INTR_MOT_FRONT, ACTMODE_NULL).mot(motCommonBoxPush)},
+    {B, R(INTR_MOT_BACK, ACTMODE_NULL).mot(motCommonBoxPull)},
     {B, R(INTR_MOT_RIGHT, ACTMODE_NULL)},
     {B, End()},
     // 494 BOXREVERBE
@@ -720,8 +720,8 @@ constexpr IntrSrc kIntr[] = {
     // 496 BAR
     {B, R(INTR_MOT_STAND, ACTMODE_STAND)},
     {B, R(INTR_MOT_LOOP, ACTMODE_NULL)},
-    {B, R(INTR_MOT_FRONT, ACTMODE_NULL).mot(nullptr)}, // motCommonBarPush
-    {B, R(INTR_MOT_BACK, ACTMODE_NULL).mot(nullptr)}, // motCommonBarPull
+    {B, R(INTR_MOT_FRONT, ACTMODE_NULL).mot(motCommonBarPush)},
+    {B, R(INTR_MOT_BACK, ACTMODE_NULL).mot(motCommonBarPull)},
     {B, End()},
     // 501 ROPEJUMPBEFORE
     {B, R(INTR_MOT_JUMP, ACTMODE_ROPEJUMP)},
@@ -865,7 +865,7 @@ constexpr IntrSrc kIntr[] = {
     {B, End()},
     // 619 SOFA
     {B, R(INTR_MOT_SOFAEXIT, ACTMODE_STAND)},
-    {B, R(INTR_MOT_SOFAWAKEUP, ACTMODE_NULL).mot(nullptr).ext(nullptr).sub(nullptr)}, // funcCommonSofaWakeup
+    {B, R(INTR_MOT_SOFAWAKEUP, ACTMODE_NULL).mot(nullptr).ext(nullptr).sub(funcCommonSofaWakeup)},
     {B, R(INTR_MOT_SOFASLEEP, ACTMODE_NULL).mot(nullptr).ext(nullptr)},
     {B, End()},
     // 623 ONE, TAKEWEAPON, CATCHFIRE, CATCHFIRE_BOMB, PUTFIRE, ROPECLIMBEND2, BODYSLAM_FAIL, KIDNAP_FAIL, SUPPORT_GB_END, ITEM
@@ -1159,6 +1159,10 @@ constexpr ActMode girl(ActMode m, GObjFunc f) {
     m.chardata[ACTLABEL_GIRL].actmain_addr = f;
     return m;
 }
+constexpr ActMode enemy(ActMode m, GObjFunc f) {
+    m.chardata[ACTLABEL_ENEMY].actmain_addr = f;
+    return m;
+}
 constexpr ActMode all(ActMode m, GObjFunc f) {
     for (ActModeChar& c : m.chardata) c.actmain_addr = f;
     return m;
@@ -1179,8 +1183,8 @@ constexpr ModeSrc kModes[] = {
     {B, mode("JUMP", {0, 0, 0}, INTR_MOT_NULL, LIST_JUMP, fAE)}, // actCommonJump (all)
     {B, mode("FALL", {0, 1, 0}, INTR_MOT_NULL, LIST_FALL, 0)}, // actCommonFall (all)
     {B, mode("FLY", {0, 1, 0}, INTR_MOT_NULL, LIST_FLY, 0)}, // actCommonFly (all)
-    {B, mode("FALLDAMAGE", {0, 0, 0}, INTR_MOT_NULL, LIST_FALLDAMAGE, 0)}, // actCommonFallDamage (all)
-    {B, mode("ONE", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, fAE)}, // actCommonOne (all)
+    {B, all(mode("FALLDAMAGE", {0, 0, 0}, INTR_MOT_NULL, LIST_FALLDAMAGE, 0), actCommonFallDamage)},
+    {B, all(mode("ONE", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, fAE), actCommonOne)},
     {B, boy(mode("CALL", {0, 0, 0}, INTR_MOT_NULL, LIST_CALL, fAE), actBoyCall)}, // - / -
     {B, all(mode("TURN", {0, 0, 0}, INTR_MOT_NULL, LIST_TURN, fAE | fTU), actCommonTurn)},
     {B, all(mode("TURN_WARN", {0, 0, 0}, INTR_MOT_NULL, LIST_TURN_WARN, fAE | fTU), actCommonTurnWarn)},
@@ -1188,16 +1192,16 @@ constexpr ModeSrc kModes[] = {
     {B, mode("TAKEWEAPON_READY", {0, 0, 0}, INTR_MOT_NULL, LIST_TAKEWEAPON_READY, fOL)}, // actBoyTakeWeaponReady / actCommonOne / actCommonOne
     {B, mode("TAKEWEAPON", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0)}, // actBoyTakeWeapon / actCommonOne / actCommonOne
     {B, girl(mode("ATTACK", {0, 0, 0}, INTR_MOT_NULL, LIST_ATTACK, 0), actGirlAttack)}, // actBoyAttack / - / actEnemyAttack
-    {B, mode("CLING", {0, 0, 0}, INTR_MOT_NULL, LIST_CLING, fSD)}, // - / - / actCommonCling
+    {B, enemy(mode("CLING", {0, 0, 0}, INTR_MOT_NULL, LIST_CLING, fSD), actCommonCling)},
     {B, mode("DODGE", {0, 0, 0}, INTR_MOT_NULL, LIST_DODGE, 0)}, // actCommonDodge (all)
     {B, mode("DODGEJUMP", {0, 0, 0}, INTR_MOT_NULL, LIST_JUMP, 0)}, // actCommonDodgeJump (all)
-    {B, mode("GUARD", {0, 0, 0}, INTR_MOT_NULL, LIST_GUARD, 0)}, // actCommonGuard (all)
-    {B, mode("DAMAGE", {0, 0, 0}, INTR_MOT_NULL, LIST_FALLDAMAGE, 0)}, // actCommonDamage (all)
-    {B, mode("DOWN", {0, 0, 0}, INTR_MOT_NULL, LIST_FALLDAMAGE, 0)}, // actCommonDown (all)
-    {B, mode("DEAD", {0, 0, 0}, INTR_MOT_NULL, LIST_DEAD, fSD)}, // actCommonDie (all)
-    {B, mode("STONE", {0, 0, 0}, INTR_MOT_NULL, LIST_STONE, 0)}, // actCommonStone (all)
-    {B, mode("STONEDEAD", {0, 0, 0}, INTR_MOT_NULL, LIST_STONEDEAD, fSD)}, // actCommonStoneDead (all)
-    {B, mode("DELETE", {0, 0, 0}, INTR_MOT_NULL, LIST_DELETE, fSD)}, // actCommonDelete (all)
+    {B, all(mode("GUARD", {0, 0, 0}, INTR_MOT_NULL, LIST_GUARD, 0), actCommonGuard)},
+    {B, all(mode("DAMAGE", {0, 0, 0}, INTR_MOT_NULL, LIST_FALLDAMAGE, 0), actCommonDamage)},
+    {B, all(mode("DOWN", {0, 0, 0}, INTR_MOT_NULL, LIST_FALLDAMAGE, 0), actCommonDown)},
+    {B, all(mode("DEAD", {0, 0, 0}, INTR_MOT_NULL, LIST_DEAD, fSD), actCommonDie)},
+    {B, all(mode("STONE", {0, 0, 0}, INTR_MOT_NULL, LIST_STONE, 0), actCommonStone)},
+    {B, all(mode("STONEDEAD", {0, 0, 0}, INTR_MOT_NULL, LIST_STONEDEAD, fSD), actCommonStoneDead)},
+    {B, all(mode("DELETE", {0, 0, 0}, INTR_MOT_NULL, LIST_DELETE, fSD), actCommonDelete)},
     {B, mode("CLIFF_HESITATE", {0, 0, 0}, INTR_MOT_NULL, LIST_CLIFF_HESITATE, fAE)}, // actBoyCliffHesitate / - / -
     {B, mode("HANGBEFORE", {0, 0, 0}, INTR_MOT_NULL, LIST_HANGBEFORE, 0)}, // actBoyHangBefore / - / -
     {B, mode("HANG", {0, 0, 0}, INTR_MOT_NULL, LIST_HANG, 0)}, // actBoyHang / actGirlHang / actEnemyHang
@@ -1214,19 +1218,19 @@ constexpr ModeSrc kModes[] = {
     {B, mode("LADDER_BELLOW", {0, 0, 0}, INTR_MOT_NULL, LIST_LADDER_BELLOW, 0)}, // actCommonLadderBellow (all)
     {B, mode("LADDER_BELLOW_HANG", {0, 0, 0}, INTR_MOT_NULL, LIST_LADDER_BELLOW_HANG, 0)}, // actCommonLadderBellowHang (all)
     {B, mode("HANDRAIL", {0, 0, 0}, INTR_MOT_NULL, LIST_HANDRAIL, 0)}, // actCommonHandrail (all)
-    {B, mode("SLIP", {0, 0, 0}, INTR_MOT_NULL, LIST_SLIP, 0)}, // actCommonSlip (all)
+    {B, all(mode("SLIP", {0, 0, 0}, INTR_MOT_NULL, LIST_SLIP, 0), actCommonSlip)},
     {B, mode("SHOAL", {0, 0, 0}, INTR_MOT_NULL, LIST_SHOAL, 0)}, // actCommonShoal (all)
     {B, mode("SWIM", {0, 0, 0}, INTR_MOT_NULL, LIST_SWIM, 0)}, // actBoySwim / actCommonSwim / actCommonSwim
-    {B, mode("SOFA", {0, 0, 0}, INTR_MOT_NULL, LIST_SOFA, 0)}, // actCommonSofa (all)
-    {B, mode("CATCHFIRE", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0)}, // actCommonCatchFire (all)
-    {B, mode("CATCHFIRE_BOMB", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0)}, // actCommonCatchFireBomb (all)
-    {B, mode("PUTFIRE", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0)}, // actCommonPutFire (all)
-    {B, mode("BOX", {0, 0, 0}, INTR_MOT_NULL, LIST_BOX, 0)}, // actCommonBox (all)
-    {B, mode("BOXREVERBE", {0, 0, 0}, INTR_MOT_NULL, LIST_BOXREVERBE, 0)}, // actCommonBoxReverbe (all)
-    {B, mode("BAR", {0, 0, 0}, INTR_MOT_NULL, LIST_BAR, 0)}, // actCommonBar (all)
-    {B, mode("TRUCKLEVER", {0, 0, 0}, INTR_MOT_NULL, LIST_TRUCKLEVER, 0)}, // actCommonTruckLever (all)
-    {B, mode("LEVER", {0, 0, 0}, INTR_MOT_NULL, LIST_LEVER, 0)}, // actCommonLever (all)
-    {B, mode("LEVER2", {0, 0, 0}, INTR_MOT_NULL, LIST_LEVER, 0)}, // actCommonLever2 (all)
+    {B, all(mode("SOFA", {0, 0, 0}, INTR_MOT_NULL, LIST_SOFA, 0), actCommonSofa)},
+    {B, all(mode("CATCHFIRE", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0), actCommonCatchFire)},
+    {B, all(mode("CATCHFIRE_BOMB", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0), actCommonCatchFireBomb)},
+    {B, all(mode("PUTFIRE", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0), actCommonPutFire)},
+    {B, all(mode("BOX", {0, 0, 0}, INTR_MOT_NULL, LIST_BOX, 0), actCommonBox)},
+    {B, all(mode("BOXREVERBE", {0, 0, 0}, INTR_MOT_NULL, LIST_BOXREVERBE, 0), actCommonBoxReverbe)},
+    {B, all(mode("BAR", {0, 0, 0}, INTR_MOT_NULL, LIST_BAR, 0), actCommonBar)},
+    {B, all(mode("TRUCKLEVER", {0, 0, 0}, INTR_MOT_NULL, LIST_TRUCKLEVER, 0), actCommonTruckLever)},
+    {B, all(mode("LEVER", {0, 0, 0}, INTR_MOT_NULL, LIST_LEVER, 0), actCommonLever)},
+    {B, all(mode("LEVER2", {0, 0, 0}, INTR_MOT_NULL, LIST_LEVER, 0), actCommonLever2)},
     {B, boy(mode("BACKHAND", {0, 0, 0}, INTR_MOT_NULL, LIST_BACKHAND, 0), actCommonBackhand)},
     {B, mode("ROPETOUCHWALL", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPETOUCHWALL, fCH)}, // actCommonRopeTouchWall (all)
     {B, mode("ROPE", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPE, fCH)}, // actCommonRope (all)
@@ -1243,9 +1247,9 @@ constexpr ModeSrc kModes[] = {
     {B, boy(mode("SLOWRUN", {0, 0, 0}, INTR_MOT_NULL, LIST_BACKHAND, 0), actCommonSlowrun)},
     {B, girl(mode("HAND", {0, 1, 0}, INTR_MOT_NULL, LIST_HAND, fSU | fTN | fHA), actGirlHand)},
     {B, mode("BEHANGED", {0, 1, 0}, INTR_MOT_NULL, LIST_BEHANGED, fTN | fHA)}, // - / actGirlBehanged / -
-    {B, mode("LOOKAROUND", {0, 0, 0}, INTR_MOT_NULL, LIST_LOOKAROUND, fAE)}, // actCommonLookaround (all)
+    {B, all(mode("LOOKAROUND", {0, 0, 0}, INTR_MOT_NULL, LIST_LOOKAROUND, fAE), actCommonLookaround)},
     {B, mode("BECALL", {0, 0, 0}, INTR_MOT_NULL, LIST_BECALL, fAE)}, // - / actGirlBecall / -
-    {B, mode("CORNERED", {2, 0, 0}, INTR_MOT_NULL, LIST_CORNERED, fAE)}, // actCommonCornered (all)
+    {B, all(mode("CORNERED", {2, 0, 0}, INTR_MOT_NULL, LIST_CORNERED, fAE), actCommonCornered)},
     {B, mode("ATTRACTION", {0, 0, 0}, INTR_MOT_NULL, LIST_ATTRACTION, fAE)}, // - / actGirlAttractAction / -
     {L, mode("HINT_POINT", {0, 0, 0}, INTR_MOT_NULL, LIST_HINT, fAE | fSU)}, // - / actGirlHintPoint / -
     {L, mode("HINT_VOICE", {0, 0, 0}, INTR_MOT_NULL, LIST_HINT, fAE | fSU)}, // - / actGirlHintVoice / -
@@ -1283,13 +1287,13 @@ constexpr ModeSrc kModes[] = {
     {L, mode("RESCUE_GIRL_BHANG", {0, 0, 0}, INTR_MOT_NULL, LIST_RESCUE_GIRL_BHANG, 0)}, // actBoyRescueGirlBHang / - / -
     {B, mode("RESCUE_READY", {0, 0, 0}, INTR_MOT_NULL, LIST_RESCUE_READY, 0)}, // actBoyRescueReady / - / -
     {B, mode("RESCUE_DST", {0, 1, 0}, INTR_MOT_NULL, LIST_RESCUE_DST, fTN | fHA)}, // - / actGirlRescueDst / -
-    {B, mode("BECARRY", {0, 0, 0}, INTR_MOT_NULL, LIST_BECARRY, 0)}, // actCommonBecarry (all)
-    {B, mode("REVIVE", {0, 0, 0}, INTR_MOT_STAND, LIST_REVIVE, 0)}, // actCommonRevive (all)
-    {B, mode("REVIVE_AIR", {0, 0, 0}, INTR_MOT_FALLOFF, LIST_REVIVE_AIR, 0)}, // actCommonReviveAir (all)
+    {B, all(mode("BECARRY", {0, 0, 0}, INTR_MOT_NULL, LIST_BECARRY, 0), actCommonBecarry)},
+    {B, all(mode("REVIVE", {0, 0, 0}, INTR_MOT_STAND, LIST_REVIVE, 0), actCommonRevive)},
+    {B, all(mode("REVIVE_AIR", {0, 0, 0}, INTR_MOT_FALLOFF, LIST_REVIVE_AIR, 0), actCommonReviveAir)},
     {B, mode("NEST", {0, 0, 0}, INTR_MOT_NULL, LIST_DEAD, fSD)}, // - / - / actEnemyNest
     {B, all(mode("PLAY", {2, 0, 0}, INTR_MOT_NULL, LIST_PLAY, 0), actCommonPlay)},
     {B, mode("BOYREADYMOVE", {0, 0, 0}, INTR_MOT_NULL, LIST_BOYREADYMOVE, fOL)}, // actBoyReadyMove / - / -
-    {B, mode("GIRLREADYMOVE", {0, 0, 0}, INTR_MOT_NULL, LIST_GIRLREADYMOVE, 0)}, // - / actGirlReadyMove / -
+    {B, girl(mode("GIRLREADYMOVE", {0, 0, 0}, INTR_MOT_NULL, LIST_GIRLREADYMOVE, 0), actGirlReadyMove)},
     {B, mode("ITEM", {2, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0)}, // actBoyItem / - / -
     {F, mode("ITEMAFTER", {2, 0, 0}, INTR_MOT_NULL, LIST_ITEMAFTER, 0)}, // actBoyItemAfter / - / -
     {B, mode("END", {0, 0, 0}, INTR_MOT_NULL, LIST_DEATH, 0)},

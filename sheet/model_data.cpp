@@ -88,6 +88,9 @@ constexpr Row kRows[] = {
     {564,  "object/sdf/test/truck_wheel.w4n",             N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {562,  "object/sdf/test/truck_lever.w4n",             N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1491, "object/sdf/test/truck_lever_stick.w4n",       N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    // The collision test room's floor lever post (its walls the lever's) and sofa.
+    {1471, "object/sdf/test/lever_post.w4n",              N,                                       N,                                      "object/sdf/test/lever_post.cl",             0,    1.0f,  1,   0, 1},
+    {1472, "object/sdf/test/sofa.w4n",                    N,                                       N,                                      "object/sdf/test/sofa.cl",                   0,    1.0f,  1,   0, 1},
     {1492, "object/sdf/test/box_room.w4n",                N,                                       N,                                      "object/sdf/test/box_room.cl",               0,    1.0f,  1,   0, 2},
     // The enemy bodies: the design table's models on the shared skeleton, the eyes and the footprint.
     {15,  "object/sdf/enemy/model/enemy_boy.w4c",        N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},

@@ -1547,6 +1547,41 @@ constexpr Played kPlayed[] = {
     {MOT_DEMO_SWING, 19, 1}, // the fire room's swing of a weapon
 };
 
+// The actions on the world objects (the disc's copies): the boy's box hold, push and pull, his
+// lever pulls and sofa, the girl's sofa; their loop, the first window (the hands act on the box
+// or the lever) and the second (the hand follows the hold point). -1: no window.
+struct ObjectActionRow {
+    int id, loop, f1s, f1e, f2s, f2e;
+};
+constexpr ObjectActionRow kObjectActionRows[] = {
+    {173, 0, -1, -1, 0, 40},
+    {174, 1, -1, -1, 0, 40},
+    {175, 0, -1, -1, -1, -1},
+    {176, 0, -1, -1, -1, -1},
+    {177, 0, 1, 3, 0, 40},
+    {178, 0, 1, 3, 0, 40},
+    {179, 0, -1, -1, -1, -1},
+    {180, 0, -1, -1, -1, -1},
+    {181, 0, 1, 3, 0, 40},
+    {182, 0, 1, 3, 0, 40},
+    {183, 0, -1, -1, -1, -1},
+    {184, 0, -1, -1, -1, -1},
+    {217, 1, -1, -1, -1, -1},
+    {218, 1, -1, -1, -1, -1},
+    {219, 0, -1, -1, -1, -1},
+    {220, 0, -1, -1, -1, -1},
+    {221, 1, -1, -1, -1, -1},
+    {222, 0, -1, -1, -1, -1},
+    {228, 0, 0, 20, 0, 20},
+    {229, 1, 0, 20, 0, 20},
+    {laterId(664), 1, -1, -1, -1, -1},
+    {laterId(665), 1, -1, -1, -1, -1},
+    {laterId(666), 0, -1, -1, -1, -1},
+    {laterId(667), 0, -1, -1, -1, -1},
+    {laterId(668), 1, -1, -1, -1, -1},
+    {laterId(669), 0, -1, -1, -1, -1},
+};
+
 // Node-blended motions and the first row of their group.
 constexpr int kNodeBlended[][2] = {{MOT_BOY_BLENDTEST1, 0}, {MOT_BOY_PICKUP_UP50, 3}};
 
@@ -1630,6 +1665,13 @@ const std::array<MotionKind, kMotionKindRows>& kindRows() {
             (*r)[size_t(p.id)].loopMode = p.loop;
         }
         for (auto [id, group] : kNodeBlended) (*r)[size_t(id)].blendMotionID = group;
+        for (const ObjectActionRow& o : kObjectActionRows) {
+            MotionKind& k = (*r)[size_t(o.id)];
+            k.rootUpdateMode = 1;
+            k.loopMode = o.loop;
+            k.frameFlagStart = o.f1s, k.frameFlagEnd = o.f1e;
+            k.frameFlag2Start = o.f2s, k.frameFlag2End = o.f2e;
+        }
         (*r)[size_t(MOT_DEMO_SWING)].weaponBlur = 1; // a held weapon leaves its trail
         // The boy's stands, walks and runs: turning speed, falls and landings, hands; the walks
         // and runs say so to the act code.
@@ -1697,6 +1739,9 @@ std::array<MotionOriKind, kMotionOriKindRows> oriRows() {
 // The girl's left half turn and the turn requests (the same ids in both editions).
 constexpr int kGirlTurn180L = laterId(527);
 constexpr int kToTurnR = 188, kToTurnL = 189, kToTurnRHide = 190, kToTurnLHide = 191, kToTurnEnd = 192;
+// The requests of the actions on the world objects (the same ids in both editions).
+constexpr int kToSofa = 59, kToSofaSleep = 60, kToSofaWakeup = 61, kToFloorLever = 68, kToPullLever = 70,
+              kToFront = 135, kToBack = 136, kToLoop = 139, kToHoldBox = 142;
 
 // The transition rows the game text gives: {current, orient, next, delay, interp}.
 struct OrientRow {
@@ -1794,6 +1839,74 @@ constexpr OrientRow kOrientGiven[] = {
     {1238, {laterId(517), MOTORI_TO_WALK_HAND, MOT_GIRL_HAND_WALKLOOP, 0, 10, 0}},
     {1239, {laterId(517), MOTORI_TO_RUN_HAND, MOT_GIRL_HAND_RUNLOOP, 0, 6, 0}},
     {1259, {laterId(517), MOTORI_TO_IDLE, MOT_GIRL_STAND, -1, 10, 0}},
+    // The boy's box, lever and sofa (ours, rows 500-599): from his stand and walk into the hold,
+    // the lever and the seat; the hold loop into a push or a pull, each push or pull on to the next
+    // at its end or back into the hold; out of each to the stand.
+    {500, {MOT_BOY_STAND, kToHoldBox, 173, 0, 6, 0}},
+    {501, {MOT_BOY_WALKLOOP, kToHoldBox, 173, 0, 6, 0}},
+    {502, {173, kToLoop, 174, -1, 6, 0}},
+    {503, {173, kToFront, 177, -1, 6, 0}},
+    {504, {173, kToBack, 181, -1, 6, 0}},
+    {505, {174, kToLoop, MOTION_KEEP, -1, -1, 0}},
+    {506, {174, kToFront, 177, 0, 6, 0}},
+    {507, {174, kToBack, 181, 0, 6, 0}},
+    {508, {177, kToFront, 178, -1, 0, 0}},
+    {509, {178, kToFront, 177, -1, 0, 0}},
+    {510, {181, kToBack, 182, -1, 0, 0}},
+    {511, {182, kToBack, 181, -1, 0, 0}},
+    {512, {177, kToLoop, 174, -1, 6, 0}},
+    {513, {178, kToLoop, 174, -1, 6, 0}},
+    {514, {181, kToLoop, 174, -1, 6, 0}},
+    {515, {182, kToLoop, 174, -1, 6, 0}},
+    {516, {173, MOTORI_TO_STAND, MOT_BOY_STAND, 0, 10, 0}},
+    {517, {174, MOTORI_TO_STAND, MOT_BOY_STAND, 0, 10, 0}},
+    {518, {177, MOTORI_TO_STAND, MOT_BOY_STAND, 0, 10, 0}},
+    {519, {178, MOTORI_TO_STAND, MOT_BOY_STAND, 0, 10, 0}},
+    {520, {181, MOTORI_TO_STAND, MOT_BOY_STAND, 0, 10, 0}},
+    {521, {182, MOTORI_TO_STAND, MOT_BOY_STAND, 0, 10, 0}},
+    {530, {MOT_BOY_STAND, kToFloorLever, 228, 0, 6, 0}},
+    {531, {MOT_BOY_WALKLOOP, kToFloorLever, 228, 0, 6, 0}},
+    {532, {228, kToPullLever, 229, -1, 0, 0}},
+    {533, {229, kToPullLever, MOTION_KEEP, -1, -1, 0}},
+    {534, {228, MOTORI_TO_STAND, MOT_BOY_STAND, 0, 10, 0}},
+    {535, {229, MOTORI_TO_STAND, MOT_BOY_STAND, 0, 10, 0}},
+    {540, {MOT_BOY_STAND, kToSofa, 217, 0, 10, 0}},
+    {541, {MOT_BOY_WALKLOOP, kToSofa, 217, 0, 10, 0}},
+    {542, {217, kToSofaWakeup, 218, 0, 10, 0}},
+    {543, {218, kToSofaWakeup, MOTION_KEEP, -1, -1, 0}},
+    {544, {217, kToSofaSleep, 220, 0, 10, 0}},
+    {545, {218, kToSofaSleep, 220, 0, 10, 0}},
+    {546, {220, kToSofaWakeup, 222, 0, 10, 0}},
+    {547, {221, kToSofaWakeup, 222, 0, 10, 0}},
+    {548, {222, kToSofaWakeup, 218, -1, 10, 0}},
+    {549, {220, kToSofaSleep, 221, -1, 0, 0}},
+    {550, {221, kToSofaSleep, MOTION_KEEP, -1, -1, 0}},
+    {551, {217, MOTORI_TO_STAND, 219, 0, 10, 0}},
+    {552, {218, MOTORI_TO_STAND, 219, 0, 10, 0}},
+    {553, {220, MOTORI_TO_STAND, 219, 0, 10, 0}},
+    {554, {221, MOTORI_TO_STAND, 219, 0, 10, 0}},
+    {555, {222, MOTORI_TO_STAND, 219, 0, 10, 0}},
+    {556, {219, MOTORI_TO_STAND, MOT_BOY_STAND, -1, 10, 0}},
+    // The girl's sofa (ours, rows 1500-1599): from her stand, walk and run onto the seat, awake,
+    // asleep and up again.
+    {1500, {MOT_GIRL_STAND, kToSofa, laterId(664), 0, 10, 0}},
+    {1501, {MOT_GIRL_WALKLOOP, kToSofa, laterId(664), 0, 10, 0}},
+    {1502, {MOT_GIRL_RUNLOOP, kToSofa, laterId(664), 0, 10, 0}},
+    {1503, {laterId(664), kToSofaWakeup, laterId(665), 0, 10, 0}},
+    {1504, {laterId(665), kToSofaWakeup, MOTION_KEEP, -1, -1, 0}},
+    {1505, {laterId(664), kToSofaSleep, laterId(667), 0, 10, 0}},
+    {1506, {laterId(665), kToSofaSleep, laterId(667), 0, 10, 0}},
+    {1507, {laterId(667), kToSofaSleep, laterId(668), -1, 0, 0}},
+    {1508, {laterId(668), kToSofaSleep, MOTION_KEEP, -1, -1, 0}},
+    {1509, {laterId(667), kToSofaWakeup, laterId(669), 0, 10, 0}},
+    {1510, {laterId(668), kToSofaWakeup, laterId(669), 0, 10, 0}},
+    {1511, {laterId(669), kToSofaWakeup, laterId(665), -1, 10, 0}},
+    {1512, {laterId(664), MOTORI_TO_STAND, laterId(666), 0, 10, 0}},
+    {1513, {laterId(665), MOTORI_TO_STAND, laterId(666), 0, 10, 0}},
+    {1514, {laterId(667), MOTORI_TO_STAND, laterId(666), 0, 10, 0}},
+    {1515, {laterId(668), MOTORI_TO_STAND, laterId(666), 0, 10, 0}},
+    {1516, {laterId(669), MOTORI_TO_STAND, laterId(666), 0, 10, 0}},
+    {1517, {laterId(666), MOTORI_TO_STAND, MOT_GIRL_STAND, -1, 10, 0}},
     // The demo-motion puppet's slice (ours): stand, walk, run and back.
     {MOTORI_DEMO_FIRST + 0, {MOT_DEMO_STAND, MOTORI_TO_WALK, MOT_DEMO_WALK, 0, 0, 0}},
     {MOTORI_DEMO_FIRST + 1, {MOT_DEMO_WALK, MOTORI_TO_RUN, MOT_DEMO_RUN, 0, 10, 0}},

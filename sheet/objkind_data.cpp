@@ -146,6 +146,15 @@ constexpr ObjKindData AP1K(ObjKindData k) {
     k.beforeFunc = AP1BeforeFunc;
     return k;
 }
+// An attack-check boundary's sphere: its callbacks and its before-function.
+constexpr ObjKindData ACB(ObjKindData k) {
+    k.geoInitFunc = InitAttackCheckBoundaryGeo;
+    k.geoFunc = AttackCheckBoundaryGeo;
+    k.dlFunc = AttackCheckBoundaryDL;
+    k.actStart = actAttackCheckBoundaryStart;
+    k.beforeFunc = AttackCheckBoundaryBeforeFunc;
+    return k;
+}
 constexpr int32_t act(int32_t first, int32_t later) {
     return kLater ? later : first;
 }
@@ -213,8 +222,9 @@ constexpr ObjKindData kFirst[] = {
     OB(DL(K("INTEREST10", Y, 0, -1, 0, 5, 10), Z1)),   // 58 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     K("KYOMI", Y, 0, -1, 0, 0, 10),                    // 59 - - LwsKyomiGeo
     AP1K(K("AP1", Y, 0, -1, 0, 0, 10)),                // 60 AP1BeforeFunc InitAP1 AP1Geo - AP1DL actAP1Start
-    K("ATTACKCHECKBOUNDARY", Y, 0, -1, 0, 0, 10),      // 61 AttackCheckBoundaryBeforeFunc InitAttackCheckBoundaryGeo AttackCheckBoundaryGeo - AttackCheckBoundaryDL actAttackCheckBoundaryStart
-    K("ATTACKCHECKBOUNDARYMANAGER", Y, 0, -1, 0, 0, 10), // 62 - InitAttackCheckBoundaryManagerGeo AttackCheckBoundaryManagerGeo - AttackCheckBoundaryManagerDL actAttackCheckBoundaryStart
+    ACB(K("ATTACKCHECKBOUNDARY", Y, 0, -1, 0, 0, 10)), // 61
+    AS(GD(K("ATTACKCHECKBOUNDARYMANAGER", Y, 0, -1, 0, 0, 10), InitAttackCheckBoundaryManagerGeo,
+          AttackCheckBoundaryManagerGeo, AttackCheckBoundaryManagerDL), actAttackCheckBoundaryStart), // 62
     K("BOSS_CTRL", Y),                                 // 63 bossCtrlBeforeFunc InitBossCtrlGeo BossCtrlGeo - BossCtrlDL actBossCtrlStart
     K("temp", Y),                                      // 64
     K("ENEMY_CONTROL", Y),                             // 65 EnemyCtrlBeforeFunc InitEnemyCtrlGeo

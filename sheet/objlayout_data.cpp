@@ -197,6 +197,12 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[LAYOUT_COLLIS_TEST_ROOM + 1].brainSet = 1;
     // The girl at (0, 0, -400) facing +z.
     t[LAYOUT_COLLIS_TEST_ROOM + 2] = row(OBJKIND_GIRL, 2, 0, 0, 400, 0, 0, 0);
+    // A box 100 on a side at (-600, 0, -1,650), a floor lever on its post at (600, 0, -1,700) and
+    // a sofa at (1,000, 0, 1,400), its seats on its -z side.
+    t[LAYOUT_COLLIS_TEST_ROOM + 10] = row(OBJKIND_WOODBOX01, MODEL_BOX, 600, 50, 1650);
+    t[LAYOUT_COLLIS_TEST_ROOM + 11] =
+        accessory(row(OBJKIND_FLEVER, MODEL_LEVER_POST, -600, 0, 1700), ACCESSARY_FLOOR_LEVER);
+    t[LAYOUT_COLLIS_TEST_ROOM + 12] = row(OBJKIND_SOFA, MODEL_SOFA, -1000, 0, -1400);
     // The actor test room's script: a camera dummy naming the room's scene animation.
     t[LAYOUT_SCRIPT_TEST_ROOM] = row(OBJKIND_CAMERADUMMY, MODEL_NONE, 0, 0, 0);
     t[LAYOUT_SCRIPT_TEST_ROOM].actStart = actScriptTestRoom;

@@ -8,6 +8,7 @@
 #include "tools/model_fixtures.hpp"
 #include "tools/motion_gen.hpp"
 #include "tools/box_room.hpp"
+#include "tools/collis_objects.hpp"
 #include "tools/enemy_room.hpp"
 #include "tools/spider_room.hpp"
 #include "tools/cl_rooms.hpp"
@@ -245,7 +246,9 @@ int discBuild(const DiscBuildOptions& opt) {
     }
     // The collision test room (the stage table's COLLIS_TEST row, its pack named per edition).
     {
-        std::vector<PackMember> room = fixturePack(collisRoomFixtures());
+        std::vector<FixtureMember> fx = collisRoomFixtures();
+        for (FixtureMember& m : collisRoomObjectFixtures()) fx.push_back(std::move(m));
+        std::vector<PackMember> room = fixturePack(fx);
         const float eye[3] = {0.0f, -1200.0f, 2400.0f};
         addFixedView(room, "stage/collis_test.gcm", kGcmSetCollis, eye, kOrigin);
         room.push_back({"stage/script_room.bga", bgaWrite(bgaScriptRoom()), 0, 0, uint32_t(room.size())});

@@ -500,25 +500,29 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     };
     // Her left half turn.
     static constexpr Row kGirlTurnL = {527, 543, HM_TURN_L, "girl"};
+    // The actions on the world objects: the boy's box hold, push and pull, lever pulls and sofa,
+    // the girl's sofa (copies of the stand; the pulls of the lever swing the arms).
+    static constexpr Row kObjectRows[] = {
+        {173, 173, HM_STAND, "boy"},  {174, 174, HM_STAND, "boy"},  {175, 175, HM_STAND, "boy"},
+        {176, 176, HM_STAND, "boy"},  {177, 177, HM_STAND, "boy"},  {178, 178, HM_STAND, "boy"},
+        {179, 179, HM_STAND, "boy"},  {180, 180, HM_STAND, "boy"},  {181, 181, HM_STAND, "boy"},
+        {182, 182, HM_STAND, "boy"},  {183, 183, HM_STAND, "boy"},  {184, 184, HM_STAND, "boy"},
+        {217, 217, HM_STAND, "boy"},  {218, 218, HM_STAND, "boy"},  {219, 219, HM_STAND, "boy"},
+        {220, 220, HM_STAND, "boy"},  {221, 221, HM_STAND, "boy"},  {222, 222, HM_STAND, "boy"},
+        {228, 228, HM_SWING, "boy"},  {229, 229, HM_SWING, "boy"},  {664, 680, HM_STAND, "girl"},
+        {665, 681, HM_STAND, "girl"}, {666, 682, HM_STAND, "girl"}, {667, 683, HM_STAND, "girl"},
+        {668, 684, HM_STAND, "girl"}, {669, 685, HM_STAND, "girl"},
+    };
     std::vector<HumanoidMember> v;
-    for (const Row& r : kRows) {
+    auto add = [&](const Row& r) {
         const int id = later ? r.later : r.first;
         char name[64];
         std::snprintf(name, sizeof name, "object/sdf/%s/motion/mot%04d.mob", r.chr, id);
         v.push_back({id, r.m, name});
-    }
-    for (const Row& r : kGirlRows) {
-        const int id = later ? r.later : r.first;
-        char name[64];
-        std::snprintf(name, sizeof name, "object/sdf/%s/motion/mot%04d.mob", r.chr, id);
-        v.push_back({id, r.m, name});
-    }
-    {
-        const Row& r = kGirlTurnL;
-        const int id = later ? r.later : r.first;
-        char name[64];
-        std::snprintf(name, sizeof name, "object/sdf/%s/motion/mot%04d.mob", r.chr, id);
-        v.push_back({id, r.m, name});
-    }
+    };
+    for (const Row& r : kRows) add(r);
+    for (const Row& r : kGirlRows) add(r);
+    add(kGirlTurnL);
+    for (const Row& r : kObjectRows) add(r);
     return v;
 }

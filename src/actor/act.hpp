@@ -418,6 +418,10 @@ struct CharacterOnlyInfo {
         alignas(16) float orient[4];
         int32_t timer;
     } otherstage_girlpinch;
+    // Later edition: the facing an ordinary box is pushed and pulled along.
+    struct {
+        alignas(16) float orient[4];
+    } box;
     // Later edition: the mode history and the collision buffer of each accepted request.
     ActModeHistoryEntry modeHistory10[kActModeHistory];
     MotionColInfo acceptedColInfo;

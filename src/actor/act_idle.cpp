@@ -63,12 +63,22 @@ void subCommonIdle(GObj* gop) {
         const int cls = w->actmode_label;
         const ActDataTbl& t = actDataTbl[size_t(cls)];
         const bool hand = gop->kind == OBJKIND_BOY && ACTGame_FLAG_TETSUNAGI();
-        const int first = hand ? kIdleHandRow : 0, end = hand ? kIdleHandRow + 1 : kIdleNormalEnd;
+        int first = hand ? kIdleHandRow : 0;
+        const int end = hand ? kIdleHandRow + 1 : kIdleNormalEnd;
+        // The later edition skips the range's leading rows of the stand itself and then waits
+        // 350 frames at 60 a second for each and one more.
+        int wait = 3 * sysFrameRate();
+        if constexpr (kLater) {
+            int n = 0;
+            while (first + n < end && idlingDef[first + n].tbl[cls].motion == t.default_stand) n++;
+            first += n;
+            if (n > 0) wait = 350 * (n + 1) * sysFrameRate() / 60;
+        }
         const int kind = d->animation.stateInfo.motionKind;
         if (kind == t.default_stand) {
             c++;
-            if (c > 3 * sysFrameRate()) {
-                const int m = idlingDef[first].tbl[cls].motion;
+            if (c > wait) {
+                const int m = first < end ? idlingDef[first].tbl[cls].motion : X;
                 if (m != X) setIdle(t, m, m);
                 ACTSendMailCorrect(gop, uint32_t(INTR_MOT_IDLING));
             }

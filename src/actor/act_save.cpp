@@ -189,7 +189,7 @@ void ACTGame_StageChangeGObjDirect(GObj* gop, int new_stage, const float* new_po
 }
 
 void ACTGame_DeleteActorInformation(GObj* gop) {
-    if (gop && actSaveHooks.objInfoCls) actSaveHooks.objInfoCls(gop->kind, int(gop->label));
+    if (gop && actStageHooks.objInfoCls) actStageHooks.objInfoCls(gop->kind, int(gop->label));
 }
 
 int ACTGame_SetActors_Debug(int stage, int status_f) {

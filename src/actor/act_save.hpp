@@ -13,7 +13,6 @@ struct ActSaveHooks {
     void (*objInfoPosNewStageSet)(int label, int kind, int stage, const float* pos, const float* rot);
     // The stage an object's saved place records, -1 when it has none.
     int (*objInfoStage)(int kind, int label);
-    void (*objInfoCls)(int kind, int label);
     // The arrival exit and its first walk for the next stage.
     void (*exitArrival)(int exitid, int wait, int frm, int after);
     int (*requestStageChangeSimple)(int next, float fadeOut, float fadeIn);
@@ -32,7 +31,6 @@ void EXITDATA_GetNextPosition(int exitid, float* position, float* rotation);
 void ACTGame_StageChangeGObjID(int layoutID, int kindID, int exitid);
 // new_pos is stored negated, new_roty in degrees.
 void ACTGame_StageChangeGObjDirect(GObj* gop, int new_stage, const float* new_pos, float new_roty);
-void ACTGame_DeleteActorInformation(GObj* gop);
 int IsGirlEscortedInNextStage();
 int GetSaveSofaLayoutID();
 int IsBackFromEfStage();

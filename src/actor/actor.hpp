@@ -184,6 +184,130 @@ void actCommonTurnStrict(GObj* gop);
 void actCommonBackhand(GObj* gop);
 void actCommonSlowrun(GObj* gop);
 
+// The actions on world objects (levers, boxes, turn bars) and their services.
+void actCommonLever(GObj* gop);
+void actCommonLever2(GObj* gop);
+void actCommonTruckLever(GObj* gop);
+void actCommonBox(GObj* gop);
+void actCommonBoxReverbe(GObj* gop);
+void actCommonBar(GObj* gop);
+// One frame of BOX on the box held: the girl on it, the wall probes, the hands' push or pull, the
+// hand following the hold point and the move sound (kBoxStep* bits: moved, blocked).
+int actBoxStep(GObj* gop, GObj* box);
+inline constexpr int kBoxStepMoved = 1, kBoxStepBlocked = 2;
+void motCommonBoxPush(GObj* gop);
+void motCommonBoxPull(GObj* gop);
+void motCommonBarPush(GObj* gop);
+void motCommonBarPull(GObj* gop);
+void motCommonTruckLeverLoop(GObj* gop);
+void motCommonTruckLeverPull(GObj* gop);
+void motCommonTruckLeverPush(GObj* gop);
+void afterCommonBox(GObj* gop);
+void afterCommonBar(GObj* gop);
+void afterCommonTruckLever(GObj* gop);
+// Moves the lever with the actor's hand (1 below the floor levers, 0 above the wall levers).
+int lever_nego1(GObj* gop, GObj* lever);
+void SetDirectRootPositionXZ(GObj* gop, const float* pos);
+int E3_LeverCheck(GObj* gop);
+void BoxBarSoundOn(GObj* gop);
+void BoxBarSoundOff(GObj* gop);
+// The move sound's state (0 idle, 1 on, 2 blocked) by event: 0 still, 1 moving, 2 blocked, 3 moved.
+void _boxbar_set_sound(GObj* gop, int event);
+
+// Being hit, going down, dying, turning to stone, clinging, slipping, coming back.
+void actCommonDamage(GObj* gop);
+void actCommonDown(GObj* gop);
+void actCommonFallDamage(GObj* gop);
+void actCommonGuard(GObj* gop);
+void actCommonDie(GObj* gop);
+void actCommonStone(GObj* gop);
+void actCommonStoneDead(GObj* gop);
+void actCommonCling(GObj* gop);
+void actCommonSlip(GObj* gop);
+void motCommonSlip(GObj* gop);
+void actCommonRevive(GObj* gop);
+void actCommonReviveAir(GObj* gop);
+void actCommonDelete(GObj* gop);
+void actAfterDown(GObj* gop);
+void afterCommonCling(GObj* gop);
+void afterCommonRevive(GObj* gop);
+void afterCommonStone(GObj* gop);
+void actAfterSlip(GObj* gop);
+void EBRAIN_SEND_MES(GObj* gop, int message);
+void DamageFunc(GObj* gop);
+void DownFunc(GObj* gop);
+int ACTCheckFlagAttack(GObj* gop);
+struct ClingData {
+    int32_t rot[3]; // degrees about x, y, z in that order
+    float ofs[3];
+    int32_t fix_mode, motion, skelton;
+};
+inline constexpr int kClingDataRows = 15;
+// Constant; its rows are in sheet/actor_pair_data.cpp.
+extern const ClingData clingData[kClingDataRows];
+// Fixes the clinging object `gop` to the target's node of the row; the row's motion.
+int Cling(int index, GObj* target_gop, GObj* gop);
+// Enemy services of the death (act_least.cpp until the enemies' actions exist): the dead flag,
+// hiding the body; the removal of an actor's saved information (act_save.cpp).
+void actEnemyFlagOnDead(GObj* gop);
+void ACTGame_DeleteActorInformation(GObj* gop);
+void actEnemyHyde(GObj* gop);
+// Later edition: the game-over screen was asked (a second request is ignored).
+extern int32_t actGameOverRequested;
+
+// The other shared actions: cornered, looking round, one-shot, sofa, lighting, being carried.
+void actCommonCornered(GObj* gop);
+void actCommonLookaround(GObj* gop);
+void actCommonOne(GObj* gop);
+void actCommonSofa(GObj* gop);
+void funcCommonSofaWakeup(GObj* gop, uint32_t mail, GObj* from);
+void actCommonCatchFire(GObj* gop);
+void actCommonCatchFireBomb(GObj* gop);
+void actCommonPutFire(GObj* gop);
+void actCommonBecarry(GObj* gop);
+// The girl's walk to the sofa seat the attract plan gave her.
+void actGirlReadyMove(GObj* gop);
+struct PairMotion {
+    int32_t master, slave;
+};
+inline constexpr int kPairMotionRows = 33;
+// Constant; its rows are in sheet/actor_pair_data.cpp.
+extern const PairMotion pairMotion[kPairMotionRows];
+// The carried actor's motion for a carrier's motion kind, -1 when the table has none.
+int pairMotionSlave(int master);
+
+// The attack-check boundaries: a manager laying spheres along a cloth row's span; each sphere
+// takes the boy's hits and reports a cut (a sword) or a bounce to the manager.
+struct AttackCheckBoundaryEntry {
+    GObj* sphere;
+    int32_t hit; // the sphere's hit state of the last frame
+};
+struct AttackCheckBoundaryManager {
+    int32_t n;
+    int32_t status, last_status; // 0 none, 1 hit without a cut, 2 cut
+    AttackCheckBoundaryEntry* list;
+};
+struct AttackCheckBoundary {
+    int32_t* status;
+    int32_t hit;
+    uint32_t attr;
+    float radius; // the placement's scale x
+};
+void actAttackCheckBoundaryStart(GObj* gop);
+void* InitAttackCheckBoundaryManagerGeo(GObj* gop, SObjSimpleSetting* geo);
+void AttackCheckBoundaryManagerGeo(GObj* gop);
+void AttackCheckBoundaryManagerDL(GObj* gop);
+void* InitAttackCheckBoundaryGeo(GObj* gop, SObjSimpleSetting* geo);
+void AttackCheckBoundaryGeo(GObj* gop);
+void AttackCheckBoundaryDL(GObj* gop);
+void AttackCheckBoundaryBeforeFunc(GObj* gop);
+GObj* CreateAttackCheckBoundary(int32_t* status, float x, float y, float z, float radius);
+int GetAttackCheckBoundaryManagerStatus(GObj* manager);
+void SetAttackCheckBoundaryAttribute(GObj* sphere, uint32_t attribute);
+float GetAttackCheckBoundaryRadius(GObj* sphere);
+// The sphere centres and radius of n spheres along a to b (out: n entries; the count placed).
+int attackCheckBoundaryLayout(const float* a, const float* b, int n, float (*out)[4], float* radius);
+
 // Mail correction services of the actions.
 uint32_t ChangeMailInLadder(GObj* gop, uint32_t mail);
 void _ACTCommonMailTest(GObj* gop, int stand, int walk, int run);
@@ -208,6 +332,9 @@ struct ActStageHooks {
     void (*objInfoPosSetStage)(GObj* gop, int actMode, int hideStatus);
     void (*switchLayout)(int screen);
     void (*callCameraGetTarget)(float* out);
+    // The saved-object clear and the layout-object maker.
+    void (*objInfoCls)(int kind, int layoutId);
+    GObj* (*createLayouted)(int kind, int model, SObjSimpleSetting* geo, int label);
 };
 extern ActStageHooks actStageHooks;
 

@@ -168,6 +168,7 @@ void actBoyStart(GObj* gop) {
     boy_save_info.girl_escort_f = 0;
     able_control_f = item_start_f = sofa_start_f = sofasave_guard_f = 0;
     sofasave_timer = 0;
+    actGameOverRequested = 0; // each stage may reach the game-over screen once
     if (debug_printf_flag) std::printf("actBoyStart:%p\n", static_cast<void*>(gop));
     ActWork* w = actInitialize(gop);
     if (!w) return;

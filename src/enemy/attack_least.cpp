@@ -1,5 +1,5 @@
-// Least forms of the hit radii whose kinds are not built yet: the queen's barrier and ball and the
-// attack-check boundary's spheres answer the common node radius.
+// Least forms of the hit radii whose kinds are not built yet: the queen's barrier and ball answer
+// the common node radius.
 #include "src/enemy/attack.hpp"
 
 int QueenBarrierHitRadius(GObj*) {
@@ -8,8 +8,4 @@ int QueenBarrierHitRadius(GObj*) {
 
 int QueenBallHitRadius(GObj*) {
     return 30;
-}
-
-float GetAttackCheckBoundaryRadius(GObj*) {
-    return 30.0f;
 }

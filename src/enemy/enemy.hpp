@@ -54,8 +54,11 @@ enum : int32_t { EBRAIN_MODE_IDLE = 0 };
 struct EnemyBrain {
     GObj* gop; // null: free
     int32_t mode;
+    int32_t message; // the last message of the actors, read by the brain's next run (0 none)
 };
 void eBrainInit();
+// A message of the actors to the enemy's slot (10 also ends its chase); none for an enemy without one.
+void eBrainSendMes(GObj* gop, int message);
 void eBrainStatusSet(GObj* gop, int kind);
 // The enemy of a layout row goes back into its generator: the row loses rock and, for a
 // generator_start row, is dead again with one more revive.

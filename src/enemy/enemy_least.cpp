@@ -59,7 +59,16 @@ void eBrainStatusSet(GObj* gop, int kind) {
     if (kind != OBJKIND_ENEMY1 || !gop) return;
     for (EnemyBrain& b : enemyBrain) {
         if (b.gop) continue;
-        b = {gop, EBRAIN_MODE_IDLE};
+        b = {gop, EBRAIN_MODE_IDLE, 0};
+        return;
+    }
+}
+
+void eBrainSendMes(GObj* gop, int message) {
+    for (EnemyBrain& b : enemyBrain) {
+        if (!gop || b.gop != gop) continue;
+        b.message = message;
+        if (message == 10) b.mode = EBRAIN_MODE_IDLE;
         return;
     }
 }

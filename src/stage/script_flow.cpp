@@ -137,7 +137,6 @@ void stageRegisterSaveHooks() {
         const GameSysObjInfo* e = gamesysObjInfoGet(kind, label);
         return e ? int(e->stage_no) : -1;
     };
-    h.objInfoCls = gamesysObjInfoCls;
     h.exitArrival = [](int exitid, int wait, int frm, int after) {
         exit_no = exitid;
         test_nextstage_firstwalk_set(exitid, wait, frm, after);

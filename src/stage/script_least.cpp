@@ -3,6 +3,7 @@
 #include "qr_ids.hpp"
 #include "src/actor/actor.hpp"
 #include "src/frontend/frontend.hpp"
+#include "src/isys/accessary_table.hpp"
 #include "src/isys/stage_table.hpp"
 #include "src/motion/motion_orient.hpp"
 #include "src/ios/ios_pad.hpp"
@@ -35,6 +36,10 @@ void stageRegisterActorHooks() {
     };
     actStageHooks.switchLayout = lt_switch_layout;
     stageRegisterSaveHooks();
+    actStageHooks.objInfoCls = gamesysObjInfoCls;
+    actStageHooks.createLayouted = [](int kind, int model, SObjSimpleSetting* geo, int label) {
+        return CreateLayoutedGObj(kind, model, ACCESSARY_NONE, 0, geo, label, 7, 1);
+    };
 }
 
 // The title stage's act: a demonstration that has ended once returns control here.

@@ -326,7 +326,8 @@ TEST(BoyCollision, FarCallMailsTheGirlEveryFrame) {
     EXPECT_EQ(rc, 0);
 }
 
-// Standing still for just over three seconds starts the idle.
+// Standing still for just over three seconds starts the idle; in the later edition the boy's
+// range begins with three rows of the stand itself, so he waits 350 x 4 frames at 60 a second.
 TEST(BoyIdle, IdlingStartsAfterThreeSecondsOfStanding) {
     setFps(30);
     static int firstIdle;
@@ -336,7 +337,7 @@ TEST(BoyIdle, IdlingStartsAfterThreeSecondsOfStanding) {
         Figure fig(gop, MOT_BOY_STAND);
         actWork(gop)->actmode_label = ACTLABEL_BOY;
         isysGObjProcAdd(gop, subCommonIdle, GOBJPROC_EXEC_THREAD, IOS_PRI_GOBJPROC_2);
-        for (int f = 1; f <= 100 && !firstIdle; f++) {
+        for (int f = 1; f <= 800 && !firstIdle; f++) {
             gop->mq.current_count = 0;
             iosOmMain();
             if (mailCount(gop, INTR_MOT_IDLING)) firstIdle = f;
@@ -344,8 +345,9 @@ TEST(BoyIdle, IdlingStartsAfterThreeSecondsOfStanding) {
         gop->d.dobj = nullptr;
     });
     EXPECT_EQ(rc, 0);
-    EXPECT_GT(firstIdle, 90); // more than three seconds of frames
-    EXPECT_LE(firstIdle, 92);
+    const int wait = kLater ? 350 * 4 * 30 / 60 : 90; // more than that many frames
+    EXPECT_GT(firstIdle, wait);
+    EXPECT_LE(firstIdle, wait + 2);
 }
 
 TEST(BoyGeo, CrownChoiceAndPushOutRadius) {
