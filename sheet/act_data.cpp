@@ -276,9 +276,9 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_MOT_RESCUE_READY, ACTMODE_RESCUE_READY)},
     {B, R(INTR_BOY_SUPPORT_GB_BEGIN, ACTMODE_SUPPORT_GB_BEGIN)},
     {B, R(INTR_PULLUP_READY_ENTER, ACTMODE_PULLUP_READY)},
-    {B, R(INTR_HAND50C_RBEGIN, ACTMODE_HAND50).mot(nullptr).ch()}, // motBoyHand50
-    {B, R(INTR_HAND100C_RBEGIN, ACTMODE_HAND100).mot(nullptr).ch()}, // motBoyHand100
-    {B, R(INTR_HAND200C_RBEGIN, ACTMODE_HAND200).mot(nullptr).ch()}, // motBoyHand200
+    {B, R(INTR_HAND50C_RBEGIN, ACTMODE_HAND50).mot(motBoyHand50).ch()},
+    {B, R(INTR_HAND100C_RBEGIN, ACTMODE_HAND100).mot(motBoyHand100).ch()},
+    {B, R(INTR_HAND200C_RBEGIN, ACTMODE_HAND200).mot(motBoyHand200).ch()},
     {B, R(INTR_MOT_STONE, ACTMODE_STONE)},
     {B, R(INTR_MOT_CLIMB100, ACTMODE_CLIMB)},
     {B, R(INTR_MOT_CORNERED, ACTMODE_CORNERED)},
@@ -346,9 +346,9 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_MOT_RESCUE_READY, ACTMODE_RESCUE_READY)},
     {B, R(INTR_BOY_SUPPORT_GB_BEGIN, ACTMODE_SUPPORT_GB_BEGIN)},
     {B, R(INTR_PULLUP_READY_ENTER, ACTMODE_PULLUP_READY)},
-    {B, R(INTR_HAND50C_RBEGIN, ACTMODE_HAND50).mot(nullptr)}, // motBoyHand50
-    {B, R(INTR_HAND100C_RBEGIN, ACTMODE_HAND100).mot(nullptr)}, // motBoyHand100
-    {B, R(INTR_HAND200C_RBEGIN, ACTMODE_HAND200).mot(nullptr)}, // motBoyHand200
+    {B, R(INTR_HAND50C_RBEGIN, ACTMODE_HAND50).mot(motBoyHand50)},
+    {B, R(INTR_HAND100C_RBEGIN, ACTMODE_HAND100).mot(motBoyHand100)},
+    {B, R(INTR_HAND200C_RBEGIN, ACTMODE_HAND200).mot(motBoyHand200)},
     {B, R(INTR_MOT_STONE, ACTMODE_STONE)},
     {B, R(INTR_MOT_CLIMB50, ACTMODE_CLIMB)},
     {B, R(INTR_MOT_CLIMB100, ACTMODE_CLIMB)},
@@ -416,9 +416,9 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_MOT_RESCUE_READY, ACTMODE_RESCUE_READY)},
     {B, R(INTR_BOY_SUPPORT_GB_BEGIN, ACTMODE_SUPPORT_GB_BEGIN)},
     {B, R(INTR_PULLUP_READY_ENTER, ACTMODE_PULLUP_READY)},
-    {B, R(INTR_HAND50C_RBEGIN, ACTMODE_HAND50).mot(nullptr)}, // motBoyHand50
-    {B, R(INTR_HAND100C_RBEGIN, ACTMODE_HAND100).mot(nullptr)}, // motBoyHand100
-    {B, R(INTR_HAND200C_RBEGIN, ACTMODE_HAND200).mot(nullptr)}, // motBoyHand200
+    {B, R(INTR_HAND50C_RBEGIN, ACTMODE_HAND50).mot(motBoyHand50)},
+    {B, R(INTR_HAND100C_RBEGIN, ACTMODE_HAND100).mot(motBoyHand100)},
+    {B, R(INTR_HAND200C_RBEGIN, ACTMODE_HAND200).mot(motBoyHand200)},
     {B, R(INTR_MOT_STONE, ACTMODE_STONE)},
     {B, R(INTR_MOT_CLIMB50, ACTMODE_CLIMB)},
     {B, R(INTR_MOT_CLIMB100, ACTMODE_CLIMB)},
@@ -1189,9 +1189,9 @@ constexpr ModeSrc kModes[] = {
     {B, all(mode("TURN", {0, 0, 0}, INTR_MOT_NULL, LIST_TURN, fAE | fTU), actCommonTurn)},
     {B, all(mode("TURN_WARN", {0, 0, 0}, INTR_MOT_NULL, LIST_TURN_WARN, fAE | fTU), actCommonTurnWarn)},
     {B, all(mode("TURN_STRICT", {0, 0, 0}, INTR_MOT_NULL, LIST_TURN_STRICT, fAE | fTU), actCommonTurnStrict)},
-    {B, mode("TAKEWEAPON_READY", {0, 0, 0}, INTR_MOT_NULL, LIST_TAKEWEAPON_READY, fOL)}, // actBoyTakeWeaponReady / actCommonOne / actCommonOne
-    {B, mode("TAKEWEAPON", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0)}, // actBoyTakeWeapon / actCommonOne / actCommonOne
-    {B, girl(mode("ATTACK", {0, 0, 0}, INTR_MOT_NULL, LIST_ATTACK, 0), actGirlAttack)}, // actBoyAttack / - / actEnemyAttack
+    {B, boy(mode("TAKEWEAPON_READY", {0, 0, 0}, INTR_MOT_NULL, LIST_TAKEWEAPON_READY, fOL), actBoyTakeWeaponReady)}, // - / actCommonOne / actCommonOne
+    {B, boy(mode("TAKEWEAPON", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0), actBoyTakeWeapon)}, // - / actCommonOne / actCommonOne
+    {B, girl(boy(mode("ATTACK", {0, 0, 0}, INTR_MOT_NULL, LIST_ATTACK, 0), actBoyAttack), actGirlAttack)}, // - / - / actEnemyAttack
     {B, enemy(mode("CLING", {0, 0, 0}, INTR_MOT_NULL, LIST_CLING, fSD), actCommonCling)},
     {B, mode("DODGE", {0, 0, 0}, INTR_MOT_NULL, LIST_DODGE, 0)}, // actCommonDodge (all)
     {B, mode("DODGEJUMP", {0, 0, 0}, INTR_MOT_NULL, LIST_JUMP, 0)}, // actCommonDodgeJump (all)
@@ -1202,10 +1202,10 @@ constexpr ModeSrc kModes[] = {
     {B, all(mode("STONE", {0, 0, 0}, INTR_MOT_NULL, LIST_STONE, 0), actCommonStone)},
     {B, all(mode("STONEDEAD", {0, 0, 0}, INTR_MOT_NULL, LIST_STONEDEAD, fSD), actCommonStoneDead)},
     {B, all(mode("DELETE", {0, 0, 0}, INTR_MOT_NULL, LIST_DELETE, fSD), actCommonDelete)},
-    {B, mode("CLIFF_HESITATE", {0, 0, 0}, INTR_MOT_NULL, LIST_CLIFF_HESITATE, fAE)}, // actBoyCliffHesitate / - / -
-    {B, mode("HANGBEFORE", {0, 0, 0}, INTR_MOT_NULL, LIST_HANGBEFORE, 0)}, // actBoyHangBefore / - / -
-    {B, mode("HANG", {0, 0, 0}, INTR_MOT_NULL, LIST_HANG, 0)}, // actBoyHang / actGirlHang / actEnemyHang
-    {B, mode("BHANG", {0, 0, 0}, INTR_MOT_NULL, LIST_BHANG, 0)}, // actBoyBHang / actGirlBHang / -
+    {B, boy(mode("CLIFF_HESITATE", {0, 0, 0}, INTR_MOT_NULL, LIST_CLIFF_HESITATE, fAE), actBoyCliffHesitate)},
+    {B, boy(mode("HANGBEFORE", {0, 0, 0}, INTR_MOT_NULL, LIST_HANGBEFORE, 0), actBoyHangBefore)},
+    {B, girl(boy(mode("HANG", {0, 0, 0}, INTR_MOT_NULL, LIST_HANG, 0), actBoyHang), actGirlHang)}, // - / - / actEnemyHang
+    {B, girl(boy(mode("BHANG", {0, 0, 0}, INTR_MOT_NULL, LIST_BHANG, 0), actBoyBHang), actGirlBHang)},
     {B, mode("PPIPE", {0, 0, 0}, INTR_MOT_NULL, LIST_PPIPE, 0)}, // actCommonPPipe (all)
     {B, mode("PPIPE2", {0, 0, 0}, INTR_MOT_NULL, LIST_PPIPE2, 0)}, // actCommonPPipe (all)
     {B, mode("VPIPE", {0, 0, 0}, INTR_MOT_NULL, LIST_VPIPE, 0)}, // actCommonLadder (all)
@@ -1220,7 +1220,7 @@ constexpr ModeSrc kModes[] = {
     {B, mode("HANDRAIL", {0, 0, 0}, INTR_MOT_NULL, LIST_HANDRAIL, 0)}, // actCommonHandrail (all)
     {B, all(mode("SLIP", {0, 0, 0}, INTR_MOT_NULL, LIST_SLIP, 0), actCommonSlip)},
     {B, mode("SHOAL", {0, 0, 0}, INTR_MOT_NULL, LIST_SHOAL, 0)}, // actCommonShoal (all)
-    {B, mode("SWIM", {0, 0, 0}, INTR_MOT_NULL, LIST_SWIM, 0)}, // actBoySwim / actCommonSwim / actCommonSwim
+    {B, boy(mode("SWIM", {0, 0, 0}, INTR_MOT_NULL, LIST_SWIM, 0), actBoySwim)}, // - / actCommonSwim / actCommonSwim
     {B, all(mode("SOFA", {0, 0, 0}, INTR_MOT_NULL, LIST_SOFA, 0), actCommonSofa)},
     {B, all(mode("CATCHFIRE", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0), actCommonCatchFire)},
     {B, all(mode("CATCHFIRE_BOMB", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0), actCommonCatchFireBomb)},
@@ -1246,33 +1246,33 @@ constexpr ModeSrc kModes[] = {
     {L, mode("ROPETURNSPECIAL", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPETURNSPECIAL, 0)},
     {B, boy(mode("SLOWRUN", {0, 0, 0}, INTR_MOT_NULL, LIST_BACKHAND, 0), actCommonSlowrun)},
     {B, girl(mode("HAND", {0, 1, 0}, INTR_MOT_NULL, LIST_HAND, fSU | fTN | fHA), actGirlHand)},
-    {B, mode("BEHANGED", {0, 1, 0}, INTR_MOT_NULL, LIST_BEHANGED, fTN | fHA)}, // - / actGirlBehanged / -
+    {B, girl(mode("BEHANGED", {0, 1, 0}, INTR_MOT_NULL, LIST_BEHANGED, fTN | fHA), actGirlBehanged)},
     {B, all(mode("LOOKAROUND", {0, 0, 0}, INTR_MOT_NULL, LIST_LOOKAROUND, fAE), actCommonLookaround)},
-    {B, mode("BECALL", {0, 0, 0}, INTR_MOT_NULL, LIST_BECALL, fAE)}, // - / actGirlBecall / -
+    {B, girl(mode("BECALL", {0, 0, 0}, INTR_MOT_NULL, LIST_BECALL, fAE), actGirlBecall)},
     {B, all(mode("CORNERED", {2, 0, 0}, INTR_MOT_NULL, LIST_CORNERED, fAE), actCommonCornered)},
-    {B, mode("ATTRACTION", {0, 0, 0}, INTR_MOT_NULL, LIST_ATTRACTION, fAE)}, // - / actGirlAttractAction / -
+    {B, girl(mode("ATTRACTION", {0, 0, 0}, INTR_MOT_NULL, LIST_ATTRACTION, fAE), actGirlAttractAction)},
     {L, mode("HINT_POINT", {0, 0, 0}, INTR_MOT_NULL, LIST_HINT, fAE | fSU)}, // - / actGirlHintPoint / -
     {L, mode("HINT_VOICE", {0, 0, 0}, INTR_MOT_NULL, LIST_HINT, fAE | fSU)}, // - / actGirlHintVoice / -
     {L, mode("CANNOT_REACH", {0, 0, 0}, INTR_MOT_NULL, LIST_CANNOT_REACH, fAE | fSU)}, // - / actGirlCannotReach / -
-    {B, mode("PULLUP_READY", {0, 0, 0}, INTR_MOT_NULL, LIST_PULLUP_READY, 0)}, // actBoyPullupReady / - / -
-    {B, mode("PULLUP_GO", {0, 0, 0}, INTR_MOT_NULL, LIST_PULLUP_GO, fHA)}, // actBoyPullupGo / - / -
+    {B, boy(mode("PULLUP_READY", {0, 0, 0}, INTR_MOT_NULL, LIST_PULLUP_READY, 0), actBoyPullupReady)},
+    {B, boy(mode("PULLUP_GO", {0, 0, 0}, INTR_MOT_NULL, LIST_PULLUP_GO, fHA), actBoyPullupGo)},
     {B, girl(mode("PULLED_READY", {0, 0, 0}, INTR_MOT_NULL, LIST_PULLED_READY, 0), actGirlPulledReady)},
     {B, girl(mode("PULLED_GO", {0, 0, 0}, INTR_MOT_NULL, LIST_PULLED_GO, fHA), actGirlPulledGo)},
-    {B, mode("HAND50", {1, 1, 0}, INTR_MOT_NULL, LIST_HAND50, fTN | fHA)}, // actBoyHand50 / - / -
-    {B, mode("HAND100", {1, 1, 0}, INTR_MOT_NULL, LIST_HAND100, fTN | fHA)}, // actBoyHand100 / - / -
-    {B, mode("HAND200", {1, 1, 0}, INTR_MOT_NULL, LIST_HAND200, fTN | fHA)}, // actBoyHand200 / - / -
+    {B, boy(mode("HAND50", {1, 1, 0}, INTR_MOT_NULL, LIST_HAND50, fTN | fHA), actBoyHand50)},
+    {B, boy(mode("HAND100", {1, 1, 0}, INTR_MOT_NULL, LIST_HAND100, fTN | fHA), actBoyHand100)},
+    {B, boy(mode("HAND200", {1, 1, 0}, INTR_MOT_NULL, LIST_HAND200, fTN | fHA), actBoyHand200)},
     {B, mode("HAND50G", {1, 1, 0}, INTR_MOT_NULL, LIST_HAND50G, fTN | fHA)}, // - / actGirlHand50 / -
     {B, mode("HAND100G", {1, 1, 0}, INTR_MOT_NULL, LIST_HAND100G, fTN | fHA)}, // - / actGirlHand100 / -
     {B, mode("HAND200G", {1, 1, 0}, INTR_MOT_NULL, LIST_HAND200G, fTN | fHA)}, // - / actGirlHand200 / -
-    {B, mode("DITCH3MB_READY", {0, 0, 0}, INTR_MOT_NULL, LIST_DITCH3MB_READY, 0)}, // actBoyDitch3mReady / - / -
-    {B, mode("DITCH3MB_EXEC", {0, 0, 0}, INTR_MOT_NULL, LIST_DITCH3MB_EXEC, 0)}, // actBoyDitch3mExec / - / -
-    {B, mode("DITCH3MG_READY", {0, 0, 0}, INTR_MOT_NULL, LIST_DITCH3MG_READY, 0)}, // - / actGirlDitch3mReady / -
-    {B, mode("DITCH3MG_EXEC", {0, 0, 0}, INTR_MOT_NULL, LIST_DITCH3MG_EXEC, 0)}, // - / actGirlDitch3mExec / -
-    {B, mode("HANGG_3MB", {0, 0, 0}, INTR_MOT_NULL, LIST_HANGG_3MB, 0)}, // actBoyHangG3M / - / -
-    {B, mode("HANGG_3MG", {0, 0, 0}, INTR_MOT_NULL, LIST_HANGG_3MG, 0)}, // - / actGirlHangG3M / -
-    {B, mode("BELIFT", {0, 0, 0}, INTR_MOT_NULL, LIST_BELIFT, 0)}, // actBoyBelift / - / -
-    {B, mode("BESLAM", {0, 0, 0}, INTR_MOT_NULL, LIST_BESLAM, 0)}, // actBoyBeslam / - / -
-    {B, mode("BESLAM_DEAD", {0, 0, 0}, INTR_MOT_NULL, LIST_BESLAM, 0)}, // actBoyBeslam / - / -
+    {B, boy(mode("DITCH3MB_READY", {0, 0, 0}, INTR_MOT_NULL, LIST_DITCH3MB_READY, 0), actBoyDitch3mReady)},
+    {B, boy(mode("DITCH3MB_EXEC", {0, 0, 0}, INTR_MOT_NULL, LIST_DITCH3MB_EXEC, 0), actBoyDitch3mExec)},
+    {B, girl(mode("DITCH3MG_READY", {0, 0, 0}, INTR_MOT_NULL, LIST_DITCH3MG_READY, 0), actGirlDitch3mReady)},
+    {B, girl(mode("DITCH3MG_EXEC", {0, 0, 0}, INTR_MOT_NULL, LIST_DITCH3MG_EXEC, 0), actGirlDitch3mExec)},
+    {B, boy(mode("HANGG_3MB", {0, 0, 0}, INTR_MOT_NULL, LIST_HANGG_3MB, 0), actBoyHangG3M)},
+    {B, girl(mode("HANGG_3MG", {0, 0, 0}, INTR_MOT_NULL, LIST_HANGG_3MG, 0), actGirlHangG3M)},
+    {B, boy(mode("BELIFT", {0, 0, 0}, INTR_MOT_NULL, LIST_BELIFT, 0), actBoyBelift)},
+    {B, boy(mode("BESLAM", {0, 0, 0}, INTR_MOT_NULL, LIST_BESLAM, 0), actBoyBeslam)},
+    {B, boy(mode("BESLAM_DEAD", {0, 0, 0}, INTR_MOT_NULL, LIST_BESLAM, 0), actBoyBeslam)},
     {B, mode("BODYLIFT", {0, 0, 0}, INTR_MOT_NULL, LIST_BODYLIFT, 0)}, // - / - / actEnemyBodylift
     {B, mode("BODYSLAM", {0, 0, 0}, INTR_MOT_NULL, LIST_BODYSLAM, 0)}, // - / - / actEnemyBodyslam
     {B, mode("BODYSLAM_FAIL", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0)}, // - / - / actEnemyBodyslamFail
@@ -1280,22 +1280,22 @@ constexpr ModeSrc kModes[] = {
     {B, mode("KIDNAP_BEGIN", {0, 0, 0}, INTR_MOT_NULL, LIST_KIDNAP_BEGIN, 0)}, // - / - / actEnemyKidnapBegin
     {B, mode("KIDNAP_FAIL", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0)}, // - / - / actCommonOne
     {B, mode("KIDNAP_END", {0, 0, 0}, INTR_MOT_NULL, LIST_KIDNAP_END, 0)}, // - / - / actEnemyKidnapEnd
-    {B, mode("SUPPORT_GB_BEGIN", {1, 1, 0}, INTR_MOT_NULL, LIST_SUPPORT_GB_BEGIN, fTN | fHA)}, // actBoySupportGBBegin / actGirlSupportGBBegin / -
-    {B, mode("SUPPORT_GB_LOOP", {1, 1, 0}, INTR_MOT_NULL, LIST_SUPPORT_GB_LOOP, fTN | fHA)}, // actBoySupportGBLoop / actGirlSupportGBLoop / -
-    {B, mode("SUPPORT_GB_END", {1, 1, 0}, INTR_MOT_NULL, LIST_ONE, fTN | fHA)}, // actBoySupportGBEnd / actGirlSupportGBEnd / -
-    {B, mode("SUPPORT_BG_BEGIN", {1, 1, 0}, INTR_MOT_NULL, LIST_SUPPORT_BG_BEGIN, fTN | fHA)}, // actBoySupportBGBegin / actGirlSupportBGBegin / -
+    {B, girl(boy(mode("SUPPORT_GB_BEGIN", {1, 1, 0}, INTR_MOT_NULL, LIST_SUPPORT_GB_BEGIN, fTN | fHA), actBoySupportGBBegin), actGirlSupportGBBegin)},
+    {B, girl(boy(mode("SUPPORT_GB_LOOP", {1, 1, 0}, INTR_MOT_NULL, LIST_SUPPORT_GB_LOOP, fTN | fHA), actBoySupportGBLoop), actGirlSupportGBLoop)},
+    {B, girl(boy(mode("SUPPORT_GB_END", {1, 1, 0}, INTR_MOT_NULL, LIST_ONE, fTN | fHA), actBoySupportGBEnd), actGirlSupportGBEnd)},
+    {B, girl(boy(mode("SUPPORT_BG_BEGIN", {1, 1, 0}, INTR_MOT_NULL, LIST_SUPPORT_BG_BEGIN, fTN | fHA), actBoySupportBGBegin), actGirlSupportBGBegin)},
     {L, mode("RESCUE_GIRL_BHANG", {0, 0, 0}, INTR_MOT_NULL, LIST_RESCUE_GIRL_BHANG, 0)}, // actBoyRescueGirlBHang / - / -
-    {B, mode("RESCUE_READY", {0, 0, 0}, INTR_MOT_NULL, LIST_RESCUE_READY, 0)}, // actBoyRescueReady / - / -
-    {B, mode("RESCUE_DST", {0, 1, 0}, INTR_MOT_NULL, LIST_RESCUE_DST, fTN | fHA)}, // - / actGirlRescueDst / -
+    {B, boy(mode("RESCUE_READY", {0, 0, 0}, INTR_MOT_NULL, LIST_RESCUE_READY, 0), actBoyRescueReady)},
+    {B, girl(mode("RESCUE_DST", {0, 1, 0}, INTR_MOT_NULL, LIST_RESCUE_DST, fTN | fHA), actGirlRescueDst)},
     {B, all(mode("BECARRY", {0, 0, 0}, INTR_MOT_NULL, LIST_BECARRY, 0), actCommonBecarry)},
     {B, all(mode("REVIVE", {0, 0, 0}, INTR_MOT_STAND, LIST_REVIVE, 0), actCommonRevive)},
     {B, all(mode("REVIVE_AIR", {0, 0, 0}, INTR_MOT_FALLOFF, LIST_REVIVE_AIR, 0), actCommonReviveAir)},
     {B, mode("NEST", {0, 0, 0}, INTR_MOT_NULL, LIST_DEAD, fSD)}, // - / - / actEnemyNest
     {B, all(mode("PLAY", {2, 0, 0}, INTR_MOT_NULL, LIST_PLAY, 0), actCommonPlay)},
-    {B, mode("BOYREADYMOVE", {0, 0, 0}, INTR_MOT_NULL, LIST_BOYREADYMOVE, fOL)}, // actBoyReadyMove / - / -
+    {B, boy(mode("BOYREADYMOVE", {0, 0, 0}, INTR_MOT_NULL, LIST_BOYREADYMOVE, fOL), actBoyReadyMove)},
     {B, girl(mode("GIRLREADYMOVE", {0, 0, 0}, INTR_MOT_NULL, LIST_GIRLREADYMOVE, 0), actGirlReadyMove)},
-    {B, mode("ITEM", {2, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0)}, // actBoyItem / - / -
-    {F, mode("ITEMAFTER", {2, 0, 0}, INTR_MOT_NULL, LIST_ITEMAFTER, 0)}, // actBoyItemAfter / - / -
+    {B, boy(mode("ITEM", {2, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0), actBoyItem)},
+    {F, boy(mode("ITEMAFTER", {2, 0, 0}, INTR_MOT_NULL, LIST_ITEMAFTER, 0), actBoyItemAfter)},
     {B, mode("END", {0, 0, 0}, INTR_MOT_NULL, LIST_DEATH, 0)},
     // clang-format on
 };

@@ -1545,6 +1545,12 @@ constexpr Played kPlayed[] = {
     {MOT_DEMO_FIRST + 4, 12, 1},
     {MOT_DEMO_FIRST + 5, 6, 0},
     {MOT_DEMO_SWING, 19, 1}, // the fire room's swing of a weapon
+    // The pull-up: his turn, ready loop and pull; her walk to the pull point and her climb.
+    {MOT_BOY_PULLUP_TURN180, 1, 0},
+    {MOT_BOY_PULLUP100_READYLOOP, 1, 1},
+    {MOT_BOY_PULLUP100, 1, 0},
+    {MOT_GIRL_PAIRREADY_WALK, 1, 1},
+    {MOT_GIRL_HAND_HANGUP100, 7, 0},
 };
 
 // The actions on the world objects (the disc's copies): the boy's box hold, push and pull, his
@@ -1697,6 +1703,10 @@ const std::array<MotionKind, kMotionKindRows>& kindRows() {
             k.enableHand = 1;
         }
         (*r)[size_t(MOT_GIRL_STAND)].cannot_move = 1;
+        // The pull-up's motions keep the hands joined.
+        for (int id : {MOT_BOY_PULLUP_TURN180, MOT_BOY_PULLUP100_READYLOOP, MOT_BOY_PULLUP100,
+                       MOT_GIRL_PAIRREADY_WALK, MOT_GIRL_HAND_HANGUP100})
+            (*r)[size_t(id)].enableHand = 1;
         // Her walks and runs take the attract pace.
         for (int id : {530, 531, 536, 537, 538}) (*r)[size_t(laterId(id))].attractSpeedChange = 1;
         for (const StageMotion& m : kStageMotions) {
@@ -1742,6 +1752,8 @@ constexpr int kToTurnR = 188, kToTurnL = 189, kToTurnRHide = 190, kToTurnLHide =
 // The requests of the actions on the world objects (the same ids in both editions).
 constexpr int kToSofa = 59, kToSofaSleep = 60, kToSofaWakeup = 61, kToFloorLever = 68, kToPullLever = 70,
               kToFront = 135, kToBack = 136, kToLoop = 139, kToHoldBox = 142;
+// Her failed pull (the same id in both editions).
+constexpr int kToBereleaseS = 99;
 
 // The transition rows the game text gives: {current, orient, next, delay, interp}.
 struct OrientRow {
@@ -1781,6 +1793,24 @@ constexpr OrientRow kOrientGiven[] = {
     {46, {MOT_BOY_STAND2, MOTORI_TO_RUN, MOT_BOY_RUNSTART, 0, 6, 0}},
     {47, {MOT_BOY_STAND2, MOTORI_TO_IDLECANCEL, MOT_BOY_STAND, 0, 10, 0}},
     {77, {MOT_BOY_STAND2, MOTORI_TO_IDLE, MOT_BOY_STAND, -1, 10, 0}},
+    // His pull-up of the girl (ours): from the stand, walk and run into the ready loop, back to the
+    // stand on an error; the pull, and at its end the stand, walk or run, or a turn request's half turn.
+    {300, {MOT_BOY_STAND, MOTORI_TO_PULLUP100_READY, MOT_BOY_PULLUP100_READYLOOP, 0, 10, 0}},
+    {301, {MOT_BOY_WALKLOOP, MOTORI_TO_PULLUP100_READY, MOT_BOY_PULLUP100_READYLOOP, 0, 10, 0}},
+    {302, {MOT_BOY_RUNLOOP, MOTORI_TO_PULLUP100_READY, MOT_BOY_PULLUP100_READYLOOP, 0, 10, 0}},
+    {303, {MOT_BOY_RUNSTART, MOTORI_TO_PULLUP100_READY, MOT_BOY_PULLUP100_READYLOOP, 0, 10, 0}},
+    {304, {MOT_BOY_PULLUP100_READYLOOP, MOTORI_TO_STAND, MOT_BOY_STAND, 0, 10, 0}},
+    {305, {MOT_BOY_PULLUP100_READYLOOP, MOTORI_TO_PULLUP100_READY, MOTION_KEEP, -1, -1, 0}},
+    {306, {MOT_BOY_PULLUP100_READYLOOP, MOTORI_TO_PULLUP100, MOT_BOY_PULLUP100, 0, 6, 0}},
+    {307, {MOT_BOY_PULLUP100, MOTORI_TO_STAND, MOT_BOY_STAND, -1, 10, 0}},
+    {308, {MOT_BOY_PULLUP100, MOTORI_TO_WALK, MOT_BOY_WALKLOOP, -1, 10, 0}},
+    {309, {MOT_BOY_PULLUP100, MOTORI_TO_RUN, MOT_BOY_RUNSTART, -1, 6, 0}},
+    {310, {MOT_BOY_PULLUP100, MOTORI_TO_RELEASE, MOT_BOY_STAND, 0, 10, 0}},
+    {311, {MOT_BOY_PULLUP100, kToTurnR, MOT_BOY_PULLUP_TURN180, -1, 6, 0}},
+    {312, {MOT_BOY_PULLUP100, kToTurnL, MOT_BOY_PULLUP_TURN180, -1, 6, 0}},
+    {313, {MOT_BOY_PULLUP_TURN180, kToTurnEnd, MOT_BOY_STAND, -1, 10, 0}},
+    {314, {MOT_BOY_PULLUP_TURN180, MOTORI_TO_STAND, MOT_BOY_STAND, -1, 10, 0}},
+    {315, {MOT_BOY_PULLUP_TURN180, MOTORI_TO_WALK, MOT_BOY_WALKLOOP, -1, 10, 0}},
     {1168, {MOTION_ALWAYS, MOTORI_TO_FALL, MOT_BOY_FALL, 0, 0, 0}},
     // The girl's stand, walk, run, hand walk and hand run (ours, her slice): among each other,
     // each keeping itself.
@@ -1907,6 +1937,22 @@ constexpr OrientRow kOrientGiven[] = {
     {1515, {laterId(668), MOTORI_TO_STAND, laterId(666), 0, 10, 0}},
     {1516, {laterId(669), MOTORI_TO_STAND, laterId(666), 0, 10, 0}},
     {1517, {laterId(666), MOTORI_TO_STAND, MOT_GIRL_STAND, -1, 10, 0}},
+    // Her side of the pull-up (ours): from the stand, walk, run and her half turns to the pull
+    // point's walk; from there the climb by the boy's hand; at its end the stand, the hand walk or
+    // run; back to the stand when the pull fails.
+    {1400, {MOT_GIRL_STAND, MOTORI_TO_PAIRREADY, MOT_GIRL_PAIRREADY_WALK, 0, 10, 0}},
+    {1401, {MOT_GIRL_WALKLOOP, MOTORI_TO_PAIRREADY, MOT_GIRL_PAIRREADY_WALK, 0, 10, 0}},
+    {1402, {MOT_GIRL_RUNLOOP, MOTORI_TO_PAIRREADY, MOT_GIRL_PAIRREADY_WALK, 0, 10, 0}},
+    {1403, {MOT_GIRL_TURN180R, MOTORI_TO_PAIRREADY, MOT_GIRL_PAIRREADY_WALK, 0, 10, 0}},
+    {1404, {kGirlTurn180L, MOTORI_TO_PAIRREADY, MOT_GIRL_PAIRREADY_WALK, 0, 10, 0}},
+    {1405, {MOT_GIRL_PAIRREADY_WALK, MOTORI_TO_PAIRREADY, MOTION_KEEP, -1, -1, 0}},
+    {1406, {MOT_GIRL_PAIRREADY_WALK, MOTORI_TO_UP100HAND, MOT_GIRL_HAND_HANGUP100, 0, 6, 0}},
+    {1407, {MOT_GIRL_PAIRREADY_WALK, MOTORI_TO_STAND, MOT_GIRL_STAND, 0, 10, 0}},
+    {1408, {MOT_GIRL_HAND_HANGUP100, MOTORI_TO_STAND, MOT_GIRL_STAND, -1, 10, 0}},
+    {1409, {MOT_GIRL_HAND_HANGUP100, MOTORI_TO_WALK_HAND, MOT_GIRL_HAND_WALKLOOP, -1, 10, 0}},
+    {1410, {MOT_GIRL_HAND_HANGUP100, MOTORI_TO_RUN_HAND, MOT_GIRL_HAND_RUNLOOP, -1, 10, 0}},
+    {1411, {MOT_GIRL_HAND_HANGUP100, kToBereleaseS, MOT_GIRL_STAND, 0, 10, 0}},
+    {1412, {MOT_GIRL_STAND, MOTORI_TO_UP100HAND, MOT_GIRL_HAND_HANGUP100, 0, 6, 0}},
     // The demo-motion puppet's slice (ours): stand, walk, run and back.
     {MOTORI_DEMO_FIRST + 0, {MOT_DEMO_STAND, MOTORI_TO_WALK, MOT_DEMO_WALK, 0, 0, 0}},
     {MOTORI_DEMO_FIRST + 1, {MOT_DEMO_WALK, MOTORI_TO_RUN, MOT_DEMO_RUN, 0, 10, 0}},

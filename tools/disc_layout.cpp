@@ -64,7 +64,7 @@ std::vector<std::string> sampleCaptions(const std::string& prefix) {
 // The humanoid's skeleton under the boy's and the girl's skeleton names.
 std::vector<FixtureMember> humanoidSkeletons() {
     return {{"object/sdf/boy/model/boymodel.skb", humanoidSkb(), 0},
-            {"object/sdf/girl/model/girlmodel.skb", humanoidSkb(), 2}};
+            {"object/sdf/girl/model/girlmodel.skb", humanoidSkb(true), 2}};
 }
 
 std::vector<PackMember> fixturePack(const std::vector<FixtureMember>& fx) {
@@ -79,7 +79,7 @@ std::vector<PackMember> fixturePack(const std::vector<FixtureMember>& fx) {
 std::vector<PackMember> motionPack(bool later) {
     std::vector<PackMember> v;
     for (const HumanoidMember& m : humanoidMembers(later))
-        v.push_back({m.name, humanoidMob(m.motion), uint32_t(m.id), 0, uint32_t(v.size())});
+        v.push_back({m.name, humanoidMob(m.motion, m.hipsForward), uint32_t(m.id), 0, uint32_t(v.size())});
     // The boxes' topple and landing.
     v.push_back({"object/sdf/obj_com01/motion/mot1116.mob", boxToppleMob(), 1116, 0, uint32_t(v.size())});
     v.push_back({"object/sdf/obj_com01/motion/mot1117.mob", boxLandingMob(), 1117, 0, uint32_t(v.size())});

@@ -3,6 +3,7 @@
 #include "tools/skb_write.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 
 namespace {
@@ -138,8 +139,10 @@ constexpr NodeDef kNodes[kHumanoidNodes] = {
 constexpr V3 kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
 const Frame kCentre{{kY, kZ, kX}};                 // x up, y forward, z left
 const Frame kPelvis{{{0, -1, 0}, {0, 0, -1}, kX}}; // x down, y back, z left
-const Frame kFoot{{kZ, {0, -1, 0}, kX}};           // x forward, y down, z left
-const Frame kArm{{kX, kY, kZ}};                    // left arm: x left, y up, z forward
+// The girl's hips face forward along their y, as the actions that read a joint's facing expect.
+const Frame kHips{{{0, -1, 0}, kZ, {-1, 0, 0}}}; // x down, y forward, z right
+const Frame kFoot{{kZ, {0, -1, 0}, kX}};         // x forward, y down, z left
+const Frame kArm{{kX, kY, kZ}};                  // left arm: x left, y up, z forward
 
 enum Side { LEG, ARM };
 constexpr int kLeftLeg[] = {2, 3, 4, 5};
@@ -269,6 +272,16 @@ Drive motionDrive(HumanoidMotion m, double f) {
             d.legC = 255;
             return d;
         }
+        case HM_PULLUP: {
+            // Crouched, both arms reaching forward and down and drawing back up.
+            const double bend = std::sin(kPi * p);
+            d.root = {0, 58 - 12 * bend, 0};
+            d.pitch = 20 * kDeg * bend;
+            d.footL = {10, 5, 0};
+            d.armUp = unit(V3{0.15, -0.8 + 1.2 * smooth(p), 0.8});
+            d.armC = 255;
+            return d;
+        }
         case HM_SWING: {
             // Both arms straight, from overhead down to the front and back up.
             const double a = (85 + 65 * std::cos(2 * kPi * p)) * kDeg;
@@ -293,14 +306,15 @@ V3 bodyV(V3 v, const Drive& d, double chest = 0) {
 }
 
 // World frames of the centre nodes and the left limbs at one phase (before the yaw).
-void leftAndCentre(Pose& o, const Drive& d) {
+void leftAndCentre(Pose& o, const Drive& d, bool hipsForward) {
     o.root = d.root;
     o.w[0] = body(kCentre, d);
-    o.w[1] = body(kPelvis, d);
+    const Frame pelvis = body(kPelvis, d);
+    o.w[1] = hipsForward ? body(kHips, d) : pelvis;
     o.w[10] = body(kCentre, d, d.chestYaw);
     o.w[25] = o.w[26] = o.w[27] = o.w[28] = kCentre;
     // Left leg: two bones of 25, the knee forward.
-    const V3 hip = d.root + apply(kNodes[2].pos, o.w[1]);
+    const V3 hip = d.root + apply(kNodes[2].pos, pelvis);
     V3 span = d.footL - hip;
     double len = std::sqrt(dot(span, span));
     const double reach = 49.95;
@@ -310,7 +324,7 @@ void leftAndCentre(Pose& o, const Drive& d) {
     const V3 k = unit(fwd - u * dot(fwd, u));
     const double a = std::acos(len / 50.0);
     const V3 thigh = u * std::cos(a) + k * std::sin(a), shin = u * std::cos(a) - k * std::sin(a);
-    o.w[2] = along(thigh, o.w[1].r[2]);
+    o.w[2] = along(thigh, pelvis.r[2]);
     o.w[3] = along(shin, o.w[2].r[2]);
     o.w[4] = o.w[5] = kFoot;
     // Left arm from the chest: the upper arm hangs and swings forward, the forearm bends.
@@ -334,15 +348,15 @@ void leftAndCentre(Pose& o, const Drive& d) {
     for (int n : kLeftArm) o.c[n] = d.armC;
 }
 
-Pose pose(HumanoidMotion m, int frame) {
+Pose pose(HumanoidMotion m, int frame, bool hipsForward) {
     Pose o;
     const Drive d = motionDrive(m, frame);
-    leftAndCentre(o, d);
+    leftAndCentre(o, d, hipsForward);
     // The right side: the left side mirrored, half a cycle on for walk and run.
     Pose other;
     const int cyc = humanoidCycle(m);
     const bool gait = m == HM_WALK || m == HM_RUN;
-    leftAndCentre(other, gait ? motionDrive(m, frame + cyc / 2.0) : d);
+    leftAndCentre(other, gait ? motionDrive(m, frame + cyc / 2.0) : d, hipsForward);
     for (int i = 0; i < kHumanoidNodes; i++) {
         const int mi = kNodes[i].mirror;
         if (mi != i && (i == 6 || i == 7 || i == 8 || i == 9 || (i >= 18 && i <= 24))) {
@@ -362,8 +376,9 @@ std::array<float, 4> toFloat(std::array<double, 4> q) {
     return f;
 }
 
-Frame restFrame(int n) {
-    if (n == 1 || (n >= 2 && n <= 3) || (n >= 6 && n <= 7)) return kPelvis;
+Frame restFrame(int n, bool hipsForward) {
+    if (n == 1) return hipsForward ? kHips : kPelvis;
+    if ((n >= 2 && n <= 3) || (n >= 6 && n <= 7)) return kPelvis;
     if (n == 4 || n == 5 || n == 8 || n == 9) return kFoot;
     if (n >= 11 && n <= 17) return kArm;
     if (n >= 18 && n <= 24) return mirror(kArm);
@@ -372,23 +387,25 @@ Frame restFrame(int n) {
 
 } // namespace
 
-std::vector<Skelton> humanoidSkeleton() {
+std::vector<Skelton> humanoidSkeleton(bool hipsForward) {
     std::vector<Skelton> v;
     for (int n = 0; n < kHumanoidNodes; n++) {
         const NodeDef& d = kNodes[n];
-        Skelton s =
-            skbNode(float(d.pos.x), float(d.pos.y), float(d.pos.z), d.child, d.sibling, d.parent, d.joint);
+        // The legs hang from the hips: across the turned hips their side is the other z.
+        const double z = hipsForward && d.parent == 1 ? -d.pos.z : d.pos.z;
+        Skelton s = skbNode(float(d.pos.x), float(d.pos.y), float(z), d.child, d.sibling, d.parent, d.joint);
         s.mirrorNode = d.mirror;
-        const auto q = toFloat(d.parent < 0 ? localQuat(restFrame(n), {{kX, kY, kZ}})
-                                            : localQuat(restFrame(n), restFrame(d.parent)));
+        const auto q =
+            toFloat(d.parent < 0 ? localQuat(restFrame(n, hipsForward), {{kX, kY, kZ}})
+                                 : localQuat(restFrame(n, hipsForward), restFrame(d.parent, hipsForward)));
         for (int i = 0; i < 4; i++) s.q[i] = q[size_t(i)];
         v.push_back(s);
     }
     return v;
 }
 
-std::string humanoidSkb() {
-    return skbWrite(humanoidSkeleton(), 0);
+std::string humanoidSkb(bool hipsForward) {
+    return skbWrite(humanoidSkeleton(hipsForward), 0);
 }
 
 int humanoidFrames(HumanoidMotion m) {
@@ -400,6 +417,7 @@ int humanoidFrames(HumanoidMotion m) {
         case HM_RUN: return 17;
         case HM_TURN:
         case HM_TURN_L: return 25;
+        case HM_PULLUP: return 51;
         case HM_JUMP: return 31;
         case HM_CLIMB50: return 41;
         case HM_CLIMB100: return 51;
@@ -419,13 +437,14 @@ int humanoidCycle(HumanoidMotion m) {
 }
 
 const char* humanoidName(HumanoidMotion m) {
-    static const char* const kName[HM_COUNT] = {"stand",   "stand2",   "walk", "run",   "turn",  "jump",
-                                                "climb50", "climb100", "hang", "chain", "swing", "turnl"};
+    static const char* const kName[HM_COUNT] = {"stand", "stand2",  "walk",     "run",  "turn",
+                                                "jump",  "climb50", "climb100", "hang", "chain",
+                                                "swing", "turnl",   "pullup"};
     return m >= 0 && m < HM_COUNT ? kName[m] : "?";
 }
 
-HumanoidFrame humanoidFrame(HumanoidMotion m, int frame) {
-    const Pose o = pose(m, frame);
+HumanoidFrame humanoidFrame(HumanoidMotion m, int frame, bool hipsForward) {
+    const Pose o = pose(m, frame, hipsForward);
     HumanoidFrame h;
     h.root = {float(o.root.x), float(o.root.y), float(o.root.z)};
     for (int n = 0; n < kHumanoidNodes; n++) {
@@ -436,13 +455,13 @@ HumanoidFrame humanoidFrame(HumanoidMotion m, int frame) {
     return h;
 }
 
-MobSpec humanoidMotionSpec(HumanoidMotion m) {
+MobSpec humanoidMotionSpec(HumanoidMotion m, bool hipsForward) {
     MobSpec s;
     const int frames = humanoidFrames(m);
     s.nodes.resize(kHumanoidNodes);
     for (int n = 0; n < kHumanoidNodes; n++) s.nodes[size_t(n)].half = n >= HN_MUNE; // legs and hips in float
     for (int f = 0; f < frames; f++) {
-        const HumanoidFrame h = humanoidFrame(m, f);
+        const HumanoidFrame h = humanoidFrame(m, f, hipsForward);
         s.root.push_back(h.root);
         for (int n = 0; n < kHumanoidNodes; n++) {
             MobNodeTrack& t = s.nodes[size_t(n)];
@@ -460,8 +479,8 @@ MobSpec humanoidMotionSpec(HumanoidMotion m) {
     return s;
 }
 
-std::string humanoidMob(HumanoidMotion m) {
-    return mobWrite(humanoidMotionSpec(m));
+std::string humanoidMob(HumanoidMotion m, bool hipsForward) {
+    return mobWrite(humanoidMotionSpec(m, hipsForward));
 }
 
 std::vector<HumanoidMember> humanoidMembers(bool later) {
@@ -513,16 +532,22 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {665, 681, HM_STAND, "girl"}, {666, 682, HM_STAND, "girl"}, {667, 683, HM_STAND, "girl"},
         {668, 684, HM_STAND, "girl"}, {669, 685, HM_STAND, "girl"},
     };
+    // The pull-up: his turn, ready loop and pull; her walk to the pull point and her climb.
+    static constexpr Row kPullupRows[] = {
+        {197, 197, HM_TURN, "boy"},  {198, 198, HM_STAND, "boy"},     {199, 199, HM_PULLUP, "boy"},
+        {543, 559, HM_WALK, "girl"}, {609, 625, HM_CLIMB100, "girl"},
+    };
     std::vector<HumanoidMember> v;
-    auto add = [&](const Row& r) {
+    const auto add = [&](const Row& r) {
         const int id = later ? r.later : r.first;
         char name[64];
         std::snprintf(name, sizeof name, "object/sdf/%s/motion/mot%04d.mob", r.chr, id);
-        v.push_back({id, r.m, name});
+        v.push_back({id, r.m, name, std::strcmp(r.chr, "girl") == 0});
     };
     for (const Row& r : kRows) add(r);
     for (const Row& r : kGirlRows) add(r);
     add(kGirlTurnL);
     for (const Row& r : kObjectRows) add(r);
+    for (const Row& r : kPullupRows) add(r);
     return v;
 }

@@ -1,10 +1,11 @@
 // The sample disc's humanoid: a skeleton of 29 nodes and its motions (stand, walk, run, turn,
-// jump, climbs of 50 and 100, hang, chain, a swing of both arms), in the file's axes: y up, the
-// figure facing and moving toward +z, its left toward +x. Node 0 `jnt_hara` stands 60 above the
-// ground, the shoulders about 100. Bones lie along the parent's local +x; centre joints have local
-// z left-right, and each right joint is its left partner mirrored with z flipped, so that the XY
-// mirror of a pose swaps the sides. Walk and run are made so that the mirrored pose at phase p
-// is the pose at p + half a cycle. The root track carries the hips; a planted foot stays still.
+// jump, climbs of 50 and 100, hang, chain, a swing of both arms, a pull up a ledge), in the
+// file's axes: y up, the figure facing and moving toward +z, its left toward +x. Node 0
+// `jnt_hara` stands 60 above the ground, the shoulders about 100. Bones lie along the parent's
+// local +x; centre joints have local z left-right (the girl's hips' y faces forward), and each right
+// joint is its left partner mirrored with z flipped, so that the XY mirror of a pose swaps the
+// sides. Walk and run are made so that the mirrored pose at phase p is the pose at p + half a
+// cycle. The root track carries the hips; a planted foot stays still.
 // c is 0 on planted feet and holding hands, 250 at rest, 255 on swinging limbs.
 #pragma once
 
@@ -31,6 +32,7 @@ enum HumanoidMotion : int {
     HM_CHAIN,
     HM_SWING,
     HM_TURN_L,
+    HM_PULLUP,
     HM_COUNT
 };
 
@@ -52,22 +54,24 @@ struct HumanoidFrame {
     std::array<uint8_t, kHumanoidNodes> c;
 };
 
-std::vector<Skelton> humanoidSkeleton();
-std::string humanoidSkb();
+// hipsForward: the hips' y faces forward (the girl's figure), else back.
+std::vector<Skelton> humanoidSkeleton(bool hipsForward = false);
+std::string humanoidSkb(bool hipsForward = false);
 
 int humanoidFrames(HumanoidMotion m); // nbFrames of the file
 int humanoidCycle(HumanoidMotion m);  // frames of one cycle of a loop, 0 for a one-shot motion
 bool humanoidLoops(HumanoidMotion m);
 const char* humanoidName(HumanoidMotion m);
 // The exact pose of a whole frame (before the file's quantisation).
-HumanoidFrame humanoidFrame(HumanoidMotion m, int frame);
-MobSpec humanoidMotionSpec(HumanoidMotion m);
-std::string humanoidMob(HumanoidMotion m);
+HumanoidFrame humanoidFrame(HumanoidMotion m, int frame, bool hipsForward = false);
+MobSpec humanoidMotionSpec(HumanoidMotion m, bool hipsForward = false);
+std::string humanoidMob(HumanoidMotion m, bool hipsForward = false);
 
 // The sample disc's motion members: the boy's and the girl's rows and the demo copies.
 struct HumanoidMember {
     int id;
     HumanoidMotion motion;
     std::string name; // the motion row's file name
+    bool hipsForward; // made for the girl's figure
 };
 std::vector<HumanoidMember> humanoidMembers(bool later);

@@ -195,18 +195,3 @@ void actCommonBecarry(GObj* gop) {
         _ACTWait(1);
     }
 }
-
-void actGirlReadyMove(GObj* gop) {
-    ActWork* w = actWork(gop);
-    CharacterExtInfo* e = w ? w->character_extinfo : nullptr;
-    if (!e) _ACTWait(0);
-    alignas(16) float goal[4], r[4];
-    GetRootPosition(gop, r);
-    goal[0] = e->sofa.position[0], goal[1] = r[1], goal[2] = e->sofa.position[2], goal[3] = 1.0f;
-    StartCorrectPosition(gop, goal, e->sofa.orient, 1, float(sysFrameRate() * 80 / 60));
-    while (IsCorrectPosition(gop)) {
-        ContinueCorrectPosition(gop);
-        _ACTWait(1);
-    }
-    postForever(gop, INTR_EXIT_GIRLREADYMOVE);
-}

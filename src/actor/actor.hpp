@@ -47,6 +47,55 @@ void actBoyStand(GObj* gop);
 void actBoyWalk(GObj* gop);
 void actBoyRun(GObj* gop);
 void actBoyCall(GObj* gop);
+void actBoyTakeWeaponReady(GObj* gop);
+void actBoyTakeWeapon(GObj* gop);
+void afterBoyTakeWeapon(GObj* gop);
+void actBoyAttack(GObj* gop);
+void actBoyCliffHesitate(GObj* gop);
+void actBoyHangBefore(GObj* gop);
+void actBoyHang(GObj* gop);
+void actBoyBHang(GObj* gop);
+void actBoySwim(GObj* gop);
+void afterBoySwim(GObj* gop);
+void actBoyPullupReady(GObj* gop);
+void actBoyPullupGo(GObj* gop);
+void actBoyHand50(GObj* gop);
+void actBoyHand100(GObj* gop);
+void actBoyHand200(GObj* gop);
+void afterBoyHand50(GObj* gop);
+void afterBoyHand100(GObj* gop);
+void afterBoyHand200(GObj* gop);
+void motBoyHand50(GObj* gop);
+void motBoyHand100(GObj* gop);
+void motBoyHand200(GObj* gop);
+void actBoyDitch3mReady(GObj* gop);
+void actBoyDitch3mExec(GObj* gop);
+void actBoyHangG3M(GObj* gop);
+void actBoyBelift(GObj* gop);
+void actBoyBeslam(GObj* gop);
+void actBoySupportGBBegin(GObj* gop);
+void actBoySupportGBLoop(GObj* gop);
+void actBoySupportGBEnd(GObj* gop);
+void actBoySupportBGBegin(GObj* gop);
+void actBoyRescueReady(GObj* gop);
+void actBoyReadyMove(GObj* gop);
+void actBoyItem(GObj* gop);
+void actBoyItemAfter(GObj* gop);
+// Procedures no mode row starts.
+void actBoyFall(GObj* gop);
+void actBoyRescueSrc(GObj* gop);
+void actBoyJump(GObj* gop);
+// The weapon swap: the record of what he held and takes, and the old weapon put down where the
+// new one lay, turned to his heading.
+void InitSwapWeapon(GObj* gop);
+void PutWeapon();
+// Stage scripts take the weapon away.
+void DeleteBoyWeapon();
+GObj* GetBoyWeaponGObj();
+// True unless the boy is being lifted or slammed.
+int isLiftBoyEnable();
+// Whether enemies hold back (false without a boy).
+int IsBoyStatus_EnemyMustWait();
 void subBoyBrainMain(GObj* gop);
 void subBoyControl(GObj* gop);
 void subBoyCollision(GObj* gop);
@@ -168,6 +217,23 @@ void funcGirlHandDisconnect(GObj* gop, uint32_t msg, GObj* from_gop);
 void actGirlPulledReady(GObj* gop);
 void actGirlPulledGo(GObj* gop);
 void afterGirlPulledGo(GObj* gop);
+void actGirlHang(GObj* gop);
+void actGirlBHang(GObj* gop);
+void actGirlBehanged(GObj* gop);
+void actGirlBecall(GObj* gop);
+void actGirlAttractAction(GObj* gop);
+void actGirlDitch3mReady(GObj* gop);
+void actGirlDitch3mExec(GObj* gop);
+void actGirlHangG3M(GObj* gop);
+void actGirlSupportGBBegin(GObj* gop);
+void actGirlSupportGBLoop(GObj* gop);
+void actGirlSupportGBEnd(GObj* gop);
+void actGirlSupportBGBegin(GObj* gop);
+void afterGirlSupportBGBegin(GObj* gop);
+void actGirlRescueDst(GObj* gop);
+void actGirlReadyMove(GObj* gop);
+// Sets her mode and sleeps (no mode row starts it).
+void actGirlJump(GObj* gop);
 void GirlAct_BoyAndMeCollisionMail(GObj* gop);
 // The escort spheres (debug switch debug_disp_escort_ball).
 extern int32_t debug_disp_escort_ball;
@@ -265,8 +331,6 @@ void actCommonCatchFire(GObj* gop);
 void actCommonCatchFireBomb(GObj* gop);
 void actCommonPutFire(GObj* gop);
 void actCommonBecarry(GObj* gop);
-// The girl's walk to the sofa seat the attract plan gave her.
-void actGirlReadyMove(GObj* gop);
 struct PairMotion {
     int32_t master, slave;
 };
@@ -330,6 +394,9 @@ struct ActStageHooks {
     int (*gflagChk)(int flag);
     void (*gflagOff)(int flag);
     void (*objInfoPosSetStage)(GObj* gop, int actMode, int hideStatus);
+    // The restart place this stage's object save information keeps for an object (1 when kept).
+    int (*objInfoRestart)(GObj* gop, float* pos, float* rot);
+    void (*objInfoRestartSet)(GObj* gop, const float* pos, const float* rot);
     void (*switchLayout)(int screen);
     void (*callCameraGetTarget)(float* out);
     // The saved-object clear and the layout-object maker.

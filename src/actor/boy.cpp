@@ -75,10 +75,10 @@ int absRad(const ActWork* w) {
 }
 
 bool pressed(const ActWork* w, uint32_t b) {
-    return (w->Pad.trigger & b) != 0;
+    return boyPadPressed(w, b);
 }
 bool held(const ActWork* w, uint32_t b) {
-    return (w->Pad.button & b) != 0;
+    return boyPadHeld(w, b);
 }
 
 // Right or left: INTR_MOT_RIGHT / INTR_MOT_LEFT.

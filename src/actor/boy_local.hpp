@@ -46,6 +46,34 @@ enum : uint32_t {
     kPadGrab = 0x0020,
     kPadRelease = 0x0040
 };
+inline bool boyPadHeld(const ActWork* w, uint32_t b) {
+    return (w->Pad.button & b) != 0;
+}
+inline bool boyPadPressed(const ActWork* w, uint32_t b) {
+    return (w->Pad.trigger & b) != 0;
+}
+// The own-action act-mains first write their own mode.
+inline void actOwnMode(GObj* gop, int mode) {
+    if (ActWork* w = actWork(gop)) w->mode = uint32_t(mode);
+}
+// Mails the object itself, corrected, every frame until its mode is left.
+[[noreturn]] inline void actMailEachFrame(GObj* gop, int mail) {
+    for (;;) {
+        ACTSendMailCorrect(gop, uint32_t(mail));
+        _ACTWait(1);
+    }
+}
+// One of the pair in a mode of the boy lifting the girl.
+inline bool actInSupportGB(const ActWork* w) {
+    return w && (w->mode == uint32_t(ACTMODE_SUPPORT_GB_BEGIN) ||
+                 w->mode == uint32_t(ACTMODE_SUPPORT_GB_LOOP) || w->mode == uint32_t(ACTMODE_SUPPORT_GB_END));
+}
+// One frame of the floating-box hold; whether the girl stands ready to be pulled up; one frame of
+// the wait at the wide ditch; one frame of the lifted boy's camera (boy_act.cpp).
+void boySwimHoldStep(GObj* gop);
+int boyPullupGirlReady(GObj* gop);
+void boyDitchStep(GObj* gop);
+void boyBeliftCameraStep(GObj* gop, GObj* enemy, float* kept);
 // Motion orients of the boy's keys the mail table does not give.
 inline constexpr int32_t kOrientPunch = 36, kOrientHandConnectAttract = 227;
 // The layout label of the stage's stick, the boy's fallback weapon; the marker of the call camera.

@@ -423,3 +423,6 @@ void actGirlRun(GObj* gop) {
 void actGirlAttack(GObj* gop) {
     modeState(gop, "actGirlAttack", ACTMODE_ATTACK);
 }
+void actGirlJump(GObj* gop) {
+    modeState(gop, "actGirlJump", ACTMODE_JUMP);
+}

@@ -125,3 +125,10 @@ float girlForceFieldRatio(const FFExt& f, float d);
 // The cloth steps and drawing of one frame.
 void execClothes(GObj* gObj);
 void dispClothes(GObj* gObj);
+
+// ---- her own act-mains (girl_act.cpp) -------------------------------------------------------------
+
+// Whether HANG (and in the later edition BHANG) lets her climb up after the ditch jump.
+bool girlHangClimbsUp(GObj* gop);
+// The frames of her ready move's correction.
+int girlReadyMoveFrames();

@@ -168,7 +168,9 @@ void SetMotionNodeFixModeParameter(GObj* targetGObj, GObj* parentGObj, int mode,
     g.nodeFixTargetPosOffset[1] = ofsY;
     g.nodeFixTargetPosOffset[2] = ofsZ;
     g.nodeFixTargetPosOffset[3] = 1.0f;
-    copyQ(g.nodeFixTargetRotOffset, q);
+    // No rotation given: the identity.
+    static constexpr float kIdentity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    copyQ(g.nodeFixTargetRotOffset, q ? q : kIdentity);
     g.nodeFixSpringRatio = springRatio;
 }
 

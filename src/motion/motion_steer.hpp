@@ -22,7 +22,7 @@ void EnableMotionOrientUpdate(GObj* gop);
 int GetMotionFrameFlag1(GObj* gop);
 int GetMotionFrameFlag2(GObj* gop);
 // Root update mode 5: targetGObj's root follows the node of parentGObj's named joint nodeName,
-// offset by q and (ofsX, ofsY, ofsZ) in that node's frame.
+// offset by q (null: no rotation) and (ofsX, ofsY, ofsZ) in that node's frame.
 void SetMotionNodeFixModeParameter(GObj* targetGObj, GObj* parentGObj, int mode, int nodeName, const float* q,
                                    float ofsX, float ofsY, float ofsZ, float springRatio);
 float ForMotionViewer_GetCurrentAnimationFrame(GObj* gop);

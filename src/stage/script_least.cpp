@@ -20,6 +20,8 @@
 #include "src/stage/script.hpp"
 #include "src/stage/yebmisc.hpp"
 
+#include <cstring>
+
 // The generators are not built: no object of kind GENERATOR is made, so nothing keeps a mask.
 void Generator_Mask(GObj*) {}
 
@@ -33,6 +35,16 @@ void stageRegisterActorHooks() {
     actStageHooks.gflagOff = gflagOff;
     actStageHooks.objInfoPosSetStage = [](GObj* gop, int actMode, int hide) {
         gamesysObjInfoPosSetStage(gop, actMode, hide, stage_no);
+    };
+    actStageHooks.objInfoRestart = [](GObj* gop, float* pos, float* rot) {
+        const GameSysObjInfo* e = gamesysObjInfoGet(int(gop->kind), int(gop->label));
+        if (!e || e->stage_no != uint16_t(stage_no)) return 0;
+        std::memcpy(pos, e->restart_pos, sizeof e->restart_pos);
+        std::memcpy(rot, e->restart_rot, sizeof e->restart_rot);
+        return 1;
+    };
+    actStageHooks.objInfoRestartSet = [](GObj* gop, const float* pos, const float* rot) {
+        gamesysObjInfoPosNewStageSet(int(gop->label), int(gop->kind), stage_no, pos, rot);
     };
     actStageHooks.switchLayout = lt_switch_layout;
     stageRegisterSaveHooks();

@@ -7,6 +7,7 @@
 #include "src/actor/act.hpp"
 #include "src/actor/act_local.hpp"
 #include "src/actor/actor.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/render/dobj.hpp"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,38 @@ inline int mailCount(GObj* gop, uint32_t mail) {
     int n = 0;
     for (uint32_t m : mailbox(gop)) n += m == mail;
     return n;
+}
+
+// A character of `kind` at (x, 0, z) with its extension and character-only record, playing
+// `motion`, facing +z, its class by its kind (the motion state is the figure's).
+struct Character {
+    GObj* gop = nullptr;
+    Figure* fig = nullptr;
+    ActWork* w() const { return actWork(gop); }
+};
+inline Character makeCharacter(int label, int kind, int mode, int motion, float x, float z) {
+    Character a;
+    a.gop = makeActor(mode, label, nullptr);
+    a.gop->kind = kind;
+    a.fig = new Figure(a.gop, motion);
+    a.fig->d.animation.geoInfo.rootPos[0] = x;
+    a.fig->d.animation.geoInfo.rootPos[2] = z;
+    actInitialize_ext_charcter(a.gop);
+    actInitialize_only_charcter(a.gop);
+    a.w()->actmode_label = kind == OBJKIND_GIRL  ? ACTLABEL_GIRL
+                           : kind == OBJKIND_BOY ? ACTLABEL_BOY
+                                                 : ACTLABEL_ENEMY;
+    return a;
+}
+inline void dropCharacter(Character& a) {
+    if (a.gop) a.gop->d.dobj = nullptr;
+    delete a.fig;
+    a = Character{};
+}
+// The running frame rate: 25 (the 50 Hz fields) or 30.
+inline void setFrameRate(int fps) {
+    systemStatus.VSYNC_TIMING = fps == 25 ? 1 : 0;
+    systemStatus.FRAME_STEP = 2;
 }
 
 } // namespace acttest

@@ -56,26 +56,44 @@ inline RoomRun runRoom(const std::string& tag, int stage, int frames) {
     return runRoom(QR_EXE, QR_TEST_TMP, tag, stage, frames, false);
 }
 
+// Runs `stage` headless `runs` times on the `--input` script and the further options with the
+// actor trace; every run must end well and give the same trace, which is returned.
+inline std::string runWithActorTrace(const std::string& tag, int stage, const std::string& input, int frames,
+                                     const std::vector<std::string>& more, int runs) {
+    const std::string base = std::string(QR_TEST_TMP) + "/" + tag + "_" + std::to_string(getpid());
+    std::filesystem::create_directories(QR_TEST_TMP);
+    std::ofstream(base + ".txt") << input;
+    std::string first;
+    for (int run = 0; run < runs; run++) {
+        const std::string trace = base + "_" + std::to_string(run) + ".trace";
+        std::vector<std::string> args = {"--headless",
+                                         "--frames",
+                                         std::to_string(frames),
+                                         "--start-stage",
+                                         std::to_string(stage),
+                                         "--input",
+                                         base + ".txt",
+                                         "--actor-trace",
+                                         trace};
+        args.insert(args.end(), more.begin(), more.end());
+        ProgramRun r = runProgram(QR_EXE, args);
+        EXPECT_EQ(r.status, 0) << r.out;
+        const std::string t = fileBytes(trace);
+        std::filesystem::remove(trace);
+        if (run == 0)
+            first = t;
+        else
+            EXPECT_EQ(first, t);
+    }
+    std::filesystem::remove(base + ".txt");
+    return first;
+}
+
 // Runs `stage` twice headless on the `--input` script with the actor trace; both runs must end
 // well and give the same trace, which is returned.
 inline std::string runTwiceWithActorTrace(const std::string& tag, int stage, const std::string& input,
                                           int frames) {
-    const std::string base = std::string(QR_TEST_TMP) + "/" + tag + "_" + std::to_string(getpid());
-    std::filesystem::create_directories(QR_TEST_TMP);
-    std::ofstream(base + ".txt") << input;
-    std::string traces[2];
-    for (int run = 0; run < 2; run++) {
-        const std::string trace = base + "_" + std::to_string(run) + ".trace";
-        ProgramRun r =
-            runProgram(QR_EXE, {"--headless", "--frames", std::to_string(frames), "--start-stage",
-                                std::to_string(stage), "--input", base + ".txt", "--actor-trace", trace});
-        EXPECT_EQ(r.status, 0) << r.out;
-        traces[run] = fileBytes(trace);
-        std::filesystem::remove(trace);
-    }
-    std::filesystem::remove(base + ".txt");
-    EXPECT_EQ(traces[0], traces[1]);
-    return traces[0];
+    return runWithActorTrace(tag, stage, input, frames, {}, 2);
 }
 
 // The room script's console values after `prefix`, in order.

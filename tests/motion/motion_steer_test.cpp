@@ -119,6 +119,21 @@ TEST_F(MotionSteerTest, NodeFixParametersNameTheParentsNode) {
     EXPECT_EQ(f.geo().nodeFixSpringRatio, 0.25f);
 }
 
+TEST_F(MotionSteerTest, NodeFixWithoutARotationTakesNone) {
+    // The callers that give no rotation (a hand hold, a lift) pass none at all.
+    MotionFigure parent(3), f;
+    const float turned[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    std::memcpy(f.geo().nodeFixTargetRotOffset, turned, sizeof turned);
+    SetMotionNodeFixModeParameter(&f.gobj, &parent.gobj, NODEFIX_DIR_KEEP_VERTICAL_ORI_Z, 2, nullptr, 0, 0, 0,
+                                  1.0f);
+    const float* r = f.geo().nodeFixTargetRotOffset;
+    EXPECT_EQ(r[0], 0.0f);
+    EXPECT_EQ(r[1], 0.0f);
+    EXPECT_EQ(r[2], 0.0f);
+    EXPECT_EQ(r[3], 1.0f);
+    EXPECT_EQ(f.geo().nodeFixTargetGObj, &parent.gobj);
+}
+
 TEST_F(MotionSteerTest, SlopeResponseCurve) {
     struct Case {
         float v, f;
