@@ -197,6 +197,11 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[LAYOUT_COLLIS_TEST_ROOM + 1].brainSet = 1;
     // The girl at (0, 0, -400) facing +z.
     t[LAYOUT_COLLIS_TEST_ROOM + 2] = row(OBJKIND_GIRL, 2, 0, 0, 400, 0, 0, 0);
+    // The anchor 600 above the floor at (0, -600, -1200) and the chain of 500 under it, caught
+    // from the ground with a jump (no wall above it, no direction correction).
+    t[LAYOUT_COLLIS_TEST_ROOM + 3] = row(OBJKIND_ROPEFIX, MODEL_CHAIN_LINK, 0, 600, 1200);
+    t[LAYOUT_COLLIS_TEST_ROOM + 4] =
+        scaled(row(OBJKIND_CHAIN, MODEL_CHAIN_LINK, 0, 600, 1200, 0, 0, -1), -1, 500, 45);
     // The actor test room's script: a camera dummy naming the room's scene animation.
     t[LAYOUT_SCRIPT_TEST_ROOM] = row(OBJKIND_CAMERADUMMY, MODEL_NONE, 0, 0, 0);
     t[LAYOUT_SCRIPT_TEST_ROOM].actStart = actScriptTestRoom;

@@ -245,7 +245,10 @@ int discBuild(const DiscBuildOptions& opt) {
     }
     // The collision test room (the stage table's COLLIS_TEST row, its pack named per edition).
     {
-        std::vector<PackMember> room = fixturePack(collisRoomFixtures());
+        std::vector<FixtureMember> fx = collisRoomFixtures();
+        // The hanging chain's link model.
+        fx.push_back({"object/sdf/test/chain_link.w4n", w4nWrite(fixtureChainLink()), 1476});
+        std::vector<PackMember> room = fixturePack(fx);
         const float eye[3] = {0.0f, -1200.0f, 2400.0f};
         addFixedView(room, "stage/collis_test.gcm", kGcmSetCollis, eye, kOrigin);
         room.push_back({"stage/script_room.bga", bgaWrite(bgaScriptRoom()), 0, 0, uint32_t(room.size())});

@@ -1,5 +1,6 @@
 // The sample disc's humanoid: a skeleton of 29 nodes and its motions (stand, walk, run, turn,
-// jump, climbs of 50 and 100, hang, chain, a swing of both arms), in the file's axes: y up, the
+// jump, climbs of 50 and 100, hang, chain, a swing of both arms, a high leap, a fall and a
+// landing), in the file's axes: y up, the
 // figure facing and moving toward +z, its left toward +x. Node 0 `jnt_hara` stands 60 above the
 // ground, the shoulders about 100. Bones lie along the parent's local +x; centre joints have local
 // z left-right, and each right joint is its left partner mirrored with z flipped, so that the XY
@@ -31,6 +32,9 @@ enum HumanoidMotion : int {
     HM_CHAIN,
     HM_SWING,
     HM_TURN_L,
+    HM_LEAP,
+    HM_FALL,
+    HM_LAND,
     HM_COUNT
 };
 

@@ -56,19 +56,27 @@ inline RoomRun runRoom(const std::string& tag, int stage, int frames) {
     return runRoom(QR_EXE, QR_TEST_TMP, tag, stage, frames, false);
 }
 
-// Runs `stage` twice headless on the `--input` script with the actor trace; both runs must end
-// well and give the same trace, which is returned.
+// Runs `stage` twice headless on the `--input` script with the actor trace (and the extra
+// options); both runs must end well and give the same trace, which is returned.
 inline std::string runTwiceWithActorTrace(const std::string& tag, int stage, const std::string& input,
-                                          int frames) {
+                                          int frames, const std::vector<std::string>& extra = {}) {
     const std::string base = std::string(QR_TEST_TMP) + "/" + tag + "_" + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
     std::ofstream(base + ".txt") << input;
     std::string traces[2];
     for (int run = 0; run < 2; run++) {
         const std::string trace = base + "_" + std::to_string(run) + ".trace";
-        ProgramRun r =
-            runProgram(QR_EXE, {"--headless", "--frames", std::to_string(frames), "--start-stage",
-                                std::to_string(stage), "--input", base + ".txt", "--actor-trace", trace});
+        std::vector<std::string> args = {"--headless",
+                                         "--frames",
+                                         std::to_string(frames),
+                                         "--start-stage",
+                                         std::to_string(stage),
+                                         "--input",
+                                         base + ".txt",
+                                         "--actor-trace",
+                                         trace};
+        args.insert(args.end(), extra.begin(), extra.end());
+        ProgramRun r = runProgram(QR_EXE, args);
         EXPECT_EQ(r.status, 0) << r.out;
         traces[run] = fileBytes(trace);
         std::filesystem::remove(trace);
