@@ -3,69 +3,15 @@
 // switch inside the family neither holds again nor turns, leaving releases the chain, ROPETURN turns
 // 5 degrees a frame and snaps every 18th frame once the stick rests, a rope jump after touching a
 // box starts still, and the four probes of FindWall.
-#include "tests/actor/act_fixture.hpp"
 #include "tests/actor/actor_fixture.hpp"
-
-#include "src/actor/act.hpp"
-#include "src/actor/actor.hpp"
-#include "src/math/drive.hpp"
-#include "src/math/sintable.hpp"
-#include "src/motion/motion_geo.hpp"
-#include "src/object/hang_chain.hpp"
-#include "src/stage/csvsystem.hpp"
+#include "tests/actor/air_fixture.hpp"
 
 #include <cmath>
 
 namespace {
 
 using namespace acttest;
-
-constexpr float kPi = 3.14159265358979f;
-
-// A chain of the pool (so the kind searches find it) at (x, y, z), 300 long; rz >= 0 turns on
-// its direction correction (radians).
-GObj* poolChain(float x, float y, float z, float rz = -1.0f) {
-    GObj* g = isysGObjAdd(nullptr, GOBJ_LINK_0, 0);
-    g->kind = OBJKIND_CHAIN;
-    g->active = 1;
-    isysGObjKindTableAdd(g, OBJKIND_CHAIN);
-    SObjSimpleSetting geo = {{x, y, z, 1.0f}, {0.0f, 0.0f, rz, 0.0f}, {-1.0f, 300.0f, 45.0f, 1.0f}, 0};
-    g->d.dobj = CSVSYSTEM_InitDObj(MODEL_NONE, &geo);
-    g->d.dobj->extGeo = InitChainGeo(g, &geo);
-    return g;
-}
-
-ChainExtGeo* chainOf(GObj* g) {
-    return static_cast<ChainExtGeo*>(g->d.dobj->extGeo);
-}
-
-int headingOf(GObj* gop) {
-    alignas(16) float f[4];
-    actCurrentOrient(gop, f);
-    return actHeadingDeg(f);
-}
-
-void face(GObj* gop, float deg) {
-    alignas(16) float f[4] = {std::sin(deg * kPi / 180.0f), 0.0f, std::cos(deg * kPi / 180.0f), 0.0f};
-    SetMotionDirection(gop, f);
-}
-
-// An actor of the boy's kind, without a before-function, with a figure at the origin.
-struct Hanger {
-    GObj* gop;
-    ActWork* w;
-    Figure fig;
-    explicit Hanger(int mode) : gop(makeActor(mode, 'b', nullptr)), w(actWork(gop)), fig(gop) {
-        gop->kind = OBJKIND_BOY;
-    }
-};
-
-void setUpMath() {
-    InitTableSin();
-    InitMatrixDrive();
-    systemStatus.VSYNC_TIMING = 0;
-    systemStatus.FRAME_STEP = 2;
-}
+using namespace airtest;
 
 TEST(RopeCatch, ARopeJumpIgnoresTheChainItLeft) {
     const int rc = isystest::runMain([] {
@@ -79,12 +25,11 @@ TEST(RopeCatch, ARopeJumpIgnoresTheChainItLeft) {
         };
         for (const Case c : {Case{ACTMODE_ROPEJUMP, left, false}, Case{ACTMODE_ROPEJUMP, other, true},
                              Case{ACTMODE_JUMP, left, true}, Case{ACTMODE_FALL, left, true}}) {
-            Hanger h(c.mode);
+            Actor h(c.mode, OBJKIND_BOY);
             h.w->rope.before = left;
             const uint32_t m = _ACTCorrectMsg(h.gop, IOS_OM_MAIL_ROPE_HANGABLE, c.sender);
             EXPECT_EQ(m, c.passes ? uint32_t(IOS_OM_MAIL_ROPE_HANGABLE) : uint32_t(INTR_MOT_NULL))
                 << c.mode << " " << (c.sender == left);
-            h.gop->d.dobj = nullptr;
         }
     });
     EXPECT_EQ(rc, 0);
@@ -138,17 +83,17 @@ TEST(RopeAct, AFreshHoldTurnsToTheChainAndAReentryNeitherHoldsNorTurns) {
         setUpMath();
         // The chain's direction correction aligns headings to 0, 90, 180 or -90.
         GObj* chain = poolChain(0, -300, 0, 0.0f);
-        Hanger h(ACTMODE_ROPE);
-        face(h.gop, 30.0f);
+        Actor h(ACTMODE_ROPE, OBJKIND_BOY);
+        h.face(30.0f);
         h.fig.d.animation.geoInfo.rootPos[1] = -120.0f; // the hand extra at -170: node 3
         h.w->rope.target = chain;
         actChangeActMain(h.gop, actCommonRope, &h.w->goppMain);
         // The turn's first frame runs at the switch, then one a frame.
         const int F = sysFrameRate() / 3;
-        std::vector<int> headings = {headingOf(h.gop)};
+        std::vector<int> headings = {h.heading()};
         for (int f = 1; f < F + 2; f++) {
             iosOmMain();
-            headings.push_back(headingOf(h.gop));
+            headings.push_back(h.heading());
         }
         EXPECT_EQ(chainOf(chain)->plumb_gop, h.gop);
         EXPECT_EQ(chainOf(chain)->plumb_node_number, 3);
@@ -161,12 +106,12 @@ TEST(RopeAct, AFreshHoldTurnsToTheChainAndAReentryNeitherHoldsNorTurns) {
         EXPECT_EQ(headings[size_t(F - 1)], 0);
         EXPECT_EQ(headings.back(), 0);
         // Back from a touch of the wall: the hold and the facing stay.
-        face(h.gop, 20.0f);
+        h.face(20.0f);
         h.fig.d.animation.geoInfo.rootPos[1] = -220.0f;
         actChangeActMain(h.gop, actCommonRope, &h.w->goppMain);
         for (int f = 0; f < F + 2; f++) iosOmMain();
         EXPECT_EQ(chainOf(chain)->plumb_node_number, 3);
-        EXPECT_EQ(headingOf(h.gop), 20);
+        EXPECT_EQ(h.heading(), 20);
         // Leaving the family releases the chain and remembers it.
         afterCommonRope(h.gop);
         EXPECT_EQ(chainOf(chain)->plumb_f, 0);
@@ -174,7 +119,6 @@ TEST(RopeAct, AFreshHoldTurnsToTheChainAndAReentryNeitherHoldsNorTurns) {
         EXPECT_EQ(h.fig.d.animation.geoInfo.ropeCalcGeoFlag, 0);
         actAfterForceRope(h.gop);
         EXPECT_EQ(chainOf(chain)->lock_f, 0);
-        h.gop->d.dobj = nullptr;
         chain->d.dobj = nullptr;
     });
     EXPECT_EQ(rc, 0);
@@ -192,8 +136,8 @@ TEST(RopeTurn, FiveDegreesAFrameAndASnapEvery18thFrameOnceTheStickRests) {
         const int rc = isystest::runMain([&] {
             setUpMath();
             GObj* chain = poolChain(0, -300, 0, 0.0f);
-            Hanger h(ACTMODE_ROPETURN);
-            face(h.gop, 10.0f);
+            Actor h(ACTMODE_ROPETURN, OBJKIND_BOY);
+            h.face(10.0f);
             h.w->rope.target = chain;
             h.w->Stick.d = c.stick;
             // Frame n of the turn: the first at the switch, then one a frame.
@@ -203,16 +147,15 @@ TEST(RopeTurn, FiveDegreesAFrameAndASnapEvery18thFrameOnceTheStickRests) {
                 const int loops = mailCount(h.gop, uint32_t(INTR_MOT_LOOP));
                 if (n % 18 == 0 && c.snaps) {
                     // 10 + 90 (or 180) turned, then aligned to the chain's quarter.
-                    EXPECT_LE(std::abs(RoundDegGV(headingOf(h.gop) - (n == 18 ? c.sign * 90 : 180))), 1) << n;
+                    EXPECT_LE(std::abs(RoundDegGV(h.heading() - (n == 18 ? c.sign * 90 : 180))), 1) << n;
                     EXPECT_EQ(loops, 1) << n;
                 } else {
                     // From the start heading, not from the snap.
-                    EXPECT_LE(std::abs(RoundDegGV(headingOf(h.gop) - (10 + c.sign * 5 * n))), 1) << n;
+                    EXPECT_LE(std::abs(RoundDegGV(h.heading() - (10 + c.sign * 5 * n))), 1) << n;
                     EXPECT_EQ(loops, 0) << n;
                 }
                 h.gop->mq.current_count = 0;
             }
-            h.gop->d.dobj = nullptr;
             chain->d.dobj = nullptr;
         });
         EXPECT_EQ(rc, 0);
@@ -223,7 +166,7 @@ TEST(RopeJump, AJumpAfterTouchingABoxStartsStill) {
     for (const uint32_t key : {uint32_t(INTR_MOT_ROPE_ERRORFALL), uint32_t(INTR_MOT_JUMP)}) {
         const int rc = isystest::runMain([&] {
             setUpMath();
-            Hanger h(ACTMODE_ROPEJUMP);
+            Actor h(ACTMODE_ROPEJUMP, OBJKIND_BOY);
             float* v = h.fig.d.animation.geoInfo.rootVec;
             v[0] = 3.0f, v[1] = -2.0f, v[2] = 4.0f;
             h.w->last_intr = key;
@@ -232,7 +175,6 @@ TEST(RopeJump, AJumpAfterTouchingABoxStartsStill) {
             const bool still = key == uint32_t(INTR_MOT_ROPE_ERRORFALL);
             EXPECT_FLOAT_EQ(v[0], still ? 0.0f : 3.0f) << key;
             EXPECT_FLOAT_EQ(v[2], still ? 0.0f : 4.0f) << key;
-            h.gop->d.dobj = nullptr;
         });
         EXPECT_EQ(rc, 0);
     }
