@@ -91,6 +91,8 @@ TEST(RopeAct, AFreshHoldTurnsToTheChainAndAReentryNeitherHoldsNorTurns) {
         // The turn's first frame runs at the switch, then one a frame.
         const int F = sysFrameRate() / 3;
         std::vector<int> headings = {h.heading()};
+        // Held, the chain is released whatever ends the mode, also during the turn.
+        EXPECT_EQ(h.w->after_func, afterCommonRope);
         for (int f = 1; f < F + 2; f++) {
             iosOmMain();
             headings.push_back(h.heading());
