@@ -387,8 +387,8 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_LADDER, ACTMODE_LADDER)},
     {B, R(INTR_MOT_LADDERO, ACTMODE_LADDER)},
     {B, R(INTR_MOT_CLIFF_HESITATE, ACTMODE_CLIFF_HESITATE)},
-    {B, R(INTR_MOT_ABOVE2HANG, ACTMODE_HANGBEFORE).mot(nullptr)}, // motCommonHangCliff
-    {B, R(INTR_MOT_HANG, ACTMODE_HANGBEFORE).mot(nullptr)}, // motCommonHangCliff
+    {B, R(INTR_MOT_ABOVE2HANG, ACTMODE_HANGBEFORE).mot(motCommonHangCliff)},
+    {B, R(INTR_MOT_HANG, ACTMODE_HANGBEFORE).mot(motCommonHangCliff)},
     {B, R(INTR_MOT_FRONT, ACTMODE_NULL)},
     {B, R(INTR_MOT_BACK, ACTMODE_NULL)},
     {B, R(INTR_MOT_RIGHT, ACTMODE_NULL)},
@@ -457,8 +457,8 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_MOT_VPIPE_WALL, ACTMODE_VPIPE)},
     {B, R(INTR_MOT_VPIPE_CLIFF, ACTMODE_VPIPE)},
     {B, R(INTR_MOT_CLIFF_HESITATE, ACTMODE_CLIFF_HESITATE)},
-    {B, R(INTR_MOT_ABOVE2HANG, ACTMODE_HANGBEFORE).mot(nullptr)}, // motCommonHangCliff
-    {B, R(INTR_MOT_HANG, ACTMODE_HANGBEFORE).mot(nullptr)}, // motCommonHangCliff
+    {B, R(INTR_MOT_ABOVE2HANG, ACTMODE_HANGBEFORE).mot(motCommonHangCliff)},
+    {B, R(INTR_MOT_HANG, ACTMODE_HANGBEFORE).mot(motCommonHangCliff)},
     {B, R(INTR_MOT_FRONT, ACTMODE_NULL)},
     {B, R(INTR_MOT_BACK, ACTMODE_NULL)},
     {B, R(INTR_MOT_RIGHT, ACTMODE_NULL)},
@@ -498,15 +498,15 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_MOT_ATTACK, ACTMODE_NULL)},
     {B, R(INTR_MOT_LADDER_BELLOW_HANG, ACTMODE_LADDER_BELLOW_HANG)},
     {B, R(INTR_MOT_EDGE_HANG, ACTMODE_EDGEHANG)},
-    {B, R(INTR_MOT_PPIPE, ACTMODE_PPIPE).mot(nullptr)}, // motCommonHangWall
-    {B, R(INTR_MOT_PPIPE2, ACTMODE_PPIPE2).mot(nullptr)}, // motCommonHangWall
-    {B, R(INTR_MOT_ONEWALL, ACTMODE_ONEWALL).mot(nullptr)}, // motCommonHangWall
-    {B, R(INTR_MOT_HANG, ACTMODE_HANG).mot(nullptr)}, // motCommonHangWall
-    {B, R(INTR_MOT_BHANG, ACTMODE_BHANG).mot(nullptr)}, // motCommonHangWall
+    {B, R(INTR_MOT_PPIPE, ACTMODE_PPIPE).mot(motCommonHangWall)},
+    {B, R(INTR_MOT_PPIPE2, ACTMODE_PPIPE2).mot(motCommonHangWall)},
+    {B, R(INTR_MOT_ONEWALL, ACTMODE_ONEWALL).mot(motCommonHangWall)},
+    {B, R(INTR_MOT_HANG, ACTMODE_HANG).mot(motCommonHangWall)},
+    {B, R(INTR_MOT_BHANG, ACTMODE_BHANG).mot(motCommonHangWall)},
     {B, R(INTR_MOT_VPIPE_WALL, ACTMODE_VPIPE)},
     {B, R(INTR_LADDER, ACTMODE_LADDER)},
-    {B, R(IOS_OM_MAIL_ROPE_HANGABLE_HAND, ACTMODE_ROPE).sub(nullptr)}, // funcCommonRopeBefore
-    {B, R(IOS_OM_MAIL_ROPE_HANGABLE, ACTMODE_ROPE).sub(nullptr)}, // funcCommonRopeBefore
+    {B, R(IOS_OM_MAIL_ROPE_HANGABLE_HAND, ACTMODE_ROPE).sub(funcCommonRopeBefore)},
+    {B, R(IOS_OM_MAIL_ROPE_HANGABLE, ACTMODE_ROPE).sub(funcCommonRopeBefore)},
     {B, R(INTR_MOT_SPROPE, ACTMODE_ROPESPECIAL)},
     {B, R(INTR_MOT_JUMP, ACTMODE_NULL)},
     {B, End()},
@@ -524,13 +524,13 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_MOT_ATTACK, ACTMODE_NULL)},
     {B, R(INTR_MOT_LADDER_BELLOW_HANG, ACTMODE_LADDER_BELLOW_HANG)},
     {B, R(INTR_MOT_EDGE_HANG, ACTMODE_EDGEHANG)},
-    {B, R(INTR_MOT_PPIPE, ACTMODE_PPIPE).mot(nullptr)}, // motCommonHangWall
-    {B, R(INTR_MOT_PPIPE2, ACTMODE_PPIPE2).mot(nullptr)}, // motCommonHangWall
-    {B, R(INTR_MOT_ONEWALL, ACTMODE_ONEWALL).mot(nullptr)}, // motCommonHangWall
-    {B, R(INTR_MOT_HANG, ACTMODE_HANG).mot(nullptr)}, // motCommonHangWall
-    {B, R(INTR_MOT_BHANG, ACTMODE_BHANG).mot(nullptr)}, // motCommonHangWall
-    {B, R(IOS_OM_MAIL_ROPE_HANGABLE_HAND, ACTMODE_ROPE).sub(nullptr)}, // funcCommonRopeBefore
-    {B, R(IOS_OM_MAIL_ROPE_HANGABLE, ACTMODE_ROPE).sub(nullptr)}, // funcCommonRopeBefore
+    {B, R(INTR_MOT_PPIPE, ACTMODE_PPIPE).mot(motCommonHangWall)},
+    {B, R(INTR_MOT_PPIPE2, ACTMODE_PPIPE2).mot(motCommonHangWall)},
+    {B, R(INTR_MOT_ONEWALL, ACTMODE_ONEWALL).mot(motCommonHangWall)},
+    {B, R(INTR_MOT_HANG, ACTMODE_HANG).mot(motCommonHangWall)},
+    {B, R(INTR_MOT_BHANG, ACTMODE_BHANG).mot(motCommonHangWall)},
+    {B, R(IOS_OM_MAIL_ROPE_HANGABLE_HAND, ACTMODE_ROPE).sub(funcCommonRopeBefore)},
+    {B, R(IOS_OM_MAIL_ROPE_HANGABLE, ACTMODE_ROPE).sub(funcCommonRopeBefore)},
     {B, R(INTR_MOT_SPROPE, ACTMODE_ROPESPECIAL)},
     {B, R(INTR_MOT_VPIPE_WALL, ACTMODE_VPIPE)},
     {B, R(INTR_LADDER, ACTMODE_LADDER)},
@@ -538,8 +538,8 @@ constexpr IntrSrc kIntr[] = {
     {B, End()},
     // 340 CLIFF_HESITATE
     {B, R(INTR_MOT_HANGFROMABOVE, ACTMODE_HANGBEFORE)},
-    {B, R(INTR_MOT_JUMP_SP_DIRC, ACTMODE_JUMP).sub(nullptr)}, // funcCommonJumpDircorrect
-    {B, R(INTR_MOT_FALL_SP_DIRC, ACTMODE_FALL).sub(nullptr)}, // funcCommonFallDircorrect
+    {B, R(INTR_MOT_JUMP_SP_DIRC, ACTMODE_JUMP).sub(funcCommonJumpDircorrect)},
+    {B, R(INTR_MOT_FALL_SP_DIRC, ACTMODE_FALL).sub(funcCommonFallDircorrect)},
     {B, End()},
     // 344 HANGBEFORE
     {B, R(INTR_MOT_HANGBEFORE_CANCEL_STAND, ACTMODE_STAND)},
@@ -565,7 +565,7 @@ constexpr IntrSrc kIntr[] = {
     {B, End()},
     // 364 BHANG
     {B, R(INTR_MOT_STAND, ACTMODE_STAND)},
-    {B, R(INTR_MOT_HANG, ACTMODE_HANG).mot(nullptr)}, // motCommonHangNone
+    {B, R(INTR_MOT_HANG, ACTMODE_HANG).mot(motCommonHangNone)},
     {B, R(INTR_MOT_FALLOFF, ACTMODE_FALL)},
     {B, R(INTR_MOT_RIGHT, ACTMODE_NULL)},
     {B, R(INTR_MOT_LEFT, ACTMODE_NULL)},
@@ -672,8 +672,8 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_MOT_LADDER_ENDL, ACTMODE_STAND)},
     {B, R(INTR_HAND_CALL_FAR, ACTMODE_NULL).ext(extraCommonCall)},
     {B, R(INTR_MOT_LADDER_TO_BELLOW, ACTMODE_LADDER_BELLOW)},
-    {B, R(INTR_MOT_UP, ACTMODE_NULL).mot(nullptr)}, // motCommonLadderUp
-    {B, R(INTR_MOT_DOWN, ACTMODE_NULL).mot(nullptr)}, // motCommonLadderDown
+    {B, R(INTR_MOT_UP, ACTMODE_NULL).mot(motCommonLadderUp)},
+    {B, R(INTR_MOT_DOWN, ACTMODE_NULL).mot(motCommonLadderDown)},
     {B, R(INTR_MOT_JUMP, ACTMODE_JUMP)},
     {B, R(INTR_MOT_FALLOFF, ACTMODE_FALL)},
     {B, R(INTR_MOT_LOOP, ACTMODE_NULL)},
@@ -737,15 +737,15 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_ENTER_ROPESWING, ACTMODE_ROPESWING).mot(nullptr).ext(nullptr)},
     {B, R(INTR_MOT_ROPECLIMBEND, ACTMODE_ROPECLIMBEND1)},
     {B, R(INTR_MOT_ROPEDOWNEND, ACTMODE_ROPEDOWNEND).mot(nullptr).ext(nullptr)},
-    {B, R(INTR_MOT_ROPE_TURNR, ACTMODE_ROPETURN).mot(nullptr).ext(nullptr)}, // motCommonRopeTurnR
-    {B, R(INTR_MOT_ROPE_TURNL, ACTMODE_ROPETURN).mot(nullptr).ext(nullptr)}, // motCommonRopeTurnL
+    {B, R(INTR_MOT_ROPE_TURNR, ACTMODE_ROPETURN).mot(motCommonRopeTurnR).ext(nullptr)},
+    {B, R(INTR_MOT_ROPE_TURNL, ACTMODE_ROPETURN).mot(motCommonRopeTurnL).ext(nullptr)},
     {B, R(INTR_MOT_UP, ACTMODE_NULL)},
     {B, R(INTR_MOT_DOWN, ACTMODE_NULL)},
     {B, R(INTR_MOT_LOOP, ACTMODE_NULL)},
     {B, R(INTR_MOT_SWINGLOOP, ACTMODE_NULL)},
     {B, End()},
     // 519 ROPESWING
-    {B, R(INTR_MOT_JUMP, ACTMODE_ROPEJUMP).mot(nullptr)}, // motCommonRopejumpDircorrect
+    {B, R(INTR_MOT_JUMP, ACTMODE_ROPEJUMP).mot(motCommonRopejumpDircorrect)},
     {B, R(INTR_EXIT_ROPESWING, ACTMODE_ROPE).mot(nullptr).ext(nullptr)},
     {B, R(INTR_MOT_ROPE_TOUCHWALL, ACTMODE_ROPETOUCHWALL).mot(nullptr).ext(nullptr)},
     {B, R(INTR_MOT_ROPESWING_SF, ACTMODE_NULL).mot(nullptr).ext(nullptr)},
@@ -874,7 +874,7 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_MOT_STAND, ACTMODE_STAND)},
     {B, End()},
     // 627 ROPECLIFF
-    {B, R(IOS_OM_MAIL_ROPE_HANGABLE_HAND, ACTMODE_ROPE).sub(nullptr).ch()}, // funcCommonRopeBefore
+    {B, R(IOS_OM_MAIL_ROPE_HANGABLE_HAND, ACTMODE_ROPE).sub(funcCommonRopeBefore).ch()},
     {B, R(INTR_MOT_SPROPE_HAND, ACTMODE_ROPESPECIAL).ch()},
     {B, End()},
     // 630 TURN
@@ -1180,9 +1180,9 @@ constexpr ModeSrc kModes[] = {
     {B, girl(boy(mode("STAND", {0, 0, 0}, INTR_MOT_STAND, LIST_STAND, fAE | fSU), actBoyStand), actGirlStand)}, // actEnemyStand
     {B, girl(boy(mode("WALK", {0, 0, 0}, INTR_MOT_NULL, LIST_WALK, fAE | fSU), actBoyWalk), actGirlWalk)}, // actEnemyWalk
     {B, girl(boy(mode("RUN", {0, 0, 0}, INTR_MOT_NULL, LIST_RUN, fAE | fSU), actBoyRun), actGirlRun)}, // actEnemyRun
-    {B, mode("JUMP", {0, 0, 0}, INTR_MOT_NULL, LIST_JUMP, fAE)}, // actCommonJump (all)
-    {B, mode("FALL", {0, 1, 0}, INTR_MOT_NULL, LIST_FALL, 0)}, // actCommonFall (all)
-    {B, mode("FLY", {0, 1, 0}, INTR_MOT_NULL, LIST_FLY, 0)}, // actCommonFly (all)
+    {B, all(mode("JUMP", {0, 0, 0}, INTR_MOT_NULL, LIST_JUMP, fAE), actCommonJump)},
+    {B, all(mode("FALL", {0, 1, 0}, INTR_MOT_NULL, LIST_FALL, 0), actCommonFall)},
+    {B, all(mode("FLY", {0, 1, 0}, INTR_MOT_NULL, LIST_FLY, 0), actCommonFly)},
     {B, all(mode("FALLDAMAGE", {0, 0, 0}, INTR_MOT_NULL, LIST_FALLDAMAGE, 0), actCommonFallDamage)},
     {B, all(mode("ONE", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, fAE), actCommonOne)},
     {B, boy(mode("CALL", {0, 0, 0}, INTR_MOT_NULL, LIST_CALL, fAE), actBoyCall)}, // - / -
@@ -1193,8 +1193,8 @@ constexpr ModeSrc kModes[] = {
     {B, boy(mode("TAKEWEAPON", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0), actBoyTakeWeapon)}, // - / actCommonOne / actCommonOne
     {B, girl(boy(mode("ATTACK", {0, 0, 0}, INTR_MOT_NULL, LIST_ATTACK, 0), actBoyAttack), actGirlAttack)}, // - / - / actEnemyAttack
     {B, enemy(mode("CLING", {0, 0, 0}, INTR_MOT_NULL, LIST_CLING, fSD), actCommonCling)},
-    {B, mode("DODGE", {0, 0, 0}, INTR_MOT_NULL, LIST_DODGE, 0)}, // actCommonDodge (all)
-    {B, mode("DODGEJUMP", {0, 0, 0}, INTR_MOT_NULL, LIST_JUMP, 0)}, // actCommonDodgeJump (all)
+    {B, all(mode("DODGE", {0, 0, 0}, INTR_MOT_NULL, LIST_DODGE, 0), actCommonDodge)},
+    {B, all(mode("DODGEJUMP", {0, 0, 0}, INTR_MOT_NULL, LIST_JUMP, 0), actCommonDodgeJump)},
     {B, all(mode("GUARD", {0, 0, 0}, INTR_MOT_NULL, LIST_GUARD, 0), actCommonGuard)},
     {B, all(mode("DAMAGE", {0, 0, 0}, INTR_MOT_NULL, LIST_FALLDAMAGE, 0), actCommonDamage)},
     {B, all(mode("DOWN", {0, 0, 0}, INTR_MOT_NULL, LIST_FALLDAMAGE, 0), actCommonDown)},
@@ -1206,21 +1206,21 @@ constexpr ModeSrc kModes[] = {
     {B, boy(mode("HANGBEFORE", {0, 0, 0}, INTR_MOT_NULL, LIST_HANGBEFORE, 0), actBoyHangBefore)},
     {B, girl(boy(mode("HANG", {0, 0, 0}, INTR_MOT_NULL, LIST_HANG, 0), actBoyHang), actGirlHang)}, // - / - / actEnemyHang
     {B, girl(boy(mode("BHANG", {0, 0, 0}, INTR_MOT_NULL, LIST_BHANG, 0), actBoyBHang), actGirlBHang)},
-    {B, mode("PPIPE", {0, 0, 0}, INTR_MOT_NULL, LIST_PPIPE, 0)}, // actCommonPPipe (all)
-    {B, mode("PPIPE2", {0, 0, 0}, INTR_MOT_NULL, LIST_PPIPE2, 0)}, // actCommonPPipe (all)
-    {B, mode("VPIPE", {0, 0, 0}, INTR_MOT_NULL, LIST_VPIPE, 0)}, // actCommonLadder (all)
-    {B, mode("ONEWALL", {0, 0, 0}, INTR_MOT_NULL, LIST_ONEWALL, 0)}, // actCommonOneWall (all)
-    {B, mode("EDGEHANG", {0, 0, 0}, INTR_MOT_NULL, LIST_EDGEHANG, 0)}, // actCommonEdgeHang (all)
-    {B, mode("EDGE", {0, 0, 0}, INTR_MOT_NULL, LIST_EDGE, 0)}, // actCommonEdge (all)
+    {B, all(mode("PPIPE", {0, 0, 0}, INTR_MOT_NULL, LIST_PPIPE, 0), actCommonPPipe)},
+    {B, all(mode("PPIPE2", {0, 0, 0}, INTR_MOT_NULL, LIST_PPIPE2, 0), actCommonPPipe)},
+    {B, all(mode("VPIPE", {0, 0, 0}, INTR_MOT_NULL, LIST_VPIPE, 0), actCommonLadder)},
+    {B, all(mode("ONEWALL", {0, 0, 0}, INTR_MOT_NULL, LIST_ONEWALL, 0), actCommonOneWall)},
+    {B, all(mode("EDGEHANG", {0, 0, 0}, INTR_MOT_NULL, LIST_EDGEHANG, 0), actCommonEdgeHang)},
+    {B, all(mode("EDGE", {0, 0, 0}, INTR_MOT_NULL, LIST_EDGE, 0), actCommonEdge)},
     {B, all(mode("CLIMB", {0, 0, 0}, INTR_MOT_NULL, LIST_CLIMB, 0), actCommonClimb)},
-    {B, mode("CLIFFDOWN", {0, 0, 0}, INTR_MOT_NULL, LIST_CLIFFDOWN, 0)}, // actCommonCliffdown (all)
-    {B, mode("LADDER", {0, 0, 0}, INTR_MOT_NULL, LIST_VPIPE, 0)}, // actCommonLadder (all)
-    {B, mode("LADDER_BELLOW", {0, 0, 0}, INTR_MOT_NULL, LIST_LADDER_BELLOW, 0)}, // actCommonLadderBellow (all)
-    {B, mode("LADDER_BELLOW_HANG", {0, 0, 0}, INTR_MOT_NULL, LIST_LADDER_BELLOW_HANG, 0)}, // actCommonLadderBellowHang (all)
-    {B, mode("HANDRAIL", {0, 0, 0}, INTR_MOT_NULL, LIST_HANDRAIL, 0)}, // actCommonHandrail (all)
+    {B, all(mode("CLIFFDOWN", {0, 0, 0}, INTR_MOT_NULL, LIST_CLIFFDOWN, 0), actCommonCliffdown)},
+    {B, all(mode("LADDER", {0, 0, 0}, INTR_MOT_NULL, LIST_VPIPE, 0), actCommonLadder)},
+    {B, all(mode("LADDER_BELLOW", {0, 0, 0}, INTR_MOT_NULL, LIST_LADDER_BELLOW, 0), actCommonLadderBellow)},
+    {B, all(mode("LADDER_BELLOW_HANG", {0, 0, 0}, INTR_MOT_NULL, LIST_LADDER_BELLOW_HANG, 0), actCommonLadderBellowHang)},
+    {B, all(mode("HANDRAIL", {0, 0, 0}, INTR_MOT_NULL, LIST_HANDRAIL, 0), actCommonHandrail)},
     {B, all(mode("SLIP", {0, 0, 0}, INTR_MOT_NULL, LIST_SLIP, 0), actCommonSlip)},
-    {B, mode("SHOAL", {0, 0, 0}, INTR_MOT_NULL, LIST_SHOAL, 0)}, // actCommonShoal (all)
-    {B, boy(mode("SWIM", {0, 0, 0}, INTR_MOT_NULL, LIST_SWIM, 0), actBoySwim)}, // - / actCommonSwim / actCommonSwim
+    {B, all(mode("SHOAL", {0, 0, 0}, INTR_MOT_NULL, LIST_SHOAL, 0), actCommonShoal)},
+    {B, enemy(girl(boy(mode("SWIM", {0, 0, 0}, INTR_MOT_NULL, LIST_SWIM, 0), actBoySwim), actCommonSwim), actCommonSwim)},
     {B, all(mode("SOFA", {0, 0, 0}, INTR_MOT_NULL, LIST_SOFA, 0), actCommonSofa)},
     {B, all(mode("CATCHFIRE", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0), actCommonCatchFire)},
     {B, all(mode("CATCHFIRE_BOMB", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0), actCommonCatchFireBomb)},
@@ -1232,17 +1232,17 @@ constexpr ModeSrc kModes[] = {
     {B, all(mode("LEVER", {0, 0, 0}, INTR_MOT_NULL, LIST_LEVER, 0), actCommonLever)},
     {B, all(mode("LEVER2", {0, 0, 0}, INTR_MOT_NULL, LIST_LEVER, 0), actCommonLever2)},
     {B, boy(mode("BACKHAND", {0, 0, 0}, INTR_MOT_NULL, LIST_BACKHAND, 0), actCommonBackhand)},
-    {B, mode("ROPETOUCHWALL", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPETOUCHWALL, fCH)}, // actCommonRopeTouchWall (all)
-    {B, mode("ROPE", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPE, fCH)}, // actCommonRope (all)
-    {B, mode("ROPESWING", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPESWING, fCH)}, // actCommonRopeSwing / - / -
-    {B, mode("ROPETURN", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPETURN, fCH)}, // actCommonRopeTurn (all)
-    {B, mode("ROPEDOWNEND", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPEDOWNEND, fCH)}, // actCommonRopeDownEnd (all)
-    {B, mode("ROPEJUMPBEFORE", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPEJUMPBEFORE, fCH)}, // actCommonRopeJumpBefore (all)
-    {B, mode("ROPEJUMP", {0, 0, 0}, INTR_MOT_NULL, LIST_JUMP, 0)}, // actCommonRopeJump (all)
-    {B, mode("ROPECLIMBEND1", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPECLIMBEND1, fCH)}, // actCommonRopeClimbEnd1 (all)
-    {B, mode("ROPECLIMBEND2", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0)}, // actCommonRopeClimbEnd2 (all)
-    {B, mode("ROPECLIFF", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPECLIFF, 0)}, // actCommonRopeCliff (all)
-    {B, mode("ROPESPECIAL", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPESPECIAL, 0)}, // actCommonRopeSpecial (all)
+    {B, all(mode("ROPETOUCHWALL", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPETOUCHWALL, fCH), actCommonRopeTouchWall)},
+    {B, all(mode("ROPE", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPE, fCH), actCommonRope)},
+    {B, boy(mode("ROPESWING", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPESWING, fCH), actCommonRopeSwing)},
+    {B, all(mode("ROPETURN", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPETURN, fCH), actCommonRopeTurn)},
+    {B, all(mode("ROPEDOWNEND", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPEDOWNEND, fCH), actCommonRopeDownEnd)},
+    {B, all(mode("ROPEJUMPBEFORE", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPEJUMPBEFORE, fCH), actCommonRopeJumpBefore)},
+    {B, all(mode("ROPEJUMP", {0, 0, 0}, INTR_MOT_NULL, LIST_JUMP, 0), actCommonRopeJump)},
+    {B, all(mode("ROPECLIMBEND1", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPECLIMBEND1, fCH), actCommonRopeClimbEnd1)},
+    {B, all(mode("ROPECLIMBEND2", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0), actCommonRopeClimbEnd2)},
+    {B, all(mode("ROPECLIFF", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPECLIFF, 0), actCommonRopeCliff)},
+    {B, all(mode("ROPESPECIAL", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPESPECIAL, 0), actCommonRopeSpecial)},
     {L, mode("ROPETURNSPECIAL", {0, 0, 0}, INTR_MOT_NULL, LIST_ROPETURNSPECIAL, 0)},
     {B, boy(mode("SLOWRUN", {0, 0, 0}, INTR_MOT_NULL, LIST_BACKHAND, 0), actCommonSlowrun)},
     {B, girl(mode("HAND", {0, 1, 0}, INTR_MOT_NULL, LIST_HAND, fSU | fTN | fHA), actGirlHand)},

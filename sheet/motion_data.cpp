@@ -1473,6 +1473,13 @@ constexpr int kBoyOverlays[][2] = {{kBoyStairWalk, 1}, {kBoyWallWalk, 1}, {kBoyC
                                    {kBoyCall2, 0},     {kBoyHand, 0},     {kBoyWalkCall, 1},
                                    {kBoyWalkCall2, 1}, {kBoyRunCall, 2},  {kBoyRunCall2, 2}};
 
+// The boy's jump, fall and chain motions, the girl's fall and landing.
+constexpr int kBoyJumpFall = 24, kBoyJumpLand = 26, kBoyFallLoop = 96, kBoyChainUp = 124,
+              kBoyChainUpEnd = 125, kBoyChainDownStart = 126, kBoyChainDownEnd = 127, kBoyChainHoldJump = 133,
+              kBoyChainJump = 136, kBoyChainSwingFirst = 140, kBoyChainSwing1F = 141, kBoyChainSwing1B = 142,
+              kBoyChainSwing2F = 143, kBoyChainSwing2B = 144;
+constexpr int kGirlFall = laterId(572), kGirlLandStand = laterId(574);
+
 // The sample disc's motions: their root update mode and loop mode.
 struct Played {
     int id, mode, loop;
@@ -1488,7 +1495,7 @@ constexpr Played kPlayed[] = {
     {MOT_BOY_RUNLOOP, 1, 1},
     {kBoyRunNoWeapon, 1, 1},
     {MOT_BOY_TURN, 1, 0},
-    {MOT_BOY_JUMPSTART, 12, 0},
+    {MOT_BOY_JUMPSTART, 1, 0},
     {MOT_BOY_HANGLOOP, 10, 1},
     {MOT_BOY_UP50, 7, 0},
     {MOT_BOY_UP100, 7, 0},
@@ -1551,6 +1558,26 @@ constexpr Played kPlayed[] = {
     {MOT_BOY_PULLUP100, 1, 0},
     {MOT_GIRL_PAIRREADY_WALK, 1, 1},
     {MOT_GIRL_HAND_HANGUP100, 7, 0},
+    // The boy in the air and on the chain, the girl's fall (the disc's copies of the leap, the
+    // fall, the landing and the chain's hang): airborne loops fall under gravity, the chain's
+    // motions hang by the right hand.
+    {kBoyJumpFall, 1, 1},
+    {kBoyJumpLand, 1, 0},
+    {MOT_BOY_FALL, 1, 0},
+    {kBoyFallLoop, 1, 1},
+    {kBoyChainUp, 4, 0},
+    {kBoyChainUpEnd, 4, 0},
+    {kBoyChainDownStart, 4, 0},
+    {kBoyChainDownEnd, 4, 0},
+    {kBoyChainHoldJump, 4, 0},
+    {kBoyChainJump, 1, 0},
+    {kBoyChainSwingFirst, 4, 0},
+    {kBoyChainSwing1F, 4, 0},
+    {kBoyChainSwing1B, 4, 0},
+    {kBoyChainSwing2F, 4, 0},
+    {kBoyChainSwing2B, 4, 0},
+    {kGirlFall, 1, 1},
+    {kGirlLandStand, 1, 0},
 };
 
 // The actions on the world objects (the disc's copies): the boy's box hold, push and pull, his
@@ -1707,6 +1734,17 @@ const std::array<MotionKind, kMotionKindRows>& kindRows() {
         for (int id : {MOT_BOY_PULLUP_TURN180, MOT_BOY_PULLUP100_READYLOOP, MOT_BOY_PULLUP100,
                        MOT_GIRL_PAIRREADY_WALK, MOT_GIRL_HAND_HANGUP100})
             (*r)[size_t(id)].enableHand = 1;
+        // In the air: a landing ends them, the falls (and the jump off the chain, from the swing)
+        // fall under gravity, the leap follows its root's height over the ground it left; the falls
+        // and landings can fall off an edge; the boy's leap reaches for chains.
+        for (int id : {MOT_BOY_JUMPSTART, kBoyJumpFall, MOT_BOY_FALL, kBoyFallLoop, kBoyChainJump, kGirlFall})
+            (*r)[size_t(id)].landing_f = 1;
+        for (int id : {kBoyJumpFall, MOT_BOY_FALL, kBoyFallLoop, kBoyChainJump, kGirlFall})
+            (*r)[size_t(id)].gravity = 1;
+        for (int id : {kBoyJumpFall, MOT_BOY_FALL, kBoyFallLoop, kGirlFall, kBoyJumpLand, kGirlLandStand})
+            (*r)[size_t(id)].fall_f = 1;
+        for (int id : {kBoyJumpLand, kGirlLandStand}) (*r)[size_t(id)].landing_f = 1;
+        (*r)[size_t(MOT_BOY_JUMPSTART)].chainRange = 1;
         // Her walks and runs take the attract pace.
         for (int id : {530, 531, 536, 537, 538}) (*r)[size_t(laterId(id))].attractSpeedChange = 1;
         for (const StageMotion& m : kStageMotions) {
@@ -1754,6 +1792,11 @@ constexpr int kToSofa = 59, kToSofaSleep = 60, kToSofaWakeup = 61, kToFloorLever
               kToFront = 135, kToBack = 136, kToLoop = 139, kToHoldBox = 142;
 // Her failed pull (the same id in both editions).
 constexpr int kToBereleaseS = 99;
+
+// The requests of the jumps, falls and chain (the same ids in both editions).
+constexpr int kToShortLanding = 4, kToJump = 21, kToRopeHand = 73, kToRope = 74, kToUp = 133, kToDown = 134,
+              kToSwingStart = 168, kToRopeSFront = 169, kToRopeSBack = 170, kToRopeBFront = 171,
+              kToRopeBBack = 172;
 
 // The transition rows the game text gives: {current, orient, next, delay, interp}.
 struct OrientRow {
@@ -1812,6 +1855,86 @@ constexpr OrientRow kOrientGiven[] = {
     {314, {MOT_BOY_PULLUP_TURN180, MOTORI_TO_STAND, MOT_BOY_STAND, -1, 10, 0}},
     {315, {MOT_BOY_PULLUP_TURN180, MOTORI_TO_WALK, MOT_BOY_WALKLOOP, -1, 10, 0}},
     {1168, {MOTION_ALWAYS, MOTORI_TO_FALL, MOT_BOY_FALL, 0, 0, 0}},
+    // His jump (ours): from the stand, walk and run the leap, at its end the fall loop, landed
+    // the landing and at its end the stand (or at once the walk and the run); the leap lands only
+    // once it falls.
+    {100, {MOT_BOY_STAND, kToJump, MOT_BOY_JUMPSTART, 0, 6, 0}},
+    {101, {MOT_BOY_WALKLOOP, kToJump, MOT_BOY_JUMPSTART, 0, 6, 0}},
+    {102, {MOT_BOY_RUNLOOP, kToJump, MOT_BOY_JUMPSTART, 0, 6, 0}},
+    {103, {MOT_BOY_RUNSTART, kToJump, MOT_BOY_JUMPSTART, 0, 6, 0}},
+    {104, {MOT_BOY_JUMPSTART, kToJump, kBoyJumpFall, -1, 3, 0}},
+    {106, {kBoyJumpFall, MOTORI_TO_STAND, kBoyJumpLand, 0, 3, 0}},
+    {107, {kBoyJumpLand, MOTORI_TO_STAND, MOT_BOY_STAND, -1, 6, 0}},
+    {108, {kBoyJumpLand, MOTORI_TO_WALK, MOT_BOY_WALKLOOP, 4, 6, 0}},
+    {109, {kBoyJumpLand, MOTORI_TO_RUN, MOT_BOY_RUNLOOP, 4, 6, 0}},
+    // His fall (ours): into its loop at its end, which keeps itself, landed (short or not) the
+    // landing.
+    {110, {MOT_BOY_FALL, MOTORI_TO_FALL, kBoyFallLoop, -1, 3, 0}},
+    {111, {MOT_BOY_FALL, MOTORI_TO_STAND, kBoyJumpLand, 0, 3, 0}},
+    {112, {kBoyFallLoop, MOTORI_TO_STAND, kBoyJumpLand, 0, 3, 0}},
+    {113, {MOT_BOY_FALL, kToShortLanding, kBoyJumpLand, 0, 3, 0}},
+    {114, {kBoyFallLoop, kToShortLanding, kBoyJumpLand, 0, 3, 0}},
+    {115, {kBoyFallLoop, MOTORI_TO_FALL, MOTION_KEEP, -1, -1, 0}},
+    // The catch of a chain from the leap and the falls (ours), then the hang at its end.
+    {120, {MOT_BOY_JUMPSTART, kToRope, kBoyChainHoldJump, 4, 4, 0}},
+    {121, {MOT_BOY_JUMPSTART, kToRopeHand, kBoyChainHoldJump, 4, 4, 0}},
+    {122, {kBoyJumpFall, kToRope, kBoyChainHoldJump, 0, 4, 0}},
+    {123, {kBoyJumpFall, kToRopeHand, kBoyChainHoldJump, 0, 4, 0}},
+    {124, {MOT_BOY_FALL, kToRope, kBoyChainHoldJump, 0, 4, 0}},
+    {125, {MOT_BOY_FALL, kToRopeHand, kBoyChainHoldJump, 0, 4, 0}},
+    {126, {kBoyFallLoop, kToRope, kBoyChainHoldJump, 0, 4, 0}},
+    {127, {kBoyFallLoop, kToRopeHand, kBoyChainHoldJump, 0, 4, 0}},
+    {128, {kBoyChainHoldJump, kToRope, MOT_BOY_CHAIN_LOOP, -1, 6, 0}},
+    {129, {kBoyChainHoldJump, kToRopeHand, MOT_BOY_CHAIN_LOOP, -1, 6, 0}},
+    {130, {kBoyChainHoldJump, kToLoop, MOT_BOY_CHAIN_LOOP, -1, 6, 0}},
+    // Up and down the chain (ours): the two halves of a climb in turn while asked, the hang
+    // when no longer asked.
+    {140, {MOT_BOY_CHAIN_LOOP, kToUp, kBoyChainUp, 0, 6, 0}},
+    {141, {kBoyChainUp, kToUp, kBoyChainUpEnd, -1, 3, 0}},
+    {142, {kBoyChainUpEnd, kToUp, kBoyChainUp, -1, 3, 0}},
+    {143, {kBoyChainUp, kToLoop, MOT_BOY_CHAIN_LOOP, -1, 6, 0}},
+    {144, {kBoyChainUpEnd, kToLoop, MOT_BOY_CHAIN_LOOP, -1, 6, 0}},
+    {145, {MOT_BOY_CHAIN_LOOP, kToDown, kBoyChainDownStart, 0, 6, 0}},
+    {146, {kBoyChainDownStart, kToDown, kBoyChainDownEnd, -1, 3, 0}},
+    {147, {kBoyChainDownEnd, kToDown, kBoyChainDownStart, -1, 3, 0}},
+    {148, {kBoyChainDownStart, kToLoop, MOT_BOY_CHAIN_LOOP, -1, 6, 0}},
+    {149, {kBoyChainDownEnd, kToLoop, MOT_BOY_CHAIN_LOOP, -1, 6, 0}},
+    // The swing (ours): its start, at the start's end the first swing, then the small and big
+    // swings front and back as the chain asks, the hang when the swing dies down.
+    {150, {MOT_BOY_CHAIN_LOOP, kToSwingStart, MOT_BOY_CHAIN_SWINGSTART, 0, 6, 0}},
+    {151, {MOT_BOY_CHAIN_SWINGSTART, kToSwingStart, kBoyChainSwingFirst, -1, 6, 0}},
+    {152, {kBoyChainSwingFirst, kToRopeSFront, kBoyChainSwing1F, -1, 6, 0}},
+    {153, {kBoyChainSwingFirst, kToRopeSBack, kBoyChainSwing1B, -1, 6, 0}},
+    {154, {kBoyChainSwing1F, kToRopeSBack, kBoyChainSwing1B, -1, 4, 0}},
+    {155, {kBoyChainSwing1B, kToRopeSFront, kBoyChainSwing1F, -1, 4, 0}},
+    {156, {kBoyChainSwing1F, kToRopeBFront, kBoyChainSwing2F, -1, 4, 0}},
+    {157, {kBoyChainSwing1B, kToRopeBBack, kBoyChainSwing2B, -1, 4, 0}},
+    {158, {kBoyChainSwing2F, kToRopeBBack, kBoyChainSwing2B, -1, 4, 0}},
+    {159, {kBoyChainSwing2B, kToRopeBFront, kBoyChainSwing2F, -1, 4, 0}},
+    {160, {kBoyChainSwing2F, kToRopeSFront, kBoyChainSwing1F, -1, 4, 0}},
+    {161, {kBoyChainSwing2B, kToRopeSBack, kBoyChainSwing1B, -1, 4, 0}},
+    {162, {kBoyChainSwingFirst, kToLoop, MOT_BOY_CHAIN_LOOP, -1, 10, 0}},
+    {163, {kBoyChainSwing1F, kToLoop, MOT_BOY_CHAIN_LOOP, -1, 10, 0}},
+    {164, {kBoyChainSwing1B, kToLoop, MOT_BOY_CHAIN_LOOP, -1, 10, 0}},
+    {165, {kBoyChainSwing2F, kToLoop, MOT_BOY_CHAIN_LOOP, -1, 10, 0}},
+    {166, {kBoyChainSwing2B, kToLoop, MOT_BOY_CHAIN_LOOP, -1, 10, 0}},
+    // Off the chain (ours): the jump-off from the hang and the swings, at its end the fall loop,
+    // landed the landing.
+    {170, {MOT_BOY_CHAIN_LOOP, kToJump, kBoyChainJump, 0, 3, 0}},
+    {171, {kBoyChainSwingFirst, kToJump, kBoyChainJump, 0, 3, 0}},
+    {172, {kBoyChainSwing1F, kToJump, kBoyChainJump, 0, 3, 0}},
+    {173, {kBoyChainSwing1B, kToJump, kBoyChainJump, 0, 3, 0}},
+    {174, {kBoyChainSwing2F, kToJump, kBoyChainJump, 0, 3, 0}},
+    {175, {kBoyChainSwing2B, kToJump, kBoyChainJump, 0, 3, 0}},
+    {176, {kBoyChainJump, kToJump, kBoyJumpFall, -1, 3, 0}},
+    {177, {kBoyChainJump, MOTORI_TO_STAND, kBoyJumpLand, 0, 3, 0}},
+    // The girl's fall (ours): from any motion of hers into its loop, landed the landing, at its end
+    // the stand.
+    {1300, {MOTION_ALWAYS, MOTORI_TO_FALL, kGirlFall, 0, 3, 0}},
+    {1301, {kGirlFall, MOTORI_TO_STAND, kGirlLandStand, 0, 3, 0}},
+    {1302, {kGirlFall, kToShortLanding, kGirlLandStand, 0, 3, 0}},
+    {1303, {kGirlLandStand, MOTORI_TO_STAND, MOT_GIRL_STAND, -1, 6, 0}},
+    {1304, {kGirlFall, MOTORI_TO_FALL, MOTION_KEEP, -1, -1, 0}},
     // The girl's stand, walk, run, hand walk and hand run (ours, her slice): among each other,
     // each keeping itself.
     {1200, {MOT_GIRL_STAND, MOTORI_TO_STAND, MOTION_KEEP, -1, -1, 0}},

@@ -203,6 +203,11 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[LAYOUT_COLLIS_TEST_ROOM + 11] =
         accessory(row(OBJKIND_FLEVER, MODEL_LEVER_POST, -600, 0, 1700), ACCESSARY_FLOOR_LEVER);
     t[LAYOUT_COLLIS_TEST_ROOM + 12] = row(OBJKIND_SOFA, MODEL_SOFA, -1000, 0, -1400);
+    // The anchor 600 above the floor at (0, -600, -1200) and the chain of 500 under it, caught
+    // from the ground with a jump (no wall above it, no direction correction).
+    t[LAYOUT_COLLIS_TEST_ROOM + 3] = row(OBJKIND_ROPEFIX, MODEL_CHAIN_LINK, 0, 600, 1200);
+    t[LAYOUT_COLLIS_TEST_ROOM + 4] =
+        scaled(row(OBJKIND_CHAIN, MODEL_CHAIN_LINK, 0, 600, 1200, 0, 0, -1), -1, 500, 45);
     // The actor test room's script: a camera dummy naming the room's scene animation.
     t[LAYOUT_SCRIPT_TEST_ROOM] = row(OBJKIND_CAMERADUMMY, MODEL_NONE, 0, 0, 0);
     t[LAYOUT_SCRIPT_TEST_ROOM].actStart = actScriptTestRoom;

@@ -248,6 +248,8 @@ int discBuild(const DiscBuildOptions& opt) {
     {
         std::vector<FixtureMember> fx = collisRoomFixtures();
         for (FixtureMember& m : collisRoomObjectFixtures()) fx.push_back(std::move(m));
+        // The hanging chain's link model.
+        fx.push_back({"object/sdf/test/chain_link.w4n", w4nWrite(fixtureChainLink()), 1476});
         std::vector<PackMember> room = fixturePack(fx);
         const float eye[3] = {0.0f, -1200.0f, 2400.0f};
         addFixedView(room, "stage/collis_test.gcm", kGcmSetCollis, eye, kOrigin);

@@ -291,6 +291,40 @@ Drive motionDrive(HumanoidMotion m, double f) {
             d.armC = 255;
             return d;
         }
+        case HM_LEAP: {
+            // A crouch moving on over the planted feet, then the spring: the hips rise 62 and are
+            // still at the top.
+            if (f <= 5) {
+                d.root = {0, 58 - 10 * smooth(f / 5), 4 * f};
+                d.armSwing = -30 * kDeg * smooth(f / 5);
+                d.footL = {10, 5, 0};
+            } else {
+                const double s = (f - 5) / 15;
+                d.root = {0, 48 + 62 * std::sin(kPi / 2 * s), 20 + 60 * s};
+                d.armUp = unit(V3{0.15, 0.2 + 0.8 * s, 0.9 - 0.6 * s});
+                d.footL = tucked(d.root, 50, 0);
+                d.legC = 255;
+            }
+            return d;
+        }
+        case HM_FALL: {
+            // In the air: arms out, legs loose, a slow wave.
+            const double wave = std::sin(2 * kPi * p);
+            d.root = {0, 60, 0};
+            d.pitch = 3 * kDeg * wave;
+            d.armUp = unit(V3{0.6, 0.4 + 0.1 * wave, 0.3});
+            d.footL = tucked(d.root, 48, 4 * wave);
+            d.legC = 255;
+            return d;
+        }
+        case HM_LAND: {
+            // Knees give and straighten, both feet planted.
+            d.root = {0, 58 - 14 * std::sin(kPi * p), 0};
+            d.pitch = 8 * kDeg * std::sin(kPi * p);
+            d.armSwing = 20 * kDeg * std::sin(kPi * p);
+            d.footL = {10, 5, 0};
+            return d;
+        }
         default: return d;
     }
 }
@@ -423,13 +457,16 @@ int humanoidFrames(HumanoidMotion m) {
         case HM_CLIMB100: return 51;
         case HM_CHAIN: return 31;
         case HM_SWING: return 21;
+        case HM_LEAP: return 21;
+        case HM_FALL: return 21;
+        case HM_LAND: return 13;
         default: return 2;
     }
 }
 
 bool humanoidLoops(HumanoidMotion m) {
     return m == HM_STAND || m == HM_STAND2 || m == HM_WALK || m == HM_RUN || m == HM_HANG || m == HM_CHAIN ||
-           m == HM_SWING;
+           m == HM_SWING || m == HM_FALL;
 }
 
 int humanoidCycle(HumanoidMotion m) {
@@ -437,9 +474,9 @@ int humanoidCycle(HumanoidMotion m) {
 }
 
 const char* humanoidName(HumanoidMotion m) {
-    static const char* const kName[HM_COUNT] = {"stand", "stand2",  "walk",     "run",  "turn",
-                                                "jump",  "climb50", "climb100", "hang", "chain",
-                                                "swing", "turnl",   "pullup"};
+    static const char* const kName[HM_COUNT] = {"stand",   "stand2",   "walk", "run",   "turn",  "jump",
+                                                "climb50", "climb100", "hang", "chain", "swing", "turnl",
+                                                "pullup",  "leap",     "fall", "land"};
     return m >= 0 && m < HM_COUNT ? kName[m] : "?";
 }
 
@@ -495,7 +532,7 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {0, 0, HM_STAND, "boy"},        {1, 1, HM_STAND2, "boy"},        {2, 2, HM_STAND, "boy"},
         {3, 3, HM_WALK, "boy"},         {4, 4, HM_WALK, "boy"},          {12, 12, HM_RUN, "boy"},
         {13, 13, HM_RUN, "boy"},        {15, 15, HM_RUN, "boy"},         {14, 14, HM_RUN, "boy"},
-        {18, 18, HM_TURN, "boy"},       {22, 22, HM_JUMP, "boy"},        {84, 84, HM_HANG, "boy"},
+        {18, 18, HM_TURN, "boy"},       {22, 22, HM_LEAP, "boy"},        {84, 84, HM_HANG, "boy"},
         {88, 88, HM_CLIMB50, "boy"},    {89, 89, HM_CLIMB100, "boy"},    {123, 123, HM_CHAIN, "boy"},
         {139, 139, HM_CHAIN, "boy"},    {161, 161, HM_STAND, "boy"},     {516, 532, HM_STAND, "girl"},
         {526, 542, HM_TURN, "girl"},    {530, 546, HM_RUN, "girl"},      {536, 552, HM_WALK, "girl"},
@@ -537,6 +574,16 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {197, 197, HM_TURN, "boy"},  {198, 198, HM_STAND, "boy"},     {199, 199, HM_PULLUP, "boy"},
         {543, 559, HM_WALK, "girl"}, {609, 625, HM_CLIMB100, "girl"},
     };
+    // The boy's jump, fall and landing, his chain climbs, catch, jump-off and swings; the girl's
+    // fall and landing.
+    static constexpr Row kAirRows[] = {
+        {24, 24, HM_FALL, "boy"},    {26, 26, HM_LAND, "boy"},    {95, 95, HM_FALL, "boy"},
+        {96, 96, HM_FALL, "boy"},    {124, 124, HM_CHAIN, "boy"}, {125, 125, HM_CHAIN, "boy"},
+        {126, 126, HM_CHAIN, "boy"}, {127, 127, HM_CHAIN, "boy"}, {133, 133, HM_CHAIN, "boy"},
+        {136, 136, HM_FALL, "boy"},  {140, 140, HM_CHAIN, "boy"}, {141, 141, HM_CHAIN, "boy"},
+        {142, 142, HM_CHAIN, "boy"}, {143, 143, HM_CHAIN, "boy"}, {144, 144, HM_CHAIN, "boy"},
+        {572, 588, HM_FALL, "girl"}, {574, 590, HM_LAND, "girl"},
+    };
     std::vector<HumanoidMember> v;
     const auto add = [&](const Row& r) {
         const int id = later ? r.later : r.first;
@@ -546,6 +593,7 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     };
     for (const Row& r : kRows) add(r);
     for (const Row& r : kGirlRows) add(r);
+    for (const Row& r : kAirRows) add(r);
     add(kGirlTurnL);
     for (const Row& r : kObjectRows) add(r);
     for (const Row& r : kPullupRows) add(r);

@@ -1,11 +1,11 @@
 // The sample disc's humanoid: a skeleton of 29 nodes and its motions (stand, walk, run, turn,
-// jump, climbs of 50 and 100, hang, chain, a swing of both arms, a pull up a ledge), in the
-// file's axes: y up, the figure facing and moving toward +z, its left toward +x. Node 0
-// `jnt_hara` stands 60 above the ground, the shoulders about 100. Bones lie along the parent's
-// local +x; centre joints have local z left-right (the girl's hips' y faces forward), and each right
-// joint is its left partner mirrored with z flipped, so that the XY mirror of a pose swaps the
-// sides. Walk and run are made so that the mirrored pose at phase p is the pose at p + half a
-// cycle. The root track carries the hips; a planted foot stays still.
+// jump, climbs of 50 and 100, hang, chain, a swing of both arms, a pull up a ledge, a high leap,
+// a fall and a landing), in the file's axes: y up, the figure facing and moving toward +z, its
+// left toward +x. Node 0 `jnt_hara` stands 60 above the ground, the shoulders about 100. Bones lie
+// along the parent's local +x; centre joints have local z left-right (the girl's hips' y faces
+// forward), and each right joint is its left partner mirrored with z flipped, so that the XY
+// mirror of a pose swaps the sides. Walk and run are made so that the mirrored pose at phase p is
+// the pose at p + half a cycle. The root track carries the hips; a planted foot stays still.
 // c is 0 on planted feet and holding hands, 250 at rest, 255 on swinging limbs.
 #pragma once
 
@@ -33,6 +33,9 @@ enum HumanoidMotion : int {
     HM_SWING,
     HM_TURN_L,
     HM_PULLUP,
+    HM_LEAP,
+    HM_FALL,
+    HM_LAND,
     HM_COUNT
 };
 

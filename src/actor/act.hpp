@@ -444,7 +444,8 @@ struct ActWork {
         crash_f : 1, ebrain_reswitch_f : 1, attack_reserve_f : 1, intr_guard_f : 1;
     uint32_t brain_mode_warning : 1, script_parallel_motion : 1, able_request_special_turn : 1,
         fearwall_danger_f : 1, hand_run_f : 1, is_brain_sleep : 1, get_fall_mail : 1, call_camera_f : 1,
-        call_camera_postarget_f : 1;
+        call_camera_postarget_f : 1,
+        jump_f : 1; // later edition: set while JUMP runs
     int32_t connect_timer;
     GObj* sendmail_gop;
     void* madp;

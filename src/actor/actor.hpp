@@ -148,6 +148,103 @@ extern int32_t laoutActionPauseRequest;
 // The shared climb: CLIMB's act-main for every class.
 void actCommonClimb(GObj* gop);
 
+// ---- hanging chains (act_rope.cpp) ----
+// The held chain (rope.target) from the mail's sender.
+void funcCommonRopeBefore(GObj* gop, uint32_t mail, GObj* sender);
+// The facing aligned by the held chain's direction correction, or the facing without one.
+void GetCorrectOrientOfChain(float* out, GObj* gop);
+void SetCorrectOrientOfChain(GObj* gop);
+// A wall ahead of or behind the hanging body: 0 none, 1 a wall, 2 a wooden box's.
+int CollisCheckInRope(GObj* gop);
+void afterCommonRope(GObj* gop);
+void actAfterForceRope(GObj* gop);
+void actAfterForceRopeSwing(GObj* gop);
+// A wall crossing one of four 40-unit segments centred on the point: 1 and the wall in out.
+int FindWall(const float* point, CollisionInfo* out);
+// A climber's face node along the cage's chain in the chain climbs, else its hand on the chain.
+void TestCageUpDown(GObj* cage, GObj* gop);
+void actCommonRope(GObj* gop);
+void actCommonRopeSwing(GObj* gop);
+void actCommonRopeTurn(GObj* gop);
+void motCommonRopeTurnR(GObj* gop);
+void motCommonRopeTurnL(GObj* gop);
+void actCommonRopeTouchWall(GObj* gop);
+void actCommonRopeDownEnd(GObj* gop);
+void actCommonRopeJumpBefore(GObj* gop);
+void actCommonRopeJump(GObj* gop);
+void motCommonRopejumpDircorrect(GObj* gop);
+void actCommonRopeClimbEnd1(GObj* gop);
+void actCommonRopeClimbEnd2(GObj* gop);
+void actCommonRopeCliff(GObj* gop);
+void actCommonRopeSpecial(GObj* gop);
+// Later edition: the call sites of its additions (none set: nothing happens).
+struct ActRopeLaterHooks {
+    void (*downEndProbe)(GObj* gop);                             // ROPEDOWNEND's probe
+    int (*specialWalls)(const float* point, CollisionInfo* out); // ROPESPECIAL's four probes
+};
+extern ActRopeLaterHooks actRopeLaterHooks;
+
+// ---- jumps, falls, flights and dodges (act_jump.cpp) ----
+void funcCommonJumpDircorrect(GObj* gop, uint32_t mail, GObj* from);
+void funcCommonFallDircorrect(GObj* gop, uint32_t mail, GObj* from);
+// Turns the actor toward the last hanging chain in front of it; that chain, or null.
+GObj* correctJumpOrientByChain(GObj* gop);
+void actCommonJump(GObj* gop);
+void actAfterForceJump(GObj* gop);
+void actCommonFall(GObj* gop);
+void actCommonFly(GObj* gop);
+void actAfterFly(GObj* gop);
+// The climb value of a flight toward target: -1 a wall between, 0 or 1 a floor, else the slope.
+float flyClimb(GObj* gop, const float* root, const float* target);
+void actCommonDodge(GObj* gop);
+void actCommonDodgeJump(GObj* gop);
+void testDisp(const float* from, const float* to);
+// The flying enemy's brain, asked by FLY (none set: no generator, not chasing the boy).
+struct ActFlyHooks {
+    GObj* (*toGenerator)(GObj* gop);
+    int (*toBoy)(GObj* gop);
+};
+extern ActFlyHooks actFlyHooks;
+// Later edition: the call sites of its additions (none set: nothing happens).
+struct ActJumpLaterHooks {
+    void (*start)(GObj* gop);                    // JUMP's two start mails
+    void (*fallStart)(GObj* gop);                // FALL's facing control
+    void (*fallProbes)(GObj* gop);               // FALL's well and way probes, every frame
+    void (*flyRoutine)(GObj* gop, GObj* target); // FLY's flight loop
+};
+extern ActJumpLaterHooks actJumpLaterHooks;
+
+// ---- ladders, edges, pipes and water (act_ladder.cpp) ----
+// The integer distances of the hands (22, 6) and feet (52, 48) the ladder measures.
+struct LadderDistances {
+    int u22, u6, f52, f48, p22, p6, q52, q48;
+};
+// One frame of the ladder's measurement: the extension's ladder flags and the fall mails.
+void LadderMeasure(GObj* gop, const LadderDistances& d);
+void actCommonLadder(GObj* gop);
+void motCommonLadderUp(GObj* gop);
+void motCommonLadderDown(GObj* gop);
+void actCommonLadderBellow(GObj* gop);
+void actCommonLadderBellowHang(GObj* gop);
+void actCommonEdge(GObj* gop);
+void actCommonEdgeHang(GObj* gop);
+void actCommonCliffdown(GObj* gop);
+void actCommonOneWall(GObj* gop);
+void afterCommonOneWall(GObj* gop);
+void actCommonPPipe(GObj* gop);
+void actCommonHandrail(GObj* gop);
+void actCommonShoal(GObj* gop);
+void actCommonSwim(GObj* gop);
+void motCommonHangNone(GObj* gop);
+void motCommonHangWall(GObj* gop);
+void motCommonHangCliff(GObj* gop);
+// Later edition: the call sites of its additions (none set: nothing happens).
+struct ActLadderLaterHooks {
+    void (*edgeHangProbe)(GObj* gop); // EDGEHANG's probe on the flagged stages
+    void (*handrailStart)(GObj* gop); // HANDRAIL's three values
+};
+extern ActLadderLaterHooks actLadderLaterHooks;
+
 // The shared idle process of the characters, PLAY's act-main, and the idle motions by class.
 void subCommonIdle(GObj* gop);
 void actCommonPlay(GObj* gop);

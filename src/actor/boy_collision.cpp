@@ -108,9 +108,10 @@ void modeMails(GObj* gop, ActWork* w) {
                 if (rope && isBottomOfChain(rope)) boySelf(gop, INTR_MOT_ROPEDOWNEND);
             } else if (boyMotionNamed(gop, "BOY CHAIN_LOOP")) {
                 alignas(16) float o[4];
-                GetCorrectOrientOfChain(rope, o);
+                GetCorrectOrientOfChain(o, gop);
                 if (o[0] != 0.0f || o[2] != 0.0f) SetMotionDirection(gop, o);
-                if (rope && GetChainDirCorrectVal(rope)) {
+                int deg = 0;
+                if (rope && GetChainDirCorrectVal(rope, &deg)) {
                     if (left) boySelf(gop, INTR_MOT_ROPE_TURNR);
                     if (right) boySelf(gop, INTR_MOT_ROPE_TURNL);
                 } else if (left) {

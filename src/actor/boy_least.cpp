@@ -1,5 +1,5 @@
 // Least forms of the services the boy calls that other modules own: the cage answers from its
-// chain, the rope actions do nothing. The hand slots and the weapon predicates are the boy's own.
+// chain. The hand slots and the weapon predicates are the boy's own.
 #include "src/actor/boy_local.hpp"
 
 #include "src/isys/isys_om.hpp"
@@ -18,12 +18,6 @@ int GetCageChainPoint(GObj* cage, float* out) {
 }
 
 void BoySekikaTexScroll() {}
-void GetCorrectOrientOfChain(GObj*, float* out) {
-    out[0] = out[1] = out[2] = out[3] = 0.0f;
-}
-int GetChainDirCorrectVal(GObj*) {
-    return 0;
-}
 void GetOtherStageGirlOrient(float* out) {
     out[0] = out[1] = out[2] = out[3] = 0.0f;
 }

@@ -175,7 +175,5 @@ void brainSetSpMode();
 int hand_able_connect();
 int IsGirlStatusEscortEnable(int stage, int exit);
 void hand_heroin(GObj* gop);
-void GetCorrectOrientOfChain(GObj* chain, float* out);
-int GetChainDirCorrectVal(GObj* chain);
 int NotNeedBackHand();
 void GetOtherStageGirlOrient(float* out);

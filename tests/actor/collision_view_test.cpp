@@ -60,7 +60,7 @@ TEST(CollisionRoom, PreloadFindsBothExitsAndTheDebugViewDrawsTheOutlines) {
     stagetest::startStage = -1;
     debug_fieldcollision_flag = 0;
     ASSERT_EQ(stage, STAGE_COLLIS_TEST);
-    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(listed, 4); // the room, the box, the lever's post and the sofa
     EXPECT_EQ(exits, 2);
     const Picture before = shot(dir, kOff - 4), off = shot(dir, kOff), on = shot(dir, kOn);
     std::filesystem::remove_all(dir);

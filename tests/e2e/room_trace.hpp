@@ -89,11 +89,11 @@ inline std::string runWithActorTrace(const std::string& tag, int stage, const st
     return first;
 }
 
-// Runs `stage` twice headless on the `--input` script with the actor trace; both runs must end
-// well and give the same trace, which is returned.
+// Runs `stage` twice headless on the `--input` script with the actor trace (and the extra
+// options); both runs must end well and give the same trace, which is returned.
 inline std::string runTwiceWithActorTrace(const std::string& tag, int stage, const std::string& input,
-                                          int frames) {
-    return runWithActorTrace(tag, stage, input, frames, {}, 2);
+                                          int frames, const std::vector<std::string>& extra = {}) {
+    return runWithActorTrace(tag, stage, input, frames, extra, 2);
 }
 
 // The room script's console values after `prefix`, in order.
