@@ -5,6 +5,7 @@
 // that runs). Rows marked L are the later edition's, F the first edition's only.
 #include "src/actor/act.hpp"
 #include "src/actor/actor.hpp"
+#include "src/enemy/enemy_act.hpp"
 #include "src/isys/isys_om.hpp"
 
 #include <cstddef>
@@ -208,7 +209,7 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_MOT_DIE, ACTMODE_DEAD)},
     {B, R(INTR_PLAY_ENTER, ACTMODE_PLAY).ch()},
     {B, R(INTR_PLAY_JUMP, ACTMODE_JUMP)},
-    {B, R(INTR_MOT_CARRYFAIL, ACTMODE_NULL).mot(nullptr).ext(nullptr).sub(nullptr)}, // funcEnemyCarryFail
+    {B, R(INTR_MOT_CARRYFAIL, ACTMODE_NULL).mot(nullptr).ext(nullptr).sub(funcEnemyCarryFail)},
     {B, R(INTR_FORCE_BECARRY, ACTMODE_BECARRY).ch()},
     {B, R(INTR_PULLED_READY_ENTER, ACTMODE_PULLED_READY)},
     {B, R(INTR_MOT_DITCH3MG_READY, ACTMODE_DITCH3MG_READY)},
@@ -256,7 +257,7 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_HAND_CALLED_NEAR, ACTMODE_NULL).mot(nullptr).sub(funcCommonWayOn)},
     {B, R(INTR_HAND_CALLED_FAR, ACTMODE_NULL).mot(nullptr).sub(funcCommonWayOn)},
     {B, R(INTR_HAND_CALLED_SEARCH, ACTMODE_NULL).mot(nullptr).sub(funcCommonWayOn)},
-    {B, R(INTR_ENAI_GETGIRL, ACTMODE_NULL).mot(nullptr).sub(nullptr)}, // funcEnemyAiGetGirl
+    {B, R(INTR_ENAI_GETGIRL, ACTMODE_NULL).mot(nullptr).sub(funcEnemyAiGetGirl)},
     {B, End()},
     // 71 start list
     {B, R(INTR_MOT_SOFA_STAGESTART, ACTMODE_SOFA).ch()},
@@ -1159,6 +1160,10 @@ constexpr ActMode girl(ActMode m, GObjFunc f) {
     m.chardata[ACTLABEL_GIRL].actmain_addr = f;
     return m;
 }
+constexpr ActMode enemy(ActMode m, GObjFunc f) {
+    m.chardata[ACTLABEL_ENEMY].actmain_addr = f;
+    return m;
+}
 constexpr ActMode all(ActMode m, GObjFunc f) {
     for (ActModeChar& c : m.chardata) c.actmain_addr = f;
     return m;
@@ -1173,9 +1178,9 @@ struct ModeSrc {
 constexpr ModeSrc kModes[] = {
     // clang-format off
     {B, mode("NULL", {0, 0, 0}, INTR_MOT_NULL, LIST_DEATH, 0)},
-    {B, girl(boy(mode("STAND", {0, 0, 0}, INTR_MOT_STAND, LIST_STAND, fAE | fSU), actBoyStand), actGirlStand)}, // actEnemyStand
-    {B, girl(boy(mode("WALK", {0, 0, 0}, INTR_MOT_NULL, LIST_WALK, fAE | fSU), actBoyWalk), actGirlWalk)}, // actEnemyWalk
-    {B, girl(boy(mode("RUN", {0, 0, 0}, INTR_MOT_NULL, LIST_RUN, fAE | fSU), actBoyRun), actGirlRun)}, // actEnemyRun
+    {B, enemy(girl(boy(mode("STAND", {0, 0, 0}, INTR_MOT_STAND, LIST_STAND, fAE | fSU), actBoyStand), actGirlStand), actEnemyStand)},
+    {B, enemy(girl(boy(mode("WALK", {0, 0, 0}, INTR_MOT_NULL, LIST_WALK, fAE | fSU), actBoyWalk), actGirlWalk), actEnemyWalk)},
+    {B, enemy(girl(boy(mode("RUN", {0, 0, 0}, INTR_MOT_NULL, LIST_RUN, fAE | fSU), actBoyRun), actGirlRun), actEnemyRun)},
     {B, mode("JUMP", {0, 0, 0}, INTR_MOT_NULL, LIST_JUMP, fAE)}, // actCommonJump (all)
     {B, mode("FALL", {0, 1, 0}, INTR_MOT_NULL, LIST_FALL, 0)}, // actCommonFall (all)
     {B, mode("FLY", {0, 1, 0}, INTR_MOT_NULL, LIST_FLY, 0)}, // actCommonFly (all)
@@ -1187,7 +1192,7 @@ constexpr ModeSrc kModes[] = {
     {B, all(mode("TURN_STRICT", {0, 0, 0}, INTR_MOT_NULL, LIST_TURN_STRICT, fAE | fTU), actCommonTurnStrict)},
     {B, mode("TAKEWEAPON_READY", {0, 0, 0}, INTR_MOT_NULL, LIST_TAKEWEAPON_READY, fOL)}, // actBoyTakeWeaponReady / actCommonOne / actCommonOne
     {B, mode("TAKEWEAPON", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0)}, // actBoyTakeWeapon / actCommonOne / actCommonOne
-    {B, girl(mode("ATTACK", {0, 0, 0}, INTR_MOT_NULL, LIST_ATTACK, 0), actGirlAttack)}, // actBoyAttack / - / actEnemyAttack
+    {B, enemy(girl(mode("ATTACK", {0, 0, 0}, INTR_MOT_NULL, LIST_ATTACK, 0), actGirlAttack), actEnemyAttack)}, // actBoyAttack / - / -
     {B, mode("CLING", {0, 0, 0}, INTR_MOT_NULL, LIST_CLING, fSD)}, // - / - / actCommonCling
     {B, mode("DODGE", {0, 0, 0}, INTR_MOT_NULL, LIST_DODGE, 0)}, // actCommonDodge (all)
     {B, mode("DODGEJUMP", {0, 0, 0}, INTR_MOT_NULL, LIST_JUMP, 0)}, // actCommonDodgeJump (all)
@@ -1200,7 +1205,7 @@ constexpr ModeSrc kModes[] = {
     {B, mode("DELETE", {0, 0, 0}, INTR_MOT_NULL, LIST_DELETE, fSD)}, // actCommonDelete (all)
     {B, mode("CLIFF_HESITATE", {0, 0, 0}, INTR_MOT_NULL, LIST_CLIFF_HESITATE, fAE)}, // actBoyCliffHesitate / - / -
     {B, mode("HANGBEFORE", {0, 0, 0}, INTR_MOT_NULL, LIST_HANGBEFORE, 0)}, // actBoyHangBefore / - / -
-    {B, mode("HANG", {0, 0, 0}, INTR_MOT_NULL, LIST_HANG, 0)}, // actBoyHang / actGirlHang / actEnemyHang
+    {B, enemy(mode("HANG", {0, 0, 0}, INTR_MOT_NULL, LIST_HANG, 0), actEnemyHang)}, // actBoyHang / actGirlHang / -
     {B, mode("BHANG", {0, 0, 0}, INTR_MOT_NULL, LIST_BHANG, 0)}, // actBoyBHang / actGirlBHang / -
     {B, mode("PPIPE", {0, 0, 0}, INTR_MOT_NULL, LIST_PPIPE, 0)}, // actCommonPPipe (all)
     {B, mode("PPIPE2", {0, 0, 0}, INTR_MOT_NULL, LIST_PPIPE2, 0)}, // actCommonPPipe (all)

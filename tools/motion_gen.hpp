@@ -31,6 +31,7 @@ enum HumanoidMotion : int {
     HM_CHAIN,
     HM_SWING,
     HM_TURN_L,
+    HM_SCRATCH,
     HM_COUNT
 };
 

@@ -1,32 +1,22 @@
-// Least form of the enemy services until the enemy subsystem is in: there are no enemies, so
-// the per-frame brain pass has nothing to update.
+// Least forms of the enemy services whose subsystems are still to come: the spider groups, the
+// generators, the back stage's way queries.
 #include "src/enemy/enemy.hpp"
+#include "src/enemy/enemy_act_local.hpp"
 #include "src/enemy/enemy_local.hpp"
+
+#include "src/actor/actor.hpp"
 
 #include "qr_ids.hpp"
 #include "src/isys/objlayout_table.hpp"
-
-void eBrainProcess() {}
 
 // Stage services.
 
 void InitSpiderGroupManager() {}
 void ExecSpiderGroupManager() {}
-void fightSoundClose() {}
-void fightSoundProcess() {}
 
 // Back-stage queries: no enemies and no way data yet.
 GObj* NearestEnemyFromGirl(float*) {
     return nullptr;
-}
-int GetEnemyBrainStatus(GObj*) {
-    return 0;
-}
-int eBrainGetTargetGeneratorFromLabel(int) {
-    return 0;
-}
-int isEnemyKidnapEnable(GObj*) {
-    return 0;
 }
 int WayPointWithRangeFromPos(const float*, float, int) {
     return 0;
@@ -47,23 +37,7 @@ float WayLengthOfGObj_GObj(GObj*, GObj*) {
 void SetInfoSpKidnapGenerator(uint8_t*) {}
 void SetInfoSpKidnapEnemy(uint8_t*) {}
 
-// Scene start services: the enemy brain slots, the generators' rows, the model groups.
-EnemyBrain enemyBrain[kEnemyBrains];
-int32_t fightSoundRequestEnable;
-
-void eBrainInit() {
-    for (EnemyBrain& b : enemyBrain) b = EnemyBrain{};
-}
-
-void eBrainStatusSet(GObj* gop, int kind) {
-    if (kind != OBJKIND_ENEMY1 || !gop) return;
-    for (EnemyBrain& b : enemyBrain) {
-        if (b.gop) continue;
-        b = {gop, EBRAIN_MODE_IDLE};
-        return;
-    }
-}
-
+// Scene start services: the generators' rows, the model groups.
 void ReturnEnemyToGenerator(int layoutID) {
     ObjLayout* l = objLayoutRow(layoutID);
     if (!l) return;
@@ -73,8 +47,25 @@ void ReturnEnemyToGenerator(int layoutID) {
     if (l->revive_count < 31) l->revive_count = l->revive_count + 1;
 }
 
-void fightSoundProcessRequestStart() {
-    fightSoundRequestEnable = 1;
+// No generator has made an enemy yet: none is its mother.
+int GetMotherGenerator(int) {
+    return 0;
+}
+
+// The boy's tests until his act-mains come (weak: his own take their place): enemies hold back
+// while he is down, and he can be lifted unless lifted or slammed.
+__attribute__((weak)) bool IsBoyStatus_EnemyMustWait() {
+    const ActWork* w = actWork(boyGObj);
+    if (!w || !isysGObjInUse(boyGObj)) return false;
+    const uint32_t m = w->mode;
+    const bool guarded = (m == uint32_t(ACTMODE_GUARD) || m == uint32_t(ACTMODE_DAMAGE)) &&
+                         w->character_extinfo && w->character_extinfo->stone.count != 0;
+    return m == uint32_t(ACTMODE_DEAD) || m == uint32_t(ACTMODE_STONE) || m == uint32_t(ACTMODE_DOWN) ||
+           guarded || (w->character_onlyinfo && w->character_onlyinfo->timerEnemyMustWait > 0);
+}
+__attribute__((weak)) bool isLiftBoyEnable() {
+    const ActWork* w = actWork(boyGObj);
+    return !w || (w->mode != uint32_t(ACTMODE_BELIFT) && w->mode != uint32_t(ACTMODE_BESLAM));
 }
 
 int GetEnemyType(float x, float, float) {
