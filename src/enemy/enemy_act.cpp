@@ -594,7 +594,7 @@ void boss_effect_process(GObj* gop) {
     DObj* d = gop->d.dobj;
     if (!e || !d || !d->matrix) return;
     const int fpsFrames = fps();
-    for (int node = 0; node < d->matrixnum; node++) {
+    for (int node = 0; node < d->nbSkeltons && node < d->matrixnum; node++) {
         if (isExistEnemyParticle(gop, node)) continue;
         bool gathering = false;
         for (const BossEffect& b : e->bossEffect) gathering = gathering || (b.active_f && b.node_id == node);
@@ -614,6 +614,11 @@ void boss_effect_process(GObj* gop) {
         static constexpr float kIdentity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         free->efid = GatherEffect_Set(kBossGatherKind, free->start_pos, kIdentity, free->start_pos, 1.0f,
                                       boss_effect_callback);
+        // No effect could start: nothing would end the record, so the part comes back at once.
+        if (free->efid < 0) {
+            ReviveEnemyParticle(gop, node);
+            continue;
+        }
         free->node_id = node;
         free->timer = fpsFrames;
         free->effect_f = free->active_f = 1;

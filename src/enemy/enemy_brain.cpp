@@ -159,7 +159,9 @@ void BrainMode_Requset(int ebrain_mode, GObj* target_gop) {
             e->enemy.brainmode_request = BRAINMODE_DEF_AWAIT;
             e->enemy.brainInfo_request = {target_gop};
             return;
-        default: std::printf("undefined mode [%d]\n", ebrain_mode); debug_assert("src/ebrain", __LINE__);
+        default:
+            std::printf("undefined mode [%d]\n", ebrain_mode);
+            debug_assertMessage("src/ebrain", __LINE__, "undefined mode");
     }
     const int cur = e->enemy.brainmode_request;
     if (cur >= 0 && cur < BRAINMODE_DEF_NUMBER && brainmode_tbl[mode].pri < brainmode_tbl[cur].pri) return;
