@@ -186,6 +186,10 @@ void actCommonSlowrun(GObj* gop);
 // Mail correction services of the actions.
 uint32_t ChangeMailInLadder(GObj* gop, uint32_t mail);
 void _ACTCommonMailTest(GObj* gop, int stand, int walk, int run);
+// The controller of a character the debug target may steer: the first controller read into its
+// stick and facing (a newly pressed bit 0x01 resets it and starts the free move), else the
+// character's pad bound to the second one.
+void ACTReadTargetPad(GObj* gop);
 void WithMailFunc_WayBeginPosError(GObj* gop, uint32_t mail, GObj* from);
 void WithMailFunc_AttackFail(GObj* gop, uint32_t mail, GObj* from);
 void WithMailFunc_BossDamaged(GObj* gop, uint32_t mail, GObj* from);

@@ -226,23 +226,7 @@ void subEnemyControl(GObj* gop) {
     iosPadConnect(&w->Pad, 1, 0, iosPadConfCustom);
     int stand = 0, walk = 0, run = 0;
     for (;;) {
-        if (w->pad_read_f) {
-            if (gop == CurrentTargetGObj) {
-                iosPadConnect(&w->Pad, 0, 0, iosPadConfCustom);
-                iosPadRead(&w->Pad);
-                iosPadGetStick(&w->Pad, &w->Stick, 0, 2, 2, 1);
-                alignas(16) float o[4];
-                GetRootMotionOrient(o, gop);
-                w->Stick.rad = CorrectStickInfo(o, &w->Stick);
-                if (w->Stick.d > 0.001f) ConvertStickToAbsCoord(w->iori, &w->Stick);
-                if (w->Pad.trigger & 0x1u) {
-                    if (!inMode(gop, ACTMODE_STAND)) self(gop, INTR_FORCE_RESET);
-                    ACTDebugMove(gop, 1.0f);
-                }
-            } else {
-                iosPadConnect(&w->Pad, 1, 0, iosPadConfCustom);
-            }
-        }
+        if (w->pad_read_f) ACTReadTargetPad(gop);
         const float d = w->Stick.d;
         const bool slow = (w->Pad.button & 0x20u) != 0;
         stand = d <= 0.1f ? stand + 1 : 0;
