@@ -144,3 +144,5 @@ int GetEnemyBrainStatus(GObj* gop);
 extern float (*enemyBrainRandom)();
 // The per-frame boss hook of the boss wave (none: nothing).
 extern void (*BossEnemyFunc)(GObj* gop);
+// Later edition: the special stages' battle action, TO_BOY's side function (none: nothing).
+extern void (*Battle_CheckSpecialAction)(GObj* gop, GObj* target, float dist);

@@ -15,12 +15,14 @@
 #include "src/isys/isys_om.hpp"
 #include "src/math/matrix.hpp"
 
+#include <cmath>
 #include <cstdio>
 
 using namespace enemyact;
 
 float (*enemyBrainRandom)() = _GetRandom;
 void (*BossEnemyFunc)(GObj* gop);
+void (*Battle_CheckSpecialAction)(GObj* gop, GObj* target, float dist);
 
 namespace {
 
@@ -303,7 +305,8 @@ void subEnemyBrain_ToBoy(GObj* gop) {
     for (;;) {
         const float goal = kLater ? 200.0f : scaledByBrain(e, 220.0f, true);
         alignas(16) float ori[4] = {}, from[4];
-        const bool reached = theBoy() && _ApproachTarget(gop, theBoy(), ori, nullptr, goal, 0);
+        const ApproachSubFunc side = kLater ? Battle_CheckSpecialAction : nullptr;
+        const bool reached = theBoy() && _ApproachTarget(gop, theBoy(), ori, side, goal, 0);
         root(gop, from);
         int ra = TOBOY_RA_ERROR;
         if (reached) {
@@ -326,6 +329,7 @@ void subEnemyBrain_ToBoy(GObj* gop) {
         }
         stop(w);
         for (int i = 0; i < 45; i++) {
+            if (side && theBoy()) side(gop, theBoy(), std::sqrt(dist2GObj(gop, theBoy())));
             _DoAwait(gop);
             if (ra == TOBOY_RA_ATTACK_NOW && !EnemyUtil_isOtherStatus(gop)) ChangeBrain_ToAttack();
             _ACTWait(1);
