@@ -5,6 +5,7 @@
 // that runs). Rows marked L are the later edition's, F the first edition's only.
 #include "src/actor/act.hpp"
 #include "src/actor/actor.hpp"
+#include "src/enemy/enemy_act.hpp"
 #include "src/isys/isys_om.hpp"
 
 #include <cstddef>
@@ -208,7 +209,7 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_MOT_DIE, ACTMODE_DEAD)},
     {B, R(INTR_PLAY_ENTER, ACTMODE_PLAY).ch()},
     {B, R(INTR_PLAY_JUMP, ACTMODE_JUMP)},
-    {B, R(INTR_MOT_CARRYFAIL, ACTMODE_NULL).mot(nullptr).ext(nullptr).sub(nullptr)}, // funcEnemyCarryFail
+    {B, R(INTR_MOT_CARRYFAIL, ACTMODE_NULL).mot(nullptr).ext(nullptr).sub(funcEnemyCarryFail)},
     {B, R(INTR_FORCE_BECARRY, ACTMODE_BECARRY).ch()},
     {B, R(INTR_PULLED_READY_ENTER, ACTMODE_PULLED_READY)},
     {B, R(INTR_MOT_DITCH3MG_READY, ACTMODE_DITCH3MG_READY)},
@@ -256,7 +257,7 @@ constexpr IntrSrc kIntr[] = {
     {B, R(INTR_HAND_CALLED_NEAR, ACTMODE_NULL).mot(nullptr).sub(funcCommonWayOn)},
     {B, R(INTR_HAND_CALLED_FAR, ACTMODE_NULL).mot(nullptr).sub(funcCommonWayOn)},
     {B, R(INTR_HAND_CALLED_SEARCH, ACTMODE_NULL).mot(nullptr).sub(funcCommonWayOn)},
-    {B, R(INTR_ENAI_GETGIRL, ACTMODE_NULL).mot(nullptr).sub(nullptr)}, // funcEnemyAiGetGirl
+    {B, R(INTR_ENAI_GETGIRL, ACTMODE_NULL).mot(nullptr).sub(funcEnemyAiGetGirl)},
     {B, End()},
     // 71 start list
     {B, R(INTR_MOT_SOFA_STAGESTART, ACTMODE_SOFA).ch()},
@@ -1177,9 +1178,9 @@ struct ModeSrc {
 constexpr ModeSrc kModes[] = {
     // clang-format off
     {B, mode("NULL", {0, 0, 0}, INTR_MOT_NULL, LIST_DEATH, 0)},
-    {B, girl(boy(mode("STAND", {0, 0, 0}, INTR_MOT_STAND, LIST_STAND, fAE | fSU), actBoyStand), actGirlStand)}, // actEnemyStand
-    {B, girl(boy(mode("WALK", {0, 0, 0}, INTR_MOT_NULL, LIST_WALK, fAE | fSU), actBoyWalk), actGirlWalk)}, // actEnemyWalk
-    {B, girl(boy(mode("RUN", {0, 0, 0}, INTR_MOT_NULL, LIST_RUN, fAE | fSU), actBoyRun), actGirlRun)}, // actEnemyRun
+    {B, enemy(girl(boy(mode("STAND", {0, 0, 0}, INTR_MOT_STAND, LIST_STAND, fAE | fSU), actBoyStand), actGirlStand), actEnemyStand)},
+    {B, enemy(girl(boy(mode("WALK", {0, 0, 0}, INTR_MOT_NULL, LIST_WALK, fAE | fSU), actBoyWalk), actGirlWalk), actEnemyWalk)},
+    {B, enemy(girl(boy(mode("RUN", {0, 0, 0}, INTR_MOT_NULL, LIST_RUN, fAE | fSU), actBoyRun), actGirlRun), actEnemyRun)},
     {B, all(mode("JUMP", {0, 0, 0}, INTR_MOT_NULL, LIST_JUMP, fAE), actCommonJump)},
     {B, all(mode("FALL", {0, 1, 0}, INTR_MOT_NULL, LIST_FALL, 0), actCommonFall)},
     {B, all(mode("FLY", {0, 1, 0}, INTR_MOT_NULL, LIST_FLY, 0), actCommonFly)},
@@ -1191,7 +1192,7 @@ constexpr ModeSrc kModes[] = {
     {B, all(mode("TURN_STRICT", {0, 0, 0}, INTR_MOT_NULL, LIST_TURN_STRICT, fAE | fTU), actCommonTurnStrict)},
     {B, boy(mode("TAKEWEAPON_READY", {0, 0, 0}, INTR_MOT_NULL, LIST_TAKEWEAPON_READY, fOL), actBoyTakeWeaponReady)}, // - / actCommonOne / actCommonOne
     {B, boy(mode("TAKEWEAPON", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0), actBoyTakeWeapon)}, // - / actCommonOne / actCommonOne
-    {B, girl(boy(mode("ATTACK", {0, 0, 0}, INTR_MOT_NULL, LIST_ATTACK, 0), actBoyAttack), actGirlAttack)}, // - / - / actEnemyAttack
+    {B, enemy(girl(boy(mode("ATTACK", {0, 0, 0}, INTR_MOT_NULL, LIST_ATTACK, 0), actBoyAttack), actGirlAttack), actEnemyAttack)},
     {B, enemy(mode("CLING", {0, 0, 0}, INTR_MOT_NULL, LIST_CLING, fSD), actCommonCling)},
     {B, all(mode("DODGE", {0, 0, 0}, INTR_MOT_NULL, LIST_DODGE, 0), actCommonDodge)},
     {B, all(mode("DODGEJUMP", {0, 0, 0}, INTR_MOT_NULL, LIST_JUMP, 0), actCommonDodgeJump)},
@@ -1204,7 +1205,7 @@ constexpr ModeSrc kModes[] = {
     {B, all(mode("DELETE", {0, 0, 0}, INTR_MOT_NULL, LIST_DELETE, fSD), actCommonDelete)},
     {B, boy(mode("CLIFF_HESITATE", {0, 0, 0}, INTR_MOT_NULL, LIST_CLIFF_HESITATE, fAE), actBoyCliffHesitate)},
     {B, boy(mode("HANGBEFORE", {0, 0, 0}, INTR_MOT_NULL, LIST_HANGBEFORE, 0), actBoyHangBefore)},
-    {B, girl(boy(mode("HANG", {0, 0, 0}, INTR_MOT_NULL, LIST_HANG, 0), actBoyHang), actGirlHang)}, // - / - / actEnemyHang
+    {B, enemy(girl(boy(mode("HANG", {0, 0, 0}, INTR_MOT_NULL, LIST_HANG, 0), actBoyHang), actGirlHang), actEnemyHang)},
     {B, girl(boy(mode("BHANG", {0, 0, 0}, INTR_MOT_NULL, LIST_BHANG, 0), actBoyBHang), actGirlBHang)},
     {B, all(mode("PPIPE", {0, 0, 0}, INTR_MOT_NULL, LIST_PPIPE, 0), actCommonPPipe)},
     {B, all(mode("PPIPE2", {0, 0, 0}, INTR_MOT_NULL, LIST_PPIPE2, 0), actCommonPPipe)},

@@ -1613,6 +1613,27 @@ constexpr ObjectActionRow kObjectActionRows[] = {
     {laterId(667), 0, -1, -1, -1, -1},
     {laterId(668), 1, -1, -1, -1, -1},
     {laterId(669), 0, -1, -1, -1, -1},
+    // The shadow creatures' stand, walk, run, half turns, dodge, look-around, flight and scratches.
+    {laterId(815), 1, 1},
+    {laterId(816), 1, 0},
+    {laterId(817), 1, 1},
+    {laterId(822), 1, 1},
+    {laterId(824), 1, 1},
+    {laterId(829), 1, 0},
+    {laterId(835), 1, 0},
+    {laterId(836), 1, 0},
+    {laterId(894), 1, 0},
+    {laterId(896), 1, 0},
+    {laterId(910), 1, 0},
+    // Their variants the parallel and random tables pick: second stand, waits, walk, run, back steps.
+    {laterId(820), 1, 1},
+    {laterId(823), 1, 1},
+    {laterId(827), 1, 1},
+    {laterId(830), 1, 0},
+    {laterId(831), 1, 0},
+    {laterId(832), 1, 0},
+    {laterId(911), 1, 0},
+    {laterId(912), 1, 0},
 };
 
 // Node-blended motions and the first row of their group.
@@ -1745,6 +1766,19 @@ const std::array<MotionKind, kMotionKindRows>& kindRows() {
             (*r)[size_t(id)].fall_f = 1;
         for (int id : {kBoyJumpLand, kGirlLandStand}) (*r)[size_t(id)].landing_f = 1;
         (*r)[size_t(MOT_BOY_JUMPSTART)].chainRange = 1;
+        // The shadow creatures: turning speed; the stand, walk and look-around turn to the boy while
+        // they wait; the scratches strike in their first window and turn to the opponent in the second.
+        for (int id :
+             {815, 817, 820, 822, 823, 824, 827, 829, 830, 831, 832, 835, 836, 894, 896, 910, 911, 912})
+            (*r)[size_t(laterId(id))].max_rotate = 6;
+        for (int id : {815, 820, 822, 823, 829, 830, 831, 832}) (*r)[size_t(laterId(id))].isEnemyAwait = 1;
+        for (int id : {894, 896}) {
+            MotionKind& k = (*r)[size_t(laterId(id))];
+            k.frameFlagStart = 6;
+            k.frameFlagEnd = 12;
+            k.frameFlag2Start = 0;
+            k.frameFlag2End = 6;
+        }
         // Her walks and runs take the attract pace.
         for (int id : {530, 531, 536, 537, 538}) (*r)[size_t(laterId(id))].attractSpeedChange = 1;
         for (const StageMotion& m : kStageMotions) {
@@ -1797,6 +1831,13 @@ constexpr int kToBereleaseS = 99;
 constexpr int kToShortLanding = 4, kToJump = 21, kToRopeHand = 73, kToRope = 74, kToUp = 133, kToDown = 134,
               kToSwingStart = 168, kToRopeSFront = 169, kToRopeSBack = 170, kToRopeBFront = 171,
               kToRopeBBack = 172;
+
+// The shadow creatures' motions on the sample disc and the requests of their rows.
+constexpr int kEnStand = laterId(815), kEnFlyStart = laterId(816), kEnFly = laterId(817),
+              kEnWalk = laterId(822), kEnRun = laterId(824), kEnLookAround = laterId(829),
+              kEnTurnR = laterId(835), kEnTurnL = laterId(836), kEnScratch1 = laterId(894),
+              kEnScratch2 = laterId(896), kEnDodgeB = laterId(910);
+constexpr int kToFly = 19, kToDodgeB = 27, kToAttack = 37, kToAttack2 = 38, kToLookAround = 46;
 
 // The transition rows the game text gives: {current, orient, next, delay, interp}.
 struct OrientRow {
@@ -2090,10 +2131,59 @@ constexpr OrientRow kOrientGiven[] = {
 };
 constexpr MotionOrient kNeverShifts = {MOTION_KEEP, -1, MOTION_KEEP, -1, -1, 0};
 
+// The shadow creatures' slice (ours, after the rows it shares with the demo puppet in the first
+// edition): the stands (and their waits), walks and runs among each other and into the half
+// turns, scratches, back step and look-around; the turns out by their end, the walk and the run;
+// the scratches, back steps and waits back to the stand at their end; the take-off into the
+// flight and the flight back to the stand (the requests into the take-off wait for the fly act).
+void enemyRows(std::array<MotionOrient, kMotionOrientRows>& r) {
+    int row = MOTORI_ENEMY_FIRST + 10;
+    auto put = [&](int cur, int ori, int next, int delay, int interp) {
+        if (row < MOTORI_ENEMY_END) r[size_t(row++)] = {cur, ori, next, delay, interp, 0};
+    };
+    struct Group {
+        std::array<int, 6> ids;
+        int self;
+    };
+    const Group moving[] = {
+        {{kEnStand, laterId(820), kEnLookAround, laterId(830), laterId(831), laterId(832)}, MOTORI_TO_STAND},
+        {{kEnWalk, laterId(823), 0, 0, 0, 0}, MOTORI_TO_WALK},
+        {{kEnRun, laterId(827), 0, 0, 0, 0}, MOTORI_TO_RUN}};
+    for (const Group& g : moving)
+        for (int id : g.ids) {
+            if (!id) continue;
+            const bool wait =
+                id == kEnLookAround || id == laterId(830) || id == laterId(831) || id == laterId(832);
+            put(id, MOTORI_TO_STAND, g.self == MOTORI_TO_STAND && !wait ? MOTION_KEEP : kEnStand,
+                g.self == MOTORI_TO_STAND ? -1 : 0, g.self == MOTORI_TO_STAND && !wait ? -1 : 10);
+            put(id, MOTORI_TO_WALK, g.self == MOTORI_TO_WALK ? MOTION_KEEP : kEnWalk,
+                g.self == MOTORI_TO_WALK ? -1 : 0, g.self == MOTORI_TO_WALK ? -1 : 10);
+            put(id, MOTORI_TO_RUN, g.self == MOTORI_TO_RUN ? MOTION_KEEP : kEnRun,
+                g.self == MOTORI_TO_RUN ? -1 : 0, g.self == MOTORI_TO_RUN ? -1 : 6);
+            put(id, kToTurnR, kEnTurnR, 0, 6);
+            put(id, kToTurnL, kEnTurnL, 0, 6);
+            put(id, kToAttack, kEnScratch1, 0, 6);
+            put(id, kToAttack2, kEnScratch2, 0, 6);
+            put(id, kToDodgeB, kEnDodgeB, 0, 6);
+            if (g.self == MOTORI_TO_STAND && !wait) put(id, kToLookAround, kEnLookAround, 0, 10);
+        }
+    for (int t : {kEnTurnR, kEnTurnL}) {
+        put(t, kToTurnEnd, kEnStand, 0, 10);
+        put(t, MOTORI_TO_WALK, kEnWalk, 0, 10);
+        put(t, MOTORI_TO_RUN, kEnRun, 0, 10);
+        put(t, MOTORI_TO_STAND, kEnStand, -1, 10);
+    }
+    for (int id : {kEnScratch1, kEnScratch2, kEnDodgeB, laterId(911), laterId(912)})
+        put(id, MOTORI_TO_STAND, kEnStand, -1, 10);
+    put(kEnFlyStart, kToFly, kEnFly, -1, 6);
+    put(kEnFly, MOTORI_TO_STAND, kEnStand, 0, 10);
+}
+
 std::array<MotionOrient, kMotionOrientRows> orientRows() {
     std::array<MotionOrient, kMotionOrientRows> r;
     r.fill(kNeverShifts);
     for (const OrientRow& g : kOrientGiven) r[size_t(g.row)] = g.o;
+    enemyRows(r);
     return r;
 }
 

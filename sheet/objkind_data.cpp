@@ -8,7 +8,9 @@
 #include "src/actor/act.hpp"
 #include "src/actor/actor.hpp"
 #include "src/enemy/enemy.hpp"
+#include "src/enemy/enemy_act.hpp"
 #include "src/enemy/enemy_body.hpp"
+#include "src/enemy/fight_sound.hpp"
 #include "src/motion/motion_skeldisp.hpp"
 #include "src/object/cage.hpp"
 #include "src/object/box.hpp"
@@ -155,6 +157,12 @@ constexpr ObjKindData ACB(ObjKindData k) {
     k.beforeFunc = AttackCheckBoundaryBeforeFunc;
     return k;
 }
+// The enemy-control object's callbacks.
+constexpr ObjKindData ECK(ObjKindData k) {
+    k.geoInitFunc = InitEnemyCtrlGeo;
+    k.beforeFunc = EnemyCtrlBeforeFunc;
+    return k;
+}
 constexpr int32_t act(int32_t first, int32_t later) {
     return kLater ? later : first;
 }
@@ -165,7 +173,7 @@ constexpr ObjKindData kFirst[] = {
     BOYK(BF(K("BOY", Y, 0, -1, 0, 0.005f, 1))),        //  1
     GIRLA(BF(K("GIRL", Y))),                           //  2 BeforeFunc InitGirlGeo GirlGeo GirlAI GirlDL actGirlStart
     GIRLK(K("GIRLDEMOCTRL", Y)),                       //  3 - InitGirlGeo GirlGeo - GirlDL
-    AI(BF(GD(K("ENEMY1", Y), InitEnemyGeo, EnemyGeo, EnemyDL))), //  4 actEnemyStart
+    AS(AI(BF(GD(K("ENEMY1", Y), InitEnemyGeo, EnemyGeo, EnemyDL))), actEnemyStart), //  4
     AI(ST(GD(K("ENEMY_TEST", Y), InitEnemyGeo, nullptr, DisplayEnemy))), //  5
     DL(DM(K("DEMOMOTCTRL", Y)), Z1),                      //  6 - InitDemoMotionGeo DemoMotionGeo - w4n_DispZOQ1Default; HotInitDemoMotionGeo
     OB(DL(K("SOBJ", Y), Z1)),                          //  7 ObjectBeforeFunc - - - w4n_DispZOQ1Default
@@ -227,7 +235,7 @@ constexpr ObjKindData kFirst[] = {
           AttackCheckBoundaryManagerGeo, AttackCheckBoundaryManagerDL), actAttackCheckBoundaryStart), // 62
     K("BOSS_CTRL", Y),                                 // 63 bossCtrlBeforeFunc InitBossCtrlGeo BossCtrlGeo - BossCtrlDL actBossCtrlStart
     K("temp", Y),                                      // 64
-    K("ENEMY_CONTROL", Y),                             // 65 EnemyCtrlBeforeFunc InitEnemyCtrlGeo
+    ECK(K("ENEMY_CONTROL", Y)),                        // 65
 };
 // clang-format on
 static_assert(sizeof kFirst / sizeof kFirst[0] == 66);

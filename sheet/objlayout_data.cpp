@@ -265,6 +265,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         t[en + 2 + i] =
             common(row(OBJKIND_ENEMY1, MODEL_ENEMY_BOY, -1150.0f - 200.0f * float(i), 20, 300), designs[i]);
     }
+    // A stick on the floor 100 east and 100 north of the boy.
+    t[en + 6] = common(row(OBJKIND_WEAPON, MODEL_WEAPON_STICK, 500, 0, -1100), 1);
     // The fire room (world places; rows store them negated): the puppet that steps into the cage,
     // the floor, a torch lit at creation at the origin with hand-over torches at x 19 and -21, the
     // torch the script gives a life, two bomb sparks, the cage's carrier with the cage (link 50,

@@ -83,9 +83,11 @@ std::vector<PackMember> motionPack(bool later) {
     // The boxes' topple and landing.
     v.push_back({"object/sdf/obj_com01/motion/mot1116.mob", boxToppleMob(), 1116, 0, uint32_t(v.size())});
     v.push_back({"object/sdf/obj_com01/motion/mot1117.mob", boxLandingMob(), 1117, 0, uint32_t(v.size())});
-    // The enemies' stand.
-    v.push_back(enemyStandMember(later));
-    v.back().num = uint32_t(v.size() - 1);
+    // The enemies' motions.
+    for (PackMember& m : enemyMotionMembers(later)) {
+        m.num = uint32_t(v.size());
+        v.push_back(m);
+    }
     return v;
 }
 
@@ -404,8 +406,12 @@ int discBuild(const DiscBuildOptions& opt) {
     // Stream files, read by their base name through the archive.
     archive.push_back({std::filesystem::path(kSndDiscStreamName).filename().string(), stream});
     for (const auto& [name, hz] : {std::pair{kSndDiscGameOverName, kSndDiscGameOverHz},
-                                   std::pair{kSndDiscSaveMusicName, kSndDiscSaveMusicHz}})
+                                   std::pair{kSndDiscSaveMusicName, kSndDiscSaveMusicHz},
+                                   std::pair{kSndDiscBattleName, kSndDiscBattleHz}})
         archive.push_back({std::filesystem::path(name).filename().string(), sndDiscToneStream(hz)});
+    if (later)
+        archive.push_back({std::filesystem::path(kSndDiscBattleLaterName).filename().string(),
+                           sndDiscToneStream(kSndDiscBattleHz)});
     // The card icon's two files, copied to the card unchanged: our own bytes of their sizes.
     // The character test room's streamed motion ("object/sdf/demo/conte06/d6.smb").
     archive.push_back({"d6.smb", smbSampleStream(later)});

@@ -97,17 +97,43 @@ std::vector<Skelton> enemySkeleton() {
     return v;
 }
 
-std::string enemyStandMob() {
-    MobSpec s = humanoidMotionSpec(HM_STAND);
+std::string enemyMob(HumanoidMotion m) {
+    MobSpec s = humanoidMotionSpec(m);
     for (int i = 1; i >= 0; i--) s.nodes.erase(s.nodes.begin() + kEnemyDroppedNodes[i]);
     return mobWrite(s);
 }
 
-PackMember enemyStandMember(bool later) {
-    const int id = later ? 834 : 815;
-    char name[64];
-    std::snprintf(name, sizeof name, "object/sdf/enemy/motion/mot%04d.mob", id);
-    return {name, enemyStandMob(), uint32_t(id), 0, 0};
+std::string enemyStandMob() {
+    return enemyMob(HM_STAND);
+}
+
+namespace {
+
+// The enemy motions of the sample disc (first-edition ids; the later edition's slice is 19 on):
+// stands, walks and runs with the variants the parallel and random tables pick, the half turns,
+// the back steps of the dodge, the look-around and waits, the take-off and flight, the scratches.
+struct EnemyMotion {
+    int id;
+    HumanoidMotion m;
+};
+constexpr EnemyMotion kEnemyMotions[] = {
+    {815, HM_STAND},   {816, HM_JUMP},   {817, HM_STAND2}, {820, HM_STAND2}, {822, HM_WALK},
+    {823, HM_WALK},    {824, HM_RUN},    {827, HM_RUN},    {829, HM_STAND2}, {830, HM_STAND2},
+    {831, HM_STAND2},  {832, HM_STAND2}, {835, HM_TURN},   {836, HM_TURN_L}, {894, HM_SCRATCH},
+    {896, HM_SCRATCH}, {910, HM_JUMP},   {911, HM_JUMP},   {912, HM_JUMP},
+};
+
+} // namespace
+
+std::vector<PackMember> enemyMotionMembers(bool later) {
+    std::vector<PackMember> v;
+    for (const EnemyMotion& e : kEnemyMotions) {
+        const int id = later ? e.id + 19 : e.id;
+        char name[64];
+        std::snprintf(name, sizeof name, "object/sdf/enemy/motion/mot%04d.mob", id);
+        v.push_back({name, enemyMob(e.m), uint32_t(id), 0, 0});
+    }
+    return v;
 }
 
 std::vector<FixtureMember> enemyRoomFixtures(bool later) {

@@ -325,6 +325,17 @@ Drive motionDrive(HumanoidMotion m, double f) {
             d.footL = {10, 5, 0};
             return d;
         }
+        case HM_SCRATCH: {
+            // A lunge of 170 with both arms reaching forward, then back to the stand's arms.
+            const double k = smooth(std::fmin(1.0, f / 8));
+            const double back = f <= 14 ? 0 : smooth((f - 14) / (frames - 15));
+            d.root = {0, 58.5 - 6 * k * (1 - back), 170 * k};
+            d.pitch = 15 * kDeg * k * (1 - back);
+            d.footL = {10, 5, 85 * k};
+            d.armUp = unit(V3{0.15, -1 + (1 - back) * k, 1.2 * k * (1 - back)});
+            d.armC = 255;
+            return d;
+        }
         default: return d;
     }
 }
@@ -456,7 +467,8 @@ int humanoidFrames(HumanoidMotion m) {
         case HM_CLIMB50: return 41;
         case HM_CLIMB100: return 51;
         case HM_CHAIN: return 31;
-        case HM_SWING: return 21;
+        case HM_SWING:
+        case HM_SCRATCH: return 21;
         case HM_LEAP: return 21;
         case HM_FALL: return 21;
         case HM_LAND: return 13;
@@ -474,9 +486,9 @@ int humanoidCycle(HumanoidMotion m) {
 }
 
 const char* humanoidName(HumanoidMotion m) {
-    static const char* const kName[HM_COUNT] = {"stand",   "stand2",   "walk", "run",   "turn",  "jump",
-                                                "climb50", "climb100", "hang", "chain", "swing", "turnl",
-                                                "pullup",  "leap",     "fall", "land"};
+    static const char* const kName[HM_COUNT] = {"stand",   "stand2",   "walk", "run",   "turn",   "jump",
+                                                "climb50", "climb100", "hang", "chain", "swing",  "turnl",
+                                                "pullup",  "leap",     "fall", "land",  "scratch"};
     return m >= 0 && m < HM_COUNT ? kName[m] : "?";
 }
 

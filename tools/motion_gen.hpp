@@ -36,6 +36,7 @@ enum HumanoidMotion : int {
     HM_LEAP,
     HM_FALL,
     HM_LAND,
+    HM_SCRATCH,
     HM_COUNT
 };
 

@@ -22,10 +22,14 @@ inline constexpr double kSndDiscStreamLeftHz = 440, kSndDiscStreamRightHz = 600,
 inline constexpr const char* kSndDiscStreamName = "sound/YEB_ADPCM/e3/e3_1.int";
 std::string sndDiscStream();
 
-// Streams 48 (the game-over music) and 24 (the save music): 3 s of ".int" at 44,100 Hz, a sine of
-// the given pitch on both sides.
+// Streams 48 (the game-over music), 24 (the save music) and 4 (the battle music, looping from
+// its start: the file ends before its loop sector): 3 s of ".int" at 44,100 Hz, a sine of the
+// given pitch on both sides.
 inline constexpr int kSndDiscToneSeconds = 3;
-inline constexpr double kSndDiscGameOverHz = 330, kSndDiscSaveMusicHz = 520;
+inline constexpr double kSndDiscGameOverHz = 330, kSndDiscSaveMusicHz = 520, kSndDiscBattleHz = 260;
+inline constexpr const char* kSndDiscBattleName = "sound/YEB_ADPCM/battle.int";
+// The later edition's battle music is stream 1: the same tone.
+inline constexpr const char* kSndDiscBattleLaterName = "sound/YEB_ADPCM/m97.int";
 inline constexpr const char* kSndDiscGameOverName = "sound/YEB_ADPCM/event/37.int";
 inline constexpr const char* kSndDiscSaveMusicName = "sound/YEB_ADPCM/event/12.int";
 std::string sndDiscToneStream(double hz);

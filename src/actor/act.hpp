@@ -293,6 +293,17 @@ struct ActReadyMove {
     int32_t timer, wish;
 };
 
+// The target an enemy's brain mode is after.
+struct EnemyBrainInfo {
+    GObj* target_gop;
+};
+// A gather effect bringing a big enemy's knocked-off part back.
+struct BossEffect {
+    alignas(16) float start_pos[4];
+    int32_t efid, node_id, timer;
+    uint8_t effect_f, active_f;
+};
+
 struct CharacterExtInfo {
     MailAdditionalDataAll mad_all;
     struct {
@@ -329,7 +340,7 @@ struct CharacterExtInfo {
         int32_t main_type, brain_type, battle_type, motion_type, fix_node, dodge_rate, lift_rate, beslam_mail,
             brainmode_current, brainmode_request, boss_enemy_life;
         uint32_t allattack_is_down : 1, attack_negative : 1, boss_bodylift_rotate_finish : 1;
-        int32_t brainInfo_request, brainInfo_current;
+        EnemyBrainInfo brainInfo_request, brainInfo_current;
         GObj *cling_trygop, *cling_target;
         int32_t brainmain_stagefirst_timer, slowdown_timer;
     } enemy;
@@ -373,7 +384,7 @@ struct CharacterExtInfo {
         CollisionInfo colinfo_wall;
         GObj* gop;
     } chainClimbEnd;
-    void* bossEffect[5];
+    BossEffect bossEffect[5];
 };
 
 // The later edition keeps the last ten modes with the frame and the leaving key.

@@ -1,18 +1,10 @@
 // Least forms until their owners land: the debug free move does nothing (no debug target yet);
-// a mail to a bird is posted as a plain mail (the birds' own module is not built); an enemy's death
-// raises no flag and keeps its information, and the hidden body is the object made inactive (the
-// enemies' actions are not built).
+// a mail to a bird is posted as a plain mail (the birds' own module is not built).
 #include "src/actor/act.hpp"
-#include "src/actor/actor.hpp"
 #include "src/isys/isys_om.hpp"
 
 void ACTDebugMove(GObj*, float) {}
 
 void _ACTSendMailToBird(GObj* bird, uint32_t mail, GObj* from) {
     iosOmSendMail(bird, mail, from);
-}
-
-void actEnemyFlagOnDead(GObj*) {}
-void actEnemyHyde(GObj* gop) {
-    if (gop) gop->active = 0;
 }

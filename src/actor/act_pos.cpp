@@ -171,6 +171,26 @@ void ControlMotionOrient(int row, int motionKind) {
     SetMotionOrientRow(row, MOTION_KEEP, motionKind);
 }
 
+void ACTReadTargetPad(GObj* gop) {
+    ActWork* w = actWork(gop);
+    if (!w) return;
+    if (gop != CurrentTargetGObj) {
+        iosPadConnect(&w->Pad, 1, 0, iosPadConfCustom);
+        return;
+    }
+    iosPadConnect(&w->Pad, 0, 0, iosPadConfCustom);
+    iosPadRead(&w->Pad);
+    iosPadGetStick(&w->Pad, &w->Stick, 0, 2, 2, 1);
+    alignas(16) float o[4];
+    GetRootMotionOrient(o, gop);
+    w->Stick.rad = CorrectStickInfo(o, &w->Stick);
+    if (w->Stick.d > 0.001f) ConvertStickToAbsCoord(w->iori, &w->Stick);
+    if (w->Pad.trigger & 0x1u) {
+        if (w->mode != uint32_t(ACTMODE_STAND)) ACTSendMailCorrect(gop, uint32_t(INTR_FORCE_RESET));
+        ACTDebugMove(gop, 1.0f);
+    }
+}
+
 void motCommonNull(GObj*) {
     if (debug_printf_flag) std::printf("enter motCommonNull\n");
     for (;;) iosThreadSleep();

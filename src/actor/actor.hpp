@@ -410,8 +410,8 @@ inline constexpr int kClingDataRows = 15;
 extern const ClingData clingData[kClingDataRows];
 // Fixes the clinging object `gop` to the target's node of the row; the row's motion.
 int Cling(int index, GObj* target_gop, GObj* gop);
-// Enemy services of the death (act_least.cpp until the enemies' actions exist): the dead flag,
-// hiding the body; the removal of an actor's saved information (act_save.cpp).
+// Enemy services of the death (src/enemy/enemy_act.cpp): the dead flag, hiding the body; the
+// removal of an actor's saved information (act_save.cpp).
 void actEnemyFlagOnDead(GObj* gop);
 void ACTGame_DeleteActorInformation(GObj* gop);
 void actEnemyHyde(GObj* gop);
@@ -472,6 +472,10 @@ int attackCheckBoundaryLayout(const float* a, const float* b, int n, float (*out
 // Mail correction services of the actions.
 uint32_t ChangeMailInLadder(GObj* gop, uint32_t mail);
 void _ACTCommonMailTest(GObj* gop, int stand, int walk, int run);
+// The controller of a character the debug target may steer: the first controller read into its
+// stick and facing (a newly pressed bit 0x01 resets it and starts the free move), else the
+// character's pad bound to the second one.
+void ACTReadTargetPad(GObj* gop);
 void WithMailFunc_WayBeginPosError(GObj* gop, uint32_t mail, GObj* from);
 void WithMailFunc_AttackFail(GObj* gop, uint32_t mail, GObj* from);
 void WithMailFunc_BossDamaged(GObj* gop, uint32_t mail, GObj* from);

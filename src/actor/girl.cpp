@@ -174,23 +174,7 @@ void subGirlControl(GObj* gop) {
     }
     GirlHoldCounters c{};
     for (;;) {
-        if (w->pad_read_f) {
-            if (gop == CurrentTargetGObj) {
-                iosPadConnect(&w->Pad, 0, 0, iosPadConfCustom);
-                iosPadRead(&w->Pad);
-                iosPadGetStick(&w->Pad, &w->Stick, 0, 2, 2, 1);
-                alignas(16) float o[4];
-                GetRootMotionOrient(o, gop);
-                w->Stick.rad = CorrectStickInfo(o, &w->Stick);
-                if (w->Stick.d > 0.001f) ConvertStickToAbsCoord(w->iori, &w->Stick);
-                if (w->Pad.trigger & 0x1u) {
-                    if (!inMode(w, ACTMODE_STAND)) self(gop, INTR_FORCE_RESET);
-                    ACTDebugMove(gop, 1.0f);
-                }
-            } else {
-                iosPadConnect(&w->Pad, 1, 0, iosPadConfCustom);
-            }
-        }
+        if (w->pad_read_f) ACTReadTargetPad(gop);
         float m = w->Stick.d;
         if (w->pad_read_f && (w->wall_find_f || w->cliff_find_f || w->notclimb_wall_f) && m != 0.0f) m = 0.5f;
         girlControlMails(gop, m, c);

@@ -10,9 +10,6 @@
 int QueenBarrierInqBreakable() {
     return 0;
 }
-GObj* actEnemy_GetClingTarget(GObj*) {
-    return nullptr;
-}
 
 const float* ACTEnvCageProbeSet(GObj*) {
     static const float kDefault[3] = {150.0f, 215.0f, 315.0f};

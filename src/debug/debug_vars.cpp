@@ -69,6 +69,8 @@ void debug_ApplyHostVars() {
         {"debug_bar_scale", &debug_bar_scale},
         {"debug_debug_bar_start_item", &debug_debug_bar_start_item},
         {"debug_window_flag", &debug_window_flag},
+        {"debug_brain_flag", &debug_brain_flag},
+        {"debug_enemy_battle_type", &debug_enemy_battle_type},
     };
     for (const auto& [name, value] : hostOptions().debugVars) {
         bool found = false;

@@ -1,24 +1,20 @@
 // Enemies and navigation: the services the stage layer calls.
 #pragma once
 
-#include <cstdint>
+#include "src/enemy/ebrain.hpp"
+#include "src/enemy/fight_sound.hpp"
 
-// Per-frame enemy brain pass (distances to the boy and girl, chase-candidate lists); runs
-// every frame, also while loading.
-void eBrainProcess();
+#include <cstdint>
 
 void enemy_Initialize();
 void InitSpiderGroupManager();
 void ExecSpiderGroupManager();
-void fightSoundClose();
-void fightSoundProcess();
 
 struct GObj;
 
-// Way and enemy queries of the back stage. Least forms: no enemy, no way point, no route.
+// Way and enemy queries of the back stage. Least forms: no way point, no route.
 GObj* NearestEnemyFromGirl(float* route_length);
-int GetEnemyBrainStatus(GObj* gop);
-int eBrainGetTargetGeneratorFromLabel(int label);
+// Whether the enemy can carry the girl off: not of the small class, and in the world.
 int isEnemyKidnapEnable(GObj* gop);
 // Way points within `range` of `pos`; the list found is kept for CopyWpPos. Returns the count.
 int WayPointWithRangeFromPos(const float* pos, float range, int type);
@@ -47,26 +43,11 @@ uint8_t* GetbufpGeneratorPacket();
 int GetsizeGeneratorPacket();
 void ReadGeneratorPacket();
 
-// The enemies' brain: 32 slots of ENEMY1 objects. eBrainInit empties them; eBrainStatusSet puts an
-// ENEMY1 object into the first free slot with mode IDLE (other kinds are ignored).
-inline constexpr int kEnemyBrains = 32;
-enum : int32_t { EBRAIN_MODE_IDLE = 0 };
-struct EnemyBrain {
-    GObj* gop; // null: free
-    int32_t mode;
-    int32_t message; // the last message of the actors, read by the brain's next run (0 none)
-};
-void eBrainInit();
-// A message of the actors to the enemy's slot (10 also ends its chase); none for an enemy without one.
-void eBrainSendMes(GObj* gop, int message);
-void eBrainStatusSet(GObj* gop, int kind);
 // The enemy of a layout row goes back into its generator: the row loses rock and, for a
 // generator_start row, is dead again with one more revive.
 void ReturnEnemyToGenerator(int layoutID);
 // The new-game reset of every layout row's revive state.
 void Generator_Init();
-// Allows the battle music again; true once allowed.
-void fightSoundProcessRequestStart();
 // The enemy size class of a scale: the first class whose limit (0.6, 1.1, 2.2, 9.9) exceeds x, else 3.
 int GetEnemyType(float x, float y, float z);
 // The random enemy model choice: 40-byte group rows (name, then first and end index into

@@ -1,32 +1,22 @@
-// Least form of the enemy services until the enemy subsystem is in: there are no enemies, so
-// the per-frame brain pass has nothing to update.
+// Least forms of the enemy services whose subsystems are still to come: the spider groups, the
+// generators, the back stage's way queries.
 #include "src/enemy/enemy.hpp"
+#include "src/enemy/enemy_act_local.hpp"
 #include "src/enemy/enemy_local.hpp"
+
+#include "src/actor/actor.hpp"
 
 #include "qr_ids.hpp"
 #include "src/isys/objlayout_table.hpp"
-
-void eBrainProcess() {}
 
 // Stage services.
 
 void InitSpiderGroupManager() {}
 void ExecSpiderGroupManager() {}
-void fightSoundClose() {}
-void fightSoundProcess() {}
 
 // Back-stage queries: no enemies and no way data yet.
 GObj* NearestEnemyFromGirl(float*) {
     return nullptr;
-}
-int GetEnemyBrainStatus(GObj*) {
-    return 0;
-}
-int eBrainGetTargetGeneratorFromLabel(int) {
-    return 0;
-}
-int isEnemyKidnapEnable(GObj*) {
-    return 0;
 }
 int WayPointWithRangeFromPos(const float*, float, int) {
     return 0;
@@ -47,32 +37,7 @@ float WayLengthOfGObj_GObj(GObj*, GObj*) {
 void SetInfoSpKidnapGenerator(uint8_t*) {}
 void SetInfoSpKidnapEnemy(uint8_t*) {}
 
-// Scene start services: the enemy brain slots, the generators' rows, the model groups.
-EnemyBrain enemyBrain[kEnemyBrains];
-int32_t fightSoundRequestEnable;
-
-void eBrainInit() {
-    for (EnemyBrain& b : enemyBrain) b = EnemyBrain{};
-}
-
-void eBrainStatusSet(GObj* gop, int kind) {
-    if (kind != OBJKIND_ENEMY1 || !gop) return;
-    for (EnemyBrain& b : enemyBrain) {
-        if (b.gop) continue;
-        b = {gop, EBRAIN_MODE_IDLE, 0};
-        return;
-    }
-}
-
-void eBrainSendMes(GObj* gop, int message) {
-    for (EnemyBrain& b : enemyBrain) {
-        if (!gop || b.gop != gop) continue;
-        b.message = message;
-        if (message == 10) b.mode = EBRAIN_MODE_IDLE;
-        return;
-    }
-}
-
+// Scene start services: the generators' rows, the model groups.
 void ReturnEnemyToGenerator(int layoutID) {
     ObjLayout* l = objLayoutRow(layoutID);
     if (!l) return;
@@ -82,8 +47,9 @@ void ReturnEnemyToGenerator(int layoutID) {
     if (l->revive_count < 31) l->revive_count = l->revive_count + 1;
 }
 
-void fightSoundProcessRequestStart() {
-    fightSoundRequestEnable = 1;
+// No generator has made an enemy yet: none is its mother.
+int GetMotherGenerator(int) {
+    return 0;
 }
 
 int GetEnemyType(float x, float, float) {

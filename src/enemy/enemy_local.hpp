@@ -2,6 +2,3 @@
 #pragma once
 
 #include "src/enemy/enemy.hpp"
-
-extern EnemyBrain enemyBrain[kEnemyBrains];
-extern int32_t fightSoundRequestEnable;

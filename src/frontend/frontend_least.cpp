@@ -8,10 +8,6 @@
 
 int32_t kanbanCommonRead;
 
-namespace {
-constexpr int32_t kBattleStream = 4;
-}
-
 void kanbanInit(int) {}
 void kanbanBootInit() {}
 void kanbanBootStart() {}
@@ -21,9 +17,4 @@ void staffRollMain() {}
 
 void frontendRegisterRenderHooks() {
     renderHooks.staffRollMain = staffRollMain;
-}
-
-// The battle music's stream (row 4) has an open segment.
-int fightSoundPlayChk() {
-    return soundDataAreaSearch(uint32_t(kAdpcmCsv) * 65536u + uint32_t(kBattleStream)) ? 1 : 0;
 }

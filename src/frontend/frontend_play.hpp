@@ -42,5 +42,3 @@ int PSH_WITH_SE_RIGHT(int pad_no);
 
 // Leaving a screen: the one-shot selection function goes and the previews count as unread.
 int laLeave(int id);
-// The battle music's stream is open (least form until the battle music lands).
-int fightSoundPlayChk();

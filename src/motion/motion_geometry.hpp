@@ -17,6 +17,7 @@ struct Skelton;
 enum : int {
     SKELFOCUS_jnt_tehdr = 6,
     SKELFOCUS_jnt_sasihdr = 11,
+    SKELFOCUS_jnt_katamig = 18, // right shoulder
     SKELFOCUS_jnt_temig = 22,
     SKELFOCUS_jnt_sasimig = 27,
     SKELFOCUS_jnt_kubi = 34,

@@ -392,4 +392,5 @@ void gamesysRegisterObjectHooks() {
     objSaveHooks.kindData = [](const SObjInfo* info) {
         return static_cast<const uint8_t*>(reinterpret_cast<const GameSysObjInfo*>(info)->data);
     };
+    fightSoundHooks.anotherStageTsuresari = [] { return int(gamesysAnotherStageTsuresari); };
 }

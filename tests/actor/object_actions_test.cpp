@@ -8,6 +8,7 @@
 #include "actor/act_fixture.hpp"
 #include "actor/actor_fixture.hpp"
 #include "object/object_fixture.hpp"
+#include "src/enemy/ebrain.hpp"
 #include "src/enemy/enemy.hpp"
 #include "src/enemy/enemy_local.hpp"
 #include "src/isys/isys_om.hpp"
@@ -196,7 +197,11 @@ TEST(DamageActions, OnlyTheGirlKeepsHerLifeAndAnEnemyBrainHearsOfIt) {
             DamageFunc(gop);
             EXPECT_FLOAT_EQ(w->life, c.life);
             if (c.kind == OBJKIND_ENEMY1) {
-                EXPECT_EQ(enemyBrain[0].message, 5);
+                const EBrainStatus* slot = nullptr;
+                for (const EBrainStatus& e : eBrainStatus)
+                    if (e.gop == gop) slot = &e;
+                ASSERT_NE(slot, nullptr);
+                EXPECT_EQ(slot->mes, 5) << "the brain is told of the damage";
             }
         }
         girlGObj = nullptr;
@@ -259,7 +264,9 @@ TEST(DamageActions, AnEnemyDyingInItsFallDissolvesFaster) {
             actChangeActMain(gop, actCommonDie, &w->goppMain);
             for (int f = 1; f <= 400 && hidden[falling] < 0; f++) {
                 iosOmMain();
-                if (!gop->active) hidden[falling] = f;
+                alignas(16) float root[4];
+                GetRootPosition(gop, root);
+                if (std::fabs(root[2]) > 100000.0f) hidden[falling] = f; // the body put away
             }
             EXPECT_EQ(int(w->hitinfo.invincible), 1);
             gop->d.dobj = nullptr;

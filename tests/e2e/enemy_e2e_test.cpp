@@ -1,7 +1,8 @@
 // The enemy room with --enemy-trace: four enemies stand on their stand north of the wall (the
 // motion dump shows every one on the stand); the random one wears the first design of its range
 // (7), design 22 is of size class 3; each leaves a footprint when it touches down, gone when its
-// thirtieth frame is over. A run without the trace shows the same pictures.
+// thirtieth frame is over. A run without the trace shows the same pictures. The brains are off
+// (debug_brain_flag 0): the bodies stand where the room puts them.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "motion_dump.hpp"
@@ -74,8 +75,8 @@ TEST(EnemyE2E, BodiesStandDesignsAndFootprintsInTheEnemyRoom) {
     for (int run = 0; run < 2; run++) {
         const std::string crc = base + "_crc.txt";
         std::vector<std::string> args = {
-            "--headless",  "--frames", "50", "--start-stage", std::to_string(STAGE_ATHLETIC),
-            "--frame-crc", crc};
+            "--headless",  "--frames", "50",           "--start-stage",     std::to_string(STAGE_ATHLETIC),
+            "--frame-crc", crc,        "--debug-vars", "debug_brain_flag=0"};
         if (run == 0) args.insert(args.end(), {"--enemy-trace", t, "--dump-motion", m, "--dump-frames", dir});
         ProgramRun r = runProgram(QR_EXE, args);
         ASSERT_EQ(r.status, 0) << r.out;

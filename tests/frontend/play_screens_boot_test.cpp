@@ -6,6 +6,7 @@
 
 #include "platform/pad.hpp"
 #include "src/frontend/frontend.hpp"
+#include "src/enemy/fight_sound.hpp"
 #include "src/frontend/frontend_play.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/sound/sound.hpp"
@@ -46,6 +47,7 @@ TEST(PlayScreensBoot, GameOverWaitsForItsMusicThenTheSwitchWaitsForTheBattleMusi
                 if (!soundp || lt_fade_status() != FADE_IN_COMPLETE) return;
                 EXPECT_EQ(systemStatus.GAME_PAUSE, 1);
                 battle = soundDataAreaGet(bootBattleStream, bootStreamCsv, SOUND_TYPE_ADPCM, 1);
+                fightSoundParm.vol = kFightSoundVolMax; // as a fight leaves it: the fade takes 64 frames
                 padHostRoutePress(bootAccept, 1);
                 phase = 2;
                 return;

@@ -184,8 +184,8 @@ TEST_F(SceneRows, EnemiesOfTheSceneTakeTheirRows) {
         InitSceneObjects(20);
         EXPECT_NE(isysGObjSearchFromObjLayoutID(LAYOUT_TIMELIMIT_ENEMY), nullptr);
         EXPECT_EQ(objLayoutRow(LAYOUT_TIMELIMIT_ENEMY)->rock, 1u);
-        EXPECT_EQ(enemyBrain[0].mode, EBRAIN_MODE_IDLE);
-        EXPECT_EQ(enemyBrain[0].gop, isysGObjSearchFromObjLayoutID(LAYOUT_TIMELIMIT_ENEMY));
+        EXPECT_EQ(eBrainStatus[0].mode, EBRAIN_MODE_IDLE);
+        EXPECT_EQ(eBrainStatus[0].gop, isysGObjSearchFromObjLayoutID(LAYOUT_TIMELIMIT_ENEMY));
         EXPECT_EQ(objLayout[LAYOUT_TIMELIMIT_ENEMY].rock, 0u); // the table itself is not written
         ReturnEnemyToGenerator(LAYOUT_TIMELIMIT_ENEMY);
         EXPECT_EQ(objLayoutRow(LAYOUT_TIMELIMIT_ENEMY)->rock, 0u);

@@ -1,0 +1,183 @@
+// The enemy room's fight (--route: an enemy put behind the boy at frame 3; the pause later): the
+// enemies hunt the boy (TO_BOY, ebrain mode 1), two come through the east doorway, one turn of
+// the way search a frame at most; the one behind him waits ("await start"), attacks while his
+// back is turned and its scratch hits him for 10; the battle music rises 96 a frame to 6144, the
+// pause fades it out 96 a frame and the stream is closed; the WAV holds the battle tone meanwhile.
+// Two runs give the same traces.
+#include "qr_config.hpp"
+#include "qr_ids.hpp"
+#include "room_trace.hpp"
+#include "support/run_program.hpp"
+#include "support/wav_measure.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFrames = 330, kPauseAt = 203;
+
+struct FightRun {
+    ProgramRun program;
+    std::string enemies, actors;
+    std::vector<int16_t> wav;
+};
+
+FightRun runFight(const std::string& base) {
+    const std::string route = base + "_route.txt", e = base + "_e.txt", a = base + "_a.txt",
+                      w = base + "_w.wav";
+    std::ofstream(route) << "frames 3\n"
+                         << "place " << LAYOUT_ENEMY_ROOM + 2 << " -600 -30 1430\n"
+                         << "frames " << kPauseAt - 3 << "\n"
+                         << "set enable_game_pause 1\n"
+                         << "press 0x800\n";
+    FightRun r;
+    r.program = runProgram(QR_EXE, {"--headless", "--start-stage", std::to_string(STAGE_ATHLETIC), "--frames",
+                                    std::to_string(kFrames), "--route", route, "--enemy-trace", e,
+                                    "--actor-trace", a, "--wav", w});
+    r.enemies = fileBytes(e);
+    r.actors = fileBytes(a);
+    r.wav = wavSamples(fileBytes(w));
+    for (const std::string& f : {route, e, a, w}) std::filesystem::remove(f);
+    return r;
+}
+
+struct FrameLines {
+    std::map<int, Fields> enemy; // by label
+    Fields fight;
+    int fightLines = 0;
+};
+
+std::map<int, FrameLines> byFrame(const std::string& text) {
+    std::map<int, FrameLines> v;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream l(line);
+        int frame = -1;
+        std::string who;
+        if (!(l >> frame >> who)) continue;
+        std::string rest;
+        std::getline(l, rest);
+        if (who == "fight") {
+            v[frame].fight = fieldsOf(rest);
+            v[frame].fightLines++;
+        } else {
+            v[frame].enemy[std::stoi(who)] = fieldsOf(rest);
+        }
+    }
+    return v;
+}
+
+// The music: opened once the boy fights, up 96 a frame to 6144 and held; from the pause down 96 a
+// frame and closed (phase 2 for one frame) once silent; the WAV holds the battle tone (260 Hz) in
+// the fight, far below that once the stream is closed.
+void checkMusic(const std::map<int, FrameLines>& frames, const std::vector<int16_t>& wav) {
+    std::vector<int> vol, phase;
+    for (const auto& [f, fl] : frames) {
+        vol.push_back(std::stoi(fl.fight.at("vol")));
+        phase.push_back(std::stoi(fl.fight.at("phase")));
+    }
+    int peakAt = -1, closedAt = -1;
+    for (int f = 1; f < kFrames; f++) {
+        const int d = vol[size_t(f)] - vol[size_t(f - 1)];
+        EXPECT_TRUE(d == 0 || d == 96 || d == -96 || (d > 0 && vol[size_t(f)] == 6144) ||
+                    (d < 0 && vol[size_t(f)] == 0))
+            << "frame " << f << ": " << vol[size_t(f - 1)] << " -> " << vol[size_t(f)];
+        if (peakAt < 0 && vol[size_t(f)] == 6144) peakAt = f;
+        if (closedAt < 0 && peakAt >= 0 && phase[size_t(f)] == 2) closedAt = f;
+    }
+    ASSERT_GT(peakAt, 0) << "the music reaches full volume";
+    EXPECT_LE(peakAt, 3 + 66) << "64 steps from the first frame of the fight";
+    EXPECT_EQ(std::count(phase.begin(), phase.begin() + peakAt, 1), 1) << "one open";
+    ASSERT_GT(closedAt, kPauseAt) << "closed after the pause";
+    EXPECT_LE(closedAt, kPauseAt + 66);
+    EXPECT_EQ(vol[size_t(closedAt)], 0);
+    for (int f = closedAt + 1; f < kFrames; f++)
+        EXPECT_EQ(phase[size_t(f)], 0) << "not opened again, frame " << f;
+
+    ASSERT_GT(wav.size(), size_t(2 * 48000 * 4));
+    const size_t n = wav.size() / 2, win = 48000;
+    double loud = -200.0;
+    for (size_t at = 0; at + win < n; at += win / 2)
+        loud = std::max(loud, wavToneDb(wav, at, at + win, 260.0));
+    const double tail = wavToneDb(wav, n - win, n, 260.0);
+    EXPECT_GT(loud, -45.0) << "the battle tone is heard";
+    EXPECT_LT(tail, loud - 20.0) << "and gone after the close";
+}
+
+TEST(EnemyActE2E, EnemiesHuntTheBoyScratchHimAndTheBattleMusicFadesInAndOut) {
+    const std::string base = std::string(QR_TEST_TMP) + "/enemy_act_e2e_" + std::to_string(getpid());
+    std::filesystem::create_directories(QR_TEST_TMP);
+    const FightRun run = runFight(base), again = runFight(base);
+    ASSERT_EQ(run.program.status, 0) << run.program.out;
+    EXPECT_EQ(run.enemies, again.enemies);
+    EXPECT_EQ(run.actors, again.actors);
+
+    const int first = LAYOUT_ENEMY_ROOM + 2, boy = LAYOUT_ENEMY_ROOM + 1;
+    const std::map<int, FrameLines> frames = byFrame(run.enemies);
+    ASSERT_EQ(int(frames.size()), kFrames);
+    const std::set<int> labels = {first, first + 1, first + 2, first + 3};
+    std::set<int> hunting, attacked;
+    for (const auto& [f, fl] : frames) {
+        ASSERT_EQ(fl.fightLines, 1) << "frame " << f;
+        const int sel = std::stoi(fl.fight.at("sel"));
+        EXPECT_TRUE(sel == -1 || labels.count(sel)) << "frame " << f << " sel " << sel;
+        for (const auto& [label, e] : fl.enemy) {
+            EXPECT_TRUE(labels.count(label)) << label;
+            if (e.at("bm") == "TO_BOY" && e.at("eb") == "1") hunting.insert(label);
+            if (e.at("bm") == "ATTACK") attacked.insert(label);
+            EXPECT_EQ(e.at("rock"), "1");
+            EXPECT_EQ(e.at("dead"), "0");
+        }
+    }
+    EXPECT_EQ(hunting, labels) << "every enemy hunts the boy";
+    EXPECT_TRUE(attacked.count(first)) << "the one behind him attacks";
+    EXPECT_NE(run.program.out.find("await start\n"), std::string::npos);
+
+    // Through the east doorway: the wall runs along z = 0 and the enemies start north of it.
+    int through = 0;
+    for (int label = first + 1; label <= first + 3; label++) {
+        bool south = false;
+        for (const auto& [f, p] : pairFieldsOf(run.actors, label, boy))
+            if (!p.a.empty()) {
+                float x, y, z;
+                if (std::sscanf(p.a.at("pos").c_str(), "%f,%f,%f", &x, &y, &z) == 3 && z > 100.0f)
+                    south = true;
+            }
+        through += south;
+    }
+    EXPECT_GE(through, 2);
+
+    // The scratch (attack rows 14 and 15 of the first edition's table) hits the boy for 10.
+    int hits = 0;
+    for (const auto& [f, p] : pairFieldsOf(run.actors, boy, first))
+        if (!p.a.empty() && p.a.at("hit") != "-") {
+            int who = 0, id = 0, damage = 0;
+            ASSERT_EQ(std::sscanf(p.a.at("hit").c_str(), "%d/%d/%d", &who, &id, &damage), 3);
+            EXPECT_EQ(who, first);
+            EXPECT_EQ(damage, 10);
+            EXPECT_TRUE(id / 65536 == 14 || id / 65536 == 15) << id;
+            hits++;
+        }
+    if constexpr (!kLater) {
+        EXPECT_GT(hits, 0) << "the scratch reaches him";
+    }
+
+    // The later edition's boy marks the fight with its own character status, which his collision
+    // process does not set yet: the music checks are the first edition's.
+    if constexpr (!kLater) checkMusic(frames, run.wav);
+}
+
+} // namespace
