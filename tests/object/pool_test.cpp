@@ -1,7 +1,11 @@
 // Water pools on fixture objects (no stage): the plain pool and the grid pool's splashes, ripple
 // slots and large-splash entries, the base wave, the ripple ring and its life, the height
-// lookups and their clamping, the pause, the drain, the ride depth and the stand-alone patches.
+// lookups and their clamping, the pause, the drain, the ride depth and the stand-alone patches;
+// the view as it was after the reflection render.
+#include "render/prim_fixture.hpp"
+
 #include "qr_config.hpp"
+#include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/math/matrix.hpp"
 #include "src/math/sintable.hpp"
@@ -9,11 +13,16 @@
 #include "src/object/particle.hpp"
 #include "src/object/pool.hpp"
 #include "src/render/prim.hpp"
+#include "src/render/rzb_local.hpp"
+#include "src/render/rzb_view.hpp"
+#include "src/render/rzb_view_local.hpp"
 #include "src/render/stage_anim.hpp"
 #include "tests/object/object_fixture.hpp"
 #include "tests/support/stdout_capture.hpp"
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -340,6 +349,44 @@ TEST_F(PoolTest, Patches) {
     const float kept = m.fieldData[1][1];
     SetLayoutedPoolReflactionMesh(&m);
     EXPECT_FLOAT_EQ(m.fieldData[1][1], kept);
+}
+
+// The reflection render projects at 204 x 204 into the work page; the projection matrices, the
+// screen size, the focus and the snapshot count are as they were once the pool is drawn.
+using PoolRender = RenderTest;
+TEST_F(PoolRender, TheReflectionRenderGivesTheViewBack) {
+    run([] {
+        InitTableSin();
+        _UnitMatrix(matrixptr[WORLD_VIEW]);
+        matrixptr[WORLD_VIEW][3][1] = 300.0f, matrixptr[WORLD_VIEW][3][2] = 900.0f;
+        rzb_SetVSMatrix(ScreenWidth, ScreenHeight, 500.0f);
+        rzb_MakeCommonMatrix();
+        frame();
+        GObj pool;
+        std::memset(static_cast<void*>(&pool), 0, sizeof pool);
+        pool.kind = OBJKIND_POOL;
+        SObjSimpleSetting geo{{0, 0, 0, 1}, {0, 0, 0, 0}, {9, 100, 9, 1}, 0x40608000};
+        pool.d.dobj = CSVSYSTEM_InitDObj(MODEL_NONE, &geo);
+        ASSERT_NE(InitPoolGeo(&pool, &geo), nullptr);
+        ASSERT_EQ(CheckPoolHasGridMesh(&pool), 1);
+        // Views no projection would make again, so that only a copy gives them back.
+        constexpr int kViews[] = {VIEW_SCREEN, VIEW_CLIP, WORLD_SCREEN, WORLD_CLIP, CLIP_SCREEN};
+        for (int v : kViews) matrixptr[v][3][0] += 7.0f + float(v);
+        alignas(16) quvZoq0FMATRIX before[5];
+        for (int k = 0; k < 5; k++) _CopyMatrix(before[k], matrixptr[kViews[k]]);
+        const int32_t focus = currentFocusDistance, reserve = debug_snapshot_reserve;
+        const float zoom = ZoomTarget;
+        updatePoolGeo(&pool);
+        dispPool(&pool);
+        for (int k = 0; k < 5; k++)
+            EXPECT_EQ(std::memcmp(before[k], matrixptr[kViews[k]], sizeof before[k]), 0) << kViews[k];
+        EXPECT_EQ(currentScreenWidth, ScreenWidth);
+        EXPECT_EQ(currentScreenHeight, ScreenHeight);
+        EXPECT_EQ(currentFocusDistance, focus);
+        EXPECT_EQ(debug_snapshot_reserve, reserve);
+        EXPECT_EQ(ZoomTarget, zoom);
+        frame(); // the list's packets run
+    });
 }
 
 } // namespace
