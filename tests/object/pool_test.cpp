@@ -16,6 +16,7 @@
 #include "src/render/rzb_local.hpp"
 #include "src/render/rzb_view.hpp"
 #include "src/render/rzb_view_local.hpp"
+#include "src/isys/accessary_table.hpp"
 #include "src/render/stage_anim.hpp"
 #include "tests/object/object_fixture.hpp"
 #include "tests/support/stdout_capture.hpp"
@@ -51,8 +52,9 @@ struct PoolTest : ObjectTest {
     }
     quvZoq0FMATRIX* saved = nullptr;
     alignas(16) static inline quvZoq0FMATRIX table[MATRIX_MAX_LATER] = {};
-    // A pool at (0, kHeight, 0) with a grid of x by z vertices (0: none), the layout angles given.
-    GObj* pool(int x, int z, float width = kWidth, const float angles[3] = nullptr) {
+    // A pool at (0, kHeight, 0) with a grid of x by z vertices (0: none), the layout angles and the
+    // display object's accessory given.
+    GObj* pool(int x, int z, float width = kWidth, const float angles[3] = nullptr, int accessory = -1) {
         auto g = std::make_unique<GObj>();
         std::memset(static_cast<void*>(g.get()), 0, sizeof(GObj));
         g->id = reinterpret_cast<uintptr_t>(g.get());
@@ -62,6 +64,7 @@ struct PoolTest : ObjectTest {
             {0, kHeight, 0, 1}, {0, 0, 0, 0}, {float(x), width, float(z), 1}, x ? 0x40608000 : 0};
         for (int k = 0; angles && k < 3; k++) geo.angles[k] = angles[k];
         g->d.dobj = CSVSYSTEM_InitDObj(MODEL_NONE, &geo);
+        g->d.dobj->accessaryID = accessory;
         InitPoolGeo(g.get(), &geo);
         objects.push_back(std::move(g));
         return objects.back().get();
@@ -228,6 +231,30 @@ TEST_F(PoolTest, EdgeCases) {
              EXPECT_EQ(ext(g).rippleCounter, 1);
              ASSERT_EQ(cues.size(), 1u);
              EXPECT_EQ(cues[0], std::make_pair(f, kPoolSplashCue)) << "played on the faller";
+         }},
+        {"an accessory: its row's model at the row's negated offset; outside the table or 21, none",
+         [](PoolTest& t) {
+             static int model;
+             static float at[3];
+             const StageAnimHooks kept = stageAnimHooks;
+             stageAnimHooks.initDObj = [](int m, SObjSimpleSetting* geo) {
+                 model = m, at[0] = geo->pos[0], at[1] = geo->pos[1], at[2] = geo->pos[2];
+                 return CSVSYSTEM_InitDObj(MODEL_NONE, geo);
+             };
+             constexpr int kRow = 18; // a row with an offset
+             for (const auto& [row, made] : {std::pair{kRow, true}, std::pair{kAccessaryRows + 3, false},
+                                             std::pair{-2, false}, std::pair{int(ACCESSARY_NONE), false}}) {
+                 model = -1;
+                 GObj* g = t.pool(9, 9, kWidth, nullptr, row);
+                 EXPECT_EQ(ext(g).subObj[0] != nullptr, made) << row;
+                 EXPECT_EQ(model, made ? accessaryRow(kRow).parts_number[0] : -1) << row;
+             }
+             const Accessary_s& a = accessaryRow(kRow);
+             EXPECT_FLOAT_EQ(at[0], -a.commonFloatValue1);
+             EXPECT_FLOAT_EQ(at[1], -a.commonFloatValue2);
+             EXPECT_FLOAT_EQ(at[2], -a.commonFloatValue3);
+             EXPECT_NE(a.commonFloatValue1, 0.0f);
+             stageAnimHooks = kept;
          }},
         {"a grid of a count or width of 0 or less is a plain pool, with a line",
          [](PoolTest& t) {
