@@ -217,6 +217,11 @@ bool stepPool(PoolSteps& ps, GObj* puppet, GObj* waterBox, GObj* pool, int frame
                 ps.state = PoolSteps::WAIT_PAUSE;
                 return false;
             }
+            if (s.lastGeoStatus & MOTGEOSTAT_LANDING) {
+                std::printf("box_room: puppet on a floor at %.1f, not in the water\n", double(root[1]));
+                ps.state = PoolSteps::WAIT_PAUSE;
+                return false;
+            }
             root[1] += kSink;
             SetDirectRootPositionNoFitting(puppet, root);
             // It falls: the landing probe sees the speed, as of a faller.
@@ -224,7 +229,12 @@ bool stepPool(PoolSteps& ps, GObj* puppet, GObj* waterBox, GObj* pool, int frame
             return false;
         }
         case PoolSteps::WAIT_PAUSE:
-            if (frame < kPauseAfter || !rippleLives(pool)) return false;
+            if (frame < kPauseAfter) return false;
+            if (!rippleLives(pool)) {
+                std::printf("box_room: no ripple to pause over\n");
+                ps.state = PoolSteps::DONE;
+                return true;
+            }
             std::printf("box_room: pause\n");
             systemStatus.GAME_PAUSE = 1;
             ps.state = PoolSteps::PAUSED;
@@ -279,9 +289,11 @@ void actBoxRoom(GObj* gop) {
         ForTest_ForceShiftMotion(hand, MOT_BOY_STAND);
     }
     Push pushes[] = {
-        {wall, {1, 0, 0, 0}, 0.0f, Push::WAIT, {}},   {wall, {1, 0, 0, 0}, 0.0f, Push::WAIT, {}},
-        {ledge, {0, 0, 1, 0}, 0.0f, Push::WAIT, {}},  {ledge, {0, 0, 1, 0}, 120.0f, Push::WAIT, {}},
-        {water, {-1, 0, 0, 0}, 0.0f, Push::WAIT, {}},
+        {wall, {1, 0, 0, 0}, 0.0f, Push::WAIT, {}},    // against the wall
+        {wall, {1, 0, 0, 0}, 0.0f, Push::WAIT, {}},    // refused by it
+        {ledge, {0, 0, 1, 0}, 0.0f, Push::WAIT, {}},   // over the ledge's edge
+        {ledge, {0, 0, 1, 0}, 120.0f, Push::WAIT, {}}, // beside it, while it hangs there
+        {water, {-1, 0, 0, 0}, 0.0f, Push::WAIT, {}},  // over the basin's edge
     };
     constexpr int kPushes = int(sizeof pushes / sizeof pushes[0]);
     int current = 0, rest = 0;
