@@ -24,6 +24,8 @@ bool writePng(std::FILE* f, const uint32_t* pixels, int w, int h) {
     png_init_io(png, f);
     png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Dumped frames are read back by tests: fast compression keeps long dumps cheap.
+    png_set_compression_level(png, 1);
     png_write_info(png, info);
     for (int y = 0; y < h; y++) {
         const uint32_t* src = pixels + size_t(y) * w;

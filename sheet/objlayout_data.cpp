@@ -167,18 +167,20 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[g + 10] = common(accessory(row(OBJKIND_FLEVER, MODEL_NONE, 300, 0, -200), ACCESSARY_FLOOR_LEVER), 1);
     t[LAYOUT_E3_DOOR_LEVER] = accessory(row(OBJKIND_WLEVER, MODEL_NONE, 0, 100, 100), ACCESSARY_WALL_LEVER);
     // The box room: the room script, the basin's pool (before the boxes, whose floor probes find its
-    // water: a 9 x 9 grid 100 apart around (-1,500, 0, 700), its refraction tinted blue), the room,
-    // boxes by the wall, at the ledge, on the water and a spare, a truck on path 2 facing along it
-    // with its lever (accessory 15), the puppet.
+    // water: a 9 x 9 grid 100 apart around (-1,500, 100, 700), 100 below the floor, its refraction
+    // tinted blue, its splash animations), the room, boxes by the wall, at the ledge, at the basin's
+    // edge (the script pushes it in) and a spare, a truck on path 2 facing along it with its lever
+    // (accessory 15), the puppet.
     constexpr int bx = LAYOUT_BOX_ROOM;
     t[bx + 0] = script(actBoxRoom);
     t[bx + 0].objact = kObjActionBoxRoom; // the items' blast and break animations
     t[bx + 1] =
-        common(scaled(row(OBJKIND_POOL, MODEL_BOX_POOL, 1500, 0, -700), 9, 100, 9), int32_t(0x8098c000));
+        common(scaled(row(OBJKIND_POOL, MODEL_BOX_POOL, 1500, -100, -700), 9, 100, 9), int32_t(0x8098c000));
+    t[bx + 1].objact = kObjActionPoolSplash;
     t[bx + 2] = row(SOBJ, MODEL_BOX_ROOM, 0, 0, 0);
     t[bx + 3] = row(OBJKIND_WOODBOX01, MODEL_BOX, -800, 50, 400);
     t[bx + 4] = row(OBJKIND_WOODBOX01, MODEL_BOX, -400, 50, -1550);
-    t[bx + 5] = row(OBJKIND_WOODBOX01, MODEL_BOX, 1500, 50, 0);
+    t[bx + 5] = row(OBJKIND_WOODBOX01, MODEL_BOX, 1150, 50, -700);
     t[bx + 6] = row(OBJKIND_WOODBOX01, MODEL_BOX, 600, 50, 600);
     t[bx + 7] = common(accessory(row(OBJKIND_WOODBOX01, MODEL_BOX, 150, 50, 0, 0, 90, 0), 15), 2 | 1 << 16);
     t[bx + 8] = row(OBJKIND_DEMOMOTCTRL, 0, 0, 0, 800);

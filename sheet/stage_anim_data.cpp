@@ -38,6 +38,9 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     t[kStageAnimBoxBlast] = anim("stage/box_blast.bga", 0, 0, 13, 0, 0, kAnimIdBoxBlast);
     t[kStageAnimBoxBreak] = anim("stage/box_break.bga", 0, 0, 14, 0, 0, kAnimIdBoxBreak);
     t[kStageAnimBoxFloorBreak] = anim("stage/box_floor_break.bga", 0, 0, 15, 0, 0, kAnimIdBoxFloorBreak);
+    // The pools' splashes, played by the pool.
+    t[kStageAnimPoolSplashS] = anim("stage/pool_splash_s.bga", 0, 0, 16, 0, 0, kAnimIdPoolSplashS);
+    t[kStageAnimPoolSplashL] = anim("stage/pool_splash_l.bga", 0, 0, 17, 0, 0, kAnimIdPoolSplashL);
     return t;
 }
 
@@ -61,6 +64,8 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionBoxRoom].status_data[0] = kStageAnimBoxBlast;
     t[kObjActionBoxRoom].status_data[1] = kStageAnimBoxBreak;
     t[kObjActionBoxFloorBreak].status_data[0] = kStageAnimBoxFloorBreak;
+    t[kObjActionPoolSplash].status_data[0] = kStageAnimPoolSplashS;
+    t[kObjActionPoolSplash].status_data[1] = kStageAnimPoolSplashL;
     return t;
 }
 

@@ -235,6 +235,10 @@ BgaSpec bgaBoxFloorBreak() {
     return bgaHeldNull(15, 12, "box_floor_break");
 }
 
+BgaSpec bgaPoolSplash(bool large) {
+    return large ? bgaHeldNull(17, 24, "pool_splash_l") : bgaHeldNull(16, 16, "pool_splash_s");
+}
+
 std::vector<SdfCameraFileKey> sdfCameraSample() {
     std::vector<SdfCameraFileKey> v;
     // A pan along x past the room at the default view's height and distance, looking the same

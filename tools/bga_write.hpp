@@ -59,6 +59,9 @@ BgaSpec bgaBoxBlast();
 BgaSpec bgaBoxBreak();
 // The box room's barrel break on the floor (12 frames): nothing in it.
 BgaSpec bgaBoxFloorBreak();
+// The water pools' small (animation 392, 16 frames) and large splash (393, 24 frames): nothing in
+// them, each in its own group.
+BgaSpec bgaPoolSplash(bool large);
 // The first play stage's camera path of 4 keys.
 std::vector<SdfCameraFileKey> sdfCameraSample();
 // The camera test room's path of 4 keys: from the west round to the south, looking at the middle.

@@ -75,11 +75,14 @@ std::string boxLandingMob() {
 
 std::vector<FixtureMember> boxRoomFixtures(bool later) {
     std::vector<FixtureMember> v = collisRoomFixtures();
-    v.push_back({kDir + "box_room.w4n",
-                 w4nWrite(fixtureStretchedBox("box_room", 1400, 5, 1700, -400, 5, 700)), 1492});
+    // The room's model: the floor, the floor beyond the ledge and the basin's bottom, apart.
+    W4nModelSpec room = fixtureStretchedBox("box_room", 1100, 5, 1300, -100, 5, 300);
+    room.object.push_back(fixtureStretchedBox("box_room_low", 1100, 5, 400, -100, 305, 2000).object[0]);
+    room.object.push_back(fixtureStretchedBox("box_room_basin", 300, 5, 1700, -1500, 205, 700).object[0]);
+    v.push_back({kDir + "box_room.w4n", w4nWrite(room), 1492});
     v.push_back({kDir + "box_room.cl", clWrite(clBoxRoom()), 1492});
     v.push_back({kDir + "box_pool.w4n",
-                 w4nWrite(fixtureStretchedBox("box_pool", 300, 1, 1700, -1500, 0, 700)), 1464});
+                 w4nWrite(fixtureStretchedBox("box_pool", 300, 1, 1700, -1500, 100, 700)), 1464});
     v.push_back(
         {kDir + "box_pool.cl", clWrite(clBoxBasin(later ? kBoxRoomWaterLater : kBoxRoomWater)), 1464});
     v.push_back({kDir + "woodbox.w4n", w4nWrite(fixtureStretchedBox("woodbox", 50, 50, 50, 0, 0, 0)), 1490});

@@ -15,7 +15,7 @@ ClRoom clBox();
 // The room: a floor at y 0 (x -1,200..1,000, z -1,000..1,600, covering the trucks' path 2), a
 // ledge down 300 beyond z 1,600 (its face toward +z), the water basin 200 deep west of x -1,200
 // (its floor, of the water attribute given, is the basin pool's: `clBoxBasin`), inside walls 400
-// high (the east one at x 1,000). The basin pool's model (1,464) is a water plane over it at y 0.
+// high (the east one at x 1,000). The basin pool's model (1,464) is a water plane over it at y 100.
 ClRoom clBoxRoom();
 ClRoom clBoxBasin(uint32_t waterAttr);
 inline constexpr uint32_t kBoxRoomWater = 0x40, kBoxRoomWaterLater = 0x50;

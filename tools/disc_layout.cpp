@@ -130,6 +130,8 @@ void addFixedView(std::vector<PackMember>& pack, const char* name, int set, cons
 // The view of a stage without a view of its own: 900 units in front of the origin and 300 above
 // it (world y down), at the origin.
 constexpr float kDefaultEye[3] = {0.0f, -300.0f, -900.0f}, kOrigin[3] = {0.0f, 0.0f, 0.0f};
+// Package 47 (the pools' bubbles) under its table's file name.
+constexpr const char* kPoolBubblesMember = "object/effect/marvolt2.pef";
 
 } // namespace
 
@@ -264,6 +266,7 @@ int discBuild(const DiscBuildOptions& opt) {
         std::vector<PackMember> room = fixturePack(charaRoomFixtures(later));
         const float eye[3] = {0.0f, -120.0f, 400.0f}, at[3] = {0.0f, -60.0f, 0.0f};
         addFixedView(room, "stage/chara_test.gcm", kGcmSetChara, eye, at);
+        room.push_back({kPoolBubblesMember, pefWrite(pefSampleBubbles()), 47, 0, uint32_t(room.size())});
         archive.push_back({"STGNOCD_CHARA_TEST.DF", packWriteDF(room)});
     }
     // The camera test room: the collision test room's floor, the marker cube, its two camera sets
@@ -382,6 +385,11 @@ int discBuild(const DiscBuildOptions& opt) {
         room.push_back({"stage/box_break.bga", bgaWrite(bgaBoxBreak()), 0, 0, uint32_t(room.size())});
         room.push_back(
             {"stage/box_floor_break.bga", bgaWrite(bgaBoxFloorBreak()), 0, 0, uint32_t(room.size())});
+        // The basin's splashes and the bubbles at a faller's toes.
+        for (bool large : {false, true})
+            room.push_back({large ? "stage/pool_splash_l.bga" : "stage/pool_splash_s.bga",
+                            bgaWrite(bgaPoolSplash(large)), 0, 0, uint32_t(room.size())});
+        room.push_back({kPoolBubblesMember, pefWrite(pefSampleBubbles()), 47, 0, uint32_t(room.size())});
         archive.push_back({"STGNOCD_SPEC.DF", packWriteDF(room)});
     }
     // The spider room: the floor with its platform, the slab, the creature's skeleton and model,

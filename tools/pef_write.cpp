@@ -109,3 +109,21 @@ PartEffectPackage pefSampleFire(PefFire kind) {
     }
     return p;
 }
+
+PartEffectPackage pefSampleBubbles() {
+    PartEffectPackage p = kPefDefault;
+    p.drainType = PARTEFF_DRAINTYPE_RELEASE;
+    p.alphaType = PARTEFF_ALPHATYPE_BLEND;
+    p.nbPolygons = 16;
+    p.birthRate = 4.0f;
+    p.vel = 1.5f;
+    p.gravityA = -0.25f; // rises
+    p.lifeSpan = 45;
+    p.fadeBase = 0.7f;
+    p.fadeOut = 15;
+    p.sizeBase = 8.0f;
+    p.sizeGrow = 0.1f;
+    p.color[0] = 160, p.color[1] = 200, p.color[2] = 255;
+    p.uBase = 3;
+    return p;
+}

@@ -23,3 +23,7 @@ PartEffectPackage pefSampleFall();
 // after-smoke (54, once only).
 enum class PefFire { Candle, Smoke, FireBit, Flash, BombSpark, Aura, AfterSmoke };
 PartEffectPackage pefSampleFire(PefFire kind);
+
+// The water pools' package (47): a once-only rise of 16 blended bubbles from a faller's toes,
+// which the pool holds under its surface.
+PartEffectPackage pefSampleBubbles();

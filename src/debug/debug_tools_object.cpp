@@ -23,6 +23,7 @@
 #include "src/object/weapon.hpp"
 #include "src/render/dobj.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -235,10 +236,18 @@ void slotLines() {
         const EffectTable& s = effectTable[i];
         if (!s.liveFlag || !s.data) continue;
         const PartEffect* pe = s.data;
-        tracePrintf(kTraceObject, "P %d pkg=%d bone=%.1f live=%d geo=%d at=%.1f,%.1f,%.1f\n", i,
+        // top: the highest live particle's y (y down), or - without one.
+        char top[24] = "-";
+        float least = 0.0f;
+        int live = 0;
+        for (int k = 0; pe->work && k < pe->nbPolygons; k++)
+            if (pe->work[k].liveFlag)
+                least = live++ ? std::min(least, pe->work[k].pos[1]) : pe->work[k].pos[1];
+        if (live) std::snprintf(top, sizeof top, "%.1f", double(least + 0.0f));
+        tracePrintf(kTraceObject, "P %d pkg=%d bone=%.1f live=%d geo=%d at=%.1f,%.1f,%.1f top=%s\n", i,
                     particleEffectPackageId(pe), double(pe->bone), particleEffectLive(i),
                     s.calcGeoFlag ? 1 : 0, double(pe->drainPos[0] + 0.0f), double(pe->drainPos[1] + 0.0f),
-                    double(pe->drainPos[2] + 0.0f));
+                    double(pe->drainPos[2] + 0.0f), top);
     }
 }
 

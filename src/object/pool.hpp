@@ -4,6 +4,7 @@
 #pragma once
 
 #include "src/math/zoq0.hpp"
+#include "src/render/stage_anim_table.hpp"
 
 #include <cstdint>
 
@@ -15,7 +16,7 @@ struct ObjectPointer;
 struct SObjSimpleSetting;
 
 inline constexpr int kPoolRipples = 5, kPoolMiniSplashes = 10, kPoolLargeSplashes = 2;
-inline constexpr int kPoolMiniSplashAnim = 392, kPoolLargeSplashAnim = 393;
+inline constexpr int kPoolMiniSplashAnim = kAnimIdPoolSplashS, kPoolLargeSplashAnim = kAnimIdPoolSplashL;
 inline constexpr int kPoolSplashCue = 72;
 
 struct RippleInfo {

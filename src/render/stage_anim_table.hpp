@@ -54,3 +54,6 @@ inline constexpr int kStageAnimBoxBlast = 13, kStageAnimBoxBreak = 14, kObjActio
 inline constexpr int kAnimIdBoxBlast = 404, kAnimIdBoxBreak = 407;
 // The breakable barrel's floor break (animation 406, 12 frames), named by its own row.
 inline constexpr int kStageAnimBoxFloorBreak = 15, kObjActionBoxFloorBreak = 15, kAnimIdBoxFloorBreak = 406;
+// The box room's pool splashes: small (animation 392) and large (393), named by the pool's row.
+inline constexpr int kStageAnimPoolSplashS = 16, kStageAnimPoolSplashL = 17, kObjActionPoolSplash = 16;
+inline constexpr int kAnimIdPoolSplashS = 392, kAnimIdPoolSplashL = 393;

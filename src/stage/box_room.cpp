@@ -9,10 +9,13 @@
 // where the boxes stand. Meanwhile a second puppet works the items: it carries a barrel and puts
 // it down, throws it at the floor, throws the breakable barrel at the wall, and the first barrel
 // into the basin after the room is entered again; the bomb's spark is lit, the barrel on the ledge box
-// settles there, and the resting barrels near the first are woken again.
+// settles there, and the resting barrels near the first are woken again. Last, the water box is
+// pushed over the basin's edge into the pool, the puppet is lowered into the water as a flight,
+// and while their ripples live the game is held paused for 30 frames.
 #include "src/stage/box_room.hpp"
 
 #include "qr_ids.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/ios/ios_thread.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/motion/motion.hpp"
@@ -34,6 +37,11 @@ namespace {
 constexpr int kLeverStart = 10, kLeverFrames = 60, kRestFrames = 45;
 constexpr float kBehind = 110.0f;
 constexpr float kLedgeEdge = 1600.0f, kAtEdge = 40.0f; // the ledge's edge (z), the puppet this far before it
+
+constexpr int kFlightMotion = MOT_DEMO_FIRST + 4;   // the humanoid's flight, with its landing probe
+constexpr float kSink = 8.0f;                       // the flight sinks this much a frame
+constexpr int kPauseAfter = 215, kPauseFrames = 30; // the pause: from this script frame, this long
+constexpr float kFlightStart[4] = {-1600.0f, -150.0f, 900.0f, 1.0f};
 
 int entries; // entries into the room since the program started
 
@@ -176,6 +184,72 @@ void driveItems(GObj* hand, int frame) {
     }
 }
 
+bool rippleLives(GObj* pool) {
+    const PoolExtGeo* p = poolExtGeo(pool);
+    for (int i = 0; p && p->useGridMesh && i < kPoolRipples; i++)
+        if (p->rippleInfo[i].emphasis >= 0.0f) return true;
+    return false;
+}
+
+// The pool steps after the pushes: the puppet lowered into the basin once the water box floats,
+// then the pause while a ripple lives. True when they are over.
+struct PoolSteps {
+    enum { WAIT_BOX, SINKING, WAIT_PAUSE, PAUSED, DONE } state = WAIT_BOX;
+    int paused = 0;
+};
+
+bool stepPool(PoolSteps& ps, GObj* puppet, GObj* waterBox, GObj* pool, int frame) {
+    alignas(16) float root[4];
+    switch (ps.state) {
+        case PoolSteps::WAIT_BOX:
+            if (GetBoxMode(waterBox) != BOX_MODE_FLOATING) return false;
+            printBox("in the basin", waterBox);
+            ForTest_ForceShiftMotion(puppet, kFlightMotion);
+            SetDirectRootPositionNoFitting(puppet, kFlightStart);
+            ps.state = PoolSteps::SINKING;
+            return false;
+        case PoolSteps::SINKING: {
+            const MotionStateInfo& s = puppet->d.dobj->animation.stateInfo;
+            GetRootPosition(puppet, root);
+            if (s.lastGeoStatus & MOTGEOSTAT_LANDINGTOWATER) {
+                std::printf("box_room: puppet in the water at %.1f depth %.1f\n", double(root[1]),
+                            double(s.waterDepth));
+                ps.state = PoolSteps::WAIT_PAUSE;
+                return false;
+            }
+            if (s.lastGeoStatus & MOTGEOSTAT_LANDING) {
+                std::printf("box_room: puppet on a floor at %.1f, not in the water\n", double(root[1]));
+                ps.state = PoolSteps::WAIT_PAUSE;
+                return false;
+            }
+            root[1] += kSink;
+            SetDirectRootPositionNoFitting(puppet, root);
+            // It falls: the landing probe sees the speed, as of a faller.
+            puppet->d.dobj->animation.geoInfo.rootVec[1] = kSink;
+            return false;
+        }
+        case PoolSteps::WAIT_PAUSE:
+            if (frame < kPauseAfter) return false;
+            if (!rippleLives(pool)) {
+                std::printf("box_room: no ripple to pause over\n");
+                ps.state = PoolSteps::DONE;
+                return true;
+            }
+            std::printf("box_room: pause\n");
+            systemStatus.GAME_PAUSE = 1;
+            ps.state = PoolSteps::PAUSED;
+            return false;
+        case PoolSteps::PAUSED:
+            if (++ps.paused < kPauseFrames) return false;
+            std::printf("box_room: resume\n");
+            systemStatus.GAME_PAUSE = 0;
+            ps.state = PoolSteps::DONE;
+            return true;
+        case PoolSteps::DONE: return true;
+    }
+    return true;
+}
+
 // The second entry: where the boxes stand; the barrel is thrown into the basin.
 void afterReentry() {
     for (int i : {3, 4, 5, 6, 7}) printBox("again", row(i));
@@ -194,10 +268,11 @@ void afterReentry() {
 
 } // namespace
 
-void actBoxRoom(GObj*) {
-    iosThreadSleep(); // the room's objects are made after this row's; the first frame finds them
+void actBoxRoom(GObj* gop) {
+    gop->pause_cancel = 1; // it ends the pause it holds
+    iosThreadSleep();      // the room's objects are made after this row's; the first frame finds them
     if (entries++ > 0) afterReentry();
-    GObj *wall = row(3), *ledge = row(4), *puppet = row(8);
+    GObj *wall = row(3), *ledge = row(4), *water = row(5), *puppet = row(8), *pool = row(1);
     GObj* lever = isysGObjSearchFromObjKindID_begin(OBJKIND_FLEVER_TRISTATE);
     for (int i : {3, 4, 5, 6, 7}) printBox("start", row(i));
     if (!puppet || !puppet->d.dobj) {
@@ -214,14 +289,24 @@ void actBoxRoom(GObj*) {
         ForTest_ForceShiftMotion(hand, MOT_BOY_STAND);
     }
     Push pushes[] = {
-        {wall, {1, 0, 0, 0}, 0.0f, Push::WAIT, {}},
-        {wall, {1, 0, 0, 0}, 0.0f, Push::WAIT, {}},
-        {ledge, {0, 0, 1, 0}, 0.0f, Push::WAIT, {}},
-        {ledge, {0, 0, 1, 0}, 120.0f, Push::WAIT, {}},
+        {wall, {1, 0, 0, 0}, 0.0f, Push::WAIT, {}},    // against the wall
+        {wall, {1, 0, 0, 0}, 0.0f, Push::WAIT, {}},    // refused by it
+        {ledge, {0, 0, 1, 0}, 0.0f, Push::WAIT, {}},   // over the ledge's edge
+        {ledge, {0, 0, 1, 0}, 120.0f, Push::WAIT, {}}, // beside it, while it hangs there
+        {water, {-1, 0, 0, 0}, 0.0f, Push::WAIT, {}},  // over the basin's edge
     };
     constexpr int kPushes = int(sizeof pushes / sizeof pushes[0]);
     int current = 0, rest = 0;
+    PoolSteps poolSteps;
+    bool poolDone = false;
     for (int frame = 0;; frame++) {
+        if (systemStatus.GAME_PAUSE) {
+            // Paused: the world holds still and so do the script's frames.
+            stepPool(poolSteps, puppet, water, pool, frame);
+            iosThreadSleep();
+            frame--; // paused frames are not the script's
+            continue;
+        }
         driveLever(lever, frame);
         driveItems(hand, frame);
         if (current < kPushes) {
@@ -232,6 +317,8 @@ void actBoxRoom(GObj*) {
             } else if (p.box && stepPush(p, puppet)) {
                 current++;
             }
+        } else if (!poolDone) {
+            poolDone = !water || !pool || stepPool(poolSteps, puppet, water, pool, frame);
         } else if (GetBoxMode(ledge) == BOX_MODE_NORMAL && frame >= kLeverStart + 3 * kLeverFrames) {
             if (rest++ == 0) printBox("rested", ledge);
             if (rest == kRestFrames) {

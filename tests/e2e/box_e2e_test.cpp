@@ -6,10 +6,14 @@
 // console lines. The items: the put-down cue once, the bounces and the rest after slow contacts,
 // the breakable barrel broken at the wall (cue 34 and package 10), the barrel on the ledge box
 // carried down with it, the bomb's fuse of five seconds, its one frame of blast and its end,
-// the barrel floating in the basin, and the revive setting a resting barrel moving. Two runs
-// give the same trace and frame checksums.
+// the barrel floating in the basin, and the revive setting a resting barrel moving. The basin's
+// pool: the water box pushed in (a large splash, a ripple, cue 72, no bubbles), the puppet lowered in
+// (two bubble effects held under the surface), the height at the centre leaving the still band
+// while ripples live, the 30 paused frames, and in the dumped pictures the basin changing while a
+// ripple lives and standing still while paused. Two runs give the same trace and frame checksums.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
+#include "support/dumped_frame.hpp"
 #include "tests/e2e/room_trace.hpp"
 
 #include <gtest/gtest.h>
@@ -28,13 +32,15 @@
 
 namespace {
 
-constexpr int kFrames = 460;
+constexpr int kFrames = 525;
 // The later edition boots at 25 frames a second: its push lasts (frames - 1) x 25 / 30 frames and
 // its lever's acceleration is scaled by (30 / 25)^2 (the balance against the 0.98 brake).
 constexpr int kRate = kLater ? 25 : 30;
 constexpr float kBalance = 0.5f * (kLater ? 36.0f / 25.0f : 1.0f) / 0.02f;
 constexpr int kWall = LAYOUT_BOX_ROOM + 3, kLedge = LAYOUT_BOX_ROOM + 4, kWater = LAYOUT_BOX_ROOM + 5,
               kTruck = LAYOUT_BOX_ROOM + 7, kPool = LAYOUT_BOX_ROOM + 1;
+constexpr int kPaused = 30;
+constexpr float kWaterY = 100.0f; // the basin's still water (y down), 100 below the floor
 constexpr int kBarrel = LAYOUT_BOX_ROOM + 9, kBreakable = LAYOUT_BOX_ROOM + 10, kOnBox = LAYOUT_BOX_ROOM + 11,
               kBomb = LAYOUT_BOX_ROOM + 12;
 
@@ -49,6 +55,8 @@ std::vector<Frame> readTrace(const std::string& text) {
             char kind[40] = {};
             if (std::sscanf(line.c_str(), "O %d %39s %n", &label, kind, &used) == 2)
                 f[{label, kind}] = fieldsOf(line.substr(size_t(used)));
+            else if (std::sscanf(line.c_str(), "P %d %n", &label, &used) == 1)
+                f[{label, "P"}] = fieldsOf(line.substr(size_t(used))); // a particle slot
         }
     }
     return frames;
@@ -99,15 +107,112 @@ Track track(const std::vector<Frame>& frames, int label, size_t end, const char*
     return t;
 }
 
-// The items of the first entry.
-void checkItems(const std::vector<Frame>& frames, const std::string& trace, const std::string& out) {
-    // The first entry ends where the broken barrel is whole again (the room made anew).
+// The first entry ends where the broken barrel is whole again (the room made anew).
+size_t reentryOf(const std::vector<Frame>& frames) {
     size_t end = 1;
     auto modeAt = [&](size_t i) {
         const auto it = frames[i].find({kBreakable, "BARREL"});
         return it == frames[i].end() ? -1 : num(it->second, "mode");
     };
     while (end < frames.size() && !(modeAt(end - 1) == 1 && modeAt(end) == 0)) end++;
+    return end;
+}
+
+// The pool's splash bubbles (package 47) of a frame.
+std::vector<const Fields*> bubbles(const Frame& f) {
+    std::vector<const Fields*> v;
+    for (const auto& [key, fields] : f)
+        if (key.second == "P" && fields.at("pkg") == "47") v.push_back(&fields);
+    return v;
+}
+
+// The basin's pool in the first entry; the dumped pictures in dir.
+void checkPool(const std::vector<Frame>& frames, const std::string& out, const std::string& dir) {
+    const size_t end = reentryOf(frames);
+    ASSERT_LT(end, frames.size());
+    std::vector<const Fields*> pool;
+    for (size_t i = 0; i < end; i++) {
+        const auto it = frames[i].find({kPool, "POOL"});
+        ASSERT_NE(it, frames[i].end()) << i;
+        pool.push_back(&it->second);
+        EXPECT_EQ(it->second.at("h"), "100.0");
+        EXPECT_EQ(it->second.at("grid"), "9x9");
+    }
+    auto slot = [&](size_t i, size_t k) { return vec(*pool[i], "ripples").at(k); };
+    auto hc = [&](size_t i) { return std::strtof(pool[i]->at("hc").c_str(), nullptr); };
+    // The water box's entry: the large splash, a ripple, cue 72 and no bubbles (no skeleton).
+    size_t in = 0;
+    while (in < end && !(box(frames[in], kWater) && played(*box(frames[in], kWater), 72))) in++;
+    ASSERT_LT(in, end) << "the water box splashes";
+    float low = 1e9f, high = -1e9f;
+    for (size_t i = 0; i < in; i++) {
+        EXPECT_EQ(pool[i]->at("ripples"), "-1.0000,-1.0000,-1.0000,-1.0000,-1.0000") << i;
+        EXPECT_EQ(pool[i]->at("large"), "0") << i;
+        EXPECT_LE(std::fabs(hc(i) - kWaterY), 5.001f) << "the base wave alone: 100 x 0.05";
+        low = std::min(low, hc(i)), high = std::max(high, hc(i));
+    }
+    EXPECT_GT(high - low, 1.0f) << "the base wave moves the centre";
+    EXPECT_EQ(pool[in]->at("large"), "1");
+    EXPECT_NEAR(slot(in, 0), 0.5f, 0.0025f);
+    // Each unpaused frame ages the ripple by 0.0005 x 60 / fps; the paused ones, 30 in a row, not at all.
+    constexpr float kFall = 0.0005f * 60.0f / float(kRate);
+    size_t puppet = 0, pausedFrom = 0;
+    int paused = 0;
+    bool left = false;
+    for (size_t i = in + 1; i < end; i++) {
+        const float step = slot(i, 0) - slot(i - 1, 0);
+        if (std::fabs(step) < 1e-5f) {
+            if (paused++ == 0) pausedFrom = i;
+        } else {
+            EXPECT_NEAR(step, -kFall, 1e-4f) << i;
+        }
+        if (!puppet && pool[i]->at("large") == "0") puppet = i;
+        left = left || std::fabs(hc(i) - kWaterY) > 5.001f;
+    }
+    EXPECT_TRUE(left) << "the ripples move the height at the centre out of the still band";
+    ASSERT_EQ(paused, kPaused);
+    EXPECT_EQ(std::fabs(slot(pausedFrom + kPaused - 1, 0) - slot(pausedFrom - 1, 0)), 0.0f) << "in a row";
+    EXPECT_GE(slot(pausedFrom, 0), 0.0f) << "while a ripple lives";
+    EXPECT_EQ(consoleLines(out, "box_room: pause").size(), 1u);
+    EXPECT_EQ(consoleLines(out, "box_room: resume").size(), 1u);
+    // The puppet's entry: the second large splash, a second ripple and two bubble effects at its
+    // toes, none of whose bubbles rises above the surface.
+    ASSERT_GT(puppet, in) << "the puppet splashes";
+    ASSERT_LT(puppet, pausedFrom);
+    EXPECT_NEAR(slot(puppet, 1), 0.5f, 0.0025f);
+    for (size_t i = 0; i < puppet; i++) EXPECT_TRUE(bubbles(frames[i]).empty()) << i;
+    EXPECT_EQ(bubbles(frames[puppet]).size(), 2u);
+    int seen = 0;
+    for (size_t i = puppet; i < end; i++)
+        for (const Fields* b : bubbles(frames[i]))
+            if (b->at("top") != "-") {
+                seen++;
+                EXPECT_GE(std::strtof(b->at("top").c_str(), nullptr), kWaterY) << i;
+            }
+    EXPECT_GT(seen, 20);
+
+    // The pictures: the basin's middle changes from each frame to the next while the ripples live,
+    // and stands still across the paused frames (shown a frame or two late).
+    int dumps = 0;
+    while (std::filesystem::exists(frameName(dir, dumps))) dumps++;
+    const int shift = dumps - int(frames.size());
+    ASSERT_GE(shift, 0);
+    auto basinChanged = [&](int d) {
+        Picture p, q;
+        EXPECT_TRUE(readPng(frameName(dir, d), p) && readPng(frameName(dir, d + 1), q)) << d;
+        for (int y = 165; y < 200; y++)
+            for (int x = 120; x < 190; x++)
+                if (p.at(x, y) != q.at(x, y)) return true;
+        return false;
+    };
+    const int first = int(pausedFrom) + shift;
+    for (int d = first - kPaused; d < first; d++) EXPECT_TRUE(basinChanged(d)) << d;
+    for (int d = first + 3; d < first + kPaused; d++) EXPECT_FALSE(basinChanged(d)) << d;
+}
+
+// The items of the first entry.
+void checkItems(const std::vector<Frame>& frames, const std::string& trace, const std::string& out) {
+    const size_t end = reentryOf(frames);
     ASSERT_LT(end, frames.size());
     // Thrown into the basin after the room is entered again, the barrel floats.
     const Track again = track(frames, kBarrel, frames.size(), "BARREL");
@@ -181,7 +286,7 @@ void checkItems(const std::vector<Frame>& frames, const std::string& trace, cons
 }
 
 TEST(BoxE2E, TheBoxRoomRunsAsTheTraceShows) {
-    const RoomRun a = runRoom("box_a", STAGE_SPEC, kFrames);
+    const RoomRun a = runRoom(QR_EXE, QR_TEST_TMP, "box_a", STAGE_SPEC, kFrames, true);
     ASSERT_EQ(a.program.status, 0) << a.program.out;
     const std::vector<Frame> frames = readTrace(a.trace);
     ASSERT_GT(frames.size(), 300u);
@@ -235,8 +340,8 @@ TEST(BoxE2E, TheBoxRoomRunsAsTheTraceShows) {
         EXPECT_GT(rest[2], 1600.0f) << "over the edge";
     }
 
-    // The water box floats and bobs with a period of 32 frames, the pool still, until the barrel
-    // thrown late in the run splashes into it.
+    // The water box, pushed over the basin's edge, floats from its entry on and bobs with a period of
+    // 32 frames, until the barrel thrown late in the run splashes into the basin.
     size_t still = 0;
     while (still < end) {
         const auto it = frames[still].find({kBarrel, "BARREL"});
@@ -245,11 +350,14 @@ TEST(BoxE2E, TheBoxRoomRunsAsTheTraceShows) {
     }
     ASSERT_GT(still, end - 40);
     const Track fl = track(frames, kWater, still);
-    ASSERT_GT(fl.f.size(), 200u);
+    size_t entered = 0;
+    while (entered < fl.f.size() && num(*fl.f[entered], "mode") != 5) entered++;
+    ASSERT_GT(entered, 0u) << "on the floor first";
+    ASSERT_GT(fl.f.size() - entered, 200u);
     std::vector<float> y;
-    for (const Fields* f : fl.f) {
-        EXPECT_EQ(num(*f, "mode"), 5);
-        y.push_back(vec(*f, "pos")[1]);
+    for (size_t i = entered; i < fl.f.size(); i++) {
+        EXPECT_EQ(num(*fl.f[i], "mode"), 5);
+        y.push_back(vec(*fl.f[i], "pos")[1]);
     }
     std::vector<int> highs;
     for (size_t i = y.size() - 128; i + 1 < y.size(); i++)
@@ -266,23 +374,11 @@ TEST(BoxE2E, TheBoxRoomRunsAsTheTraceShows) {
     // bob: it keeps bobbing, its highs less even.
     for (size_t i = 1; i < highs.size(); i++) EXPECT_NEAR(highs[i] - highs[i - 1], 32, kLater ? 16 : 1);
 
-    // The basin's pool: still water at 0, its 9 x 9 grid with the five ripple slots free, the base
-    // wave moving the height at its centre; the floating box bobs just under its surface.
-    std::vector<float> hc;
-    for (size_t i = 0; i < still; i++) {
-        const auto it = frames[i].find({kPool, "POOL"});
-        ASSERT_NE(it, frames[i].end()) << i;
-        const Fields& p = it->second;
-        EXPECT_EQ(p.at("h"), "0.0");
-        EXPECT_EQ(p.at("grid"), "9x9");
-        EXPECT_EQ(p.at("ripples"), "-1.0000,-1.0000,-1.0000,-1.0000,-1.0000");
-        hc.push_back(std::strtof(p.at("hc").c_str(), nullptr));
-    }
-    EXPECT_GT(*std::max_element(hc.begin(), hc.end()) - *std::min_element(hc.begin(), hc.end()), 1.0f);
+    // It bobs just under the pool's surface.
     float sum = 0.0f;
     for (size_t i = y.size() - 128; i < y.size(); i++) sum += y[i];
-    EXPECT_GT(sum / 128.0f, 0.0f) << "under the surface (y down)";
-    EXPECT_LT(sum / 128.0f, 50.0f);
+    EXPECT_GT(sum / 128.0f, kWaterY) << "under the surface (y down)";
+    EXPECT_LT(sum / 128.0f, kWaterY + 50.0f);
 
     // The truck: +1, 0, -1 for 60 frames each from frame 10 of the script, then -1 on.
     const std::vector<std::string> lever = consoleLines(a.program.out, "box_room: lever ");
@@ -328,6 +424,8 @@ TEST(BoxE2E, TheBoxRoomRunsAsTheTraceShows) {
     }
 
     checkItems(frames, a.trace, a.program.out);
+    checkPool(frames, a.program.out, a.dir);
+    std::filesystem::remove_all(a.dir);
 
     const RoomRun b = runRoom("box_b", STAGE_SPEC, kFrames);
     ASSERT_EQ(b.program.status, 0);

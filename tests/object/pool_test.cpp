@@ -1,7 +1,11 @@
 // Water pools on fixture objects (no stage): the plain pool and the grid pool's splashes, ripple
 // slots and large-splash entries, the base wave, the ripple ring and its life, the height
-// lookups and their clamping, the pause, the drain, the ride depth and the stand-alone patches.
+// lookups and their clamping, the pause, the drain, the ride depth and the stand-alone patches;
+// the view as it was after the reflection render.
+#include "render/prim_fixture.hpp"
+
 #include "qr_config.hpp"
+#include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/math/matrix.hpp"
 #include "src/math/sintable.hpp"
@@ -9,11 +13,17 @@
 #include "src/object/particle.hpp"
 #include "src/object/pool.hpp"
 #include "src/render/prim.hpp"
+#include "src/render/rzb_local.hpp"
+#include "src/render/rzb_view.hpp"
+#include "src/render/rzb_view_local.hpp"
+#include "src/isys/accessary_table.hpp"
 #include "src/render/stage_anim.hpp"
 #include "tests/object/object_fixture.hpp"
 #include "tests/support/stdout_capture.hpp"
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,8 +52,9 @@ struct PoolTest : ObjectTest {
     }
     quvZoq0FMATRIX* saved = nullptr;
     alignas(16) static inline quvZoq0FMATRIX table[MATRIX_MAX_LATER] = {};
-    // A pool at (0, kHeight, 0) with a grid of x by z vertices (0: none), the layout angles given.
-    GObj* pool(int x, int z, float width = kWidth, const float angles[3] = nullptr) {
+    // A pool at (0, kHeight, 0) with a grid of x by z vertices (0: none), the layout angles and the
+    // display object's accessory given.
+    GObj* pool(int x, int z, float width = kWidth, const float angles[3] = nullptr, int accessory = -1) {
         auto g = std::make_unique<GObj>();
         std::memset(static_cast<void*>(g.get()), 0, sizeof(GObj));
         g->id = reinterpret_cast<uintptr_t>(g.get());
@@ -53,6 +64,7 @@ struct PoolTest : ObjectTest {
             {0, kHeight, 0, 1}, {0, 0, 0, 0}, {float(x), width, float(z), 1}, x ? 0x40608000 : 0};
         for (int k = 0; angles && k < 3; k++) geo.angles[k] = angles[k];
         g->d.dobj = CSVSYSTEM_InitDObj(MODEL_NONE, &geo);
+        g->d.dobj->accessaryID = accessory;
         InitPoolGeo(g.get(), &geo);
         objects.push_back(std::move(g));
         return objects.back().get();
@@ -220,6 +232,30 @@ TEST_F(PoolTest, EdgeCases) {
              ASSERT_EQ(cues.size(), 1u);
              EXPECT_EQ(cues[0], std::make_pair(f, kPoolSplashCue)) << "played on the faller";
          }},
+        {"an accessory: its row's model at the row's negated offset; outside the table or 21, none",
+         [](PoolTest& t) {
+             static int model;
+             static float at[3];
+             const StageAnimHooks kept = stageAnimHooks;
+             stageAnimHooks.initDObj = [](int m, SObjSimpleSetting* geo) {
+                 model = m, at[0] = geo->pos[0], at[1] = geo->pos[1], at[2] = geo->pos[2];
+                 return CSVSYSTEM_InitDObj(MODEL_NONE, geo);
+             };
+             constexpr int kRow = 18; // a row with an offset
+             for (const auto& [row, made] : {std::pair{kRow, true}, std::pair{kAccessaryRows + 3, false},
+                                             std::pair{-2, false}, std::pair{int(ACCESSARY_NONE), false}}) {
+                 model = -1;
+                 GObj* g = t.pool(9, 9, kWidth, nullptr, row);
+                 EXPECT_EQ(ext(g).subObj[0] != nullptr, made) << row;
+                 EXPECT_EQ(model, made ? accessaryRow(kRow).parts_number[0] : -1) << row;
+             }
+             const Accessary_s& a = accessaryRow(kRow);
+             EXPECT_FLOAT_EQ(at[0], -a.commonFloatValue1);
+             EXPECT_FLOAT_EQ(at[1], -a.commonFloatValue2);
+             EXPECT_FLOAT_EQ(at[2], -a.commonFloatValue3);
+             EXPECT_NE(a.commonFloatValue1, 0.0f);
+             stageAnimHooks = kept;
+         }},
         {"a grid of a count or width of 0 or less is a plain pool, with a line",
          [](PoolTest& t) {
              for (const auto& [x, w] :
@@ -340,6 +376,44 @@ TEST_F(PoolTest, Patches) {
     const float kept = m.fieldData[1][1];
     SetLayoutedPoolReflactionMesh(&m);
     EXPECT_FLOAT_EQ(m.fieldData[1][1], kept);
+}
+
+// The reflection render projects at 204 x 204 into the work page; the projection matrices, the
+// screen size, the focus and the snapshot count are as they were once the pool is drawn.
+using PoolRender = RenderTest;
+TEST_F(PoolRender, TheReflectionRenderGivesTheViewBack) {
+    run([] {
+        InitTableSin();
+        _UnitMatrix(matrixptr[WORLD_VIEW]);
+        matrixptr[WORLD_VIEW][3][1] = 300.0f, matrixptr[WORLD_VIEW][3][2] = 900.0f;
+        rzb_SetVSMatrix(ScreenWidth, ScreenHeight, 500.0f);
+        rzb_MakeCommonMatrix();
+        frame();
+        GObj pool;
+        std::memset(static_cast<void*>(&pool), 0, sizeof pool);
+        pool.kind = OBJKIND_POOL;
+        SObjSimpleSetting geo{{0, 0, 0, 1}, {0, 0, 0, 0}, {9, 100, 9, 1}, 0x40608000};
+        pool.d.dobj = CSVSYSTEM_InitDObj(MODEL_NONE, &geo);
+        ASSERT_NE(InitPoolGeo(&pool, &geo), nullptr);
+        ASSERT_EQ(CheckPoolHasGridMesh(&pool), 1);
+        // Views no projection would make again, so that only a copy gives them back.
+        constexpr int kViews[] = {VIEW_SCREEN, VIEW_CLIP, WORLD_SCREEN, WORLD_CLIP, CLIP_SCREEN};
+        for (int v : kViews) matrixptr[v][3][0] += 7.0f + float(v);
+        alignas(16) quvZoq0FMATRIX before[5];
+        for (int k = 0; k < 5; k++) _CopyMatrix(before[k], matrixptr[kViews[k]]);
+        const int32_t focus = currentFocusDistance, reserve = debug_snapshot_reserve;
+        const float zoom = ZoomTarget;
+        updatePoolGeo(&pool);
+        dispPool(&pool);
+        for (int k = 0; k < 5; k++)
+            EXPECT_EQ(std::memcmp(before[k], matrixptr[kViews[k]], sizeof before[k]), 0) << kViews[k];
+        EXPECT_EQ(currentScreenWidth, ScreenWidth);
+        EXPECT_EQ(currentScreenHeight, ScreenHeight);
+        EXPECT_EQ(currentFocusDistance, focus);
+        EXPECT_EQ(debug_snapshot_reserve, reserve);
+        EXPECT_EQ(ZoomTarget, zoom);
+        frame(); // the list's packets run
+    });
 }
 
 } // namespace
