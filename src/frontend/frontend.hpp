@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-// Set by the front end's sign-board loader; stays 0 while that loader is the least form.
+// 1 once the boot sign boards' textures are bound (kanbanInit(0)): the boot sequence may run.
 extern int32_t kanbanCommonRead;
 
 // The screen table's services (the engine in frontend_screen.cpp).
@@ -41,6 +41,8 @@ int lt_prev_layout(int stage);
 int lt_next_layout(int stage);
 void init_layout_texture(int stage);
 void exec_layout_texture();
+// A stage's bring-up: binds its screen range; 0 (the first bring-up) binds the boot screens and
+// frees every sign board.
 void kanbanInit(int mode);
 void kanbanBootInit();
 void kanbanBootStart();

@@ -6,18 +6,9 @@
 #include "src/sound/snd_adpcm.hpp"
 #include "src/sound/sound.hpp"
 
-int32_t kanbanCommonRead;
-
 namespace {
 constexpr int32_t kBattleStream = 4;
 }
-
-void kanbanInit(int) {}
-void kanbanBootInit() {}
-void kanbanBootStart() {}
-void kanbanBootMain() {}
-void kanbanExec() {}
-void staffRollMain() {}
 
 void frontendRegisterRenderHooks() {
     renderHooks.staffRollMain = staffRollMain;
