@@ -9,6 +9,8 @@
 
 // 1 once the boot sign boards' textures are bound (kanbanInit(0)): the boot sequence may run.
 extern int32_t kanbanCommonRead;
+// 1 once the boot's logo board has faded out (the title scripts and screen 4 wait for it).
+extern int32_t kanbanBootEnd;
 
 // The screen table's services (the engine in frontend_screen.cpp).
 enum : int32_t {

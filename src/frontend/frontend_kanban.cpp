@@ -46,6 +46,8 @@ int32_t kanban_boot_start;
 KanbanReqBox* logoBoard;
 int32_t holdCounter;
 int32_t tracedBootPhase = -1;
+// When the logo screen was entered.
+int32_t logoShownAt;
 
 // The boot card check's request, port, message and boards.
 IOSMcMsg mcard;
@@ -271,9 +273,13 @@ void kanbanExec() {
 
 void kanbanBootInit() {
     Mainphase = 0;
-    systemStatus.DISPLAY_BRIGHTNESS = 0;
     kanbanBootEnd = 0;
-    fadeStatus = FADE_OFF;
+    // The picture is dark until the boot has ended (the title's script and screen 4 set the
+    // brightness then); the later edition's sequence is not built, so its start state stays.
+    if constexpr (!kLater) {
+        systemStatus.DISPLAY_BRIGHTNESS = 0;
+        fadeStatus = FADE_OFF;
+    }
     kanban_boot_start = 0;
     logoBoard = nullptr;
     tracedBootPhase = -1;
@@ -340,17 +346,15 @@ void kanbanBootMain() {
 // ---- the boot screens -------------------------------------------------------------------------
 
 int la_marl_logo(int first_call_flag, int) {
-    static int32_t shownAt;
     if (first_call_flag) {
         stgmgrNextStagePreLoadForceStageSet(0);
-        shownAt = GlobalTimer;
+        logoShownAt = GlobalTimer;
         systemStatus.GAME_PAUSE = 1;
         iosPadEnable();
         isysGObjActiveLink(0, 0);
         gflagOff(GFLAG_TITLE_DEMO_FINISH);
         layoutBootFlag = 1;
     }
-    (void)shownAt;
     return -1;
 }
 

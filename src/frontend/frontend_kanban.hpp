@@ -35,10 +35,7 @@ void kanbanReqAllDelFade();
 // The screen row's number in the table, for traces and owners.
 int kanbanLayoutId(const TexLayout* tl);
 
-// The boot sequence: 1 once the logo board has faded out (the title scripts and screen 4 wait
-// for it).
-extern int32_t kanbanBootEnd;
-// Its phase (0 to 8) and the boot card check's, for tests.
+// The boot sequence's phase (0 to 8) and the boot card check's, for tests.
 extern int32_t Mainphase, Mcphase;
 // One step of the boot card check: 0 while it runs, 1 when finished. Nothing calls it.
 int kanbanBootMcCheck();

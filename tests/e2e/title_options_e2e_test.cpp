@@ -9,7 +9,7 @@
 #include "qr_ids.hpp"
 #include "support/dumped_frame.hpp"
 #include "support/run_program.hpp"
-#include "tools/mcsave_write.hpp"
+#include "support/card_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -145,15 +145,8 @@ TEST(TitleOptionsE2e, TitleVibrationChoiceAndTheOptions) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition's title and options are not built";
     const std::string base = titleBase("title_options"), route = base + ".route", card = base + "_card";
     // A card of this console in port 0 with its save directory (settings file and ten game files).
-    const std::string saves = card + "/port0/BIQRTA-40582yeb";
-    std::filesystem::create_directories(saves);
-    std::ofstream(card + "/port0/card.txt") << "type 2\nformatted 1\nclusters 8000\n";
-    std::ofstream(saves + "/BIQRTA-40582yeb", std::ios::binary) << mcsaveProductFile(false, 7);
-    for (int i = 0; i < 10; i++) {
-        char name[24];
-        std::snprintf(name, sizeof name, "/game.%03d", i);
-        std::ofstream(saves + name, std::ios::binary) << std::string(64, char(i));
-    }
+    testCardWrite(card + "/port0", 2, 1, 8000);
+    testCardSaves(card + "/port0", 10, 7);
     const std::string down = "press 0x4000\nframes 2\n";
     std::string downs;
     for (int k = 0; k < 6; k++) downs += down;
@@ -179,8 +172,8 @@ TEST(TitleOptionsE2e, TitleVibrationChoiceAndTheOptions) {
     for (int k = 0; k < 2; k++) {
         const std::string trace = base + "_" + std::to_string(k) + ".trace",
                           script = base + "_" + std::to_string(k) + ".script", frames = base + "_frames";
-        std::vector<std::string> args = {"--headless", "--frames",       "1100", "--card",
-                                         card,         "--route",        route,  "--screen-trace",
+        std::vector<std::string> args = {"--headless", "--frames",       "800", "--card",
+                                         card,         "--route",        route, "--screen-trace",
                                          trace,        "--script-trace", script};
         if (k == 0) args.insert(args.end(), {"--dump-frames", frames});
         runs[k] = runProgram(QR_EXE, args);
