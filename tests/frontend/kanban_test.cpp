@@ -111,6 +111,8 @@ TEST_F(KanbanTest, DimmingSpriteAtFullBackgroundAlphaFromTheFirstFrame) {
 // The focused board's key: back wins over accept; direction links of 0 are never followed; an
 // unfocused board reads nothing; a board freed by kanbanReqDel keeps the focus on its box.
 TEST_F(KanbanTest, KeysOfTheFocusedBoard) {
+    if constexpr (kLater)
+        GTEST_SKIP() << "the later edition's boards read accept first; its rows are not built";
     run([] {
         kanbanInit(0);
         KanbanReqBox* buttons = kanbanReqAdd(LA_BOOT_CONFIRM_MEMORY_CARD, 2);
