@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdint>
 
-// Set by the front end's sign-board loader; stays 0 while that loader is the least form.
+// 1 once the boot sign boards' textures are bound (kanbanInit(0)): the boot sequence may run.
 extern int32_t kanbanCommonRead;
+// 1 once the boot's logo board has faded out (the title scripts and screen 4 wait for it).
+extern int32_t kanbanBootEnd;
 
 // The screen table's services (the engine in frontend_screen.cpp).
 enum : int32_t {
@@ -41,6 +43,8 @@ int lt_prev_layout(int stage);
 int lt_next_layout(int stage);
 void init_layout_texture(int stage);
 void exec_layout_texture();
+// A stage's bring-up: binds its screen range; 0 (the first bring-up) binds the boot screens and
+// frees every sign board.
 void kanbanInit(int mode);
 void kanbanBootInit();
 void kanbanBootStart();

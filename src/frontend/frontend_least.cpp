@@ -6,15 +6,6 @@
 #include "src/sound/snd_adpcm.hpp"
 #include "src/sound/sound.hpp"
 
-int32_t kanbanCommonRead;
-
-void kanbanInit(int) {}
-void kanbanBootInit() {}
-void kanbanBootStart() {}
-void kanbanBootMain() {}
-void kanbanExec() {}
-void staffRollMain() {}
-
 void frontendRegisterRenderHooks() {
     renderHooks.staffRollMain = staffRollMain;
 }

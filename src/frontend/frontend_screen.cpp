@@ -178,19 +178,7 @@ void texture_fading(const TexLayout& tl) {
 }
 
 void drawBackground(const TexLayout& tl) {
-    const RGBA c{uint8_t(tl.bg_r * 255.0f), uint8_t(tl.bg_g * 255.0f), uint8_t(tl.bg_b * 255.0f),
-                 uint8_t(tl.bg_a * 127.0f)};
-    // Blend row 7 leaves the picture as it is at alpha 0: such a sprite is not built.
-    if (c.a == 0) return;
-    const RECT spr{-320 * 16, -113 * 16, 640 * 16, 226 * 16};
-    tqx_StartPacketPri(DL_DEBUG);
-    tqx_SetAlpha(1, SEMI_SRCHALF, 0);
-    tqx_SetZTest(0);
-    tqx_SetZWrite(0);
-    tqx_SpriteSensitiveOffset(&spr, uint32_t(-1), nullptr, c, 1);
-    tqx_SetZTest(1);
-    tqx_SetZWrite(1);
-    tqx_EndPacket();
+    layoutBackground(tl, -113, 226);
 }
 
 void display_texture(int ln, int tex) {
@@ -293,6 +281,8 @@ void display_primary_texture_layout(int layout, int result) {
     drawItems(layout);
 }
 
+} // namespace
+
 // Binds the textures of items first..end - 1 by their file's base name.
 void init_textures_of_specified_property(int first, int end) {
     if (first < 0) first = 0;
@@ -319,6 +309,8 @@ void init_textures_of_specified_property(int first, int end) {
         tex_SetSamplingType(data, 1, 1);
     }
 }
+
+namespace {
 
 // The screen trace: the stage's start screen, switches, refused requests and the screen's state.
 struct TraceState {
@@ -507,6 +499,16 @@ void exec_layout_texture() {
     }
 }
 
+void layoutBindStageTextures(int stage) {
+    if (stage < 0 || stage >= kStageDataRows) return;
+    const StageData& row = stageData[size_t(stage)];
+    const int first = row.texrange[0] < 0 ? 0 : row.texrange[0];
+    const int last = row.texrange[1] >= TEX_LAYOUT_ROWS ? TEX_LAYOUT_ROWS - 1 : row.texrange[1];
+    for (int id = first; id <= last; id++)
+        init_textures_of_specified_property(texLayout[size_t(id)].property[0],
+                                            texLayout[size_t(id)].property[1]);
+}
+
 void init_layout_texture(int stage) {
     special_item_select_func = nullptr;
     int start = LA_GAME_PLAY;
@@ -514,14 +516,7 @@ void init_layout_texture(int stage) {
         gflagInit();
         start = layoutBootFlag ? LA_TITLE_NEW_GAME_ONLY : LA_BOOT_MC_CHECK;
     }
-    if (stage >= 0 && stage < kStageDataRows) {
-        const StageData& row = stageData[size_t(stage)];
-        const int first = row.texrange[0] < 0 ? 0 : row.texrange[0];
-        const int last = row.texrange[1] >= TEX_LAYOUT_ROWS ? TEX_LAYOUT_ROWS - 1 : row.texrange[1];
-        for (int id = first; id <= last; id++)
-            init_textures_of_specified_property(texLayout[size_t(id)].property[0],
-                                                texLayout[size_t(id)].property[1]);
-    }
+    layoutBindStageTextures(stage);
     current_layout_id = start;
     first_call_flag = 1;
     status_for_fading = NO_FADE;
@@ -535,6 +530,22 @@ void init_layout_texture(int stage) {
         traceRegister(kTraceScreen, traceScreen);
         pendingStartStage = stage;
     }
+}
+
+void layoutBackground(const TexLayout& tl, int32_t top, int32_t lines) {
+    const RGBA c{uint8_t(tl.bg_r * 255.0f), uint8_t(tl.bg_g * 255.0f), uint8_t(tl.bg_b * 255.0f),
+                 uint8_t(tl.bg_a * 127.0f)};
+    // Blend row 7 leaves the picture as it is at alpha 0: such a sprite is not built.
+    if (c.a == 0) return;
+    const RECT spr{-320 * 16, top * 16, 640 * 16, lines * 16};
+    tqx_StartPacketPri(DL_DEBUG);
+    tqx_SetAlpha(1, SEMI_SRCHALF, 0);
+    tqx_SetZTest(0);
+    tqx_SetZWrite(0);
+    tqx_SpriteSensitiveOffset(&spr, uint32_t(-1), nullptr, c, 1);
+    tqx_SetZTest(1);
+    tqx_SetZWrite(1);
+    tqx_EndPacket();
 }
 
 RECT layoutItemRect(const TexProperty& p) {

@@ -148,7 +148,9 @@ void iosPadDisable();
 void iosPadDisconWait(int group, int pad_num, int on_off);
 void iosPadErrorWait(int group, int pad_num, int on_off);
 
-// Vibration requests.
+// Vibration requests; none is started while the player's vibration choice is off (the title and
+// the options write it, the card's settings file keeps it).
+extern int iosPadActRequestEnable;
 void iosPadActInit();
 uint32_t iosPadActRequest(IOSPad* pad, int shockNum);
 void iosPadActStop(uint32_t id);

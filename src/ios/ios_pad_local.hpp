@@ -6,4 +6,3 @@
 extern IOSPadDev iosPadDev[2];
 extern IOSPadActRequest actReqBox[kPadActRequestMax];
 extern IOSThread th_iosPadDevManager;
-extern int iosPadActRequestEnable;

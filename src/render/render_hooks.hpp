@@ -31,3 +31,7 @@ void rzb_StaffRollMain();
 
 // Set by the front end's layout change; stays 0 while that is the least form.
 extern int32_t current_layout_id;
+// Written by the front end's staff roll: it runs (the passes draw it and keep the letterbox off),
+// and the shift of the screen centre in pixels while it runs.
+extern int32_t staffRollStartFlag;
+extern float staffRollCenterOffsetX;

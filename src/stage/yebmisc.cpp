@@ -166,6 +166,7 @@ void InitYebMisc(void* arg) {
     InitSceneObjects(stage);
     InitWindManager(stage);
     std::printf("%s\n", row.stageName);
+    kanbanInit(stage);
     init_layout_texture(stage);
     yebCheckMotionEffects();
     stage_Init();

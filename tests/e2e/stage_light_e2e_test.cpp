@@ -1,5 +1,6 @@
 // The executable's first stage lit from its row, then (on the title stage) from its setting
-// member; after the fade-in the picture is the row's background under the brightness veil.
+// member; after the fade-in and the boot logo the picture is the row's background under the
+// brightness veil.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/isys/stage_table.hpp"
@@ -35,7 +36,7 @@ TEST(StageLightE2E, FirstStageIsLitFromItsRowThenItsSettingFile) {
     const std::string dir = std::string(QR_TEST_TMP) + "/stage_light_e2e_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "90", "--dump-frames", dir});
+    ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "200", "--dump-frames", dir});
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string table = "ステージ情報にエクセルのデータを使用します.\n";
     const std::string file = "ステージ情報に.ssbファイルを使用します.\n";
@@ -49,10 +50,10 @@ TEST(StageLightE2E, FirstStageIsLitFromItsRowThenItsSettingFile) {
     EXPECT_LT(t, f);
     EXPECT_EQ(r.out.find("correctsize"), std::string::npos);
     EXPECT_NE(r.out.find("Flat Lights already exist.\n", f), std::string::npos);
-    // A frame after the fade-in: the row's background, everywhere the probes look (around the
-    // title's room in the middle of the picture).
+    // A frame after the fade-in and the boot logo's board: the row's background, everywhere the
+    // probes look (around the title's room in the middle of the picture).
     Picture p;
-    ASSERT_TRUE(readPng(frameName(dir, 90), p));
+    ASSERT_TRUE(readPng(frameName(dir, 200), p));
     const float* bg = stageData[size_t(stage)].bgcolor;
     for (auto [x, y] : {std::pair{60, 224}, std::pair{20, 40}, std::pair{490, 400}}) {
         const std::array<int, 3> c = p.at(x, y);

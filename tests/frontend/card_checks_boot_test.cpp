@@ -5,7 +5,7 @@
 
 #include "src/frontend/frontend.hpp"
 #include "src/frontend/frontend_mc.hpp"
-#include "tools/mcsave_write.hpp"
+#include "support/card_dir.hpp"
 
 #include <unistd.h>
 
@@ -23,22 +23,12 @@ using stagetest::bootGame;
 fs::path checksRoot;
 
 void checksCard(int port, int type, int formatted, int clusters) {
-    const fs::path dir = checksRoot / ("port" + std::to_string(port));
-    fs::create_directories(dir);
-    std::ofstream(dir / "card.txt") << "type " << type << "\nformatted " << formatted << "\nclusters "
-                                    << clusters << "\n";
+    testCardWrite(checksRoot / ("port" + std::to_string(port)), type, formatted, clusters);
 }
 
 // The save directory with its settings file and `files` game files.
 void checksSaves(int port, int files) {
-    const fs::path dir = checksRoot / ("port" + std::to_string(port)) / "BIQRTA-40582yeb";
-    fs::create_directories(dir);
-    std::ofstream(dir / "BIQRTA-40582yeb", std::ios::binary) << mcsaveProductFile(false, 3);
-    for (int i = 0; i < files; i++) {
-        char name[24];
-        std::snprintf(name, sizeof name, "game.%03d", i);
-        std::ofstream(dir / name, std::ios::binary) << std::string(64, char(i));
-    }
+    testCardSaves(checksRoot / ("port" + std::to_string(port)), files, 3);
 }
 
 struct ChecksCase {

@@ -92,6 +92,7 @@ TEST(ModelDrawBoot, PlacedCubeIsDrawnByTheDisplayPass) {
                     room.push_back(g);
                 for (GObj* g : room) isysGObjRemove(g);
                 stagetest::clearStageAnimations();
+                stagetest::endBootLogo();
             }
             if (f == kTurnFrame) flatLight(60);
             if (f == kFullFrame) flatLight(0);

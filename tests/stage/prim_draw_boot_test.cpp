@@ -111,6 +111,7 @@ TEST(PrimDrawBoot, MeshAndEightyParticlesFromTheDisplayPass) {
                     room.push_back(g);
                 for (GObj* g : room) isysGObjRemove(g);
                 stagetest::clearStageAnimations();
+                stagetest::endBootLogo();
                 static const float eye[4] = {0.0f, 0.0f, -400.0f, 1.0f}, origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
                 stagetest::holdView(eye, origin);
             }

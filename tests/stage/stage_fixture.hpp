@@ -6,6 +6,7 @@
 #include "platform/host.hpp"
 #include "platform/kernel.hpp"
 #include "src/camera/camera.hpp"
+#include "src/frontend/frontend_kanban.hpp"
 #include "src/main/sys_main.hpp"
 #include "src/render/light.hpp"
 #include "src/render/stage_anim.hpp"
@@ -63,6 +64,13 @@ inline std::string bootGame(int frames, std::function<void(int)> hook, const std
 inline void clearStageAnimations() {
     stgBgas = 0;
     light_KillAllFixLight();
+}
+
+// The title stage's picture as it stands after the boot: the logo's sign board gone at once and
+// the brightness the title's script sets once the boot has ended.
+inline void endBootLogo() {
+    kanbanReqAllDel();
+    systemStatus.DISPLAY_BRIGHTNESS = 7;
 }
 
 // Holds a view from eye at the point at (world) from now on: the camera object computes nothing
