@@ -201,6 +201,29 @@ TEST_F(DebugMenuTest, LinesTypeOutWithTheRoundMark) {
     debug_font_flag = font;
 }
 
+TEST_F(DebugMenuTest, ValueListsNumberTheirLinesAndCutThemToThirtySix) {
+    struct Case {
+        DebugValName name;
+        std::string line1;
+    };
+    const Case cases[] = {
+        {nullptr, "    1"},
+        {[](int i, void*) -> const char* { return i == 1 ? "FLEVER" : "SOBJ"; }, "    1 FLEVER"},
+        {[](int, void*) -> const char* { return "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdef"; },
+         "    1 ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"},
+    };
+    for (const Case& c : cases) {
+        int cursor = 0;
+        debugListReveal = 300;
+        menuPad(0, 0);
+        debugFontLines = 0;
+        debug_SelectCsvWindowVal("object target", 10, 60, 10, 3, &cursor, c.name, nullptr);
+        ASSERT_EQ(debugFontLines, 4);
+        EXPECT_EQ(std::string(debugFontLine[2].text), c.line1);
+        EXPECT_LE(std::strlen(debugFontLine[3].text), 2u + 36u);
+    }
+}
+
 TEST_F(DebugMenuTest, OptionValuesGoRoundTheirRangeWithTheirLabels) {
     struct Case {
         const char* row;

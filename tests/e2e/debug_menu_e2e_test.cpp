@@ -28,17 +28,22 @@
 namespace {
 
 constexpr const char* kRest = "0 128 128 128 128";
+// The later option table's SnapSize row, counted up from row 0 round the table's end.
+constexpr int kSnapSizeFromEnd = 76 - 42;
 
 // An input script: 9 rest frames, then each press for one frame with a rest frame after it.
 struct MenuInput {
     std::vector<std::string> lines{"0 128 128 128 128 9"};
+    int frames = 9; // the frames the script covers
     MenuInput& press(const char* bits, int times = 1) {
         for (int i = 0; i < times; i++)
             lines.push_back(std::string(bits) + " 128 128 128 128"), lines.push_back(kRest);
+        frames += 2 * times;
         return *this;
     }
-    MenuInput& rest(int frames) {
-        lines.push_back(std::string(kRest) + " " + std::to_string(frames));
+    MenuInput& rest(int n) {
+        lines.push_back(std::string(kRest) + " " + std::to_string(n));
+        frames += n;
         return *this;
     }
     void write(const std::string& path) const {
@@ -47,8 +52,8 @@ struct MenuInput {
     }
 };
 
-constexpr const char *kSelect = "0x0100", *kCircle = "0x0020", *kDown = "0x4000", *kTriangle = "0x0010",
-                     *kCross = "0x0040";
+constexpr const char *kSelect = "0x0100", *kCircle = "0x0020", *kDown = "0x4000", *kUp = "0x1000",
+                     *kTriangle = "0x0010", *kCross = "0x0040";
 
 int fileLines(const std::string& path) {
     std::ifstream f(path);
@@ -74,7 +79,7 @@ int faultCellMisses(const Picture& p, int row, const std::string& text) {
         const uint8_t* g = font8[static_cast<unsigned char>(text[c])];
         for (int k = 0; k < 8; k++)
             for (int n = 0; n < 8; n++) {
-                const int x = 6 + 10 * int(c) + n, y = 16 + 16 * row + 2 * k;
+                const int x = p.w / 2 - 250 + 10 * int(c) + n, y = p.h / 2 + 16 * (row - 13) + 2 * k;
                 const auto px = p.at(x, y);
                 const int v = std::max({px[0], px[1], px[2]});
                 miss += ((g[k] >> n) & 1) ? v < 80 : v > 74;
@@ -97,17 +102,22 @@ protected:
 };
 
 TEST_F(DebugMenuE2e, OptionFileSnapShotAndTheStageSelectPage) {
-    // Options: open, save, leave; Snap Shot (twice: the first may wait on the streamer); then
-    // stage select's page, left open.
+    // Options: open, save, leave; Snap Shot (twice: the first may wait on the streamer); Target
+    // Object, six objects on; then stage select's page, left open.
     MenuInput in;
-    in.press(kSelect).press(kCircle).press(kTriangle).press(kCross);
+    in.press(kSelect).press(kCircle);
+    // The later edition's snapshot size starts at None: one tile (1x1) on its row.
+    if constexpr (kLater) in.press(kUp, kSnapSizeFromEnd).press("0x2000");
+    in.press(kTriangle).press(kCross);
     in.press(kDown, 10).press(kCircle).rest(4).press(kCircle).rest(4);
+    in.press(kUp, 7).press(kCircle).rest(40).press(kDown, 6).rest(40).press(kCross).rest(4);
     in.press(kSelect).press(kSelect).press(kDown, 2).press(kCircle).rest(30);
     in.write(dir + "/a.txt");
-    const int frames = int(in.lines.size()) + 38;
-    ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(frames), "--start-stage",
-                                       std::to_string(STAGE_OBJ_ROTATE_TEST), "--input", dir + "/a.txt",
-                                       "--host-dir", dir + "/host", "--dump-frames", dir + "/a"});
+    const int frames = in.frames + 8;
+    ProgramRun r =
+        runProgram(QR_EXE, {"--headless", "--frames", std::to_string(frames), "--start-stage",
+                            std::to_string(STAGE_OBJ_ROTATE_TEST), "--input", dir + "/a.txt", "--host-dir",
+                            dir + "/host", "--dump-frames", dir + "/a", "--camera-trace", dir + "/a.camera"});
     ASSERT_EQ(r.status, 0) << r.out;
     if constexpr (kFinal) {
         // No menu in the final variant.
@@ -117,31 +127,55 @@ TEST_F(DebugMenuE2e, OptionFileSnapShotAndTheStageSelectPage) {
     EXPECT_NE(r.out.find("Save Debug Option file.\n"), std::string::npos) << r.out;
     EXPECT_EQ(fileLines(dir + "/host/thisIsYourDebugOption"), kLater ? 152 : 124);
 
-    // The snapshot holds the frame then shown: 512 x 448, whose row pairs the display averages.
+    // The snapshot holds the frame then shown (the draw buffer, whose row pairs the display
+    // averages), as large as the dumped frames.
     const std::string snap = fileBytes(dir + "/host/snapshot/snap0000000.kx2");
-    ASSERT_EQ(snap.size(), 64u + 512u * 448u * 4u);
+    ASSERT_GE(snap.size(), 64u);
     ASSERT_EQ(snap.substr(0, 4), "KPX2");
+    const int sw = uint8_t(snap[36]) | uint8_t(snap[37]) << 8, sh = uint8_t(snap[38]) | uint8_t(snap[39])
+                                                                                            << 8;
+    ASSERT_EQ(snap.size(), 64u + size_t(sw) * size_t(sh) * 4u);
     const auto* px = reinterpret_cast<const uint8_t*>(snap.data() + 64);
-    double best = 1e9;
+    double best = 0;
     long lit = 0;
-    for (int y = 0; y < 448; y++)
-        for (int x = 0; x < 512; x++) lit += px[(size_t(y) * 512 + size_t(x)) * 4] > 16;
+    for (int y = 0; y < sh; y++)
+        for (int x = 0; x < sw; x++) lit += px[(size_t(y) * size_t(sw) + size_t(x)) * 4] > 16;
     const int last = lastFrame(dir + "/a");
     for (int f = 0; f <= last; f++) {
         Picture p;
-        if (!readPng(frameName(dir + "/a", f), p) || p.w != 512 || p.h != 448) continue;
-        double sum = 0;
-        for (int y = 0; y < 448; y += 8)
-            for (int x = 0; x < 512; x += 4)
-                for (int c = 0; c < 3; c++) {
-                    const int a = px[(size_t(y & ~1) * 512 + size_t(x)) * 4 + size_t(c)],
-                              b = px[(size_t(y | 1) * 512 + size_t(x)) * 4 + size_t(c)];
-                    sum += std::abs((a + b) / 2.0 - p.at(x, y)[size_t(c)]);
+        if (!readPng(frameName(dir + "/a", f), p) || p.w != sw || p.h != sh) continue;
+        // The share of samples inside the border (which the display's reduction leaves black)
+        // that match; what moves in the room (the turn bars) differs from frame to frame.
+        int same = 0, n = 0;
+        for (int y = 24; y < sh - 24; y += 8)
+            for (int x = 8; x < sw - 8; x += 4)
+                for (int c = 0; c < 3; c++, n++) {
+                    const int a = px[(size_t(y & ~1) * size_t(sw) + size_t(x)) * 4 + size_t(c)],
+                              b = px[(size_t(y | 1) * size_t(sw) + size_t(x)) * 4 + size_t(c)];
+                    same += std::abs((a + b) / 2.0 - p.at(x, y)[size_t(c)]) <= 6.0;
                 }
-        best = std::min(best, sum / (56.0 * 128.0 * 3.0));
+        best = std::max(best, double(same) / n);
     }
     EXPECT_GT(lit, 10000) << "the room is on the picture";
-    EXPECT_LT(best, 3.0) << "no shown frame matches the snapshot";
+    EXPECT_GT(best, 0.8) << "no shown frame matches the snapshot";
+
+    // Target Object: the camera's mode and target are the page's from its first frame; the eye
+    // stood still before it and moves to the objects picked.
+    std::string before, modeBefore;
+    bool opened = false, moved = false, still = true;
+    std::ifstream cam(dir + "/a.camera");
+    for (std::string l; std::getline(cam, l);) {
+        const size_t m = l.find(" mode="), e = l.find(" eye="), a = l.find(" at=");
+        if (m == std::string::npos || e == std::string::npos || a == std::string::npos) continue;
+        const std::string mode = l.substr(m, l.find(' ', m + 1) - m), eye = l.substr(e, a - e);
+        if (modeBefore.empty()) modeBefore = mode, before = eye;
+        if (mode != modeBefore) opened = true;
+        if (!opened) still = still && eye == before;
+        if (opened) moved = moved || eye != before;
+    }
+    EXPECT_TRUE(opened) << "the page sets the camera's mode";
+    EXPECT_TRUE(still);
+    EXPECT_TRUE(moved) << "the camera turns to the object picked";
 
     // Stage select's page on the last frame: the title at (10, 80), "%02d:%s" rows, the cursor
     // line (row 0) in the cursor colour.
@@ -201,25 +235,22 @@ TEST_F(DebugMenuE2e, AssertionScreenEndsTheRunAndTheSaveWithoutAHostDirectorySay
 // Stage select into every row: Select, Down, Down, Circle (the page), Down, Circle (the next
 // row), then rests that cover the row's bring-up (a movie row's rest covers the movie too: the
 // player reads the controller every field). The movie rows come back to the stage before; the
-// rows of packs marked "NOCD_" are refused. Two runs of half the rows each, side by side.
+// rows of packs marked "NOCD_" are refused. Two runs of part of the rows each, side by side.
 class StageSelectE2e : public DebugMenuE2e, public ::testing::WithParamInterface<int> {};
 
 TEST_P(StageSelectE2e, EntersEveryRowOfTheStageTable) {
     if constexpr (kFinal) GTEST_SKIP() << "no menu in the final variant";
     constexpr int kRestFrames = 24, kMovieRest = 230;
-    const int half = kStageDataRows / 2;
-    const int from = GetParam() == 0 ? 1 : half, to = GetParam() == 0 ? half : kStageDataRows;
+    // Split where the two runs take about as many frames (each edition's movie rows lie on both sides).
+    constexpr int kSplitRow = 60;
+    const int from = GetParam() == 0 ? 1 : kSplitRow, to = GetParam() == 0 ? kSplitRow : kStageDataRows;
     MenuInput in;
-    int frames = 20;
     for (int row = from; row < to; row++) {
         in.press(kSelect).press(kDown, 2).press(kCircle).press(kDown, row == from ? from : 1).press(kCircle);
-        const int rest =
-            std::strcmp(stageData[size_t(row)].datafilename, "#REF!") == 0 ? kMovieRest : kRestFrames;
-        in.rest(rest);
-        frames += rest;
+        in.rest(std::strcmp(stageData[size_t(row)].datafilename, "#REF!") == 0 ? kMovieRest : kRestFrames);
     }
     in.write(dir + "/s.txt");
-    frames += int(in.lines.size());
+    const int frames = in.frames + 20;
     ProgramRun r =
         runProgram(QR_EXE, {"--headless", "--frames", std::to_string(frames), "--input", dir + "/s.txt",
                             "--script-trace", dir + "/s.trace", "--screen-trace", dir + "/screen.trace"});
