@@ -68,7 +68,7 @@ constexpr const char* kSourceFile = "SRCFILE.TXT";
 constexpr int kTraceText = 1024;
 
 void add(uint32_t reg, uint64_t data) {
-    if (packetQw >= kHalfQw - 1) {
+    if (packetQw >= kHalfQw - 2) { // quadwords 0 and 1 hold the codes and the tag
         CloseKru1DirectPacket();
         SendKru1DirectPacket();
         OpenKru1DirectPacket();

@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr uint32_t kL2 = 0x0001, kR2 = 0x0002, kCircle = 0x0020, kCross = 0x0040, kSquare = 0x0080,
-                   kSelect = 0x0100, kR3 = 0x0400, kUp = 0x1000, kDown = 0x4000;
+constexpr uint32_t kR2 = 0x0002, kCircle = 0x0020, kCross = 0x0040, kSquare = 0x0080, kSelect = 0x0100,
+                   kR3 = 0x0400, kUp = 0x1000, kDown = 0x4000;
 constexpr uint32_t kWhite = 0xffffff00u, kCursorColour = 0xff404000u;
 
 int selectMode, selectId, first, ctr;
