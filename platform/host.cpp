@@ -53,6 +53,7 @@ void usage(const char* program, const char* edition) {
                 "  --stats             print the frame-time report at the end\n"
                 "  --pal               start with 50 Hz fields\n"
                 "  --test-disc-error N from game frame N on the disc tray reads open (N >= 1)\n"
+                "  --test-assert N     at game frame N the main loop reports a fatal check (N >= 1)\n"
                 "  --raster-workers N  rasteriser threads beside the game, 0 to %d (default 0: the game's\n"
                 "                      own thread, the fastest today); the pictures are the same\n"
                 "  --start-stage N     start on stage row N instead of the title (tests; a row outside\n"
@@ -199,9 +200,10 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
                  !std::strcmp(a, "--input") || !std::strcmp(a, "--dump-frames") ||
                  !std::strcmp(a, "--frame-crc") || !std::strcmp(a, "--wav") ||
                  !std::strcmp(a, "--dump-motion") || !std::strcmp(a, "--test-disc-error") ||
-                 !std::strcmp(a, "--raster-workers") || !std::strcmp(a, "--start-stage") ||
-                 !std::strcmp(a, "--game-flags") || !std::strcmp(a, "--route") ||
-                 !std::strcmp(a, "--debug-vars") || !std::strcmp(a, "--host-dir")) {
+                 !std::strcmp(a, "--test-assert") || !std::strcmp(a, "--raster-workers") ||
+                 !std::strcmp(a, "--start-stage") || !std::strcmp(a, "--game-flags") ||
+                 !std::strcmp(a, "--route") || !std::strcmp(a, "--debug-vars") ||
+                 !std::strcmp(a, "--host-dir")) {
             if (!needValue(i, argc, a)) return 2;
             const char* v = argv[++i];
             if (!std::strcmp(a, "--disc"))
@@ -250,14 +252,17 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
                 o.startStage = int(n);
             } else {
                 const bool discError = !std::strcmp(a, "--test-disc-error");
+                const bool assertAt = !std::strcmp(a, "--test-assert");
                 char* end = nullptr;
                 long long n = std::strtoll(v, &end, 10);
-                if (!*v || !end || *end || n < (discError ? 1 : 0)) {
-                    std::fprintf(stderr, discError ? "--test-disc-error takes a frame number of 1 or more\n"
-                                                   : "--frames takes a whole number\n");
+                if (!*v || !end || *end || n < (discError || assertAt ? 1 : 0)) {
+                    std::fprintf(stderr, "%s\n",
+                                 discError  ? "--test-disc-error takes a frame number of 1 or more"
+                                 : assertAt ? "--test-assert takes a frame number of 1 or more"
+                                            : "--frames takes a whole number");
                     return 2;
                 }
-                (discError ? o.testDiscError : o.frames) = n;
+                (discError ? o.testDiscError : assertAt ? o.testAssert : o.frames) = n;
             }
         } else if (const int t = traceOption(a); t >= 0) {
             if (!needValue(i, argc, a)) return 2;

@@ -35,6 +35,7 @@ struct HostOptions {
     bool stats = false;             // frame-time report at the end
     bool pal = false;               // start with 50 Hz fields (overridden by the game's own setting)
     int64_t testDiscError = -1;     // from this game frame on the disc tray reads open (-1 = never)
+    int64_t testAssert = -1;        // at this game frame the main loop reports a fatal check (-1 = never)
     int rasterWorkers = 0;          // rasteriser worker threads (0 = on the game's thread)
     int startStage = -1;            // stage row the start-up switches to instead of the title (-1)
     std::vector<int> gameFlags;     // game flags set once boot has reset them

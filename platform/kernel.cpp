@@ -986,6 +986,21 @@ void EI() {
 
 void FlushCache(int) {}
 
+namespace {
+KrnDebugHandler debugHandlers[16];
+}
+
+KrnDebugHandler SetDebugHandler(int code, KrnDebugHandler handler) {
+    if (code < 0 || code >= 16) return nullptr;
+    KrnDebugHandler before = debugHandlers[code];
+    debugHandlers[code] = handler;
+    return before;
+}
+
+KrnDebugHandler krnDebugHandler(int code) {
+    return code >= 0 && code < 16 ? debugHandlers[code] : nullptr;
+}
+
 // ---------------- host side ----------------
 
 void krnSetClock(KrnClock clock) {

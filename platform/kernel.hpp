@@ -107,6 +107,13 @@ int DisableDmac(int channel);
 void DI();
 void EI();
 void FlushCache(int mode);
+// Processor exception debug handlers, codes 0-15: the handler gets the status, cause, program
+// counter, the two faulting addresses and the saved registers (32 of 16 bytes). Stored only: the
+// host never raises a processor exception. Null removes one; returns the previous handler.
+using KrnDebugHandler = void (*)(uint32_t status, uint32_t cause, uint32_t epc, uint32_t badVAddr,
+                                 uint32_t badPAddr, const uint32_t (*regs)[4]);
+KrnDebugHandler SetDebugHandler(int code, KrnDebugHandler handler);
+KrnDebugHandler krnDebugHandler(int code); // the handler stored for a code (tests)
 
 // ---- Host side ----
 

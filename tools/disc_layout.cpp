@@ -11,6 +11,7 @@
 #include "tools/collis_objects.hpp"
 #include "tools/enemy_room.hpp"
 #include "tools/spider_room.hpp"
+#include "tools/stage_packs.hpp"
 #include "tools/cl_rooms.hpp"
 #include "tools/cl_write.hpp"
 #include "tools/pack_write.hpp"
@@ -401,6 +402,17 @@ int discBuild(const DiscBuildOptions& opt) {
         const float eye[3] = {-300.0f, -900.0f, -1400.0f}, at[3] = {200.0f, -50.0f, 200.0f};
         addFixedView(room, "stage/spider.gcm", kGcmSetSpider, eye, at);
         archive.push_back({"STGNOCD_SPIDER.DF", packWriteDF(room)});
+    }
+    // Every other pack the stage table names: the default view and nothing else, so that each
+    // row can be entered (the packs made above stay as they are).
+    for (const std::string& pack : stagePackNames(later)) {
+        const std::string name = pack + ".DF";
+        bool made = false;
+        for (const ArchiveMember& m : archive) made = made || m.name == name;
+        if (made) continue;
+        std::vector<PackMember> members;
+        addFixedView(members, "stage/default.gcm", kGcmSetDefault, kDefaultEye, kOrigin);
+        archive.push_back({name, packWriteDF(members)});
     }
     // Subtitle files: the first edition's one file, the later edition's pair per language.
     if (later) {

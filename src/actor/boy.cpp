@@ -440,8 +440,8 @@ void boyReadPad(GObj* gop) {
     if (scpBoyControlReadDisable == 0 && !(oi && oi->otherstage_girlpinch.timer != 0)) {
         iosPadRead(&w->Pad);
         laoutActionPauseRequest = w->Pad.dev && w->Pad.dev->connect_error == 1 ? 1 : 0;
-        iosPadGetStick(&w->Pad, &w->Stick, 0, 2, 2, !debug_bg_flag);
-        if (debug_stick_disp) debug_Printf(10, 170, 0xffffffffu, "L = %f\n", double(w->Stick.d));
+        iosPadGetStick(&w->Pad, &w->Stick, 0, 2, 2, debug_stick_simulate && !debugBackGroundDisableFlag);
+        if (debug_stick_input) debug_Printf(10, 170, 0xffffffffu, "L = %f\n", double(w->Stick.d));
         able_control_f = 1;
     } else {
         w->Pad.button = w->Pad.trigger = w->Pad.release = 0;

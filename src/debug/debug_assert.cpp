@@ -3,6 +3,7 @@
 #include "platform/host.hpp"
 #include "platform/kernel.hpp"
 #include "qr_config.hpp"
+#include "src/debug/debug_fault.hpp"
 #include "src/debug/debug_report.hpp"
 
 #include <cstdarg>
@@ -32,9 +33,12 @@ DebugStopMode stopMode = DEBUG_STOP_EXIT;
         std::fprintf(stderr, "fatal stop at %s:%d%s%s\n", file ? file : "?", line, msg ? ": " : "",
                      msg ? msg : "");
     } else {
-        std::printf("ASSERT FROM FILE:\"%s\" LINE:%d\n", file ? file : "", line);
-        if (msg) std::printf("%s\n", msg);
-        if (stopMode == DEBUG_STOP_EXIT) {
+        // Headless runs hand the report's frames to the frame output before they end.
+        bool again = false;
+        const bool drawn = debugAssertScreen(file, line, msg, again);
+        if (again && drawn && stopMode == DEBUG_STOP_HALT)
+            for (;;) debugAssertRedraw();
+        if (stopMode == DEBUG_STOP_EXIT && !again) {
             // Runs that end here leave the report on stderr too.
             std::fprintf(stderr, "ASSERT FROM FILE:\"%s\" LINE:%d\n%s%s", file ? file : "", line,
                          msg ? msg : "", msg ? "\n" : "");

@@ -11,7 +11,7 @@
 DEBUG_BAR debug_bar[kDebugBarMarks];
 int32_t bar_counter;
 uint32_t bar_gifend;
-int32_t debug_debug_bar_start_item, debug_bar_scale = 1;
+int32_t debug_debug_bar_start_item, debug_debug_bar_multiply = 1;
 
 namespace {
 

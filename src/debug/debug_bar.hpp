@@ -24,7 +24,7 @@ extern uint32_t bar_gifend; // timer 0 at the end of the display-list transfer
 
 // Set by the debug menu: which marks are kept (0 debug_SetBar's, else debug_SetBar2's), the
 // first mark the graph lays out, the graph's scale (2^s sixtieths across).
-extern int32_t debug_profile_type, debug_debug_bar_start_item, debug_bar_scale;
+extern int32_t debug_profile_type, debug_debug_bar_start_item, debug_debug_bar_multiply;
 
 void debug_SetBarDummy(const char* name, uint32_t rgba, const char* filename, int line);
 // The end handler of the transfer to vector unit 1 (channel 1) that stores bar_gifend.

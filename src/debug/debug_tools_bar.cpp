@@ -103,7 +103,7 @@ float barFactor() {
 }
 
 int scale() {
-    return debug_bar_scale < -9 ? -9 : debug_bar_scale > 9 ? 9 : debug_bar_scale;
+    return debug_debug_bar_multiply < -9 ? -9 : debug_debug_bar_multiply > 9 ? 9 : debug_debug_bar_multiply;
 }
 
 int barX(uint32_t c) {

@@ -1,5 +1,4 @@
-// Least forms until the debug menu is built.
+// Least forms until their tools are built.
 #include "src/debug/debug_tools.hpp"
 
-void init_debug_menu() {}
 void debug_SESlotDisp() {}

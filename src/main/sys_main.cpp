@@ -17,6 +17,8 @@
 #include "src/actor/actor.hpp"
 #include "src/camera/camera.hpp"
 #include "src/camera/camera_set.hpp"
+#include "src/debug/debug_assert.hpp"
+#include "src/debug/debug_fault.hpp"
 #include "src/debug/debug_report.hpp"
 #include "src/debug/debug_tools.hpp"
 #include "src/debug/debug_trace.hpp"
@@ -238,6 +240,15 @@ int gameMain(int argc, char** argv) {
     iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};
     debugRegisterRenderHooks();
     debugRegisterDrawHooks();
+    debugFaultHooks = {&db,
+                       [] { rzb_Init(nullptr); },
+                       rzb_Reduction,
+                       Emergency_DestroyAllThread,
+                       iosPadEnable,
+                       ExecKeyInput,
+                       [] { return pad[0].press; },
+                       [] { return pad[0].repeat; },
+                       nullptr};
     debugRegisterEffectTrace();
     motionRegisterRenderHooks();
     FieldCollisionRegisterMotionHooks();
@@ -394,7 +405,6 @@ void Main(void*) {
     GlobalTimer = 0;
     thisIsYourStartStage = sysStartStage(debug_TryToGetStartStage());
     debug_VariableInit();
-    ChangeFieldCollisionDebugMode(0);
     InitDelayFree();
     std::printf("Main() in\n");
     iosSemaWait(&padSema);
@@ -413,6 +423,8 @@ void Main(void*) {
         iosThreadCancelWakeup(nullptr);
         iosThreadSleep();
         bar("");
+        if (hostOptions().testAssert > 0 && GlobalTimer == hostOptions().testAssert)
+            debug_assertMessage(QR_MODULE, __LINE__, "test assertion");
         if (mpegPlay != 0) {
             moviePath();
         } else {

@@ -308,3 +308,7 @@ void backStageLoad(GameSysMemory* gm, int) {
 }
 
 void backStageTsuresariReturn() {}
+
+void backStageChaseCntClear() {
+    backStageChaseCnt = 0;
+}

@@ -28,3 +28,5 @@ void routeSetPos(GObj* gop, GObj* dest_gop, float* pos, float per);
 void backStageSave(GameSysMemory* gm, int status);
 void backStageLoad(GameSysMemory* gm, int status);
 void backStageTsuresariReturn();
+// The chase countdown to 0: the girl left behind is carried off at the next step.
+void backStageChaseCntClear();

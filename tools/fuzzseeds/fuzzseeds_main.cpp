@@ -234,6 +234,21 @@ std::vector<std::string> streams() {
     return {tagged(0, disc), tagged(1, shortOne), tagged(2, shortOne), tagged(6, disc.substr(0, 3000))};
 }
 
+// The exception report's three trace files behind their two lengths: funcA at 0x1000 (a frame
+// of 0x20), a leaf at 0x2000, funcC at 0x3000 with its source lines.
+std::string traceFiles() {
+    const uint32_t table[] = {0x1000, 0, 0x2000, 36, 0x3000, 72};
+    const std::string t(reinterpret_cast<const char*>(table), sizeof table);
+    const std::string f = "00001000:0000000081:0020:001c funcA\n00002000:-000000001:ffff:ffff funcB\n"
+                          "00003000:0000000000:0010:000c funcC\n";
+    const std::string s =
+        "int funcC() {\n  3008:  addiu sp,sp,-16\n  300c:  sw ra,12(sp)\n  3010:  jal 1000\n"
+        "}\nint funcA() {\n";
+    std::string out;
+    for (size_t n : {t.size(), f.size()}) out += char(n & 255), out += char(n >> 8);
+    return out + t + f + s;
+}
+
 int main(int argc, char** argv) {
     if (argc != 3 || std::strcmp(argv[1], "--out") != 0) {
         std::fprintf(stderr, "usage: %s --out DIR\n", argv[0]);
@@ -266,6 +281,10 @@ int main(int argc, char** argv) {
          {"stage 63\nframes 10\nplace boy 0 0 1900\nflagon 12\nflag 12\n",
           "# comment\n\nplace girl 10 0 -400\nhand\npress 0x40 3\nscreen 50\nlever 3300\ntorch 3301\n",
           "set debug_brain_flag 1\nnoflag 7\nflagoff 7\nwalk north\nframes 9999\n"}},
+        {"fuzz_debug_option",
+         {"# FrameStep          \n2\n# NTSC/PAL           \n0\n", "# FrameStep          \n0\n\n",
+          "#DebugFrameStep\n15\n", "# FrameStep          \n99999999999999\n"}},
+        {"fuzz_trace_files", {traceFiles()}},
         {"fuzz_w4n", models()},
         {"fuzz_skb", {fixtureSkeleton(), skbWrite({skbNode(0, 0, 0, -1, -1, -1)}, 1), humanoidSkb()}},
         {"fuzz_collision",

@@ -1,0 +1,93 @@
+// The debug menu (debug_Menu, once a frame), the list window every debug page picks an entry
+// with, the option page debug_Mode with its table and its host file "thisIsYourDebugOption",
+// stage select and the camera's target page. A tool function takes `first` (1 on its first
+// frame) and returns 0 to run on, -1 for the list, anything else to finish.
+#pragma once
+
+#include "qr_config.hpp"
+
+#include <cstdint>
+
+struct GObj;
+
+using DebugToolFunc = int (*)(int first);
+
+struct DebugMenu_s {
+    const char* debugName;
+    DebugToolFunc func; // null: the row closes the menu
+    int menuCloseFlag;  // 1 closes the menu when the tool finishes
+};
+
+// One option row: name is a blank, the name and blanks to 20 characters; label holds
+// max - mini + 1 texts or is null for a plain number; resetFunc gets every new value.
+struct MenuList {
+    const char* name;
+    uint32_t color;
+    int32_t* flag;
+    int32_t mini, max;
+    const char* const* label;
+    int (*resetFunc)(int value);
+};
+
+inline constexpr int kDebugModeRows = kLater ? 76 : 62;
+inline constexpr int kDebugMenuRows = kLater ? 27 : 25;
+// A default that debug_VariableInit leaves to the variable's owner.
+inline constexpr int32_t kDebugModeKeep = INT32_MIN;
+
+// The option rows and their defaults (sheet/debug_mode_data.cpp).
+extern const MenuList (&DebugModeMenu)[kDebugModeRows];
+extern const int32_t (&debugModeDefault)[kDebugModeRows];
+extern const DebugMenu_s debugMenu[27]; // the first kDebugMenuRows are the edition's
+extern const char* const fixedBugNumbers[];
+
+void debug_Menu_off();
+
+// List windows: item i's text at table + i * stride + offset (a pointer to it when indirect);
+// 1 on Circle, -1 on Cross or Select, else 0.
+int debug_SelectCsvWindow(const char* title, int x, int y, int lines, const void* table, int stride,
+                          int offset, int indirect, int count, int* cursor);
+int debug_SelectCsvWindowWithLine(const char* title, int x, int y, int lines, const void* table, int stride,
+                                  int offset, int indirect, int count, int* cursor);
+using DebugLineFormat = void (*)(char* out, int index, const char* text); // out holds 256 bytes
+using DebugLineColour = uint32_t (*)(int index);
+int _debug_SelectCsvWindow(const char* title, int x, int y, int lines, const void* table, int stride,
+                           int offset, int indirect, int count, int* cursor, DebugLineFormat format,
+                           DebugLineColour colour);
+int debug_SelectCsvWindowWithLineColor(const char* title, int x, int y, int lines, const void* table,
+                                       int stride, int offset, int indirect, int count, int* cursor,
+                                       DebugLineColour colour);
+using DebugValName = const char* (*)(int index, void* context);
+int debug_SelectCsvWindowVal(const char* title, int x, int y, int lines, int count, int* cursor,
+                             DebugValName name, void* context);
+
+// The option page and its file.
+int debug_Mode(int first);
+void debug_SaveDebugOptionFile();
+int debug_GetDebugOption();
+int rzResetFunc(int value);
+
+// Stage select: the page and the switch it asks for.
+int debug_SelectStage(int first);
+int debug_SelectStageMain(int result, int stage);
+
+// Target Object: the camera's target picked from the scene's objects.
+int debug_TargetGObj(int first);
+const char* debug_TargetGObj_Func(int id, void* context);
+
+// The rows that need no page of their own.
+int debug_GameOver(int first);
+int debug_EndingDemo(int first);
+int debug_BackStageTest(int first);
+int debug_SnapShotTool(int first);
+int debug_HintStart(int first);
+int debug_TsuresariTimeZero(int first);
+int debug_GirlPadControlReset(int value);
+
+// State for tests: the menu's mode (0 closed, 1 list, 2 tool), row, the list windows' reveal
+// counter and the option page's cursor.
+int debugMenuSelectMode();
+int debugMenuSelectId();
+void debugMenuReset();
+extern int32_t debugListReveal;
+extern int32_t debugModeCursor;
+extern int32_t selectedStage;
