@@ -5,16 +5,15 @@
 #ifdef QR_HAVE_SDL
 #include <SDL.h>
 
-#define QR_SDL_FUNCTIONS(X)                                                                                  \
-    X(CloseAudioDevice)                                                                                      \
-    X(CreateRenderer) X(CreateTexture) X(CreateWindow) X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) \
-        X(GameControllerClose) X(GameControllerGetAttached) X(GameControllerGetAxis)                         \
-            X(GameControllerGetButton) X(GameControllerGetJoystick) X(GameControllerOpen)                    \
-                X(GameControllerRumble) X(GameControllerUpdate) X(GetCurrentVideoDriver) X(GetError)         \
-                    X(GetKeyboardState) X(InitSubSystem) X(IsGameController) X(JoystickGetDeviceInstanceID)  \
-                        X(JoystickInstanceID) X(LockAudioDevice) X(NumJoysticks) X(OpenAudioDevice)          \
-                            X(PauseAudioDevice) X(PeepEvents) X(PumpEvents) X(QuitSubSystem) X(RenderClear)  \
-                                X(RenderCopy) X(RenderPresent) X(UnlockAudioDevice) X(UpdateTexture)
+// clang-format off
+#define QR_SDL_FUNCTIONS(X) \
+    X(CloseAudioDevice) X(CreateRenderer) X(CreateTexture) X(CreateWindow) X(DestroyRenderer) X(DestroyTexture) \
+    X(DestroyWindow) X(GameControllerClose) X(GameControllerGetAttached) X(GameControllerGetAxis) X(GameControllerGetButton) X(GameControllerGetJoystick) \
+    X(GameControllerOpen) X(GameControllerRumble) X(GameControllerUpdate) X(GetCurrentVideoDriver) X(GetError) X(GetKeyboardState) \
+    X(InitSubSystem) X(IsGameController) X(JoystickGetDeviceInstanceID) X(JoystickInstanceID) X(LockAudioDevice) X(NumJoysticks) \
+    X(OpenAudioDevice) X(PauseAudioDevice) X(PeepEvents) X(PumpEvents) X(QuitSubSystem) X(RenderClear) \
+    X(RenderCopy) X(RenderPresent) X(UnlockAudioDevice) X(UpdateTexture)
+// clang-format on
 
 struct SdlApi {
 #define QR_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;
