@@ -1,6 +1,7 @@
 // The fault screens' text: the assertion report, the text screen's rules, and the exception
 // report over small trace files (lookups, the stack walk, source lines, the views).
 #include "platform/host.hpp"
+#include "tests/support/scratch_dirs.hpp"
 #include "platform/kernel.hpp"
 #include "src/debug/debug_fault.hpp"
 
@@ -100,13 +101,7 @@ TEST(DebugFaultScreen, WindowScrollFollowsTheLongestRow) {
 class DebugExceptionScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::string(QR_TEST_TMP) + "/debug_fault_" + std::to_string(getpid());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root + "/host");
-        std::filesystem::create_directories(root + "/disc");
-        saved = hostOptions();
-        hostOptions().disc = root + "/disc";
-        hostOptions().hostDir = root + "/host";
+        dirs.make("debug_fault");
         const std::string src =
             "int funcC() {\n  3008:  addiu sp,sp,-16\n  300c:  sw ra,12(sp)\n  3010:  jal 1000\n"
             "}\nint funcA() {\n";
@@ -128,8 +123,7 @@ protected:
         initLineTraceTable();
     }
     void TearDown() override {
-        hostOptions() = saved;
-        std::filesystem::remove_all(root);
+        dirs.remove();
         debugExceptionStack = {};
     }
     void write(const std::string& name, const std::string& bytes) {
@@ -143,8 +137,8 @@ protected:
     static constexpr uint32_t kStackBase = 0x70000;
     uint8_t stack[0x40];
     uint8_t lttBuffer[64];
-    std::string root;
-    HostOptions saved;
+    ScratchDirs dirs;
+    std::string& root = dirs.root;
 };
 
 TEST_F(DebugExceptionScreen, InstallsTheHandlerForElevenCodes) {

@@ -1,5 +1,6 @@
 // The debug menu, its list windows, the option page and its file, and stage select's refusals.
 #include "platform/host.hpp"
+#include "tests/support/scratch_dirs.hpp"
 #include "qr_config.hpp"
 #include "src/debug/debug_print.hpp"
 #include "src/debug/debug_tools_menu.hpp"
@@ -298,17 +299,10 @@ class DebugOptionFile : public DebugMenuTest {
 protected:
     void SetUp() override {
         DebugMenuTest::SetUp();
-        root = std::string(QR_TEST_TMP) + "/debug_option_" + std::to_string(getpid());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root + "/host");
-        std::filesystem::create_directories(root + "/disc");
-        saved = hostOptions();
-        hostOptions().disc = root + "/disc";
-        hostOptions().hostDir = root + "/host";
+        dirs.make("debug_option");
     }
     void TearDown() override {
-        hostOptions() = saved;
-        std::filesystem::remove_all(root);
+        dirs.remove();
         debug_VariableInit();
         DebugMenuTest::TearDown();
     }
@@ -322,8 +316,8 @@ protected:
         std::ofstream f(root + "/host/thisIsYourDebugOption", std::ios::trunc);
         for (const std::string& l : lines) f << l << "\n";
     }
-    std::string root;
-    HostOptions saved;
+    ScratchDirs dirs;
+    std::string& root = dirs.root;
 };
 
 TEST_F(DebugOptionFile, TriangleWritesEveryRowAndTheReaderTakesExactlyTheTable) {

@@ -1,5 +1,6 @@
 // Host files of the debug tools and the snapshot's pictures.
 #include "platform/host.hpp"
+#include "tests/support/scratch_dirs.hpp"
 #include "platform/hostfile.hpp"
 #include "src/debug/debug_snapshot.hpp"
 
@@ -24,19 +25,11 @@ uint32_t le(const std::vector<uint8_t>& b, size_t at, int bytes) {
 class DebugHostFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::string(QR_TEST_TMP) + "/debug_host_" + std::to_string(getpid());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root + "/host");
-        std::filesystem::create_directories(root + "/disc");
-        saved = hostOptions();
-        hostOptions().disc = root + "/disc";
+        dirs.make("debug_host");
         hostOptions().hostDir.clear();
         debug_snapshot_format = 0;
     }
-    void TearDown() override {
-        hostOptions() = saved;
-        std::filesystem::remove_all(root);
-    }
+    void TearDown() override { dirs.remove(); }
     std::vector<uint8_t> file(const std::string& name) {
         std::ifstream f(root + "/host/" + name, std::ios::binary);
         return {std::istreambuf_iterator<char>(f), {}};
@@ -51,8 +44,8 @@ protected:
             }
         return p;
     }
-    std::string root;
-    HostOptions saved;
+    ScratchDirs dirs;
+    std::string& root = dirs.root;
 };
 
 // Without --host-dir every open for writing fails (the name search stops at 0); a name that
