@@ -188,9 +188,12 @@ int debug_SelectCsvWindowVal(const char* title, int x, int y, int lines, int cou
             std::snprintf(buf, sizeof buf, "%3d %s", i, name(i, context));
         else
             std::snprintf(buf, sizeof buf, "%3d", i);
-        if (std::strlen(buf) > kLine - 1)
+        size_t len = std::strlen(buf);
+        if (len > kLine - 1) {
             debug_StdPrintfDummy("debug_SelectCsvWindowVal: func return string length over\n");
-        std::snprintf(text.data() + size_t(i) * kLine, kLine, "%s", buf);
+            len = kLine - 1;
+        }
+        std::memcpy(text.data() + size_t(i) * kLine, buf, len); // the row's end stays 0
     }
     return debug_SelectCsvWindow(title, x, y, lines, text.data(), kLine, 0, 0, count, cursor);
 }
