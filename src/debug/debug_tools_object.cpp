@@ -17,6 +17,7 @@
 #include "src/actor/act.hpp"
 #include "src/object/switch.hpp"
 #include "src/object/cage.hpp"
+#include "src/enemy/attack.hpp"
 #include "src/object/item.hpp"
 #include "src/object/torch.hpp"
 #include "src/object/tree.hpp"
@@ -26,14 +27,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
 ObjectTraceWriter writers[kObjKindRows];
-std::vector<std::pair<const GObj*, int>> played;     // this frame's sound links, in play order
-std::vector<std::pair<const GObj*, int32_t>> mailed; // this frame's trigger-table mails
+std::vector<std::pair<const GObj*, int>> played;           // this frame's sound links, in play order
+std::vector<std::pair<const GObj*, int32_t>> mailed;       // this frame's trigger-table mails
+std::vector<std::pair<const GObj*, std::string>> attacked; // this frame's object attacks
+
+void noteAttack(const GObj* gop, int id, const float* point, float range) {
+    char f[96];
+    std::snprintf(f, sizeof f, "%d/%.1f/%.1f,%.1f,%.1f", id, double(range), double(point[0] + 0.0f),
+                  double(point[1] + 0.0f), double(point[2] + 0.0f));
+    attacked.push_back({gop, f});
+}
 
 void noteMailed(GObj* gop, int32_t mail) {
     mailed.push_back({gop, mail});
@@ -266,11 +276,14 @@ void debug_ObjectTraceFrame(uint32_t frame) {
             continue;
         std::string line;
         writers[gop->kind](gop, line);
+        for (const auto& [g, a] : attacked)
+            if (g == gop) line += " atk=" + a;
         tracePrintf(kTraceObject, "O %d %s%s se=%s\n", gop->label, objKindData[size_t(gop->kind)].name,
                     line.c_str(), listOf(played, gop).c_str());
     }
     played.clear();
     mailed.clear();
+    attacked.clear();
 }
 
 void debug_ObjectTraceStart() {
@@ -290,5 +303,6 @@ void debug_ObjectTraceStart() {
     objectTraceRegisterKind(OBJKIND_BARREL, barrelLine);
     objTriggerHooks.sent = noteMailed;
     motionSeHooks.played = notePlayed;
+    attackTraceHooks.centre = noteAttack;
     traceRegister(kTraceObject, debug_ObjectTraceFrame);
 }

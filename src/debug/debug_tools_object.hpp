@@ -1,6 +1,7 @@
 // The object trace (--object-trace FILE): at each frame's end "F frame", a "P" line per live
 // particle effect slot and an "O" line per object of a kind that has a line writer, in pool
-// order, ending with the sound links played on the object during the frame.
+// order, ending with the attacks the object made during the frame (" atk=id/range/x,y,z" each)
+// and the sound links played on it.
 #pragma once
 
 #include <cstdint>

@@ -25,6 +25,7 @@ const AttackPack initialData = [] {
 }();
 
 AttackLaterHooks attackLaterHooks;
+AttackTraceHooks attackTraceHooks;
 
 namespace {
 
@@ -277,7 +278,9 @@ GObj* AttackCenter(GObj* gop, int id, const float* point, const float* move, flo
     pack.len = pack.radius = range;
     pack.inner_radius = gop->kind == OBJKIND_QUEEN_BALL ? range - 100.0f : 0.0f;
     pack.damage = 20.0f;
-    return AttackGenerate(&pack);
+    GObj* hit = AttackGenerate(&pack);
+    if (attackTraceHooks.centre) attackTraceHooks.centre(gop, id, point, range);
+    return hit;
 }
 
 void EnemyAttackCenter() {}

@@ -68,6 +68,12 @@ struct AttackLaterHooks {
 };
 extern AttackLaterHooks attackLaterHooks;
 
+// Told of every object attack (AttackCenter) after its hits are mailed; set by the object trace.
+struct AttackTraceHooks {
+    void (*centre)(const GObj* gop, int id, const float* point, float range);
+};
+extern AttackTraceHooks attackTraceHooks;
+
 // Radii of kinds whose own modules are not built yet (attack_least.cpp).
 int QueenBarrierHitRadius(GObj* gop);
 int QueenBallHitRadius(GObj* gop);

@@ -5,12 +5,13 @@
 // they were saved after the room is entered again; read from the object trace and the room's
 // console lines. The items: the put-down cue once, the bounces and the rest after slow contacts,
 // the breakable barrel broken at the wall (cue 34 and package 10), the barrel on the ledge box
-// carried down with it, the bomb's fuse of five seconds, its one frame of blast and its end,
-// the barrel floating in the basin, and the revive setting a resting barrel moving. The basin's
-// pool: the water box pushed in (a large splash, a ripple, cue 72, no bubbles), the puppet lowered in
-// (two bubble effects held under the surface), the height at the centre leaving the still band
-// while ripples live, the 30 paused frames, and in the dumped pictures the basin changing while a
-// ripple lives and standing still while paused. Two runs give the same trace and frame checksums.
+// carried down with it, the bomb's fuse of five seconds, its one frame of blast with its attack
+// (id 17, radius 100 at its root) and its end, the barrel floating in the basin, and the revive
+// setting a resting barrel moving. The basin's pool: the water box pushed in (a large splash, a
+// ripple, cue 72, no bubbles), the puppet lowered in (two bubble effects held under the surface),
+// the height at the centre leaving the still band while ripples live, the 30 paused frames, and in
+// the dumped pictures the basin changing while a ripple lives and standing still while paused. Two
+// runs give the same trace and frame checksums.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "support/dumped_frame.hpp"
@@ -283,6 +284,27 @@ void checkItems(const std::vector<Frame>& frames, const std::string& trace, cons
     EXPECT_GT(runs[3].second, 10) << "while the blast's animation 404 plays";
     EXPECT_EQ(runs.back().first, 4);
     EXPECT_EQ(num(*m.f.back(), "mode"), 1);
+    // The blast's attack, made once as the bomb leaves its one frame of mode 2: id 17 and radius
+    // 100 at its root.
+    int attacks = 0;
+    for (size_t i = 1; i < m.f.size(); i++) {
+        const Fields* f = m.f[i];
+        const auto atk = f->find("atk");
+        if (atk == f->end()) continue;
+        attacks++;
+        EXPECT_EQ(std::atoi(m.f[i - 1]->at("bomb").c_str()), 2);
+        EXPECT_EQ(std::atoi(f->at("bomb").c_str()), 3);
+        float id = 0, range = 0, x = 0, y = 0, z = 0;
+        ASSERT_EQ(std::sscanf(atk->second.c_str(), "%f/%f/%f,%f,%f", &id, &range, &x, &y, &z), 5)
+            << atk->second;
+        EXPECT_EQ(id, 17.0f);
+        EXPECT_EQ(range, 100.0f);
+        const std::vector<float> p = vec(*f, "pos");
+        EXPECT_NEAR(x, p[0], 0.11f);
+        EXPECT_NEAR(y, p[1], 0.11f);
+        EXPECT_NEAR(z, p[2], 0.11f);
+    }
+    EXPECT_EQ(attacks, 1);
 }
 
 TEST(BoxE2E, TheBoxRoomRunsAsTheTraceShows) {
