@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct SaveHooksFake {
     static inline std::map<std::pair<int, int>, int> stageOf; // (kind, label) -> stage
     static inline std::vector<int> flagsOn;
     static inline int acceptChange = 1, changes = 0;
+    static inline std::vector<std::unique_ptr<Figure>> figures; // the test's display objects
+    static inline std::vector<std::unique_ptr<DObj>> dobjs;
     SaveHooksFake() {
         moved.clear(), stageOf.clear(), flagsOn.clear();
         acceptChange = 1, changes = 0;
@@ -54,14 +57,17 @@ struct SaveHooksFake {
             return 0;
         };
     }
-    ~SaveHooksFake() { actSaveHooks = ActSaveHooks{}; }
+    ~SaveHooksFake() {
+        actSaveHooks = ActSaveHooks{};
+        figures.clear(), dobjs.clear();
+    }
 };
 
 // A character of `kind` and `label` in `mode` standing at (x, y, z).
 GObj* saveCharacter(int kind, int label, int mode, float x = 0, float y = 0, float z = 0) {
     GObj* g = makeActor(mode, label);
     g->kind = kind;
-    auto* f = new Figure(g);
+    Figure* f = SaveHooksFake::figures.emplace_back(std::make_unique<Figure>(g)).get();
     f->d.animation.geoInfo.rootPos[0] = x, f->d.animation.geoInfo.rootPos[1] = y;
     f->d.animation.geoInfo.rootPos[2] = z;
     actInitialize_ext_charcter(g);
@@ -74,7 +80,7 @@ template <typename Ext> GObj* saveObject(int kind, int label, Ext* ext) {
     GObj* g = isystest::addNamed(char(label));
     g->kind = kind;
     g->label = label;
-    auto* d = new DObj{};
+    DObj* d = SaveHooksFake::dobjs.emplace_back(std::make_unique<DObj>()).get();
     d->extGeo = ext;
     g->d.dobj = d;
     return g;
