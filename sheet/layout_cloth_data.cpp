@@ -58,6 +58,8 @@ constexpr std::array<LayoutClothDef, kLayoutClothDefRows> build() {
     t[24] = kPost[0];
     t[25] = D("NULL", -1258, 658, -3304, -1417, 726, -3306, 2, 128, 1, 6, 483, 5);
     for (int i = 1; i < 5; i++) t[size_t(25 + i)] = kPost[i];
+    // The way test room's attack-check boundary: ends 400 apart along z, 100 above the floor.
+    t[kClothWayBoundary] = D("NULL", -480, 100, 900, -480, 100, 1300, 2, 128, 4, 1, 0, 0);
     // clang-format on
     return t;
 }

@@ -1479,6 +1479,8 @@ constexpr int kBoyJumpFall = 24, kBoyJumpLand = 26, kBoyFallLoop = 96, kBoyChain
               kBoyChainJump = 136, kBoyChainSwingFirst = 140, kBoyChainSwing1F = 141, kBoyChainSwing1B = 142,
               kBoyChainSwing2F = 143, kBoyChainSwing2B = 144;
 constexpr int kGirlFall = laterId(572), kGirlLandStand = laterId(574);
+// The boy's weapon swap and bare-handed pick-up, first swing and its bounce.
+constexpr int kBoyTakeWeapon = 234, kBoyTakeWeapon2 = 235, kBoyAttack1 = 39, kBoyAttack1Hit = 43;
 
 // The sample disc's motions: their root update mode and loop mode.
 struct Played {
@@ -1607,6 +1609,11 @@ constexpr ObjectActionRow kObjectActionRows[] = {
     {222, 0, -1, -1, -1, -1},
     {228, 0, 0, 20, 0, 20},
     {229, 1, 0, 20, 0, 20},
+    // The boy's weapon: the pick-up, the first swing (it strikes in its first window) and its bounce.
+    {kBoyTakeWeapon, 0, -1, -1, -1, -1},
+    {kBoyTakeWeapon2, 0, -1, -1, -1, -1},
+    {kBoyAttack1, 0, 4, 12, -1, -1},
+    {kBoyAttack1Hit, 0, -1, -1, -1, -1},
     {laterId(664), 1, -1, -1, -1, -1},
     {laterId(665), 1, -1, -1, -1, -1},
     {laterId(666), 0, -1, -1, -1, -1},
@@ -1838,6 +1845,8 @@ constexpr int kEnStand = laterId(815), kEnFlyStart = laterId(816), kEnFly = late
               kEnTurnR = laterId(835), kEnTurnL = laterId(836), kEnScratch1 = laterId(894),
               kEnScratch2 = laterId(896), kEnDodgeB = laterId(910);
 constexpr int kToFly = 19, kToDodgeB = 27, kToAttack = 37, kToAttack2 = 38, kToLookAround = 46;
+// The boy's weapon requests (the same ids in both editions).
+constexpr int kToTakeWeapon = 34, kToTakeWeapon2 = 35, kToAttackFail = 43;
 
 // The transition rows the game text gives: {current, orient, next, delay, interp}.
 struct OrientRow {
@@ -1896,6 +1905,19 @@ constexpr OrientRow kOrientGiven[] = {
     {314, {MOT_BOY_PULLUP_TURN180, MOTORI_TO_STAND, MOT_BOY_STAND, -1, 10, 0}},
     {315, {MOT_BOY_PULLUP_TURN180, MOTORI_TO_WALK, MOT_BOY_WALKLOOP, -1, 10, 0}},
     {1168, {MOTION_ALWAYS, MOTORI_TO_FALL, MOT_BOY_FALL, 0, 0, 0}},
+    // His weapon (ours): the swap, the bare-handed pick-up and the first swing from the stand
+    // and the walk, the bounce from the swing, each back to the stand at its end.
+    {380, {MOT_BOY_STAND, kToTakeWeapon, kBoyTakeWeapon, 0, 6, 0}},
+    {381, {MOT_BOY_WALKLOOP, kToTakeWeapon, kBoyTakeWeapon, 0, 6, 0}},
+    {382, {kBoyTakeWeapon, MOTORI_TO_STAND, MOT_BOY_STAND, -1, 6, 0}},
+    {383, {MOT_BOY_STAND, kToAttack, kBoyAttack1, 0, 3, 0}},
+    {384, {MOT_BOY_WALKLOOP, kToAttack, kBoyAttack1, 0, 3, 0}},
+    {385, {kBoyAttack1, MOTORI_TO_STAND, MOT_BOY_STAND, -1, 6, 0}},
+    {386, {kBoyAttack1, kToAttackFail, kBoyAttack1Hit, 0, 3, 0}},
+    {387, {kBoyAttack1Hit, MOTORI_TO_STAND, MOT_BOY_STAND, -1, 6, 0}},
+    {388, {MOT_BOY_STAND, kToTakeWeapon2, kBoyTakeWeapon2, 0, 6, 0}},
+    {389, {MOT_BOY_WALKLOOP, kToTakeWeapon2, kBoyTakeWeapon2, 0, 6, 0}},
+    {390, {kBoyTakeWeapon2, MOTORI_TO_STAND, MOT_BOY_STAND, -1, 6, 0}},
     // His jump (ours): from the stand, walk and run the leap, at its end the fall loop, landed
     // the landing and at its end the stand (or at once the walk and the run); the leap lands only
     // once it falls.

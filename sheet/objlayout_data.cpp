@@ -7,6 +7,7 @@
 #include "src/isys/objlayout_table.hpp"
 
 #include "qr_config.hpp"
+#include "src/object/flag.hpp"
 #include "src/render/stage_anim_table.hpp"
 #include "src/stage/box_room.hpp"
 #include "src/stage/lever_room.hpp"
@@ -255,6 +256,13 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[way + 2] = row(OBJKIND_BOY, 0, 600, 0, -1200, 0, 180, 0);
     t[way + 2].brainSet = 1;
     t[way + 3] = row(OBJKIND_GIRL, MODEL_NONE, 1600, 0, 1600);
+    // Where the boy's entry walk stops (-600, 0, 1,092): a stick 50 in front of him, a blade
+    // (kind 4) 300 behind him and an attack-check boundary 120 east of him (four spheres along
+    // z 900..1,300, 100 above the floor).
+    t[way + 10] = common(row(OBJKIND_WEAPON, MODEL_WEAPON_STICK, 600, 0, -1040), 1);
+    t[way + 11] = common(row(OBJKIND_WEAPON, MODEL_WEAPON_BLADE, 600, 0, -1390), 4);
+    t[way + 12] =
+        common(row(OBJKIND_ATTACKCHECKBOUNDARYMANAGER, MODEL_NONE, 480, 100, -1100), kClothWayBoundary);
     // The enemy room: the way room's floor and walls, the boy where the way room has him and four
     // enemies without a generator 20 above the floor north of the wall by the east doorway, of
     // designs 21, 19, 22 and the first random range.

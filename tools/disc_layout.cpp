@@ -353,9 +353,13 @@ int discBuild(const DiscBuildOptions& opt) {
         room.push_back({"stage/lightning.bga", bgaWrite(bgaLightningRoom()), 2, 0, uint32_t(room.size())});
         archive.push_back({"STGNOCD_LIGHTNING.DF", packWriteDF(room)});
     }
-    // The way test room: its floor, wall and collision, the boy's model; the view down over it.
+    // The way test room: its floor, wall and collision, the boy's model, the stick and the blade;
+    // the view down over it.
     {
-        std::vector<PackMember> room = fixturePack(wayRoomFixtures());
+        std::vector<FixtureMember> fx = wayRoomFixtures();
+        for (const FixtureMember& m : fireRoomFixtures())
+            if (m.label == 1455 || m.label == 1456) fx.push_back(m);
+        std::vector<PackMember> room = fixturePack(fx);
         const float eye[3] = {0.0f, -5000.0f, 7000.0f};
         addFixedView(room, "stage/way_test.gcm", kGcmSetWay, eye, kOrigin);
         archive.push_back({"STGNOCD_WAY_TEST.DF", packWriteDF(room)});

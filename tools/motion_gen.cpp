@@ -596,6 +596,14 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {142, 142, HM_CHAIN, "boy"}, {143, 143, HM_CHAIN, "boy"}, {144, 144, HM_CHAIN, "boy"},
         {572, 588, HM_FALL, "girl"}, {574, 590, HM_LAND, "girl"},
     };
+    // The boy's weapon: the swap and the bare-handed pick-up (copies of the pull-up's crouch),
+    // the first swing and its bounce off what cannot be cut.
+    static constexpr Row kWeaponRows[] = {
+        {234, 234, HM_PULLUP, "boy"},
+        {235, 235, HM_PULLUP, "boy"},
+        {39, 39, HM_SWING, "boy"},
+        {43, 43, HM_LAND, "boy"},
+    };
     std::vector<HumanoidMember> v;
     const auto add = [&](const Row& r) {
         const int id = later ? r.later : r.first;
@@ -609,5 +617,6 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     add(kGirlTurnL);
     for (const Row& r : kObjectRows) add(r);
     for (const Row& r : kPullupRows) add(r);
+    for (const Row& r : kWeaponRows) add(r);
     return v;
 }

@@ -567,7 +567,8 @@ void partnerAndItems(Env& e) {
     if (girlExists()) e.on(ACTORI_hand);
     if (w->orientInf.item_gop) e.on(ACTORI_release_item);
     if (e.boy && !isMode(w, ACTMODE_TAKEWEAPON)) {
-        if (GObj* wp = CheckSwapableWeapon(w->weapon_gobj, 150.0f)) {
+        // Bare-handed there is no weapon to measure from: the boy himself is the centre.
+        if (GObj* wp = CheckSwapableWeapon(w->weapon_gobj ? w->weapon_gobj : gop, 150.0f)) {
             o.take_weapon = wp;
             e.on(ACTORI_takeweapon_ready);
             alignas(16) float wr[4], d[4];

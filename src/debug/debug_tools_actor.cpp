@@ -84,14 +84,18 @@ void actorTrace(uint32_t frame) {
                           girlBrainModeName(brain_val.current_gmode), tgt, double(t ? brainGirl.level : 0.0f),
                           girlAttractStateName());
         }
+        // An attack-check boundary manager: what its spheres reported last frame.
+        char acb[24] = "";
+        if (gop->kind == OBJKIND_ATTACKCHECKBOUNDARYMANAGER)
+            std::snprintf(acb, sizeof acb, " acb=%d", GetAttackCheckBoundaryManagerStatus(gop));
         char hit[48] = "-";
         if (const GObj* o = w->hitinfo.other)
             std::snprintf(hit, sizeof hit, "%d/%d/%d", isysGObjInUse(o) ? o->label : -1, w->hitinfo.id,
                           w->hitinfo.damage);
         traceLine(kTraceActor, frame,
-                  "%d mode=%s mt=%d mot=%d pos=%.1f,%.1f,%.1f yaw=%d win=%s mbox=%s%s%s%s hit=%s", gop->label,
-                  actModeRow(w->mode).debugname, w->mode_timer, mot, coord(root[0]), coord(root[1]),
-                  coord(root[2]), actHeadingDeg(ori), win, mbox, tail, hand, brain, hit);
+                  "%d mode=%s mt=%d mot=%d pos=%.1f,%.1f,%.1f yaw=%d win=%s mbox=%s%s%s%s%s hit=%s",
+                  gop->label, actModeRow(w->mode).debugname, w->mode_timer, mot, coord(root[0]),
+                  coord(root[1]), coord(root[2]), actHeadingDeg(ori), win, mbox, tail, hand, brain, acb, hit);
     }
 }
 

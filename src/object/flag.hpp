@@ -20,7 +20,9 @@ struct LayoutClothDef {
     float mass;         // the cloth's weight per step
 };
 
-inline constexpr int kLayoutClothDefRows = 30;
+inline constexpr int kLayoutClothDefRows = 31;
+// The way test room's attack-check boundary (a row of ours after the game's 30).
+inline constexpr int kClothWayBoundary = 30;
 // Constant; its rows are in sheet/layout_cloth_data.cpp.
 extern const std::array<LayoutClothDef, kLayoutClothDefRows> layoutClothDef;
 
