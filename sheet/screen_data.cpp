@@ -11,6 +11,7 @@
 #include "src/frontend/frontend_kanban.hpp"
 #include "src/frontend/frontend_mc.hpp"
 #include "src/frontend/frontend_play.hpp"
+#include "src/frontend/frontend_save.hpp"
 #include "src/frontend/frontend_title.hpp"
 
 #include "qr_config.hpp"
@@ -147,6 +148,25 @@ constexpr LayoutFuncRow kLayoutFuncsFirst[] = {
     {57, la_end_confirm},
     {58, la_game_over_continue},
     {59, la_switching_stage},
+    {15, la_mc_save_current_slot_select},
+    {25, la_mc_confirm_save_file},
+    {26, la_save_game_memory_card_check},
+    {27, la_save_confirm_no_memory_card},
+    {28, la_save_confirm_no_free_area},
+    {29, la_mc_save_file_select},
+    {30, la_save_start_check},
+    {31, la_save_confirm_overwrite},
+    {32, la_format_confirm},
+    {33, la_format_processing},
+    {34, la_save_processing},
+    {35, la_system_save_processing},
+    {37, la_save_confirm_complete},
+    {41, la_format_confirm_fail},
+    {44, la_delete_start_check},
+    {45, la_delete_confirm},
+    {46, la_delete_processing},
+    {47, la_delete_confirm_complete},
+    {48, la_delete_confirm_fail},
 };
 // clang-format on
 
@@ -403,12 +423,12 @@ constexpr ItemRow kItemsFirst[] = {
     { -1,  -1,  -1,  -1,  -1,  -1, -1, -1, 1,   0,   0,  80,   0,  16, 120, 104, 108, 7}, // 242 CARD READY
     { -1,  -1,  -1,  -1,  -1,  -1, -1, -1, 1,   0,   0, 100,   0,  16,  84, 120,  0, 7}, // 243 TO SAVE
     { -1,  -1,  -1,  -1,  -1,  -1, -1, -1, 1,   0,   0, 120,   0,  16,  96, 120, 84, 7}, // 244 PRESS OK
-    { -1,  -1,  -1,  -1,  -1,  -1, -1, -1, 1,   0,   0, 150,   0,  24,  32,   0, 160, 7}, // 245 OK
+    { -1,  -1,  -1,  -1,  25,  -1, -1, -1, 1,   0,   0, 150,   0,  24,  32,   0, 160, 7}, // 245 OK
     { -1,  -1,  -1,  -1,  -1,  -1, -1, -1, 1,   0,   0,  60,   0,  16, 156, 136,  0, 7}, // 246 FORMAT FAILED
     { -1,  -1,  -1,  -1,  -1,  -1, -1, -1, 1,   0,   0,  80,   0,  16, 120, 152,  0, 7}, // 247 CHECK CARD
     { -1,  -1,  -1,  -1,  -1,  -1, -1, -1, 1,   0,   0, 100,   0,  16, 108, 152, 120, 7}, // 248 TRY AGAIN
     { -1,  -1,  -1,  -1,  -1,  -1, -1, -1, 1,   0,   0, 120,   0,  16,  96, 120, 84, 7}, // 249 PRESS OK
-    { -1,  -1,  -1,  -1,  -1,  -1, -1, -1, 1,   0,   0, 150,   0,  24,  32,   0, 160, 7}, // 250 OK
+    { -1,  -1,  -1,  -1,  25,  -1, -1, -1, 1,   0,   0, 150,   0,  24,  32,   0, 160, 7}, // 250 OK
     { -1,  -1,  -1,  -1,  -1,  -1, -1, -1, 1,   0,   0,  60,   0,  16, 132,  56,  0, 6}, // 251 LOAD FAILED
     { -1,  -1,  -1,  -1,  -1,  -1, -1, -1, 1,   0,   0,  80,   0,  16, 144, 168,  0, 7}, // 252 FILE DAMAGED
     { -1,  -1,  -1,  -1,  -1,  -1, -1, -1, 1,   0,   0, 100,   0,  16,  96, 136, 156, 7}, // 253 NEW GAME

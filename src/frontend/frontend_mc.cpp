@@ -116,6 +116,25 @@ void hideMarkers() {
 
 } // namespace
 
+void laMcPost(IOSMcMsg* mc, void (*fn)(IOSMcMsg*)) {
+    post(mc, fn);
+}
+void laMcMarkPosted() {
+    posted = true;
+}
+bool laMcRequestDone(IOSMcMsg* mc) {
+    return finished(mc);
+}
+void laMcHidePreview() {
+    hidePreview();
+}
+void laMcHideMarkers() {
+    hideMarkers();
+}
+bool laMcSlotUsed(int slot) {
+    return slotUsed(slot);
+}
+
 bool laMcUsable(const McStat& s) {
     return s.vyr_card && !(s.format && !s.free_area && !s.exist_data);
 }

@@ -58,3 +58,11 @@ void la_TESTFUNCTION();
 
 // The screens' request record.
 extern IOSMcMsg laMcMsg;
+// Posting a screen's request and seeing it finished (traced once when it is).
+void laMcPost(IOSMcMsg* mc, void (*fn)(IOSMcMsg*));
+void laMcMarkPosted();
+bool laMcRequestDone(IOSMcMsg* mc);
+void laMcHidePreview();
+void laMcHideMarkers();
+// The slot's preview on the shown port is used.
+bool laMcSlotUsed(int slot);
