@@ -7,6 +7,7 @@
 #include "src/render/w4n.hpp"
 #include "src/actor/act.hpp"
 #include "src/actor/actor.hpp"
+#include "src/actor/brain.hpp"
 #include "src/enemy/enemy.hpp"
 #include "src/enemy/enemy_act.hpp"
 #include "src/enemy/enemy_body.hpp"
@@ -53,6 +54,11 @@ constexpr bool Y = true, N = false;
 constexpr ObjKindData PS(ObjKindData k) {
     k.geoInitFunc = InitParentSimpleObjGeo;
     k.geoFunc = ParentSimpleObjGeo;
+    return k;
+}
+// The interest object: its level fades in its geometry step.
+constexpr ObjKindData KY(ObjKindData k) {
+    k.geoFunc = LwsKyomiGeo;
     return k;
 }
 // A kind drawn by a display callback.
@@ -228,7 +234,7 @@ constexpr ObjKindData kFirst[] = {
     OB(DL(K("INTEREST1", Y, 0, -1, 0, 0.01f, 1), Z1)), // 56 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     OB(DL(K("INTEREST3", Y, 0, -1, 0, 3, 3), Z1)),     // 57 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     OB(DL(K("INTEREST10", Y, 0, -1, 0, 5, 10), Z1)),   // 58 ObjectBeforeFunc - - - w4n_DispZOQ1Default
-    K("KYOMI", Y, 0, -1, 0, 0, 10),                    // 59 - - LwsKyomiGeo
+    KY(K("KYOMI", Y, 0, -1, 0, 0, 10)),                // 59
     AP1K(K("AP1", Y, 0, -1, 0, 0, 10)),                // 60 AP1BeforeFunc InitAP1 AP1Geo - AP1DL actAP1Start
     ACB(K("ATTACKCHECKBOUNDARY", Y, 0, -1, 0, 0, 10)), // 61
     AS(GD(K("ATTACKCHECKBOUNDARYMANAGER", Y, 0, -1, 0, 0, 10), InitAttackCheckBoundaryManagerGeo,

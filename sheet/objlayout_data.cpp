@@ -94,6 +94,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[3].actStart = scpDeamon;
     t[4] = row(OBJKIND_DUMMY, MODEL_NONE, 0, 0, 0);
     t[5] = row(OBJKIND_ENEMY_CONTROL, MODEL_NONE, 0, 0, 0);
+    // The stage animations' interest objects are entered into the girl's attention as this row.
+    t[LAYOUT_KYOMI].brainSet = 1;
     // The time-limit pair: a generator and the enemy it calls out.
     t[LAYOUT_TIMELIMIT_GENERATOR] = row(OBJKIND_GENERATOR, MODEL_NONE, 0, 0, 0);
     t[LAYOUT_TIMELIMIT_ENEMY] = child(row(OBJKIND_ENEMY1, MODEL_NONE, 0, 0, 0), LAYOUT_TIMELIMIT_GENERATOR);

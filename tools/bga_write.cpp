@@ -219,8 +219,22 @@ static BgaSpec bgaHeldNull(int group, float frames, const char* name) {
     return s;
 }
 
+// The scene also carries an interest marker at (-400, 0, 200), in front of the girl: its level
+// (scale x) is 3 from the scene's second frame to its 56th, 0 before and after; seen only.
 BgaSpec bgaScriptRoom() {
-    return bgaHeldNull(9, 60, "script_room");
+    BgaSpec s = bgaHeldNull(9, 60, "script_room");
+    const auto key = [](int32_t step, float level) {
+        BgaFileKeyFrame k = bgaKey(step, -400, 0, 200, 0, 0, 0, 0, 1);
+        k.scl[0] = level;
+        return k;
+    };
+    s.objects.push_back({ID_KYOMI_NULL,
+                         1,
+                         "script_room_kyomi",
+                         -1,
+                         {key(0, 0), key(1, 3), key(56, 3), key(57, 0), key(60, 0)},
+                         {}});
+    return s;
 }
 
 BgaSpec bgaBoxBlast() {

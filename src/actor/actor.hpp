@@ -503,6 +503,8 @@ struct ActStageHooks {
     // The saved-object clear and the layout-object maker.
     void (*objInfoCls)(int kind, int layoutId);
     GObj* (*createLayouted)(int kind, int model, SObjSimpleSetting* geo, int label);
+    // The same maker for objects the act framework does not manage (light 0, priority 7).
+    GObj* (*createLayoutedUnmanaged)(int kind, int model, SObjSimpleSetting* geo, int label);
 };
 extern ActStageHooks actStageHooks;
 
@@ -534,12 +536,3 @@ int IsGirlEscortedInCurrentStage();
 // The kidnap ending on the girl's stage: 1 when the change was accepted, else 0 and nothing
 // changed.
 int RequestStageChangeKidnapEnd(int gameover_stage, int cameraTargetID);
-
-// Least interest objects of the stage animations: a record in the stage partition holding the
-// position and scale its animation gives it (null when there is no room); nothing looks at it yet.
-struct KyomiGObj {
-    float pos[4];
-    float scl[4];
-};
-void* CreateKyomiGObj();
-void SetParamKyomiGObj(void* kyomi, const float pos[4], const float scl[4]);

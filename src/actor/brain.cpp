@@ -10,6 +10,7 @@
 #include "src/isys/objkind_table.hpp"
 #include "src/isys/objlayout_table.hpp"
 #include "src/motion/motion.hpp"
+#include "src/motion/motion_geo.hpp"
 
 #include <algorithm>
 
@@ -235,6 +236,23 @@ void brainLockGirl() {
 }
 void brainUnlockGirl() {
     brainGirl.lock = 0;
+}
+
+GObj* CreateKyomiGObj() {
+    if (!actStageHooks.createLayoutedUnmanaged) return nullptr;
+    SObjSimpleSetting geo{};
+    geo.pos[3] = 1.0f;
+    geo.scale[0] = geo.scale[1] = geo.scale[2] = geo.scale[3] = 1.0f;
+    GObj* gop = actStageHooks.createLayoutedUnmanaged(OBJKIND_KYOMI, MODEL_KYOMI, &geo, LAYOUT_KYOMI);
+    if (gop) brainStatusDefaultSet(&brainGirl, gop, LAYOUT_KYOMI);
+    return gop;
+}
+
+void SetParamKyomiGObj(GObj* gop, const float pos[4], const float param[4]) {
+    if (!gop || !pos || !param) return;
+    SetRootPosition(gop, pos);
+    UpdateRootMatrix(gop);
+    brainSetLevelGop(gop, param[0], param[2] >= 0.5f || param[1] >= 0.5f, param[2] >= 0.5f);
 }
 
 void LwsKyomiGeo(GObj* gObj) {

@@ -61,5 +61,11 @@ bool brainDecTargetTimer(GObj* target_gop);
 void brainSetSpMode();
 void brainLockGirl();
 void brainUnlockGirl();
+// The interest object of a stage animation's marker: a placed KYOMI object entered into the
+// table (null when it cannot be made).
+GObj* CreateKyomiGObj();
+// Each frame: the object at pos, its level from param x, looking only when param y or z is at
+// least 0.5, and seen without the view check when param z is.
+void SetParamKyomiGObj(GObj* gop, const float pos[4], const float param[4]);
 // The interest object's geometry step: its level falls by 0.1 a frame, not below 0.
 void LwsKyomiGeo(GObj* gObj);

@@ -6,6 +6,7 @@
 #include "src/actor/act_way.hpp"
 #include "src/actor/brain.hpp"
 #include "src/actor/girl_local.hpp"
+#include "src/debug/debug_vars.hpp"
 #include "src/enemy/enemy.hpp"
 #include "src/ios/ios_pad.hpp"
 #include "src/ios/ios_status.hpp"
@@ -17,6 +18,8 @@
 #include "src/motion/motion_field.hpp"
 #include "src/motion/motion_geo.hpp"
 #include "src/motion/motion_geometry.hpp"
+#include "src/math/drive.hpp"
+#include "src/render/wire.hpp"
 #include "src/object/torch.hpp"
 #include "src/actor/sense_local.hpp"
 
@@ -111,6 +114,33 @@ void girlBrainMain_PositionUpdate() {
     }
 }
 
+void girlBrainDebugWireLabel(GObj* o, const char* text, int r, int g, int b) {
+    if (!WireStringIsOn() || !isysGObjInUse(o) || !o->d.dobj) return;
+    alignas(16) float p[4];
+    GetRootPosition(o, p);
+    MatrixDrive_PushMatrix();
+    MatrixDrive_TransMatrix(p[0], p[1] - 50.0f, p[2]);
+    ChangeColorWireString(r, g, b);
+    DispWireString(text);
+    DefaultColorWireString();
+    MatrixDrive_PopMatrix();
+}
+
+void girlBrainMain_DebugViewMarks() {
+    if (!WireStringIsOn()) return;
+    const bool girl = isysGObjInUse(girlGObj);
+    const auto mark = [&](GObj* o) {
+        const bool seen = girl && ACTGameView_Check(girlGObj, o);
+        girlBrainDebugWireLabel(o, "V", seen ? 255 : 0, 0, seen ? 0 : 255);
+    };
+    for (const int kind : {int(OBJKIND_BOY), int(OBJKIND_WOODBOX01)})
+        for (GObj* o = isysGObjSearchFromObjKindID_begin(kind); o; o = isysGObjSearchFromObjKindID_next(o))
+            mark(o);
+    for (const int* k = enemyKindTable; *k >= 0; k++)
+        for (GObj* o = isysGObjSearchFromObjKindID_begin(*k); o; o = isysGObjSearchFromObjKindID_next(o))
+            mark(o);
+}
+
 void girlBrainMain_MakeOthersList() {
     BrainVal& v = brain_val;
     v.new_n_enemy_a = v.new_n_enemy_g = v.new_n_enemy_w = v.new_n_enemy_b = 0;
@@ -145,6 +175,12 @@ void girlBrainMain_MakeOthersList() {
         if (e.status & 14) v.new_enemy_b[v.new_n_enemy_b++] = e;
     }
     v.near_girltargetenemy = v.new_n_enemy_g > 0 && v.new_enemy_g[0].dist < 300.0f;
+    // Red while chasing the boy, green while after her, blue with bit 8.
+    for (int i = 0; i < v.new_n_enemy_w && WireStringIsOn(); i++) {
+        const int st = v.new_enemy_w[i].status;
+        girlBrainDebugWireLabel(v.new_enemy_w[i].gop, "E", st & 2 ? 255 : 64, st & 4 ? 255 : 64,
+                                st & 8 ? 255 : 64);
+    }
     v.exist_bothtargetenemy = v.new_n_enemy_b > 0;
     bool seen = false;
     for (int i = 0; i < v.new_n_enemy_w && !seen; i++)
@@ -226,7 +262,13 @@ int girlBrainMain_CheckWarningMode(int view_f) {
     return v.near_girltargetenemy ? mode : GBRAIN_MODE_HESITATE;
 }
 
-bool girlBrainMain_DecideMode(int now, int* next) {
+bool girlBrainDangerRow(int mode) {
+    return mode == GBRAIN_MODE_ESCAPE || mode == GBRAIN_MODE_HIDE || mode == GBRAIN_MODE_HESITATE;
+}
+
+namespace {
+
+bool decideModeRows(int now, int* next) {
     BrainVal& v = brain_val;
     ActWork* w = isysGObjInUse(girlGObj) ? actWork(girlGObj) : nullptr;
     if (gbInMode(w, ACTMODE_BECARRY)) {
@@ -296,6 +338,16 @@ bool girlBrainMain_DecideMode(int now, int* next) {
         }
     }
     return *next == GBRAIN_MODE_ATTRACT ? changed : reenter;
+}
+
+} // namespace
+
+bool girlBrainMain_DecideMode(int now, int* next) {
+    const int kept = *next;
+    const bool reenter = decideModeRows(now, next);
+    // Later edition: under the girl pad-control switch a danger row is never assigned.
+    if (kLater && girlPadControl && girlBrainDangerRow(*next)) *next = kept;
+    return reenter;
 }
 
 int girlBrainMain_DangerEnv(GObj* gop, int next) {
@@ -459,6 +511,8 @@ void gbFrame(GObj* gop, ActWork* w, GirlBrainMainState& s) {
             w->char_status.add_rand_enemy_noraml = w->char_status.add_rand_enemy_near = o->look_random_enemy;
         }
     }
+    // 7. what she sees, in wire letters
+    girlBrainMain_DebugViewMarks();
     // 8. decision
     if (!w->brain_exec_f) {
         s.next = GBRAIN_MODE_IDLE;

@@ -87,10 +87,20 @@ extern int (*girlBrainEnemyTargetsGirl)(GObj* enemy);
 
 void subGirlBrainMain(GObj* gop);
 void girlBrainMain_Init();
+// Later edition: the sub-brain rows flagged as danger modes (escape, hide, hesitate), which the
+// girl pad-control switch keeps her out of.
+bool girlBrainDangerRow(int mode);
 bool girlBrainMain_DecideMode(int now, int* next);
 int girlBrainMain_CheckWarningMode(int view_f);
 void girlBrainMain_MakeOthersList();
 void girlBrainMain_PositionUpdate();
+// Debug overlay (only while the wire-string switch is on): "V" over every boy, wooden box and
+// enemy, red when her view check sees it, blue when not.
+void girlBrainMain_DebugViewMarks();
+// A wire label 50 above the object's root in r, g, b, while the wire-string switch is on.
+void girlBrainDebugWireLabel(GObj* o, const char* text, int r, int g, int b);
+// The escape sub-brain's runaway state label ("IDLE", "MOVE START", ...; "" out of range).
+const char* girlRunawayStateName(int state);
 void ChangeRunMode(int next_mode);
 void SetTurnSpeedInEscape(GObj* gop);
 void sort_list(float (*list)[4], int n);

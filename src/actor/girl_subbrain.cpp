@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 const GObjFunc subbrain_tbl[GBRAIN_MODE_N] = {
     subGirlBrain_Idle, subGirlBrain_Attract,  subGirlBrain_Escape,
@@ -299,6 +300,15 @@ void subGirlBrain_Attract(GObj* gop) {
 namespace {
 
 enum : int32_t { RUNAWAY_IDLE, RUNAWAY_MOVE_START, RUNAWAY_MOVE_LOOP, RUNAWAY_END, RUNAWAY_WAIT };
+
+} // namespace
+
+const char* girlRunawayStateName(int state) {
+    static const char* const kNames[] = {"IDLE", "MOVE START", "MOVE LOOP", "END", "WAIT"};
+    return state >= 0 && state < int(std::size(kNames)) ? kNames[state] : "";
+}
+
+namespace {
 constexpr int kNigeMax = 10;
 
 // Nearer to her than to every girl-target enemy, and no such enemy nearer to it than she is.
@@ -425,6 +435,7 @@ void subGirlBrain_Escape(GObj* gop) {
                 break;
             default: break;
         }
+        girlBrainDebugWireLabel(gop, girlRunawayStateName(state), 255, 255, 255);
         _ACTWait(1);
     }
 }

@@ -1,6 +1,7 @@
 #include "src/object/effects.hpp"
 
 #include "src/actor/actor.hpp"
+#include "src/actor/brain.hpp"
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_se.hpp"
 #include "src/object/particle_package.hpp"
@@ -8,8 +9,10 @@
 
 void ObjRegisterBgaHooks() {
     bgaHooks.drawLightningN = DrawLightningN;
-    bgaHooks.createKyomiGObj = CreateKyomiGObj;
-    bgaHooks.setParamKyomiGObj = SetParamKyomiGObj;
+    bgaHooks.createKyomiGObj = []() -> void* { return CreateKyomiGObj(); };
+    bgaHooks.setParamKyomiGObj = [](void* kyomi, const float pos[4], const float scl[4]) {
+        SetParamKyomiGObj(static_cast<GObj*>(kyomi), pos, scl);
+    };
     bgaHooks.getParticleIDWithName = GetParticleIDWithName;
     bgaHooks.getParticleLoopFlag = GetParticleLoopFlag;
     bgaHooks.setParticleEffectActiveSensing = SetParticleEffectActiveSensing;

@@ -395,6 +395,10 @@ static const int32_t def_color[4] = {128, 200, 255, 128};
 int32_t color[4] = {128, 200, 255, 128};
 int32_t debug_wire_string;
 
+int WireStringIsOn() {
+    return debug_wire_string != 0;
+}
+
 void DispWireString(const char* str) {
     if (!debug_wire_string || !str || !*str) return;
     const int n = int(std::strlen(str));

@@ -16,6 +16,8 @@ extern int32_t color[4];
 
 // str centred at the drive matrix (scaled 0.7, 23 units a letter); the caller pushes and pops.
 void DispWireString(const char* str);
+// Whether the wire-string debug switch is on (callers skip gathering their labels when not).
+int WireStringIsOn();
 void DispWireLetter(int code);
 void ChangeColorWireString(int r, int g, int b);
 void DefaultColorWireString();

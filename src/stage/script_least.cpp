@@ -52,6 +52,9 @@ void stageRegisterActorHooks() {
     actStageHooks.createLayouted = [](int kind, int model, SObjSimpleSetting* geo, int label) {
         return CreateLayoutedGObj(kind, model, ACCESSARY_NONE, 0, geo, label, 7, 1);
     };
+    actStageHooks.createLayoutedUnmanaged = [](int kind, int model, SObjSimpleSetting* geo, int label) {
+        return CreateLayoutedGObj(kind, model, ACCESSARY_NONE, 0, geo, label, 7, 0);
+    };
 }
 
 // The title stage's act: a demonstration that has ended once returns control here; else the

@@ -1,6 +1,8 @@
 // The girl's attention brain and her brain's decisions: scores and the boy's tension bonus, the
 // level steps into look, walk and run, the interest object held by its animation, the call's
-// clamp, a timed target dropped with its interest lowered, a removed object's slots emptied;
+// clamp, a timed target dropped with its interest lowered, a removed object's slots emptied, the
+// stage animation's interest object and its parameter; the brain's wire letters, the later
+// edition's pad-control switch;
 // the enemy lists (a hundred-and-first enemy left out, equal distances in order), the mode
 // decision with and without enemies, the pull-up override, the gondola window, symmetric
 // enemies keeping the hide point, and the way movement's straight line, goal change and fall.
@@ -9,14 +11,23 @@
 #include "src/actor/brain.hpp"
 #include "src/actor/girl_brain.hpp"
 #include "src/actor/girl_local.hpp"
+#include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/isys_gobjproc.hpp"
 #include "src/isys/isys_om.hpp"
+#include "src/motion/motion.hpp"
+#include "src/motion/motion_geo.hpp"
+#include "src/render/line.hpp"
+#include "src/render/rzb.hpp"
+#include "src/render/rzb_view.hpp"
+#include "src/render/wire_local.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -143,6 +154,121 @@ TEST(Brain, InterestHeldByItsAnimationTheCallsClampATimedTargetAndARemovedObject
     EXPECT_TRUE(emptied);
 }
 
+// The stage animation's interest object: a KYOMI of model 60 made as layout row 1 and entered
+// into the table; each frame's parameter places it and sets its level and flags (she sees
+// nothing here, so only a view-ignoring level is taken).
+TEST(Brain, AnInterestObjectIsAPlacedKyomiWhoseParameterSetsItsLevelAndFlags) {
+    struct Case {
+        float x, y, z;
+        uint8_t look, view;
+        float level;
+    };
+    const Case cases[] = {{8, 0, 1, 1, 1, 8},
+                          {8, 1, 0, 1, 0, 0},
+                          {5, 0, 0, 0, 0, 0},
+                          {25, 0, 0.5f, 1, 1, 20},
+                          {3, 0.49f, 0.49f, 0, 0, 0}};
+    static BrainActor* made;
+    static int madeKind, madeModel, madeLabel;
+    GObj* kyomi = nullptr;
+    BrainTarget got{};
+    float at[4] = {};
+    std::vector<BrainTarget> seen;
+    bool noMaker = false;
+    const ActStageHooks saved = actStageHooks;
+    const int rc = isystest::runMain([&] {
+        brainInit();
+        actStageHooks.createLayoutedUnmanaged = nullptr;
+        noMaker = CreateKyomiGObj() == nullptr && !brainGirl.brainTarget[0].target_gop;
+        BrainActor girl = brainActor('g', OBJKIND_GIRL, 0, 0, 0), k = brainActor('k', OBJKIND_KYOMI, 0, 0, 0);
+        made = &k;
+        actStageHooks.createLayoutedUnmanaged = [](int kind, int model, SObjSimpleSetting*, int label) {
+            madeKind = kind, madeModel = model, madeLabel = label;
+            return made->gop;
+        };
+        kyomi = CreateKyomiGObj();
+        brainInitGirlSet(girl.gop, nullptr);
+        viewPacket = ViewPacket{};
+        got = brainGirl.brainTarget[0];
+        const float pos[4] = {-400, 0, 200, 1};
+        for (const Case& c : cases) {
+            const float param[4] = {c.x, c.y, c.z, 1};
+            brainGirl.brainTarget[0].level = 0;
+            SetParamKyomiGObj(kyomi, pos, param);
+            seen.push_back(brainGirl.brainTarget[0]);
+        }
+        GetRootPosition(kyomi, at);
+        brainRelease({&girl, &k});
+    });
+    actStageHooks = saved;
+    ASSERT_EQ(rc, 0);
+    EXPECT_TRUE(noMaker);
+    EXPECT_EQ(madeKind, OBJKIND_KYOMI);
+    EXPECT_EQ(madeModel, 60);
+    EXPECT_EQ(madeLabel, 1);
+    ASSERT_NE(kyomi, nullptr);
+    EXPECT_EQ(got.target_gop, kyomi);
+    EXPECT_FLOAT_EQ(got.max_level, 10.0f);
+    EXPECT_FLOAT_EQ(got.add_level, 0.0f);
+    EXPECT_EQ(got.timer, -1);
+    EXPECT_FLOAT_EQ(at[0], -400.0f);
+    EXPECT_FLOAT_EQ(at[2], 200.0f);
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t i = 0; i < seen.size(); i++) {
+        EXPECT_EQ(seen[i].look_only_f, cases[i].look) << i;
+        EXPECT_EQ(seen[i].view_ignore_f, cases[i].view) << i;
+        EXPECT_FLOAT_EQ(seen[i].level, cases[i].level) << i;
+    }
+}
+
+// The brain's wire letters: nothing while the switch is off; on, a "V" over the boy she sees
+// in red and over the box and the enemy she does not see in blue, and an "E" over the listed
+// enemy in its status colour.
+TEST(GirlBrain, DebugWireLettersShowWhatSheSeesOnlyWhileTheSwitchIsOn) {
+    int offLines = -1;
+    std::map<std::array<int, 3>, int> strokes; // by colour
+    const int rc = isystest::runMain([&] {
+        graphics_ready = 1;
+        rzb_InitRZSystem();
+        BrainActor girl = brainActor('g', OBJKIND_GIRL, 0, 0, 0),
+                   boy = brainActor('b', OBJKIND_BOY, 0, 0, 500),
+                   box = brainActor('x', OBJKIND_WOODBOX01, 300, 0, 0),
+                   enemy = brainActor('e', OBJKIND_ENEMY1, -300, 0, 0);
+        girlGObj = girl.gop;
+        viewPacket = ViewPacket{};
+        viewPacket.target_gop[0] = boy.gop, viewPacket.look[0] = 1, viewPacket.n = 1;
+        girlBrainMain_Init();
+        girlBrainMain_PositionUpdate();
+        debug_wire_string = 0;
+        lineRecordStart();
+        girlBrainMain_DebugViewMarks();
+        girlBrainMain_MakeOthersList();
+        offLines = lineRecordCount();
+        debug_wire_string = 1;
+        lineRecordClear();
+        girlBrainMain_DebugViewMarks();
+        girlBrainMain_MakeOthersList();
+        for (int i = 0; i < lineRecordCount(); i++) {
+            const LineRecord& l = lineRecordAt(i);
+            strokes[{int(l.colA[0]), int(l.colA[1]), int(l.colA[2])}]++;
+        }
+        lineRecordStop();
+        debug_wire_string = 0;
+        graphics_ready = 0;
+        brainRelease({&girl, &boy, &box, &enemy});
+    });
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(offLines, 0);
+    // "V" is two strokes, "E" four.
+    EXPECT_EQ((strokes[{255, 0, 0}]), 2);
+    EXPECT_EQ((strokes[{0, 0, 255}]), 4);
+    EXPECT_EQ((strokes[{64, 64, 64}]), 4);
+    EXPECT_EQ(strokes.size(), 3u);
+    EXPECT_STREQ(girlRunawayStateName(1), "MOVE START");
+    EXPECT_STREQ(girlRunawayStateName(4), "WAIT");
+    EXPECT_STREQ(girlRunawayStateName(5), "");
+}
+
 TEST(GirlBrain, EnemyListsLeaveOutTheHundredAndFirstAndKeepEqualDistancesInOrder) {
     int listed = -1, wlisted = -1, glisted = -1;
     bool sorted = true, stable = true;
@@ -225,6 +351,40 @@ TEST(GirlBrain, DecisionsAttractWithoutEnemiesPullUpOverridesAndTheGondolaWindow
     EXPECT_EQ(pulled, GBRAIN_MODE_PULLEDUP);
     EXPECT_EQ(hesitateFar, GBRAIN_MODE_HESITATE); // 500 apart: she stays hesitating
     EXPECT_EQ(gondola, (std::vector<int>{GBRAIN_MODE_IDLE, GBRAIN_MODE_DANGERENV, GBRAIN_MODE_IDLE}));
+}
+
+// An enemy after her, seen 200 away, sends her into a danger mode; in the later edition the
+// girl pad-control switch keeps her out of every danger row.
+TEST(GirlBrain, ThePadControlSwitchKeepsHerOutOfTheDangerModes) {
+    int off = -1, on = -1;
+    const int rc = isystest::runMain([&] {
+        brainInit();
+        BrainActor girl = brainActor('g', OBJKIND_GIRL, 0, 0, 0),
+                   enemy = brainActor('e', OBJKIND_ENEMY1, 0, 0, 200);
+        girlGObj = girl.gop;
+        enemy.gop->active = 1;
+        viewPacket = ViewPacket{};
+        viewPacket.target_gop[0] = enemy.gop, viewPacket.look[0] = 1, viewPacket.n = 1;
+        girlBrainEnemyTargetsGirl = [](GObj*) { return 1; };
+        girlBrainMain_Init();
+        girlBrainMain_PositionUpdate();
+        girlBrainMain_MakeOthersList();
+        for (const int sw : {0, 1}) {
+            girlPadControl = sw;
+            int next = GBRAIN_MODE_IDLE;
+            girlBrainMain_DecideMode(GBRAIN_MODE_IDLE, &next);
+            (sw ? on : off) = next;
+        }
+        girlPadControl = 0;
+        girlBrainEnemyTargetsGirl = nullptr;
+        brainRelease({&girl, &enemy});
+    });
+    ASSERT_EQ(rc, 0);
+    EXPECT_TRUE(girlBrainDangerRow(off)) << off;
+    if constexpr (kLater)
+        EXPECT_EQ(on, GBRAIN_MODE_IDLE);
+    else
+        EXPECT_EQ(on, off);
 }
 
 TEST(GirlBrain, SymmetricEnemiesKeepTheHidePointAndAnEscapeWithoutPointsIsCornered) {
