@@ -52,9 +52,9 @@ bool wallBetween(const float* a, const float* b, float up, float keepAway, int m
     ci.keep_away = keepAway;
     ci.exceptCol = InitialColInfo;
     ci.wallObj = InitialObjPointer;
-    const int hit = __ClipWall(&ci, mode);
-    if (obj) *obj = hit && ci.wcl ? ci.wallObj.gObj : nullptr;
-    return hit && ci.wcl;
+    __ClipWall(&ci, mode); // the answer is in wcl
+    if (obj) *obj = ci.wcl ? ci.wallObj.gObj : nullptr;
+    return ci.wcl != nullptr;
 }
 
 // The stepping's clear line: both ends 75 up, keep-away 30, walls then field walls.
@@ -474,7 +474,8 @@ void create_box_bridge(GObj* box) {
         ci.dst[1] -= 175.0f;
         ci.src[3] = ci.dst[3] = 1.0f;
         ci.exceptCol = InitialColInfo;
-        if (!__ClipFloor(&ci, CLIPMODE_FR) || !ci.fcl) continue;
+        __ClipFloor(&ci, CLIPMODE_FR);
+        if (!ci.fcl) continue;
         const float back[4] = {p[0] - dx * 75.0f, p[1], p[2] - dz * 75.0f, 1.0f};
         if (wallBetween(p, back, 0.0f, 0.0f, CLIPMODE_W)) continue;
         const float pts[3][4] = {{ci.clip[0], ci.clip[1], ci.clip[2], 1.0f},

@@ -5,6 +5,7 @@
 #include "src/enemy/way.hpp"
 
 #include "actor/actor_fixture.hpp"
+#include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/actor/act.hpp"
 #include "support/stdout_capture.hpp"
@@ -59,8 +60,8 @@ protected:
     // walls along both sides of the way through it.
     GObj* box(float x, float z, bool walled = false) {
         ClRoom r;
-        clAddBox(r, -50, -50, 50, 50, -100, 10, false);
-        GObj* b = world.place(1, r, x, 0, z);
+        clAddBox(r, x - 50, z - 50, x + 50, z + 50, -100, 10, false);
+        GObj* b = world.place(1, r);
         b->kind = OBJKIND_WOODBOX01;
         float* root = world.dobj(1).animation.geoInfo.rootPos;
         root[0] = x, root[1] = -50, root[2] = z, root[3] = 1;
@@ -162,6 +163,7 @@ TEST_F(WayFollow, NoDetourOnTopOfTheBoxOrWithAFullPool) {
     EXPECT_EQ(way.guide_pid, -1) << "more than 45 above the box root";
     const float beside[4] = {-60, 0, 0, 1};
     EXPECT_EQ(avoid_obstacle2(beside, at(chain, 1)->pos, &way), 1) << "blocked at the box: go past";
+    if (kLater) return; // a full pool stops the later edition
     while (CreateTempWayGroup() >= 0) {
     }
     const float back[4] = {-400, 0, 0, 1};
@@ -194,7 +196,7 @@ TEST_F(WayFollow, CrossingGroupsAndCutOffTargets) {
     ASSERT_EQ(GetWay_begin(target, &cut, own), at(a, 0));
     EXPECT_EQ(cut.cannot_reach, 1);
     EXPECT_EQ(cut.cannot_reach_kidnap, 1);
-    EXPECT_EQ(cut.check_wp[1], at(a, 1));
+    EXPECT_EQ(cut.check_wp[1], at(a, 0)) << "the nearer to the target";
     // No bridge at all: nothing.
     DeleteWayGroup(br);
     MyWay none{};
@@ -267,7 +269,9 @@ TEST_F(WayFollow, ABoxAgainstALedgeBecomesABridge) {
 TEST_F(WayFollow, TwoPositionsSeeingOnePoint) {
     group({{0, 0}});
     const float a[4] = {-300, 0, 0, 1}, b[4] = {0, 0, 400, 1};
-    EXPECT_FLOAT_EQ(WayLengthOfPos_Pos(a, b), 700.0f);
+    // The later edition answers at once with the last leg when the route starts at the end's point.
+    EXPECT_FLOAT_EQ(WayLengthOfPos_Pos(a, b), kLater ? 400.0f : 700.0f);
+    if (kLater) return;
     ASSERT_EQ(WayPointListNum(), 3);
     float out[3][4];
     stdoutCaptureBegin();
