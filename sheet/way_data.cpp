@@ -23,8 +23,8 @@ constexpr WayPointSheet_s kPoints[] = {
     at(-1800, 500), at(-1800, 0), at(-1800, -500),
     // 17-19: a bridge row closed into a ring, in the south-east corner
     at(1400, 1500), at(1800, 1500), at(1600, 1800),
-    // 20-22: the collision test room's chain along z -150 across the floor, to the ledge's foot
-    at(-1000, -150), at(0, -150), at(1100, -150),
+    // 20-22: the collision test room's chain along z -220 across the floor, toward the ledge
+    at(-1000, -220), at(0, -220), at(1000, -220),
 };
 
 constexpr WayGroupSheet_s kGroups[] = {

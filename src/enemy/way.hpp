@@ -178,6 +178,7 @@ extern int n_wp_pos;
 extern int ignore_wp_table_proc; // set: additions skipped, the table kept
 extern int search_strength;      // 1: a target beyond inactive bridges still gets a length
 void add_wp_pos(WayPoint* wp, const float* pos, float length);
+extern int wayLengthQuiet; // set by the way trace: no prints
 
 // The later edition's frame wait of the waiting forms (tests replace it).
 extern void (*wayWaitFrame)();

@@ -20,6 +20,7 @@ WpSort_t wp_sort_buf[kWpSortMax];
 int n_wp_pos;
 int ignore_wp_table_proc;
 int search_strength;
+int wayLengthQuiet;
 
 namespace {
 
@@ -74,7 +75,7 @@ float WayLengthOfPos_Pos(const float* from, const float* to) {
         if (p == wb) {
             len += wayDistance(to, wb->pos);
             add_wp_pos(nullptr, to, len);
-            if (!kLater && to[0] < -200.0f) {
+            if (!kLater && !wayLengthQuiet && to[0] < -200.0f) {
                 std::printf("cannot_reach:%d\n", way.cannot_reach);
                 std::printf("cannot_reach_kidnap:%d\n", way.cannot_reach_kidnap);
             }
