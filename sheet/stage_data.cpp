@@ -295,7 +295,7 @@ constexpr std::array<StageData, kStageDataRows> build() {
     // The way test room and the enemy room: the way sheet's group rows 0-4, their layout blocks and
     // views; no boy or girl of the stages' own.
     for (const auto& [stage, first, rows, set] :
-         {std::tuple{STAGE_WAY_TEST, LAYOUT_WAY_TEST_ROOM, 4, CAMSET_SAMPLE_WAY},
+         {std::tuple{STAGE_WAY_TEST, LAYOUT_WAY_TEST_ROOM, 5, CAMSET_SAMPLE_WAY},
           std::tuple{STAGE_ATHLETIC, LAYOUT_ENEMY_ROOM, 7, CAMSET_SAMPLE_ENEMY}}) {
         StageData& w = t[stage];
         w.wg_start = 0;

@@ -355,7 +355,11 @@ int discBuild(const DiscBuildOptions& opt) {
     }
     // The way test room: its floor, wall and collision, the boy's model; the view down over it.
     {
-        std::vector<PackMember> room = fixturePack(wayRoomFixtures());
+        std::vector<FixtureMember> fx = wayRoomFixtures();
+        // The wooden box on its chain.
+        for (FixtureMember& m : collisRoomObjectFixtures())
+            if (m.label == 1490) fx.push_back(std::move(m)); // the box model
+        std::vector<PackMember> room = fixturePack(fx);
         const float eye[3] = {0.0f, -5000.0f, 7000.0f};
         addFixedView(room, "stage/way_test.gcm", kGcmSetWay, eye, kOrigin);
         archive.push_back({"STGNOCD_WAY_TEST.DF", packWriteDF(room)});
