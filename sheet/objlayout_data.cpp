@@ -248,13 +248,13 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[cam + 1] = row(OBJKIND_BOY, MODEL_NONE, 0, 0, -1500, 0, 180, 0);
     t[cam + 2] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST + 1, 0, 0, 1200), 3, 3, 3);
     // The way test room: its script, the room (floor, outer walls and the wall along z = 0), the
-    // boy at (-600, 0, 1200) facing -z, the girl at (-1600, 0, -1600) and a box.
+    // boy at (-600, 0, 1200) facing -z, the girl (model 2) at (-1600, 0, -1600) and a box.
     constexpr int way = LAYOUT_WAY_TEST_ROOM;
     t[way + 0] = script(actWayRoom);
     t[way + 1] = row(SOBJ, MODEL_WAY_ROOM, 0, 0, 0);
     t[way + 2] = row(OBJKIND_BOY, 0, 600, 0, -1200, 0, 180, 0);
     t[way + 2].brainSet = 1;
-    t[way + 3] = row(OBJKIND_GIRL, MODEL_NONE, 1600, 0, 1600);
+    t[way + 3] = row(OBJKIND_GIRL, 2, 1600, 0, 1600);
     // A wooden box on the chain between its points at x 600 and 1200, its sides free.
     t[way + 4] = row(OBJKIND_WOODBOX01, MODEL_BOX, -900, 50, -700);
     // The enemy room: the way room's floor and walls, the boy where the way room has him and four

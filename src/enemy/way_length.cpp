@@ -54,9 +54,25 @@ void add_wp_pos(WayPoint* wp, const float* pos, float length) {
     n_wp_pos++;
 }
 
+namespace {
+
+float wayLength(MyWay& way, const float* from, const float* to);
+
+} // namespace
+
 float WayLengthOfPos_Pos(const float* from, const float* to) {
     if (!from || !to) return -1.0f;
     MyWay way{};
+    way.guide_pid = -1;
+    const float len = wayLength(way, from, to);
+    // The simulated follower's detour round a box is not left in the pool.
+    DeleteGuideWay(&way);
+    return len;
+}
+
+namespace {
+
+float wayLength(MyWay& way, const float* from, const float* to) {
     way.guide_pid = -1;
     way.arrival_wp = nullptr;
     alignas(16) float a[4] = {from[0], from[1], from[2], 1.0f};
@@ -98,6 +114,8 @@ float WayLengthOfPos_Pos(const float* from, const float* to) {
     }
     return fail();
 }
+
+} // namespace
 
 float WayLengthOfGObj_Pos(GObj* gop, const float* pos) {
     if (!gop || !pos) return -1.0f;

@@ -23,13 +23,13 @@
 
 namespace {
 
-// Rest; a short call once the bridge is off; rest past the script's frame 600; call again; rest.
+// Rest; hold the call once the bridge is off; rest past the script's frame 600; hold it again.
 const char* const kCall = "0 128 128 128 128 120\n"
-                          "0x0008 128 128 128 128 3\n"
-                          "0 128 128 128 128 600\n"
-                          "0x0008 128 128 128 128 3\n"
-                          "0 128 128 128 128 900\n";
-constexpr int kFrames = 1620;
+                          "0x0008 128 128 128 128 300\n"
+                          "0 128 128 128 128 230\n"
+                          "0x0008 128 128 128 128 500\n"
+                          "0 128 128 128 128 400\n";
+constexpr int kFrames = 1560;
 
 struct Follow {
     int c0 = -1, c1 = -1, c2 = -1, guide = -1, cr = 0, crk = 0;
@@ -119,7 +119,8 @@ TEST(WayFollowE2E, CalledAcrossTheWallSheComesThroughTheOpenDoorwayRoundTheBox) 
     }
     ASSERT_GT(north.size(), 10u);
     EXPECT_LT(north.back(), north.front());
-    // The box on the chain: a guide, gone again at the next way point.
+    // The box on the chain: a guide of three points, gone at the point it led to or as she leaves
+    // the way for the straight line to him (her way lines end there), and not made again.
     const auto guided =
         std::find_if(follow.begin(), follow.end(), [](const auto& f) { return f.second.guide >= 0; });
     ASSERT_NE(guided, follow.end());
@@ -128,7 +129,9 @@ TEST(WayFollowE2E, CalledAcrossTheWallSheComesThroughTheOpenDoorwayRoundTheBox) 
     EXPECT_GE(replaced, 0);
     const auto after = std::find_if(guided, follow.end(), [](const auto& f) { return f.second.guide < 0; });
     ASSERT_NE(after, follow.end());
-    EXPECT_EQ(after->second.c0, replaced) << "the point the guide led round the box to";
+    EXPECT_TRUE(after->second.c0 == replaced || std::next(after) == follow.end()) << "frame " << after->first;
+    EXPECT_GT(after->first - guided->first, 10);
+    for (auto it = after; it != follow.end(); ++it) EXPECT_LT(it->second.guide, 0) << "frame " << it->first;
 }
 
 } // namespace
