@@ -120,7 +120,7 @@ TEST(WayFollowE2E, CalledAcrossTheWallSheComesThroughTheOpenDoorwayRoundTheBox) 
     ASSERT_GT(north.size(), 10u);
     EXPECT_LT(north.back(), north.front());
     // The box on the chain: a guide of three points, gone at the point it led to or as she leaves
-    // the way for the straight line to him (her way lines end there), and not made again.
+    // the way for the straight line to him (her way lines pause there), and not made again.
     const auto guided =
         std::find_if(follow.begin(), follow.end(), [](const auto& f) { return f.second.guide >= 0; });
     ASSERT_NE(guided, follow.end());
@@ -129,7 +129,9 @@ TEST(WayFollowE2E, CalledAcrossTheWallSheComesThroughTheOpenDoorwayRoundTheBox) 
     EXPECT_GE(replaced, 0);
     const auto after = std::find_if(guided, follow.end(), [](const auto& f) { return f.second.guide < 0; });
     ASSERT_NE(after, follow.end());
-    EXPECT_TRUE(after->second.c0 == replaced || std::next(after) == follow.end()) << "frame " << after->first;
+    const auto next = std::next(after);
+    const bool leftTheWay = next == follow.end() || next->first > after->first + 1;
+    EXPECT_TRUE(after->second.c0 == replaced || leftTheWay) << "frame " << after->first;
     EXPECT_GT(after->first - guided->first, 10);
     for (auto it = after; it != follow.end(); ++it) EXPECT_LT(it->second.guide, 0) << "frame " << it->first;
 }
