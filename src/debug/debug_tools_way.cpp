@@ -1,6 +1,7 @@
 // The way trace of test runs (--way-trace): after each graph is built, a line per group and per
 // point; then each frame, for the boy and the girl, the visible and the nearest way point and the
-// next group on the way from the own visible point's group toward the other's.
+// next group on the way from the own visible point's group toward the other's, and the plan of
+// every actor following the graph.
 #include "src/debug/debug_tools.hpp"
 
 #include "src/actor/actor.hpp"
@@ -49,8 +50,8 @@ Seen seen(GObj* gop) {
     return {visible_waypoint_of_all(root), nearest_waypoint_of_all(root)};
 }
 
-// A follower stepped this frame: its plan and, for the girl, her way and straight distance to
-// the boy.
+// An actor whose way movement stepped along the graph this frame: its plan and, for the girl,
+// her way and straight distance to the boy.
 void followLine(uint32_t frame, GObj* gop, GObj* boy) {
     const ActWork* w = actWork(gop);
     if (!w || !w->way_sub.root_found_f || w->my_way.call_time != uint32_t(GlobalTimer)) return;
@@ -95,8 +96,8 @@ void wayTrace(uint32_t frame) {
     if (girl)
         traceLine(kTraceWay, frame, "%d vis=%d near=%d next=%d", girl->label, idOf(g.vis), idOf(g.near),
                   next(g, b));
-    if (boy) followLine(frame, boy, boy);
-    if (girl) followLine(frame, girl, boy);
+    for (int i = 0; i < isys_max_gobj; i++)
+        if (isysGObjInUse(&isys_gobj[i])) followLine(frame, &isys_gobj[i], boy);
 }
 
 } // namespace
