@@ -251,14 +251,16 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[cam + 1] = row(OBJKIND_BOY, MODEL_NONE, 0, 0, -1500, 0, 180, 0);
     t[cam + 2] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST + 1, 0, 0, 1200), 3, 3, 3);
     // The way test room: its script, the room (floor, outer walls and the wall along z = 0), the
-    // boy at (-600, 0, 1200) facing -z and the girl at (-1600, 0, -1600).
+    // boy at (-600, 0, 1200) facing -z, the girl (model 2) at (-1600, 0, -1600) and a box.
     constexpr int way = LAYOUT_WAY_TEST_ROOM;
     t[way + 0] = script(actWayRoom);
     t[way + 1] = row(SOBJ, MODEL_WAY_ROOM, 0, 0, 0);
     t[way + 2] = row(OBJKIND_BOY, 0, 600, 0, -1200, 0, 180, 0);
     t[way + 2].brainSet = 1;
-    t[way + 3] = row(OBJKIND_GIRL, MODEL_NONE, 1600, 0, 1600);
-    // Where the boy's entry walk stops (-600, 0, 1,092): a stick 50 in front of him, a blade
+    t[way + 3] = row(OBJKIND_GIRL, 2, 1600, 0, 1600);
+    // A wooden box on the chain between its points at x 600 and 1200, its sides free.
+    t[way + 4] = row(OBJKIND_WOODBOX01, MODEL_BOX, -900, 50, -700);
+        // Where the boy's entry walk stops (-600, 0, 1,092): a stick 50 in front of him, a blade
     // (kind 4) 300 behind him and an attack-check boundary 120 east of him (four spheres along
     // z 900..1,300, 100 above the floor).
     t[way + 10] = common(row(OBJKIND_WEAPON, MODEL_WEAPON_STICK, 600, 0, -1040), 1);

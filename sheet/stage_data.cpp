@@ -235,6 +235,8 @@ constexpr std::array<StageData, kStageDataRows> build() {
     // The character test room's block of layout rows.
     t[STAGE_COLLIS_TEST].objrange[0] = LAYOUT_COLLIS_TEST_ROOM;
     t[STAGE_COLLIS_TEST].objrange[1] = LAYOUT_COLLIS_TEST_ROOM + 40;
+    t[STAGE_COLLIS_TEST].wg_start = 5; // the way sheet's group row 5
+    t[STAGE_COLLIS_TEST].wg_end = 6;
     // The actor test room's script rows (placed with the room): their animations bind through the test range.
     t[STAGE_COLLIS_TEST].test[0] = LAYOUT_SCRIPT_TEST_ROOM;
     t[STAGE_COLLIS_TEST].test[1] = LAYOUT_SCRIPT_TEST_ROOM + 1;

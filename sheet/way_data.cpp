@@ -1,6 +1,6 @@
 // The way sheets: group rows and point rows, positions in the sheets' axes (negated world
 // positions, so the rows' x and z read as minus the world's). Only the sample rooms have rows:
-// group rows 0-4 are the way test room's.
+// group rows 0-4 are the way test room's, row 5 the collision test room's.
 #include "src/enemy/way.hpp"
 
 namespace {
@@ -23,6 +23,8 @@ constexpr WayPointSheet_s kPoints[] = {
     at(-1800, 500), at(-1800, 0), at(-1800, -500),
     // 17-19: a bridge row closed into a ring, in the south-east corner
     at(1400, 1500), at(1800, 1500), at(1600, 1800),
+    // 20-22: the collision test room's chain along z -220 across the floor, toward the ledge
+    at(-1000, -220), at(0, -220), at(1000, -220),
 };
 
 constexpr WayGroupSheet_s kGroups[] = {
@@ -32,6 +34,7 @@ constexpr WayGroupSheet_s kGroups[] = {
     {"2",  11,      14,    0,    1,     -1,      -1,      1},
     {"3",  14,      17,    0,    1,     -1,      -1,      0},
     {"4",  17,      20,    1,    1,     -1,      -1,      1},
+    {"0",  20,      23,    0,    0,     -1,      -1,      1},
 };
 // clang-format on
 

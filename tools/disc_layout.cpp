@@ -357,8 +357,12 @@ int discBuild(const DiscBuildOptions& opt) {
     // the view down over it.
     {
         std::vector<FixtureMember> fx = wayRoomFixtures();
+        // The stick and the blade.
         for (const FixtureMember& m : fireRoomFixtures())
             if (m.label == 1455 || m.label == 1456) fx.push_back(m);
+        // The wooden box on its chain.
+        for (FixtureMember& m : collisRoomObjectFixtures())
+            if (m.label == 1490) fx.push_back(std::move(m)); // the box model
         std::vector<PackMember> room = fixturePack(fx);
         const float eye[3] = {0.0f, -5000.0f, 7000.0f};
         addFixedView(room, "stage/way_test.gcm", kGcmSetWay, eye, kOrigin);

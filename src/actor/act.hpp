@@ -249,11 +249,18 @@ union ActIntrRef {
 // Way-following state (filled by the way graph's following).
 struct WayPoint;
 struct MyWay {
-    WayPoint* check_wp[3]; // the way points ahead
+    GObj* target_gobj;
+    alignas(16) float memory_pos[4]; // the plan's target, or the nearest reachable point
+    WayPoint* check_wp[3];           // walked to now, last of this group, entry of the next
+    WayPoint* arrival_wp;            // last reached or started from
+    uint32_t call_time;
+    int32_t wplist_direction, wgroup_stat, wgroup_stat2, wpoint_stat;
+    uint32_t wp_goal_flag;
     alignas(16) float aim_ori[4];
-    int32_t wgroup_stat2, wp_goal_flag, guide_pid;
-    int32_t cannot_reach;
-    alignas(16) float target_pos[4]; // the goal it leads to
+    int32_t current_gid;
+    int32_t guide_pid = -1; // first point of the temporary guide group
+    int32_t junction, cannot_reach, cannot_reach_kidnap;
+    WayPoint* wp_near_target;
 };
 // What the way movement tells its actor each frame.
 struct WayOut {

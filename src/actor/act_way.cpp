@@ -61,7 +61,8 @@ int ACTWayMove_Begin(GObj* gop, const float* from, const float* goal, GObj* goal
     s.goal_position_fix_f = 0;
     s.ladder_recheck_timer = 0;
     MyWay way = w->my_way;
-    if (!GetWay_begin(gop, &way, from, goal)) {
+    if (!GetWay_begin(goal, &way, from)) {
+        w->my_way.guide_pid = way.guide_pid; // the planner may have deleted the guide
         s.root_found_f = 0;
         return 0;
     }
@@ -137,8 +138,8 @@ int ACTWayMove_Next(GObj* gop, float* ori, const float* goal) {
     bool restart = false;
     if (s.begin_pos_is_illegal && !checkPositionIllegal(gop, p)) {
         s.begin_pos_is_illegal = 0;
+        DeleteGuideWay(&w->my_way);
         w->my_way = MyWay{};
-        w->my_way.guide_pid = -1;
         restart = true;
     } else if (!s.goal_position_fix_f && s.ladder_recheck_timer == 0 && !wayOnLadder(w)) {
         const float dx = goal[0] - s.target_pos[0], dy = goal[1] - s.target_pos[1],
@@ -159,7 +160,7 @@ int ACTWayMove_Next(GObj* gop, float* ori, const float* goal) {
     if (wayLadderStep(gop, w, goal)) return 1;
     if (!s.direct_f) {
         w->way_out.trigger = 1;
-        GetWay_next(gop, &w->my_way);
+        GetWay_next(&w->my_way, p);
         if (w->my_way.check_wp[0] && w->my_way.check_wp[0] != s.belong_wp)
             s.belong_wp = w->my_way.check_wp[0];
         for (int i = 0; i < 4; i++) w->way_out.ori[i] = w->my_way.aim_ori[i];

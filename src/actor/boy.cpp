@@ -6,6 +6,7 @@
 #include "src/actor/fieldcollision.hpp"
 #include "src/debug/debug_print.hpp"
 #include "src/debug/debug_vars.hpp"
+#include "src/enemy/enemy.hpp"
 #include "src/ios/ios_pad.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/isys/isys_gobjproc.hpp"
@@ -360,7 +361,7 @@ void wayDirection(GObj* gop, ActWork* w, BoyControlState& c) {
         GetRootPosition(gop, from);
         GObj* target = isysGObjSearchFromObjLayoutID(2);
         if (target) GetRootPosition(target, to);
-        w->on_my_way = target && GetWay_begin(gop, &w->my_way, from, to) ? 2 : 0;
+        w->on_my_way = target && GetWay_begin(to, &w->my_way, from) ? 2 : 0;
         return;
     }
     GObj* target = isysGObjSearchFromObjLayoutID(2);
@@ -372,7 +373,7 @@ void wayDirection(GObj* gop, ActWork* w, BoyControlState& c) {
     GetRootPosition(gop, root);
     GetRootPosition(target, to);
     if (w->my_way.wp_goal_flag == 0) {
-        GetWay_next(gop, &w->my_way);
+        GetWay_next(&w->my_way, root);
         boyCopy4(c.dir, w->my_way.aim_ori);
         w->Stick.d = 1.0f;
         return;

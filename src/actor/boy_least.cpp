@@ -8,7 +8,6 @@
 
 #include <cstring>
 
-void BridgeBox() {}
 void enemyHitSlowdown(GObj*) {}
 
 // The cage's hold point (its chain 50 below the top) from the cage.

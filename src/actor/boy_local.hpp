@@ -160,9 +160,6 @@ float boyGirlPushRadius(GObj* boy);
 // ---- least forms of other modules' services (boy_least.cpp) -----------------------------------
 
 // Enemies and navigation.
-int GetWay_begin(GObj* gop, MyWay* way, const float* from, const float* to);
-void GetWay_next(GObj* gop, MyWay* way);
-void BridgeBox();
 int EnemyGetNSafeParts(GObj* gop);
 void enemyHitSlowdown(GObj* gop);
 // World objects: the cage's hold point from its chain (the weapons are src/object/weapon.hpp's).

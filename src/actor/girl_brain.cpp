@@ -245,7 +245,7 @@ int girlBrainMain_CheckWarningMode(int view_f) {
     ActWork* w = isysGObjInUse(girlGObj) ? actWork(girlGObj) : nullptr;
     if (w) v.my_way = w->my_way;
     bool direct = false;
-    if (GetWay_begin(girlGObj, &v.my_way, v.way_girl_pos, v.hide_point)) {
+    if (GetWay_begin(v.hide_point, &v.my_way, v.way_girl_pos)) {
         v.way_girl_pos[1] -= 30.0f;
         alignas(16) float hp[4] = {v.hide_point[0], v.hide_point[1] - 50.0f, v.hide_point[2], 1.0f}, clip[4];
         v.my_way.wp_goal_flag = 0;

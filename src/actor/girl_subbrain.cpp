@@ -336,17 +336,18 @@ int girlBrainRunawaySearchPoint(const float* me, float* out, float* way_my_pos) 
     ActWork* w = isysGObjInUse(girlGObj) ? actWork(girlGObj) : nullptr;
     if (!w) return 0;
     alignas(16) float nige_pos[kNigeMax][4];
-    int n = GetNearNigePointN(nige_pos, kNigeMax, &w->my_way, way_my_pos);
+    // The listing counts every point it found; only the first kNigeMax were copied.
+    int n = std::min(GetNearNigePointN(nige_pos, kNigeMax, &w->my_way, way_my_pos), kNigeMax);
     for (int i = n - 1; i >= 0; i--) {
         if (!nearPoint(nige_pos[i], way_my_pos)) continue;
         sbCopy(way_my_pos, nige_pos[i]);
-        n = GetNearNigePointN(nige_pos, kNigeMax, &w->my_way, way_my_pos);
+        n = std::min(GetNearNigePointN(nige_pos, kNigeMax, &w->my_way, way_my_pos), kNigeMax);
         break;
     }
     n = CorrectList(nige_pos, way_my_pos, n);
     for (int i = 0; i < n; i++) {
         if (!escapePointSafe(nige_pos[i], me)) continue;
-        GetWay_begin(girlGObj, &w->my_way, me, nige_pos[i]);
+        GetWay_begin(nige_pos[i], &w->my_way, me);
         w->my_way.wp_goal_flag = 0;
         alignas(16) float from[4] = {me[0], me[1] - 50.0f, me[2], 1.0f};
         if (sbWallClear(from, nige_pos[i], 10.0f)) {
@@ -366,7 +367,7 @@ int girlBrainRunawayMoveByWay(GObj* gop, float* ori, const float* target) {
     alignas(16) float p[4], root[4];
     GetRootProjectionPosOfGObj(p, gop);
     if (!w->my_way.wp_goal_flag) {
-        GetWay_next(gop, &w->my_way);
+        GetWay_next(&w->my_way, p);
         sbCopy(ori, w->my_way.aim_ori);
         int r = 0;
         WayPoint* wp = w->my_way.check_wp[0];

@@ -1,13 +1,20 @@
 // The way trace of test runs (--way-trace): after each graph is built, a line per group and per
 // point; then each frame, for the boy and the girl, the visible and the nearest way point and the
-// next group on the way from the own visible point's group toward the other's.
+// next group on the way from the own visible point's group toward the other's, and the plan of
+// every actor following the graph.
 #include "src/debug/debug_tools.hpp"
 
 #include "src/actor/actor.hpp"
 #include "src/debug/debug_trace.hpp"
+#include "src/enemy/enemy.hpp"
 #include "src/enemy/way.hpp"
+#include "src/actor/act.hpp"
+#include "src/ios/ios_status.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/motion/motion.hpp"
+
+#include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -43,6 +50,33 @@ Seen seen(GObj* gop) {
     return {visible_waypoint_of_all(root), nearest_waypoint_of_all(root)};
 }
 
+// An actor whose way movement stepped along the graph this frame: its plan and, for the girl,
+// her way and straight distance to the boy.
+void followLine(uint32_t frame, GObj* gop, GObj* boy) {
+    const ActWork* w = actWork(gop);
+    if (!w || !w->way_sub.root_found_f || w->my_way.call_time != uint32_t(GlobalTimer)) return;
+    const MyWay& m = w->my_way;
+    char extra[64] = "";
+    if (gop == girlGObj && boy) {
+        alignas(16) float a[4], b[4];
+        GetRootPosition(gop, a);
+        GetRootPosition(boy, b);
+        const float dx = a[0] - b[0], dz = a[2] - b[2];
+        // Measured without touching the position table or the console.
+        const int kept = ignore_wp_table_proc;
+        ignore_wp_table_proc = wayLengthQuiet = 1;
+        const float wlen = WayLengthOfGObj_GObj(gop, boy);
+        ignore_wp_table_proc = kept;
+        wayLengthQuiet = 0;
+        std::snprintf(extra, sizeof extra, " wlen=%.1f d=%.1f", double(wlen),
+                      double(std::sqrt(dx * dx + dz * dz)));
+    }
+    traceLine(kTraceWay, frame, "%d way=%d/%d/%d arr=%d gs=%d,%d dir=%d goal=%u guide=%d cr=%d,%d%s",
+              gop->label, idOf(m.check_wp[0]), idOf(m.check_wp[1]), idOf(m.check_wp[2]), idOf(m.arrival_wp),
+              m.wgroup_stat, m.wgroup_stat2, m.wplist_direction, m.wp_goal_flag, m.guide_pid, m.cannot_reach,
+              m.cannot_reach_kidnap, extra);
+}
+
 void wayTrace(uint32_t frame) {
     if (listed != wayExtractCount) {
         listed = wayExtractCount;
@@ -62,6 +96,8 @@ void wayTrace(uint32_t frame) {
     if (girl)
         traceLine(kTraceWay, frame, "%d vis=%d near=%d next=%d", girl->label, idOf(g.vis), idOf(g.near),
                   next(g, b));
+    for (int i = 0; i < isys_max_gobj; i++)
+        if (isysGObjInUse(&isys_gobj[i])) followLine(frame, &isys_gobj[i], boy);
 }
 
 } // namespace

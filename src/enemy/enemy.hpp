@@ -12,28 +12,48 @@ void ExecSpiderGroupManager();
 
 struct GObj;
 
-// Way and enemy queries of the back stage. Least forms: no way point, no route.
+// Way distances (way_length): lengths along the way graph, -1 when there is no way; the route's
+// positions stay in the position table (WayPointListNum entries, CopyWpPos).
+enum : int {
+    WP_SEARCH_TYPE_NORMAL,
+    WP_SEARCH_TYPE_NORMAL_ENABLE_FORBID,
+    WP_SEARCH_TYPE_ALWAYS_ENABLE_BRIDGE,
+    WP_SEARCH_TYPE_ALWAYS_ENABLE_BRIDGE_ENABLE_FORBID
+};
+// The kidnapping enemy with the shortest way from the girl; writes its length (1.0e10 for none).
 GObj* NearestEnemyFromGirl(float* route_length);
 // Whether the enemy can carry the girl off: not of the small class, and in the world.
 int isEnemyKidnapEnable(GObj* gop);
-// Way points within `range` of `pos`; the list found is kept for CopyWpPos. Returns the count.
+// The way points within `range` of `pos` with their way lengths; returns the table's count.
 int WayPointWithRangeFromPos(const float* pos, float range, int type);
+int WayPointWithRangeFromGObj(GObj* gop, float range);
 int WayPointListNum();
-void CopyWpPos(float* out, int index, int offset);
-// Route lengths; -1 when there is no route. The route's points stay in the list.
+// Positions first..last (never past the table's end) into out, four floats each; 1 for first < 0.
+int CopyWpPos(float* out, int first, int last);
 float WayLengthOfPos_Pos(const float* from, const float* to);
+float WayLengthOfGObj_Pos(GObj* gop, const float* pos);
 float WayLengthOfGObj_GObj(GObj* from, GObj* to);
 
-// Following the way graph (the girl's and the scripts' way movement).
+// Following the way graph (way_follow): plan with GetWay_begin, then GetWay_next once a frame;
+// plan again when wp_goal_flag is set. The later edition's wait flag makes the searches wait.
 struct MyWay;
-// Starts a way from `from` toward `to` into `way`; 0 when there is none.
-int GetWay_begin(GObj* gop, MyWay* way, const float* from, const float* to);
-// The next step: writes the direction to walk into the way's aim_ori.
-void GetWay_next(GObj* gop, MyWay* way);
+struct WayPoint;
+WayPoint* GetWay_begin(const float* target, MyWay* way, const float* own, int wait = 0);
+WayPoint* GetWay_beginNoWait(const float* target, MyWay* way, const float* own);
+// The point to walk to now, aim_ori toward it; null past an open chain's end or without a plan.
+WayPoint* GetWay_next(MyWay* way, const float* own);
 // Deletes the way's temporary guide group, if any.
 void DeleteGuideWay(MyWay* way);
-// Up to n escape way points reachable from pos into list (four floats each), nearest first.
-int GetNearNigePointN(float (*list)[4], int n, MyWay* way, const float* pos);
+// The box detour of a step: 1 when a wooden box blocks the point; may make a guide group.
+int avoid_obstacle2(const float* own, const float* point, MyWay* way);
+// The earlier detour: an ordinary group left, right or over a wooden box; its id or -1.
+int avoid_obstacle(const float* own, const float* target, MyWay* way);
+// The escape points reachable from origin, nearest by way first: the first n positions into out;
+// returns the number found.
+int GetNearNigePointN(float (*out)[4], int n, MyWay* way, const float* origin);
+// A bridge from a box to a ledge it stands against.
+void create_box_bridge(GObj* box);
+void BridgeBox();
 void SetInfoSpKidnapGenerator(uint8_t* data);
 void SetInfoSpKidnapEnemy(uint8_t* data);
 

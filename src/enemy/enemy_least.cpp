@@ -1,5 +1,5 @@
 // Least forms of the enemy services whose subsystems are still to come: the spider groups, the
-// generators, the back stage's way queries.
+// generators.
 #include "src/enemy/enemy.hpp"
 #include "src/enemy/enemy_act_local.hpp"
 #include "src/enemy/enemy_local.hpp"
@@ -14,26 +14,6 @@
 void InitSpiderGroupManager() {}
 void ExecSpiderGroupManager() {}
 
-// Back-stage queries: no enemies and no way data yet.
-GObj* NearestEnemyFromGirl(float*) {
-    return nullptr;
-}
-int WayPointWithRangeFromPos(const float*, float, int) {
-    return 0;
-}
-int WayPointListNum() {
-    return 0;
-}
-void CopyWpPos(float* out, int, int) {
-    out[0] = out[1] = out[2] = 0.0f;
-    out[3] = 1.0f;
-}
-float WayLengthOfPos_Pos(const float*, const float*) {
-    return -1.0f;
-}
-float WayLengthOfGObj_GObj(GObj*, GObj*) {
-    return -1.0f;
-}
 void SetInfoSpKidnapGenerator(uint8_t*) {}
 void SetInfoSpKidnapEnemy(uint8_t*) {}
 

@@ -164,5 +164,21 @@ struct WpSort_t {
 };
 int wpsort_compfnc(const void* a, const void* b);
 
+// An escape point and its way length.
+struct WPLength {
+    int32_t ind;
+    float len;
+};
+
+// The way distances' position table: entry i of both tables belongs together, n_wp_pos in use.
+inline constexpr int kWpPosMax = 128, kWpSortMax = 192;
+extern float wp_pos_table[kWpPosMax][4];
+extern WpSort_t wp_sort_buf[kWpSortMax];
+extern int n_wp_pos;
+extern int ignore_wp_table_proc; // set: additions skipped, the table kept
+extern int search_strength;      // 1: a target beyond inactive bridges still gets a length
+void add_wp_pos(WayPoint* wp, const float* pos, float length);
+extern int wayLengthQuiet; // set by the way trace: no prints
+
 // The later edition's frame wait of the waiting forms (tests replace it).
 extern void (*wayWaitFrame)();

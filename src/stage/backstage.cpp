@@ -61,7 +61,7 @@ void placeRandomly(GObj* gop, float r) {
     if (n <= 0) return;
     const int k = int((int64_t(n) * (qr_rand() & 0xffff)) >> 16);
     float p[4];
-    CopyWpPos(p, k, 0);
+    CopyWpPos(p, k, k);
     SetDirectRootPosition(gop, p);
 }
 
@@ -267,7 +267,7 @@ void routeSetPos(GObj* gop, GObj* dest_gop, float* pos, float per) {
     CopyWpPos(prev, 0, 0);
     float sum = 0.0f;
     for (int i = 1; i < n; i++) {
-        CopyWpPos(cur, i, 0);
+        CopyWpPos(cur, i, i);
         sum += dist3(prev, cur);
         if (sum > t) break;
         std::memcpy(prev, cur, sizeof cur);

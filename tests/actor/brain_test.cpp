@@ -23,6 +23,8 @@
 #include "src/render/rzb_view.hpp"
 #include "src/render/wire_local.hpp"
 
+#include "src/enemy/way.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -413,6 +415,18 @@ TEST(GirlBrain, SymmetricEnemiesKeepTheHidePointAndAnEscapeWithoutPointsIsCorner
     EXPECT_EQ(found, 0);
 }
 
+// A way graph of one point at (0, 0, z) in open collision: every way leads through it.
+void oneWayPoint(float z) {
+    InitWayPointSystem();
+    const int g = CreateWayGroup();
+    way_group[g].active = 1;
+    const float p[4] = {0, 0, z, 0};
+    const int pid = CreateWayPoint(p);
+    way_point[pid].nige = 0;
+    way_point[pid].range = 0;
+    AddWayPoint(g, pid);
+}
+
 TEST(ActWay, StraightOnOpenFloorGoalChangeAndAFallRestartTheWay) {
     int begun = -1, firstTrigger = -1, changed = -1, illegal = -1, afterFall = -1;
     float dist = -1;
@@ -420,6 +434,7 @@ TEST(ActWay, StraightOnOpenFloorGoalChangeAndAFallRestartTheWay) {
         BrainActor girl = brainActor('g', OBJKIND_GIRL, 0, 0, 0),
                    boy = brainActor('b', OBJKIND_BOY, 0, 0, 1000);
         ActWork* w = actWork(girl.gop);
+        oneWayPoint(500.0f);
         float from[4] = {0, 0, 0, 1}, goal[4] = {0, 0, 1000, 1}, dir[4] = {0, 0, 1, 0};
         begun = ACTWayMove_Begin(girl.gop, from, goal, boy.gop, 0);
         ACTWayMove_Next(girl.gop, dir, goal);
@@ -475,6 +490,7 @@ TEST(GirlSubBrain, EscapeWithoutPointsIsCorneredAndAGoalMovingAwayLosesInterest)
         BrainActor boy = brainActor('b', OBJKIND_BOY, 0, 0, 1000);
         girlGObj = girl.gop, boyGObj = boy.gop;
         girlBrainMain_Init();
+        oneWayPoint(500.0f);
         brainRunSubBrain(girl.gop, subGirlBrain_Escape, sysFrameRate());
         tension = brainGirl.def_tensionLevel;
         cornered = mailCount(girl.gop, uint32_t(INTR_MOT_CORNERED));

@@ -37,9 +37,10 @@ struct FightRun {
 FightRun runFight(const std::string& base) {
     const std::string route = base + "_route.txt", e = base + "_e.txt", a = base + "_a.txt",
                       w = base + "_w.wav";
-    std::ofstream(route) << "frames 3\n"
+    // Placed before its approach plans a way from where its row stands.
+    std::ofstream(route) << "frames 1\n"
                          << "place " << LAYOUT_ENEMY_ROOM + 2 << " -600 -30 1430\n"
-                         << "frames " << kPauseAt - 3 << "\n"
+                         << "frames " << kPauseAt - 1 << "\n"
                          << "set enable_game_pause 1\n"
                          << "press 0x800\n";
     FightRun r;

@@ -3,7 +3,8 @@
 // west bridge is joined but inactive, the closed bridge row is a ring; the boy runs north to the
 // wall and east along it, short of the doorway: his nearest point is the ring point behind the
 // wall, his visible one on his side, and his next group toward the girl's is the east bridge
-// throughout. Two runs give the same traces, and a run without the way trace the same pictures.
+// until the room script switches it off. Two runs give the same traces, and a run without the way trace the
+// same pictures.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "support/run_program.hpp"
@@ -159,9 +160,16 @@ TEST(WayE2E, TheBoysWayPointsBesideTheWallAndHisWayToTheGirl) {
         EXPECT_NE(t.points.at(s.vis).g, 1);
     }
     EXPECT_GT(beside, 20);
-    // His next group toward the girl's is the east bridge in every frame, never the inactive one.
+    // His next group toward the girl's is the east bridge until the room script switches it off,
+    // then none: never the inactive one.
     ASSERT_GT(t.boy.size(), 300u);
-    for (const auto& [frame, s] : t.boy) EXPECT_EQ(s.next, 2) << "frame " << frame;
+    bool off = false;
+    for (const auto& [frame, s] : t.boy) {
+        off = off || s.next == -1;
+        EXPECT_EQ(s.next, off ? -1 : 2) << "frame " << frame;
+    }
+    EXPECT_TRUE(off);
+    EXPECT_EQ(t.boy.begin()->second.next, 2);
     ASSERT_FALSE(t.girl.empty());
     EXPECT_EQ(t.points.at(t.girl.begin()->second.vis).g, 1);
     EXPECT_EQ(t.girl.begin()->second.next, 2);

@@ -9,6 +9,7 @@
 #include "src/enemy/enemy_act.hpp"
 #include "src/enemy/enemy_body.hpp"
 #include "src/enemy/fight_sound.hpp"
+#include "src/enemy/way.hpp"
 #include "src/isys/isys_gobjproc.hpp"
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_geo.hpp"
@@ -199,6 +200,12 @@ TEST(EnemyAct, AnApproachOf1200OrMoreAsksAFlyerToFlyEveryFrame) {
             Actor boy(OBJKIND_BOY, 'b', 0, 0, c.dist);
             enemy.ext.designID = c.design;
             actWork(enemy.g)->mode_timer = 20;
+            // One way point between them: the approach finds a way.
+            InitWayPointSystem();
+            const int g = CreateWayGroup();
+            way_group[g].active = 1;
+            const float mid[4] = {0, 0, c.dist / 2, 0};
+            AddWayPoint(g, CreateWayPoint(mid));
             flyTarget = boy.g;
             isysGObjProcAdd(enemy.g, approach, GOBJPROC_EXEC_THREAD, IOS_PRI_GOBJPROC_1);
             enemy.g->mq.current_count = 0; // the process's first stretch ran inside the add
