@@ -1,6 +1,7 @@
 // The enemy trace of test runs (--enemy-trace): each frame a line per ENEMY1 with its body's
 // design, random draw, size class, layout revive state, dissolve, knocked-off nodes and live
-// footprints, its brain mode, ebrain mode, chase target and life; then the battle music's line.
+// footprints, its brain mode, ebrain mode, chase target and life; a line per generator; then the
+// battle music's line.
 #include "src/debug/debug_tools.hpp"
 
 #include "qr_ids.hpp"
@@ -9,6 +10,7 @@
 #include "src/enemy/ebrain.hpp"
 #include "src/enemy/enemy_body.hpp"
 #include "src/enemy/fight_sound.hpp"
+#include "src/enemy/generator.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/objlayout_table.hpp"
 #include "src/render/dobj.hpp"
@@ -45,6 +47,18 @@ void enemyTrace(uint32_t frame) {
                   l ? int(l->dead) : -1, double(EnemyDissolve(g)), n - EnemyGetNSafeParts(g),
                   EnemyFootPrintsLive(e->footPrint), brainModeName(g), ebrainMode(g),
                   t && isysGObjInUse(const_cast<GObj*>(t)) ? int(t->label) : -1, w ? double(w->life) : -1.0);
+    }
+    static const char* const kMain[] = {"OFF", "ON", "FIN"};
+    static const char* const kCall[] = {"DISABLE", "WAIT", "ENABLE"};
+    for (GObj* g = isysGObjSearchFromObjKindID_begin(OBJKIND_GENERATOR); g;
+         g = isysGObjSearchFromObjKindID_next(g)) {
+        const GeneratorExtGeo* e = generatorExtGeo(g);
+        if (!e) continue;
+        const bool m = e->main_status >= 0 && e->main_status < 3,
+                   c = e->call_status >= 0 && e->call_status < 3;
+        traceLine(kTraceEnemy, frame, "%d gen main=%s call=%s n=%d anim=%d", g->label,
+                  m ? kMain[e->main_status] : "?", c ? kCall[e->call_status] : "?", e->call_n,
+                  e->anim_status);
     }
     traceLine(kTraceEnemy, frame, "fight vol=%d phase=%d sel=%d", fightSoundParm.vol, fightSoundProcessPhase,
               enemyCtrl.select_id);
