@@ -93,6 +93,7 @@ TEST(GeneratorE2E, HoleOpensOnItsEleventhFrameAndCallsItsEnemiesOut) {
     const int out = firstFrame(first, "rock", "1");
     EXPECT_EQ(out, enabled) << "called on the frame the wait ends";
     EXPECT_EQ(first.at(out).at("dead"), "0");
+    EXPECT_EQ(first.at(out).at("carry"), "-") << "it comes out empty-handed";
     const int out2 = firstFrame(second, "rock", "1");
     EXPECT_EQ(out2, out + 11) << "the next gathered call";
     EXPECT_NE(run.program.out.find("call enemy! = " + std::to_string(kFirst) + " ("), std::string::npos);
