@@ -12,6 +12,7 @@
 #include "src/enemy/enemy_act.hpp"
 #include "src/enemy/enemy_body.hpp"
 #include "src/enemy/fight_sound.hpp"
+#include "src/enemy/generator.hpp"
 #include "src/motion/motion_skeldisp.hpp"
 #include "src/object/cage.hpp"
 #include "src/object/box.hpp"
@@ -163,6 +164,17 @@ constexpr ObjKindData ACB(ObjKindData k) {
     k.beforeFunc = AttackCheckBoundaryBeforeFunc;
     return k;
 }
+// The generator's callbacks.
+constexpr ObjKindData GEN(ObjKindData k) {
+    k.beforeFunc = generatorBeforeFunc;
+    k.geoInitFunc = InitGeneratorGeo;
+    k.geoFunc = GeneratorGeo;
+    k.dlFunc = GeneratorDL;
+    k.memoryFunc = MemoryGenerator;
+    k.extGeoRestoreFunc = RestoreGeneratorExtGeo;
+    k.geoRestoreFunc = RestoreGeneratorGeo;
+    return k;
+}
 // The enemy-control object's callbacks.
 constexpr ObjKindData ECK(ObjKindData k) {
     k.geoInitFunc = InitEnemyCtrlGeo;
@@ -208,7 +220,7 @@ constexpr ObjKindData kFirst[] = {
     AS(OB(K("BGA", Y)), actDummy),                     // 30 ObjectBeforeFunc - - - - actDummy
     GD(K("SEFFECT", Y), InitStaticBlur, StaticBlur, StaticBlurDL), // 31
     K("BIRD", Y, 0, 60, 2, 0.02f, 3),                  // 32 birdBeforeFunc InitBirdGeo BirdGeo - BirdDL actBirdStart
-    K("GENERATOR", Y),                                 // 33 generatorBeforeFunc InitGeneratorGeo GeneratorGeo - GeneratorDL; RestoreGeneratorExtGeo RestoreGeneratorGeo MemoryGenerator
+    GEN(K("GENERATOR", Y)),                            // 33
     GD(K("CANDLE", Y), InitCandleGeo, CandleGeo, CandleDL), // 34
     OB(DL(K("MOBJ", Y), ZM)),                          // 35 ObjectBeforeFunc - - - w4n_DispZOQ1MultiDefault
     OB(GI(DL(K("DEMO_QSWORD", Y), ZM), InitDemoQueensSword)), // 36 ObjectBeforeFunc InitDemoQueensSword - - w4n_DispZOQ1MultiDefault

@@ -281,6 +281,28 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     }
     // A stick on the floor 100 east and 100 north of the boy.
     t[en + 6] = common(row(OBJKIND_WEAPON, MODEL_WEAPON_STICK, 500, 0, -1100), 1);
+    // The generator room: the way room's floor and walls, the boy where the way room has him with
+    // a stick 100 east and 100 north of him, the girl 600 north of him and a shadow hole 500 west
+    // of her with two enemies inside it (design 21, one revive each).
+    constexpr int gr = LAYOUT_GENERATOR_ROOM;
+    t[gr + 0] = row(SOBJ, MODEL_WAY_ROOM, 0, 0, 0);
+    t[gr + 0].objact = kObjActionGeneratorB; // the hole's disappear and call effect
+    t[gr + 1] = row(OBJKIND_BOY, 0, 600, 0, -1200, 0, 180, 0);
+    t[gr + 1].brainSet = 1;
+    t[gr + 2] = row(OBJKIND_GIRL, MODEL_NONE, 600, 0, -600);
+    t[gr + 3] = row(OBJKIND_GENERATOR, MODEL_NONE, 1100, 0, -600);
+    t[gr + 3].generator_priority = 1;
+    t[gr + 3].objact = kObjActionGeneratorA; // its appear and loop
+    for (int i = 0; i < 2; i++) {
+        ObjLayout& e = t[gr + 4 + i];
+        e = child(common(row(OBJKIND_ENEMY1, MODEL_ENEMY_BOY, 1100, 0, -600), 21), gr + 3);
+        e.generator_start = 1;
+        e.dead = 1;
+        e.revive_count = 1;
+        e.revive_count_buf = 1;
+        e.mother = 0; // in the hole until called
+    }
+    t[gr + 6] = common(row(OBJKIND_WEAPON, MODEL_WEAPON_STICK, 500, 0, -1100), 1);
     // The fire room (world places; rows store them negated): the puppet that steps into the cage,
     // the floor, a torch lit at creation at the origin with hand-over torches at x 19 and -21, the
     // torch the script gives a life, two bomb sparks, the cage's carrier with the cage (link 50,

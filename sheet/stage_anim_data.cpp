@@ -41,6 +41,11 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     // The pools' splashes, played by the pool.
     t[kStageAnimPoolSplashS] = anim("stage/pool_splash_s.bga", 0, 0, 16, 0, 0, kAnimIdPoolSplashS);
     t[kStageAnimPoolSplashL] = anim("stage/pool_splash_l.bga", 0, 0, 17, 0, 0, kAnimIdPoolSplashL);
+    // The shadow hole's animations, played by the generator.
+    t[kStageAnimGeneAppear] = anim("stage/gene_appear.bga", 0, 0, 18, 0, 0, 400);
+    t[kStageAnimGeneLoop] = anim("stage/gene_loop.bga", 0, 0, 19, 0, 0, 401);
+    t[kStageAnimGeneDisappear] = anim("stage/gene_disappear.bga", 0, 0, 20, 0, 0, 402);
+    t[kStageAnimGeneCall] = anim("stage/gene_call.bga", 0, 0, 21, 0, 0, 399);
     return t;
 }
 
@@ -66,6 +71,10 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionBoxFloorBreak].status_data[0] = kStageAnimBoxFloorBreak;
     t[kObjActionPoolSplash].status_data[0] = kStageAnimPoolSplashS;
     t[kObjActionPoolSplash].status_data[1] = kStageAnimPoolSplashL;
+    t[kObjActionGeneratorA].status_data[0] = kStageAnimGeneAppear;
+    t[kObjActionGeneratorA].status_data[1] = kStageAnimGeneLoop;
+    t[kObjActionGeneratorB].status_data[0] = kStageAnimGeneDisappear;
+    t[kObjActionGeneratorB].status_data[1] = kStageAnimGeneCall;
     return t;
 }
 

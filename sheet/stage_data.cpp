@@ -292,11 +292,12 @@ constexpr std::array<StageData, kStageDataRows> build() {
     t[STAGE_SPIDER].camera_set[1] = CAMSET_SAMPLE_SPIDER + 1;
     t[STAGE_SPIDER].objrange[0] = LAYOUT_SPIDER_ROOM;
     t[STAGE_SPIDER].objrange[1] = LAYOUT_SPIDER_ROOM + 4;
-    // The way test room and the enemy room: the way sheet's group rows 0-4, their layout blocks and
-    // views; no boy or girl of the stages' own.
+    // The way test room, the enemy room and the generator room: the way sheet's group rows 0-4,
+    // their layout blocks and views; no boy or girl of the stages' own.
     for (const auto& [stage, first, rows, set] :
          {std::tuple{STAGE_WAY_TEST, LAYOUT_WAY_TEST_ROOM, 13, CAMSET_SAMPLE_WAY},
-          std::tuple{STAGE_ATHLETIC, LAYOUT_ENEMY_ROOM, 7, CAMSET_SAMPLE_ENEMY}}) {
+          std::tuple{STAGE_ATHLETIC, LAYOUT_ENEMY_ROOM, 7, CAMSET_SAMPLE_ENEMY},
+          std::tuple{STAGE_ATHLETIC2, LAYOUT_GENERATOR_ROOM, 7, CAMSET_SAMPLE_ENEMY}}) {
         StageData& w = t[stage];
         w.wg_start = 0;
         w.wg_end = 5;

@@ -253,6 +253,12 @@ BgaSpec bgaPoolSplash(bool large) {
     return large ? bgaHeldNull(17, 24, "pool_splash_l") : bgaHeldNull(16, 16, "pool_splash_s");
 }
 
+BgaSpec bgaGenerator(int k) {
+    static const char* const names[4] = {"gene_appear", "gene_loop", "gene_disappear", "gene_call"};
+    static const float frames[4] = {20, 30, 20, 16};
+    return bgaHeldNull(18 + k, frames[k], names[k]);
+}
+
 std::vector<SdfCameraFileKey> sdfCameraSample() {
     std::vector<SdfCameraFileKey> v;
     // A pan along x past the room at the default view's height and distance, looking the same

@@ -62,6 +62,8 @@ BgaSpec bgaBoxFloorBreak();
 // The water pools' small (animation 392, 16 frames) and large splash (393, 24 frames): nothing in
 // them, each in its own group.
 BgaSpec bgaPoolSplash(bool large);
+// The shadow hole's animations: 0 appear (20 frames), 1 loop (30), 2 disappear (20), 3 call (16).
+BgaSpec bgaGenerator(int k);
 // The first play stage's camera path of 4 keys.
 std::vector<SdfCameraFileKey> sdfCameraSample();
 // The camera test room's path of 4 keys: from the west round to the south, looking at the middle.

@@ -384,6 +384,23 @@ int discBuild(const DiscBuildOptions& opt) {
         addFixedView(room, "stage/athletic.gcm", kGcmSetEnemy, eye, at);
         archive.push_back({"STGNOCD_ATHLETIC.DF", packWriteDF(room)});
     }
+    // The generator room: the enemy room's content under the same view.
+    {
+        std::vector<FixtureMember> fx = wayRoomFixtures();
+        for (const FixtureMember& m : enemyRoomFixtures(later)) fx.push_back(m);
+        std::vector<PackMember> room = fixturePack(fx);
+        room.push_back(
+            {"object/effect/effect09.pef", pefWrite(pefSampleBurst()), 8, 0, uint32_t(room.size())});
+        room.push_back(
+            {"object/effect/effect13.pef", pefWrite(pefSampleDarkBurst()), 12, 0, uint32_t(room.size())});
+        const float eye[3] = {1400.0f, -350.0f, 350.0f}, at[3] = {2000.0f, -60.0f, -1500.0f};
+        addFixedView(room, "stage/athletic2.gcm", kGcmSetEnemy, eye, at);
+        const char* const anims[4] = {"stage/gene_appear.bga", "stage/gene_loop.bga",
+                                      "stage/gene_disappear.bga", "stage/gene_call.bga"};
+        for (int k = 0; k < 4; k++)
+            room.push_back({anims[k], bgaWrite(bgaGenerator(k)), 0, 0, uint32_t(room.size())});
+        archive.push_back({"STGNOCD_ATHLETIC2.DF", packWriteDF(room)});
+    }
     // The box room: its floor, ledge, wall and basin, the box, the truck's parts, the humanoid;
     // the view from the south-east over the room.
     {

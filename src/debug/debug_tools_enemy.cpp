@@ -1,17 +1,23 @@
 // The enemy trace of test runs (--enemy-trace): each frame a line per ENEMY1 with its body's
 // design, random draw, size class, layout revive state, dissolve, knocked-off nodes and live
-// footprints, its brain mode, ebrain mode, chase target and life; then the battle music's line.
+// footprints, its brain mode, ebrain mode, chase target, life and what it carries; a line per
+// generator; then the battle music's line with the girl's pull-in flag and the game over.
 #include "src/debug/debug_tools.hpp"
 
 #include "qr_ids.hpp"
 #include "src/actor/act.hpp"
+#include "src/actor/actor.hpp"
 #include "src/debug/debug_trace.hpp"
 #include "src/enemy/ebrain.hpp"
 #include "src/enemy/enemy_body.hpp"
 #include "src/enemy/fight_sound.hpp"
+#include "src/enemy/generator.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/objlayout_table.hpp"
 #include "src/render/dobj.hpp"
+#include "src/stage/gflag.hpp"
+
+#include <string>
 
 namespace {
 
@@ -29,6 +35,12 @@ int ebrainMode(GObj* gop) {
     return -1;
 }
 
+// The label of what the enemy carries, or "-".
+std::string carried(const ActWork* w) {
+    GObj* c = w ? w->becarry_gobj : nullptr;
+    return isysGObjInUse(c) ? std::to_string(c->label) : "-";
+}
+
 void enemyTrace(uint32_t frame) {
     for (GObj* g = isysGObjSearchFromObjKindID_begin(OBJKIND_ENEMY1); g;
          g = isysGObjSearchFromObjKindID_next(g)) {
@@ -40,14 +52,28 @@ void enemyTrace(uint32_t frame) {
         const GObj* t = w ? w->chase_gobj : nullptr;
         traceLine(kTraceEnemy, frame,
                   "%d design=%d id=%d cnt=%d cls=%d rock=%d dead=%d dis=%.2f off=%d fp=%d bm=%s eb=%d tgt=%d "
-                  "life=%.1f",
+                  "life=%.1f carry=%s",
                   g->label, e->designID, e->id, e->idCounter, EnemySizeClass(g), l ? int(l->rock) : -1,
                   l ? int(l->dead) : -1, double(EnemyDissolve(g)), n - EnemyGetNSafeParts(g),
                   EnemyFootPrintsLive(e->footPrint), brainModeName(g), ebrainMode(g),
-                  t && isysGObjInUse(const_cast<GObj*>(t)) ? int(t->label) : -1, w ? double(w->life) : -1.0);
+                  t && isysGObjInUse(const_cast<GObj*>(t)) ? int(t->label) : -1, w ? double(w->life) : -1.0,
+                  carried(w).c_str());
     }
-    traceLine(kTraceEnemy, frame, "fight vol=%d phase=%d sel=%d", fightSoundParm.vol, fightSoundProcessPhase,
-              enemyCtrl.select_id);
+    static const char* const kMain[] = {"OFF", "ON", "FIN"};
+    static const char* const kCall[] = {"DISABLE", "WAIT", "ENABLE"};
+    for (GObj* g = isysGObjSearchFromObjKindID_begin(OBJKIND_GENERATOR); g;
+         g = isysGObjSearchFromObjKindID_next(g)) {
+        const GeneratorExtGeo* e = generatorExtGeo(g);
+        if (!e) continue;
+        const bool m = e->main_status >= 0 && e->main_status < 3,
+                   c = e->call_status >= 0 && e->call_status < 3;
+        traceLine(kTraceEnemy, frame, "%d gen main=%s call=%s n=%d anim=%d", g->label,
+                  m ? kMain[e->main_status] : "?", c ? kCall[e->call_status] : "?", e->call_n,
+                  e->anim_status);
+    }
+    traceLine(kTraceEnemy, frame, "fight vol=%d phase=%d sel=%d hk=%d go=%d", fightSoundParm.vol,
+              fightSoundProcessPhase, enemyCtrl.select_id, gflagChk(GFLAG_GIRL_HIKIKOMI) ? 1 : 0,
+              int(gameover_flag));
 }
 
 } // namespace

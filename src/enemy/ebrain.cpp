@@ -259,7 +259,7 @@ int eBrainGetTargetGeneratorFromLabelStage(int, int stage) {
 }
 
 int eBrainGetTargetGeneratorFromLabel(int enemy_label) {
-    if (const int mother = GetMotherGenerator(enemy_label)) return mother;
+    if (const int mother = GetMotherGenerator(enemy_label); mother > 0) return mother;
     return eBrainGetTargetGeneratorFromLabelStage(enemy_label, GetStageFromLabel(enemy_label));
 }
 

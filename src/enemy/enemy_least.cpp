@@ -1,5 +1,4 @@
-// Least forms of the enemy services whose subsystems are still to come: the spider groups, the
-// generators.
+// Least forms of the enemy services whose subsystems are still to come: the spider groups.
 #include "src/enemy/enemy.hpp"
 #include "src/enemy/enemy_act_local.hpp"
 #include "src/enemy/enemy_local.hpp"
@@ -14,24 +13,7 @@
 void InitSpiderGroupManager() {}
 void ExecSpiderGroupManager() {}
 
-void SetInfoSpKidnapGenerator(uint8_t*) {}
-void SetInfoSpKidnapEnemy(uint8_t*) {}
-
-// Scene start services: the generators' rows, the model groups.
-void ReturnEnemyToGenerator(int layoutID) {
-    ObjLayout* l = objLayoutRow(layoutID);
-    if (!l) return;
-    l->rock = 0;
-    if (!l->generator_start) return;
-    l->dead = 1;
-    if (l->revive_count < 31) l->revive_count = l->revive_count + 1;
-}
-
-// No generator has made an enemy yet: none is its mother.
-int GetMotherGenerator(int) {
-    return 0;
-}
-
+// Scene start services: the model groups.
 int GetEnemyType(float x, float, float) {
     const float limit[] = {0.6f, 1.1f, 2.2f, 9.9f};
     for (int i = 0; i < 4; i++)
@@ -43,8 +25,3 @@ int GetEnemyType(float x, float, float) {
 const EnemyModelGroup enemymodelGroup[] = {{"NULL", 0, 0}};
 const int enemymodelGroupRows = 1;
 const int32_t enemymodelTable[] = {MODEL_NONE};
-
-// No generator makes holes yet: nothing blocks a box.
-bool CheckGeneratorCollision(GObj*, const float*) {
-    return true;
-}

@@ -1,4 +1,5 @@
 #include "src/enemy/enemy_body.hpp"
+#include "src/enemy/generator.hpp"
 #include "src/debug/debug_module.hpp"
 #include "src/debug/debug_tools_camera.hpp"
 #include "src/debug/debug_tools_object.hpp"
@@ -228,6 +229,8 @@ int gameMain(int argc, char** argv) {
     };
     boxHooks.boy = [] { return boyGObj; };
     poolHooks.stageNumber = [] { return int(stage_no); };
+    generatorHooks.stageNumber = poolHooks.stageNumber;
+    generatorHooks.restartPlace = boxHooks.restartPlace;
     weaponHooks.createLayouted = boxHooks.createLayouted;
     spiderHooks.createLayouted = [](int kind, int model, SObjSimpleSetting* geo, int label) {
         return CreateLayoutedGObj(kind, model, ACCESSARY_NONE, 0, geo, label, 7, 1);

@@ -57,3 +57,8 @@ inline constexpr int kStageAnimBoxFloorBreak = 15, kObjActionBoxFloorBreak = 15,
 // The box room's pool splashes: small (animation 392) and large (393), named by the pool's row.
 inline constexpr int kStageAnimPoolSplashS = 16, kStageAnimPoolSplashL = 17, kObjActionPoolSplash = 16;
 inline constexpr int kAnimIdPoolSplashS = 392, kAnimIdPoolSplashL = 393;
+// The generator room's shadow hole: appear, loop, disappear and call effect (animations 400, 401,
+// 402 and 399), named by the hole's row and the room's floor row.
+inline constexpr int kStageAnimGeneAppear = 18, kStageAnimGeneLoop = 19, kStageAnimGeneDisappear = 20,
+                     kStageAnimGeneCall = 21;
+inline constexpr int kObjActionGeneratorA = 18, kObjActionGeneratorB = 19;

@@ -22,9 +22,6 @@
 
 #include <cstring>
 
-// The generators are not built: no object of kind GENERATOR is made, so nothing keeps a mask.
-void Generator_Mask(GObj*) {}
-
 void stageRegisterActorHooks() {
     actStageHooks.requestStageChange = RequestStageChange;
     actStageHooks.getStageStartInfo = GetStageStartInfo;
