@@ -260,7 +260,7 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[way + 3] = row(OBJKIND_GIRL, 2, 1600, 0, 1600);
     // A wooden box on the chain between its points at x 600 and 1200, its sides free.
     t[way + 4] = row(OBJKIND_WOODBOX01, MODEL_BOX, -900, 50, -700);
-        // Where the boy's entry walk stops (-600, 0, 1,092): a stick 50 in front of him, a blade
+    // Where the boy's entry walk stops (-600, 0, 1,092): a stick 50 in front of him, a blade
     // (kind 4) 300 behind him and an attack-check boundary 120 east of him (four spheres along
     // z 900..1,300, 100 above the floor).
     t[way + 10] = common(row(OBJKIND_WEAPON, MODEL_WEAPON_STICK, 600, 0, -1040), 1);

@@ -76,14 +76,15 @@ SpiderRun& spiderRun() {
             continue;
         }
         SpiderRow x{};
-        char se[32] = {};
-        if (std::sscanf(line.c_str(),
+        const size_t se = line.find(" se=");
+        if (se != std::string::npos &&
+            std::sscanf(line.c_str(),
                         "O %d AP1 body=%3s ai=%3s pos=%f,%f,%f up=%f,%f,%f feet=%*s rise=%*f mt=%d host=%*d "
-                        "sph=%d at=%*f,%*f,%*f vib=%d active=%d on=%d se=%31s",
+                        "sph=%d at=%*f,%*f,%*f vib=%d active=%d on=%d",
                         &label, x.body, x.ai, &x.x, &x.y, &x.z, &x.ux, &x.uy, &x.uz, &x.mt, &x.sph, &x.vib,
-                        &x.active, &x.on, se) == 15) {
+                        &x.active, &x.on) == 14) {
             x.frame = frame;
-            x.se = se;
+            x.se = line.substr(se + 4);
             r.rows[label].push_back(x);
         }
     }
