@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -47,6 +49,22 @@ inline std::map<int, PairFields> pairFieldsOf(const std::string& trace, int labe
         const size_t at = isA ? atA : atB;
         PairFields& fr = v[std::stoi(s.substr(0, at))];
         (isA ? fr.a : fr.b) = fieldsOf(s.substr(at + (isA ? a : b).size()));
+    }
+    return v;
+}
+
+// One object's root (its `pos=`) by frame from an actor trace.
+inline std::map<int, std::array<float, 3>> positionsOf(const std::string& trace, int label) {
+    std::map<int, std::array<float, 3>> v;
+    const std::string name = " " + std::to_string(label) + " ";
+    std::istringstream in(trace);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t at = line.find(name), pos = line.find(" pos=");
+        if (at == std::string::npos || pos == std::string::npos) continue;
+        std::array<float, 3> p{};
+        if (std::sscanf(line.c_str() + pos, " pos=%f,%f,%f", &p[0], &p[1], &p[2]) == 3)
+            v[std::stoi(line.substr(0, at))] = p;
     }
     return v;
 }

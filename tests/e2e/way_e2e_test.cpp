@@ -9,6 +9,8 @@
 #include "qr_ids.hpp"
 #include "support/run_program.hpp"
 
+#include "tests/e2e/room_trace.hpp"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -76,22 +78,6 @@ WayTrace parse(const std::string& text) {
     return t;
 }
 
-// The boy's root by frame from the actor trace.
-std::map<int, std::array<float, 3>> boyPositions(const std::string& text) {
-    std::map<int, std::array<float, 3>> v;
-    const std::string label = " " + std::to_string(LAYOUT_WAY_TEST_ROOM + 2) + " ";
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t at = line.find(label), pos = line.find(" pos=");
-        if (at == std::string::npos || pos == std::string::npos) continue;
-        std::array<float, 3> p{};
-        if (std::sscanf(line.c_str() + pos, " pos=%f,%f,%f", &p[0], &p[1], &p[2]) == 3)
-            v[std::stoi(line.substr(0, at))] = p;
-    }
-    return v;
-}
-
 TEST(WayE2E, TheBoysWayPointsBesideTheWallAndHisWayToTheGirl) {
     const std::string base = std::string(QR_TEST_TMP) + "/way_e2e_" + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
@@ -146,7 +132,7 @@ TEST(WayE2E, TheBoysWayPointsBesideTheWallAndHisWayToTheGirl) {
 
     // Beside the wall, short of the east doorway: the ring point behind the wall is nearest, a
     // point on his side visible.
-    const auto pos = boyPositions(actor[0]);
+    const auto pos = positionsOf(actor[0], LAYOUT_WAY_TEST_ROOM + 2);
     int beside = 0;
     for (const auto& [frame, p] : pos) {
         if (p[2] > 60.0f || p[0] < 300.0f || p[0] > 950.0f || !t.boy.count(frame)) continue;

@@ -7,6 +7,8 @@
 #include "qr_ids.hpp"
 #include "support/run_program.hpp"
 
+#include "tests/e2e/room_trace.hpp"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -55,21 +57,6 @@ std::map<int, Follow> girlFollow(const std::string& text) {
     return v;
 }
 
-std::map<int, std::array<float, 3>> girlPositions(const std::string& text) {
-    std::map<int, std::array<float, 3>> v;
-    const std::string label = " " + std::to_string(LAYOUT_WAY_TEST_ROOM + 3) + " ";
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t at = line.find(label), pos = line.find(" pos=");
-        if (at == std::string::npos || pos == std::string::npos) continue;
-        std::array<float, 3> p{};
-        if (std::sscanf(line.c_str() + pos, " pos=%f,%f,%f", &p[0], &p[1], &p[2]) == 3)
-            v[std::stoi(line.substr(0, at))] = p;
-    }
-    return v;
-}
-
 TEST(WayFollowE2E, CalledAcrossTheWallSheComesThroughTheOpenDoorwayRoundTheBox) {
     const std::string base = std::string(QR_TEST_TMP) + "/way_follow_e2e_" + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
@@ -92,7 +79,7 @@ TEST(WayFollowE2E, CalledAcrossTheWallSheComesThroughTheOpenDoorwayRoundTheBox) 
     EXPECT_EQ(way[0], way[1]);
     EXPECT_EQ(actor[0], actor[1]);
     const auto follow = girlFollow(way[0]);
-    const auto pos = girlPositions(actor[0]);
+    const auto pos = positionsOf(actor[0], LAYOUT_WAY_TEST_ROOM + 3);
     ASSERT_FALSE(follow.empty());
     // The first call: a plan inside the ring, cut off from him.
     const auto cut =
