@@ -192,7 +192,7 @@ TEST_F(FrontRoadE2e, SaveOntoAnEmptyCardThenLoadItFromTheTitle) {
     EXPECT_EQ(fs::file_size(dir / "icon.sys"), 968u);
     EXPECT_EQ(fs::file_size(dir / "boy_blk.yeb"), 95628u);
     for (int i = 0; i < 10; i++) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "game.%03d", i);
         EXPECT_EQ(fs::file_size(dir / name), 20484u) << name;
     }
