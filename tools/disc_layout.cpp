@@ -370,8 +370,9 @@ int discBuild(const DiscBuildOptions& opt) {
     }
     // The enemy room: the way room's floor, wall, collision and way rows, the enemies' skeleton,
     // models, eyes, footprints, sprite sheet and their hit and death packages; the view from the
-    // south-east over the enemies north of the wall by the east doorway.
-    {
+    // south-east over the enemies north of the wall by the east doorway. The generator room has
+    // the same content under its own view file, and the hole's four animations.
+    auto enemyRoom = [&](const char* view) {
         std::vector<FixtureMember> fx = wayRoomFixtures();
         for (const FixtureMember& m : enemyRoomFixtures(later)) fx.push_back(m);
         std::vector<PackMember> room = fixturePack(fx);
@@ -381,20 +382,12 @@ int discBuild(const DiscBuildOptions& opt) {
             {"object/effect/effect13.pef", pefWrite(pefSampleDarkBurst()), 12, 0, uint32_t(room.size())});
         // The point looked at is given from the boy (at (-600, 0, 1200)): (1400, -60, -300).
         const float eye[3] = {1400.0f, -350.0f, 350.0f}, at[3] = {2000.0f, -60.0f, -1500.0f};
-        addFixedView(room, "stage/athletic.gcm", kGcmSetEnemy, eye, at);
-        archive.push_back({"STGNOCD_ATHLETIC.DF", packWriteDF(room)});
-    }
-    // The generator room: the enemy room's content under the same view.
+        addFixedView(room, view, kGcmSetEnemy, eye, at);
+        return room;
+    };
+    archive.push_back({"STGNOCD_ATHLETIC.DF", packWriteDF(enemyRoom("stage/athletic.gcm"))});
     {
-        std::vector<FixtureMember> fx = wayRoomFixtures();
-        for (const FixtureMember& m : enemyRoomFixtures(later)) fx.push_back(m);
-        std::vector<PackMember> room = fixturePack(fx);
-        room.push_back(
-            {"object/effect/effect09.pef", pefWrite(pefSampleBurst()), 8, 0, uint32_t(room.size())});
-        room.push_back(
-            {"object/effect/effect13.pef", pefWrite(pefSampleDarkBurst()), 12, 0, uint32_t(room.size())});
-        const float eye[3] = {1400.0f, -350.0f, 350.0f}, at[3] = {2000.0f, -60.0f, -1500.0f};
-        addFixedView(room, "stage/athletic2.gcm", kGcmSetEnemy, eye, at);
+        std::vector<PackMember> room = enemyRoom("stage/athletic2.gcm");
         const char* const anims[4] = {"stage/gene_appear.bga", "stage/gene_loop.bga",
                                       "stage/gene_disappear.bga", "stage/gene_call.bga"};
         for (int k = 0; k < 4; k++)

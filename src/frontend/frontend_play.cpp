@@ -153,30 +153,34 @@ int la_end_confirm(int, int) {
     return -1;
 }
 
+void frontMusicOpen(int id) {
+    if (soundp) return;
+    if (soundDataOpen(&adpcmInfo, SOUND_TYPE_ADPCM, id, 1, 0))
+        soundp = adpcmInfo.sd; // already open
+    else
+        save_music_wait = 1;
+}
+
+int frontMusicFinishOpen() {
+    const int r = soundDataOpenSync(&adpcmInfo);
+    if (r == -1) return -1;
+    save_music_wait = 0;
+    if (r != 1 || !adpcmInfo.sd) return 0;
+    soundp = adpcmInfo.sd;
+    AdpcmPlay(soundp->adpcm_data);
+    return 1;
+}
+
 int la_game_over_continue(int first_call_flag, int) {
     if (first_call_flag) {
         iosPadEnable();
         systemStatus.GAME_PAUSE = 1;
         soundSePlayModeStop(1);
         soundSePlayModeStop(0);
-        if (!soundp) {
-            if (soundDataOpen(&adpcmInfo, SOUND_TYPE_ADPCM, kStreamGameOver, 1, 0))
-                soundp = adpcmInfo.sd; // already open
-            else
-                save_music_wait = 1;
-        }
+        frontMusicOpen(kStreamGameOver);
     }
-    if (save_music_wait) {
-        const int r = soundDataOpenSync(&adpcmInfo);
-        if (r == -1) return -1;
-        save_music_wait = 0;
-        // An open that gives nothing leaves the screen silent; the choice still works.
-        if (r == 1 && adpcmInfo.sd) {
-            soundp = adpcmInfo.sd;
-            AdpcmPlay(soundp->adpcm_data);
-            return -1;
-        }
-    }
+    // An open that gives nothing leaves the screen silent; the choice still works.
+    if (save_music_wait && frontMusicFinishOpen() != 0) return -1;
     if (!pressed(0, kPadAccept)) return -1;
     ExecuteSEPackage(nullptr, kSeAccept);
     const int item = lt_current_property_item();

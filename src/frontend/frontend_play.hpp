@@ -16,6 +16,10 @@ extern int32_t layout_act_fight_sound_pause;
 extern SoundData* soundp;
 extern SoundOpenInfo adpcmInfo;
 extern int32_t save_music_wait;
+// Opens stream `id` as the front end's music unless one is open (the open may go on pending).
+void frontMusicOpen(int id);
+// A pending open: -1 while it still opens; 1 when it came and plays; 0 when it gave nothing.
+int frontMusicFinishOpen();
 // The stage the stage-switch screen switches to.
 extern int32_t save_stage_id;
 // Flipped on each cut-scene skip.

@@ -110,22 +110,11 @@ int la_mc_confirm_save_file(int first_call_flag, int result) {
             fightSoundProcessRequestPause();
             layout_act_fight_sound_pause = 1;
         }
-        if (!soundp) {
-            if (soundDataOpen(&adpcmInfo, SOUND_TYPE_ADPCM, kStreamSave, 1, 0))
-                soundp = adpcmInfo.sd;
-            else
-                save_music_wait = 1;
-        }
+        frontMusicOpen(kStreamSave);
         CheckPoint();
     }
     if (save_music_wait) {
-        const int r = soundDataOpenSync(&adpcmInfo);
-        if (r == -1) return -1;
-        save_music_wait = 0;
-        if (r == 1 && adpcmInfo.sd) {
-            soundp = adpcmInfo.sd;
-            AdpcmPlay(soundp->adpcm_data);
-        }
+        frontMusicFinishOpen();
         return -1;
     }
     if (result == kItemYes23) return laLeave(LA_SAVE_GAME_MEMORY_CARD_CHECK);
