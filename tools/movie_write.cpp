@@ -19,22 +19,21 @@ namespace {
 
 // The encoder's libraries, loaded when the first movie is encoded: the writers' other users
 // (the tests above all) never map them.
+// clang-format off
+#define QR_AVUTIL_FUNCTIONS(X) \
+    X(av_frame_alloc) X(av_frame_free) X(av_frame_get_buffer) X(av_frame_make_writable)
+#define QR_AVCODEC_FUNCTIONS(X) \
+    X(av_packet_alloc) X(av_packet_free) X(av_packet_unref) X(avcodec_alloc_context3) \
+    X(avcodec_find_encoder) X(avcodec_free_context) X(avcodec_open2) X(avcodec_receive_packet) \
+    X(avcodec_send_frame)
+// clang-format on
+#define QR_AV_MEMBER(name) decltype(&::name) name = nullptr;
 struct AvEncApi {
-    decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
-    decltype(&::av_frame_free) av_frame_free = nullptr;
-    decltype(&::av_frame_get_buffer) av_frame_get_buffer = nullptr;
-    decltype(&::av_frame_make_writable) av_frame_make_writable = nullptr;
-    decltype(&::av_packet_alloc) av_packet_alloc = nullptr;
-    decltype(&::av_packet_free) av_packet_free = nullptr;
-    decltype(&::av_packet_unref) av_packet_unref = nullptr;
-    decltype(&::avcodec_alloc_context3) avcodec_alloc_context3 = nullptr;
-    decltype(&::avcodec_find_encoder) avcodec_find_encoder = nullptr;
-    decltype(&::avcodec_free_context) avcodec_free_context = nullptr;
-    decltype(&::avcodec_open2) avcodec_open2 = nullptr;
-    decltype(&::avcodec_receive_packet) avcodec_receive_packet = nullptr;
-    decltype(&::avcodec_send_frame) avcodec_send_frame = nullptr;
+    QR_AVUTIL_FUNCTIONS(QR_AV_MEMBER)
+    QR_AVCODEC_FUNCTIONS(QR_AV_MEMBER)
     bool tried = false, ok = false;
 };
+#undef QR_AV_MEMBER
 AvEncApi g_enc;
 
 const AvEncApi* encoderApi() {
@@ -56,19 +55,12 @@ const AvEncApi* encoderApi() {
         out = reinterpret_cast<std::remove_reference_t<decltype(out)>>(dlsym(lib[l], name));
         ok = ok && out;
     };
-    sym(0, "av_frame_alloc", a.av_frame_alloc);
-    sym(0, "av_frame_free", a.av_frame_free);
-    sym(0, "av_frame_get_buffer", a.av_frame_get_buffer);
-    sym(0, "av_frame_make_writable", a.av_frame_make_writable);
-    sym(1, "av_packet_alloc", a.av_packet_alloc);
-    sym(1, "av_packet_free", a.av_packet_free);
-    sym(1, "av_packet_unref", a.av_packet_unref);
-    sym(1, "avcodec_alloc_context3", a.avcodec_alloc_context3);
-    sym(1, "avcodec_find_encoder", a.avcodec_find_encoder);
-    sym(1, "avcodec_free_context", a.avcodec_free_context);
-    sym(1, "avcodec_open2", a.avcodec_open2);
-    sym(1, "avcodec_receive_packet", a.avcodec_receive_packet);
-    sym(1, "avcodec_send_frame", a.avcodec_send_frame);
+#define QR_AV_UTIL(name) sym(0, #name, a.name);
+#define QR_AV_CODEC(name) sym(1, #name, a.name);
+    QR_AVUTIL_FUNCTIONS(QR_AV_UTIL)
+    QR_AVCODEC_FUNCTIONS(QR_AV_CODEC)
+#undef QR_AV_UTIL
+#undef QR_AV_CODEC
     if (!ok) std::fprintf(stderr, "movie_write: the encoder's libraries lack a function\n");
     a.ok = ok;
     return ok ? &a : nullptr;
