@@ -165,8 +165,8 @@ fs::path g_dumpDir;
 
 // The frame directory stops taking files: read-only, or gone for root (whom the mode does not stop).
 void spoilDumpDir() {
-    if (geteuid() == 0)
-        fs::remove_all(g_dumpDir);
+    if (geteuid() == 0) // moved away at once: emptying it would race the frames still being written
+        fs::rename(g_dumpDir, fs::path(g_dumpDir).concat(".gone"));
     else
         fs::permissions(g_dumpDir, fs::perms::owner_read | fs::perms::owner_exec);
 }
@@ -188,6 +188,7 @@ TEST(HostFault, FrameDirectoryThatTurnsReadOnlyEndsTheRun) {
         << out;
     expectWholeWav(wav);
     if (fs::exists(g_dumpDir)) fs::permissions(g_dumpDir, fs::perms::owner_all);
+    fs::remove_all(fs::path(g_dumpDir).concat(".gone"));
 }
 
 // Without --headless and without a display the run does not fall back to running unseen.
