@@ -162,6 +162,11 @@ float brainGetLevel(const BrainStatus* bs, const BrainTarget* bt) {
     return bt == bs->spbt ? bt->level + bs->tensionLevel : bt->level;
 }
 
+int brainIsTargetVisible(const BrainStatus* bs, const BrainTarget* bt) {
+    if (!bs || !bt) return 0;
+    return bt->view_ignore_f || (bt->target_gop && brainSees(bs, bt->target_gop)) ? 1 : 0;
+}
+
 namespace {
 
 void brainDone(BrainStatus* bs, BrainTarget& t) {

@@ -49,6 +49,8 @@ BrainTarget* brainGetTarget(BrainStatus* bs);
 // The chosen slot without choosing again.
 BrainTarget* brainCurrentTarget(const BrainStatus* bs);
 float brainGetLevel(const BrainStatus* bs, const BrainTarget* bt);
+// Later edition: 1 when the target skips the view check or the brain's owner sees its object.
+int brainIsTargetVisible(const BrainStatus* bs, const BrainTarget* bt);
 void brainClsTargetLevel(BrainStatus* bs);
 void GirlBrainClearTarget(GObj* gop, GObj* target);
 void brainAddLevel(BrainTarget* bt, float param);

@@ -15,6 +15,9 @@ void debugRegisterRenderHooks();
 void debug_DispBar();
 void debug_DrawBar();
 void debug_brainBar();
+// The later edition's interest marks beside a brain bar row, centred at (x, y) in layout units.
+void debug_DrawCrossMark(int x, int y);
+void debug_DrawSquareMark(int x, int y);
 // A mark's label: "$P" its own time, "$T" its time since the start item.
 void debug_MakeBarString(char* out, int outBytes, int mark);
 // The Snap Shot tool: captures the displayed frame into slot `index`; index 0 writes one

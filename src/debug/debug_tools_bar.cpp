@@ -6,6 +6,8 @@
 #include "platform/rast.hpp"
 #include "platform/timer.hpp"
 #include "src/actor/actor.hpp"
+#include "src/actor/brain.hpp"
+#include "src/isys/isys_gobj.hpp"
 #include "src/debug/debug_bar.hpp"
 #include "src/debug/debug_print.hpp"
 #include "src/debug/debug_snapshot.hpp"
@@ -24,6 +26,7 @@
 namespace {
 
 constexpr uint32_t kWhite = 0xffffff00u;
+constexpr uint32_t kMarkColour = 0x0000ff80u;
 constexpr uint32_t kCentre = 32768; // 2-D packets: 1/16 pixel around the centre
 
 RGBA rgba(uint32_t c) {
@@ -217,8 +220,8 @@ void debug_DrawBar() {
     }
     tqx_SetAlpha(0, 4, 64);
     line(-256, 98, barX(bar_gifend), 98, 0xa4a4a4a4u);
-    line(-256, 94, -256, 94, 0x00a4a4a4u); // the DMA and list memory use are not counted here
-    line(-256, 96, -256, 96, 0xa4a400a4u);
+    line(-256, 94, int(used_dma_memory) * 512 / 100 - 256, 94, 0x00a4a4a4u);
+    line(-256, 96, int(used_dl_max) * 512 / 100 - 256, 96, 0xa4a400a4u);
     tqx_SetZWrite(1);
     tqx_SetZTest(1);
     tqx_EndPacket();
@@ -237,6 +240,10 @@ void debug_DrawBar() {
         }
         (void)p;
     }
+    // Each list's number where its fill stands on the graph (layout centre, as the labels).
+    if (text)
+        for (uint32_t i = 0; i < used_dl_num && i < MAX_DL_NUM; i++)
+            debug_Printf(320 - 256 + int(used_dl_memory[i]) * 512 / 100, 112 + 88, kWhite, "%d", int(i));
     if (start < bar_counter) {
         const DEBUG_BAR& m = debug_bar[start];
         const float w = float(markTime(start)) * 100.0f * k;
@@ -258,6 +265,19 @@ void debug_DrawBar() {
     }
 }
 
+// The interest objects' marks of the brain bars: a cross or a square 6 units across.
+void debug_DrawCrossMark(int x, int y) {
+    line(x - 3, y - 3, x + 3, y + 3, kMarkColour);
+    line(x - 3, y + 3, x + 3, y - 3, kMarkColour);
+}
+
+void debug_DrawSquareMark(int x, int y) {
+    line(x - 3, y - 3, x + 3, y - 3, kMarkColour);
+    line(x + 3, y - 3, x + 3, y + 3, kMarkColour);
+    line(x + 3, y + 3, x - 3, y + 3, kMarkColour);
+    line(x - 3, y + 3, x - 3, y - 3, kMarkColour);
+}
+
 void debug_brainBar() {
     if (tqx_CheckOpen()) return;
     tqx_StartPacketPri(DL_DEBUG);
@@ -272,7 +292,17 @@ void debug_brainBar() {
         const uint32_t c = i == brainGirl.target_index ? 0xff404080u
                            : level < tension           ? 0x4040ff80u
                                                        : 0x40ff4080u;
-        line(300 - int(20.0f * level), y, 300, y, c);
+        const int x = 300 - int(20.0f * level);
+        line(x, y, 300, y, c);
+        if constexpr (kLater) {
+            if (t.target_gop->kind == OBJKIND_KYOMI) {
+                const bool square[3] = {t.view_ignore_f != 0, brainIsTargetVisible(&brainGirl, &t) != 0,
+                                        t.look_only_f != 0};
+                const int at[3] = {x - 15, x - 5, x + 10};
+                for (int k = 0; k < 3; k++)
+                    square[k] ? debug_DrawSquareMark(at[k], y) : debug_DrawCrossMark(at[k], y);
+            }
+        }
         y += 4;
     }
     const int tx = 300 - int(20.0f * tension);

@@ -106,7 +106,7 @@ const DebugMenu_s debugMenu[27] = {
     {"LoadINFO",            nullptr,             0},
     {"Chara Info",          nullptr,             0},
     {"Pad2 Control",        nullptr,             0},
-    {"DispBox",             nullptr,             0},
+    {"DispBox",             debug_DispBox,       0},
     {"DispBall",            nullptr,             0},
     {"Collision Test",      nullptr,             0},
     {"Hint Start",          debug_HintStart,     1}, // later edition

@@ -83,6 +83,10 @@ int debug_HintStart(int first);
 int debug_TsuresariTimeZero(int first);
 int debug_GirlPadControlReset(int value);
 
+// The box probe: six fields (the centre, then the half-widths) picked with Up and Down and moved
+// by 100 with Right and Left; the box drawn about the centre in the hand camera. -1 on Cross.
+int debug_DispBox(int first);
+
 // State for tests: the menu's mode (0 closed, 1 list, 2 tool), row, the list windows' reveal
 // counter and the option page's cursor.
 int debugMenuSelectMode();

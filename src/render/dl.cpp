@@ -38,10 +38,10 @@ BufferStruct PacketBuffer;
 int32_t dl_Selected;
 static int32_t dl_PriStackPtr;
 static int32_t dl_Priority;
-static uint32_t used_dma_memory;
-static uint32_t used_dl_max;
-static uint32_t used_dl_num;
-static uint32_t used_dl_memory[MAX_DL_NUM];
+uint32_t used_dma_memory;
+uint32_t used_dl_max;
+uint32_t used_dl_num;
+uint32_t used_dl_memory[MAX_DL_NUM];
 QuvDmaChan *dmaKru, *dmaTqx, *dmaFSp;
 int32_t fbKeep;
 

@@ -68,6 +68,9 @@ inline constexpr uint32_t kPacketHalfBytes = 0x80000;
 // Written by src/render/dl.cpp.
 extern TagData tag[MAX_DL_NUM];
 extern int32_t fbKeep; // frozen frame: only lists 11 and 12 are sent
+// The last frame's fill, in percent: the packet buffer's half, each display list and the fullest
+// list, over the first used_dl_num lists (the bars' memory lines).
+extern uint32_t used_dma_memory, used_dl_max, used_dl_num, used_dl_memory[MAX_DL_NUM];
 
 void dl_Init();
 void dl_Clear();
