@@ -24,6 +24,10 @@ void debug_MakeBarString(char* out, int outBytes, int mark);
 // picture (Half halves it), index 5 the four captures 1-4 stitched; returns 1 (the later
 // edition: tile `index` of the chosen size, written after the last; -1 with size None).
 int debug_SnapShot(int index);
+// Loads size bytes of the host file "yeb2Data/" + name into a block of the partition chosen by
+// its identifier (others: the stage's scratch partition) stored through out; the size, or -1
+// (out null) when the file cannot be opened, the block does not fit or the file is shorter.
+int debug_Load(const char* name, void** out, int size, int partition);
 // Gives the game world's markers and screen test their drawing (once, at start-up).
 void debugRegisterDrawHooks();
 // A translucent box of 6 x 9 grey quadrilaterals with white edges about centre, half-size

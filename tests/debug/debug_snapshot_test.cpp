@@ -3,11 +3,14 @@
 #include "tests/support/scratch_dirs.hpp"
 #include "platform/hostfile.hpp"
 #include "src/debug/debug_snapshot.hpp"
+#include "src/debug/debug_tools.hpp"
+#include "src/ios/ios_memory.hpp"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -128,6 +131,51 @@ TEST(DebugSnapshot, HalfAveragesBlocks) {
     // Every byte of the 256 x 224 picture is written: (0 + 100 + 40 + 140) / 4 = 70.
     for (size_t i = 0; i < dst.size(); i += 4) ASSERT_EQ(dst[i], 70) << i / 4;
     EXPECT_EQ(dst[1], 0);
+}
+
+// The host data loader: the block comes from the chosen partition (others: the stage's scratch
+// partition) and holds the file; a missing file, a size that does not fit and a file shorter than
+// the size give -1, no block and the partition as it was.
+TEST_F(DebugHostFiles, LoadPutsHostDataIntoThePartitionChosen) {
+    iosMallocInitSystemPartitions();
+    hostOptions().hostDir = root + "/host";
+    std::filesystem::create_directories(root + "/host/yeb2Data");
+    std::string bytes(40, '\0');
+    for (size_t i = 0; i < bytes.size(); i++) bytes[i] = char(i * 7 + 1);
+    std::ofstream(root + "/host/yeb2Data/data.bin", std::ios::binary) << bytes;
+    struct {
+        const char* name;
+        int size, partition;
+        IOSMallocPtn* const* ptn;
+        bool loads;
+    } const cases[] = {
+        {"data.bin", 40, MEM_PARTITIONID_COMMON, &ios_partition_common, true},
+        {"data.bin", 24, MEM_PARTITIONID_S2MOTION, &ios_partition_tolv, true}, // not a selector value
+        {"data.bin", 40, MEM_PARTITIONID_SOUND, &ios_partition_sound, true},
+        {"missing.bin", 40, MEM_PARTITIONID_COMMON, &ios_partition_common, false},
+        {"data.bin", 41, MEM_PARTITIONID_COMMON, &ios_partition_common, false}, // shorter than asked
+        {"data.bin", -1, MEM_PARTITIONID_COMMON, &ios_partition_common, false},
+        {"data.bin", 0x7ffffff0, MEM_PARTITIONID_COMMON, &ios_partition_common, false}, // no room
+    };
+    for (const auto& c : cases) {
+        IOSMallocPtn* ptn = *c.ptn;
+        const int freeBefore = iosMallocFreeBytes(ptn);
+        void* block = reinterpret_cast<void*>(uintptr_t(1));
+        const int r = debug_Load(c.name, &block, c.size, c.partition);
+        if (!c.loads) {
+            EXPECT_EQ(r, -1) << c.name << " " << c.size;
+            EXPECT_EQ(block, nullptr);
+            EXPECT_EQ(iosMallocFreeBytes(ptn), freeBefore) << c.size;
+            continue;
+        }
+        ASSERT_EQ(r, c.size) << c.partition;
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(std::memcmp(block, bytes.data(), size_t(c.size)), 0);
+        // The block is rounded up to 16 bytes and 16 more, in the partition chosen.
+        EXPECT_LE(iosMallocFreeBytes(ptn), freeBefore - ((c.size + 15) / 16 * 16 + 16)) << c.partition;
+        iosFree(block);
+        EXPECT_EQ(iosMallocFreeBytes(ptn), freeBefore);
+    }
 }
 
 } // namespace
