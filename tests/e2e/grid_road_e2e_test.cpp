@@ -104,7 +104,7 @@ TEST_F(GridRoadE2e, LoadScreensShowTheSavedSlotThenTheGameOverReloadsIt) {
 
     // The card: one save of the stage by the save screens into slot 2.
     RoadRun save[2];
-    runRoad(base + "_save", card, "grid_save", 450, {"", true, seed, {"--start-stage", stage}, false}, save);
+    runRoad(base + "_save", card, "grid_save", 340, {"", true, seed, {"--start-stage", stage}, false}, save);
     ASSERT_EQ(save[0].run.status, 0) << tail(save[0].run.out);
     ASSERT_NE(save[0].run.out.find("save complete " + stage + " "), std::string::npos)
         << tail(save[0].run.out);
@@ -118,7 +118,7 @@ TEST_F(GridRoadE2e, LoadScreensShowTheSavedSlotThenTheGameOverReloadsIt) {
     fs::copy(card, saved, fs::copy_options::recursive);
 
     RoadRun load[2];
-    runRoad(base, card, "grid_load", 700, {base + "_frames", true, saved, {"--start-stage", stage}, false},
+    runRoad(base, card, "grid_load", 360, {base + "_frames", true, saved, {"--start-stage", stage}, false},
             load);
     const ProgramRun& r = load[0].run;
     ASSERT_EQ(r.status, 0) << tail(r.out);

@@ -73,7 +73,7 @@ TEST_F(SofaRoadE2e, SavedAloneOnTheSofaTheLoadStartsHimSeatedOnIt) {
     std::ofstream(seed + "/port0/card.txt") << "type 2\nformatted 1\nclusters 8000\n";
 
     RoadRun save[2];
-    runRoad(base, card, "sofa_save", 450, {"", true, seed, {"--start-stage", room}, true}, save);
+    runRoad(base, card, "sofa_save", 430, {"", true, seed, {"--start-stage", room}, true}, save);
     ASSERT_EQ(save[0].run.status, 0) << tail(save[0].run.out);
     EXPECT_EQ(save[0].run.out.find("timed out"), std::string::npos) << tail(save[0].run.out);
     std::string missing;
@@ -101,7 +101,7 @@ TEST_F(SofaRoadE2e, SavedAloneOnTheSofaTheLoadStartsHimSeatedOnIt) {
     // The load of that save from the title.
     fs::copy(card, saved, fs::copy_options::recursive);
     RoadRun load[2];
-    runRoad(base + "_load", card, "sofa_load", 450, {"", true, saved, {"--start-stage", "1"}, true}, load);
+    runRoad(base + "_load", card, "sofa_load", 430, {"", true, saved, {"--start-stage", "1"}, true}, load);
     const ProgramRun& l = load[0].run;
     ASSERT_EQ(l.status, 0) << tail(l.out);
     EXPECT_EQ(l.out.find("timed out"), std::string::npos) << tail(l.out);
