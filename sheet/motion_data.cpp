@@ -1829,8 +1829,9 @@ std::array<MotionOriKind, kMotionOriKindRows> oriRows() {
 constexpr int kGirlTurn180L = laterId(527);
 constexpr int kToTurnR = 188, kToTurnL = 189, kToTurnRHide = 190, kToTurnLHide = 191, kToTurnEnd = 192;
 // The requests of the actions on the world objects (the same ids in both editions).
-constexpr int kToSofa = 59, kToSofaSleep = 60, kToSofaWakeup = 61, kToFloorLever = 68, kToPullLever = 70,
-              kToFront = 135, kToBack = 136, kToLoop = 139, kToHoldBox = 142;
+constexpr int kToSofa = 59, kToSofaSleep = 60, kToSofaWakeup = 61, kToStageStartSofa = 222,
+              kToFloorLever = 68, kToPullLever = 70, kToFront = 135, kToBack = 136, kToLoop = 139,
+              kToHoldBox = 142;
 // Her failed pull (the same id in both editions).
 constexpr int kToBereleaseS = 99;
 
@@ -2103,6 +2104,8 @@ constexpr OrientRow kOrientGiven[] = {
     {554, {221, MOTORI_TO_STAND, 219, 0, 10, 0}},
     {555, {222, MOTORI_TO_STAND, 219, 0, 10, 0}},
     {556, {219, MOTORI_TO_STAND, MOT_BOY_STAND, -1, 10, 0}},
+    // A stage that starts with him on the sofa (a save made there): seated at once (ours).
+    {557, {MOT_BOY_STAND, kToStageStartSofa, 218, 0, 0, 0}},
     // The girl's sofa (ours, rows 1500-1599): from her stand, walk and run onto the seat, awake,
     // asleep and up again.
     {1500, {MOT_GIRL_STAND, kToSofa, laterId(664), 0, 10, 0}},
@@ -2123,6 +2126,7 @@ constexpr OrientRow kOrientGiven[] = {
     {1515, {laterId(668), MOTORI_TO_STAND, laterId(666), 0, 10, 0}},
     {1516, {laterId(669), MOTORI_TO_STAND, laterId(666), 0, 10, 0}},
     {1517, {laterId(666), MOTORI_TO_STAND, MOT_GIRL_STAND, -1, 10, 0}},
+    {1518, {MOT_GIRL_STAND, kToStageStartSofa, laterId(665), 0, 0, 0}},
     // Her side of the pull-up (ours): from the stand, walk, run and her half turns to the pull
     // point's walk; from there the climb by the boy's hand; at its end the stand, the hand walk or
     // run; back to the stand when the pull fails.

@@ -4,6 +4,7 @@
 #include "src/actor/boy_local.hpp"
 
 #include "src/actor/fieldcollision.hpp"
+#include "src/actor/fieldcollision_local.hpp"
 #include "src/debug/debug_print.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/enemy/enemy.hpp"
@@ -135,7 +136,9 @@ bool sofaWall(GObj* sofa, CollisionInfo* out) {
     _ApplyMatrix(ci.dst, m, b);
     ci.keep_away = 0.0f;
     ci.exceptCol = InitialColInfo;
-    if (!__ClipWall(&ci, 1)) return false;
+    // The clip answers nothing; a hit is the wall it leaves in the query.
+    _ClipWall(&ci, 1);
+    if (!ci.wcl) return false;
     out->obj = ci.wallObj;
     out->col = ci.wcl;
     return true;
@@ -223,9 +226,11 @@ void actBoyStart(GObj* gop) {
             } else {
                 std::printf("！！！ソファの壁を見付けることができません！！！\n");
             }
-        } else {
-            boy_save_info.sofa_id = 0;
         }
+        // The loaded seat is for this start only: a later entry (an exit back into this stage)
+        // arrives at its exit, not on the sofa again.
+        boy_save_info.sofa_id = 0;
+        boy_save_info.girl_sofa_f = 0;
     }
     w->intr_default.full = actIntrListAt(actIntrListCharacter());
     actCreateSubThread(subBoyBrainMain, IOS_PRI_GOBJPROC_1);

@@ -8,6 +8,7 @@
 #include "qr_ids.hpp"
 #include "support/dumped_frame.hpp"
 #include "support/run_program.hpp"
+#include "tests/e2e/road.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,107 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kRoad = std::string(QR_SOURCE_ROOT) + "/tests/e2e/road/";
-
-std::vector<std::string> events(const std::string& trace) {
-    std::vector<std::string> out;
-    std::istringstream in(trace);
-    for (std::string l; std::getline(in, l);) {
-        const size_t sp = l.find(' ');
-        if (sp != std::string::npos) out.push_back(l.substr(sp + 1));
-    }
-    return out;
-}
-
-// Index of the first event at or after `from` that starts with `what`, or -1.
-int findEvent(const std::vector<std::string>& ev, const std::string& what, int from = 0) {
-    for (size_t i = size_t(from < 0 ? 0 : from); i < ev.size(); i++)
-        if (ev[i].rfind(what, 0) == 0) return int(i);
-    return -1;
-}
-
-// Each `what` in order, each after the one before: the index of the last, or -1.
-int findInOrder(const std::vector<std::string>& ev, const std::vector<std::string>& what,
-                std::string* missing) {
-    int at = 0;
-    for (const std::string& w : what) {
-        const int i = findEvent(ev, w, at);
-        if (i < 0) {
-            *missing = w;
-            return -1;
-        }
-        at = i + 1;
-    }
-    return at - 1;
-}
-
-std::string tail(const std::string& s) {
-    return s.substr(s.size() > 4000 ? s.size() - 4000 : 0);
-}
-
-struct RoadRun {
-    ProgramRun run;
-    std::string trace, crc, scripts;
-};
-
-// Two runs of a road; the first also dumps its frames into `dump` when given.
-void runRoad(const std::string& base, const std::string& card, const std::string& road, int frames,
-             const std::string& dump, RoadRun out[2], bool cardFromScratch = false,
-             const std::string& cardSeed = "") {
-    for (int k = 0; k < 2; k++) {
-        if (cardFromScratch) {
-            fs::remove_all(card);
-            if (!cardSeed.empty())
-                fs::copy(cardSeed, card, fs::copy_options::recursive);
-            else
-                fs::create_directories(card);
-        }
-        const std::string trace = base + "_" + std::to_string(k) + ".trace",
-                          crc = base + "_" + std::to_string(k) + ".crc",
-                          scripts = base + "_" + std::to_string(k) + ".scripts";
-        std::vector<std::string> args = {"--headless",
-                                         "--frames",
-                                         std::to_string(frames),
-                                         "--card",
-                                         card,
-                                         "--input",
-                                         kRoad + road + ".txt",
-                                         "--route",
-                                         kRoad + road + ".route",
-                                         "--screen-trace",
-                                         trace,
-                                         "--frame-crc",
-                                         crc,
-                                         "--script-trace",
-                                         scripts};
-        if (k == 0 && !dump.empty()) {
-            fs::create_directories(dump);
-            args.insert(args.end(), {"--dump-frames", dump});
-        }
-        out[k].run = runProgram(QR_EXE, args);
-        out[k].trace = fileBytes(trace);
-        out[k].crc = fileBytes(crc);
-        out[k].scripts = fileBytes(scripts);
-        fs::remove(trace);
-        fs::remove(crc);
-        fs::remove(scripts);
-    }
-}
-
-uint32_t word(const std::string& bytes, size_t at) {
-    uint32_t v = 0;
-    if (at + 4 <= bytes.size()) std::memcpy(&v, bytes.data() + at, 4);
-    return v;
-}
-
-// The frame number of the first trace line that holds `what`, or -1.
-int frameOf(const std::string& trace, const std::string& what) {
-    const size_t at = trace.find(what);
-    if (at == std::string::npos) return -1;
-    const size_t line = trace.rfind('\n', at);
-    return std::atoi(trace.c_str() + (line == std::string::npos ? 0 : line + 1));
-}
 
 // Bright pixels of the progress bar's row in a dumped frame.
 int barLength(const std::string& png) {
@@ -162,7 +62,7 @@ TEST_F(FrontRoadE2e, SaveOntoAnEmptyCardThenLoadItFromTheTitle) {
     fs::create_directories(seed + "/port0");
     std::ofstream(seed + "/port0/card.txt") << "type 2\nformatted 1\nclusters 8000\n";
     RoadRun save[2];
-    runRoad(base, card, "save", 1000, base + "_frames", save, true, seed);
+    runRoad(base, card, "save", 1000, {base + "_frames", true, seed, {}, false}, save);
     const ProgramRun& r = save[0].run;
     ASSERT_EQ(r.status, 0) << tail(r.out);
     EXPECT_EQ(r.out.find("timed out"), std::string::npos) << tail(r.out);
@@ -216,7 +116,7 @@ TEST_F(FrontRoadE2e, SaveOntoAnEmptyCardThenLoadItFromTheTitle) {
     fs::remove_all(seed);
     fs::copy(card, seed, fs::copy_options::recursive);
     RoadRun load[2];
-    runRoad(base + "_load", card, "load", 1400, "", load, true, seed);
+    runRoad(base + "_load", card, "load", 1400, {"", true, seed, {}, false}, load);
     const ProgramRun& l = load[0].run;
     EXPECT_EQ(l.status, 0) << tail(l.out);
     EXPECT_EQ(l.out.find("timed out"), std::string::npos) << tail(l.out);
@@ -244,7 +144,7 @@ TEST_F(FrontRoadE2e, NewGameOnNoCardThroughTheVibrationChoice) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition's title screens are not built";
     const std::string card = base + "_card";
     RoadRun run[2];
-    runRoad(base, card, "newgame", 800, "", run, true);
+    runRoad(base, card, "newgame", 800, {"", true, "", {}, false}, run);
     const ProgramRun& r = run[0].run;
     EXPECT_EQ(r.status, 0) << tail(r.out);
     EXPECT_EQ(r.out.find("timed out"), std::string::npos) << tail(r.out);
