@@ -50,7 +50,7 @@ inline constexpr int kSpiderReviveInterval = 16;
 inline constexpr int kSpiderSaveInterval = 32;
 inline constexpr uint32_t kSpiderStandbyFrames = 12;
 inline constexpr int kSpiderWakeSound = 87;
-inline constexpr int kSpiderReviveSound = 88;      // first edition
+inline constexpr int kSpiderReviveSound = 88;       // first edition
 inline constexpr int kSpiderReviveSoundLater = 107; // later edition
 inline constexpr int kSpiderDeathSeconds = 45;
 
@@ -72,6 +72,7 @@ struct SpiderGroupManager {
     uint32_t deathCounter;
     int32_t deathFlag;
     int32_t selected; // the debug display's selected line
+    int32_t entries;  // layouts entered, the running count of the entry lines
 };
 extern SpiderGroupManager spiderGroupManager;
 
