@@ -208,6 +208,69 @@ TEST(SpiderLayout, FiveSpidersAtTheGirlReviveTheNextPartner) {
     }
 }
 
+// A layout with a living shadow creature as host: its spiders follow the host while it stands
+// by, it enters the manager on the twelfth frame (pairing the stage's first enemy), wakes on the
+// next, calls its spiders to the girl once the host is dead; its state is stored every 32nd frame.
+// Without a host the definition's girl target falls back to the boy with a line when there is no
+// girl.
+TEST(SpiderLayout, FollowsItsHostFromStandbyToTheCall) {
+    static int stores;
+    struct Case {
+        int def;
+        bool host, girl;
+        const char* target; // of the spiders while standing by: host, girl or boy
+    };
+    const Case cases[] = {
+        {0, true, true, "host"}, {1, false, true, "girl"}, {1, false, false, "boy"}, {0, false, true, "boy"}};
+    for (const Case& c : cases) {
+        const int rc = isystest::runMain([&] {
+            World w;
+            if (c.girl) w.girl();
+            Character boy = makeCharacter('b', OBJKIND_BOY, ACTMODE_STAND, 0, 0, 0);
+            boyGObj = boy.gop;
+            GObj* partner = w.enemy(stageRow(1), true);
+            GObj* host = c.host ? w.enemy(stageRow(3), false) : nullptr;
+            GObj* l = w.layout(stageRow(4), c.def, host);
+            const ObjSaveHooks keep = objSaveHooks;
+            stores = 0;
+            objSaveHooks.store = [](GObj*) { stores++; };
+            stdoutCaptureBegin();
+            for (uint32_t f = 1; f < kSpiderStandbyFrames; f++) SpiderLayoutGeo(l);
+            EXPECT_EQ(slGeo(l)->mode, MODE_STANDBY);
+            SpiderLayoutGeo(l);
+            const std::string out = stdoutCaptureEnd();
+            GObj* want = std::string(c.target) == "host"   ? host
+                         : std::string(c.target) == "girl" ? girlGObj
+                                                           : boyGObj;
+            for (GObj* s : w.spiders) EXPECT_EQ(actWork(s)->look_target_gop, want) << c.target;
+            EXPECT_EQ(out.find("このステージにヒロインはいません") != std::string::npos,
+                      !c.girl && c.def == 1);
+            EXPECT_NE(out.find("entry 0\n"), std::string::npos);
+            EXPECT_NE(out.find("ID:" + std::to_string(stageRow(1)) + "\n"), std::string::npos) << out;
+            EXPECT_EQ(slGeo(l)->mode, MODE_SLEEP);
+            EXPECT_EQ(partner->active, 0);
+            SpiderLayoutGeo(l);
+            // A living host wakes the layout at once; without one it sleeps on.
+            EXPECT_EQ(slGeo(l)->mode, c.host ? MODE_NORMAL : MODE_SLEEP);
+            EXPECT_EQ(slGeo(l)->wakeFlag, int(c.host));
+            if (c.host) {
+                objLayoutRow(stageRow(3))->dead = 1;
+                SpiderLayoutGeo(l);
+                EXPECT_EQ(slGeo(l)->mode, MODE_CALLING);
+                EXPECT_EQ(spiderGroupManager.nbReviveEntry, 1);
+                for (GObj* s : w.spiders) EXPECT_EQ(actWork(s)->look_target_gop, girlGObj);
+            }
+            while (slGeo(l)->timer != 0 || stores < 1) SpiderLayoutGeo(l);
+            for (int f = 0; f < 2 * kSpiderSaveInterval; f++) SpiderLayoutGeo(l);
+            EXPECT_EQ(stores, 3);
+            objSaveHooks = keep;
+            boyGObj = nullptr;
+            dropCharacter(boy);
+        });
+        EXPECT_EQ(rc, 0) << c.def << " " << c.target;
+    }
+}
+
 // Woken layouts without a host: while one to four spiders live, the counter runs and on the frame
 // past 45 seconds every spider is killed; with none left it stands still.
 TEST(SpiderLayout, TheLastFewDieAfterFortyFiveSeconds) {
