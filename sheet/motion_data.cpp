@@ -1844,8 +1844,13 @@ constexpr int kToShortLanding = 4, kToJump = 21, kToRopeHand = 73, kToRope = 74,
 constexpr int kEnStand = laterId(815), kEnFlyStart = laterId(816), kEnFly = laterId(817),
               kEnWalk = laterId(822), kEnRun = laterId(824), kEnLookAround = laterId(829),
               kEnTurnR = laterId(835), kEnTurnL = laterId(836), kEnScratch1 = laterId(894),
-              kEnScratch2 = laterId(896), kEnDodgeB = laterId(910);
+              kEnScratch2 = laterId(896), kEnDodgeB = laterId(910), kEnDie = laterId(888),
+              kEnDown = laterId(889);
 constexpr int kToFly = 19, kToDodgeB = 27, kToAttack = 37, kToAttack2 = 38, kToLookAround = 46;
+// The hits from the front, back, right and left, the knock-down and death, and the enemy's
+// flinch of each side.
+constexpr int kToDamage[4] = {119, 120, 121, 122}, kToDamageDown = 124, kToDie = 125;
+constexpr int kEnDamage[4] = {laterId(880), laterId(882), laterId(884), laterId(886)};
 // The boy's weapon requests (the same ids in both editions).
 constexpr int kToTakeWeapon = 34, kToTakeWeapon2 = 35, kToAttackFail = 43;
 
@@ -2203,6 +2208,23 @@ void enemyRows(std::array<MotionOrient, kMotionOrientRows>& r) {
         put(id, MOTORI_TO_STAND, kEnStand, -1, 10);
     put(kEnFlyStart, kToFly, kEnFly, -1, 6);
     put(kEnFly, MOTORI_TO_STAND, kEnStand, 0, 10);
+    // Hit, knocked down or killed from what it plays on its feet; a flinch and the knock-down
+    // stand again at their end.
+    const int hittable[] = {kEnStand,     laterId(820), kEnLookAround, laterId(830), laterId(831),
+                            laterId(832), kEnWalk,      laterId(823),  kEnRun,       laterId(827),
+                            kEnTurnR,     kEnTurnL,     kEnScratch1,   kEnScratch2,  kEnDodgeB};
+    for (int id : hittable) {
+        for (int k = 0; k < 4; k++) put(id, kToDamage[k], kEnDamage[k], 0, 4);
+        put(id, kToDamageDown, kEnDown, 0, 4);
+        put(id, kToDie, kEnDie, 0, 4);
+    }
+    // The second forms (the battle statuses' parallel rows) end the same way.
+    for (int id : kEnDamage) {
+        put(id, MOTORI_TO_STAND, kEnStand, -1, 10);
+        put(id + 1, MOTORI_TO_STAND, kEnStand, -1, 10);
+    }
+    put(kEnDown, MOTORI_TO_STAND, kEnStand, -1, 10);
+    put(kEnDown + 1, MOTORI_TO_STAND, kEnStand, -1, 10);
 }
 
 std::array<MotionOrient, kMotionOrientRows> orientRows() {

@@ -175,6 +175,15 @@ constexpr ObjKindData GEN(ObjKindData k) {
     k.geoRestoreFunc = RestoreGeneratorGeo;
     return k;
 }
+// The spider layout's callbacks.
+constexpr ObjKindData SL(ObjKindData k) {
+    k.geoInitFunc = InitSpiderLayoutGeo;
+    k.geoFunc = SpiderLayoutGeo;
+    k.memoryFunc = MemorySpiderLayout;
+    k.extGeoRestoreFunc = RestoreSpiderLayoutExtGeo;
+    k.geoRestoreFunc = RestoreSpiderLayoutGeo;
+    return k;
+}
 // The enemy-control object's callbacks.
 constexpr ObjKindData ECK(ObjKindData k) {
     k.geoInitFunc = InitEnemyCtrlGeo;
@@ -202,7 +211,7 @@ constexpr ObjKindData kFirst[] = {
     GD(K("PARTLAYOUT", Y), InitParticleLayoutGeo, ParticleLayoutGeo, ParticleLayoutDL), // 12
     GD(K("LIGHTBIT", Y), InitStormTestGeo, StormTestGeo, StormTestDL), // 13
     GD(K("WEAPON", Y), InitWeaponGeo, WeaponGeo, WeaponDL), // 14
-    K("SPIDER_LAYOUT", Y),                             // 15 - InitSpiderLayoutGeo SpiderLayoutGeo; RestoreSpiderLayoutExtGeo RestoreSpiderLayoutGeo MemorySpiderLayout
+    SL(K("SPIDER_LAYOUT", Y)),                         // 15
     OB(DL(K("SOFA", Y, 0, 8, 1, 0.01f, 2), Z1)),       // 16 ObjectBeforeFunc - - - w4n_DispZOQ1Default
     BX(GD(K("WOODBOX01", Y, 229, -1, 1, 0.01f, 3), InitBoxGeo, BoxGeo, BoxDL)), // 17
     SV(GD(K("ROTOBJECT", Y), InitRotObjectGeo, RotObjectGeo, RotObjectDL)), // 18

@@ -111,7 +111,9 @@ namespace {
 
 // The enemy motions of the sample disc (first-edition ids; the later edition's slice is 19 on):
 // stands, walks and runs with the variants the parallel and random tables pick, the half turns,
-// the back steps of the dodge, the look-around and waits, the take-off and flight, the scratches.
+// the back steps of the dodge, the look-around and waits, the take-off and flight, the scratches,
+// the hit flinches from four sides (and their second forms of the battle statuses), the
+// knock-downs and the fall of death.
 struct EnemyMotion {
     int id;
     HumanoidMotion m;
@@ -120,7 +122,9 @@ constexpr EnemyMotion kEnemyMotions[] = {
     {815, HM_STAND},   {816, HM_JUMP},   {817, HM_STAND2}, {820, HM_STAND2}, {822, HM_WALK},
     {823, HM_WALK},    {824, HM_RUN},    {827, HM_RUN},    {829, HM_STAND2}, {830, HM_STAND2},
     {831, HM_STAND2},  {832, HM_STAND2}, {835, HM_TURN},   {836, HM_TURN_L}, {894, HM_SCRATCH},
-    {896, HM_SCRATCH}, {910, HM_JUMP},   {911, HM_JUMP},   {912, HM_JUMP},
+    {896, HM_SCRATCH}, {910, HM_JUMP},   {911, HM_JUMP},   {912, HM_JUMP},   {880, HM_LAND},
+    {882, HM_LAND},    {884, HM_LAND},   {886, HM_LAND},   {888, HM_FALL},   {889, HM_FALL},
+    {881, HM_LAND},    {883, HM_LAND},   {885, HM_LAND},   {887, HM_LAND},   {890, HM_FALL},
 };
 
 } // namespace

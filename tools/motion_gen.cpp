@@ -604,6 +604,14 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {39, 39, HM_SWING, "boy"},
         {43, 43, HM_LAND, "boy"},
     };
+    // The boy's fight with a weapon: the stance's start, loop and stop, its walk, run, run start
+    // and turn, the further swings and their ends.
+    static constexpr Row kBattleRows[] = {
+        {57, 57, HM_STAND, "boy"}, {58, 58, HM_STAND2, "boy"}, {493, 493, HM_STAND, "boy"},
+        {55, 55, HM_WALK, "boy"},  {56, 56, HM_RUN, "boy"},    {494, 494, HM_RUN, "boy"},
+        {20, 20, HM_TURN, "boy"},  {42, 42, HM_STAND, "boy"},  {44, 44, HM_SWING, "boy"},
+        {45, 45, HM_STAND, "boy"}, {46, 46, HM_SWING, "boy"},  {47, 47, HM_STAND, "boy"},
+    };
     std::vector<HumanoidMember> v;
     const auto add = [&](const Row& r) {
         const int id = later ? r.later : r.first;
@@ -618,5 +626,6 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     for (const Row& r : kObjectRows) add(r);
     for (const Row& r : kPullupRows) add(r);
     for (const Row& r : kWeaponRows) add(r);
+    for (const Row& r : kBattleRows) add(r);
     return v;
 }

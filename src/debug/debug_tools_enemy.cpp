@@ -1,7 +1,8 @@
 // The enemy trace of test runs (--enemy-trace): each frame a line per ENEMY1 with its body's
 // design, random draw, size class, layout revive state, dissolve, knocked-off nodes and live
 // footprints, its brain mode, ebrain mode, chase target, life and what it carries; a line per
-// generator; then the battle music's line with the girl's pull-in flag and the game over.
+// generator and per spider layout; then the battle music's line with the girl's pull-in flag and the game
+// over.
 #include "src/debug/debug_tools.hpp"
 
 #include "qr_ids.hpp"
@@ -12,6 +13,7 @@
 #include "src/enemy/enemy_body.hpp"
 #include "src/enemy/fight_sound.hpp"
 #include "src/enemy/generator.hpp"
+#include "src/enemy/spider_layout.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/objlayout_table.hpp"
 #include "src/render/dobj.hpp"
@@ -70,6 +72,15 @@ void enemyTrace(uint32_t frame) {
         traceLine(kTraceEnemy, frame, "%d gen main=%s call=%s n=%d anim=%d", g->label,
                   m ? kMain[e->main_status] : "?", c ? kCall[e->call_status] : "?", e->call_n,
                   e->anim_status);
+    }
+    static const char* const kSpl[] = {"STANDBY", "SLEEP", "NORMAL", "CALLING", "FUSION"};
+    for (GObj* g = isysGObjSearchFromObjKindID_begin(OBJKIND_SPIDER_LAYOUT); g;
+         g = isysGObjSearchFromObjKindID_next(g)) {
+        const SLEGeo* s = slGeo(g);
+        if (!s) continue;
+        const bool m = s->mode >= MODE_STANDBY && s->mode <= MODE_FUSION;
+        traceLine(kTraceEnemy, frame, "%d spl mode=%s alive=%d revive=%d", g->label,
+                  m ? kSpl[s->mode + 1] : "?", GetAliveSpiders(g), int(s->revive));
     }
     traceLine(kTraceEnemy, frame, "fight vol=%d phase=%d sel=%d hk=%d go=%d", fightSoundParm.vol,
               fightSoundProcessPhase, enemyCtrl.select_id, gflagChk(GFLAG_GIRL_HIKIKOMI) ? 1 : 0,

@@ -3,12 +3,11 @@
 
 #include "src/enemy/ebrain.hpp"
 #include "src/enemy/fight_sound.hpp"
+#include "src/enemy/spider_layout.hpp"
 
 #include <cstdint>
 
 void enemy_Initialize();
-void InitSpiderGroupManager();
-void ExecSpiderGroupManager();
 
 struct GObj;
 

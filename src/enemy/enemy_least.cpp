@@ -1,4 +1,4 @@
-// Least forms of the enemy services whose subsystems are still to come: the spider groups.
+// Least forms of the enemy services whose subsystems are still to come: the model groups.
 #include "src/enemy/enemy.hpp"
 #include "src/enemy/enemy_act_local.hpp"
 #include "src/enemy/enemy_local.hpp"
@@ -7,11 +7,6 @@
 
 #include "qr_ids.hpp"
 #include "src/isys/objlayout_table.hpp"
-
-// Stage services.
-
-void InitSpiderGroupManager() {}
-void ExecSpiderGroupManager() {}
 
 // Scene start services: the model groups.
 int GetEnemyType(float x, float, float) {

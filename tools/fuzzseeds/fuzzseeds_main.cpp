@@ -299,6 +299,8 @@ int main(int argc, char** argv) {
           std::string(1, '\1') + mcsaveWithSum(std::string(25588 + 8, '\1')),
           std::string(1, '\4') + "type 2\nformatted 1\nclusters 8000\n"}},
         {"fuzz_jim", {jimWrite({"A"}), jimWrite({"HELLO", "WORLD"})}},
+        {"fuzz_spider_layout",
+         {std::string("\1\3\0\0\0\0\0\0", 8), std::string("\1\5\1\0\0\0\0\0", 8), std::string(8, '\0')}},
         {"fuzz_adpcm_wav", {wavFile(1, 448), wavFile(2, 100)}},
         {"fuzz_sg_bank", soundBanks()},
         {"fuzz_gcm", cameraSets()},
