@@ -604,6 +604,14 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {39, 39, HM_SWING, "boy"},
         {43, 43, HM_LAND, "boy"},
     };
+    // Her carried motions: the hugs, the carried loop and the sink; her scared stand and her
+    // runs away from the enemies (copies of the stand and the run).
+    static constexpr Row kCarriedRows[] = {
+        {633, 649, HM_STAND, "girl"}, {636, 652, HM_STAND, "girl"}, {637, 653, HM_STAND, "girl"},
+        {639, 655, HM_STAND, "girl"}, {644, 660, HM_STAND, "girl"}, {525, 541, HM_STAND, "girl"},
+        {544, 560, HM_RUN, "girl"},   {545, 561, HM_RUN, "girl"},   {546, 562, HM_STAND, "girl"},
+        {547, 563, HM_RUN, "girl"},   {548, 564, HM_STAND, "girl"},
+    };
     std::vector<HumanoidMember> v;
     const auto add = [&](const Row& r) {
         const int id = later ? r.later : r.first;
@@ -618,5 +626,6 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     for (const Row& r : kObjectRows) add(r);
     for (const Row& r : kPullupRows) add(r);
     for (const Row& r : kWeaponRows) add(r);
+    for (const Row& r : kCarriedRows) add(r);
     return v;
 }
