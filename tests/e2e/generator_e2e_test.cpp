@@ -130,7 +130,7 @@ TEST(GeneratorE2E, AnEnemyCarriesTheGirlIntoTheHoleAndTheGameIsOver) {
     const std::string base = std::string(QR_TEST_TMP) + "/generator_kidnap_e2e_" + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
     constexpr int kGirl = LAYOUT_GENERATOR_ROOM + 2;
-    // The later edition's enemies come out sooner and reach her sooner.
+    // At the later edition's 25 frames a second the same walk takes fewer frames.
     const int frames = kLater ? 700 : 1000;
     const HoleRun run = runHole(base, frames), again = runHole(base, frames);
     ASSERT_EQ(run.program.status, 0) << run.program.out;
