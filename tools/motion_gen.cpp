@@ -604,6 +604,13 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {39, 39, HM_SWING, "boy"},
         {43, 43, HM_LAND, "boy"},
     };
+    // The boy's battle stance with a weapon: its turn, walk, run, start, loop, stop and run start
+    // (copies of the turn, the walk, the run and the stand).
+    static constexpr Row kBattleRows[] = {
+        {20, 20, HM_TURN, "boy"},  {55, 55, HM_WALK, "boy"},  {56, 56, HM_RUN, "boy"},
+        {57, 57, HM_STAND, "boy"}, {58, 58, HM_STAND, "boy"}, {493, 493, HM_STAND, "boy"},
+        {494, 494, HM_RUN, "boy"},
+    };
     // Her carried motions: the hugs, the carried loop and the sink; her scared stand and her
     // runs away from the enemies (copies of the stand and the run).
     static constexpr Row kCarriedRows[] = {
@@ -627,5 +634,6 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     for (const Row& r : kPullupRows) add(r);
     for (const Row& r : kWeaponRows) add(r);
     for (const Row& r : kCarriedRows) add(r);
+    for (const Row& r : kBattleRows) add(r);
     return v;
 }

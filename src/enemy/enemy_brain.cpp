@@ -1,7 +1,7 @@
 // The enemy's brain thread and its brain modes: the decision turned into a brain-mode request,
 // the switch of the brain process, the debug freeze, the brain sleep and the boss hook; the modes'
-// behaviours (idle, await, to the boy, find the girl, bodyguard, attack, body slam, irregular) and
-// the direct requests.
+// behaviours (idle, await, to the boy, to the girl and the carrying modes, to the hole, find the
+// girl, bodyguard, attack, body slam, irregular) and the direct requests.
 #include "src/enemy/ebrain.hpp"
 
 #include "qr_ids.hpp"

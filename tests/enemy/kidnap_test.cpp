@@ -1,17 +1,22 @@
-// The kidnap on a fixture of actors at given roots and facings: the grab's 60 in plan and the
+// The kidnap on a fixture of actors at given roots and facings: the approach's height limit of 50,
+// the grab's 60 in plan and the
 // lift's 170, the grab from behind; the sink's end past frame 50 (the game over with or without a
 // hole within 10,000, the hole for a girl freed on the way, her revive given back once); the hole;
-// the catch of the boy by the big enemy's box and the others' reach; the drop; the script's carry.
+// the catch of the boy by the big enemy's box and the others' reach; the drop; the script's carry;
+// start status 4 putting her back on the enemy.
 #include "actor/act_fixture.hpp"
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/enemy/ebrain.hpp"
 #include "src/enemy/enemy_act.hpp"
+#include "src/enemy/fight_sound.hpp"
+#include "src/enemy/way.hpp"
 #include "src/isys/objlayout_table.hpp"
 #include "src/motion/motion_geometry.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -286,6 +291,72 @@ TEST(Kidnap, TheScriptsCarryAttachesAFreeGirlAndAlwaysStands) {
         });
         EXPECT_EQ(rc, 0);
     }
+}
+
+struct HeightCase {
+    float dy;
+    bool taken;
+};
+
+TEST(Kidnap, AGirlMoreThanFiftyAboveOrBelowIsNotTaken) {
+    setFrameRate(30);
+    const HeightCase cases[] = {{49, true}, {51, false}, {-49, true}, {-51, false}};
+    for (const HeightCase& c : cases) {
+        int request = -1, fails = 0;
+        const int rc = isystest::runMain([&] {
+            InitEnemyCtrlGeo(nullptr, nullptr);
+            Character enemy = makeCharacter('e', OBJKIND_ENEMY1, ACTMODE_STAND, 0, 0, 0);
+            Character girl = makeCharacter('g', OBJKIND_GIRL, ACTMODE_STAND, MOT_GIRL_STAND, 0, 100);
+            place(girl, 0, c.dy, 100);
+            girlGObj = girl.gop;
+            enemy.w()->character_extinfo->enemy.brain_type = ENEMY_BRAIN_M;
+            // One way point between them: the approach finds its way at once.
+            InitWayPointSystem();
+            const int g = CreateWayGroup();
+            way_group[g].active = 1;
+            const float mid[4] = {0, 0, 50, 0};
+            AddWayPoint(g, CreateWayPoint(mid));
+            isysGObjProcAdd(enemy.gop, subEnemyBrain_ToGirl, GOBJPROC_EXEC_THREAD, IOS_PRI_GOBJPROC_1);
+            runFrames(60);
+            request = enemy.w()->character_extinfo->enemy.brainmode_request;
+            fails = mailCount(enemy.gop, INTR_MOT_CARRYFAIL);
+            girlGObj = nullptr;
+            dropCharacter(girl);
+            dropCharacter(enemy);
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(request == BRAINMODE_DEF_SHOULDER, c.taken) << "height " << c.dy;
+        EXPECT_EQ(fails > 0, !c.taken) << "height " << c.dy;
+    }
+}
+
+TEST(Kidnap, StartStatusFourPutsTheGirlBackOnTheEnemy) {
+    setFrameRate(30);
+    bool attached = false;
+    std::vector<int> orients;
+    const auto request = actMotionRequest;
+    const int rc = isystest::runMain([&] {
+        useTestTables();
+        eBrainInit();
+        Character enemy = makeCharacter('e', OBJKIND_ENEMY1, ACTMODE_STAND, 0, 0, 0);
+        Skeleton skel(enemy);
+        Character girl = makeCharacter('g', OBJKIND_GIRL, ACTMODE_STAND, MOT_GIRL_STAND, 0, 80);
+        girlGObj = girl.gop;
+        enemy.w()->start_brain_status = 4;
+        isysGObjProcAdd(enemy.gop, subEnemyBrainMain, GOBJPROC_EXEC_THREAD, IOS_PRI_GOBJPROC_1);
+        runFrames(6);
+        attached = enemy.w()->becarry_gobj == girl.gop && girl.w()->carrym_gobj == enemy.gop &&
+                   mailCount(girl.gop, INTR_FORCE_BECARRY) == 1;
+        orients = requested;
+        girlGObj = nullptr;
+        dropCharacter(girl);
+        dropCharacter(enemy);
+        useCompiledTables();
+    });
+    actMotionRequest = request;
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(attached);
+    EXPECT_NE(std::find(orients.begin(), orients.end(), MOTORI_TO_STAGESTART_CR), orients.end());
 }
 
 } // namespace kidnap_test
