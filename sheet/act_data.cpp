@@ -1274,13 +1274,13 @@ constexpr ModeSrc kModes[] = {
     {B, boy(mode("BELIFT", {0, 0, 0}, INTR_MOT_NULL, LIST_BELIFT, 0), actBoyBelift)},
     {B, boy(mode("BESLAM", {0, 0, 0}, INTR_MOT_NULL, LIST_BESLAM, 0), actBoyBeslam)},
     {B, boy(mode("BESLAM_DEAD", {0, 0, 0}, INTR_MOT_NULL, LIST_BESLAM, 0), actBoyBeslam)},
-    {B, mode("BODYLIFT", {0, 0, 0}, INTR_MOT_NULL, LIST_BODYLIFT, 0)}, // - / - / actEnemyBodylift
-    {B, mode("BODYSLAM", {0, 0, 0}, INTR_MOT_NULL, LIST_BODYSLAM, 0)}, // - / - / actEnemyBodyslam
-    {B, mode("BODYSLAM_FAIL", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0)}, // - / - / actEnemyBodyslamFail
-    {B, mode("PICKUP", {0, 0, 0}, INTR_MOT_NULL, LIST_PICKUP, 0)}, // - / - / actEnemyPickupBegin
-    {B, mode("KIDNAP_BEGIN", {0, 0, 0}, INTR_MOT_NULL, LIST_KIDNAP_BEGIN, 0)}, // - / - / actEnemyKidnapBegin
-    {B, mode("KIDNAP_FAIL", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0)}, // - / - / actCommonOne
-    {B, mode("KIDNAP_END", {0, 0, 0}, INTR_MOT_NULL, LIST_KIDNAP_END, 0)}, // - / - / actEnemyKidnapEnd
+    {B, enemy(mode("BODYLIFT", {0, 0, 0}, INTR_MOT_NULL, LIST_BODYLIFT, 0), actEnemyBodylift)},
+    {B, enemy(mode("BODYSLAM", {0, 0, 0}, INTR_MOT_NULL, LIST_BODYSLAM, 0), actEnemyBodyslam)},
+    {B, enemy(mode("BODYSLAM_FAIL", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0), actEnemyBodyslamFail)},
+    {B, enemy(mode("PICKUP", {0, 0, 0}, INTR_MOT_NULL, LIST_PICKUP, 0), actEnemyPickupBegin)},
+    {B, enemy(mode("KIDNAP_BEGIN", {0, 0, 0}, INTR_MOT_NULL, LIST_KIDNAP_BEGIN, 0), actEnemyKidnapBegin)},
+    {B, enemy(mode("KIDNAP_FAIL", {0, 0, 0}, INTR_MOT_NULL, LIST_ONE, 0), actCommonOne)},
+    {B, enemy(mode("KIDNAP_END", {0, 0, 0}, INTR_MOT_NULL, LIST_KIDNAP_END, 0), actEnemyKidnapEnd)},
     {B, girl(boy(mode("SUPPORT_GB_BEGIN", {1, 1, 0}, INTR_MOT_NULL, LIST_SUPPORT_GB_BEGIN, fTN | fHA), actBoySupportGBBegin), actGirlSupportGBBegin)},
     {B, girl(boy(mode("SUPPORT_GB_LOOP", {1, 1, 0}, INTR_MOT_NULL, LIST_SUPPORT_GB_LOOP, fTN | fHA), actBoySupportGBLoop), actGirlSupportGBLoop)},
     {B, girl(boy(mode("SUPPORT_GB_END", {1, 1, 0}, INTR_MOT_NULL, LIST_ONE, fTN | fHA), actBoySupportGBEnd), actGirlSupportGBEnd)},
@@ -1291,7 +1291,7 @@ constexpr ModeSrc kModes[] = {
     {B, all(mode("BECARRY", {0, 0, 0}, INTR_MOT_NULL, LIST_BECARRY, 0), actCommonBecarry)},
     {B, all(mode("REVIVE", {0, 0, 0}, INTR_MOT_STAND, LIST_REVIVE, 0), actCommonRevive)},
     {B, all(mode("REVIVE_AIR", {0, 0, 0}, INTR_MOT_FALLOFF, LIST_REVIVE_AIR, 0), actCommonReviveAir)},
-    {B, mode("NEST", {0, 0, 0}, INTR_MOT_NULL, LIST_DEAD, fSD)}, // - / - / actEnemyNest
+    {B, enemy(mode("NEST", {0, 0, 0}, INTR_MOT_NULL, LIST_DEAD, fSD), actEnemyNest)},
     {B, all(mode("PLAY", {2, 0, 0}, INTR_MOT_NULL, LIST_PLAY, 0), actCommonPlay)},
     {B, boy(mode("BOYREADYMOVE", {0, 0, 0}, INTR_MOT_NULL, LIST_BOYREADYMOVE, fOL), actBoyReadyMove)},
     {B, girl(mode("GIRLREADYMOVE", {0, 0, 0}, INTR_MOT_NULL, LIST_GIRLREADYMOVE, 0), actGirlReadyMove)},

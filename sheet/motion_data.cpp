@@ -1580,6 +1580,12 @@ constexpr Played kPlayed[] = {
     {kBoyChainSwing2B, 4, 0},
     {kGirlFall, 1, 1},
     {kGirlLandStand, 1, 0},
+    // Her carried motions hang from the carrier's joint.
+    {laterId(633), 5, 1},
+    {laterId(636), 5, 0},
+    {laterId(637), 5, 0},
+    {laterId(639), 5, 0},
+    {laterId(644), 5, 0},
 };
 
 // The actions on the world objects (the disc's copies): the boy's box hold, push and pull, his
@@ -1641,6 +1647,15 @@ constexpr ObjectActionRow kObjectActionRows[] = {
     {laterId(832), 1, 0},
     {laterId(911), 1, 0},
     {laterId(912), 1, 0},
+    // The kidnap: the carry stand and walk (looping), the grab and its ends, the sink, the rise
+    // out of a shadow hole.
+    {laterId(916), 1, -1, -1, -1, -1},
+    {laterId(917), 1, -1, -1, -1, -1},
+    {laterId(925), 0, -1, -1, -1, -1},
+    {laterId(926), 0, -1, -1, -1, -1},
+    {laterId(927), 0, -1, -1, -1, -1},
+    {laterId(932), 0, -1, -1, -1, -1},
+    {laterId(935), 0, -1, -1, -1, -1},
 };
 
 // Node-blended motions and the first row of their group.
@@ -1779,6 +1794,9 @@ const std::array<MotionKind, kMotionKindRows>& kindRows() {
              {815, 817, 820, 822, 823, 824, 827, 829, 830, 831, 832, 835, 836, 894, 896, 910, 911, 912})
             (*r)[size_t(laterId(id))].max_rotate = 6;
         for (int id : {815, 820, 822, 823, 829, 830, 831, 832}) (*r)[size_t(laterId(id))].isEnemyAwait = 1;
+        // The kidnap's motions carry the girl; the carry turns like the walk.
+        for (int id : {916, 917, 925, 926, 927, 932}) (*r)[size_t(laterId(id))].enableCarry = 1;
+        for (int id : {916, 917, 925}) (*r)[size_t(laterId(id))].max_rotate = 6;
         for (int id : {894, 896}) {
             MotionKind& k = (*r)[size_t(laterId(id))];
             k.frameFlagStart = 6;
@@ -1851,6 +1869,12 @@ constexpr int kToFly = 19, kToDodgeB = 27, kToAttack = 37, kToAttack2 = 38, kToL
 // flinch of each side.
 constexpr int kToDamage[4] = {119, 120, 121, 122}, kToDamageDown = 124, kToDie = 125;
 constexpr int kEnDamage[4] = {laterId(880), laterId(882), laterId(884), laterId(886)};
+// The kidnap's motions and requests (the same request ids in both editions).
+constexpr int kEnCarryLoop = laterId(916), kEnCarryWalk = laterId(917), kEnHug = laterId(925),
+              kEnHugFront = laterId(926), kEnHugBack = laterId(927), kEnSinkE = laterId(932),
+              kEnStart = laterId(935);
+constexpr int kToFallFromCarry = 105, kToMatowari = 193, kToMatowariFail = 194, kToHikizuri = 195,
+              kToStandCr = 198, kToStandCrBack = 199, kToStageStartCr = 219, kToRevive = 128;
 // The boy's weapon requests (the same ids in both editions).
 constexpr int kToTakeWeapon = 34, kToTakeWeapon2 = 35, kToAttackFail = 43;
 
@@ -2004,6 +2028,8 @@ constexpr OrientRow kOrientGiven[] = {
     {1302, {kGirlFall, kToShortLanding, kGirlLandStand, 0, 3, 0}},
     {1303, {kGirlLandStand, MOTORI_TO_STAND, MOT_GIRL_STAND, -1, 6, 0}},
     {1304, {kGirlFall, MOTORI_TO_FALL, MOTION_KEEP, -1, -1, 0}},
+    // Dropped by her carrier: from any motion into the fall.
+    {1305, {MOTION_ALWAYS, kToFallFromCarry, kGirlFall, 0, 3, 0}},
     // The girl's stand, walk, run, hand walk and hand run (ours, her slice): among each other,
     // each keeping itself.
     {1200, {MOT_GIRL_STAND, MOTORI_TO_STAND, MOTION_KEEP, -1, -1, 0}},
@@ -2225,6 +2251,29 @@ void enemyRows(std::array<MotionOrient, kMotionOrientRows>& r) {
     }
     put(kEnDown, MOTORI_TO_STAND, kEnStand, -1, 10);
     put(kEnDown + 1, MOTORI_TO_STAND, kEnStand, -1, 10);
+    // The kidnap: the grab from the stands, walks and runs; missed back to the stand, caught from
+    // the front or behind into the carry at the end; the carry stand and walk; the sink from them.
+    for (int id : {kEnStand, laterId(820), kEnWalk, laterId(823), kEnRun, laterId(827)})
+        put(id, kToMatowari, kEnHug, 0, 6);
+    put(kEnHug, kToMatowariFail, laterId(830), 0, 10);
+    put(kEnHug, kToStandCr, kEnHugFront, 0, 6);
+    put(kEnHug, kToStandCrBack, kEnHugBack, 0, 6);
+    for (int id : {kEnHugFront, kEnHugBack}) {
+        put(id, MOTORI_TO_STAND, kEnCarryLoop, -1, 10);
+        put(id, MOTORI_TO_WALK, kEnCarryWalk, -1, 10);
+        put(id, MOTORI_TO_RUN, kEnCarryWalk, -1, 10);
+    }
+    put(kEnCarryLoop, MOTORI_TO_STAND, MOTION_KEEP, -1, -1);
+    put(kEnCarryLoop, MOTORI_TO_WALK, kEnCarryWalk, 0, 10);
+    put(kEnCarryLoop, MOTORI_TO_RUN, kEnCarryWalk, 0, 10);
+    put(kEnCarryWalk, MOTORI_TO_WALK, MOTION_KEEP, -1, -1);
+    put(kEnCarryWalk, MOTORI_TO_RUN, MOTION_KEEP, -1, -1);
+    put(kEnCarryWalk, MOTORI_TO_STAND, kEnCarryLoop, 0, 10);
+    for (int id : {kEnCarryLoop, kEnCarryWalk}) put(id, kToHikizuri, kEnSinkE, 0, 10);
+    put(MOTION_ALWAYS, kToStageStartCr, kEnCarryLoop, 0, 0);
+    // Called out of a shadow hole: the rise, then the stand at its end.
+    put(MOTION_ALWAYS, kToRevive, kEnStart, 0, 0);
+    put(kEnStart, MOTORI_TO_STAND, kEnStand, -1, 10);
 }
 
 std::array<MotionOrient, kMotionOrientRows> orientRows() {

@@ -298,7 +298,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[gr + 0].objact = kObjActionGeneratorB; // the hole's disappear and call effect
     t[gr + 1] = row(OBJKIND_BOY, 0, 600, 0, -1200, 0, 180, 0);
     t[gr + 1].brainSet = 1;
-    t[gr + 2] = row(OBJKIND_GIRL, MODEL_NONE, 600, 0, -600);
+    t[gr + 2] = row(OBJKIND_GIRL, 2, 600, 0, -600);
+    t[gr + 2].objact = kObjActionGeneratorGameOver; // the hole's game-over animation
     t[gr + 3] = row(OBJKIND_GENERATOR, MODEL_NONE, 1100, 0, -600);
     t[gr + 3].generator_priority = 1;
     t[gr + 3].objact = kObjActionGeneratorA; // its appear and loop

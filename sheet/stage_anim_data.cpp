@@ -46,6 +46,7 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     t[kStageAnimGeneLoop] = anim("stage/gene_loop.bga", 0, 0, 19, 0, 0, 401);
     t[kStageAnimGeneDisappear] = anim("stage/gene_disappear.bga", 0, 0, 20, 0, 0, 402);
     t[kStageAnimGeneCall] = anim("stage/gene_call.bga", 0, 0, 21, 0, 0, 399);
+    t[kStageAnimGeneGameOver] = anim("stage/gene_gameover.bga", 0, 0, 22, 0, 0, BGA_GAMEOVER_GENERATOR);
     return t;
 }
 
@@ -75,6 +76,7 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionGeneratorA].status_data[1] = kStageAnimGeneLoop;
     t[kObjActionGeneratorB].status_data[0] = kStageAnimGeneDisappear;
     t[kObjActionGeneratorB].status_data[1] = kStageAnimGeneCall;
+    t[kObjActionGeneratorGameOver].status_data[0] = kStageAnimGeneGameOver;
     return t;
 }
 

@@ -254,8 +254,9 @@ BgaSpec bgaPoolSplash(bool large) {
 }
 
 BgaSpec bgaGenerator(int k) {
-    static const char* const names[4] = {"gene_appear", "gene_loop", "gene_disappear", "gene_call"};
-    static const float frames[4] = {20, 30, 20, 16};
+    static const char* const names[5] = {"gene_appear", "gene_loop", "gene_disappear", "gene_call",
+                                         "gene_gameover"};
+    static const float frames[5] = {20, 30, 20, 16, 24};
     return bgaHeldNull(18 + k, frames[k], names[k]);
 }
 

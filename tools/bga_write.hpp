@@ -62,7 +62,8 @@ BgaSpec bgaBoxFloorBreak();
 // The water pools' small (animation 392, 16 frames) and large splash (393, 24 frames): nothing in
 // them, each in its own group.
 BgaSpec bgaPoolSplash(bool large);
-// The shadow hole's animations: 0 appear (20 frames), 1 loop (30), 2 disappear (20), 3 call (16).
+// The shadow hole's animations: 0 appear (20 frames), 1 loop (30), 2 disappear (20), 3 call (16),
+// 4 game over (24).
 BgaSpec bgaGenerator(int k);
 // The first play stage's camera path of 4 keys.
 std::vector<SdfCameraFileKey> sdfCameraSample();

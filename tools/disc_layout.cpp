@@ -388,9 +388,10 @@ int discBuild(const DiscBuildOptions& opt) {
     archive.push_back({"STGNOCD_ATHLETIC.DF", packWriteDF(enemyRoom("stage/athletic.gcm"))});
     {
         std::vector<PackMember> room = enemyRoom("stage/athletic2.gcm");
-        const char* const anims[4] = {"stage/gene_appear.bga", "stage/gene_loop.bga",
-                                      "stage/gene_disappear.bga", "stage/gene_call.bga"};
-        for (int k = 0; k < 4; k++)
+        const char* const anims[5] = {"stage/gene_appear.bga", "stage/gene_loop.bga",
+                                      "stage/gene_disappear.bga", "stage/gene_call.bga",
+                                      "stage/gene_gameover.bga"};
+        for (int k = 0; k < 5; k++)
             room.push_back({anims[k], bgaWrite(bgaGenerator(k)), 0, 0, uint32_t(room.size())});
         archive.push_back({"STGNOCD_ATHLETIC2.DF", packWriteDF(room)});
     }

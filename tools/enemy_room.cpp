@@ -103,6 +103,21 @@ std::string enemyMob(HumanoidMotion m) {
     return mobWrite(s);
 }
 
+// The motion played `times` over as one (a sink longer than the humanoid's motions).
+std::string enemyMobRepeated(HumanoidMotion m, int times) {
+    MobSpec s = humanoidMotionSpec(m);
+    for (int i = 1; i >= 0; i--) s.nodes.erase(s.nodes.begin() + kEnemyDroppedNodes[i]);
+    const MobSpec one = s;
+    for (int t = 1; t < times; t++) {
+        s.root.insert(s.root.end(), one.root.begin(), one.root.end());
+        for (size_t n = 0; n < s.nodes.size(); n++) {
+            s.nodes[n].q.insert(s.nodes[n].q.end(), one.nodes[n].q.begin(), one.nodes[n].q.end());
+            s.nodes[n].c.insert(s.nodes[n].c.end(), one.nodes[n].c.begin(), one.nodes[n].c.end());
+        }
+    }
+    return mobWrite(s);
+}
+
 std::string enemyStandMob() {
     return enemyMob(HM_STAND);
 }
@@ -113,10 +128,12 @@ namespace {
 // stands, walks and runs with the variants the parallel and random tables pick, the half turns,
 // the back steps of the dodge, the look-around and waits, the take-off and flight, the scratches,
 // the hit flinches from four sides (and their second forms of the battle statuses), the
-// knock-downs and the fall of death.
+// knock-downs and the fall of death; the kidnap's grab, its ends to the carry, the carry stand
+// and walk, and the sink (two stands long, past its frame 50); the rise out of the floor.
 struct EnemyMotion {
     int id;
     HumanoidMotion m;
+    int times = 1;
 };
 constexpr EnemyMotion kEnemyMotions[] = {
     {815, HM_STAND},   {816, HM_JUMP},   {817, HM_STAND2}, {820, HM_STAND2}, {822, HM_WALK},
@@ -125,6 +142,8 @@ constexpr EnemyMotion kEnemyMotions[] = {
     {896, HM_SCRATCH}, {910, HM_JUMP},   {911, HM_JUMP},   {912, HM_JUMP},   {880, HM_LAND},
     {882, HM_LAND},    {884, HM_LAND},   {886, HM_LAND},   {888, HM_FALL},   {889, HM_FALL},
     {881, HM_LAND},    {883, HM_LAND},   {885, HM_LAND},   {887, HM_LAND},   {890, HM_FALL},
+    {916, HM_STAND},   {917, HM_WALK},    {925, HM_SCRATCH}, {926, HM_TURN},   {927, HM_TURN},
+    {932, HM_STAND, 2}, {935, HM_STAND},
 };
 
 } // namespace
@@ -135,7 +154,7 @@ std::vector<PackMember> enemyMotionMembers(bool later) {
         const int id = later ? e.id + 19 : e.id;
         char name[64];
         std::snprintf(name, sizeof name, "object/sdf/enemy/motion/mot%04d.mob", id);
-        v.push_back({name, enemyMob(e.m), uint32_t(id), 0, 0});
+        v.push_back({name, enemyMobRepeated(e.m, e.times), uint32_t(id), 0, 0});
     }
     return v;
 }

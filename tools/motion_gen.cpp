@@ -612,6 +612,14 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {20, 20, HM_TURN, "boy"},  {42, 42, HM_STAND, "boy"},  {44, 44, HM_SWING, "boy"},
         {45, 45, HM_STAND, "boy"}, {46, 46, HM_SWING, "boy"},  {47, 47, HM_STAND, "boy"},
     };
+    // Her carried motions: the hugs, the carried loop and the sink; her scared stand and her
+    // runs away from the enemies (copies of the stand and the run).
+    static constexpr Row kCarriedRows[] = {
+        {633, 649, HM_STAND, "girl"}, {636, 652, HM_STAND, "girl"}, {637, 653, HM_STAND, "girl"},
+        {639, 655, HM_STAND, "girl"}, {644, 660, HM_STAND, "girl"}, {525, 541, HM_STAND, "girl"},
+        {544, 560, HM_RUN, "girl"},   {545, 561, HM_RUN, "girl"},   {546, 562, HM_STAND, "girl"},
+        {547, 563, HM_RUN, "girl"},   {548, 564, HM_STAND, "girl"},
+    };
     std::vector<HumanoidMember> v;
     const auto add = [&](const Row& r) {
         const int id = later ? r.later : r.first;
@@ -626,6 +634,7 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     for (const Row& r : kObjectRows) add(r);
     for (const Row& r : kPullupRows) add(r);
     for (const Row& r : kWeaponRows) add(r);
+    for (const Row& r : kCarriedRows) add(r);
     for (const Row& r : kBattleRows) add(r);
     return v;
 }

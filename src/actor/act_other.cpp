@@ -144,7 +144,8 @@ int pairMotionSlave(int master) {
 void actCommonBecarry(GObj* gop) {
     ActWork* w = actWork(gop);
     if (!w) _ACTWait(0);
-    GObj* carrier = w->becarry_gobj;
+    // The carrier: the kidnap records it as the carried one's carrym_gobj.
+    GObj* carrier = w->becarry_gobj ? w->becarry_gobj : w->carrym_gobj;
     w->pairerror_f = 0;
     int n = 0;
     if (isysGObjInUse(carrier)) {

@@ -263,6 +263,7 @@ void subEnemyCollision(GObj* gop) {
     while (!w->last_msi) _ACTWait(1);
     for (;;) {
         w->act_active_f = actEnemyFlagCheckActive(gop) ? 1 : 0;
+        if (!w->act_active_f && w->becarry_gobj && isGirlCarriedBy(gop)) afterCommonCarry(gop);
         const int parallel = kLater ? GetEnemyParallelType(gop) : e->enemy.motion_type;
         if (parallel) _ACTParaStatus_Set(gop, parallel);
         const bool boss = e->enemy.main_type == 3;

@@ -58,6 +58,36 @@ void funcEnemyAiGetGirl(GObj* gop, uint32_t mail, GObj* from);
 void funcEnemyCarryFail(GObj* gop, uint32_t mail, GObj* from);
 void actEnemyHyde(GObj* gop);
 
+// The kidnap: the grab, the lift, the sink, the hole, and the big enemy's lift and slam of the boy.
+void actEnemyKidnapBegin(GObj* gop);
+void actEnemyPickupBegin(GObj* gop);
+void actEnemyKidnapEnd(GObj* gop);
+void actEnemyNest(GObj* gop);
+void actEnemyBodylift(GObj* gop);
+void actEnemyBodyslam(GObj* gop);
+void actEnemyBodyslamFail(GObj* gop);
+// Attaches the girl to the enemy (false: no girl, her mode change already reserved, or carried).
+bool actEnemyForceSwitchToCarry(GObj* gop);
+// The same for stage scripts: on success the brain starts over; the enemy stands with her.
+bool ACTEnemyForceSwitchToCarry(GObj* gop);
+// Places b at dist from a along the plan direction a to b, at a's height, the two face to face.
+void PairSetGeometry(GObj* a, GObj* b, float dist);
+// Drops the carried girl.
+void afterCommonCarry(GObj* gop);
+void MoveChestForCatchBoy(GObj* gop);
+void afterEnemyBodylift(GObj* gop);
+// The girl is carried by this enemy (her mode BECARRY, her carrier this enemy).
+bool isGirlCarriedBy(GObj* gop);
+
+// Services of the stage layer the sink calls, registered at start-up (none: nothing happens).
+struct KidnapHooks {
+    void (*gflagOn)(int flag);
+    // The next-stage preload forced to the stage the game flags were saved for.
+    void (*preloadSaveStage)();
+    void (*backStageReturn)();
+};
+extern KidnapHooks kidnapHooks;
+
 // Predicates.
 void actEnemyFlagOnFree(GObj* gop);
 void actEnemyFlagOnDead(GObj* gop);

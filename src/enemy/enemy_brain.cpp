@@ -1,7 +1,7 @@
 // The enemy's brain thread and its brain modes: the decision turned into a brain-mode request,
 // the switch of the brain process, the debug freeze, the brain sleep and the boss hook; the modes'
-// behaviours (idle, await, to the boy, find the girl, bodyguard, attack, body slam, irregular) and
-// the direct requests.
+// behaviours (idle, await, to the boy, to the girl and the carrying modes, to the hole, find the
+// girl, bodyguard, attack, body slam, irregular) and the direct requests.
 #include "src/enemy/ebrain.hpp"
 
 #include "qr_ids.hpp"
@@ -14,6 +14,7 @@
 #include "src/isys/isys_gobjproc.hpp"
 #include "src/isys/isys_om.hpp"
 #include "src/math/matrix.hpp"
+#include "src/motion/motion_field.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -214,10 +215,14 @@ void subEnemyBrainMain(GObj* gop) {
             if (girl) eBrainSendMes(gop, EBRAIN_MES_GIRL_CHASE);
             break;
         case 4:
-            // Carrying the girl in from the stage start comes with the kidnap.
+            // Back from a save while carrying her: she is put straight back on the enemy.
             if (girl) {
                 eBrainSendMes(gop, EBRAIN_MES_CAPT_GIRL);
                 eBrainSendMes(gop, EBRAIN_MES_TOUCH_GIRL);
+                const bool sinking = actStageHooks.gflagChk && actStageHooks.gflagChk(GFLAG_GIRL_HIKIKOMI);
+                const int orient = sinking ? MOTORI_TO_STAGESTART_HK : MOTORI_TO_STAGESTART_CR;
+                for (int i = 0; !actMotionRequest(gop, orient, nullptr) && kLater && i < 4; i++) _ACTWait(1);
+                actEnemyForceSwitchToCarry(gop);
             }
             break;
         case 5: eBrainSendMes(gop, EBRAIN_MES_GIRL_BODYGUARD); break;
@@ -337,22 +342,103 @@ void subEnemyBrain_ToBoy(GObj* gop) {
     }
 }
 
-// The carrying-off modes come with the kidnap: until then they sleep until replaced.
 void subEnemyBrain_ToGirl(GObj* gop) {
-    if (ActWork* w = actWork(gop)) stop(w);
-    sleepForEver();
+    ActWork* w = actWork(gop);
+    if (!w) sleepForEver();
+    for (int i = 0; i < fps(); i++) {
+        stop(w);
+        _DoAwaitGirl(gop);
+        _ACTWait(1);
+    }
+    GObj* girl = theGirl();
+    alignas(16) float ori[4] = {};
+    bool ok = girl && _ApproachTarget(gop, girl, ori, enemy_dodge, 130.0f, 0);
+    if (ok) {
+        // The two ground points: the roots moved down by the regular height.
+        alignas(16) float a[4], b[4];
+        GetRootProjectionPosOfGObj(a, gop);
+        GetRootProjectionPosOfGObj(b, girl);
+        ok = std::fabs(a[1] - b[1]) <= 50.0f;
+    }
+    if (!ok) {
+        stop(w);
+        _ACTWait(30);
+        eBrainSendMes(gop, EBRAIN_MES_DAMEGE);
+        self(gop, INTR_MOT_CARRYFAIL);
+        sleepForEver();
+    }
+    for (;;) {
+        std::printf("change to kidnap\n");
+        ChangeBrain_ToKidnap();
+        _ACTWait(1);
+    }
 }
-void subEnemyBrain_ToGenerator(GObj* gop) {
-    subEnemyBrain_ToGirl(gop);
-}
+
 void subEnemyBrain_Cling(GObj* gop) {
-    subEnemyBrain_ToGirl(gop);
+    ActWork* w = actWork(gop);
+    CharacterExtInfo* e = ext(gop);
+    if (!w || !e) sleepForEver();
+    GObj* t = e->enemy.brainInfo_current.target_gop;
+    e->enemy.cling_trygop = t;
+    if (exists(t)) EnemyUtil_TurnToBoy(gop, t, 0.0f);
+    self(gop, INTR_MOT_JUMP_FOR_CLING);
+    _ACTWait(2);
+    for (;;) {
+        if (inMode(gop, ACTMODE_JUMP) || inMode(gop, ACTMODE_CLING)) {
+            if (exists(t) && dist2GObj(gop, t) < 3600.0f) self(gop, INTR_MOT_ATTACK_CLING);
+            _ACTWait(1);
+            continue;
+        }
+        _ACTWait(30);
+        requestDirect(gop, BRAINMODE_DEF_START);
+        _ACTWait(1);
+    }
 }
+
 void subEnemyBrain_Shoulder(GObj* gop) {
-    subEnemyBrain_ToGirl(gop);
+    ActWork* w = actWork(gop);
+    if (!w) sleepForEver();
+    if (GObj* girl = theGirl()) {
+        alignas(16) float a[4], b[4];
+        root(gop, a);
+        root(girl, b);
+        alignas(16) float v[4] = {b[0] - a[0], 0.0f, b[2] - a[2], 0.0f};
+        if (v[0] != 0.0f || v[2] != 0.0f) _NormalizeVector(w->iori, v);
+    }
+    self(gop, INTR_MOT_KIDNAP_BEGIN);
+    for (;;) {
+        _ACTWait(120);
+        requestDirect(gop, BRAINMODE_DEF_START);
+    }
 }
+
 void subEnemyBrain_Pickup(GObj* gop) {
-    subEnemyBrain_ToGirl(gop);
+    self(gop, INTR_MOT_PICKUP);
+    for (;;) {
+        _ACTWait(120);
+        requestDirect(gop, BRAINMODE_DEF_START);
+    }
+}
+
+void subEnemyBrain_ToGenerator(GObj* gop) {
+    ActWork* w = actWork(gop);
+    CharacterExtInfo* e = ext(gop);
+    if (!w || !e) sleepForEver();
+    GObj* gene = w->chase_gobj;
+    if (w->character_onlyinfo) w->character_onlyinfo->enemyBrain.target_generator = gene;
+    alignas(16) float ori[4] = {};
+    const int turnAtOnce = e->enemy.brainmain_stagefirst_timer > 0 ? 1 : 0;
+    if (!exists(gene) || !_ApproachTarget(gop, gene, ori, nullptr, 50.0f, turnAtOnce)) {
+        std::printf("to generator way error!\n");
+        stop(w);
+        _ACTWait(30);
+        self(gop, INTR_MOT_CARRYFAIL);
+        sleepForEver();
+    }
+    for (;;) {
+        self(gop, INTR_MOT_KIDNAP_END);
+        _ACTWait(1);
+    }
 }
 
 void subEnemyBrain_FindGirl(GObj* gop) {
@@ -427,7 +513,7 @@ void subEnemyBrain_Irregular(GObj* gop) {
     if (!w) sleepForEver();
     w->brain.fail = 0;
     eBrainSendMes(gop, EBRAIN_MES_INTERCEPT);
-    // Dropping a carried girl comes with the kidnap (nothing carries her before it).
+    if (w->becarry_gobj && isGirlCarriedBy(gop)) afterCommonCarry(gop);
     for (;;) {
         _ACTWait(30);
         requestDirect(gop, BRAINMODE_DEF_START);

@@ -1,3 +1,4 @@
+#include "src/enemy/enemy_act.hpp"
 #include "src/enemy/enemy_body.hpp"
 #include "src/enemy/generator.hpp"
 #include "src/debug/debug_module.hpp"
@@ -57,6 +58,7 @@
 #include "src/sound/sound.hpp"
 #include "src/stage/gamesys.hpp"
 #include "src/stage/scene.hpp"
+#include "src/stage/backstage.hpp"
 #include "src/stage/gflag.hpp"
 #include "src/stage/loader.hpp"
 #include "src/stage/script.hpp"
@@ -231,6 +233,9 @@ int gameMain(int argc, char** argv) {
     poolHooks.stageNumber = [] { return int(stage_no); };
     generatorHooks.stageNumber = poolHooks.stageNumber;
     generatorHooks.restartPlace = boxHooks.restartPlace;
+    kidnapHooks.gflagOn = gflagOn;
+    kidnapHooks.preloadSaveStage = [] { stgmgrNextStagePreLoadForceStageSet(gFlagSaveStage); };
+    kidnapHooks.backStageReturn = backStageTsuresariReturn;
     weaponHooks.createLayouted = boxHooks.createLayouted;
     spiderHooks.createLayouted = [](int kind, int model, SObjSimpleSetting* geo, int label) {
         return CreateLayoutedGObj(kind, model, ACCESSARY_NONE, 0, geo, label, 7, 1);

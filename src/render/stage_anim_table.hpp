@@ -62,3 +62,5 @@ inline constexpr int kAnimIdPoolSplashS = 392, kAnimIdPoolSplashL = 393;
 inline constexpr int kStageAnimGeneAppear = 18, kStageAnimGeneLoop = 19, kStageAnimGeneDisappear = 20,
                      kStageAnimGeneCall = 21;
 inline constexpr int kObjActionGeneratorA = 18, kObjActionGeneratorB = 19;
+// The shadow hole's game-over animation (395), named by the generator room's girl row.
+inline constexpr int kStageAnimGeneGameOver = 22, kObjActionGeneratorGameOver = 20;

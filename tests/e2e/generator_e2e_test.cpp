@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,23 +24,34 @@ constexpr int kGen = LAYOUT_GENERATOR_ROOM + 3, kFirst = LAYOUT_GENERATOR_ROOM +
 
 struct HoleRun {
     ProgramRun program;
-    std::string enemies, actors;
+    std::string enemies, actors, screens;
 };
 
-HoleRun runHole(const std::string& base) {
-    const std::string e = base + "_e.txt", a = base + "_a.txt";
+HoleRun runHole(const std::string& base, int frames = kFrames, const std::string& input = "") {
+    const std::string e = base + "_e.txt", a = base + "_a.txt", sc = base + "_s.txt";
+    std::vector<std::string> args = {"--headless",
+                                     "--start-stage",
+                                     std::to_string(STAGE_ATHLETIC2),
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--enemy-trace",
+                                     e,
+                                     "--actor-trace",
+                                     a,
+                                     "--screen-trace",
+                                     sc};
+    if (!input.empty()) args.insert(args.end(), {"--input", input});
     HoleRun r;
-    r.program =
-        runProgram(QR_EXE, {"--headless", "--start-stage", std::to_string(STAGE_ATHLETIC2), "--frames",
-                            std::to_string(kFrames), "--enemy-trace", e, "--actor-trace", a});
+    r.program = runProgram(QR_EXE, args);
     r.enemies = fileBytes(e);
     r.actors = fileBytes(a);
-    for (const std::string& f : {e, a}) std::filesystem::remove(f);
+    r.screens = fileBytes(sc);
+    for (const std::string& f : {e, a, sc}) std::filesystem::remove(f);
     return r;
 }
 
 // The fields of one label's lines, by frame ("gen" lines keep their word as a field).
-std::map<int, Fields> linesOf(const std::string& text, int label) {
+std::map<int, Fields> linesOf(const std::string& text, const std::string& label) {
     std::map<int, Fields> v;
     std::istringstream in(text);
     std::string line;
@@ -47,11 +59,15 @@ std::map<int, Fields> linesOf(const std::string& text, int label) {
         std::istringstream l(line);
         int frame = -1;
         std::string who, rest;
-        if (!(l >> frame >> who) || who != std::to_string(label)) continue;
+        if (!(l >> frame >> who) || who != label) continue;
         std::getline(l, rest);
         v[frame] = fieldsOf(rest);
     }
     return v;
+}
+
+std::map<int, Fields> linesOf(const std::string& text, int label) {
+    return linesOf(text, std::to_string(label));
 }
 
 int firstFrame(const std::map<int, Fields>& lines, const std::string& key, const std::string& value) {
@@ -104,4 +120,58 @@ TEST(GeneratorE2E, HoleOpensOnItsEleventhFrameAndCallsItsEnemiesOut) {
             EXPECT_EQ(fl.at("main"), "ON") << "frame " << f;
         }
     }
+}
+
+// The kidnap: an enemy out of the hole reaches the girl and grabs her ("change to kidnap"; it
+// carries her, she is BECARRY, the ebrain captor and the brain's way to the hole), carries her
+// there and sinks (the girl pulled in); past its sink's frame 50 the game is over, the hole's
+// game-over animation plays and then the game-over screen comes. Two runs give the same traces.
+TEST(GeneratorE2E, AnEnemyCarriesTheGirlIntoTheHoleAndTheGameIsOver) {
+    const std::string base = std::string(QR_TEST_TMP) + "/generator_kidnap_e2e_" + std::to_string(getpid());
+    std::filesystem::create_directories(QR_TEST_TMP);
+    constexpr int kGirl = LAYOUT_GENERATOR_ROOM + 2;
+    // At the later edition's 25 frames a second the same walk takes fewer frames.
+    const int frames = kLater ? 700 : 1000;
+    const HoleRun run = runHole(base, frames), again = runHole(base, frames);
+    ASSERT_EQ(run.program.status, 0) << run.program.out;
+    EXPECT_EQ(run.enemies, again.enemies);
+    EXPECT_EQ(run.actors, again.actors);
+    EXPECT_EQ(run.screens, again.screens);
+    EXPECT_NE(run.program.out.find("change to kidnap"), std::string::npos);
+
+    // The carrier: the first of the two to carry her.
+    int carrier = -1, grabbed = -1;
+    for (int label : {kFirst, kFirst + 1}) {
+        const int f = firstFrame(linesOf(run.enemies, label), "carry", std::to_string(kGirl));
+        if (f >= 0 && (grabbed < 0 || f < grabbed)) carrier = label, grabbed = f;
+    }
+    ASSERT_GE(carrier, 0) << "nobody carries the girl";
+    const std::map<int, Fields> enemy = linesOf(run.enemies, carrier);
+    const int toHole = firstFrame(enemy, "bm", "TO_GENE");
+    ASSERT_GE(toHole, grabbed);
+    EXPECT_EQ(enemy.at(toHole).at("eb"), "4") << "the captor's ebrain mode";
+    EXPECT_EQ(enemy.at(toHole).at("carry"), std::to_string(kGirl));
+    const std::map<int, Fields> girl = linesOf(run.actors, kGirl), body = linesOf(run.actors, carrier);
+    EXPECT_EQ(girl.at(toHole).at("mode"), "BECARRY");
+
+    const std::map<int, Fields> fight = linesOf(run.enemies, "fight");
+    const int pulled = firstFrame(fight, "hk", "1"), over = firstFrame(fight, "go", "1");
+    ASSERT_GT(pulled, toHole);
+    ASSERT_GT(over, pulled);
+    const int sinking = firstFrame(body, "mode", "KIDNAP_END");
+    ASSERT_GE(sinking, toHole);
+    EXPECT_LE(sinking, pulled);
+    EXPECT_EQ(body.at(over).at("mot"), std::to_string(MOT_ENEMY_SINK_E));
+    EXPECT_EQ(enemy.at(over).at("carry"), std::to_string(kGirl)) << "still carried when the game ends";
+    // The game-over screen after the hole's animation.
+    std::istringstream in(run.screens);
+    std::string line;
+    int screen = -1;
+    while (std::getline(in, line) && screen < 0) {
+        std::istringstream l(line);
+        int frame = -1, id = -1;
+        std::string word;
+        if (l >> frame >> word >> id && word == "screen" && id == LA_GAME_OVER_CONTINUE) screen = frame;
+    }
+    EXPECT_GT(screen, over);
 }
