@@ -46,6 +46,8 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     t[kStageAnimGeneLoop] = anim("stage/gene_loop.bga", 0, 0, 19, 0, 0, 401);
     t[kStageAnimGeneDisappear] = anim("stage/gene_disappear.bga", 0, 0, 20, 0, 0, 402);
     t[kStageAnimGeneCall] = anim("stage/gene_call.bga", 0, 0, 21, 0, 0, 399);
+    // The actor test room's idol, played once by the gate.
+    t[kStageAnimTestIdol] = anim("stage/test_idol.bga", 0, 0, 22, 0, 0, kAnimIdTestIdol);
     return t;
 }
 
@@ -75,6 +77,7 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionGeneratorA].status_data[1] = kStageAnimGeneLoop;
     t[kObjActionGeneratorB].status_data[0] = kStageAnimGeneDisappear;
     t[kObjActionGeneratorB].status_data[1] = kStageAnimGeneCall;
+    t[kObjActionTestIdol].status_data[0] = kStageAnimTestIdol;
     return t;
 }
 

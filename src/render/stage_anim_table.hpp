@@ -62,3 +62,5 @@ inline constexpr int kAnimIdPoolSplashS = 392, kAnimIdPoolSplashL = 393;
 inline constexpr int kStageAnimGeneAppear = 18, kStageAnimGeneLoop = 19, kStageAnimGeneDisappear = 20,
                      kStageAnimGeneCall = 21;
 inline constexpr int kObjActionGeneratorA = 18, kObjActionGeneratorB = 19;
+// The actor test room's idol (200 frames, nothing in it), named by the idol's row.
+inline constexpr int kStageAnimTestIdol = 22, kObjActionTestIdol = 22, kAnimIdTestIdol = 771;
