@@ -217,6 +217,11 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[LAYOUT_SCRIPT_TEST_ROOM] = row(OBJKIND_CAMERADUMMY, MODEL_NONE, 0, 0, 0);
     t[LAYOUT_SCRIPT_TEST_ROOM].actStart = actScriptTestRoom;
     t[LAYOUT_SCRIPT_TEST_ROOM].objact = kObjActionScriptRoom;
+    // Its idol in the north-east (world places; rows store them negated), naming its animation.
+    t[LAYOUT_TEST_ROOM_IDOL] =
+        row(OBJKIND_CAMERADUMMY, MODEL_NONE, -kTestIdolPos[0], kTestIdolPos[1], -kTestIdolPos[2]);
+    t[LAYOUT_TEST_ROOM_IDOL].actStart = actTestRoomIdol;
+    t[LAYOUT_TEST_ROOM_IDOL].objact = kObjActionTestIdol;
 
     // The sky room: the floor with its far wall, a near cube, the cube drawn into the aura's list
     // (its texture shines into list 8) that the room script swings, the sun up and a little right of the

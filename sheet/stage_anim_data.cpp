@@ -47,6 +47,8 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     t[kStageAnimGeneDisappear] = anim("stage/gene_disappear.bga", 0, 0, 20, 0, 0, 402);
     t[kStageAnimGeneCall] = anim("stage/gene_call.bga", 0, 0, 21, 0, 0, 399);
     t[kStageAnimGeneGameOver] = anim("stage/gene_gameover.bga", 0, 0, 22, 0, 0, BGA_GAMEOVER_GENERATOR);
+    // The actor test room's idol, played once by the gate.
+    t[kStageAnimTestIdol] = anim("stage/test_idol.bga", 0, 0, 23, 0, 0, kAnimIdTestIdol);
     return t;
 }
 
@@ -77,6 +79,7 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionGeneratorB].status_data[0] = kStageAnimGeneDisappear;
     t[kObjActionGeneratorB].status_data[1] = kStageAnimGeneCall;
     t[kObjActionGeneratorGameOver].status_data[0] = kStageAnimGeneGameOver;
+    t[kObjActionTestIdol].status_data[0] = kStageAnimTestIdol;
     return t;
 }
 

@@ -237,6 +237,10 @@ BgaSpec bgaScriptRoom() {
     return s;
 }
 
+BgaSpec bgaTestIdol() {
+    return bgaHeldNull(23, 200, "test_idol");
+}
+
 BgaSpec bgaBoxBlast() {
     return bgaHeldNull(13, 20, "box_blast");
 }

@@ -54,6 +54,8 @@ BgaSpec bgaLightning();
 BgaSpec bgaLightningRoom();
 // The actor test room's scene animation: 60 frames of a null object standing still.
 BgaSpec bgaScriptRoom();
+// The actor test room's idol: 200 frames of a still null object.
+BgaSpec bgaTestIdol();
 // The box room's bomb blast (20 frames) and barrel break (12 frames): nothing in them.
 BgaSpec bgaBoxBlast();
 BgaSpec bgaBoxBreak();

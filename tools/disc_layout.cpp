@@ -259,6 +259,7 @@ int discBuild(const DiscBuildOptions& opt) {
         const float eye[3] = {0.0f, -1200.0f, 2400.0f};
         addFixedView(room, "stage/collis_test.gcm", kGcmSetCollis, eye, kOrigin);
         room.push_back({"stage/script_room.bga", bgaWrite(bgaScriptRoom()), 0, 0, uint32_t(room.size())});
+        room.push_back({"stage/test_idol.bga", bgaWrite(bgaTestIdol()), 0, 0, uint32_t(room.size())});
         archive.push_back({later ? "STGNOCD_VEMO4.DF" : "STGNOCD_COLLIS_TEST.DF", packWriteDF(room)});
     }
     // The character test room: the humanoid's skeletons, its box-per-node model and the floor
@@ -444,9 +445,10 @@ int discBuild(const DiscBuildOptions& opt) {
     }
     // Stream files, read by their base name through the archive.
     archive.push_back({std::filesystem::path(kSndDiscStreamName).filename().string(), stream});
-    for (const auto& [name, hz] : {std::pair{kSndDiscGameOverName, kSndDiscGameOverHz},
-                                   std::pair{kSndDiscSaveMusicName, kSndDiscSaveMusicHz},
-                                   std::pair{kSndDiscBattleName, kSndDiscBattleHz}})
+    for (const auto& [name, hz] :
+         {std::pair{kSndDiscGameOverName, kSndDiscGameOverHz},
+          std::pair{kSndDiscSaveMusicName, kSndDiscSaveMusicHz},
+          std::pair{kSndDiscBattleName, kSndDiscBattleHz}, std::pair{kSndDiscIdolName, kSndDiscIdolHz}})
         archive.push_back({std::filesystem::path(name).filename().string(), sndDiscToneStream(hz)});
     if (later)
         archive.push_back({std::filesystem::path(kSndDiscBattleLaterName).filename().string(),

@@ -586,6 +586,8 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {197, 197, HM_TURN, "boy"},  {198, 198, HM_STAND, "boy"},     {199, 199, HM_PULLUP, "boy"},
         {543, 559, HM_WALK, "girl"}, {609, 625, HM_CLIMB100, "girl"},
     };
+    // Her opening of an idol (a copy of the stand, played once).
+    static constexpr Row kGirlIdolOpen = {579, 595, HM_STAND, "girl"};
     // The boy's jump, fall and landing, his chain climbs, catch, jump-off and swings; the girl's
     // fall and landing.
     static constexpr Row kAirRows[] = {
@@ -636,5 +638,6 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     for (const Row& r : kWeaponRows) add(r);
     for (const Row& r : kCarriedRows) add(r);
     for (const Row& r : kBattleRows) add(r);
+    add(kGirlIdolOpen);
     return v;
 }

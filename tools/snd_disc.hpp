@@ -32,4 +32,7 @@ inline constexpr const char* kSndDiscBattleName = "sound/YEB_ADPCM/battle.int";
 inline constexpr const char* kSndDiscBattleLaterName = "sound/YEB_ADPCM/m97.int";
 inline constexpr const char* kSndDiscGameOverName = "sound/YEB_ADPCM/event/37.int";
 inline constexpr const char* kSndDiscSaveMusicName = "sound/YEB_ADPCM/event/12.int";
+// Stream 21, the actor test room's idol voice: the same form at its own pitch.
+inline constexpr double kSndDiscIdolHz = 390;
+inline constexpr const char* kSndDiscIdolName = "sound/YEB_ADPCM/event/09.int";
 std::string sndDiscToneStream(double hz);

@@ -64,3 +64,5 @@ inline constexpr int kStageAnimGeneAppear = 18, kStageAnimGeneLoop = 19, kStageA
 inline constexpr int kObjActionGeneratorA = 18, kObjActionGeneratorB = 19;
 // The shadow hole's game-over animation (395), named by the generator room's girl row.
 inline constexpr int kStageAnimGeneGameOver = 22, kObjActionGeneratorGameOver = 20;
+// The actor test room's idol (200 frames, nothing in it), named by the idol's row.
+inline constexpr int kStageAnimTestIdol = 23, kObjActionTestIdol = 22, kAnimIdTestIdol = 771;

@@ -8,8 +8,9 @@
 // frames each. When everything has rested a while it enters the room again; there it prints
 // where the boxes stand. Meanwhile a second puppet works the items: it carries a barrel and puts
 // it down, throws it at the floor, throws the breakable barrel at the wall, and the first barrel
-// into the basin after the room is entered again; the bomb's spark is lit, the barrel on the ledge box
-// settles there, and the resting barrels near the first are woken again. Last, the water box is
+// into the basin after the room is entered again; the bomb's spark is lit (its blast found and
+// printed), the barrel on the ledge box settles there, and the resting barrels near the first are
+// woken again. Last, the water box is
 // pushed over the basin's edge into the pool, the puppet is lowered into the water as a flight,
 // and while their ripples live the game is held paused for 30 frames.
 #include "src/stage/box_room.hpp"
@@ -145,11 +146,13 @@ void driveItems(GObj* hand, int frame) {
     if (!hand || !barrel || !breakable || !onBox || !bomb) return;
     static const float kPlusX[4] = {1, 0, 0, 0}, kPlusZ[4] = {0, 0, 1, 0};
     alignas(16) float at[4];
+    if (GObj* blast = scpIsBombExplode(OBJKIND_BARREL))
+        std::printf("box_room: bomb exploded %d\n", blast->label);
     switch (frame) {
         case 1: {
             // The barrel on the ledge box settles onto it (and rides it).
             GetRootPosition(onBox, at);
-            ReviveCarryableItemsWithBoundary(at, 30.0f);
+            scpWakeupItemWithBoundary(at[0], at[1], at[2], 30.0f);
             break;
         }
         case 5:
@@ -170,7 +173,7 @@ void driveItems(GObj* hand, int frame) {
         case 70: throwItem(hand, breakable, 14.0f, -10.0f, 0.0f); break;
         case 200:
             GetRootPosition(barrel, at);
-            ReviveCarryableItemsWithBoundary(at, 300.0f);
+            scpWakeupItemWithBoundary(at[0], at[1], at[2], 300.0f);
             std::printf("box_room: revive\n");
             break;
         default:

@@ -95,6 +95,8 @@ int scpTriggerFloorAttr(GObj* gObj, uint32_t att);
 int scpTriggerWallAttr(GObj* gObj, uint32_t att);
 int scpTriggerFloorAttrTargetMan(GObj* gop, uint32_t attr);
 int scpTriggerIgnore(GObj* gObj);
+// A wire sphere of the colour at `at` in the debug list while the wall-check flag is on.
+void scpDebugSphere(const float* at, float radius, const int32_t* col);
 
 // ---- scene control (script_scene.cpp) --------------------------------------------------------
 
@@ -192,10 +194,11 @@ void scpSleepEnemyAll();
 void scpWakeupEnemyAll();
 void scpKillEnemyAll();
 void scpMaskGeneratorAll();
-// The generators' script calls (script_least.cpp until the generators are built).
-void Generator_Mask(GObj* gop);
-// The object's arrival on another stage at new_pos with heading new_roty degrees.
-void ACTGame_StageChangeGObjDirect(GObj* gop, int new_stage, const float* new_pos, float new_roty);
+
+// Carried items: the first object of the kind whose bomb has exploded (none: nullptr), and the
+// items within r of the point woken (its debug sphere drawn with the wall-check flag on).
+GObj* scpIsBombExplode(int kindID);
+int scpWakeupItemWithBoundary(float x, float y, float z, float r);
 
 // ---- stage flow (script_flow.cpp) ------------------------------------------------------------
 

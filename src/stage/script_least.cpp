@@ -1,5 +1,4 @@
-// Stage scripts: least forms of the generators' mask and the actors' direct stage change, the
-// services the actors call through their hooks, and the title stage's act.
+// Stage scripts: the services the actors call through their hooks, and the title stage's act.
 #include "qr_ids.hpp"
 #include "src/actor/actor.hpp"
 #include "src/frontend/frontend.hpp"

@@ -1,11 +1,12 @@
 // The script library: the voice-stream queue and its process, the idol gate, the lifting door,
-// the calls on objects by layout row and by kind, and the enemy calls.
+// the calls on objects by layout row and by kind, the enemy calls and the carried items.
 #include "src/stage/script.hpp"
 
 #include "qr_ids.hpp"
 #include "src/actor/actor.hpp"
 #include "src/camera/camera.hpp"
 #include "src/debug/debug_trace.hpp"
+#include "src/enemy/generator.hpp"
 #include "src/frontend/frontend.hpp"
 #include "src/ios/ios_pad.hpp"
 #include "src/ios/ios_status.hpp"
@@ -14,6 +15,7 @@
 #include "src/isys/objlayout_table.hpp"
 #include "src/motion/motion_geo.hpp"
 #include "src/object/cage.hpp"
+#include "src/object/item.hpp"
 #include "src/object/particle.hpp"
 #include "src/object/rotobject.hpp"
 #include "src/object/switch.hpp"
@@ -98,7 +100,8 @@ uint8_t sekizo_yure_vol;
 namespace {
 
 constexpr float kSekizoRadius = 200.0f;
-constexpr int kMotionBoyFallDeath = 81, kMotionGirlStand = 516, kMotionGirlIdolOpen = 579;
+constexpr int kMotionBoyFallDeath = 81, kMotionGirlStand = MOT_GIRL_STAND,
+              kMotionGirlIdolOpen = MOT_GIRL_SEKIZO_OPEN;
 constexpr int kSeSekizo = 1167, kSeDoorSwitch = 1170, kSeDoorWoodUp = 1171, kSeDoorWoodStop = 1172;
 constexpr int kPadPatternSekizo = 9;
 
@@ -106,12 +109,12 @@ const float* rootOf(GObj* gop) {
     return gop && gop->d.dobj ? gop->d.dobj->animation.geoInfo.rootPos : nullptr;
 }
 
-bool within(GObj* a, GObj* b, float r) {
-    const float* p = rootOf(a);
-    const float* q = rootOf(b);
-    if (!p || !q) return false;
-    const float dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
-    return dx * dx + dy * dy + dz * dz < r * r;
+// Both within the radius of the idol; each test draws its sphere at the idol.
+bool pairWithin(GObj* idol, float r) {
+    if (!rootOf(idol) || !rootOf(girlGObj) || !rootOf(boyGObj)) return false;
+    const int girl = scpTriggerBall(idol, girlGObj, r);
+    const int boy = scpTriggerBall(idol, boyGObj, r);
+    return girl && boy;
 }
 
 int motionOf(GObj* gop) {
@@ -168,9 +171,7 @@ void scpSekizou(GObj* gop, int open_flag, int sekizo_anim_open_id, int door_anim
     scpSetAnimation(sekizo_anim_open_id, 0, SET_FRAME_FIRST);
     if (!girlGObj) return;
     for (;;) {
-        if (within(girlGObj, gop, kSekizoRadius) && within(boyGObj, gop, kSekizoRadius) &&
-            motionOf(boyGObj) != kMotionBoyFallDeath)
-            break;
+        if (pairWithin(gop, kSekizoRadius) && motionOf(boyGObj) != kMotionBoyFallDeath) break;
         _ACTWait(1);
     }
     scpSekizouCheckPoint();
@@ -453,4 +454,19 @@ void scpMaskGeneratorAll() {
         scpTraceLine("gen %d mask", int(g->label));
         Generator_Mask(g);
     }
+}
+
+// ---- carried items ---------------------------------------------------------------------------
+
+GObj* scpIsBombExplode(int kindID) {
+    for (GObj* g = isysGObjSearchFromObjKindID_begin(kindID); g; g = isysGObjSearchFromObjKindID_next(g))
+        if (IsBombExplode(g)) return g;
+    return nullptr;
+}
+
+int scpWakeupItemWithBoundary(float x, float y, float z, float r) {
+    static const int32_t kCol[4] = {0, 32, 16, 128};
+    const float at[4] = {x, y, z, 1.0f};
+    scpDebugSphere(at, r, kCol);
+    return ReviveCarryableItemsWithBoundary(at, r);
 }

@@ -1,7 +1,8 @@
-// The actor test room's script. Start: with GFLAG_TEST_ROOM set, the room's animation at its end
-// and return; else the watch for the boy on the floor patch, then the scene: the cut-scene
-// screen, the boy's control off and into the scene, the animation and a 120-tick timeline that
-// sets the flag at tick 60, then the boy back, the play screen and his control on.
+// The actor test room's scripts. The room's script; start: with GFLAG_TEST_ROOM set, the room's animation at
+// its end and return; else the watch for the boy on the floor patch, then the scene: the cut-scene screen,
+// the boy's control off and into the scene, the animation and a 120-tick timeline that sets the flag at tick
+// 60, then the boy back, the play screen and his control on. The idol: the gate with its animation, no door
+// and the voice.
 #include "src/stage/script_test_room.hpp"
 
 #include "qr_ids.hpp"
@@ -61,4 +62,12 @@ void actScriptTestRoom(GObj* gop) {
         return;
     }
     scpMainJump(gop, actScriptTestRoomChk);
+}
+
+void actTestRoomIdol(GObj* gop) {
+    SCP_PROCESS(gop);
+    actInitialize(gop);
+    _ACTWait(1);
+    scpSekizou(gop, GFLAG_TEST_IDOL, kAnimIdTestIdol, 0, kTestIdolVoice, kTestIdolBoy[0], kTestIdolBoy[1],
+               kTestIdolBoy[2], kTestIdolGirl[0], kTestIdolGirl[1], kTestIdolGirl[2]);
 }

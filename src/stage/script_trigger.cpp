@@ -18,10 +18,9 @@
 
 namespace {
 
-// Draws a trigger's shape at `at` (world space) into the debug list.
-template <class Draw> void triggerShape(const float* at, int hit, Draw draw) {
+// Draws a shape of the colour at `at` (world space) into the debug list.
+template <class Draw> void debugShape(const float* at, const int32_t* col, Draw draw) {
     if (!debug_wallcheck_flag) return;
-    const int32_t col[4] = {hit ? 255 : 0, 16, 32, 128};
     MatrixDrive_PushMatrix();
     quvZoq0UnitMatrix(reinterpret_cast<float(*)[4]>(MatrixDrive_GetMatrix()));
     MatrixDrive_TransMatrix(at[0], at[1], at[2]);
@@ -30,6 +29,12 @@ template <class Draw> void triggerShape(const float* at, int hit, Draw draw) {
     draw(col);
     tqx_EndPacket();
     MatrixDrive_PopMatrix();
+}
+
+// A trigger's shape, red while it holds.
+template <class Draw> void triggerShape(const float* at, int hit, Draw draw) {
+    const int32_t col[4] = {hit ? 255 : 0, 16, 32, 128};
+    debugShape(at, col, draw);
 }
 
 void triggerSphere(const float* at, float radius, int hit) {
@@ -54,6 +59,10 @@ template <class Test> int anyOfKinds(std::initializer_list<int> kinds, Test test
 }
 
 } // namespace
+
+void scpDebugSphere(const float* at, float radius, const int32_t* col) {
+    debugShape(at, col, [&](const int32_t* c) { prim_DispWireSphere(radius, c, 16, 8); });
+}
 
 int scpTriggerPosBall(const float* dpos, const float* tpos, float radius) {
     const int hit = dist2(dpos, tpos) < radius * radius ? 1 : 0;

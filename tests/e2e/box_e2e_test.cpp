@@ -6,12 +6,12 @@
 // console lines. The items: the put-down cue once, the bounces and the rest after slow contacts,
 // the breakable barrel broken at the wall (cue 34 and package 10), the barrel on the ledge box
 // carried down with it, the bomb's fuse of five seconds, its one frame of blast with its attack
-// (id 17, radius 100 at its root) and its end, the barrel floating in the basin, and the revive
-// setting a resting barrel moving. The basin's pool: the water box pushed in (a large splash, a
-// ripple, cue 72, no bubbles), the puppet lowered in (two bubble effects held under the surface),
-// the height at the centre leaving the still band while ripples live, the 30 paused frames, and in
-// the dumped pictures the basin changing while a ripple lives and standing still while paused. Two
-// runs give the same trace and frame checksums.
+// (id 17, radius 100 at its root), found by the room script, and its end, the barrel floating in the basin,
+// and the revive setting a resting barrel moving. The basin's pool: the water box pushed in (a large splash,
+// a ripple, cue 72, no bubbles), the puppet lowered in (two bubble effects held under the surface), the
+// height at the centre leaving the still band while ripples live, the 30 paused frames, and in the dumped
+// pictures the basin changing while a ripple lives and standing still while paused. Two runs give the same
+// trace and frame checksums.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "support/dumped_frame.hpp"
@@ -284,6 +284,8 @@ void checkItems(const std::vector<Frame>& frames, const std::string& trace, cons
     EXPECT_GT(runs[3].second, 10) << "while the blast's animation 404 plays";
     EXPECT_EQ(runs.back().first, 4);
     EXPECT_EQ(num(*m.f.back(), "mode"), 1);
+    // The room script finds the bomb in its one frame of blast, once.
+    EXPECT_EQ(consoleLines(out, "box_room: bomb exploded "), std::vector<std::string>{std::to_string(kBomb)});
     // The blast's attack, made once as the bomb leaves its one frame of mode 2: id 17 and radius
     // 100 at its root.
     int attacks = 0;

@@ -71,10 +71,11 @@ std::string runTwice(const std::string& tag, const std::vector<std::string>& ext
 }
 
 // The lines' texts but the stage lines (written at their frame's end, after the producers of
-// the frame), which must be the one line of the test room's stage, and the script daemon's
-// (layout row 3), which starts once with its stream process.
+// the frame), which must be the one line of the test room's stage, the script daemon's (layout
+// row 3), which starts once with its stream process, and the idol's, which waits for the pair.
 std::vector<std::string> texts(const std::vector<Line>& v) {
-    std::vector<std::string> t, daemon;
+    const std::string idolRow = " " + std::to_string(LAYOUT_TEST_ROOM_IDOL) + " ";
+    std::vector<std::string> t, daemon, idol;
     int stages = 0;
     for (const Line& l : v) {
         if (l.text.rfind("stage ", 0) == 0) {
@@ -82,12 +83,17 @@ std::vector<std::string> texts(const std::vector<Line>& v) {
             stages++;
         } else if (l.text.rfind("start 3 ", 0) == 0 || l.text.rfind("end 3 ", 0) == 0) {
             daemon.push_back(l.text);
+        } else if (l.text.find(idolRow) != std::string::npos ||
+                   l.text.rfind("anim " + std::to_string(kAnimIdTestIdol) + " ", 0) == 0) {
+            idol.push_back(l.text);
         } else {
             t.push_back(l.text);
         }
     }
     EXPECT_EQ(stages, 1);
     EXPECT_EQ(daemon, (std::vector<std::string>{"start 3 scpDeamon", "start 3 scpSubAdpcmPlay"}));
+    EXPECT_EQ(idol, (std::vector<std::string>{"start" + idolRow + "actTestRoomIdol",
+                                              "anim " + std::to_string(kAnimIdTestIdol) + " 0 0"}));
     return t;
 }
 

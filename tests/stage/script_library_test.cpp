@@ -1,8 +1,9 @@
 // The script library and the stage flow on objects of a scenario run frame by frame: the
-// voice-stream queue, the idol gate's watch, the lifting door's second pull, the calls by layout
-// row, the kill-all, the exit requests and the direct stage change.
+// voice-stream queue, the idol gate's watch and its spheres, the lifting door's second pull, the calls by
+// layout row, the kill-all, the exit requests and the direct stage change.
 #include "qr_ids.hpp"
 #include "src/actor/actor.hpp"
+#include "src/debug/debug_vars.hpp"
 #include "src/frontend/frontend.hpp"
 #include "src/ios/ios_pad.hpp"
 #include "src/ios/ios_status.hpp"
@@ -10,6 +11,7 @@
 #include "src/isys/objlayout_table.hpp"
 #include "src/isys/stage_table.hpp"
 #include "src/motion/motion_geo.hpp"
+#include "src/render/line.hpp"
 #include "src/sound/snd_adpcm.hpp"
 #include "src/sound/sound.hpp"
 #include "src/stage/gflag.hpp"
@@ -18,9 +20,11 @@
 #include "src/stage/yebmisc.hpp"
 #include "support/script_scenario.hpp"
 #include "support/stdout_capture.hpp"
+#include "support/unit_view.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -137,6 +141,50 @@ TEST(ScriptIdol, NotOpenedWhileTheBoyFallsToHisDeathThenOpens) {
         for (ScpAdpcmPlayReqBox& b : scpAdpcmPlayReqBox) b = {};
     });
     EXPECT_EQ(rc, 0);
+}
+
+TEST(ScriptIdol, TheWatchDrawsBothSpheresAtTheIdolWhileTheFlagIsOn) {
+    struct Case {
+        int flag;
+        float girlZ;
+        int lines, red;
+    };
+    // The boy in his death fall keeps the watch going; the girl within 200 or not.
+    const Case cases[] = {{0, -150, 0, 0}, {1, -150, 2 * 256, 2 * 256}, {1, -250, 2 * 256, 256}};
+    for (const Case& c : cases) {
+        int lines = -1, red = -1;
+        float far = 0.0f;
+        const int rc = isystest::runMain([&] {
+            const UnitView view;
+            scenario::begin();
+            boyGObj = scenario::place(30, OBJKIND_CAMERADUMMY, 0, 0, 150);
+            girlGObj = scenario::place(31, OBJKIND_CAMERADUMMY, 0, 0, c.girlZ);
+            boyGObj->d.dobj->animation.stateInfo.motionKind = 81;
+            scenario::place(40, OBJKIND_CAMERADUMMY, 500, 0, 0, idol);
+            boyGObj->d.dobj->animation.geoInfo.rootPos[0] = girlGObj->d.dobj->animation.geoInfo.rootPos[0] =
+                500;
+            scenario::run(3);
+            debug_wallcheck_flag = c.flag;
+            lineRecordStart();
+            scenario::run(1);
+            lineRecordStop();
+            debug_wallcheck_flag = 0;
+            lines = lineRecordCount();
+            red = 0;
+            for (int i = 0; i < lines; i++) {
+                const LineRecord& l = lineRecordAt(i);
+                red += l.colA[0] == 255;
+                for (const float* p : {l.a, l.b}) far = std::fmax(far, std::hypot(p[0] - 500.0f, p[1], p[2]));
+            }
+            boyGObj = girlGObj = nullptr;
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(lines, c.lines) << c.girlZ;
+        EXPECT_EQ(red, c.red) << c.girlZ;
+        if (c.lines) {
+            EXPECT_NEAR(far, 200.0f, 1e-2f) << c.girlZ;
+        }
+    }
 }
 
 TEST(ScriptIdol, SetFlagOnlyPosesTheLastFrame) {

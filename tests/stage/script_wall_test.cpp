@@ -1,6 +1,6 @@
 // The scripts' wall queries on a room of the field collision (one wall across z = 0), the boy's
-// lift of the girl that hands both the wall found, and the triggers' debug shapes read back
-// through the line recorder.
+// lift of the girl that hands both the wall found, and the triggers' and the wake boundary's debug
+// shapes read back through the line recorder.
 #include "qr_ids.hpp"
 #include "src/actor/act.hpp"
 #include "src/actor/actor.hpp"
@@ -175,6 +175,36 @@ TEST(ScriptWall, TriggerShapesDrawnWhileTheFlagIsOn) {
         EXPECT_EQ(s.red, c.hit ? s.count : 0) << c.other;
         if (c.flag) {
             EXPECT_NEAR(s.farX, 25.0f, 1e-3f);
+        }
+    }
+    debug_wallcheck_flag = saved;
+}
+
+TEST(ScriptWall, WakeBoundarySphereDrawnInItsOwnColourWhileTheFlagIsOn) {
+    const UnitView view;
+    const int saved = debug_wallcheck_flag;
+    const float at[3] = {300, -20, -150};
+    for (const int flag : {0, 1}) {
+        debug_wallcheck_flag = flag;
+        lineRecordStart();
+        EXPECT_EQ(scpWakeupItemWithBoundary(at[0], at[1], at[2], 80.0f), 1);
+        lineRecordStop();
+        const int n = lineRecordCount();
+        EXPECT_EQ(n, flag ? 16 * 8 * 2 : 0);
+        float far = 0.0f;
+        for (int i = 0; i < n; i++) {
+            const LineRecord& l = lineRecordAt(i);
+            EXPECT_EQ(l.colA[0], 0);
+            EXPECT_EQ(l.colA[1], 32);
+            EXPECT_EQ(l.colA[2], 16);
+            EXPECT_EQ(l.colA[3], 128);
+            for (const float* p : {l.a, l.b})
+                far = std::fmax(far,
+                                std::sqrt((p[0] - at[0]) * (p[0] - at[0]) + (p[1] - at[1]) * (p[1] - at[1]) +
+                                          (p[2] - at[2]) * (p[2] - at[2])));
+        }
+        if (flag) {
+            EXPECT_NEAR(far, 80.0f, 1e-3f);
         }
     }
     debug_wallcheck_flag = saved;
