@@ -270,6 +270,7 @@ void DispYebMisc(GObj*) {
         quvZoq0UnitMatrix(reinterpret_cast<float(*)[4]>(MatrixDrive_GetMatrix()));
         tqx_StartPacketPri(DL_DEBUG);
         DispAllSpiderGroups();
+        tqx_EndPacket();
         MatrixDrive_PopMatrix();
     }
     light_DispVolume();
