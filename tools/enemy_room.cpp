@@ -136,13 +136,13 @@ struct EnemyMotion {
     int times = 1;
 };
 constexpr EnemyMotion kEnemyMotions[] = {
-    {815, HM_STAND},   {816, HM_JUMP},   {817, HM_STAND2}, {820, HM_STAND2}, {822, HM_WALK},
-    {823, HM_WALK},    {824, HM_RUN},    {827, HM_RUN},    {829, HM_STAND2}, {830, HM_STAND2},
-    {831, HM_STAND2},  {832, HM_STAND2}, {835, HM_TURN},   {836, HM_TURN_L}, {894, HM_SCRATCH},
-    {896, HM_SCRATCH}, {910, HM_JUMP},   {911, HM_JUMP},   {912, HM_JUMP},   {880, HM_LAND},
-    {882, HM_LAND},    {884, HM_LAND},   {886, HM_LAND},   {888, HM_FALL},   {889, HM_FALL},
-    {881, HM_LAND},    {883, HM_LAND},   {885, HM_LAND},   {887, HM_LAND},   {890, HM_FALL},
-    {916, HM_STAND},   {917, HM_WALK},    {925, HM_SCRATCH}, {926, HM_TURN},   {927, HM_TURN},
+    {815, HM_STAND},    {816, HM_JUMP},   {817, HM_STAND2},  {820, HM_STAND2}, {822, HM_WALK},
+    {823, HM_WALK},     {824, HM_RUN},    {827, HM_RUN},     {829, HM_STAND2}, {830, HM_STAND2},
+    {831, HM_STAND2},   {832, HM_STAND2}, {835, HM_TURN},    {836, HM_TURN_L}, {894, HM_SCRATCH},
+    {896, HM_SCRATCH},  {910, HM_JUMP},   {911, HM_JUMP},    {912, HM_JUMP},   {880, HM_LAND},
+    {882, HM_LAND},     {884, HM_LAND},   {886, HM_LAND},    {888, HM_FALL},   {889, HM_FALL},
+    {881, HM_LAND},     {883, HM_LAND},   {885, HM_LAND},    {887, HM_LAND},   {890, HM_FALL},
+    {916, HM_STAND},    {917, HM_WALK},   {925, HM_SCRATCH}, {926, HM_TURN},   {927, HM_TURN},
     {932, HM_STAND, 2}, {935, HM_STAND},
 };
 
