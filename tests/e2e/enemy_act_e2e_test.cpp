@@ -35,24 +35,31 @@ struct FightRun {
     std::vector<int16_t> wav;
 };
 
-FightRun runFight(const std::string& base) {
-    const std::string route = base + "_route.txt", e = base + "_e.txt", a = base + "_a.txt",
-                      w = base + "_w.wav";
-    // Placed before its approach plans a way from where its row stands.
-    std::ofstream(route) << "frames 1\n"
-                         << "place " << LAYOUT_ENEMY_ROOM + 2 << " -600 -30 1430\n"
-                         << "frames " << kPauseAt - 1 << "\n"
-                         << "set enable_game_pause 1\n"
-                         << "press 0x800\n";
+// The enemy room run by `routeText` for `frames` frames, its files named from `base` and `tag`.
+FightRun runRoom(const std::string& base, const std::string& tag, const std::string& routeText, int frames) {
+    const std::string route = base + tag + "route.txt", e = base + tag + "e.txt", a = base + tag + "a.txt",
+                      w = base + tag + "w.wav";
+    std::ofstream(route) << routeText;
     FightRun r;
     r.program = runProgram(QR_EXE, {"--headless", "--start-stage", std::to_string(STAGE_ATHLETIC), "--frames",
-                                    std::to_string(kFrames), "--route", route, "--enemy-trace", e,
+                                    std::to_string(frames), "--route", route, "--enemy-trace", e,
                                     "--actor-trace", a, "--wav", w});
     r.enemies = fileBytes(e);
     r.actors = fileBytes(a);
     r.wav = wavSamples(fileBytes(w));
     for (const std::string& f : {route, e, a, w}) std::filesystem::remove(f);
     return r;
+}
+
+FightRun runFight(const std::string& base) {
+    // Placed before its approach plans a way from where its row stands.
+    std::ostringstream route;
+    route << "frames 1\n"
+          << "place " << LAYOUT_ENEMY_ROOM + 2 << " -600 -30 1430\n"
+          << "frames " << kPauseAt - 1 << "\n"
+          << "set enable_game_pause 1\n"
+          << "press 0x800\n";
+    return runRoom(base, "_", route.str(), kFrames);
 }
 
 struct FrameLines {
@@ -215,18 +222,7 @@ std::string killRoute() {
 }
 
 FightRun runKill(const std::string& base) {
-    const std::string route = base + "_kroute.txt", e = base + "_ke.txt", a = base + "_ka.txt",
-                      w = base + "_kw.wav";
-    std::ofstream(route) << killRoute();
-    FightRun r;
-    r.program = runProgram(QR_EXE, {"--headless", "--start-stage", std::to_string(STAGE_ATHLETIC), "--frames",
-                                    std::to_string(kKillFrames), "--route", route, "--enemy-trace", e,
-                                    "--actor-trace", a, "--wav", w});
-    r.enemies = fileBytes(e);
-    r.actors = fileBytes(a);
-    r.wav = wavSamples(fileBytes(w));
-    for (const std::string& f : {route, e, a, w}) std::filesystem::remove(f);
-    return r;
+    return runRoom(base, "_k", killRoute(), kKillFrames);
 }
 
 struct Death {

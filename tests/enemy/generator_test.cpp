@@ -3,6 +3,7 @@
 // revive counts, FIN and the disappear, the safe spawn, the mother lookups, the scene returns,
 // the saved state and the box test.
 #include "actor/act_fixture.hpp"
+#include "enemy/enemy_rows_fixture.hpp"
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/enemy/enemy.hpp"
@@ -23,65 +24,24 @@
 namespace generator_test {
 
 using namespace acttest;
+using namespace enemy_rows;
 
-// A stage of at least 8 rows that does not wait for the girl.
-int testStage() {
-    for (int st = 1; st < kStageDataRows; st++) {
-        const StageData& d = stageData[size_t(st)];
-        if (!d.generator_type && d.objrange[1] - d.objrange[0] >= 8) return st;
-    }
-    return 0;
-}
-int stageRow(int i) {
-    return stageData[size_t(testStage())].objrange[0] + i;
-}
-
-struct Body {
-    DObj d{};
-    EnemyExtGeo ext{};
-    int32_t hit[8] = {};
-    float m[8][4][4] = {};
-};
-
-struct World {
-    std::vector<std::unique_ptr<Body>> bodies;
+struct World : Bodies {
     // Rows of the test stage cleared; row 0 of it a generator.
     World() {
-        const StageData& d = stageData[size_t(testStage())];
-        for (int r = d.objrange[0]; r < d.objrange[1]; r++) {
-            ObjLayout& l = *objLayoutRow(r);
-            l = ObjLayout{};
-            l.link_number = -1;
-        }
+        clearStageRows();
         generatorHooks.stageNumber = [] { return testStage(); };
     }
     ~World() {
         generatorHooks = {};
         objLayoutInitWork();
     }
-    DObj* body(float x, float y, float z, bool enemy) {
-        bodies.push_back(std::make_unique<Body>());
-        Body& b = *bodies.back();
-        b.d.animation.stateInfo.tStart = -1;
-        float* r = b.d.animation.geoInfo.rootPos;
-        r[0] = x, r[1] = y, r[2] = z, r[3] = 1.0f;
-        b.d.animation.geoInfo.rootQ[3] = b.d.animation.geoInfo.rootBaseQ[3] =
-            b.d.animation.geoInfo.rootMotionQ[3] = 1.0f;
-        if (enemy) {
-            b.ext.hitNodeFlag = b.hit;
-            b.ext.designID = 21;
-            b.d.extGeo = &b.ext;
-            b.d.matrix = b.m;
-            b.d.matrixnum = b.d.nbSkeltons = 8;
-        }
-        return &b.d;
-    }
     GObj* object(int kind, int row, float x, float y, float z) {
         GObj* g = isystest::addNamed('o', GOBJ_LINK_0, 0, nullptr);
         g->labelType = GOBJLABELTYPE_OBJECT;
         g->label = row;
         isysGObjKindTableAdd(g, kind);
-        g->d.dobj = body(x, y, z, false);
+        g->d.dobj = &body(x, y, z).d;
         return g;
     }
     GObj* generator(int row, int priority = 0, float x = 0, float y = 0, float z = 0) {
@@ -106,7 +66,7 @@ struct World {
         isysGObjKindTableAdd(g, OBJKIND_ENEMY1);
         actWork(g)->actmode_label = ACTLABEL_ENEMY;
         actInitialize_ext_charcter(g);
-        g->d.dobj = body(0, 0, 0, true);
+        g->d.dobj = &body(0, 0, 0, true).d;
         return g;
     }
     // One frame of a generator: its mailbox, its geometry, its display.

@@ -3,6 +3,7 @@
 // the clean-up of the last few, the restore, the living host's count, the 65th layout, the save
 // record and the nearest-member search.
 #include "actor/act_fixture.hpp"
+#include "enemy/enemy_rows_fixture.hpp"
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/actor/actor.hpp"
@@ -25,40 +26,16 @@
 namespace spider_layout_test {
 
 using namespace acttest;
-
-// A stage of at least 8 rows that does not wait for the girl.
-int testStage() {
-    for (int st = 1; st < kStageDataRows; st++) {
-        const StageData& d = stageData[size_t(st)];
-        if (!d.generator_type && d.objrange[1] - d.objrange[0] >= 8) return st;
-    }
-    return 0;
-}
-int stageRow(int i) {
-    return stageData[size_t(testStage())].objrange[0] + i;
-}
+using namespace enemy_rows;
 
 constexpr float kGirl[3] = {300.0f, 0.0f, -200.0f};
 constexpr float kGirlRise = -40.0f; // her root height offset (up is -y)
 
-struct Body {
-    DObj d{};
-    EnemyExtGeo ext{};
-    int32_t hit[8] = {};
-    float m[8][4][4] = {};
-};
-
-struct World {
-    std::vector<std::unique_ptr<Body>> bodies;
+struct World : Bodies {
     Character her;
     std::vector<GObj*> spiders; // in the order the layouts made them
     World() {
-        const StageData& d = stageData[size_t(testStage())];
-        for (int r = d.objrange[0]; r < d.objrange[1]; r++) {
-            ObjLayout& l = *objLayoutRow(r);
-            l = ObjLayout{};
-            l.link_number = -1;
-        }
+        clearStageRows();
         InitSpiderGroupManager();
         self() = this;
         spiderHooks.createLayouted = [](int kind, int, SObjSimpleSetting* geo, int) {
@@ -75,16 +52,6 @@ struct World {
     static World*& self() {
         static World* w;
         return w;
-    }
-    Body& body(float x, float y, float z) {
-        bodies.push_back(std::make_unique<Body>());
-        Body& b = *bodies.back();
-        b.d.animation.stateInfo.tStart = -1;
-        float* r = b.d.animation.geoInfo.rootPos;
-        r[0] = x, r[1] = y, r[2] = z, r[3] = 1.0f;
-        b.d.animation.geoInfo.rootQ[3] = b.d.animation.geoInfo.rootBaseQ[3] =
-            b.d.animation.geoInfo.rootMotionQ[3] = 1.0f;
-        return b;
     }
     // A living fake creature of kind AP1.
     GObj* spider(int kind, float x, float z) {
@@ -107,13 +74,7 @@ struct World {
         isysGObjKindTableAdd(g, OBJKIND_ENEMY1);
         actWork(g)->actmode_label = ACTLABEL_ENEMY;
         actInitialize_ext_charcter(g);
-        Body& b = body(0, 0, 0);
-        b.ext.hitNodeFlag = b.hit;
-        b.ext.designID = 21;
-        b.d.extGeo = &b.ext;
-        b.d.matrix = b.m;
-        b.d.matrixnum = b.d.nbSkeltons = 8;
-        g->d.dobj = &b.d;
+        g->d.dobj = &body(0, 0, 0, true).d;
         return g;
     }
     // A layout of definition row `def` with `host` as its parent, at the origin.
