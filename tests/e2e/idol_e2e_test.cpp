@@ -4,6 +4,7 @@
 // from the frame of the open on. The boy then leaves through exit 1 and the room comes up again
 // with the idol held at its last frame.
 #include "qr_ids.hpp"
+#include "room_trace.hpp"
 #include "src/render/stage_anim_table.hpp"
 #include "support/run_program.hpp"
 #include "support/wav_measure.hpp"
@@ -24,20 +25,7 @@ namespace {
 
 constexpr int kFrames = 300;
 
-struct Line {
-    int frame;
-    std::string text;
-};
-
-std::vector<Line> lines(const std::string& trace) {
-    std::vector<Line> v;
-    std::istringstream in(trace);
-    for (std::string l; std::getline(in, l);) {
-        const size_t sp = l.find(' ');
-        if (sp != std::string::npos) v.push_back({std::stoi(l.substr(0, sp)), l.substr(sp + 1)});
-    }
-    return v;
-}
+using Line = TraceLine;
 
 // The frames of the lines with this text, in order.
 std::vector<int> framesOf(const std::vector<Line>& v, const std::string& text) {
@@ -88,7 +76,7 @@ TEST(IdolE2e, TheGirlOpensTheIdolWithItsVoiceAndTheRoomComesBackOpened) {
     const IdolRun run = runIdol("full", kFrames);
     ASSERT_EQ(run.program.status, 0) << run.program.out;
     EXPECT_EQ(run.program.out.find("timed out"), std::string::npos) << run.program.out;
-    const std::vector<Line> v = lines(run.trace);
+    const std::vector<Line> v = traceLines(run.trace);
     const std::string stage = std::to_string(STAGE_COLLIS_TEST), row = std::to_string(LAYOUT_TEST_ROOM_IDOL);
     const std::string anim = "anim " + std::to_string(kAnimIdTestIdol) + " ";
     const std::vector<int> voice = framesOf(v, "voice 21 0"), open = framesOf(v, "open 21 1"),

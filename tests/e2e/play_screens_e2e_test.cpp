@@ -6,6 +6,7 @@
 // the same trace and the same frames.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
+#include "road.hpp"
 #include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
@@ -20,24 +21,6 @@
 #include <vector>
 
 namespace {
-
-// The trace's lines without their frame numbers, in order.
-std::vector<std::string> playTraceEvents(const std::string& trace) {
-    std::vector<std::string> out;
-    std::istringstream in(trace);
-    for (std::string l; std::getline(in, l);) {
-        const size_t sp = l.find(' ');
-        if (sp != std::string::npos) out.push_back(l.substr(sp + 1));
-    }
-    return out;
-}
-
-// Index of the first event at or after `from` that starts with `what`, or -1.
-int playTraceFind(const std::vector<std::string>& ev, const std::string& what, int from) {
-    for (size_t i = size_t(from < 0 ? 0 : from); i < ev.size(); i++)
-        if (ev[i].rfind(what, 0) == 0) return int(i);
-    return -1;
-}
 
 TEST(PlayScreensE2e, PauseResumeAndTheEndConfirmationEndTheDemonstration) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition's play screens are not built";
@@ -107,38 +90,37 @@ TEST(PlayScreensE2e, PauseResumeAndTheEndConfirmationEndTheDemonstration) {
     const ProgramRun& r = runs[0];
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find("timed out"), std::string::npos) << r.out;
-    const std::vector<std::string> ev = playTraceEvents(traces[0]);
+    const std::vector<std::string> ev = events(traces[0]);
     // The load check: port 0's card information and its settings read (no directory), port 1
     // without a card, then the no-data screen; back to play.
     const std::string check = std::to_string(LA_LOAD_GAME_MEMORY_CARD_CHECK),
                       noData = std::to_string(LA_LOAD_CONFIRM_NO_DATA);
-    const int info0 = playTraceFind(ev, "mc 0 0 0 ", 0), settings0 = playTraceFind(ev, "mc 9 0 0 -", info0),
-              info1 = playTraceFind(ev, "mc 0 1 0 ", settings0),
-              toNoData = playTraceFind(ev, "switch " + check + " " + noData, info1);
+    const int info0 = findEvent(ev, "mc 0 0 0 ", 0), settings0 = findEvent(ev, "mc 9 0 0 -", info0),
+              info1 = findEvent(ev, "mc 0 1 0 ", settings0),
+              toNoData = findEvent(ev, "switch " + check + " " + noData, info1);
     EXPECT_GE(info0, 0) << traces[0];
     EXPECT_GT(settings0, info0) << traces[0];
     EXPECT_GT(info1, settings0) << traces[0];
     EXPECT_GT(toNoData, info1) << traces[0];
-    const int back = playTraceFind(ev, "switch " + noData + " " + play, toNoData);
+    const int back = findEvent(ev, "switch " + noData + " " + play, toNoData);
     ASSERT_GT(back, toNoData) << traces[0];
     // The first Start (pausing not allowed) leaves play alone: the next switch is the pause.
-    const int firstSwitch = playTraceFind(ev, "switch ", back + 1);
+    const int firstSwitch = findEvent(ev, "switch ", back + 1);
     ASSERT_GT(firstSwitch, back) << traces[0];
     EXPECT_EQ(ev[size_t(firstSwitch)], "switch " + play + " " + pause) << traces[0];
-    const int paused = playTraceFind(ev, "pause 1", 0);
+    const int paused = findEvent(ev, "pause 1", 0);
     EXPECT_GE(paused, firstSwitch) << traces[0];
     // Start on the end item resumes: back to play, and the pause is lifted.
-    const int resumed = playTraceFind(ev, "switch " + pause + " " + play, firstSwitch);
+    const int resumed = findEvent(ev, "switch " + pause + " " + play, firstSwitch);
     ASSERT_GT(resumed, firstSwitch) << traces[0];
-    EXPECT_NE(playTraceFind(ev, "screen " + pause + " fade 2 alpha 127 item 265", firstSwitch), -1)
-        << traces[0];
-    const int unpaused = playTraceFind(ev, "pause 0", resumed);
+    EXPECT_NE(findEvent(ev, "screen " + pause + " fade 2 alpha 127 item 265", firstSwitch), -1) << traces[0];
+    const int unpaused = findEvent(ev, "pause 0", resumed);
     EXPECT_GT(unpaused, resumed) << traces[0];
     // Accept on the end item: the end confirmation; up to yes, accept: its item is printed and
     // the closing movie ends the run.
-    const int toEnd = playTraceFind(ev, "switch " + pause + " " + end, unpaused);
+    const int toEnd = findEvent(ev, "switch " + pause + " " + end, unpaused);
     ASSERT_GT(toEnd, unpaused) << traces[0];
-    EXPECT_NE(playTraceFind(ev, "screen " + end + " fade 2 alpha 127 item 373", toEnd), -1) << traces[0];
+    EXPECT_NE(findEvent(ev, "screen " + end + " fade 2 alpha 127 item 373", toEnd), -1) << traces[0];
     EXPECT_NE(r.out.find("\n373\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("demo end !!!!!!!!!!!!!!!!!!\n"), std::string::npos) << r.out;
     // Ended by the hand-back, well before the frame limit.

@@ -20,6 +20,22 @@
 
 using Fields = std::map<std::string, std::string>;
 
+// A trace line: its frame and the text after it.
+struct TraceLine {
+    int frame;
+    std::string text;
+};
+
+inline std::vector<TraceLine> traceLines(const std::string& trace) {
+    std::vector<TraceLine> v;
+    std::istringstream in(trace);
+    for (std::string l; std::getline(in, l);) {
+        const size_t sp = l.find(' ');
+        if (sp != std::string::npos) v.push_back({std::stoi(l.substr(0, sp)), l.substr(sp + 1)});
+    }
+    return v;
+}
+
 // The key=value words of a trace line.
 inline Fields fieldsOf(const std::string& rest) {
     Fields f;

@@ -3,6 +3,7 @@
 // play screen); with the room's flag set at boot the script only holds the animation at its end.
 // Two runs are identical.
 #include "qr_ids.hpp"
+#include "room_trace.hpp"
 #include "src/render/stage_anim_table.hpp"
 #include "support/run_program.hpp"
 
@@ -25,21 +26,7 @@ const char* const kWalk = "0 128 128 128 128 60\n"
                           "0 128 128 128 128 200\n";
 constexpr int kFrames = 520;
 
-struct Line {
-    int frame;
-    std::string text;
-};
-
-std::vector<Line> lines(const std::string& trace) {
-    std::vector<Line> v;
-    std::istringstream in(trace);
-    for (std::string l; std::getline(in, l);) {
-        const size_t sp = l.find(' ');
-        if (sp == std::string::npos) continue;
-        v.push_back({std::stoi(l.substr(0, sp)), l.substr(sp + 1)});
-    }
-    return v;
-}
+using Line = TraceLine;
 
 // The trace of two identical runs (checked equal).
 std::string runTwice(const std::string& tag, const std::vector<std::string>& extra) {
@@ -106,7 +93,7 @@ int frameOf(const std::vector<Line>& v, const std::string& text) {
 const std::string kRow = std::to_string(LAYOUT_SCRIPT_TEST_ROOM);
 
 TEST(ScriptE2e, BoyOnThePatchPlaysTheSceneOnce) {
-    const std::vector<Line> v = lines(runTwice("walk", {}));
+    const std::vector<Line> v = traceLines(runTwice("walk", {}));
     const std::string anim = "anim " + std::to_string(kAnimIdScriptRoom) + " ";
     const std::vector<std::string> want = {"start " + kRow + " actScriptTestRoom",
                                            "start " + kRow + " actScriptTestRoomChk",
@@ -135,7 +122,8 @@ TEST(ScriptE2e, BoyOnThePatchPlaysTheSceneOnce) {
 }
 
 TEST(ScriptE2e, FlagSetAtBootHoldsTheAnimationAtItsEnd) {
-    const std::vector<Line> v = lines(runTwice("flag", {"--game-flags", std::to_string(GFLAG_TEST_ROOM)}));
+    const std::vector<Line> v =
+        traceLines(runTwice("flag", {"--game-flags", std::to_string(GFLAG_TEST_ROOM)}));
     EXPECT_EQ(texts(v), (std::vector<std::string>{"start " + kRow + " actScriptTestRoom",
                                                   "anim " + std::to_string(kAnimIdScriptRoom) + " 0 -1",
                                                   "end " + kRow + " actScriptTestRoom"}));

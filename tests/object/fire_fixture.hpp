@@ -14,6 +14,7 @@
 #include "src/math/sintable.hpp"
 #include "src/motion/motion_se.hpp"
 #include "src/motion/wind.hpp"
+#include "src/object/item.hpp"
 #include "src/object/particle.hpp"
 #include "src/object/particle_package.hpp"
 #include "src/object/rope.hpp"
@@ -84,4 +85,27 @@ protected:
         return g;
     }
     static void step(GObj* g) { objKindData[size_t(g->kind)].geoFunc(g); }
+};
+
+// Items the layout makes (a bomb's sparks, the revive calls) placed in the fixture's pool.
+class ItemPoolFixture : public FireTest {
+protected:
+    static inline ItemPoolFixture* self = nullptr;
+    static GObj* makeInPool(int kind, int, int, SObjSimpleSetting* geo, int) {
+        return self->place(kind, geo->pos, geo->commonIntValue);
+    }
+    void SetUp() override {
+        FireTest::SetUp();
+        self = this;
+        itemHooks.createLayouted = makeInPool;
+    }
+    void TearDown() override {
+        itemHooks.createLayouted = nullptr;
+        self = nullptr;
+        FireTest::TearDown();
+    }
+    GObj* barrel(int type, float x = 0.0f, float z = 0.0f) {
+        const float p[3] = {x, 0.0f, z};
+        return place(OBJKIND_BARREL, p, type);
+    }
 };

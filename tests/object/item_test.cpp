@@ -155,25 +155,8 @@ TEST_F(ItemRoomTest, AnItemLeavingTheWorldStopsWithItsLine) {
 }
 
 // Items in the object pool (bombs with their sparks, the revive calls).
-struct ItemPoolTest : FireTest {
-    static inline ItemPoolTest* self = nullptr;
-    static GObj* makeInPool(int kind, int, int, SObjSimpleSetting* geo, int) {
-        return self->place(kind, geo->pos, geo->commonIntValue);
-    }
-    void SetUp() override {
-        FireTest::SetUp();
-        self = this;
-        itemHooks.createLayouted = makeInPool;
-    }
-    void TearDown() override {
-        itemHooks.createLayouted = nullptr;
-        self = nullptr;
-        FireTest::TearDown();
-    }
-    GObj* item(int type, float x = 0.0f, float z = 0.0f) {
-        const float p[3] = {x, 0.0f, z};
-        return place(OBJKIND_BARREL, p, type);
-    }
+struct ItemPoolTest : ItemPoolFixture {
+    GObj* item(int type, float x = 0.0f, float z = 0.0f) { return barrel(type, x, z); }
     // A holder whose nodes 0, 1, 2 are the hips, the chest and the right hand.
     GObj* holder() {
         const float at[3] = {0.0f, 0.0f, 0.0f};

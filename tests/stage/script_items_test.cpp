@@ -12,26 +12,7 @@
 
 namespace {
 
-struct ScriptItemsTest : FireTest {
-    static inline ScriptItemsTest* self = nullptr;
-    static GObj* makeInPool(int kind, int, int, SObjSimpleSetting* geo, int) {
-        return self->place(kind, geo->pos, geo->commonIntValue);
-    }
-    void SetUp() override {
-        FireTest::SetUp();
-        self = this;
-        itemHooks.createLayouted = makeInPool;
-    }
-    void TearDown() override {
-        itemHooks.createLayouted = nullptr;
-        self = nullptr;
-        FireTest::TearDown();
-    }
-    GObj* barrel(int type, float x, float z = 0.0f) {
-        const float p[3] = {x, 0.0f, z};
-        return place(OBJKIND_BARREL, p, type);
-    }
-};
+struct ScriptItemsTest : ItemPoolFixture {};
 
 TEST_F(ScriptItemsTest, FirstExplodedBombOfTheKind) {
     struct Case {
