@@ -1,6 +1,7 @@
 // Puppet bodies and the layout rows of one stage, shared by the enemy fixtures.
 #pragma once
 
+#include "actor/act_fixture.hpp"
 #include "src/enemy/enemy_body.hpp"
 #include "src/isys/objlayout_table.hpp"
 #include "src/isys/stage_table.hpp"
@@ -60,6 +61,18 @@ struct Bodies {
             b.d.matrixnum = b.d.nbSkeltons = 8;
         }
         return b;
+    }
+    // A puppet enemy standing at the origin, labelled by its row, which becomes an `ENEMY1` row.
+    GObj* puppetEnemy(int row) {
+        objLayoutRow(row)->obj_kind = OBJKIND_ENEMY1;
+        GObj* g = acttest::makeActor(ACTMODE_STAND, 'e', nullptr);
+        g->labelType = GOBJLABELTYPE_OBJECT;
+        g->label = row;
+        isysGObjKindTableAdd(g, OBJKIND_ENEMY1);
+        actWork(g)->actmode_label = ACTLABEL_ENEMY;
+        actInitialize_ext_charcter(g);
+        g->d.dobj = &body(0, 0, 0, true).d;
+        return g;
     }
 };
 

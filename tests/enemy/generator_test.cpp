@@ -56,18 +56,10 @@ struct World : Bodies {
     // An enemy in its hole with `revive` more calls, its parent the generator row.
     GObj* enemy(int row, int revive, int parent = 0) {
         ObjLayout& l = *objLayoutRow(row);
-        l.obj_kind = OBJKIND_ENEMY1;
         l.revive_count_buf = int16_t(revive);
         l.revive_count = uint32_t(revive < 0 ? 0 : revive);
         l.parentID = uint16_t(parent);
-        GObj* g = makeActor(ACTMODE_STAND, 'e', nullptr);
-        g->labelType = GOBJLABELTYPE_OBJECT;
-        g->label = row;
-        isysGObjKindTableAdd(g, OBJKIND_ENEMY1);
-        actWork(g)->actmode_label = ACTLABEL_ENEMY;
-        actInitialize_ext_charcter(g);
-        g->d.dobj = &body(0, 0, 0, true).d;
-        return g;
+        return puppetEnemy(row);
     }
     // One frame of a generator: its mailbox, its geometry, its display.
     static void frame(GObj* g) {

@@ -65,17 +65,9 @@ struct World : Bodies {
     // An enemy of the stage's rows; `dead` as its row says.
     GObj* enemy(int row, bool dead) {
         ObjLayout& l = *objLayoutRow(row);
-        l.obj_kind = OBJKIND_ENEMY1;
         l.dead = dead;
         l.rock = !dead;
-        GObj* g = makeActor(ACTMODE_STAND, 'e', nullptr);
-        g->labelType = GOBJLABELTYPE_OBJECT;
-        g->label = row;
-        isysGObjKindTableAdd(g, OBJKIND_ENEMY1);
-        actWork(g)->actmode_label = ACTLABEL_ENEMY;
-        actInitialize_ext_charcter(g);
-        g->d.dobj = &body(0, 0, 0, true).d;
-        return g;
+        return puppetEnemy(row);
     }
     // A layout of definition row `def` with `host` as its parent, at the origin.
     GObj* layout(int row, int def, GObj* host) {
