@@ -199,6 +199,8 @@ void scpMaskGeneratorAll();
 // items within r of the point woken (its debug sphere drawn with the wall-check flag on).
 GObj* scpIsBombExplode(int kindID);
 int scpWakeupItemWithBoundary(float x, float y, float z, float r);
+// Creates `nb` spider creatures about (x, y, z), one a frame, and wakes each a frame after it.
+void scpBornSpider(int nb, float x, float y, float z, float xzRndHalfWidth);
 
 // ---- stage flow (script_flow.cpp) ------------------------------------------------------------
 

@@ -13,11 +13,14 @@
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/isys_om.hpp"
 #include "src/isys/objlayout_table.hpp"
+#include "src/math/matrix.hpp"
+#include "src/math/qr_rand.hpp"
 #include "src/motion/motion_geo.hpp"
 #include "src/object/cage.hpp"
 #include "src/object/item.hpp"
 #include "src/object/particle.hpp"
 #include "src/object/rotobject.hpp"
+#include "src/object/spider.hpp"
 #include "src/object/switch.hpp"
 #include "src/object/torch.hpp"
 #include "src/object/weapon.hpp"
@@ -30,6 +33,7 @@
 #include "src/stage/stgmgr.hpp"
 
 #include <cstdio>
+#include <numbers>
 
 // ---- the voice-stream queue ------------------------------------------------------------------
 
@@ -469,4 +473,23 @@ int scpWakeupItemWithBoundary(float x, float y, float z, float r) {
     const float at[4] = {x, y, z, 1.0f};
     scpDebugSphere(at, r, kCol);
     return ReviveCarryableItemsWithBoundary(at, r);
+}
+
+void scpBornSpider(int nb, float x, float y, float z, float xzRndHalfWidth) {
+    static SObjSimpleSetting geo;
+    for (int i = 0; i < nb; i++) {
+        geo = SObjSimpleSetting{};
+        const float r1 = _GetRandom(), r2 = _GetRandom();
+        geo.pos[0] = x + xzRndHalfWidth * (2.0f * r1 - 1.0f);
+        geo.pos[1] = y;
+        geo.pos[2] = z + xzRndHalfWidth * (2.0f * r2 - 1.0f);
+        geo.pos[3] = 1.0f;
+        geo.angles[1] = float(uint16_t(qr_rand() / 16)) * std::numbers::pi_v<float> / 32768.0f;
+        geo.scale[0] = geo.scale[1] = geo.scale[2] = geo.scale[3] = 1.0f;
+        geo.commonIntValue = 1;
+        GObj* g = MakeAP1GObj(&geo);
+        _ACTWait(1);
+        // Gone within the frame: nothing to wake.
+        if (g && isysGObjInUse(g)) WakeUpAP1(g);
+    }
 }

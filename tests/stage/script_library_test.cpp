@@ -11,6 +11,7 @@
 #include "src/isys/objlayout_table.hpp"
 #include "src/isys/stage_table.hpp"
 #include "src/motion/motion_geo.hpp"
+#include "src/object/spider.hpp"
 #include "src/render/line.hpp"
 #include "src/sound/snd_adpcm.hpp"
 #include "src/sound/sound.hpp"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -273,6 +275,64 @@ TEST(ScriptRows, MissingObjectLines) {
         EXPECT_EQ(got, 0) << c.call;
         EXPECT_NE(out.find(c.line), std::string::npos) << c.call << ": " << out;
     }
+}
+
+// ---- the spiders born by a script --------------------------------------------------------------
+
+struct Born {
+    int frame;
+    SObjSimpleSetting geo;
+};
+std::vector<Born> born;
+void bornThree(GObj* gop) {
+    actInitialize(gop);
+    scpBornSpider(3, 100.0f, -20.0f, 200.0f, 50.0f);
+    scenario::note("born");
+    for (;;) _ACTWait(1);
+}
+
+TEST(ScriptSpiders, OneCreatureAFrameScatteredAboutThePoint) {
+    born.clear();
+    const int rc = isystest::runMain([] {
+        scenario::begin();
+        // The second creation fails: the script goes on with the third.
+        spiderHooks.createLayouted = [](int kind, int, SObjSimpleSetting* geo, int) -> GObj* {
+            EXPECT_EQ(kind, OBJKIND_AP1);
+            born.push_back({scenario::frame, *geo});
+            return born.size() == 2 ? nullptr
+                                    : scenario::place(50 + int(born.size()), OBJKIND_CAMERADUMMY, 0, 0, 0);
+        };
+        scenario::place(40, OBJKIND_CAMERADUMMY, 0, 0, 0, bornThree);
+        scenario::run(6);
+        spiderHooks = {};
+    });
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(born.size(), 3u);
+    for (size_t i = 0; i < born.size(); i++) {
+        SCOPED_TRACE(i);
+        const SObjSimpleSetting& g = born[i].geo;
+        if (i > 0) {
+            EXPECT_EQ(born[i].frame, born[i - 1].frame + 1);
+        }
+        EXPECT_GE(g.pos[0], 50.0f);
+        EXPECT_LT(g.pos[0], 150.0f);
+        EXPECT_EQ(g.pos[1], -20.0f);
+        EXPECT_GE(g.pos[2], 150.0f);
+        EXPECT_LT(g.pos[2], 250.0f);
+        EXPECT_GE(g.angles[1], 0.0f);
+        EXPECT_LT(g.angles[1], 2.0f * 3.1416f);
+        EXPECT_EQ(g.angles[0], 0.0f);
+        EXPECT_EQ(g.scale[0], 1.0f);
+        EXPECT_EQ(g.scale[2], 1.0f);
+        EXPECT_EQ(g.commonIntValue, 1);
+    }
+    EXPECT_NE(born[0].geo.pos[0], born[1].geo.pos[0]);
+    ASSERT_FALSE(scenario::log.empty());
+    // Back from the call the frame after the last creation (its wake).
+    EXPECT_NE(
+        std::find(scenario::log.begin(), scenario::log.end(), "born@" + std::to_string(born[2].frame + 1)),
+        scenario::log.end())
+        << scenario::log.back();
 }
 
 TEST(ScriptRows, TurnBarRangeWrapsWhenStartIsAboveEnd) {
