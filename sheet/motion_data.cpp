@@ -1656,6 +1656,8 @@ constexpr ObjectActionRow kObjectActionRows[] = {
     {laterId(927), 0, -1, -1, -1, -1},
     {laterId(932), 0, -1, -1, -1, -1},
     {laterId(935), 0, -1, -1, -1, -1},
+    {laterId(936), 0, -1, -1, -1, -1},
+    {laterId(937), 0, -1, -1, -1, -1},
 };
 
 // Node-blended motions and the first row of their group.
@@ -2273,7 +2275,8 @@ void enemyRows(std::array<MotionOrient, kMotionOrientRows>& r) {
     put(MOTION_ALWAYS, kToStageStartCr, kEnCarryLoop, 0, 0);
     // Called out of a shadow hole: the rise, then the stand at its end.
     put(MOTION_ALWAYS, kToRevive, kEnStart, 0, 0);
-    put(kEnStart, MOTORI_TO_STAND, kEnStand, -1, 10);
+    // The revive's random list picks one of the three rises; each ends in the stand.
+    for (int k = 0; k < 3; k++) put(kEnStart + k, MOTORI_TO_STAND, kEnStand, -1, 10);
 }
 
 std::array<MotionOrient, kMotionOrientRows> orientRows() {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ struct HoleRun {
     std::string enemies, actors, screens;
 };
 
-HoleRun runHole(const std::string& base, int frames = kFrames, const std::string& input = "") {
+HoleRun runHole(const std::string& base, int frames = kFrames, const std::string& input = "",
+                const std::string& route = "") {
     const std::string e = base + "_e.txt", a = base + "_a.txt", sc = base + "_s.txt";
     std::vector<std::string> args = {"--headless",
                                      "--start-stage",
@@ -41,6 +43,7 @@ HoleRun runHole(const std::string& base, int frames = kFrames, const std::string
                                      "--screen-trace",
                                      sc};
     if (!input.empty()) args.insert(args.end(), {"--input", input});
+    if (!route.empty()) args.insert(args.end(), {"--route", route});
     HoleRun r;
     r.program = runProgram(QR_EXE, args);
     r.enemies = fileBytes(e);
@@ -174,4 +177,47 @@ TEST(GeneratorE2E, AnEnemyCarriesTheGirlIntoTheHoleAndTheGameIsOver) {
         if (l >> frame >> word >> id && word == "screen" && id == LA_GAME_OVER_CONTINUE) screen = frame;
     }
     EXPECT_GT(screen, over);
+}
+
+// The boy takes the stick and swings on: each enemy he strikes down goes back into the hole and
+// rises out of it again with one of its three rises, its one revive spent.
+TEST(GeneratorE2E, EnemiesStruckDownRiseOutOfTheHoleAgain) {
+    const std::string base = std::string(QR_TEST_TMP) + "/generator_revive_e2e_" + std::to_string(getpid());
+    std::filesystem::create_directories(QR_TEST_TMP);
+    const std::string route = base + ".route";
+    {
+        std::ofstream r(route);
+        r << "frames 35\nplace " << LAYOUT_GENERATOR_ROOM + 6 << " -600 0 1040\npress 0x20 60\nframes 70\n";
+        for (int swing = 0; swing < 40; swing++) r << "press 0x80\nframes 20\n";
+    }
+    const HoleRun run = runHole(base, 1000, "", route);
+    std::filesystem::remove(route);
+    ASSERT_EQ(run.program.status, 0) << run.program.out;
+    const int firstRise = kLater ? 935 + 19 : 935;
+    int risen = 0;
+    for (int label : {kFirst, kFirst + 1}) {
+        SCOPED_TRACE(label);
+        const std::map<int, Fields> enemy = linesOf(run.enemies, label), body = linesOf(run.actors, label);
+        // Out of the hole first, then struck down, then out again.
+        const int out = firstFrame(enemy, "dead", "0");
+        ASSERT_GE(out, 0);
+        int down = -1, again = -1;
+        for (const auto& [f, fl] : enemy)
+            if (f > out && down < 0 && fl.at("dead") == "1")
+                down = f;
+            else if (down >= 0 && again < 0 && fl.at("dead") == "0")
+                again = f;
+        if (down < 0) continue; // not reached by the stick in this run
+        ASSERT_GT(again, down) << "struck down and never called out again";
+        int rise = -1;
+        for (const auto& [f, fl] : body)
+            if (f >= again && fl.at("mode") == "REVIVE") {
+                rise = std::stoi(fl.at("mot"));
+                break;
+            }
+        EXPECT_GE(rise, firstRise);
+        EXPECT_LE(rise, firstRise + 2);
+        risen++;
+    }
+    EXPECT_GE(risen, 1);
 }
