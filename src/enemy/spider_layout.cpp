@@ -16,13 +16,16 @@
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/isys_om.hpp"
 #include "src/math/drive.hpp"
+#include "src/math/matrix.hpp"
 #include "src/math/qr_rand.hpp"
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_se.hpp"
 #include "src/object/object.hpp"
 #include "src/object/spider.hpp"
+#include "src/render/dl.hpp"
 #include "src/render/dobj.hpp"
 #include "src/render/prim.hpp"
+#include "src/render/tqx.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -367,9 +370,13 @@ void DispAllMemberOfSpider(GObj* layout, uint32_t colour) {
     const auto sphere = [&](GObj* g, float r) {
         alignas(16) float p[4];
         root(g, p);
+        // Each sphere in its own packet: the member lines are printed between them.
         MatrixDrive_PushMatrix();
+        quvZoq0UnitMatrix(reinterpret_cast<float(*)[4]>(MatrixDrive_GetMatrix()));
         MatrixDrive_TransMatrix(p[0], p[1], p[2]);
+        tqx_StartPacketPri(DL_DEBUG);
         prim_DispWireSphere(r, col, 12, 8);
+        tqx_EndPacket();
         MatrixDrive_PopMatrix();
     };
     for (int i = 0; i < s->nbS; i++) {

@@ -265,14 +265,7 @@ void DispYebMisc(GObj*) {
     SetHitCollisionDisplay(debug_wallcheck_flag, debug_wallcheck_flag);
     if (debug_fieldcollision_flag > 0) DrawCollision(debug_fieldcollision_flag == 1 ? 0 : -10);
     if (debug_skel_flag) DispWindField();
-    if (debug_brain_bar_flag) {
-        MatrixDrive_PushMatrix();
-        quvZoq0UnitMatrix(reinterpret_cast<float(*)[4]>(MatrixDrive_GetMatrix()));
-        tqx_StartPacketPri(DL_DEBUG);
-        DispAllSpiderGroups();
-        tqx_EndPacket();
-        MatrixDrive_PopMatrix();
-    }
+    if (debug_brain_bar_flag) DispAllSpiderGroups();
     light_DispVolume();
 }
 
