@@ -43,6 +43,7 @@ void usage(const char* program, const char* edition) {
                 "  --headless          no window; virtual clock, reproducible runs\n"
                 "  --frames N          stop cleanly after N game frames (0 = no limit, the default)\n"
                 "  --input FILE        scripted controller input\n"
+                "  --input2 FILE       scripted input of the second controller\n"
                 "  --dump-frames DIR   write every shown frame as PNG\n"
                 "  --frame-crc FILE    write a checksum per shown frame\n"
                 "  --wav FILE          write the sound output\n"
@@ -197,13 +198,13 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
         else if (!std::strcmp(a, "--pal"))
             o.pal = true;
         else if (!std::strcmp(a, "--disc") || !std::strcmp(a, "--card") || !std::strcmp(a, "--frames") ||
-                 !std::strcmp(a, "--input") || !std::strcmp(a, "--dump-frames") ||
-                 !std::strcmp(a, "--frame-crc") || !std::strcmp(a, "--wav") ||
-                 !std::strcmp(a, "--dump-motion") || !std::strcmp(a, "--test-disc-error") ||
-                 !std::strcmp(a, "--test-assert") || !std::strcmp(a, "--raster-workers") ||
-                 !std::strcmp(a, "--start-stage") || !std::strcmp(a, "--game-flags") ||
-                 !std::strcmp(a, "--route") || !std::strcmp(a, "--debug-vars") ||
-                 !std::strcmp(a, "--host-dir")) {
+                 !std::strcmp(a, "--input") || !std::strcmp(a, "--input2") ||
+                 !std::strcmp(a, "--dump-frames") || !std::strcmp(a, "--frame-crc") ||
+                 !std::strcmp(a, "--wav") || !std::strcmp(a, "--dump-motion") ||
+                 !std::strcmp(a, "--test-disc-error") || !std::strcmp(a, "--test-assert") ||
+                 !std::strcmp(a, "--raster-workers") || !std::strcmp(a, "--start-stage") ||
+                 !std::strcmp(a, "--game-flags") || !std::strcmp(a, "--route") ||
+                 !std::strcmp(a, "--debug-vars") || !std::strcmp(a, "--host-dir")) {
             if (!needValue(i, argc, a)) return 2;
             const char* v = argv[++i];
             if (!std::strcmp(a, "--disc"))
@@ -212,6 +213,8 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
                 o.card = v;
             else if (!std::strcmp(a, "--input"))
                 o.input = v;
+            else if (!std::strcmp(a, "--input2"))
+                o.input2 = v;
             else if (!std::strcmp(a, "--dump-frames"))
                 o.dumpFrames = v;
             else if (!std::strcmp(a, "--frame-crc"))
@@ -280,6 +283,8 @@ bool hostCheckFiles(const char* program) {
     if (!readableDirectory(o.disc)) return refuse(program, "--disc", o.disc, "not a readable directory");
     if (!o.input.empty() && !readableFile(o.input))
         return refuse(program, "--input", o.input, "not a readable file");
+    if (!o.input2.empty() && !readableFile(o.input2))
+        return refuse(program, "--input2", o.input2, "not a readable file");
     if (!o.route.empty() && !readableFile(o.route))
         return refuse(program, "--route", o.route, "not a readable file");
     if (!o.dumpFrames.empty() && !writableDirectory(o.dumpFrames))

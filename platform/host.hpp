@@ -27,6 +27,7 @@ struct HostOptions {
     bool headless = false;          // no window, virtual clock
     int64_t frames = 0;             // stop after this many game frames (0 = run on)
     std::string input;              // scripted controller input (headless)
+    std::string input2;             // scripted input of the second controller
     std::string dumpFrames;         // directory for PNG frames
     std::string frameCrc;           // file for per-frame checksums
     std::string wav;                // file for the sound output (headless)

@@ -70,12 +70,16 @@ struct Port {
 #endif
 };
 
+struct Script {
+    std::vector<ScriptLine> lines;
+    size_t line = 0;
+    int64_t left = 0;
+};
+
 struct PadState {
     bool inited = false;
     Port port[2];
-    std::vector<ScriptLine> script;
-    size_t line = 0;
-    int64_t left = 0;
+    Script script[2]; // --input on port 0, --input2 on port 1
     int64_t frame = 0;
     bool sdl = false;
     uint16_t routeButtons = 0; // held over port 0's input by padHostRoutePress
@@ -201,7 +205,8 @@ Input sourceInput(const PadState& s, int port) {
     const Port& p = s.port[port];
     switch (p.src) {
         case Src::Script:
-            if (s.frame > 0 && s.line < s.script.size()) return s.script[s.line].in;
+            if (s.frame > 0 && s.script[port].line < s.script[port].lines.size())
+                return s.script[port].lines[s.script[port].line].in;
             return Input{};
         case Src::Host:
 #ifdef QR_HAVE_SDL
@@ -231,10 +236,13 @@ bool parseField(const char* tok, long long lo, long long hi, long long* out) {
 } // namespace
 
 int64_t padHostParseScript(const char* name, const char* data, size_t size) {
-    PadState& s = S();
-    s.script.clear();
-    s.line = 0;
-    s.left = 0;
+    return padHostParsePortScript(0, name, data, size);
+}
+
+int64_t padHostParsePortScript(int port, const char* name, const char* data, size_t size) {
+    if (port < 0 || port > 1) return -1;
+    Script& sc = S().script[port];
+    sc = Script{};
     int64_t total = 0;
     int lineNo = 0;
     for (size_t at = 0; at < size;) {
@@ -271,14 +279,18 @@ int64_t padHostParseScript(const char* name, const char* data, size_t size) {
         } else {
             std::printf("pad input: %s line %d: bad line, read as no input\n", name, lineNo);
         }
-        s.script.push_back(sl);
+        sc.lines.push_back(sl);
         total += sl.count;
     }
-    if (!s.script.empty()) s.left = s.script[0].count;
+    if (!sc.lines.empty()) sc.left = sc.lines[0].count;
     return total;
 }
 
 int64_t padHostLoadScript(const char* path) {
+    return padHostLoadPortScript(0, path);
+}
+
+int64_t padHostLoadPortScript(int port, const char* path) {
     std::FILE* f = std::fopen(path, "rb");
     std::string data;
     bool ok = f != nullptr;
@@ -289,11 +301,11 @@ int64_t padHostLoadScript(const char* path) {
         std::fclose(f);
     }
     if (!ok) {
-        padHostParseScript(path, "", 0);
+        padHostParsePortScript(port, path, "", 0);
         std::printf("pad input: cannot read %s\n", path);
         return -1;
     }
-    return padHostParseScript(path, data.data(), data.size());
+    return padHostParsePortScript(port, path, data.data(), data.size());
 }
 
 int quvPadInit(int) {
@@ -303,12 +315,18 @@ int quvPadInit(int) {
     s.inited = true;
     const HostOptions& o = hostOptions();
     if (!o.input.empty()) {
-        padHostLoadScript(o.input.c_str());
+        padHostLoadPortScript(0, o.input.c_str());
         s.port[0].src = Src::Script;
     } else if (o.headless) {
         s.port[0].src = Src::Rest;
-    } else {
-        s.port[0].src = s.port[1].src = Src::Host;
+    }
+    if (!o.input2.empty()) {
+        padHostLoadPortScript(1, o.input2.c_str());
+        s.port[1].src = Src::Script;
+    }
+    if (o.input.empty() && !o.headless) {
+        s.port[0].src = Src::Host;
+        if (o.input2.empty()) s.port[1].src = Src::Host;
 #ifdef QR_HAVE_SDL
         s.sdl = sdlApi() && sdl().InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 #endif
@@ -451,9 +469,10 @@ void padHostFrame() {
         s.routePending = false;
     else if (s.routeLeft > 0)
         s.routeLeft--;
-    if (s.frame > 1 && s.line < s.script.size() && --s.left <= 0) {
-        if (++s.line < s.script.size()) s.left = s.script[s.line].count;
-    }
+    for (Script& sc : s.script)
+        if (s.frame > 1 && sc.line < sc.lines.size() && --sc.left <= 0) {
+            if (++sc.line < sc.lines.size()) sc.left = sc.lines[sc.line].count;
+        }
     for (Port& p : s.port) {
         if (p.finding) {
             p.finding = false;

@@ -2,8 +2,8 @@
 // id 7), pressure mode, two actuators, and 32-byte packets (byte 0 valid = 0, byte 1 id << 4 |
 // length, bytes 2-3 inverted buttons, 4-7 right x, right y, left x, left y, 8-19 pressures).
 //
-// Sources: a scripted input file (--input, port 0), else in headless runs a controller at rest
-// on port 0; in a window SDL2 game controllers (port 0 and 1) and the keyboard (port 0).
+// Sources: scripted input files (--input, port 0; --input2, port 1), else in headless runs a
+// controller at rest on port 0; in a window SDL2 game controllers (port 0 and 1) and the keyboard (port 0).
 // Commands complete at the next padHostFrame, which the key input calls once per game frame.
 #pragma once
 
@@ -51,6 +51,9 @@ int64_t padHostLoadScript(const char* path);
 // kPadScriptLineMax bytes or holding a NUL byte is a bad line.
 inline constexpr size_t kPadScriptLineMax = 255;
 int64_t padHostParseScript(const char* name, const char* data, size_t size);
+// The same for either port (0 or 1; -1 for another).
+int64_t padHostLoadPortScript(int port, const char* path);
+int64_t padHostParsePortScript(int port, const char* name, const char* data, size_t size);
 
 // The route driver's buttons (a pressed button is a 1): held on port 0 over its input for
 // `frames` frames from the next frame on.

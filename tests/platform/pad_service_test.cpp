@@ -12,8 +12,9 @@
 
 namespace {
 
-std::string scriptFile(const std::string& text) {
-    auto path = std::filesystem::temp_directory_path() / ("qr_pad_" + std::to_string(getpid()) + ".txt");
+std::string scriptFile(const std::string& text, const char* tag = "") {
+    auto path =
+        std::filesystem::temp_directory_path() / ("qr_pad_" + std::to_string(getpid()) + tag + ".txt");
     std::FILE* f = std::fopen(path.c_str(), "w");
     std::fputs(text.c_str(), f);
     std::fclose(f);
@@ -26,6 +27,8 @@ struct PadService : ::testing::Test {
     void TearDown() override {
         padHostReset();
         if (!hostOptions().input.empty()) std::filesystem::remove(hostOptions().input);
+        if (!hostOptions().input2.empty()) std::filesystem::remove(hostOptions().input2);
+        hostOptions().input2.clear();
     }
     // Opens port 0 on `script` (or at rest when empty) and runs the first frame.
     void open(const std::string& script) {
@@ -120,6 +123,30 @@ TEST_F(PadService, FirstLineIsReadInTheFirstFrame) {
     ASSERT_EQ(quvPadRead(0, 0, pk), kPadPacketSize);
     EXPECT_EQ(pk[1], (PAD_TYPE_DIGITAL << 4) | 1);
     EXPECT_EQ((~(pk[2] << 8 | pk[3])) & 0xFFFF, 0x0900);
+}
+
+// --input2 scripts port 1 on its own clock: each port reads its own line each frame, and a
+// headless port 1 holds a controller only while it is given.
+TEST_F(PadService, SecondScriptDrivesPortOneBesidePortZero) {
+    hostOptions().input2 = scriptFile("0x0020 1 2 3 4 2\n0x0040 5 6 7 8\n", "_2");
+    open("0x0010 128 128 128 128\n0x0080 128 128 128 128 3\n");
+    EXPECT_EQ(quvPadGetState(1, 0), PAD_STATE_STABLE);
+    const uint16_t want[][2] = {{0x0010, 0x0020}, {0x0080, 0x0020}, {0x0080, 0x0040}, {0x0080, 0}, {0, 0}};
+    uint8_t pk[kPadPacketSize];
+    for (const auto& w : want) {
+        for (int port = 0; port < 2; port++) {
+            ASSERT_EQ(quvPadRead(port, 0, pk), kPadPacketSize);
+            EXPECT_EQ((~(pk[2] << 8 | pk[3])) & 0xFFFF, w[port]) << port;
+        }
+        padHostFrame();
+    }
+    EXPECT_EQ(padHostParsePortScript(2, "t", "", 0), -1);
+
+    padHostReset();
+    std::filesystem::remove(hostOptions().input2);
+    hostOptions().input2.clear();
+    open("");
+    EXPECT_EQ(quvPadGetState(1, 0), PAD_STATE_DISCONN);
 }
 
 TEST_F(PadService, MissingScriptGivesAControllerAtRest) {
