@@ -2238,9 +2238,11 @@ void enemyRows(std::array<MotionOrient, kMotionOrientRows>& r) {
     put(kEnFly, MOTORI_TO_STAND, kEnStand, 0, 10);
     // Hit, knocked down or killed from what it plays on its feet; a flinch and the knock-down
     // stand again at their end.
+    // A carrier struck on its way to the hole is hit the same (and drops the girl).
     const int hittable[] = {kEnStand,     laterId(820), kEnLookAround, laterId(830), laterId(831),
                             laterId(832), kEnWalk,      laterId(823),  kEnRun,       laterId(827),
-                            kEnTurnR,     kEnTurnL,     kEnScratch1,   kEnScratch2,  kEnDodgeB};
+                            kEnTurnR,     kEnTurnL,     kEnScratch1,   kEnScratch2,  kEnDodgeB,
+                            kEnHugFront,  kEnHugBack,   kEnCarryLoop,  kEnCarryWalk};
     for (int id : hittable) {
         for (int k = 0; k < 4; k++) put(id, kToDamage[k], kEnDamage[k], 0, 4);
         put(id, kToDamageDown, kEnDown, 0, 4);

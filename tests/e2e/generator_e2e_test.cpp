@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -220,4 +221,78 @@ TEST(GeneratorE2E, EnemiesStruckDownRiseOutOfTheHoleAgain) {
         risen++;
     }
     EXPECT_GE(risen, 1);
+}
+
+// The boy takes the stick and stands by the carrier as it stops with the girl: struck, it drops
+// her (she falls free, no game over); once he has struck both hole enemies down for good (each
+// rises once more), the hole has nothing to call and closes: FIN, the disappear animation four
+// seconds later, then none.
+TEST(GeneratorE2E, AStruckCarrierDropsTheGirlAndTheEmptiedHoleCloses) {
+    const std::string base = std::string(QR_TEST_TMP) + "/generator_free_e2e_" + std::to_string(getpid());
+    std::filesystem::create_directories(QR_TEST_TMP);
+    constexpr int kGirl = LAYOUT_GENERATOR_ROOM + 2;
+    const std::string route = base + ".route";
+    {
+        // Where the carrier stops after the grab, and when.
+        std::ofstream r(route);
+        r << "frames 35\nplace " << LAYOUT_GENERATOR_ROOM + 6 << " -600 0 1040\npress 0x20 60\nframes 70\n"
+          << (kLater ? "frames 180\nplace boy -641 -58 1198\n" : "frames 450\nplace boy -562 -58 1210\n");
+        for (int swing = 0; swing < 90; swing++) r << "press 0x80\nframes 20\n";
+    }
+    const int frames = kLater ? 1050 : 1750;
+    const HoleRun run = runHole(base, frames, "", route), again = runHole(base, frames, "", route);
+    std::filesystem::remove(route);
+    ASSERT_EQ(run.program.status, 0) << run.program.out;
+    EXPECT_EQ(run.enemies, again.enemies);
+    EXPECT_EQ(run.actors, again.actors);
+    const int fps = kLater ? 25 : 30;
+
+    int carrier = -1, grabbed = -1;
+    for (int label : {kFirst, kFirst + 1}) {
+        const int f = firstFrame(linesOf(run.enemies, label), "carry", std::to_string(kGirl));
+        if (f >= 0 && (grabbed < 0 || f < grabbed)) carrier = label, grabbed = f;
+    }
+    ASSERT_GE(carrier, 0) << "nobody carries the girl";
+    const std::map<int, Fields> enemy = linesOf(run.enemies, carrier), girl = linesOf(run.actors, kGirl);
+    int dropped = -1;
+    for (const auto& [f, fl] : enemy)
+        if (f > grabbed && fl.at("carry") == "-") {
+            dropped = f;
+            break;
+        }
+    ASSERT_GT(dropped, grabbed) << "the carrier never lets her go";
+    EXPECT_EQ(girl.at(dropped - 1).at("mode"), "BECARRY");
+    const int fell = firstFrame(girl, "mode", "FALL");
+    EXPECT_GE(fell, dropped - 1);
+    EXPECT_LE(fell, dropped + 1);
+    for (const auto& [f, fl] : linesOf(run.enemies, "fight")) {
+        ASSERT_EQ(fl.at("go"), "0") << "frame " << f;
+        ASSERT_EQ(fl.at("hk"), "0") << "frame " << f;
+    }
+
+    // Each enemy struck down twice: after its rise out of the hole it is gone for good.
+    int lastDeath = -1;
+    for (int label : {kFirst, kFirst + 1}) {
+        int downs = 0;
+        std::string was = "1";
+        for (const auto& [f, fl] : linesOf(run.enemies, label)) {
+            if (fl.at("dead") == "1" && was == "0") downs++, lastDeath = std::max(lastDeath, f);
+            was = fl.at("dead");
+        }
+        EXPECT_EQ(downs, 2) << label;
+    }
+    const std::map<int, Fields> gen = linesOf(run.enemies, kGen);
+    const int fin = firstFrame(gen, "main", "FIN");
+    ASSERT_GT(fin, 0);
+    EXPECT_GE(fin, lastDeath);
+    EXPECT_LE(fin, lastDeath + 2);
+    const int gone = firstFrame(gen, "anim", "2");
+    EXPECT_NEAR(gone - fin, 4 * fps, 1) << "the disappear animation four seconds after FIN";
+    int after = -1;
+    for (const auto& [f, fl] : gen)
+        if (f > gone && fl.at("anim") == "-1") {
+            after = f;
+            break;
+        }
+    EXPECT_GT(after, gone);
 }
