@@ -248,15 +248,21 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[sp + 2] = row(OBJKIND_BOY, 0, 0, 0, 0);
     t[sp + 2].brainSet = 1;
     t[sp + 3] = script(spiderRoomScript);
-    // Two sleeping spider layouts (definitions 0 and 3) without a host in a far corner,
-    // and the two shadow creatures (dead, out of play) that they take as partners.
+    // Two sleeping spider layouts (definitions 0 and 3) in a far corner, the two shadow creatures
+    // (dead, out of play) that they take as partners, and their host: a third one beside them.
+    // The girl stands between the corner and the boy, a stick 50 in front of where his entry walk
+    // stops.
     for (int i = 0; i < 2; i++) {
         t[sp + 4 + i] =
             common(row(OBJKIND_ENEMY1, MODEL_ENEMY_BOY, 1300.0f - 200.0f * float(i), 0, 1300), 19);
         t[sp + 4 + i].dead = t[sp + 4 + i].generator_start = 1;
         t[sp + 6 + i] =
-            common(row(OBJKIND_SPIDER_LAYOUT, MODEL_NONE, 1300.0f - 200.0f * float(i), 0, 1100), 3 * i);
+            child(common(row(OBJKIND_SPIDER_LAYOUT, MODEL_NONE, 1300.0f - 200.0f * float(i), 0, 1100), 3 * i),
+                  sp + 8);
     }
+    t[sp + 8] = common(row(OBJKIND_ENEMY1, MODEL_ENEMY_BOY, -900, 0, 1300), 19);
+    t[sp + 9] = row(OBJKIND_GIRL, 2, 700, 0, 700);
+    t[sp + 10] = common(row(OBJKIND_WEAPON, MODEL_WEAPON_STICK, 0, 0, -158), 1);
     // The camera test room: its script (naming its camera path), the boy in the south facing
     // north, and a marker cube in the north.
     constexpr int cam = LAYOUT_CAM_TEST_ROOM;

@@ -61,5 +61,8 @@ std::vector<FixtureMember> spiderRoomFixtures(bool later) {
     v.push_back({kDir + "spider_slab.w4n",
                  w4nWrite(fixtureStretchedBox("spider_slab", 150, 15, 150, 0, -15, 0)), 1487});
     v.push_back({kDir + "spider_slab.cl", clWrite(clSpiderSlab()), 1487});
+    // The stick the boy strikes the host with.
+    for (const FixtureMember& m : fireRoomFixtures())
+        if (m.label == 1455) v.push_back(m);
     return v;
 }

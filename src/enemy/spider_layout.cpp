@@ -64,10 +64,9 @@ void root(GObj* g, float out[4]) {
     out[3] = 1.0f;
 }
 
-// The target's root raised by its root height offset.
+// The target's root raised by its root height offset: the world root, which holds it already.
 void raisedRoot(GObj* g, float out[4]) {
     root(g, out);
-    if (g->d.dobj) out[1] += g->d.dobj->animation.geoInfo.rootHeightOffset;
 }
 
 float dist2(const float a[4], const float b[4]) {

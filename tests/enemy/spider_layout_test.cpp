@@ -29,7 +29,7 @@ using namespace acttest;
 using namespace enemy_rows;
 
 constexpr float kGirl[3] = {300.0f, 0.0f, -200.0f};
-constexpr float kGirlRise = -40.0f; // her root height offset (up is -y)
+constexpr float kGirlRise = -60.0f; // her root height offset (up is -y): her hips 60 above the floor
 
 struct World : Bodies {
     Character her;
@@ -104,7 +104,8 @@ int mails(GObj* g, int mail) {
 }
 
 // Two layouts (definitions 0 and 3: five and three spiders) called to the girl after their
-// host died; `atA` and `atB` of their spiders within 100 of her raised root, the rest 500 away.
+// host died; `atA` and `atB` of their spiders on the floor at her feet (60 below her root, which
+// already holds her root height offset), the rest 500 away.
 TEST(SpiderLayout, FiveSpidersAtTheGirlReviveTheNextPartner) {
     struct Case {
         int atA, atB;
@@ -131,14 +132,13 @@ TEST(SpiderLayout, FiveSpidersAtTheGirlReviveTheNextPartner) {
                 EXPECT_EQ(slGeo(l)->mode, MODE_CALLING);
             }
             EXPECT_EQ(spiderGroupManager.reviveTgtGObj, girlGObj);
-            const float gx = kGirl[0], gy = kGirlRise, gz = kGirl[2];
+            const float gx = kGirl[0], gz = kGirl[2];
             for (int i = 0; i < 8; i++) {
                 GObj* s = w.spiders[size_t(i)];
                 EXPECT_EQ(actWork(s)->look_target_gop, girlGObj);
                 EXPECT_EQ(actWork(s)->look_target_level, 1);
                 const bool near = i < 5 ? i < c.atA : i - 5 < c.atB;
-                // Near ones 60 above her raised root: 100 from her root itself.
-                put(s, near ? gx + 10.0f * float(i % 3) : gx + 500.0f, near ? gy - 60.0f : 0.0f, gz);
+                put(s, near ? gx + 10.0f * float(i % 3) : gx + 500.0f, 0.0f, gz);
             }
             stdoutCaptureBegin();
             tryToRevive();
