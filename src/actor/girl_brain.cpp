@@ -20,6 +20,7 @@
 #include "src/motion/motion_geometry.hpp"
 #include "src/math/drive.hpp"
 #include "src/render/wire.hpp"
+#include "src/object/box.hpp"
 #include "src/object/torch.hpp"
 #include "src/actor/sense_local.hpp"
 
@@ -268,6 +269,20 @@ bool girlBrainDangerRow(int mode) {
 
 namespace {
 
+// Later edition: an enemy within 400 of her root inside the 160-degree cone of her view counts
+// as seen too.
+bool nearInCone(GObj* enemy) {
+    alignas(16) float me[4], e[4];
+    GetRootPosition(girlGObj, me);
+    GetRootPosition(enemy, e);
+    const float dx = e[0] - me[0], dy = e[1] - me[1], dz = e[2] - me[2];
+    return dx * dx + dy * dy + dz * dz < 400.0f * 400.0f && ACTCheckView(girlGObj, enemy, e, 160, 0.0f);
+}
+
+// Later edition: the bar's pairs of placed objects: standing on the first while the boy hangs on
+// the bar, the girl keeps away from the second.
+constexpr int kBarFloors[4][2] = {{1633, 1634}, {1631, 1632}, {2024, 2025}, {2022, 2023}};
+
 bool decideModeRows(int now, int* next) {
     BrainVal& v = brain_val;
     ActWork* w = isysGObjInUse(girlGObj) ? actWork(girlGObj) : nullptr;
@@ -292,8 +307,9 @@ bool decideModeRows(int now, int* next) {
             bool seen = false;
             for (const int* k = enemyKindTable; *k >= 0 && !seen; k++)
                 for (int i = 0; i < v.new_n_enemy_a && !seen; i++)
-                    seen =
-                        v.new_enemy_a[i].gop->kind == *k && ACTGameView_Check(girlGObj, v.new_enemy_a[i].gop);
+                    seen = v.new_enemy_a[i].gop->kind == *k &&
+                           (ACTGameView_Check(girlGObj, v.new_enemy_a[i].gop) ||
+                            (kLater && nearInCone(v.new_enemy_a[i].gop)));
             if (seen) *next = girlBrainMain_CheckWarningMode(0);
             break;
         }
@@ -379,9 +395,11 @@ int girlBrainMain_DangerEnv(GObj* gop, int next) {
         GetRootPosition(box, bp);
         actCurrentOrient(boyGObj, f);
         bool inWay = false;
+        // The later edition keeps further off a box truck.
+        const float r = kLater && IsThisBoxTruck(box) == 7 ? 300.0f : 150.0f;
         for (const float s : {100.0f, -100.0f}) {
             const float q[4] = {bp[0] + f[0] * s, bp[1], bp[2] + f[2] * s, 1.0f};
-            inWay = inWay || gbSqFlat(q, me) < 150.0f * 150.0f;
+            inWay = inWay || gbSqFlat(q, me) < r * r;
         }
         const float dx = bp[0] - me[0], dy = bp[1] - me[1], dz = bp[2] - me[2];
         if (inWay && dx * dx + dy * dy + dz * dz < 160000.0f) a.boxInfo = {box, 5 * sysFrameRate()};
@@ -392,6 +410,17 @@ int girlBrainMain_DangerEnv(GObj* gop, int next) {
         a.boxInfo.timer--;
         a.mode = AVOID_MODE_BOX, a.avoidGObj = a.boxInfo.target_gop;
         next = GBRAIN_MODE_DANGERENV;
+    }
+    if constexpr (kLater) {
+        GObj* on = gop->d.dobj ? gop->d.dobj->parent.gObj : nullptr;
+        for (const auto& pair : kBarFloors)
+            if (b && gbInMode(b, ACTMODE_BAR) && on && on->label == pair[0])
+                if (GObj* d = isysGObjSearchFromObjLayoutID(pair[1])) {
+                    a.mode = AVOID_MODE_BAR, a.avoidGObj = d;
+                    next = GBRAIN_MODE_DANGERENV;
+                }
+        if (b && gbInMode(b, ACTMODE_TRUCKLEVER) && IsGirlOnBoxTruck(gop) && IsGirlOnBoxTruck(boyGObj))
+            next = GBRAIN_MODE_IDLE;
     }
     return next;
 }

@@ -64,7 +64,13 @@ struct BrainVal {
 };
 extern BrainVal brain_val;
 
-enum : int32_t { AVOID_MODE_NONE = 0, AVOID_MODE_BOMB = 1, AVOID_MODE_GONDOLA = 2, AVOID_MODE_BOX = 3 };
+enum : int32_t {
+    AVOID_MODE_NONE = 0,
+    AVOID_MODE_BOMB = 1,
+    AVOID_MODE_GONDOLA = 2,
+    AVOID_MODE_BOX = 3,
+    AVOID_MODE_BAR = 4, // later edition
+};
 struct AvoidVal {
     int32_t mode;
     GObj* avoidGObj;

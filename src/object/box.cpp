@@ -954,6 +954,11 @@ int IsThisBoxTruck(GObj* gObj) {
     return b ? b->pathSubData.no : 0;
 }
 
+int IsGirlOnBoxTruck(GObj* gop) {
+    GObj* on = gop && gop->d.dobj ? gop->d.dobj->parent.gObj : nullptr;
+    return on && on->kind == OBJKIND_WOODBOX01 && IsThisBoxTruck(on) == 7 ? 1 : 0;
+}
+
 int GetBoxMode(GObj* gObj) {
     const BoxExt* b = boxExt(gObj);
     return b ? b->mode : BOX_MODE_DEAD;

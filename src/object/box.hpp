@@ -96,6 +96,8 @@ int32_t BoxMemoryFunc(void* dataHeader, GObj* gObj);
 // Operations for the actors and scripts.
 int CanHoldBox(GObj* gObj);
 int IsThisBoxTruck(GObj* gObj);
+// Whether the actor stands on (its display object hangs under) a box in the truck state.
+int IsGirlOnBoxTruck(GObj* gop);
 int GetBoxMode(GObj* gObj);
 int GetBoxHoldPoint(float holdPoint[4], GObj* gObj, GObj* moverGObj);
 void GetBoxGlobalHoldPoint(float gPos[4], GObj* gObj, const float holdPoint[4]);

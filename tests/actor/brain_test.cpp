@@ -389,6 +389,74 @@ TEST(GirlBrain, ThePadControlSwitchKeepsHerOutOfTheDangerModes) {
         EXPECT_EQ(on, off);
 }
 
+// An enemy after her that her view packet does not list: in the later edition it still counts
+// as seen within 400 in front of her (the 160-degree cone), never behind her or farther off.
+TEST(GirlBrain, LaterEditionSeesANearEnemyInsideHerViewCone) {
+    struct Case {
+        float x, z;
+        bool seenLater;
+    } cases[] = {{0, 300, true}, {250, 250, true}, {0, -300, false}, {300, 0, false}, {0, 500, false}};
+    for (const Case& c : cases) {
+        int next = -1;
+        const int rc = isystest::runMain([&] {
+            brainInit();
+            BrainActor girl = brainActor('g', OBJKIND_GIRL, 0, 0, 0),
+                       enemy = brainActor('e', OBJKIND_ENEMY1, c.x, 0, c.z);
+            girlGObj = girl.gop;
+            enemy.gop->active = 1;
+            viewPacket = ViewPacket{};
+            girlBrainEnemyTargetsGirl = [](GObj*) { return 1; };
+            girlBrainMain_Init();
+            girlBrainMain_PositionUpdate();
+            girlBrainMain_MakeOthersList();
+            next = GBRAIN_MODE_IDLE;
+            girlBrainMain_DecideMode(GBRAIN_MODE_IDLE, &next);
+            girlBrainEnemyTargetsGirl = nullptr;
+            brainRelease({&girl, &enemy});
+        });
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(girlBrainDangerRow(next), kLater && c.seenLater) << c.x << "," << c.z << ": " << next;
+    }
+}
+
+// Later edition: standing on one of the bar's placed objects while the boy hangs on the bar,
+// she keeps away from its partner (avoid mode 4); the first edition knows no such case.
+TEST(GirlBrain, LaterEditionKeepsOffTheBarsPartnerWhileTheBoyHangsOnIt) {
+    int bar = -1, off = -1, mode = -1;
+    GObj* avoided = nullptr;
+    GObj* partner = nullptr;
+    const int rc = isystest::runMain([&] {
+        brainInit();
+        BrainActor girl = brainActor('g', OBJKIND_GIRL, 0, 0, 0),
+                   boy = brainActor('b', OBJKIND_BOY, 0, 0, 300),
+                   floor = brainActor('f', OBJKIND_SOFA, 0, 0, 0),
+                   other = brainActor('o', OBJKIND_SOFA, 0, 0, 900);
+        girlGObj = girl.gop, boyGObj = boy.gop;
+        floor.gop->labelType = other.gop->labelType = GOBJLABELTYPE_OBJECT;
+        floor.gop->label = 2024, other.gop->label = 2025;
+        partner = other.gop;
+        girl.fig->d.parent.gObj = floor.gop;
+        actWork(boy.gop)->mode = uint32_t(ACTMODE_BAR);
+        avoidval = initialAvoidVal;
+        bar = girlBrainMain_DangerEnv(girl.gop, GBRAIN_MODE_IDLE);
+        mode = avoidval.mode, avoided = avoidval.avoidGObj;
+        actWork(boy.gop)->mode = uint32_t(ACTMODE_STAND);
+        avoidval = initialAvoidVal;
+        off = girlBrainMain_DangerEnv(girl.gop, GBRAIN_MODE_IDLE);
+        girl.fig->d.parent.gObj = nullptr;
+        brainRelease({&girl, &boy, &floor, &other});
+    });
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(off, GBRAIN_MODE_IDLE);
+    if constexpr (kLater) {
+        EXPECT_EQ(bar, GBRAIN_MODE_DANGERENV);
+        EXPECT_EQ(mode, AVOID_MODE_BAR);
+        EXPECT_EQ(avoided, partner);
+    } else {
+        EXPECT_EQ(bar, GBRAIN_MODE_IDLE);
+    }
+}
+
 TEST(GirlBrain, SymmetricEnemiesKeepTheHidePointAndAnEscapeWithoutPointsIsCornered) {
     float kept[4] = {0, 0, 0, 0};
     int found = -1;
