@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kFrames = 700;
+constexpr int kFrames = 600;
 constexpr int kGeneA = LAYOUT_BOSS_ROOM + 3, kGeneB = LAYOUT_BOSS_ROOM + 6;
 
 struct WaveRun {
