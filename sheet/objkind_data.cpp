@@ -31,6 +31,7 @@
 #include "src/object/torch.hpp"
 #include "src/object/tree.hpp"
 #include "src/object/weapon.hpp"
+#include "src/stage/brel_boss.hpp"
 #include "src/stage/csvsystem.hpp"
 
 namespace {
@@ -190,6 +191,12 @@ constexpr ObjKindData ECK(ObjKindData k) {
     k.beforeFunc = EnemyCtrlBeforeFunc;
     return k;
 }
+// The boss-wave controller's callbacks.
+constexpr ObjKindData BC(ObjKindData k) {
+    k = AS(GD(k, InitBossCtrlGeo, BossCtrlGeo, BossCtrlDL), actBossCtrlStart);
+    k.beforeFunc = bossCtrlBeforeFunc;
+    return k;
+}
 constexpr int32_t act(int32_t first, int32_t later) {
     return kLater ? later : first;
 }
@@ -260,7 +267,7 @@ constexpr ObjKindData kFirst[] = {
     ACB(K("ATTACKCHECKBOUNDARY", Y, 0, -1, 0, 0, 10)), // 61
     AS(GD(K("ATTACKCHECKBOUNDARYMANAGER", Y, 0, -1, 0, 0, 10), InitAttackCheckBoundaryManagerGeo,
           AttackCheckBoundaryManagerGeo, AttackCheckBoundaryManagerDL), actAttackCheckBoundaryStart), // 62
-    K("BOSS_CTRL", Y),                                 // 63 bossCtrlBeforeFunc InitBossCtrlGeo BossCtrlGeo - BossCtrlDL actBossCtrlStart
+    BC(K("BOSS_CTRL", Y)),                             // 63
     K("temp", Y),                                      // 64
     ECK(K("ENEMY_CONTROL", Y)),                        // 65
 };

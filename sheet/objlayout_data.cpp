@@ -9,6 +9,7 @@
 #include "qr_config.hpp"
 #include "src/object/flag.hpp"
 #include "src/render/stage_anim_table.hpp"
+#include "src/stage/boss_room.hpp"
 #include "src/stage/box_room.hpp"
 #include "src/stage/lever_room.hpp"
 #include "src/stage/cam_test_room.hpp"
@@ -324,6 +325,33 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         e.mother = 0; // in the hole until called
     }
     t[gr + 6] = common(row(OBJKIND_WEAPON, MODEL_WEAPON_STICK, 500, 0, -1100), 1);
+    // The boss-wave test room: the way room's floor and walls, the boy where the way room has
+    // him, the controller, two masked shadow holes with two enemies each (design 21, one revive)
+    // and the room script that masks them.
+    constexpr int br = LAYOUT_BOSS_ROOM;
+    t[br + 0] = row(SOBJ, MODEL_WAY_ROOM, 0, 0, 0);
+    t[br + 0].objact = kObjActionGeneratorB;
+    t[br + 1] = row(OBJKIND_BOY, 0, 600, 0, -1200, 0, 180, 0);
+    t[br + 1].brainSet = 1;
+    t[br + 2] = row(OBJKIND_BOSS_CTRL, MODEL_NONE, 0, 0, 0);
+    t[br + 2].objact = kObjActionBossCapsule;
+    for (int g = 0; g < 2; g++) {
+        const int at = br + 3 + 3 * g;
+        const float x = g == 0 ? 1100.0f : -900.0f;
+        t[at] = row(OBJKIND_GENERATOR, MODEL_NONE, x, 0, -600);
+        t[at].generator_priority = g == 0;
+        t[at].objact = kObjActionGeneratorA;
+        for (int i = 1; i <= 2; i++) {
+            ObjLayout& e = t[at + i];
+            e = child(common(row(OBJKIND_ENEMY1, MODEL_ENEMY_BOY, x, 0, -600), 21), at);
+            e.generator_start = 1;
+            e.dead = 1;
+            e.revive_count = 1;
+            e.revive_count_buf = 1;
+            e.mother = 0;
+        }
+    }
+    t[br + 9] = script(actBossRoom);
     // The fire room (world places; rows store them negated): the puppet that steps into the cage,
     // the floor, a torch lit at creation at the origin with hand-over torches at x 19 and -21, the
     // torch the script gives a life, two bomb sparks, the cage's carrier with the cage (link 50,

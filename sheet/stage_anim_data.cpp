@@ -49,6 +49,9 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     t[kStageAnimGeneGameOver] = anim("stage/gene_gameover.bga", 0, 0, 22, 0, 0, BGA_GAMEOVER_GENERATOR);
     // The actor test room's idol, played once by the gate.
     t[kStageAnimTestIdol] = anim("stage/test_idol.bga", 0, 0, 23, 0, 0, kAnimIdTestIdol);
+    // The capsules' lights, played by the boss-wave controller.
+    t[kStageAnimCapsuleOn] = anim("stage/capsule_on.bga", 0, 0, 24, 0, 0, BGA_CAPSULE_LIGHT_ON);
+    t[kStageAnimCapsuleLoop] = anim("stage/capsule_loop.bga", 0, 0, 25, 0, 0, BGA_CAPSULE_LIGHT_LOOP);
     return t;
 }
 
@@ -80,6 +83,8 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionGeneratorB].status_data[1] = kStageAnimGeneCall;
     t[kObjActionGeneratorGameOver].status_data[0] = kStageAnimGeneGameOver;
     t[kObjActionTestIdol].status_data[0] = kStageAnimTestIdol;
+    t[kObjActionBossCapsule].status_data[0] = kStageAnimCapsuleOn;
+    t[kObjActionBossCapsule].status_data[1] = kStageAnimCapsuleLoop;
     return t;
 }
 

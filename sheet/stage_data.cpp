@@ -297,7 +297,8 @@ constexpr std::array<StageData, kStageDataRows> build() {
     for (const auto& [stage, first, rows, set] :
          {std::tuple{STAGE_WAY_TEST, LAYOUT_WAY_TEST_ROOM, 13, CAMSET_SAMPLE_WAY},
           std::tuple{STAGE_ATHLETIC, LAYOUT_ENEMY_ROOM, 7, CAMSET_SAMPLE_ENEMY},
-          std::tuple{STAGE_ATHLETIC2, LAYOUT_GENERATOR_ROOM, 7, CAMSET_SAMPLE_ENEMY}}) {
+          std::tuple{STAGE_ATHLETIC2, LAYOUT_GENERATOR_ROOM, 7, CAMSET_SAMPLE_ENEMY},
+          std::tuple{STAGE_BREL_BOSS, LAYOUT_BOSS_ROOM, 10, CAMSET_SAMPLE_ENEMY}}) {
         StageData& w = t[stage];
         w.wg_start = 0;
         w.wg_end = 5;

@@ -264,6 +264,10 @@ BgaSpec bgaGenerator(int k) {
     return bgaHeldNull(18 + k, frames[k], names[k]);
 }
 
+BgaSpec bgaCapsuleLight(bool loop) {
+    return loop ? bgaHeldNull(25, 30, "capsule_loop") : bgaHeldNull(24, 20, "capsule_on");
+}
+
 std::vector<SdfCameraFileKey> sdfCameraSample() {
     std::vector<SdfCameraFileKey> v;
     // A pan along x past the room at the default view's height and distance, looking the same

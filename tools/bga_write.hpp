@@ -67,6 +67,8 @@ BgaSpec bgaPoolSplash(bool large);
 // The shadow hole's animations: 0 appear (20 frames), 1 loop (30), 2 disappear (20), 3 call (16),
 // 4 game over (24).
 BgaSpec bgaGenerator(int k);
+// The capsules' lights of the boss-wave controller: coming on (20 frames) and its loop (30), empty.
+BgaSpec bgaCapsuleLight(bool loop);
 // The first play stage's camera path of 4 keys.
 std::vector<SdfCameraFileKey> sdfCameraSample();
 // The camera test room's path of 4 keys: from the west round to the south, looking at the middle.

@@ -396,6 +396,19 @@ int discBuild(const DiscBuildOptions& opt) {
             room.push_back({anims[k], bgaWrite(bgaGenerator(k)), 0, 0, uint32_t(room.size())});
         archive.push_back({"STGNOCD_ATHLETIC2.DF", packWriteDF(room)});
     }
+    // The boss-wave test room: the generator room's content and the capsules' two lights.
+    {
+        std::vector<PackMember> room = enemyRoom("stage/brel_boss.gcm");
+        const char* const anims[5] = {"stage/gene_appear.bga", "stage/gene_loop.bga",
+                                      "stage/gene_disappear.bga", "stage/gene_call.bga",
+                                      "stage/gene_gameover.bga"};
+        for (int k = 0; k < 5; k++)
+            room.push_back({anims[k], bgaWrite(bgaGenerator(k)), 0, 0, uint32_t(room.size())});
+        for (bool loop : {false, true})
+            room.push_back({loop ? "stage/capsule_loop.bga" : "stage/capsule_on.bga",
+                            bgaWrite(bgaCapsuleLight(loop)), 0, 0, uint32_t(room.size())});
+        archive.push_back({"STGNOCD_BREL_BOSS.DF", packWriteDF(room)});
+    }
     // The box room: its floor, ledge, wall and basin, the box, the truck's parts, the humanoid;
     // the view from the south-east over the room.
     {

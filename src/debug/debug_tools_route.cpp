@@ -92,6 +92,10 @@ bool step(const std::vector<std::string>& t, RouteStep& s) {
         s.op = ROUTE_HAND;
         return n == 1;
     }
+    if (w == "kill") {
+        s.op = ROUTE_KILL;
+        return n == 1;
+    }
     if (w == "press") {
         s.op = ROUTE_PRESS;
         s.b = 1;
@@ -174,6 +178,7 @@ void act(const RouteStep& s) {
         case ROUTE_FLAGON: scpFlagOn(s.a); break;
         case ROUTE_FLAGOFF: scpFlagOff(s.a); break;
         case ROUTE_SET: *kSwitches[s.a].var = s.b; break;
+        case ROUTE_KILL: scpKillEnemyAll(); break;
         default: break;
     }
 }

@@ -25,6 +25,7 @@ enum RouteOp : int32_t {
     ROUTE_FLAGOFF, // flagoff F
     ROUTE_SET,     // set NAME V: a debug switch
     ROUTE_LAYOUT,  // layout ID: switch to the screen once the current one takes a request
+    ROUTE_KILL,    // kill: every shadow creature and spider dies
 };
 inline constexpr int kRoutePlaceBoy = -1, kRoutePlaceGirl = -2;
 inline constexpr int kRouteTimeout = 3600;

@@ -54,6 +54,8 @@
 #include "src/frontend/frontend.hpp"
 #include "src/render/rzb.hpp"
 #include "src/render/stage_anim.hpp"
+#include "src/enemy/ebrain.hpp"
+#include "src/stage/brel_boss.hpp"
 #include "src/stage/csvsystem.hpp"
 #include "src/sound/sound.hpp"
 #include "src/stage/gamesys.hpp"
@@ -233,6 +235,7 @@ int gameMain(int argc, char** argv) {
     poolHooks.stageNumber = [] { return int(stage_no); };
     generatorHooks.stageNumber = poolHooks.stageNumber;
     generatorHooks.restartPlace = boxHooks.restartPlace;
+    BossEnemyFunc = bossEnemyHook;
     kidnapHooks.gflagOn = gflagOn;
     kidnapHooks.preloadSaveStage = [] { stgmgrNextStagePreLoadForceStageSet(gFlagSaveStage); };
     kidnapHooks.backStageReturn = backStageTsuresariReturn;

@@ -66,3 +66,6 @@ inline constexpr int kObjActionGeneratorA = 18, kObjActionGeneratorB = 19;
 inline constexpr int kStageAnimGeneGameOver = 22, kObjActionGeneratorGameOver = 20;
 // The actor test room's idol (200 frames, nothing in it), named by the idol's row.
 inline constexpr int kStageAnimTestIdol = 23, kObjActionTestIdol = 22, kAnimIdTestIdol = 771;
+// The boss-wave controller's capsule lights: the light coming on (441) and its loop (442), both
+// empty, named by the controller's row.
+inline constexpr int kStageAnimCapsuleOn = 24, kStageAnimCapsuleLoop = 25, kObjActionBossCapsule = 23;

@@ -76,6 +76,16 @@ TEST(Route, ScreenRequestsAndThePauseSwitch) {
     EXPECT_EQ(out, "route: line 2 refused\n");
 }
 
+TEST(Route, KillTakesNoFields) {
+    const std::string text = "kill\nkill 3\n";
+    stdoutCaptureBegin();
+    const std::vector<RouteStep> s = routeParse(text.data(), text.size());
+    const std::string out = stdoutCaptureEnd();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].op, ROUTE_KILL);
+    EXPECT_EQ(out, "route: line 2 refused\n");
+}
+
 TEST(Route, StepWaitingTooLongEndsTheRun) {
     const std::string path = std::string(QR_TEST_TMP) + "/route_test_" + std::to_string(getpid()) + ".route";
     std::filesystem::create_directories(QR_TEST_TMP);

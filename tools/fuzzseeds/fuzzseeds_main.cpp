@@ -279,7 +279,7 @@ int main(int argc, char** argv) {
          {"0 128 128 128 128 9\n0x0900 128 128 128 128\n", "# comment\n64 0 255 12 200 3\n\nbad line\n"}},
         {"fuzz_route",
          {"stage 63\nframes 10\nplace boy 0 0 1900\nflagon 12\nflag 12\n",
-          "# comment\n\nplace girl 10 0 -400\nhand\npress 0x40 3\nscreen 50\nlever 3300\ntorch 3301\n",
+          "# comment\n\nplace girl 10 0 -400\nhand\npress 0x40 3\nscreen 50\nlever 3300\ntorch 3301\nkill\n",
           "set debug_brain_flag 1\nnoflag 7\nflagoff 7\nwalk north\nframes 9999\n"}},
         {"fuzz_debug_option",
          {"# FrameStep          \n2\n# NTSC/PAL           \n0\n", "# FrameStep          \n0\n\n",

@@ -1,0 +1,6 @@
+// The boss-wave test room's script (sample-disc content).
+#pragma once
+
+struct GObj;
+
+void actBossRoom(GObj* gop);
