@@ -49,6 +49,14 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     t[kStageAnimGeneGameOver] = anim("stage/gene_gameover.bga", 0, 0, 22, 0, 0, BGA_GAMEOVER_GENERATOR);
     // The actor test room's idol, played once by the gate.
     t[kStageAnimTestIdol] = anim("stage/test_idol.bga", 0, 0, 23, 0, 0, kAnimIdTestIdol);
+    // The demonstration road's scripts, played or posed by them.
+    t[kStageAnimSt13cGate] = anim("stage/e3_st13c_gate.bga", 0, 0, 24, 0, 0, ANIM_ST13C_GATE);
+    t[kStageAnimSt09aBridge] = anim("stage/e3_st09a_bridge.bga", 0, 0, 25, 0, 0, ANIM_ST09A_BRIDGE);
+    t[kStageAnimSt05bBallA] = anim("stage/e3_st04a_ball_a.bga", 0, 0, 26, 0, 0, ANIM_ST05B_BALL_A);
+    t[kStageAnimSt05bBallB] = anim("stage/e3_st04a_ball_b.bga", 0, 0, 27, 0, 0, ANIM_ST05B_BALL_B);
+    t[kStageAnimSt09aElv] = anim("stage/tolv_elv.bga", 0, 0, 28, 0, 0, ANIM_ST09A_ELV);
+    t[kStageAnimSt09aSekizo] = anim("stage/tolv_sekizo.bga", 0, 0, 29, 0, 0, ANIM_ST09A_SEKIZO);
+    t[kStageAnimSt09aIntro] = anim("stage/tolv_intro.bga", 0, 0, 30, 0, 0, ANIM_ST09A_INTRO);
     return t;
 }
 
@@ -80,6 +88,13 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionGeneratorB].status_data[1] = kStageAnimGeneCall;
     t[kObjActionGeneratorGameOver].status_data[0] = kStageAnimGeneGameOver;
     t[kObjActionTestIdol].status_data[0] = kStageAnimTestIdol;
+    t[kObjActionSt13cGate].status_data[0] = kStageAnimSt13cGate;
+    t[kObjActionSt09aBridge].status_data[0] = kStageAnimSt09aBridge;
+    t[kObjActionSt05bBall].status_data[0] = kStageAnimSt05bBallA;
+    t[kObjActionSt05bBall].status_data[1] = kStageAnimSt05bBallB;
+    t[kObjActionSt09aElv].status_data[0] = kStageAnimSt09aElv;
+    t[kObjActionSt09aElv].status_data[1] = kStageAnimSt09aSekizo;
+    t[kObjActionSt09aIntro].status_data[0] = kStageAnimSt09aIntro;
     return t;
 }
 

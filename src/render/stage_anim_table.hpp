@@ -66,3 +66,10 @@ inline constexpr int kObjActionGeneratorA = 18, kObjActionGeneratorB = 19;
 inline constexpr int kStageAnimGeneGameOver = 22, kObjActionGeneratorGameOver = 20;
 // The actor test room's idol (200 frames, nothing in it), named by the idol's row.
 inline constexpr int kStageAnimTestIdol = 23, kObjActionTestIdol = 22, kAnimIdTestIdol = 771;
+// The demonstration road's stage scripts: the cage room's gate, the windmill's bridge, the gate
+// hall's two balls, the test row's lift, idol and introduction.
+inline constexpr int kStageAnimSt13cGate = 24, kStageAnimSt09aBridge = 25, kStageAnimSt05bBallA = 26,
+                     kStageAnimSt05bBallB = 27, kStageAnimSt09aElv = 28, kStageAnimSt09aSekizo = 29,
+                     kStageAnimSt09aIntro = 30;
+inline constexpr int kObjActionSt13cGate = 23, kObjActionSt09aBridge = 24, kObjActionSt05bBall = 25,
+                     kObjActionSt09aElv = 26, kObjActionSt09aIntro = 27;
