@@ -115,9 +115,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[2752] = script(nullptr); // actE3Capsule
     t[2768] = script(nullptr); // actE3Door
     // The warehouse's exit watchers (both editions, on the first edition's rows).
-    for (int r : {2791, 2792, 2793}) t[std::size_t(r)] = watcher(nullptr);
     for (int r : {2825, 2826, 2829, 2830, 2876}) t[std::size_t(r)] = script(nullptr);
-    t[2827] = t[2828] = watcher(nullptr);
+    t[2827] = t[2828] = script(nullptr);
     for (int r : {2911, 2921, 2922, 2923, 2924}) t[std::size_t(r)] = script(nullptr);
     t[2949] = t[2951] = script(nullptr);
     for (int r : {2986, 2988, 2990, 2992}) t[std::size_t(r)] = script(nullptr);
