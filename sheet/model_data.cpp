@@ -65,6 +65,10 @@ constexpr Row kRows[] = {
     {1482, "object/sdf/test/aura_cube.w4n",               N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1484, "object/sdf/test/pe_test.w4n",                 N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1485, "object/sdf/test/lightning_room.w4n",          N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    // The demonstration road's sample floors: the warehouse's, the cage room's and a flat one.
+    {1459, "object/sdf/test/sample_warehouse.w4n",        N,                                       N,                                      "object/sdf/test/sample_warehouse.cl",       0,    1.0f,  1,   0, 2},
+    {1460, "object/sdf/test/sample_jail.w4n",             N,                                       N,                                      "object/sdf/test/sample_jail.cl",            0,    1.0f,  1,   0, 2},
+    {1461, "object/sdf/test/sample_flat.w4n",             N,                                       N,                                      "object/sdf/test/sample_flat.cl",            0,    1.0f,  1,   0, 2},
     {1467, "object/sdf/test/way_room.w4n",                N,                                       N,                                      "object/sdf/test/way_room.cl",               0,    1.0f,  1,   0, 2}, // the way test room
     {60,   "object/sdf/test/torch.w4n",                   N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1495, "object/sdf/test/cage_body.w4n",               N,                                       N,                                      "object/sdf/test/cage_body.cl",              0,    1.0f,  1,   0, 1},

@@ -20,9 +20,11 @@
 #include "src/stage/lightning_room.hpp"
 #include "src/stage/sky_room.hpp"
 #include "src/stage/spider_room.hpp"
+#include "src/stage/stage_scripts.hpp"
 #include "src/stage/way_room.hpp"
 
 #include <cstddef>
+#include <tuple>
 
 namespace {
 
@@ -57,6 +59,13 @@ constexpr ObjLayout scaled(ObjLayout r, float sx, float sy, float sz) {
 
 constexpr ObjLayout script(GObjFunc act) {
     ObjLayout r = row(OBJKIND_BGA, MODEL_NONE, 0, 0, 0);
+    r.actStart = act;
+    return r;
+}
+
+// A script on an invisible marker at a placement (stored negated).
+constexpr ObjLayout watcher(GObjFunc act, float px = 0, float py = 0, float pz = 0) {
+    ObjLayout r = row(OBJKIND_CAMERADUMMY, MODEL_NONE, px, py, pz);
     r.actStart = act;
     return r;
 }
@@ -102,16 +111,56 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[LAYOUT_TIMELIMIT_ENEMY] = child(row(OBJKIND_ENEMY1, MODEL_NONE, 0, 0, 0), LAYOUT_TIMELIMIT_GENERATOR);
     // The demonstration chain's script rows.
     t[LAYOUT_E3_TITLE] = script(actE3Title);
-    t[2731] = script(nullptr);                                            // actE3Warning
-    t[2734] = script(nullptr);                                            // actE3Inst1
-    t[2752] = script(nullptr);                                            // actE3Capsule
-    t[2768] = script(nullptr);                                            // actE3Door
-    for (int r : {2791, 2792, 2793}) t[std::size_t(r)] = script(nullptr); // the warehouse exits
+    t[2731] = script(nullptr); // actE3Warning
+    t[2734] = script(nullptr); // actE3Inst1
+    t[2752] = script(nullptr); // actE3Capsule
+    t[2768] = script(nullptr); // actE3Door
+    // The warehouse's exit watchers (both editions, on the first edition's rows).
     for (int r : {2825, 2826, 2829, 2830, 2876}) t[std::size_t(r)] = script(nullptr);
     t[2827] = t[2828] = script(nullptr);
     for (int r : {2911, 2921, 2922, 2923, 2924}) t[std::size_t(r)] = script(nullptr);
     t[2949] = t[2951] = script(nullptr);
     for (int r : {2986, 2988, 2990, 2992}) t[std::size_t(r)] = script(nullptr);
+    for (int b : {LAYOUT_ST13D_EXIT, LAYOUT_E3_ST13D_EXIT}) {
+        t[std::size_t(b)] = watcher(actSt13dExit);
+        t[std::size_t(b + 1)] = watcher(actSt13dExitL);
+        t[std::size_t(b + 2)] = watcher(actSt13dExitR);
+    }
+    // The first edition's windmill, cage-room idol and ball-view entries (the later edition's
+    // forms are its own stages').
+    if constexpr (!kLater) {
+        t[LAYOUT_ST13C_SEKIZO] = watcher(actSt13cSekizo);
+        t[LAYOUT_ST13C_SEKIZO + 1] = watcher(actSt13cSekizoJimaku);
+        t[LAYOUT_E3_ST13C_SEKIZO] = watcher(actSt13cSekizo, 300, 100, 150);
+        t[LAYOUT_E3_ST13C_SEKIZO].objact = kObjActionSt13cGate;
+        t[LAYOUT_E3_ST13C_SEKIZO + 1] = watcher(actSt13cSekizoJimaku, 300, 100, 150);
+        t[LAYOUT_ST09A_SEKIZO] = watcher(actSt09aSekizo);
+        t[LAYOUT_ST09A_BRG] = script(actSt09aBrg);
+        t[LAYOUT_E3_ST09A_BRG] = script(actSt09aBrg);
+        t[LAYOUT_E3_ST09A_BRG].objact = kObjActionSt09aBridge;
+        for (int r : {LAYOUT_ST05B_BALL, LAYOUT_ST04B_BALL, LAYOUT_ST04A_BALL, LAYOUT_E3_ST04A_BALL})
+            t[std::size_t(r)] = script(actSt05bBallXL);
+        t[LAYOUT_E3_ST04A_BALL].objact = kObjActionSt05bBall;
+        t[LAYOUT_TOLV_ELV] = script(actSt09aElv);
+        t[LAYOUT_TOLV_ELV].objact = kObjActionSt09aElv;
+        t[LAYOUT_TOLV_SEKIZO] = watcher(actSt09aSekizo);
+        t[LAYOUT_TOLV_INTRO] = script(actSt09aIntro);
+        t[LAYOUT_TOLV_INTRO].objact = kObjActionSt09aIntro;
+    }
+    // The windmill's bridge lever (a trigger row of the lever mail 2), at (0, 0, 300).
+    t[LAYOUT_E3_ST09A_LEVER] = accessory(row(OBJKIND_FLEVER, MODEL_NONE, 0, 0, -300), ACCESSARY_FLOOR_LEVER);
+    // The sample stages' floors and characters: the boy (and on the cage room's row the girl)
+    // where their runs start, each block's floor last.
+    for (const auto& [boy, floor, model, x, y, z] :
+         {std::tuple{2822, 2824, MODEL_SAMPLE_WAREHOUSE, 450.0f, 0.0f, 0.0f},
+          std::tuple{2897, 2899, MODEL_SAMPLE_JAIL, -300.0f, -100.0f, 300.0f},
+          std::tuple{2956, 2958, MODEL_SAMPLE_FLAT, 0.0f, 0.0f, 0.0f},
+          std::tuple{3058, 3059, MODEL_SAMPLE_FLAT, 0.0f, 0.0f, 0.0f}}) {
+        t[std::size_t(boy)] = row(OBJKIND_BOY, 0, -x, -y, -z);
+        t[std::size_t(boy)].brainSet = 1;
+        t[std::size_t(floor)] = row(SOBJ, model, 0, 0, 0);
+    }
+    t[2898] = row(OBJKIND_GIRL, 2, 300, 100, -400);
     // The title's room.
     constexpr int a = LAYOUT_TITLE_ROOM;
     t[a + 0] = row(SOBJ, MODEL_FIXTURE_FIRST + 2, 0, 0, 0, 180, 0, 0); // floor, far and left walls

@@ -52,6 +52,14 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     // The capsules' lights, played by the boss-wave controller.
     t[kStageAnimCapsuleOn] = anim("stage/capsule_on.bga", 0, 0, 24, 0, 0, BGA_CAPSULE_LIGHT_ON);
     t[kStageAnimCapsuleLoop] = anim("stage/capsule_loop.bga", 0, 0, 25, 0, 0, BGA_CAPSULE_LIGHT_LOOP);
+    // The demonstration road's scripts, played or posed by them.
+    t[kStageAnimSt13cGate] = anim("stage/e3_st13c_gate.bga", 0, 0, 26, 0, 0, ANIM_ST13C_GATE);
+    t[kStageAnimSt09aBridge] = anim("stage/e3_st09a_bridge.bga", 0, 0, 27, 0, 0, ANIM_ST09A_BRIDGE);
+    t[kStageAnimSt05bBallA] = anim("stage/e3_st04a_ball_a.bga", 0, 0, 28, 0, 0, ANIM_ST05B_BALL_A);
+    t[kStageAnimSt05bBallB] = anim("stage/e3_st04a_ball_b.bga", 0, 0, 29, 0, 0, ANIM_ST05B_BALL_B);
+    t[kStageAnimSt09aElv] = anim("stage/tolv_elv.bga", 0, 0, 30, 0, 0, ANIM_ST09A_ELV);
+    t[kStageAnimSt09aSekizo] = anim("stage/tolv_sekizo.bga", 0, 0, 31, 0, 0, ANIM_ST09A_SEKIZO);
+    t[kStageAnimSt09aIntro] = anim("stage/tolv_intro.bga", 0, 0, 32, 0, 0, ANIM_ST09A_INTRO);
     return t;
 }
 
@@ -85,6 +93,13 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionTestIdol].status_data[0] = kStageAnimTestIdol;
     t[kObjActionBossCapsule].status_data[0] = kStageAnimCapsuleOn;
     t[kObjActionBossCapsule].status_data[1] = kStageAnimCapsuleLoop;
+    t[kObjActionSt13cGate].status_data[0] = kStageAnimSt13cGate;
+    t[kObjActionSt09aBridge].status_data[0] = kStageAnimSt09aBridge;
+    t[kObjActionSt05bBall].status_data[0] = kStageAnimSt05bBallA;
+    t[kObjActionSt05bBall].status_data[1] = kStageAnimSt05bBallB;
+    t[kObjActionSt09aElv].status_data[0] = kStageAnimSt09aElv;
+    t[kObjActionSt09aElv].status_data[1] = kStageAnimSt09aSekizo;
+    t[kObjActionSt09aIntro].status_data[0] = kStageAnimSt09aIntro;
     return t;
 }
 

@@ -3,6 +3,10 @@
 // memory rows. Row 92 (first edition) uses the pack STGONLYSAMPLE_E3_TITLE.
 #include "src/isys/stage_table.hpp"
 
+#ifndef QR_STAGE_ROWS_ONLY
+#include "src/stage/stage_scripts.hpp"
+#endif
+
 #include <array>
 #include <tuple>
 #include <utility>
@@ -226,7 +230,7 @@ constexpr std::array<StageData, kStageDataRows> build() {
     // The chain's layout blocks (first row, end row); the later edition's first stage, the warning,
     // shows the title's room too.
     constexpr int32_t kBlocks[9][2] = {{2731, 2734}, {2720, 2731}, {2734, 2752}, {2752, 2791}, {2791, 2825},
-                                       {2825, 2900}, {2900, 2940}, {2940, 2980}, {2980, 3000}};
+                                       {2825, 2900}, {2900, 2933}, {2933, 2959}, {2980, 3000}};
     for (int i = 0; i < 9; i++) {
         t[STAGE_E3_WARNING + i].objrange[0] = kBlocks[i][0];
         t[STAGE_E3_WARNING + i].objrange[1] = kBlocks[i][1];
@@ -325,6 +329,20 @@ constexpr std::array<StageData, kStageDataRows> build() {
     t[STAGE_SPEC].camera_set[1] = CAMSET_SAMPLE_SPEC + 1;
     t[STAGE_SPEC].objrange[0] = LAYOUT_BOX_ROOM;
     t[STAGE_SPEC].objrange[1] = LAYOUT_BOX_ROOM + 14;
+    // The castle stages with scripts of the demonstration's road: the warehouse's and the windmill's
+    // blocks and entry functions, the developer test row's block; the cage room's way groups.
+    t[STAGE_ST13D].objrange[0] = 190;
+    t[STAGE_ST13D].objrange[1] = 200;
+    t[STAGE_ST09A].objrange[0] = 812;
+    t[STAGE_ST09A].objrange[1] = 840;
+    t[STAGE_TOLV].objrange[0] = 3050;
+    t[STAGE_TOLV].objrange[1] = 3060;
+#ifndef QR_STAGE_ROWS_ONLY
+    t[STAGE_ST13D].initAct = actSt13dInit;
+    if constexpr (!kLater) t[STAGE_ST09A].initAct = t[STAGE_E3_ST09A].initAct = actSt09aInit;
+#endif
+    t[STAGE_E3_ST13C].wg_start = 6;
+    t[STAGE_E3_ST13C].wg_end = 9;
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;

@@ -1,6 +1,7 @@
 // The way sheets: group rows and point rows, positions in the sheets' axes (negated world
 // positions, so the rows' x and z read as minus the world's). Only the sample rooms have rows:
-// group rows 0-4 are the way test room's, row 5 the collision test room's.
+// group rows 0-4 are the way test room's, row 5 the collision test room's, 6-8 the cage room's
+// sample rows.
 #include "src/enemy/way.hpp"
 
 namespace {
@@ -25,6 +26,9 @@ constexpr WayPointSheet_s kPoints[] = {
     at(1400, 1500), at(1800, 1500), at(1600, 1800),
     // 20-22: the collision test room's chain along z -220 across the floor, toward the ledge
     at(-1000, -220), at(0, -220), at(1000, -220),
+    // 23-26: the cage room's sample rows: a point each in groups 0 and 1, the two of group 2
+    // behind the idol's gate
+    at(300, 300), at(-900, 300), at(-300, -400), at(-300, -800),
 };
 
 constexpr WayGroupSheet_s kGroups[] = {
@@ -35,6 +39,9 @@ constexpr WayGroupSheet_s kGroups[] = {
     {"3",  14,      17,    0,    1,     -1,      -1,      0},
     {"4",  17,      20,    1,    1,     -1,      -1,      1},
     {"0",  20,      23,    0,    0,     -1,      -1,      1},
+    {"0",  23,      24,    0,    0,     -1,      -1,      1},
+    {"1",  24,      25,    0,    0,     -1,      -1,      1},
+    {"2",  25,      27,    0,    0,     -1,      -1,      0},
 };
 // clang-format on
 

@@ -211,7 +211,7 @@ BgaSpec bgaLightningRoom() {
 }
 
 // A group of one still null object: an animation that only runs its frames.
-static BgaSpec bgaHeldNull(int group, float frames, const char* name) {
+BgaSpec bgaHeldNull(int group, float frames, const char* name) {
     BgaSpec s;
     s.groupNo = group;
     s.frame = {0, frames, 1, 0};

@@ -56,6 +56,8 @@ BgaSpec bgaLightningRoom();
 BgaSpec bgaScriptRoom();
 // The actor test room's idol: 200 frames of a still null object.
 BgaSpec bgaTestIdol();
+// A group of one still null object: an animation that only runs its frames.
+BgaSpec bgaHeldNull(int group, float frames, const char* name);
 // The box room's bomb blast (20 frames) and barrel break (12 frames): nothing in them.
 BgaSpec bgaBoxBlast();
 BgaSpec bgaBoxBreak();

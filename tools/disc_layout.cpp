@@ -11,6 +11,7 @@
 #include "tools/collis_objects.hpp"
 #include "tools/enemy_room.hpp"
 #include "tools/spider_room.hpp"
+#include "tools/sample_stages.hpp"
 #include "tools/stage_packs.hpp"
 #include "tools/cl_rooms.hpp"
 #include "tools/cl_write.hpp"
@@ -195,10 +196,8 @@ int discBuild(const DiscBuildOptions& opt) {
     // screen) carries every sample model, the first play stage a few; the rest of the chain (the
     // same names in both editions) and the rows the tests enter are empty until the stages get
     // content.
-    for (const char* stage :
-         {"STGONLYSAMPLE_WARNING", "STGONLYSAMPLE_E3_TITLE", "STGONLYSAMPLE_INST1", "STGONLYSAMPLE_ST13B",
-          "STGONLYSAMPLE_ST13D", "STGONLYSAMPLE_ST13C", "STGONLYSAMPLE_ST01B", "STGONLYSAMPLE_ST09A",
-          "STGONLYSAMPLE_ST04A", "STGST13B", "STGST25A"}) {
+    for (const char* stage : {"STGONLYSAMPLE_WARNING", "STGONLYSAMPLE_E3_TITLE", "STGONLYSAMPLE_INST1",
+                              "STGONLYSAMPLE_ST13B", "STGONLYSAMPLE_ST01B", "STGST13B", "STGST25A"}) {
         std::vector<PackMember> members = fixtureStage(stage) == 2   ? fixturePack(modelFixtures())
                                           : fixtureStage(stage) == 1 ? fixturePack(modelFixturesSmall())
                                                                      : std::vector<PackMember>{};
@@ -436,6 +435,8 @@ int discBuild(const DiscBuildOptions& opt) {
         addFixedView(room, "stage/spider.gcm", kGcmSetSpider, eye, at);
         archive.push_back({"STGNOCD_SPIDER.DF", packWriteDF(room)});
     }
+    // The scripted stages of the sample-stage table.
+    sampleStagesBuild(archive);
     // Every other pack the stage table names: the default view and nothing else, so that each
     // row can be entered (the packs made above stay as they are).
     for (const std::string& pack : stagePackNames(later)) {

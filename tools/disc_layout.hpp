@@ -14,7 +14,7 @@ int discBuild(const DiscBuildOptions& opt);
 
 // Records of each sample subtitle file: record n shows "SUBTITLE n" (later edition: after the
 // file's language and number, "EG01 SUBTITLE n").
-inline constexpr int kSampleSubtitles = 6;
+inline constexpr int kSampleSubtitles = 20;
 
 // The title stage pack's members beside its models and stage setting: a stage vibration set, a
 // camera set and the stage's own motion (partition 4); its stage has no stream.

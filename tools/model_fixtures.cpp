@@ -502,6 +502,11 @@ W4nModelSpec fixtureWayRoom() {
         {quadObject("way_room", 2000, 0, "fxfloor"), stretchedBox("way_wall", 1300, 200, 10, -300, -200, 0)}};
 }
 
+W4nModelSpec fixtureSlab(const std::string& name, float x0, float x1, float z0, float z1, float y) {
+    return W4nModelSpec{
+        0, {stretchedBox(name, (x1 - x0) / 2, 5, (z1 - z0) / 2, (x0 + x1) / 2, y + 5, (z0 + z1) / 2)}};
+}
+
 std::vector<FixtureMember> wayRoomFixtures() {
     std::vector<FixtureMember> v = collisRoomFixtures();
     v.push_back({kDir + "way_room.w4n", w4nWrite(fixtureWayRoom()), 1467});

@@ -80,6 +80,8 @@ std::vector<FixtureMember> leverRoomFixtures();
 // The way test room (model 1,467): its floor, the wall along z = 0 and its collision
 // (`clRoomWayTest`), with the boy's box-per-node model and crowns.
 W4nModelSpec fixtureWayRoom();
+// A slab 10 thick under y over x0..x1, z0..z1 (a sample stage's floor).
+W4nModelSpec fixtureSlab(const std::string& name, float x0, float x1, float z0, float z1, float y);
 std::vector<FixtureMember> wayRoomFixtures();
 // The fire room: the floor (1,442) and its texture, the humanoid, the torch (model 60, never
 // drawn), the cage body (1,495: a floor slab 480 below its top and a roof; the floor in its

@@ -47,6 +47,8 @@ struct LoadedFile {
 std::vector<LoadedFile> loadedFiles;
 // The (animation, model) pairs left out of this stage's animations: their model file was refused.
 std::vector<std::pair<int, int>> leftOut;
+// The animation numbers asked for that the stage lacks, said once each.
+std::vector<int> missingSaid;
 
 struct RowBinding {
     BgaData* bga;
@@ -269,6 +271,7 @@ void stage_AllocMatrices(StageAnimEntry& e) {
 int stage_Init() {
     bga_InitLightning();
     leftOut.clear();
+    missingSaid.clear();
     for (StageAnimEntry& e : stgBga) {
         for (int16_t& l : e.loadedID) l = -1;
         e.stgObjs = 0;
@@ -361,6 +364,15 @@ void stage_SetAnimation(int animKind, int start, int frame) {
 }
 
 namespace {
+// The stage's packs lack the animation: said once per number and stage, then taken as ended, so
+// that a script waiting on it goes on.
+void missingAnimation(const char* fn, int id) {
+    for (int n : missingSaid)
+        if (n == id) return;
+    missingSaid.push_back(id);
+    std::printf("%s:illegal Animation No. %d\n", fn, id);
+}
+
 int finished(const StageAnimEntry& e) {
     return e.bgaType == BGA_TYPE_SDF ? bga_CheckSdfCameraFinish(e.sdfCamHeader)
                                      : bga_CheckAnimationFinish(e.stgBgaHeader);
@@ -369,8 +381,8 @@ int finished(const StageAnimEntry& e) {
 
 int stage_ContinueAnimation(int animKind1, int animKind2) {
     StageAnimEntry* e = findEntry(animKind1);
-    if (!e) debug_assertMessage(QR_MODULE, __LINE__, "stage_ContinueAnimation:illegal Animation No.\n");
-    if (!finished(*e)) return 0;
+    if (!e) missingAnimation("stage_ContinueAnimation", animKind1);
+    if (e && !finished(*e)) return 0;
     stage_SetAnimation(animKind1, 0, 0);
     stage_SetAnimation(animKind2, 1, 0);
     return 1;
@@ -378,7 +390,10 @@ int stage_ContinueAnimation(int animKind1, int animKind2) {
 
 int stage_CheckAnimationFinish(int animKind) {
     StageAnimEntry* e = findEntry(animKind);
-    if (!e) debug_assertMessage(QR_MODULE, __LINE__, "stage_CheckAnimationFinish:illegal Animation No.\n");
+    if (!e) {
+        missingAnimation("stage_CheckAnimationFinish", animKind);
+        return 1;
+    }
     return finished(*e);
 }
 

@@ -69,3 +69,10 @@ inline constexpr int kStageAnimTestIdol = 23, kObjActionTestIdol = 22, kAnimIdTe
 // The boss-wave controller's capsule lights: the light coming on (441) and its loop (442), both
 // empty, named by the controller's row.
 inline constexpr int kStageAnimCapsuleOn = 24, kStageAnimCapsuleLoop = 25, kObjActionBossCapsule = 23;
+// The demonstration road's stage scripts: the cage room's gate, the windmill's bridge, the gate
+// hall's two balls, the test row's lift, idol and introduction.
+inline constexpr int kStageAnimSt13cGate = 26, kStageAnimSt09aBridge = 27, kStageAnimSt05bBallA = 28,
+                     kStageAnimSt05bBallB = 29, kStageAnimSt09aElv = 30, kStageAnimSt09aSekizo = 31,
+                     kStageAnimSt09aIntro = 32;
+inline constexpr int kObjActionSt13cGate = 24, kObjActionSt09aBridge = 25, kObjActionSt05bBall = 26,
+                     kObjActionSt09aElv = 27, kObjActionSt09aIntro = 28;

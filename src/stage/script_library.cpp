@@ -30,6 +30,7 @@
 #include "src/sound/sound.hpp"
 #include "src/stage/gamesys.hpp"
 #include "src/stage/gflag.hpp"
+#include "src/stage/script_steps.hpp"
 #include "src/stage/stgmgr.hpp"
 
 #include <cstdio>
@@ -125,11 +126,6 @@ int motionOf(GObj* gop) {
     return gop && gop->d.dobj ? gop->d.dobj->animation.stateInfo.motionKind : -1;
 }
 
-int seAt(int se, const float* pos) {
-    scpTraceLine("se %d", se);
-    return soundSeDefPlay(se, -1, pos, 1);
-}
-
 void turnToward(GObj* gop, GObj* to) {
     const float* p = rootOf(gop);
     const float* q = rootOf(to);
@@ -138,17 +134,11 @@ void turnToward(GObj* gop, GObj* to) {
     scpPlayMotDir(gop, d);
 }
 
-uint32_t scpPadActRequest(int pattern) {
-    scpTraceLine("vib %d", pattern);
-    IOSPad* p = soundHooks.boyPad ? soundHooks.boyPad() : nullptr;
-    return p ? iosPadActRequest(p, pattern) : 0;
-}
-
 } // namespace
 
 void actSubSekizoSe(GObj* gop) {
     SCP_PROCESS(gop);
-    const int code = seAt(kSeSekizo, nullptr);
+    const int code = scpSe(kSeSekizo, nullptr);
     _ACTWait(int(float(sysFrameRate()) * 9.5f));
     soundSeDefStop(code);
 }
@@ -186,7 +176,7 @@ void scpSekizou(GObj* gop, int open_flag, int sekizo_anim_open_id, int door_anim
     scpKillEnemyAll();
     scpMaskGeneratorAll();
     scpSetAnimation(sekizo_anim_open_id, 1, SET_FRAME_FIRST);
-    sekizo_yure = scpPadActRequest(kPadPatternSekizo);
+    sekizo_yure = scpVib(kPadPatternSekizo);
     sekizo_yure_vol = 128;
     if (sekizo_yure) iosPadActVolumeSet(sekizo_yure, sekizo_yure_vol);
     actCreateSubThread(actSubSekizoSe, IOS_PRI_GOBJPROC_2);
@@ -203,12 +193,12 @@ void scpSekizou(GObj* gop, int open_flag, int sekizo_anim_open_id, int door_anim
     if (door_anim_down_id) {
         static const float kDoorSe[4] = {6646.0f, -2157.0f, 1102.0f, 1.0f};
         scpSetAnimation(door_anim_down_id, 1, SET_FRAME_FIRST);
-        seAt(kSeDoorSwitch, kDoorSe);
+        scpSe(kSeDoorSwitch, kDoorSe);
         _ACTWait(30);
-        const int up = seAt(kSeDoorWoodUp, kDoorSe);
+        const int up = scpSe(kSeDoorWoodUp, kDoorSe);
         _ACTWait(30);
         soundSeDefStop(up);
-        seAt(kSeDoorWoodStop, kDoorSe);
+        scpSe(kSeDoorWoodStop, kDoorSe);
     }
     while (!stage_CheckAnimationFinish(sekizo_anim_open_id)) _ACTWait(1);
     _ACTWait(1);

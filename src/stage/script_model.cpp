@@ -75,6 +75,7 @@ void scpJimakuJump(int id, int dispTime) {
     jimaku_msg.ji.request_id = id;
     jimaku_msg.ji.request_disp_time = dispTime;
     jimakuJump(&jimaku_msg);
+    scpTraceLine("sub %d", id);
 }
 
 // ---- the script trace ------------------------------------------------------------------------

@@ -94,6 +94,12 @@ int scpPlayMotRow(GObj* gop) {
 
 MotionStateInfo* scpPlayMot(GObj* gop, int motion_number) {
     if (!animated(gop)) return nullptr;
+    if (gop == boyGObj)
+        scpTraceLine("mot boy %d", motion_number);
+    else if (gop == girlGObj)
+        scpTraceLine("mot girl %d", motion_number);
+    else
+        scpTraceLine("mot %d %d", int(gop->label), motion_number);
     ActWork* w = actWork(gop);
     const int row = scpPlayMotRow(gop);
     if (row < 0) {

@@ -146,6 +146,28 @@ TEST_F(StageAnimTest, ContinueAnimationChainsAtTheEnd) {
     });
 }
 
+// A number the stage lacks: one console line per number, then the answer of an ended
+// animation, so that waits on it end and a chain starts its second.
+TEST_F(StageAnimTest, MissingAnimationIsSaidOnceAndCountsAsEnded) {
+    game([&] {
+        constexpr int kNone = 4321;
+        BgaData* b = enter(ramp(3), 2, 1, 0);
+        stdoutCaptureBegin();
+        const int finish1 = stage_CheckAnimationFinish(kNone), finish2 = stage_CheckAnimationFinish(kNone);
+        const int chained = stage_ContinueAnimation(kNone, 2);
+        const std::string out = stdoutCaptureEnd();
+        EXPECT_EQ(finish1, 1);
+        EXPECT_EQ(finish2, 1);
+        EXPECT_EQ(chained, 1);
+        EXPECT_EQ(b->AnimFlag, ANIM_RUN);
+        size_t lines = 0;
+        for (size_t at = out.find("illegal Animation No. 4321"); at != std::string::npos;
+             at = out.find("illegal Animation No. 4321", at + 1))
+            lines++;
+        EXPECT_EQ(lines, 1u) << out;
+    });
+}
+
 TEST_F(StageAnimTest, PlayInstanceEndsWhenItsNextFrameReachesLast) {
     game([&] {
         enter(ramp(3), 7, 0, 0);
