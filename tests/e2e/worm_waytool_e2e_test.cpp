@@ -168,13 +168,14 @@ TEST_F(WormWayToolE2E, TheSecondControllerAimsTheWormAndItsGrabPullsTheBoy) {
 
 TEST_F(WormWayToolE2E, TheWayEditorMakesARingExportsTheGraphAndQuickSavesAndLoads) {
     Script in;
-    in.rest(40).press("0x0100").press("0x4000", 5).press("0x0020", 1, 3); // the menu's Way Test
-    in.press("0x0020", 1, 3);                                             // group + create
-    in.press("0x0020", 3).press("0x0080", 1, 3);                          // three points, the ring
-    in.press("0x1000").press("0x0020", 1, 3);                             // save text
-    in.press("0x1000", 2).press("0x0020", 1, 3);                          // quick save
-    in.press("0x4000").press("0x0020", 1, 3);                             // quick load
-    in.press("0x0040", 1, 3).press("0x0040", 1, 3).rest(5);               // close the tool, the menu
+    constexpr int kOpen = 40;
+    in.rest(kOpen).press("0x0100").press("0x4000", 5).press("0x0020", 1, 3); // the menu's Way Test
+    in.press("0x0020", 1, 3);                                                // group + create
+    in.press("0x0020", 3).press("0x0080", 1, 3);                             // three points, the ring
+    in.press("0x1000").press("0x0020", 1, 3);                                // save text
+    in.press("0x1000", 2).press("0x0020", 1, 3);                             // quick save
+    in.press("0x4000").press("0x0020", 1, 3);                                // quick load
+    in.press("0x0040", 1, 3).press("0x0040", 1, 3).rest(5);                  // close the tool, the menu
     in.write(base + "/tool.txt");
     const std::vector<std::string> args = {"--headless",
                                            "--frames",
@@ -184,7 +185,9 @@ TEST_F(WormWayToolE2E, TheWayEditorMakesARingExportsTheGraphAndQuickSavesAndLoad
                                            "--input",
                                            base + "/tool.txt",
                                            "--host-dir",
-                                           base + "/host"};
+                                           base + "/host",
+                                           "--debug-vars",
+                                           "debug_wayline=1,debug_font_flag=1"};
     const Traces r = runWith(base + "/t", args, "--camera-trace", "--way-trace");
     const std::string text = fileBytes(base + "/host/way0000.txt");
     const Traces again = runWith(base + "/t", args, "--camera-trace", "--way-trace");
@@ -199,6 +202,19 @@ TEST_F(WormWayToolE2E, TheWayEditorMakesARingExportsTheGraphAndQuickSavesAndLoad
     }
     const std::string& out = r.program.out;
     EXPECT_NE(out.find("search:"), std::string::npos) << out;
+    // The camera takes the cursor as its target (level 3) once the tool opens, not before.
+    int opened = -1, frames = 0;
+    for (const TraceLine& l : traceLines(r.a)) {
+        const std::string lv = fieldsOf(l.text)["lv"];
+        if (opened < 0 && lv == "3") opened = l.frame;
+        if (opened < 0) {
+            EXPECT_EQ(lv, "0") << l.frame;
+        }
+        frames++;
+    }
+    EXPECT_GT(opened, kOpen) << "not before the menu's Way Test row";
+    EXPECT_LT(opened, kOpen + 20);
+    EXPECT_GT(frames, opened);
     std::string loaded;
     for (int i = 0; i < 15; i++) loaded += "-1 ";
     for (int i = 0; i < 16; i++) loaded += std::to_string(i) + " ";
