@@ -58,6 +58,7 @@ constexpr Row kRows[] = {
     {1448, "object/sdf/test/collis_room.w4n",             N,                                       N,                                      "object/sdf/test/collis_room.cl",            0,    1.0f,  1,   0, 2},
     {1470, "object/sdf/test/chara_floor.w4n",             N,                                       N,                                      "object/sdf/test/chara_floor.cl",            0,    1.0f,  1,   0, 2},
     {1476, "object/sdf/test/chain_link.w4n",              N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1489, "object/sdf/test/worm_node.w4n",               N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1478, "object/sdf/test/cloth_link.w4n",              N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1479, "object/sdf/test/lever_base.w4n",              N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1480, "object/sdf/test/lever_stick.w4n",             N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},

@@ -13,6 +13,7 @@
 #include "src/enemy/enemy_body.hpp"
 #include "src/enemy/fight_sound.hpp"
 #include "src/enemy/generator.hpp"
+#include "src/enemy/worm.hpp"
 #include "src/motion/motion_skeldisp.hpp"
 #include "src/object/cage.hpp"
 #include "src/object/box.hpp"
@@ -241,7 +242,7 @@ constexpr ObjKindData kFirst[] = {
     OB(DL(K("MOBJ", Y), ZM)),                          // 35 ObjectBeforeFunc - - - w4n_DispZOQ1MultiDefault
     OB(GI(DL(K("DEMO_QSWORD", Y), ZM), InitDemoQueensSword)), // 36 ObjectBeforeFunc InitDemoQueensSword - - w4n_DispZOQ1MultiDefault
     OB(GD(K("CHANDELIER", Y), InitChandelierGeo, ChandelierGeo, ChandelierDL)), // 37 ObjectBeforeFunc
-    K("WORM", Y),                                      // 38 - InitWormGeo WormGeo - WormDL
+    GD(K("WORM", Y), InitWormGeo, WormGeo, WormDL),    // 38
     GD(K("POOL", Y), InitPoolGeo, PoolGeo, PoolDL),    // 39
     GD(K("DARKVOLUME", Y), InitDarkVolumeGeo, DarkVolumeGeo, DarkVolumeDL), // 40
     K("MCOLTEST", Y),                                  // 41 - InitMoveColTestGeo MoveColTestGeo - MoveColTestDL

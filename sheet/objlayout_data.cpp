@@ -99,7 +99,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     std::array<ObjLayout, kObjLayoutRows> t{};
     for (ObjLayout& r : t) r = blank();
     // The objects of every stage.
-    t[2] = row(OBJKIND_DUMMY, MODEL_NONE, 0, 0, 0);
+    // The way editor's cursor, in every stage.
+    t[LAYOUT_WAY_CURSOR] = row(OBJKIND_NONE, MODEL_NONE, 0, 0, 0);
     t[3] = row(OBJKIND_NONE, MODEL_NONE, 0, 0, 0);
     t[3].actStart = scpDeamon;
     t[4] = row(OBJKIND_DUMMY, MODEL_NONE, 0, 0, 0);
@@ -313,13 +314,15 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[sp + 8] = common(row(OBJKIND_ENEMY1, MODEL_ENEMY_BOY, -900, 0, 1300), 19);
     t[sp + 9] = row(OBJKIND_GIRL, 2, 700, 0, 700);
     t[sp + 10] = common(row(OBJKIND_WEAPON, MODEL_WEAPON_STICK, 0, 0, -158), 1);
-    // The camera test room: its script (naming its camera path), the boy in the south facing
-    // north, and a marker cube in the north.
+    // The camera test room: its script (naming its camera path), the boy (his box model, for the
+    // worm's hand) in the south facing north, and a marker cube in the north.
     constexpr int cam = LAYOUT_CAM_TEST_ROOM;
     t[cam + 0] = script(actCamTestRoom);
     t[cam + 0].objact = kObjActionCamRoom;
-    t[cam + 1] = row(OBJKIND_BOY, MODEL_NONE, 0, 0, -1500, 0, 180, 0);
+    t[cam + 1] = row(OBJKIND_BOY, 0, 0, 0, -1500, 0, 180, 0);
     t[cam + 2] = scaled(row(SOBJ, MODEL_FIXTURE_FIRST + 1, 0, 0, 1200), 3, 3, 3);
+    // A worm of ten strands of twenty nodes 400 north of the boy, steered by the second controller.
+    t[LAYOUT_CAM_TEST_WORM] = row(OBJKIND_WORM, MODEL_WORM_NODE, 0, 0, -1100);
     // The way test room: its script, the room (floor, outer walls and the wall along z = 0), the
     // boy at (-600, 0, 1200) facing -z, the girl (model 2) at (-1600, 0, -1600) and a box.
     constexpr int way = LAYOUT_WAY_TEST_ROOM;

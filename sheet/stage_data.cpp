@@ -245,7 +245,7 @@ constexpr std::array<StageData, kStageDataRows> build() {
     t[STAGE_COLLIS_TEST].test[0] = LAYOUT_SCRIPT_TEST_ROOM;
     t[STAGE_COLLIS_TEST].test[1] = LAYOUT_TEST_ROOM_IDOL + 1;
     t[STAGE_CAM_ROTATE_TEST].objrange[0] = LAYOUT_CAM_TEST_ROOM;
-    t[STAGE_CAM_ROTATE_TEST].objrange[1] = LAYOUT_CAM_TEST_ROOM + 3;
+    t[STAGE_CAM_ROTATE_TEST].objrange[1] = LAYOUT_CAM_TEST_WORM + 1;
     t[STAGE_CHARA_TEST].objrange[0] = LAYOUT_CHARA_TEST_ROOM;
     t[STAGE_CHARA_TEST].objrange[1] = LAYOUT_CHARA_TEST_ROOM + 20;
     // Sound: the title's music and reverb; the first play stage's ambient sources.

@@ -270,12 +270,15 @@ int discBuild(const DiscBuildOptions& opt) {
         room.push_back({kPoolBubblesMember, pefWrite(pefSampleBubbles()), 47, 0, uint32_t(room.size())});
         archive.push_back({"STGNOCD_CHARA_TEST.DF", packWriteDF(room)});
     }
-    // The camera test room: the collision test room's floor, the marker cube, its two camera sets
-    // and its camera path.
+    // The camera test room: the collision test room's floor, the marker cube, the worm's node
+    // model, its two camera sets and its camera path.
     {
         std::vector<FixtureMember> fx = collisRoomFixtures();
         for (const FixtureMember& m : modelFixtures())
             if (m.name.find("fxcube.") != std::string::npos) fx.push_back(m);
+        // The worm's node: a thin box 50 long from its origin, stretched to each segment.
+        fx.push_back({"object/sdf/test/worm_node.w4n",
+                      w4nWrite(fixtureStretchedBox("worm_node", 1, 25, 1, 0, 25, 0)), 1489});
         std::vector<PackMember> room = fixturePack(fx);
         room.push_back(
             {"stage/cam_rotate.cam", sdfCameraWrite(sdfCameraRoom()), 0, 0, uint32_t(room.size())});

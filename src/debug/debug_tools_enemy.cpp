@@ -1,8 +1,8 @@
 // The enemy trace of test runs (--enemy-trace): each frame a line per ENEMY1 with its body's
 // design, random draw, size class, layout revive state, dissolve, knocked-off nodes and live
 // footprints, its brain mode, ebrain mode, chase target, life and what it carries; a line per
-// generator and per spider layout; then the battle music's line with the girl's pull-in flag and the game
-// over.
+// generator, per spider layout and per worm (its first strand's tip); then the battle music's line with the
+// girl's pull-in flag and the game over.
 #include "src/debug/debug_tools.hpp"
 
 #include "qr_ids.hpp"
@@ -14,6 +14,8 @@
 #include "src/enemy/fight_sound.hpp"
 #include "src/enemy/generator.hpp"
 #include "src/enemy/spider_layout.hpp"
+#include "src/enemy/worm.hpp"
+#include "src/motion/chain.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/objlayout_table.hpp"
 #include "src/render/dobj.hpp"
@@ -81,6 +83,16 @@ void enemyTrace(uint32_t frame) {
         const bool m = s->mode >= MODE_STANDBY && s->mode <= MODE_FUSION;
         traceLine(kTraceEnemy, frame, "%d spl mode=%s alive=%d revive=%d", g->label,
                   m ? kSpl[s->mode + 1] : "?", GetAliveSpiders(g), int(s->revive));
+    }
+    for (GObj* g = isysGObjSearchFromObjKindID_begin(OBJKIND_WORM); g;
+         g = isysGObjSearchFromObjKindID_next(g)) {
+        const WormExtGeo* w = wormExtGeo(g);
+        if (!w || !w->chainInfo || w->chainInfo->nbChains < 1) continue;
+        const ChainElem& e = w->chainInfo->chains[0];
+        const float* tip = e.verts[e.grids - 1];
+        traceLine(kTraceEnemy, frame, "%d worm aim=%.2f reduce=%.2f tip=%.1f,%.1f,%.1f", g->label,
+                  double(w->aimRatio), double(w->reduceRatio), double(tip[0]), double(tip[1]),
+                  double(tip[2]));
     }
     traceLine(kTraceEnemy, frame, "fight vol=%d phase=%d sel=%d hk=%d go=%d", fightSoundParm.vol,
               fightSoundProcessPhase, enemyCtrl.select_id, gflagChk(GFLAG_GIRL_HIKIKOMI) ? 1 : 0,

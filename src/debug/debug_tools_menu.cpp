@@ -6,6 +6,7 @@
 #include "src/camera/camera.hpp"
 #include "src/debug/debug_print.hpp"
 #include "src/debug/debug_tools.hpp"
+#include "src/debug/debug_tools_waytool.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/frontend/frontend.hpp"
 #include "src/frontend/frontend_play.hpp"
@@ -89,7 +90,7 @@ const DebugMenu_s debugMenu[27] = {
     {"Stage Select",        debug_SelectStage,   1},
     {"Target Object",       debug_TargetGObj,    0},
     {"Stage Setting",       nullptr,             0},
-    {"Way Test",            nullptr,             0},
+    {"Way Test",            debug_WayTest,       0},
     {"Camera Editor",       nullptr,             0},
     {"Motion Viewer",       nullptr,             0},
     {"Effect Tool",         nullptr,             0},

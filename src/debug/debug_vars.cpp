@@ -58,6 +58,7 @@ void debug_ApplyHostVars() {
         {"debug_window_flag", &debug_window_flag},
         {"debug_brain_flag", &debug_brain_flag},
         {"debug_enemy_battle_type", &debug_enemy_battle_type},
+        {"debug_wayline", &debug_wayline},
     };
     for (const auto& [name, value] : hostOptions().debugVars) {
         bool found = false;
