@@ -49,6 +49,11 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     t[kStageAnimGeneGameOver] = anim("stage/gene_gameover.bga", 0, 0, 22, 0, 0, BGA_GAMEOVER_GENERATOR);
     // The actor test room's idol, played once by the gate.
     t[kStageAnimTestIdol] = anim("stage/test_idol.bga", 0, 0, 23, 0, 0, kAnimIdTestIdol);
+    // The shadow hall's idol, chain, ambush and floor, each played once by its script.
+    t[kStageAnimSt01bSekizo] = anim("stage/st01b_sekizo.bga", 0, 0, 143, 0, 0, 143);
+    t[kStageAnimSt01bChain] = anim("stage/st01b_chain.bga", 0, 0, 145, 0, 0, 145);
+    t[kStageAnimSt01bEne] = anim("stage/st01b_ene.bga", 0, 0, 146, 0, 0, 146);
+    t[kStageAnimSt01bFloor] = anim("stage/st01b_floor.bga", 0, 0, 147, 0, 0, 147);
     return t;
 }
 
@@ -80,6 +85,10 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionGeneratorB].status_data[1] = kStageAnimGeneCall;
     t[kObjActionGeneratorGameOver].status_data[0] = kStageAnimGeneGameOver;
     t[kObjActionTestIdol].status_data[0] = kStageAnimTestIdol;
+    t[kObjActionSt01bSekizo].status_data[0] = kStageAnimSt01bSekizo;
+    t[kObjActionSt01bFloor].status_data[0] = kStageAnimSt01bChain;
+    t[kObjActionSt01bFloor].status_data[1] = kStageAnimSt01bFloor;
+    t[kObjActionSt01bEne].status_data[0] = kStageAnimSt01bEne;
     return t;
 }
 

@@ -3,6 +3,11 @@
 // memory rows. Row 92 (first edition) uses the pack STGONLYSAMPLE_E3_TITLE.
 #include "src/isys/stage_table.hpp"
 
+// The end-to-end runs read the rows alone, without the scripts the rows name.
+#ifndef QR_STAGE_TABLE_ONLY
+#include "src/stage/st01b.hpp"
+#endif
+
 #include <array>
 #include <tuple>
 #include <utility>
@@ -324,6 +329,14 @@ constexpr std::array<StageData, kStageDataRows> build() {
     t[STAGE_SPEC].camera_set[1] = CAMSET_SAMPLE_SPEC + 1;
     t[STAGE_SPEC].objrange[0] = LAYOUT_BOX_ROOM;
     t[STAGE_SPEC].objrange[1] = LAYOUT_BOX_ROOM + 14;
+    // The shadow hall's layout block and stage start (the later edition's are renumbered).
+    if constexpr (!kLater) {
+        t[STAGE_ST01B].objrange[0] = LAYOUT_ST01B_FIRST;
+        t[STAGE_ST01B].objrange[1] = LAYOUT_ST01B_ENE + 1;
+#ifndef QR_STAGE_TABLE_ONLY
+        t[STAGE_ST01B].initAct = actSt01bInit;
+#endif
+    }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;

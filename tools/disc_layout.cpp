@@ -11,6 +11,7 @@
 #include "tools/collis_objects.hpp"
 #include "tools/enemy_room.hpp"
 #include "tools/spider_room.hpp"
+#include "tools/st01b_disc.hpp"
 #include "tools/stage_packs.hpp"
 #include "tools/cl_rooms.hpp"
 #include "tools/cl_write.hpp"
@@ -422,6 +423,13 @@ int discBuild(const DiscBuildOptions& opt) {
         const float eye[3] = {-300.0f, -900.0f, -1400.0f}, at[3] = {200.0f, -50.0f, 200.0f};
         addFixedView(room, "stage/spider.gcm", kGcmSetSpider, eye, at);
         archive.push_back({"STGNOCD_SPIDER.DF", packWriteDF(room)});
+    }
+    // The script stages of ours, with their tracks (the later edition renumbers their rows).
+    for (const ScriptStage* s :
+         later ? std::vector<const ScriptStage*>{} : std::vector{&st01bSampleStage()}) {
+        archive.push_back({std::string(s->pack) + ".DF", packWriteDF(scriptStageMembers(*s, later))});
+        for (const ScriptStageTrack& t : s->tracks)
+            archive.push_back({std::filesystem::path(t.name).filename().string(), sndDiscToneStream(t.hz)});
     }
     // Every other pack the stage table names: the default view and nothing else, so that each
     // row can be entered (the packs made above stay as they are).

@@ -66,3 +66,9 @@ inline constexpr int kObjActionGeneratorA = 18, kObjActionGeneratorB = 19;
 inline constexpr int kStageAnimGeneGameOver = 22, kObjActionGeneratorGameOver = 20;
 // The actor test room's idol (200 frames, nothing in it), named by the idol's row.
 inline constexpr int kStageAnimTestIdol = 23, kObjActionTestIdol = 22, kAnimIdTestIdol = 771;
+// The shadow hall's idol (143, named by its row), the chain's release and the floor's descent
+// (145, 147, named by the floor script's row) and the ambush (146, named by the ambush's row): rows
+// of the animation table at their ids, object actions at the layout rows.
+inline constexpr int kStageAnimSt01bSekizo = 143, kStageAnimSt01bChain = 145, kStageAnimSt01bEne = 146,
+                     kStageAnimSt01bFloor = 147;
+inline constexpr int kObjActionSt01bSekizo = 744, kObjActionSt01bFloor = 745, kObjActionSt01bEne = 755;

@@ -152,6 +152,10 @@ int scpAdpcmCloseChk(SoundData* sd);
 void scpSekizou(GObj* gop, int open_flag, int sekizo_anim_open_id, int door_anim_down_id, int open_adpcm_id,
                 float boy_x, float boy_y, float boy_z, float girl_x, float girl_y, float girl_z);
 void actSubSekizoSe(GObj* gop);
+// A sound effect at a world point (none: without a position), traced "se <id>"; its play code.
+int scpSeAt(int se, const float* pos);
+// A vibration pattern on the boy's controller, traced "vib <pattern>"; its request id (0: none).
+uint32_t scpPadActRequest(int pattern);
 void scpSekizouCheckPoint();
 extern uint32_t sekizo_yure;
 extern uint8_t sekizo_yure_vol;

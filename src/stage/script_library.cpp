@@ -126,8 +126,7 @@ int motionOf(GObj* gop) {
 }
 
 int seAt(int se, const float* pos) {
-    scpTraceLine("se %d", se);
-    return soundSeDefPlay(se, -1, pos, 1);
+    return scpSeAt(se, pos);
 }
 
 void turnToward(GObj* gop, GObj* to) {
@@ -138,13 +137,18 @@ void turnToward(GObj* gop, GObj* to) {
     scpPlayMotDir(gop, d);
 }
 
+} // namespace
+
+int scpSeAt(int se, const float* pos) {
+    scpTraceLine("se %d", se);
+    return soundSeDefPlay(se, -1, pos, 1);
+}
+
 uint32_t scpPadActRequest(int pattern) {
     scpTraceLine("vib %d", pattern);
     IOSPad* p = soundHooks.boyPad ? soundHooks.boyPad() : nullptr;
     return p ? iosPadActRequest(p, pattern) : 0;
 }
-
-} // namespace
 
 void actSubSekizoSe(GObj* gop) {
     SCP_PROCESS(gop);

@@ -1,0 +1,89 @@
+#include "tools/st01b_disc.hpp"
+
+#include "tools/bga_write.hpp"
+#include "tools/cl_write.hpp"
+#include "tools/enemy_room.hpp"
+#include "tools/gcm_write.hpp"
+#include "tools/model_fixtures.hpp"
+#include "tools/skb_write.hpp"
+#include "tools/spider_room.hpp"
+#include "tools/w4n_write.hpp"
+
+namespace {
+
+constexpr uint32_t kModelChainLink = 1476, kModelSt01bRoom = 1489;
+
+// The lowered floor lies at y 995; the idol's landing at 528 stands over x 600..2,000,
+// z -1,000..1,000. The ambush's patches: 0x1000000 at x -1,000..0, z -1,000..0 and 0x2000000 north of
+// it; exit floors 1 to 4 along the south wall.
+// clang-format off
+const ScriptStage kSt01b = {
+    "STGST01B",
+    int(kModelSt01bRoom),
+    "object/sdf/test/st01b_room",
+    {
+        {"stage/st01b_sekizo.bga", 143, 60},
+        {"stage/st01b_chain.bga",  145, 60},
+        {"stage/st01b_ene.bga",    146, 120},
+        {"stage/st01b_floor.bga",  147, 60},
+    },
+    {
+        {-2000, -1800, -1000,  2000, 995, 0},
+        {-1000, -1800,     0, -1000, 995, 0},
+        {-1000, -1000,     0,     0, 995, 0x1000000},
+        {-1000,     0,     0,   800, 995, 0x2000000},
+        {-1000,   800,     0,  2000, 995, 0},
+        {    0, -1800,   600,  2000, 995, 0},
+        {  600, -1800,  2000, -1000, 995, 0},
+        {  600,  1000,  2000,  2000, 995, 0},
+        {  600, -1000,  2000,  1000, 528, 0},
+        {-2000, -2000, -1000, -1800, 995, 1},
+        {-1000, -2000,     0, -1800, 995, 2},
+        {    0, -2000,  1000, -1800, 995, 3},
+        { 1000, -2000,  2000, -1800, 995, 4},
+    },
+    {{"sound/YEB_ADPCM/event2/70.int", 440}},
+    {0.0f, -500.0f, 3200.0f},
+    {0.0f, 900.0f, 0.0f},
+};
+// clang-format on
+
+BgaSpec heldNull(const ScriptStageAnim& a) {
+    BgaSpec s;
+    s.groupNo = a.group;
+    s.frame = {0, a.frames, 1, 0};
+    s.objects.push_back({ID_NULLOBJECT, 0, a.file, -1, {bgaKey(0, 0, 0, 0, 0, 0, 0)}, {}});
+    return s;
+}
+
+} // namespace
+
+const ScriptStage& st01bSampleStage() {
+    return kSt01b;
+}
+
+std::vector<PackMember> scriptStageMembers(const ScriptStage& s, bool later) {
+    std::vector<FixtureMember> fx = collisRoomFixtures();
+    fx.push_back({"object/sdf/test/chain_link.w4n", w4nWrite(fixtureChainLink()), kModelChainLink});
+    for (const FixtureMember& m : enemyRoomFixtures(later)) fx.push_back(m);
+    fx.push_back({"object/sdf/spider/model/spider.skb", skbWrite(spiderSkeleton(), 0), 0});
+    for (const FixtureMember& m : spiderRoomFixtures(later))
+        if (m.name == "object/sdf/spider/model/spider.w4c") fx.push_back(m);
+    // The floor: a box for the lowered floor and one for the landing, the patches' collision.
+    W4nModelSpec room = fixtureStretchedBox("script_stage_floor", 2000, 5, 2000, 0, 1000, 0);
+    room.object.push_back(fixtureStretchedBox("script_stage_landing", 700, 5, 1000, 1300, 533, 0).object[0]);
+    ClRoom cl;
+    for (const ScriptStageFloor& f : s.floors) clAddFlat(cl, f.x0, f.z0, f.x1, f.z1, f.y, f.attr);
+    const std::string base = s.room;
+    fx.push_back({base + ".w4n", w4nWrite(room), uint32_t(s.roomModel)});
+    fx.push_back({base + ".cl", clWrite(cl), uint32_t(s.roomModel)});
+    std::vector<PackMember> v;
+    for (const FixtureMember& m : fx) v.push_back({m.name, m.data, m.label, 0, uint32_t(v.size())});
+    v.push_back({"object/sdf/boy/model/boymodel.skb", humanoidSkb(), 0, 0, uint32_t(v.size())});
+    v.push_back({"object/sdf/girl/model/girlmodel.skb", humanoidSkb(true), 2, 0, uint32_t(v.size())});
+    for (const ScriptStageAnim& a : s.anims)
+        v.push_back({a.file, bgaWrite(heldNull(a)), 0, 0, uint32_t(v.size())});
+    v.push_back({"stage/script_stage.gcm", gcmWrite(gcmFixedView(s.eye, s.at)), uint32_t(kGcmSetDefault), 0,
+                 uint32_t(v.size())});
+    return v;
+}
