@@ -1,0 +1,145 @@
+// The shadow hall from the program (first edition): the idol opened by the pair placed beside it;
+// with the floor down, both on the ambush's floor set it off and the generators call their
+// enemies after their waits; entered again after both scenes, the animations stand at their ends,
+// no scene plays and the generators call once more.
+#include "qr_config.hpp"
+#include "qr_ids.hpp"
+#include "tests/e2e/room_trace.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct HallRun {
+    ProgramRun program;
+    std::vector<TraceLine> lines;
+};
+
+HallRun runHall(const std::string& tag, const std::string& flags, const std::string& route, int frames) {
+    const std::string base = std::string(QR_TEST_TMP) + "/st01b_e2e_" + tag + std::to_string(getpid());
+    std::filesystem::create_directories(QR_TEST_TMP);
+    const std::string routeFile = base + ".route", trace = base + ".trace";
+    std::ofstream(routeFile) << "stage " << STAGE_ST01B << "\nframes 5\n" << route;
+    std::vector<std::string> args = {"--headless",
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--start-stage",
+                                     std::to_string(STAGE_ST01B),
+                                     "--route",
+                                     routeFile,
+                                     "--script-trace",
+                                     trace};
+    if (!flags.empty()) args.insert(args.end(), {"--game-flags", flags});
+    HallRun r;
+    r.program = runProgram(QR_EXE, args);
+    r.lines = traceLines(fileBytes(trace));
+    for (const std::string& f : {routeFile, trace}) std::filesystem::remove(f);
+    return r;
+}
+
+std::vector<int> framesOf(const std::vector<TraceLine>& v, const std::string& text) {
+    std::vector<int> f;
+    for (const TraceLine& l : v)
+        if (l.text == text) f.push_back(l.frame);
+    return f;
+}
+
+std::string flagLine(int flag) {
+    return "flag " + std::to_string(flag) + " 1";
+}
+
+std::string screenLine(int screen) {
+    return "screen " + std::to_string(screen);
+}
+
+std::string genCall(int row) {
+    return "gen " + std::to_string(row) + " call";
+}
+
+// The generators' calls: the counts and waits of their rows (60-Hz frames, halved at 30 frames
+// a second) after the frame `from`, within a frame (they test the flag once a frame), so the
+// second's first call comes 8 frames before the first's; then 30 frames apart.
+void expectCalls(const std::vector<TraceLine>& v, int from, const std::string& all) {
+    struct Wave {
+        int row, wait, calls;
+    };
+    std::vector<int> first;
+    for (const Wave& w : {Wave{LAYOUT_ST01B_ENEMY1, 116, 4}, Wave{LAYOUT_ST01B_ENEMY2, 100, 3}}) {
+        const std::vector<int> calls = framesOf(v, genCall(w.row));
+        ASSERT_EQ(calls.size(), size_t(w.calls)) << all;
+        EXPECT_GE(calls[0], from + w.wait / 2 - 1) << all;
+        EXPECT_LE(calls[0], from + w.wait / 2 + 1) << all;
+        for (size_t i = 1; i < calls.size(); i++) EXPECT_EQ(calls[i] - calls[i - 1], 30) << all;
+        first.push_back(calls[0]);
+    }
+    EXPECT_EQ(first[0] - first[1], 8) << all;
+}
+
+std::string textOf(const HallRun& r) {
+    std::string s;
+    for (const TraceLine& l : r.lines) s += std::to_string(l.frame) + " " + l.text + "\n";
+    return s + r.program.out.substr(0, 2000);
+}
+
+TEST(St01bE2e, ThePairBesideTheIdolOpensIt) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the hall";
+    // Both within 200 of row 744's object at (1100, 600, -100), on the landing.
+    const HallRun r =
+        runHall("idol", "", "place girl 1100 470 -50\nplace boy 1100 470 -150\nflag 60\nscreen 50\n", 150);
+    const std::string all = textOf(r);
+    ASSERT_EQ(r.program.status, 0) << all;
+    const std::vector<int> voice = framesOf(r.lines, "voice 21 0"),
+                           demo = framesOf(r.lines, screenLine(LA_GAME_DEMO)),
+                           flag = framesOf(r.lines, flagLine(GFLAG_ST01B_SEKIZO)),
+                           play = framesOf(r.lines, screenLine(LA_GAME_PLAY));
+    for (const std::vector<int>* once : {&voice, &demo, &flag, &play}) ASSERT_EQ(once->size(), 1u) << all;
+    EXPECT_EQ(demo[0], voice[0]);
+    EXPECT_GT(flag[0], demo[0]);
+    EXPECT_GT(play[0], flag[0]);
+}
+
+TEST(St01bE2e, BothOnTheLoweredFloorSetOffTheAmbush) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the hall";
+    // The girl on the secondary patch (0x2000000), the boy on the main one (0x1000000).
+    const HallRun r = runHall("ambush", std::to_string(GFLAG_ST01B_FLOOR),
+                              "place girl -300 937 300\nplace boy -500 937 -500\nflag 64\nframes 160\n", 220);
+    const std::string all = textOf(r);
+    ASSERT_EQ(r.program.status, 0) << all;
+    const std::vector<int> event = framesOf(r.lines, flagLine(GFLAG_ST01B_EVENT)),
+                           ene = framesOf(r.lines, flagLine(GFLAG_ST01B_ENE)),
+                           anim = framesOf(r.lines, "anim 146 1 0"),
+                           demo = framesOf(r.lines, screenLine(LA_GAME_DEMO)),
+                           play = framesOf(r.lines, screenLine(LA_GAME_PLAY));
+    for (const std::vector<int>* once : {&event, &ene, &anim, &demo, &play})
+        ASSERT_EQ(once->size(), 1u) << all;
+    // 30 ticks after the cut-scene screen: the flags and the animation in one frame.
+    EXPECT_EQ(event[0] - demo[0], 15) << all;
+    EXPECT_EQ(ene[0], event[0]);
+    EXPECT_EQ(anim[0], ene[0]);
+    EXPECT_GT(play[0], anim[0]);
+    expectCalls(r.lines, ene[0], all);
+}
+
+TEST(St01bE2e, EnteredAgainTheAnimationsStandAtTheirEndsAndTheGeneratorsCallAgain) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the hall";
+    const std::string flags = std::to_string(GFLAG_ST01B_SEKIZO) + "," + std::to_string(GFLAG_ST01B_EVENT) +
+                              "," + std::to_string(GFLAG_ST01B_ENE) + "," + std::to_string(GFLAG_ST01B_FLOOR);
+    const HallRun r = runHall("again", flags, "frames 150\n", 170);
+    const std::string all = textOf(r);
+    ASSERT_EQ(r.program.status, 0) << all;
+    for (const char* held : {"anim 147 0 -1", "anim 145 0 -1", "anim 143 0 -1"})
+        EXPECT_EQ(framesOf(r.lines, held).size(), 1u) << held << "\n" << all;
+    EXPECT_TRUE(framesOf(r.lines, screenLine(LA_GAME_DEMO)).empty()) << all;
+    EXPECT_TRUE(framesOf(r.lines, "anim 146 1 0").empty()) << all;
+    // The generators find the flag set on their first frame.
+    expectCalls(r.lines, 0, all);
+}
+
+} // namespace
