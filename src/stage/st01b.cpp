@@ -110,6 +110,14 @@ void actSt01bFloorChk(GObj* gop) {
     scpSwitchLayout(LA_GAME_PLAY);
 }
 
+int st01bAmbushReady() {
+    return gflagChk(GFLAG_ST01B_FLOOR) && scpTriggerFloorAttr(boyGObj, kSt01bEneFloor) &&
+                   (scpTriggerFloorAttr(girlGObj, kSt01bEneFloor) ||
+                    scpTriggerFloorAttr(girlGObj, kSt01bEneFloor2))
+               ? 1
+               : 0;
+}
+
 void actSt01bEne(GObj* gop) {
     SCP_PROCESS(gop);
     actInitialize(gop);
@@ -120,9 +128,7 @@ void actSt01bEne(GObj* gop) {
 void actSt01bEneChk(GObj* gop) {
     SCP_PROCESS(gop);
     if (!girlGObj) _ACTWait(0);
-    while (!gflagChk(GFLAG_ST01B_FLOOR) || !scpTriggerFloorAttr(boyGObj, kSt01bEneFloor) ||
-           !(scpTriggerFloorAttr(girlGObj, kSt01bEneFloor) || scpTriggerFloorAttr(girlGObj, kSt01bEneFloor2)))
-        _ACTWait(1);
+    while (!st01bAmbushReady()) _ACTWait(1);
     scpSwitchLayout(LA_GAME_DEMO);
     scpBoyControlReadDisable = 1;
     _ACTWait(30);

@@ -44,6 +44,8 @@ void actSt01bInit();
 void actSt01bSekizo(GObj* gop);
 void actSt01bFloor(GObj* gop);
 void actSt01bFloorChk(GObj* gop);
+// The ambush's watch: the floor down, the boy on its main floor, the girl on either.
+int st01bAmbushReady();
 void actSt01bEne(GObj* gop);
 void actSt01bEneChk(GObj* gop);
 void actSt01bEnemy1(GObj* gop);
