@@ -20,6 +20,7 @@
 #include "src/stage/sky_room.hpp"
 #include "src/stage/spider_room.hpp"
 #include "src/stage/st01b.hpp"
+#include "src/stage/st04d.hpp"
 #include "src/stage/way_room.hpp"
 
 #include <cstddef>
@@ -151,6 +152,20 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         at(LAYOUT_ST01B_ENEMY2).actStart = actSt01bEnemy2;
         at(LAYOUT_ST01B_ENE) = script(actSt01bEne);
         at(LAYOUT_ST01B_ENE).objact = kObjActionSt01bEne;
+    }
+    // The second left crest stage: the sample's floor, the boy by the plates and a box beside
+    // them at the block's start, then the lift gates' rows.
+    if constexpr (!kLater) {
+        t[kSt04dFirstRow] = row(SOBJ, kSt04dRoomModel, 0, 0, 0);
+        t[kSt04dFirstRow + 1] = row(OBJKIND_BOY, 0, 0, 1200, 4200, 0, 180, 0);
+        t[kSt04dFirstRow + 1].brainSet = 1;
+        t[kSt04dFirstRow + 2] = row(OBJKIND_WOODBOX01, MODEL_BOX, 0, 1250, 4500);
+        t[kSt04dDoor1Row] = row(OBJKIND_CAMERADUMMY, MODEL_NONE, 493, 1273, 5553);
+        t[kSt04dDoor1Row].actStart = actSt04dDoor1;
+        t[kSt04dDoor1Row].objact = kObjActionSt04dDoor1;
+        t[kSt04dDoor2Row] = row(OBJKIND_CAMERADUMMY, MODEL_NONE, -600, 1773, 5673);
+        t[kSt04dDoor2Row].actStart = actSt04dDoor2;
+        t[kSt04dDoor2Row].objact = kObjActionSt04dDoor2;
     }
     // The title's room.
     constexpr int a = LAYOUT_TITLE_ROOM;

@@ -54,6 +54,11 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     t[kStageAnimSt01bChain] = anim("stage/st01b_chain.bga", 0, 0, 145, 0, 0, 145);
     t[kStageAnimSt01bEne] = anim("stage/st01b_ene.bga", 0, 0, 146, 0, 0, 146);
     t[kStageAnimSt01bFloor] = anim("stage/st01b_floor.bga", 0, 0, 147, 0, 0, 147);
+    // The lift gates' raise and lower.
+    t[kStageAnimSt04dDoor1Up] = anim("stage/st04d_door1_up.bga", 0, 0, 200, 0, 0, 200);
+    t[kStageAnimSt04dDoor1Down] = anim("stage/st04d_door1_down.bga", 0, 0, 201, 0, 0, 201);
+    t[kStageAnimSt04dDoor2Up] = anim("stage/st04d_door2_up.bga", 0, 0, 202, 0, 0, 202);
+    t[kStageAnimSt04dDoor2Down] = anim("stage/st04d_door2_down.bga", 0, 0, 203, 0, 0, 203);
     return t;
 }
 
@@ -89,6 +94,10 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionSt01bFloor].status_data[0] = kStageAnimSt01bChain;
     t[kObjActionSt01bFloor].status_data[1] = kStageAnimSt01bFloor;
     t[kObjActionSt01bEne].status_data[0] = kStageAnimSt01bEne;
+    t[kObjActionSt04dDoor1].status_data[0] = kStageAnimSt04dDoor1Up;
+    t[kObjActionSt04dDoor1].status_data[1] = kStageAnimSt04dDoor1Down;
+    t[kObjActionSt04dDoor2].status_data[0] = kStageAnimSt04dDoor2Up;
+    t[kObjActionSt04dDoor2].status_data[1] = kStageAnimSt04dDoor2Down;
     return t;
 }
 

@@ -7,6 +7,7 @@
 #ifndef QR_STAGE_TABLE_ONLY
 #include "src/stage/st01b.hpp"
 #endif
+#include "src/stage/st04d.hpp"
 
 #include <array>
 #include <tuple>
@@ -336,6 +337,11 @@ constexpr std::array<StageData, kStageDataRows> build() {
 #ifndef QR_STAGE_TABLE_ONLY
         t[STAGE_ST01B].initAct = actSt01bInit;
 #endif
+    }
+    // The second left crest stage's layout block.
+    if constexpr (!kLater) {
+        t[kSt04dStage].objrange[0] = kSt04dFirstRow;
+        t[kSt04dStage].objrange[1] = kSt04dEndRow;
     }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";

@@ -11,7 +11,7 @@
 #include "tools/collis_objects.hpp"
 #include "tools/enemy_room.hpp"
 #include "tools/spider_room.hpp"
-#include "tools/st01b_disc.hpp"
+#include "tools/script_stage_disc.hpp"
 #include "tools/stage_packs.hpp"
 #include "tools/cl_rooms.hpp"
 #include "tools/cl_write.hpp"
@@ -426,7 +426,7 @@ int discBuild(const DiscBuildOptions& opt) {
     }
     // The script stages of ours, with their tracks (the later edition renumbers their rows).
     for (const ScriptStage* s :
-         later ? std::vector<const ScriptStage*>{} : std::vector{&st01bSampleStage()}) {
+         later ? std::vector<const ScriptStage*>{} : std::vector{&st01bSampleStage(), &st04dSampleStage()}) {
         archive.push_back({std::string(s->pack) + ".DF", packWriteDF(scriptStageMembers(*s, later))});
         for (const ScriptStageTrack& t : s->tracks)
             archive.push_back({std::filesystem::path(t.name).filename().string(), sndDiscToneStream(t.hz)});

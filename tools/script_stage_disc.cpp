@@ -1,7 +1,8 @@
-#include "tools/st01b_disc.hpp"
+#include "tools/script_stage_disc.hpp"
 
 #include "tools/bga_write.hpp"
 #include "tools/cl_write.hpp"
+#include "tools/collis_objects.hpp"
 #include "tools/enemy_room.hpp"
 #include "tools/gcm_write.hpp"
 #include "tools/model_fixtures.hpp"
@@ -11,7 +12,8 @@
 
 namespace {
 
-constexpr uint32_t kModelChainLink = 1476, kModelSt01bRoom = 1489;
+constexpr uint32_t kModelChainLink = 1476, kModelSt01bRoom = 1489, kModelSt04dRoom = 1488, kModelBox = 1490,
+                   kModelBoxFloat = 50;
 
 // The lowered floor lies at y 995; the idol's landing at 528 stands over x 600..2,000,
 // z -1,000..1,000. The ambush's patches: 0x1000000 at x -1,000..0, z -1,000..0 and 0x2000000 north of
@@ -43,8 +45,38 @@ const ScriptStage kSt01b = {
         { 1000, -2000,  2000, -1800, 995, 4},
     },
     {{"sound/YEB_ADPCM/event2/70.int", 440}},
+    false,
     {0.0f, -500.0f, 3200.0f},
     {0.0f, 900.0f, 0.0f},
+};
+// clang-format on
+
+// The lift gates' floor at y -1,200 around the gates (z -7,000..-3,000), with the two plates
+// (0x1000000 west, 0x2000000 east) south of them.
+// clang-format off
+const ScriptStage kSt04d = {
+    "STGST04D",
+    int(kModelSt04dRoom),
+    "object/sdf/test/st04d_room",
+    {
+        {"stage/st04d_door1_up.bga",   200, 60},
+        {"stage/st04d_door1_down.bga", 201, 60},
+        {"stage/st04d_door2_up.bga",   202, 60},
+        {"stage/st04d_door2_down.bga", 203, 60},
+    },
+    {
+        {-2000, -7000, 2000, -5400, -1200, 0},
+        {-2000, -5400, -800, -5000, -1200, 0},
+        { -800, -5400, -200, -5000, -1200, 0x1000000},
+        { -200, -5400,  400, -5000, -1200, 0},
+        {  400, -5400, 1000, -5000, -1200, 0x2000000},
+        { 1000, -5400, 2000, -5000, -1200, 0},
+        {-2000, -5000, 2000, -3000, -1200, 0},
+    },
+    {},
+    true,
+    {0.0f, -2400.0f, -1800.0f},
+    {0.0f, -1200.0f, -5200.0f},
 };
 // clang-format on
 
@@ -62,6 +94,10 @@ const ScriptStage& st01bSampleStage() {
     return kSt01b;
 }
 
+const ScriptStage& st04dSampleStage() {
+    return kSt04d;
+}
+
 std::vector<PackMember> scriptStageMembers(const ScriptStage& s, bool later) {
     std::vector<FixtureMember> fx = collisRoomFixtures();
     fx.push_back({"object/sdf/test/chain_link.w4n", w4nWrite(fixtureChainLink()), kModelChainLink});
@@ -69,9 +105,21 @@ std::vector<PackMember> scriptStageMembers(const ScriptStage& s, bool later) {
     fx.push_back({"object/sdf/spider/model/spider.skb", skbWrite(spiderSkeleton(), 0), 0});
     for (const FixtureMember& m : spiderRoomFixtures(later))
         if (m.name == "object/sdf/spider/model/spider.w4c") fx.push_back(m);
-    // The floor: a box for the lowered floor and one for the landing, the patches' collision.
-    W4nModelSpec room = fixtureStretchedBox("script_stage_floor", 2000, 5, 2000, 0, 1000, 0);
-    room.object.push_back(fixtureStretchedBox("script_stage_landing", 700, 5, 1000, 1300, 533, 0).object[0]);
+    if (s.box)
+        for (FixtureMember& m : collisRoomObjectFixtures())
+            if (m.label == kModelBox || m.label == kModelBoxFloat) fx.push_back(std::move(m));
+    // The floor: a thin box per patch, and the patches' collision.
+    W4nModelSpec room;
+    for (size_t i = 0; i < s.floors.size(); i++) {
+        const ScriptStageFloor& f = s.floors[i];
+        W4nModelSpec box =
+            fixtureStretchedBox("script_stage_floor" + std::to_string(i), (f.x1 - f.x0) / 2, 5,
+                                (f.z1 - f.z0) / 2, (f.x0 + f.x1) / 2, f.y + 5, (f.z0 + f.z1) / 2);
+        if (i == 0)
+            room = box;
+        else
+            room.object.push_back(box.object[0]);
+    }
     ClRoom cl;
     for (const ScriptStageFloor& f : s.floors) clAddFlat(cl, f.x0, f.z0, f.x1, f.z1, f.y, f.attr);
     const std::string base = s.room;

@@ -1,9 +1,12 @@
-// The shadow hall from the program (first edition): the idol opened by the pair placed beside it;
-// with the floor down, both on the ambush's floor set it off and the generators call their
-// enemies after their waits; entered again after both scenes, the animations stand at their ends,
-// no scene plays and the generators call once more.
+// The shadow hall and the lift gates from the program (first edition). The hall: the idol opened
+// by the pair placed beside it; with the floor down, both on the ambush's floor set it off and the
+// generators call their enemies after their waits; entered again after both scenes, the
+// animations stand at their ends, no scene plays and the generators call once more. The gates: the
+// boy on a plate raises its gate, which stays up while he stands there and is lowered 15 60-Hz
+// frames after he has left it.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
+#include "src/stage/st04d.hpp"
 #include "tests/e2e/room_trace.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,26 +26,32 @@ struct HallRun {
     std::vector<TraceLine> lines;
 };
 
-HallRun runHall(const std::string& tag, const std::string& flags, const std::string& route, int frames) {
-    const std::string base = std::string(QR_TEST_TMP) + "/st01b_e2e_" + tag + std::to_string(getpid());
+HallRun runStage(int stage, const std::string& tag, const std::string& flags, const std::string& route,
+                 int frames, const std::vector<std::string>& more = {}) {
+    const std::string base = std::string(QR_TEST_TMP) + "/hall_gates_e2e_" + tag + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
     const std::string routeFile = base + ".route", trace = base + ".trace";
-    std::ofstream(routeFile) << "stage " << STAGE_ST01B << "\nframes 5\n" << route;
+    std::ofstream(routeFile) << "stage " << stage << "\nframes 5\n" << route;
     std::vector<std::string> args = {"--headless",
                                      "--frames",
                                      std::to_string(frames),
                                      "--start-stage",
-                                     std::to_string(STAGE_ST01B),
+                                     std::to_string(stage),
                                      "--route",
                                      routeFile,
                                      "--script-trace",
                                      trace};
     if (!flags.empty()) args.insert(args.end(), {"--game-flags", flags});
+    args.insert(args.end(), more.begin(), more.end());
     HallRun r;
     r.program = runProgram(QR_EXE, args);
     r.lines = traceLines(fileBytes(trace));
     for (const std::string& f : {routeFile, trace}) std::filesystem::remove(f);
     return r;
+}
+
+HallRun runHall(const std::string& tag, const std::string& flags, const std::string& route, int frames) {
+    return runStage(STAGE_ST01B, tag, flags, route, frames);
 }
 
 std::vector<int> framesOf(const std::vector<TraceLine>& v, const std::string& text) {
@@ -140,6 +150,65 @@ TEST(St01bE2e, EnteredAgainTheAnimationsStandAtTheirEndsAndTheGeneratorsCallAgai
     EXPECT_TRUE(framesOf(r.lines, "anim 146 1 0").empty()) << all;
     // The generators find the flag set on their first frame.
     expectCalls(r.lines, 0, all);
+}
+
+// The first frame at or after `from` at which the boy's actor-trace line has x = `x`.
+int boyAtX(const std::string& actors, int label, float x, int from) {
+    std::istringstream in(actors);
+    const std::string tag = " " + std::to_string(label) + " ";
+    for (std::string l; std::getline(in, l);) {
+        const size_t sp = l.find(' ');
+        if (sp == std::string::npos || l.compare(sp, tag.size(), tag) != 0) continue;
+        const int frame = std::stoi(l.substr(0, sp));
+        const Fields f = fieldsOf(l.substr(sp + tag.size()));
+        if (frame >= from && f.count("pos") && std::stof(f.at("pos")) == x) return frame;
+    }
+    return -1;
+}
+
+TEST(LiftGateE2e, TheGateStaysUpWhileThePlateIsWeighedAndLowersOnceItIsFree) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the crest stage";
+    // The boy (the block's second row) put on gate 1's plate (0x1000000) and taken off again after
+    // `hold` frames, once the raise is over; the route's place leaves a box's floor attribute as it was, so
+    // the boy weighs.
+    for (const int hold : {100, 80}) {
+        const std::string base =
+            std::string(QR_TEST_TMP) + "/hall_gates_e2e_actors" + std::to_string(getpid());
+        const HallRun r = runStage(kSt04dStage, "gate", "",
+                                   "place boy -500 -1258 -5200\nframes " + std::to_string(hold) +
+                                       "\nplace boy 0 -1258 -4500\nframes 80\n",
+                                   hold + 130, {"--actor-trace", base});
+        const std::string actors = fileBytes(base);
+        std::filesystem::remove(base);
+        const std::string all = textOf(r);
+        ASSERT_EQ(r.program.status, 0) << all;
+        // Both gates start down; only gate 1 moves.
+        EXPECT_EQ(framesOf(r.lines, "anim 200 0 0").size(), 1u) << all;
+        EXPECT_EQ(framesOf(r.lines, "anim 202 0 0").size(), 1u) << all;
+        EXPECT_TRUE(framesOf(r.lines, "anim 202 1 0").empty()) << all;
+        const std::vector<int> up = framesOf(r.lines, "anim 200 1 0"),
+                               down = framesOf(r.lines, "anim 201 1 0");
+        ASSERT_EQ(up.size(), 1u) << all;
+        ASSERT_EQ(down.size(), 1u) << all;
+        const int on = boyAtX(actors, kSt04dFirstRow + 1, -500.0f, 0);
+        const int off = boyAtX(actors, kSt04dFirstRow + 1, 0.0f, on);
+        ASSERT_GE(on, 0);
+        ASSERT_EQ(off - on, hold);
+        // Seen the next frame, then the settle of 15 60-Hz frames (7 at 30 a second).
+        EXPECT_EQ(up[0] - on, 1 + 15 / 2) << all;
+        EXPECT_EQ(down[0] - off, 1 + 15 / 2) << all;
+        // Three sounds each way, 30 60-Hz frames apart, from the animation's first frame.
+        const std::vector<int> sw = framesOf(r.lines, "se 1170"), wood = framesOf(r.lines, "se 1171"),
+                               stop = framesOf(r.lines, "se 1172");
+        ASSERT_EQ(sw.size(), 2u) << all;
+        ASSERT_EQ(wood.size(), 2u) << all;
+        ASSERT_EQ(stop.size(), 2u) << all;
+        for (size_t i = 0; i < 2; i++) {
+            EXPECT_EQ(sw[i], (i ? down : up)[0]) << all;
+            EXPECT_EQ(wood[i] - sw[i], 15) << all;
+            EXPECT_EQ(stop[i] - wood[i], 15) << all;
+        }
+    }
 }
 
 } // namespace

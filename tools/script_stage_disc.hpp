@@ -33,10 +33,12 @@ struct ScriptStage {
     std::vector<ScriptStageAnim> anims;
     std::vector<ScriptStageFloor> floors;
     std::vector<ScriptStageTrack> tracks;
+    bool box; // the wooden box's model and collisions
     float eye[3], at[3];
 };
 
-// The shadow hall (stage row 14).
+// The shadow hall (stage row 14) and the second left crest stage (row 20).
 const ScriptStage& st01bSampleStage();
+const ScriptStage& st04dSampleStage();
 // The pack members of a stage (the members of the boy, the girl, the chain and the enemies).
 std::vector<PackMember> scriptStageMembers(const ScriptStage& s, bool later);
