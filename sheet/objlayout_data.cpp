@@ -153,13 +153,13 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         at(LAYOUT_ST01B_ENE) = script(actSt01bEne);
         at(LAYOUT_ST01B_ENE).objact = kObjActionSt01bEne;
     }
-    // The second left crest stage: the sample's floor, the boy by the plates and a box beside
-    // them at the block's start, then the lift gates' rows.
+    // The second left crest stage: the sample's floor, the boy south of the plates and a box on
+    // gate 2's plate at the block's start, then the lift gates' rows.
     if constexpr (!kLater) {
         t[kSt04dFirstRow] = row(SOBJ, kSt04dRoomModel, 0, 0, 0);
         t[kSt04dFirstRow + 1] = row(OBJKIND_BOY, 0, 0, 1200, 4200, 0, 180, 0);
         t[kSt04dFirstRow + 1].brainSet = 1;
-        t[kSt04dFirstRow + 2] = row(OBJKIND_WOODBOX01, MODEL_BOX, 0, 1250, 4500);
+        t[kSt04dFirstRow + 2] = row(OBJKIND_WOODBOX01, MODEL_BOX, -700, 1250, 5200);
         t[kSt04dDoor1Row] = row(OBJKIND_CAMERADUMMY, MODEL_NONE, 493, 1273, 5553);
         t[kSt04dDoor1Row].actStart = actSt04dDoor1;
         t[kSt04dDoor1Row].objact = kObjActionSt04dDoor1;

@@ -1,9 +1,9 @@
 // The shadow hall and the lift gates from the program (first edition). The hall: the idol opened
 // by the pair placed beside it; with the floor down, both on the ambush's floor set it off and the
 // generators call their enemies after their waits; entered again after both scenes, the
-// animations stand at their ends, no scene plays and the generators call once more. The gates: the
-// boy on a plate raises its gate, which stays up while he stands there and is lowered 15 60-Hz
-// frames after he has left it.
+// animations stand at their ends, no scene plays and the generators call once more. The gates: a box
+// left on a plate keeps its gate up; the boy on the other raises that gate, which stays up while
+// he stands there and is lowered 15 60-Hz frames after he has left it.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/stage/st04d.hpp"
@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -182,10 +183,11 @@ TEST(LiftGateE2e, TheGateStaysUpWhileThePlateIsWeighedAndLowersOnceItIsFree) {
         std::filesystem::remove(base);
         const std::string all = textOf(r);
         ASSERT_EQ(r.program.status, 0) << all;
-        // Both gates start down; only gate 1 moves.
+        // Both gates start down; the box left on gate 2's plate raises it and keeps it up.
         EXPECT_EQ(framesOf(r.lines, "anim 200 0 0").size(), 1u) << all;
         EXPECT_EQ(framesOf(r.lines, "anim 202 0 0").size(), 1u) << all;
-        EXPECT_TRUE(framesOf(r.lines, "anim 202 1 0").empty()) << all;
+        EXPECT_EQ(framesOf(r.lines, "anim 202 1 0").size(), 1u) << all;
+        EXPECT_TRUE(framesOf(r.lines, "anim 203 1 0").empty()) << all;
         const std::vector<int> up = framesOf(r.lines, "anim 200 1 0"),
                                down = framesOf(r.lines, "anim 201 1 0");
         ASSERT_EQ(up.size(), 1u) << all;
@@ -200,14 +202,16 @@ TEST(LiftGateE2e, TheGateStaysUpWhileThePlateIsWeighedAndLowersOnceItIsFree) {
         // Three sounds each way, 30 60-Hz frames apart, from the animation's first frame.
         const std::vector<int> sw = framesOf(r.lines, "se 1170"), wood = framesOf(r.lines, "se 1171"),
                                stop = framesOf(r.lines, "se 1172");
-        ASSERT_EQ(sw.size(), 2u) << all;
-        ASSERT_EQ(wood.size(), 2u) << all;
-        ASSERT_EQ(stop.size(), 2u) << all;
-        for (size_t i = 0; i < 2; i++) {
-            EXPECT_EQ(sw[i], (i ? down : up)[0]) << all;
+        // (gate 2's raise among them).
+        ASSERT_EQ(sw.size(), 3u) << all;
+        ASSERT_EQ(wood.size(), 3u) << all;
+        ASSERT_EQ(stop.size(), 3u) << all;
+        for (size_t i = 0; i < 3; i++) {
             EXPECT_EQ(wood[i] - sw[i], 15) << all;
             EXPECT_EQ(stop[i] - wood[i], 15) << all;
         }
+        EXPECT_NE(std::find(sw.begin(), sw.end(), up[0]), sw.end()) << all;
+        EXPECT_NE(std::find(sw.begin(), sw.end(), down[0]), sw.end()) << all;
     }
 }
 
