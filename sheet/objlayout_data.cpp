@@ -20,6 +20,7 @@
 #include "src/stage/sky_room.hpp"
 #include "src/stage/spider_room.hpp"
 #include "src/stage/st01b.hpp"
+#include "src/stage/st04b.hpp"
 #include "src/stage/st04d.hpp"
 #include "src/stage/way_room.hpp"
 
@@ -152,6 +153,20 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         at(LAYOUT_ST01B_ENEMY2).actStart = actSt01bEnemy2;
         at(LAYOUT_ST01B_ENE) = script(actSt01bEne);
         at(LAYOUT_ST01B_ENE).objact = kObjActionSt01bEne;
+    }
+    // The left symmetry room: the sample's floor, the boy and the girl at the block's start, then
+    // the ambush's rows: its watch and the two generators (their enemies are not placed yet).
+    if constexpr (!kLater) {
+        t[kSt04bFirstRow] = row(SOBJ, kSt04bRoomModel, 0, 0, 0);
+        t[kSt04bFirstRow + 1] = row(OBJKIND_BOY, 0, 0, 1745, 3000, 0, 180, 0);
+        t[kSt04bFirstRow + 1].brainSet = 1;
+        t[kSt04bFirstRow + 2] = row(OBJKIND_GIRL, 2, -300, 1745, 3000, 0, 180, 0);
+        t[kSt04bEne1Row] = row(OBJKIND_CAMERADUMMY, MODEL_NONE, 0, 0, 0);
+        t[kSt04bEne1Row].actStart = actSt04bEne1;
+        t[kSt04bEnemy1Row] = row(OBJKIND_GENERATOR, MODEL_NONE, 1200, 1745, 3900);
+        t[kSt04bEnemy1Row].actStart = actSt04bEnemy1;
+        t[kSt04bEnemy2Row] = row(OBJKIND_GENERATOR, MODEL_NONE, 1205, 1745, 3902);
+        t[kSt04bEnemy2Row].actStart = actSt04bEnemy2;
     }
     // The second left crest stage: the sample's floor, the boy south of the plates and a box on
     // gate 2's plate at the block's start, then the lift gates' rows.

@@ -7,6 +7,7 @@
 #ifndef QR_STAGE_TABLE_ONLY
 #include "src/stage/st01b.hpp"
 #endif
+#include "src/stage/st04b.hpp"
 #include "src/stage/st04d.hpp"
 
 #include <array>
@@ -338,8 +339,10 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[STAGE_ST01B].initAct = actSt01bInit;
 #endif
     }
-    // The second left crest stage's layout block.
+    // The left symmetry room's and the second left crest stage's layout blocks.
     if constexpr (!kLater) {
+        t[kSt04bStage].objrange[0] = kSt04bFirstRow;
+        t[kSt04bStage].objrange[1] = kSt04bEndRow;
         t[kSt04dStage].objrange[0] = kSt04dFirstRow;
         t[kSt04dStage].objrange[1] = kSt04dEndRow;
     }

@@ -426,7 +426,8 @@ int discBuild(const DiscBuildOptions& opt) {
     }
     // The script stages of ours, with their tracks (the later edition renumbers their rows).
     for (const ScriptStage* s :
-         later ? std::vector<const ScriptStage*>{} : std::vector{&st01bSampleStage(), &st04dSampleStage()}) {
+         later ? std::vector<const ScriptStage*>{}
+               : std::vector{&st01bSampleStage(), &st04dSampleStage(), &st04bSampleStage()}) {
         archive.push_back({std::string(s->pack) + ".DF", packWriteDF(scriptStageMembers(*s, later))});
         for (const ScriptStageTrack& t : s->tracks)
             archive.push_back({std::filesystem::path(t.name).filename().string(), sndDiscToneStream(t.hz)});

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr uint32_t kModelChainLink = 1476, kModelSt01bRoom = 1489, kModelSt04dRoom = 1488, kModelBox = 1490,
-                   kModelBoxFloat = 50;
+constexpr uint32_t kModelChainLink = 1476, kModelSt01bRoom = 1489, kModelSt04dRoom = 1488,
+                   kModelSt04bRoom = 1477, kModelBox = 1490, kModelBoxFloat = 50;
 
 // The lowered floor lies at y 995; the idol's landing at 528 stands over x 600..2,000,
 // z -1,000..1,000. The ambush's patches: 0x1000000 at x -1,000..0, z -1,000..0 and 0x2000000 north of
@@ -80,6 +80,28 @@ const ScriptStage kSt04d = {
 };
 // clang-format on
 
+// The left symmetry room's floor at y -1,745 around the generators, with the girl's patch
+// (0x1000000) south of them.
+// clang-format off
+const ScriptStage kSt04b = {
+    "STGST04B2",
+    int(kModelSt04bRoom),
+    "object/sdf/test/st04b_room",
+    {},
+    {
+        {-2000, -5000, 2000, -3600, -1745, 0},
+        {-2000, -3600, -800, -3200, -1745, 0},
+        { -800, -3600, -200, -3200, -1745, 0x1000000},
+        { -200, -3600, 2000, -3200, -1745, 0},
+        {-2000, -3200, 2000, -1000, -1745, 0},
+    },
+    {},
+    false,
+    {0.0f, -2600.0f, -600.0f},
+    {0.0f, -1745.0f, -3400.0f},
+};
+// clang-format on
+
 BgaSpec heldNull(const ScriptStageAnim& a) {
     BgaSpec s;
     s.groupNo = a.group;
@@ -96,6 +118,10 @@ const ScriptStage& st01bSampleStage() {
 
 const ScriptStage& st04dSampleStage() {
     return kSt04d;
+}
+
+const ScriptStage& st04bSampleStage() {
+    return kSt04b;
 }
 
 std::vector<PackMember> scriptStageMembers(const ScriptStage& s, bool later) {

@@ -40,5 +40,7 @@ struct ScriptStage {
 // The shadow hall (stage row 14) and the second left crest stage (row 20).
 const ScriptStage& st01bSampleStage();
 const ScriptStage& st04dSampleStage();
+// The left symmetry room (row 18).
+const ScriptStage& st04bSampleStage();
 // The pack members of a stage (the members of the boy, the girl, the chain and the enemies).
 std::vector<PackMember> scriptStageMembers(const ScriptStage& s, bool later);

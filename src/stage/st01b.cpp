@@ -37,16 +37,18 @@ void scpGeneratorWave(GObj* gop, const ScpGeneratorWave& wave) {
     scpTraceLine("gen %d mask", row);
     Generator_Mask(gop);
     while (!gflagChk(wave.flag)) _ACTWait(1);
-    _ACTWait(wave.wait);
+    if (wave.wait) _ACTWait(wave.wait);
+    const auto unmask = [&] {
+        scpTraceLine("gen %d unmask", row);
+        Generator_MaskOff(gop);
+    };
+    if (wave.unmask == SCP_WAVE_UNMASK_FIRST) unmask();
     for (int i = 0; i < wave.calls; i++) {
         if (i) _ACTWait(wave.interval);
         scpTraceLine("gen %d call", row);
         Generator_Call(gop);
     }
-    if (wave.unmask) {
-        scpTraceLine("gen %d unmask", row);
-        Generator_MaskOff(gop);
-    }
+    if (wave.unmask == SCP_WAVE_UNMASK_AFTER) unmask();
 }
 
 // clang-format off

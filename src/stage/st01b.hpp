@@ -28,7 +28,8 @@ extern uint32_t st01b_yure;
 extern uint8_t st01b_yure_vol;
 
 // A generator's ambush: masked from the start, it waits for the flag, then `wait` 60-Hz frames,
-// and calls `calls` enemies `interval` frames apart; unmasked afterwards only when `unmask`.
+// and calls `calls` enemies `interval` frames apart; unmasked never, before the calls or after them.
+enum : int { SCP_WAVE_MASKED = 0, SCP_WAVE_UNMASK_FIRST = 1, SCP_WAVE_UNMASK_AFTER = 2 };
 struct ScpGeneratorWave {
     int flag;
     int wait;

@@ -3,9 +3,11 @@
 // generators call their enemies after their waits; entered again after both scenes, the
 // animations stand at their ends, no scene plays and the generators call once more. The gates: a box
 // left on a plate keeps its gate up; the boy on the other raises that gate, which stays up while
-// he stands there and is lowered 15 60-Hz frames after he has left it.
+// he stands there and is lowered 15 60-Hz frames after he has left it. The symmetry room: the
+// girl on the ambush's floor sets it off only once the left inner gate is open.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
+#include "src/stage/st04b.hpp"
 #include "src/stage/st04d.hpp"
 #include "tests/e2e/room_trace.hpp"
 
@@ -212,6 +214,41 @@ TEST(LiftGateE2e, TheGateStaysUpWhileThePlateIsWeighedAndLowersOnceItIsFree) {
         }
         EXPECT_NE(std::find(sw.begin(), sw.end(), up[0]), sw.end()) << all;
         EXPECT_NE(std::find(sw.begin(), sw.end(), down[0]), sw.end()) << all;
+    }
+}
+
+TEST(SymmetryAmbushE2e, TheGirlOnTheFloorSetsItOffOnlyOnceTheLeftInnerGateIsOpen) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the symmetry room";
+    // The girl put on the marked floor (0x1000000), with and without the left inner gate's flag.
+    for (const bool open : {false, true}) {
+        const HallRun r =
+            runStage(kSt04bStage, open ? "open" : "shut", open ? std::to_string(GFLAG_ST04A_GATE_L) : "",
+                     "place girl -500 -1803 -3400\nframes 150\n", 170);
+        const std::string all = textOf(r);
+        ASSERT_EQ(r.program.status, 0) << all;
+        const std::vector<int> event = framesOf(r.lines, flagLine(GFLAG_ST04B_EVENT1)),
+                               ene = framesOf(r.lines, flagLine(GFLAG_ST04B_ENE1));
+        EXPECT_TRUE(framesOf(r.lines, screenLine(LA_GAME_DEMO)).empty()) << all;
+        if (!open) {
+            EXPECT_TRUE(event.empty()) << all;
+            EXPECT_TRUE(framesOf(r.lines, genCall(kSt04bEnemy1Row)).empty()) << all;
+            continue;
+        }
+        ASSERT_EQ(event.size(), 1u) << all;
+        ASSERT_EQ(ene.size(), 1u) << all;
+        EXPECT_EQ(ene[0], event[0]);
+        // Each generator unmasks itself, then calls three times 60 60-Hz frames apart.
+        for (const int row : {kSt04bEnemy1Row, kSt04bEnemy2Row}) {
+            const std::vector<int> unmask = framesOf(r.lines, "gen " + std::to_string(row) + " unmask"),
+                                   calls = framesOf(r.lines, genCall(row));
+            ASSERT_EQ(unmask.size(), 1u) << all;
+            ASSERT_EQ(calls.size(), 3u) << all;
+            EXPECT_GE(unmask[0], ene[0]) << all;
+            EXPECT_LE(unmask[0], ene[0] + 1) << all;
+            EXPECT_EQ(calls[0], unmask[0]) << all;
+            EXPECT_EQ(calls[1] - calls[0], 30) << all;
+            EXPECT_EQ(calls[2] - calls[1], 30) << all;
+        }
     }
 }
 
