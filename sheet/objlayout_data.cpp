@@ -21,6 +21,9 @@
 #include "src/stage/sky_room.hpp"
 #include "src/stage/spider_room.hpp"
 #include "src/stage/stage_scripts.hpp"
+#include "src/stage/st01b.hpp"
+#include "src/stage/st04b.hpp"
+#include "src/stage/st04d.hpp"
 #include "src/stage/way_room.hpp"
 
 #include <cstddef>
@@ -162,6 +165,74 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         t[std::size_t(floor)] = row(SOBJ, model, 0, 0, 0);
     }
     t[2898] = row(OBJKIND_GIRL, 2, 300, 100, -400);
+    // The shadow hall (the later edition's rows are renumbered): the sample's anchor, chain, floor,
+    // boy and girl at the block's start, then the scripts' rows at their places; the spider layouts
+    // (definitions 0 and 3) are hosted by the two generators.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& { return t[std::size_t(r)]; };
+        at(LAYOUT_ST01B_FIRST) = row(OBJKIND_ROPEFIX, MODEL_CHAIN_LINK, 500, -400, -1000);
+        at(LAYOUT_ST01B_CHAIN) =
+            scaled(row(OBJKIND_CHAIN, MODEL_CHAIN_LINK, 500, -400, -1000, 0, 0, -1), -1, 500, 45);
+        at(LAYOUT_ST01B_CHAIN + 1) = row(SOBJ, MODEL_ST01B_ROOM, 0, 0, 0);
+        at(LAYOUT_ST01B_CHAIN + 2) = row(OBJKIND_BOY, 0, -200, -995, -1500, 0, 180, 0);
+        at(LAYOUT_ST01B_CHAIN + 2).brainSet = 1;
+        at(LAYOUT_ST01B_CHAIN + 3) = row(OBJKIND_GIRL, 2, -300, -995, -1500, 0, 180, 0);
+        // An enemy in each generator (design 19), the partner its spider layout needs.
+        for (int i = 0; i < 2; i++) {
+            ObjLayout& e = at(LAYOUT_ST01B_CHAIN + 4 + i);
+            e = child(common(row(OBJKIND_ENEMY1, MODEL_ENEMY_BOY, -215, -995, -180), 19),
+                      LAYOUT_ST01B_ENEMY1 + i);
+            e.generator_start = 1;
+            e.dead = 1;
+            e.revive_count = 1;
+            e.revive_count_buf = 1;
+            e.mother = 0;
+        }
+        at(LAYOUT_ST01B_SEKIZO) = row(OBJKIND_CAMERADUMMY, MODEL_NONE, -1100, -600, 100);
+        at(LAYOUT_ST01B_SEKIZO).actStart = actSt01bSekizo;
+        at(LAYOUT_ST01B_SEKIZO).objact = kObjActionSt01bSekizo;
+        at(LAYOUT_ST01B_FLOOR) = row(OBJKIND_CAMERADUMMY, MODEL_NONE, 100, 166, 400);
+        at(LAYOUT_ST01B_FLOOR).actStart = actSt01bFloor;
+        at(LAYOUT_ST01B_FLOOR).objact = kObjActionSt01bFloor;
+        at(LAYOUT_ST01B_SPIDER1) =
+            child(row(OBJKIND_SPIDER_LAYOUT, MODEL_NONE, -215, -995, -180), LAYOUT_ST01B_ENEMY1);
+        at(LAYOUT_ST01B_SPIDER2) =
+            child(common(row(OBJKIND_SPIDER_LAYOUT, MODEL_NONE, -220, -995, -192), 3), LAYOUT_ST01B_ENEMY2);
+        at(LAYOUT_ST01B_ENEMY1) = row(OBJKIND_GENERATOR, MODEL_NONE, -215, -995, -180);
+        at(LAYOUT_ST01B_ENEMY1).actStart = actSt01bEnemy1;
+        at(LAYOUT_ST01B_ENEMY2) = row(OBJKIND_GENERATOR, MODEL_NONE, -220, -995, -192);
+        at(LAYOUT_ST01B_ENEMY2).actStart = actSt01bEnemy2;
+        at(LAYOUT_ST01B_ENE) = script(actSt01bEne);
+        at(LAYOUT_ST01B_ENE).objact = kObjActionSt01bEne;
+    }
+    // The left symmetry room: the sample's floor, the boy and the girl at the block's start, then
+    // the ambush's rows: its watch and the two generators (their enemies are not placed yet).
+    if constexpr (!kLater) {
+        t[kSt04bFirstRow] = row(SOBJ, kSt04bRoomModel, 0, 0, 0);
+        t[kSt04bFirstRow + 1] = row(OBJKIND_BOY, 0, 0, 1745, 3000, 0, 180, 0);
+        t[kSt04bFirstRow + 1].brainSet = 1;
+        t[kSt04bFirstRow + 2] = row(OBJKIND_GIRL, 2, -300, 1745, 3000, 0, 180, 0);
+        t[kSt04bEne1Row] = row(OBJKIND_CAMERADUMMY, MODEL_NONE, 0, 0, 0);
+        t[kSt04bEne1Row].actStart = actSt04bEne1;
+        t[kSt04bEnemy1Row] = row(OBJKIND_GENERATOR, MODEL_NONE, 1200, 1745, 3900);
+        t[kSt04bEnemy1Row].actStart = actSt04bEnemy1;
+        t[kSt04bEnemy2Row] = row(OBJKIND_GENERATOR, MODEL_NONE, 1205, 1745, 3902);
+        t[kSt04bEnemy2Row].actStart = actSt04bEnemy2;
+    }
+    // The second left crest stage: the sample's floor, the boy south of the plates and a box on
+    // gate 2's plate at the block's start, then the lift gates' rows.
+    if constexpr (!kLater) {
+        t[kSt04dFirstRow] = row(SOBJ, kSt04dRoomModel, 0, 0, 0);
+        t[kSt04dFirstRow + 1] = row(OBJKIND_BOY, 0, 0, 1200, 4200, 0, 180, 0);
+        t[kSt04dFirstRow + 1].brainSet = 1;
+        t[kSt04dFirstRow + 2] = row(OBJKIND_WOODBOX01, MODEL_BOX, -700, 1250, 5200);
+        t[kSt04dDoor1Row] = row(OBJKIND_CAMERADUMMY, MODEL_NONE, 493, 1273, 5553);
+        t[kSt04dDoor1Row].actStart = actSt04dDoor1;
+        t[kSt04dDoor1Row].objact = kObjActionSt04dDoor1;
+        t[kSt04dDoor2Row] = row(OBJKIND_CAMERADUMMY, MODEL_NONE, -600, 1773, 5673);
+        t[kSt04dDoor2Row].actStart = actSt04dDoor2;
+        t[kSt04dDoor2Row].objact = kObjActionSt04dDoor2;
+    }
     // The title's room.
     constexpr int a = LAYOUT_TITLE_ROOM;
     t[a + 0] = row(SOBJ, MODEL_FIXTURE_FIRST + 2, 0, 0, 0, 180, 0, 0); // floor, far and left walls

@@ -60,6 +60,16 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     t[kStageAnimSt09aElv] = anim("stage/tolv_elv.bga", 0, 0, 30, 0, 0, ANIM_ST09A_ELV);
     t[kStageAnimSt09aSekizo] = anim("stage/tolv_sekizo.bga", 0, 0, 31, 0, 0, ANIM_ST09A_SEKIZO);
     t[kStageAnimSt09aIntro] = anim("stage/tolv_intro.bga", 0, 0, 32, 0, 0, ANIM_ST09A_INTRO);
+    // The shadow hall's idol, chain, ambush and floor, each played once by its script.
+    t[kStageAnimSt01bSekizo] = anim("stage/st01b_sekizo.bga", 0, 0, 143, 0, 0, 143);
+    t[kStageAnimSt01bChain] = anim("stage/st01b_chain.bga", 0, 0, 145, 0, 0, 145);
+    t[kStageAnimSt01bEne] = anim("stage/st01b_ene.bga", 0, 0, 146, 0, 0, 146);
+    t[kStageAnimSt01bFloor] = anim("stage/st01b_floor.bga", 0, 0, 147, 0, 0, 147);
+    // The lift gates' raise and lower.
+    t[kStageAnimSt04dDoor1Up] = anim("stage/st04d_door1_up.bga", 0, 0, 200, 0, 0, 200);
+    t[kStageAnimSt04dDoor1Down] = anim("stage/st04d_door1_down.bga", 0, 0, 201, 0, 0, 201);
+    t[kStageAnimSt04dDoor2Up] = anim("stage/st04d_door2_up.bga", 0, 0, 202, 0, 0, 202);
+    t[kStageAnimSt04dDoor2Down] = anim("stage/st04d_door2_down.bga", 0, 0, 203, 0, 0, 203);
     return t;
 }
 
@@ -100,6 +110,14 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionSt09aElv].status_data[0] = kStageAnimSt09aElv;
     t[kObjActionSt09aElv].status_data[1] = kStageAnimSt09aSekizo;
     t[kObjActionSt09aIntro].status_data[0] = kStageAnimSt09aIntro;
+    t[kObjActionSt01bSekizo].status_data[0] = kStageAnimSt01bSekizo;
+    t[kObjActionSt01bFloor].status_data[0] = kStageAnimSt01bChain;
+    t[kObjActionSt01bFloor].status_data[1] = kStageAnimSt01bFloor;
+    t[kObjActionSt01bEne].status_data[0] = kStageAnimSt01bEne;
+    t[kObjActionSt04dDoor1].status_data[0] = kStageAnimSt04dDoor1Up;
+    t[kObjActionSt04dDoor1].status_data[1] = kStageAnimSt04dDoor1Down;
+    t[kObjActionSt04dDoor2].status_data[0] = kStageAnimSt04dDoor2Up;
+    t[kObjActionSt04dDoor2].status_data[1] = kStageAnimSt04dDoor2Down;
     return t;
 }
 

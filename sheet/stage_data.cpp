@@ -4,8 +4,11 @@
 #include "src/isys/stage_table.hpp"
 
 #ifndef QR_STAGE_ROWS_ONLY
+#include "src/stage/st01b.hpp"
 #include "src/stage/stage_scripts.hpp"
 #endif
+#include "src/stage/st04b.hpp"
+#include "src/stage/st04d.hpp"
 
 #include <array>
 #include <tuple>
@@ -343,6 +346,21 @@ constexpr std::array<StageData, kStageDataRows> build() {
 #endif
     t[STAGE_E3_ST13C].wg_start = 6;
     t[STAGE_E3_ST13C].wg_end = 9;
+    // The shadow hall's layout block and stage start (the later edition's are renumbered).
+    if constexpr (!kLater) {
+        t[STAGE_ST01B].objrange[0] = LAYOUT_ST01B_FIRST;
+        t[STAGE_ST01B].objrange[1] = LAYOUT_ST01B_ENE + 1;
+#ifndef QR_STAGE_ROWS_ONLY
+        t[STAGE_ST01B].initAct = actSt01bInit;
+#endif
+    }
+    // The left symmetry room's and the second left crest stage's layout blocks.
+    if constexpr (!kLater) {
+        t[kSt04bStage].objrange[0] = kSt04bFirstRow;
+        t[kSt04bStage].objrange[1] = kSt04bEndRow;
+        t[kSt04dStage].objrange[0] = kSt04dFirstRow;
+        t[kSt04dStage].objrange[1] = kSt04dEndRow;
+    }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;

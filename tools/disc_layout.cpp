@@ -12,6 +12,7 @@
 #include "tools/enemy_room.hpp"
 #include "tools/spider_room.hpp"
 #include "tools/sample_stages.hpp"
+#include "tools/script_stage_disc.hpp"
 #include "tools/stage_packs.hpp"
 #include "tools/cl_rooms.hpp"
 #include "tools/cl_write.hpp"
@@ -440,6 +441,14 @@ int discBuild(const DiscBuildOptions& opt) {
     }
     // The scripted stages of the sample-stage table.
     sampleStagesBuild(archive);
+    // The script stages of ours, with their tracks (the later edition renumbers their rows).
+    for (const ScriptStage* s :
+         later ? std::vector<const ScriptStage*>{}
+               : std::vector{&st01bSampleStage(), &st04dSampleStage(), &st04bSampleStage()}) {
+        archive.push_back({std::string(s->pack) + ".DF", packWriteDF(scriptStageMembers(*s, later))});
+        for (const ScriptStageTrack& t : s->tracks)
+            archive.push_back({std::filesystem::path(t.name).filename().string(), sndDiscToneStream(t.hz)});
+    }
     // Every other pack the stage table names: the default view and nothing else, so that each
     // row can be entered (the packs made above stay as they are).
     for (const std::string& pack : stagePackNames(later)) {

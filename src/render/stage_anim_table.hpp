@@ -76,3 +76,14 @@ inline constexpr int kStageAnimSt13cGate = 26, kStageAnimSt09aBridge = 27, kStag
                      kStageAnimSt09aIntro = 32;
 inline constexpr int kObjActionSt13cGate = 24, kObjActionSt09aBridge = 25, kObjActionSt05bBall = 26,
                      kObjActionSt09aElv = 27, kObjActionSt09aIntro = 28;
+// The shadow hall's idol (143, named by its row), the chain's release and the floor's descent
+// (145, 147, named by the floor script's row) and the ambush (146, named by the ambush's row): rows
+// of the animation table at their ids, object actions at the layout rows.
+inline constexpr int kStageAnimSt01bSekizo = 143, kStageAnimSt01bChain = 145, kStageAnimSt01bEne = 146,
+                     kStageAnimSt01bFloor = 147;
+inline constexpr int kObjActionSt01bSekizo = 744, kObjActionSt01bFloor = 745, kObjActionSt01bEne = 755;
+// The lift gates' raise and lower (200, 201 for gate 1, 202, 203 for gate 2), named by the gates'
+// rows.
+inline constexpr int kStageAnimSt04dDoor1Up = 200, kStageAnimSt04dDoor1Down = 201, kStageAnimSt04dDoor2Up = 202,
+                     kStageAnimSt04dDoor2Down = 203;
+inline constexpr int kObjActionSt04dDoor1 = 200, kObjActionSt04dDoor2 = 202;

@@ -240,10 +240,11 @@ TEST(LayoutTable, RowsKeepTheirNumbers) {
     EXPECT_EQ(objLayout[LAYOUT_TIMELIMIT_ENEMY].parentID, LAYOUT_TIMELIMIT_GENERATOR);
     EXPECT_EQ(objLayout[LAYOUT_TIMELIMIT_GENERATOR].obj_kind, OBJKIND_GENERATOR);
     for (const ObjLayout& r : objLayout) {
-        // The generator room's and the boss-wave room's enemies start in their holes.
-        const bool inHole = r.obj_kind == OBJKIND_ENEMY1 &&
-                            (r.parentID == LAYOUT_GENERATOR_ROOM + 3 || r.parentID == LAYOUT_BOSS_ROOM + 3 ||
-                             r.parentID == LAYOUT_BOSS_ROOM + 6);
+        // The enemies in the generators' holes (the generator room's and the script stages') start
+        // there.
+        const bool inHole = r.obj_kind == OBJKIND_ENEMY1 && r.generator_start && r.parentID > 0 &&
+                            r.parentID < kObjLayoutRows &&
+                            objLayout[r.parentID].obj_kind == OBJKIND_GENERATOR;
         EXPECT_EQ(r.mother, inHole ? 0 : -1);
         EXPECT_EQ(r.rock, 0u);
         ASSERT_LT(r.obj_kind, kObjKindRows);

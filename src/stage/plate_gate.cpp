@@ -1,0 +1,60 @@
+// The plate gate machine: a gate's row gives its plate, animations, sound and effect points and
+// waits; the states run the same code for every gate.
+#include "src/stage/plate_gate.hpp"
+#include "src/stage/script_steps.hpp"
+
+#include "qr_ids.hpp"
+#include "src/actor/act.hpp"
+#include "src/actor/actor.hpp"
+#include "src/render/bga.hpp"
+#include "src/render/stage_anim.hpp"
+#include "src/sound/sound.hpp"
+#include "src/stage/script.hpp"
+
+namespace {
+
+// Plays the animation with its three sounds, waits for its end and a frame.
+void move(const ScpPlateGate& g, int anim, GObjFunc effect) {
+    _ACTWait(g.settle);
+    actCreateSubThread(effect, IOS_PRI_GOBJPROC_2);
+    scpSetAnimation(anim, 1, SET_FRAME_FIRST);
+    scpSe(kPlateGateSeSwitch, g.sound);
+    _ACTWait(g.soundGap);
+    scpSe(kPlateGateSeUp, g.sound);
+    _ACTWait(g.soundGap);
+    scpSe(kPlateGateSeStop, g.sound);
+    while (!stage_CheckAnimationFinish(anim)) _ACTWait(1);
+    _ACTWait(1);
+}
+
+} // namespace
+
+void scpPlateGateStart(GObj* gop, const ScpPlateGate& g) {
+    if (boyGObj && scpTriggerBall(gop, boyGObj, g.nearRadius)) {
+        scpSetAnimation(g.lowerAnim, 0, SET_FRAME_FIRST);
+        _ACTWait(g.upWait);
+        scpMainJump(gop, g.lowerWatch);
+    }
+    scpSetAnimation(g.raiseAnim, 0, SET_FRAME_FIRST);
+    scpMainJump(gop, g.raiseWatch);
+}
+
+void scpPlateGateRaiseWatch(GObj* gop, const ScpPlateGate& g) {
+    while (!scpTriggerFloorAttrTargetMan(gop, g.plate)) _ACTWait(1);
+    move(g, g.raiseAnim, g.raiseEffect);
+    scpMainJump(gop, g.lowerWatch);
+}
+
+void scpPlateGateLowerWatch(GObj* gop, const ScpPlateGate& g) {
+    while (scpTriggerFloorAttrTargetMan(gop, g.plate)) _ACTWait(1);
+    move(g, g.lowerAnim, g.lowerEffect);
+    scpMainJump(gop, g.raiseWatch);
+}
+
+void scpPlateGateEffect(const ScpPlateGate& g, bool raise) {
+    for (int pass = 0; pass < g.effectFrames; pass++) {
+        if (pass == 0) scpEffectStart(g.effect[raise ? 0 : 1], kPlateGateEffect);
+        if (pass == g.effectSecond) scpEffectStart(g.effect[raise ? 1 : 0], kPlateGateEffect);
+        _ACTWait(1);
+    }
+}
