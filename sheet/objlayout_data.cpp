@@ -359,6 +359,9 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     // The stage animations of the two rooms, named through their object actions.
     t[a + 8].objact = kObjActionTitle;
     t[b + 30].objact = kObjActionSt13b;
+    // The moving collision test room: the sample cube on the moving collision test object, 100
+    // above the floor and 300 ahead of the room's centre.
+    t[LAYOUT_MCOLTEST_ROOM] = row(OBJKIND_MCOLTEST, MODEL_FIXTURE_FIRST + 1, 0, 100, -300);
     return t;
 }
 
