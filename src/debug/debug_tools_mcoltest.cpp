@@ -7,7 +7,6 @@
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_pad.hpp"
 #include "src/isys/objkind_table.hpp"
-#include "src/math/drive.hpp"
 #include "src/math/qr_rand.hpp"
 #include "src/math/quaternion.hpp"
 #include "src/motion/motion.hpp"
@@ -66,16 +65,12 @@ void MoveColTestGeo(GObj* gObj) {
     MoveColTestExt* m = ext(gObj);
     DObj* d = gObj ? gObj->d.dobj : nullptr;
     if (!m || !d) return;
-    if (d->matrix && d->quaternion && d->matrixnum > 0) {
-        MatrixDrive_PushMatrix();
-        std::memcpy(MatrixDrive_GetMatrix(), d->initialMatrix, sizeof d->initialMatrix);
-        MatrixDrive_RotMatrixZ(m->angle);
-        std::memcpy(d->matrix[0], MatrixDrive_GetMatrix(), sizeof d->matrix[0]);
-        MatrixDrive_PopMatrix();
-        std::memcpy(d->quaternion[0], d->initialQuaternion, sizeof d->initialQuaternion);
-        RotQuaternionZ(d->quaternion[0], m->angle);
-        UpdateRootMatrix(gObj);
-    }
+    // The root follows its quaternion: the initial one turned about z, the matrix rebuilt from it.
+    alignas(16) float q[4];
+    std::memcpy(q, d->initialQuaternion, sizeof q);
+    RotQuaternionZ(q, m->angle);
+    SetRootQuaternion(gObj, q);
+    UpdateRootMatrix(gObj);
     if (pad[1].button & kL1) m->angle = int16_t(uint16_t(uint16_t(m->angle) + uint16_t(moveColTestTurn(pad[1].r3v))));
     if (++blinkCounter & 32) debug_Printf(10, 60, 0x4080ff00u, "PUSH R3 TO BORN SPIDER.");
     // Without a boy there is nowhere to drop them.

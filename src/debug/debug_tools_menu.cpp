@@ -91,7 +91,7 @@ const DebugMenu_s debugMenu[27] = {
     {"Stage Setting",       nullptr,             0},
     {"Way Test",            nullptr,             0},
     {"Camera Editor",       nullptr,             0},
-    {"Motion Viewer",       nullptr,             0},
+    {"Motion Viewer",       MotionViewer,        0},
     {"Effect Tool",         nullptr,             0},
     {"TextureList",         nullptr,             0},
     {"Snap Shot",           snapShotRow,         0},

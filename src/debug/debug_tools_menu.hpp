@@ -118,6 +118,13 @@ const char* debug_mcErrText(const IOSMcMsg* mc);
 // 1 when the result is not negative; else the error line each frame, -1 once Circle or Cross.
 int debug_mcRetErrCheck(IOSMcMsg* mc);
 
+// The motion viewer (sets debug_now_motion_viewer while it runs) and its look-at marker: two
+// circles of `radius` about the target's root (the second `height` along y) and a sparkle on
+// the upper one at `angle` (16-bit units).
+int MotionViewer(int first);
+void lookAtTest(float radius, const int32_t* colour, const int32_t* colour2, float height, float angle);
+float debug_MotionViewerSpeed();
+
 // State for tests: the menu's mode (0 closed, 1 list, 2 tool), row, the list windows' reveal
 // counter and the option page's cursor.
 int debugMenuSelectMode();

@@ -54,11 +54,12 @@ void boyRoot(float pos[4]) {
     pos[3] = 1.0f;
 }
 
-void wireSphereAt(const float* p, float radius, const int32_t col[4], int thDiv, int phiDiv) {
+void wireSphereAt(const float* p, float radius, const int32_t col[4], int thDiv, int phiDiv, bool depth = true) {
     MatrixDrive_PushMatrix();
     quvZoq0UnitMatrix(reinterpret_cast<float(*)[4]>(MatrixDrive_GetMatrix()));
     MatrixDrive_TransMatrix(p[0], p[1], p[2]);
     tqx_StartPacketPri(DL_DEBUG);
+    if (!depth) tqx_SetZTest(0), tqx_SetZWrite(0);
     prim_DispWireSphere(radius, col, thDiv, phiDiv);
     tqx_EndPacket();
     MatrixDrive_PopMatrix();
@@ -280,14 +281,14 @@ int debug_CollisionTest(int first) {
         ClipW(&ci);
     static constexpr int32_t kHitCol[4] = {255, 255, 255, 128};
     if (ci.wcl) {
-        wireSphereAt(ci.clip, 5.0f, kHitCol, 8, 4);
+        wireSphereAt(ci.clip, 5.0f, kHitCol, 8, 4, false);
         const CollisionInfo hit{ci.wallObj, ci.wcl};
         DebugDisp1Collision(&hit);
         debug_Printf(80, 180, kWhite, "HIT: %p,%d", static_cast<const void*>(ci.wcl), ci.wallObj.matID);
         debug_Printf(80, 190, kWhite, "ATTR: %x", GetWallAttribute(&ci));
     }
     if constexpr (kLater)
-        if (ci.fcl) wireSphereAt(ci.clip, 5.0f, kHitCol, 8, 4);
+        if (ci.fcl) wireSphereAt(ci.clip, 5.0f, kHitCol, 8, 4, false);
     debug_Printf(80, 160, kWhite, "SRC: %f, %f, %f", double(colSrc[0]), double(colSrc[1]), double(colSrc[2]));
     debug_Printf(80, 170, kWhite, "DST: %f, %f, %f", double(colDst[0]), double(colDst[1]), double(colDst[2]));
     CameraSetMode(CAMMODE_MANUAL);
