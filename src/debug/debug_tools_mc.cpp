@@ -187,8 +187,9 @@ int debug_selectFile(IOSMcMsg* m, int* step) {
             }
             return -2;
         default: {
-            const int r = debug_SelectCsvWindow("FILE LIST", 80, 70, 10, m->table, int(sizeof(quvMcTblGetDir)),
-                                                int(offsetof(quvMcTblGetDir, EntryName)), 0, m->filenum, &fileCursor);
+            const int r =
+                debug_SelectCsvWindow("FILE LIST", 80, 70, 10, m->table, int(sizeof(quvMcTblGetDir)),
+                                      int(offsetof(quvMcTblGetDir, EntryName)), 0, m->filenum, &fileCursor);
             if (r == -1) return -1;
             if (r == 1 && fileCursor >= 0 && fileCursor < m->filenum) return fileCursor;
             return -2;
@@ -258,8 +259,8 @@ int debug_mcTest(IOSMcMsg* m, int*) {
 }
 
 const McMenu mcMenu[] = {
-    {"LOAD", debug_mcLoadMainBlock},       {"SAVE", debug_mcSaveMainBlock}, {"DELETE", debug_mcDeleteFile},
-    {"FORMAT", debug_mcFormat},            {"UNFORMAT", debug_mcUnformat},  {"TEST", debug_mcTest},
+    {"LOAD", debug_mcLoadMainBlock}, {"SAVE", debug_mcSaveMainBlock}, {"DELETE", debug_mcDeleteFile},
+    {"FORMAT", debug_mcFormat},      {"UNFORMAT", debug_mcUnformat},  {"TEST", debug_mcTest},
 };
 
 } // namespace
@@ -283,11 +284,15 @@ const char* debug_mcErrText(const IOSMcMsg* m) {
             std::snprintf(text, sizeof text, "segID %d check sum err rom:%d != load:%d", int(m->seg_id),
                           int(m->romCheckSum), int(m->checkSum));
             break;
-        case -15: std::snprintf(text, sizeof text, "%s handler func ret err code", iosMcSegName(m->seg_id)); break;
+        case -15:
+            std::snprintf(text, sizeof text, "%s handler func ret err code", iosMcSegName(m->seg_id));
+            break;
         case -14: std::snprintf(text, sizeof text, "%s Directory not found", m->path); break;
         case -10: std::snprintf(text, sizeof text, "memory over"); break;
         case -9:
-        case -2: std::snprintf(text, sizeof text, "not insert memory card or unformatted %d", int(m->result)); break;
+        case -2:
+            std::snprintf(text, sizeof text, "not insert memory card or unformatted %d", int(m->result));
+            break;
         case -4: std::snprintf(text, sizeof text, "%s file not found", m->name); break;
         default: std::snprintf(text, sizeof text, "memory card another err %d", int(m->result)); break;
     }
@@ -323,8 +328,9 @@ int debug_MemoryCard(int first) {
         return 1;
     }
     if (mc.result < QUV_MC_UNFORMATTED) return pressed(kCross) ? -1 : 0;
-    const int r = debug_SelectCsvWindow("MENU", 10, 68, 10, mcMenu, int(sizeof(McMenu)), int(offsetof(McMenu, Name)),
-                                        1, int(sizeof mcMenu / sizeof mcMenu[0]), &menuCursor);
+    const int r =
+        debug_SelectCsvWindow("MENU", 10, 68, 10, mcMenu, int(sizeof(McMenu)), int(offsetof(McMenu, Name)), 1,
+                              int(sizeof mcMenu / sizeof mcMenu[0]), &menuCursor);
     if (r == 1) running = &mcMenu[menuCursor], opStep = 0;
     return r == -1 ? -1 : 0;
 }

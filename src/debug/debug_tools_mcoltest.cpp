@@ -71,7 +71,8 @@ void MoveColTestGeo(GObj* gObj) {
     RotQuaternionZ(q, m->angle);
     SetRootQuaternion(gObj, q);
     UpdateRootMatrix(gObj);
-    if (pad[1].button & kL1) m->angle = int16_t(uint16_t(uint16_t(m->angle) + uint16_t(moveColTestTurn(pad[1].r3v))));
+    if (pad[1].button & kL1)
+        m->angle = int16_t(uint16_t(uint16_t(m->angle) + uint16_t(moveColTestTurn(pad[1].r3v))));
     if (++blinkCounter & 32) debug_Printf(10, 60, 0x4080ff00u, "PUSH R3 TO BORN SPIDER.");
     // Without a boy there is nowhere to drop them.
     if (!boyGObj) return;

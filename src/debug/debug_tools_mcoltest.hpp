@@ -7,9 +7,9 @@ struct GObj;
 struct SObjSimpleSetting;
 
 struct MoveColTestExt {
-    int32_t value;   // the placement's common integer
-    int16_t rnd[3];  // drawn at creation
-    int16_t angle;   // the spin about z, 32768 a half turn
+    int32_t value;  // the placement's common integer
+    int16_t rnd[3]; // drawn at creation
+    int16_t angle;  // the spin about z, 32768 a half turn
 };
 static_assert(sizeof(MoveColTestExt) == 12);
 

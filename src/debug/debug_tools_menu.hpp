@@ -123,7 +123,15 @@ int debug_mcRetErrCheck(IOSMcMsg* mc);
 // the upper one at `angle` (16-bit units).
 int MotionViewer(int first);
 void lookAtTest(float radius, const int32_t* colour, const int32_t* colour2, float height, float angle);
+int objMenuProc();
+int motKindMenuProc();
+int motOriMenuProc();
+void modeMessage(); // the speed and root-mode panel of the motion and request pages
 float debug_MotionViewerSpeed();
+int debug_MotionViewerLevel();
+// For tests: the viewer on `target` (taken over elsewhere) at `page` with `motion` chosen and no
+// request list.
+void debug_MotionViewerSet(GObj* target, int page, int motion);
 
 // State for tests: the menu's mode (0 closed, 1 list, 2 tool), row, the list windows' reveal
 // counter and the option page's cursor.

@@ -48,9 +48,12 @@ struct ObjMenu {
 };
 const ObjMenu objMenu[] = {
     {"BoyMotion", OBJKIND_BOY, 0, kLater ? 532 : 516, 0, kLater ? 1283 : 1195},
-    {"GirlMotion", OBJKIND_GIRL, kLater ? 532 : 516, kLater ? 834 : 815, kLater ? 1283 : 1195, kLater ? 2122 : 1760},
-    {"Enemy1Motion", OBJKIND_ENEMY1, kLater ? 834 : 815, kLater ? 983 : 955, kLater ? 2122 : 1760, kLater ? 2407 : 2042},
-    {"BirdMotion", 32, kLater ? 1134 : 1106, kLater ? 1143 : 1116, kLater ? 2421 : 2056, kLater ? 2467 : 2101},
+    {"GirlMotion", OBJKIND_GIRL, kLater ? 532 : 516, kLater ? 834 : 815, kLater ? 1283 : 1195,
+     kLater ? 2122 : 1760},
+    {"Enemy1Motion", OBJKIND_ENEMY1, kLater ? 834 : 815, kLater ? 983 : 955, kLater ? 2122 : 1760,
+     kLater ? 2407 : 2042},
+    {"BirdMotion", 32, kLater ? 1134 : 1106, kLater ? 1143 : 1116, kLater ? 2421 : 2056,
+     kLater ? 2467 : 2101},
     {"QueenMotion", OBJKIND_QUEEN, kLater ? 1072 : 1044, kLater ? 1134 : 1106, kLater ? 2407 : 2042,
      kLater ? 2421 : 2056},
 };
@@ -61,7 +64,7 @@ struct OriMenu {
     int32_t id;
 };
 
-int level, objSel, lastObjSel = -1, motSel, oriSel;
+int level, objSel, lastObjSel = -1, motSel, oriSel, curMot;
 GObj* tgtGObj;
 GObjFunc savedBefore;
 int rootUpdateMode;
@@ -270,11 +273,12 @@ int motKindMenuProc() {
     MotionStateInfo& s = state(tgtGObj);
     dispMotFrameProgress(s.motionKind, s.frame);
     const int before = motSel;
-    const int r = debug_SelectCsvWindowWithLine(row.name, 10, 70, 6, &motionKind[size_t(row.motFirst)],
-                                                int(sizeof(MotionKind)), int(offsetof(MotionKind, motionName)), 0,
-                                                row.motEnd - row.motFirst, &motSel);
+    const int r = debug_SelectCsvWindowWithLine(
+        row.name, 10, 70, 6, &motionKind[size_t(row.motFirst)], int(sizeof(MotionKind)),
+        int(offsetof(MotionKind, motionName)), 0, row.motEnd - row.motFirst, &motSel);
     int mot = row.motFirst + motSel;
-    if (motionKind[size_t(mot)].partition != 0 && !motionKindLoaded(mot)) {
+    const MotionKind& k = motionKind[size_t(mot)];
+    if (k.partition != 0 && k.blendMotionID == kBlendMotionNone && !motionKindLoaded(mot)) {
         if (blinkOn()) debug_Printf(10, 60, 0x4080ff00u, "NO MOTION IN THIS STAGE.");
         mot = row.motFirst;
     } else {
@@ -285,19 +289,22 @@ int motKindMenuProc() {
             debug_Printf(10, 60, 0x80ffff00u, "x%1.3f: %1.1f/%d", double(ratio), double(s.frame / ratio),
                          int(float(n - 1) / ratio));
     }
+    curMot = mot;
     if (motSel != before || pressed(kTriangle)) restartOn(mot);
     if (r == 1) {
         freeOriMenu();
         int n = 0;
         for (int i = row.oriFirst; i < row.oriEnd && i < kMotionOrientRows; i++)
             n += motionOrient[size_t(i)].current == mot || motionOrient[size_t(i)].current == kAnyMotion;
-        if (n > 0) oriMenu = static_cast<OriMenu*>(iosMalloc(ios_partition_marvolt, int(sizeof(OriMenu)) * n));
+        if (n > 0)
+            oriMenu = static_cast<OriMenu*>(iosMalloc(ios_partition_marvolt, int(sizeof(OriMenu)) * n));
         if (oriMenu)
             for (int i = row.oriFirst; i < row.oriEnd && i < kMotionOrientRows; i++) {
                 const MotionOrient& o = motionOrient[size_t(i)];
                 if (o.current != mot && o.current != kAnyMotion) continue;
                 const int id = o.orient;
-                oriMenu[oriCount++] = {id >= 0 && id < kMotionOriKindRows ? motionOriKind[size_t(id)].name : "", id};
+                oriMenu[oriCount++] = {
+                    id >= 0 && id < kMotionOriKindRows ? motionOriKind[size_t(id)].name : "", id};
             }
         oriSel = 0;
         return 1;
@@ -314,16 +321,16 @@ int motKindMenuProc() {
 int motOriMenuProc() {
     const ObjMenu& row = objMenu[objSel];
     MotionStateInfo& s = state(tgtGObj);
-    const int mot = row.motFirst + motSel;
+    const int mot = curMot;
     dispMotFrameProgress(s.motionKind, s.frame);
     int r = 0;
     if (oriCount > 0) {
         char title[128];
-        std::snprintf(title, sizeof title, "ORIENT for \"%s\" Frame: %1.1f/%d", motionNameOf(mot), double(s.frame),
-                      GetNbMotionFrames(mot));
+        std::snprintf(title, sizeof title, "ORIENT for \"%s\" Frame: %1.1f/%d", motionNameOf(mot),
+                      double(s.frame), GetNbMotionFrames(mot));
         const int before = oriSel;
-        r = debug_SelectCsvWindow(title, 10, 50, 11, oriMenu, int(sizeof(OriMenu)), int(offsetof(OriMenu, name)), 1,
-                                  oriCount, &oriSel);
+        r = debug_SelectCsvWindow(title, 10, 50, 11, oriMenu, int(sizeof(OriMenu)),
+                                  int(offsetof(OriMenu, name)), 1, oriCount, &oriSel);
         if (oriSel != before) restartOn(mot);
         const int req = oriMenu[oriSel].id;
         int cur = mot;
@@ -385,6 +392,17 @@ float debug_MotionViewerSpeed() {
     return motionSpeed;
 }
 
+int debug_MotionViewerLevel() {
+    return level;
+}
+
+void debug_MotionViewerSet(GObj* target, int page, int motion) {
+    freeOriMenu();
+    tgtGObj = target, level = page, lastObjSel = objSel;
+    motSel = motion - objMenu[objSel].motFirst;
+    curMot = motion;
+}
+
 int MotionViewer(int first) {
     debug_now_motion_viewer = 1;
     if (first) level = 0, lastObjSel = -1;
@@ -436,8 +454,9 @@ int MotionViewer(int first) {
         static constexpr int32_t leftMode[5] = {0, 1, 2, 0, 0}, rightMode[5] = {0, 0, 0, 1, 2};
         g.leftHandIKInfo.mode = leftMode[handMode];
         g.rightHandIKInfo.mode = rightMode[handMode];
-        static const char* const panel[5] = {nullptr, "Left: Target direct orient.", "Left: Target with motion.",
-                                             "Right: Target direct orient.", "Right: Target with motion."};
+        static const char* const panel[5] = {nullptr, "Left: Target direct orient.",
+                                             "Left: Target with motion.", "Right: Target direct orient.",
+                                             "Right: Target with motion."};
         if (handMode) {
             HandIKInfo& h = handMode <= 2 ? g.leftHandIKInfo : g.rightHandIKInfo;
             stickTarget(p, root, handDist);

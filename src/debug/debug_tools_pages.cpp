@@ -54,7 +54,8 @@ void boyRoot(float pos[4]) {
     pos[3] = 1.0f;
 }
 
-void wireSphereAt(const float* p, float radius, const int32_t col[4], int thDiv, int phiDiv, bool depth = true) {
+void wireSphereAt(const float* p, float radius, const int32_t col[4], int thDiv, int phiDiv,
+                  bool depth = true) {
     MatrixDrive_PushMatrix();
     quvZoq0UnitMatrix(reinterpret_cast<float(*)[4]>(MatrixDrive_GetMatrix()));
     MatrixDrive_TransMatrix(p[0], p[1], p[2]);
@@ -183,8 +184,9 @@ const char* debugCdvdLoadInfoLine(int row, void* context) {
         std::snprintf(tail, sizeof tail, "-%6llx", static_cast<unsigned long long>(-diff));
     else
         std::snprintf(tail, sizeof tail, " %6llx", static_cast<unsigned long long>(diff));
-    std::snprintf(line, sizeof line, "%3s %6llx %6llx %s", row < kInitFuncRows ? initFunc[size_t(row)].ext : "",
-                  static_cast<unsigned long long>(d.loadByte), static_cast<unsigned long long>(d.saveByte), tail);
+    std::snprintf(
+        line, sizeof line, "%3s %6llx %6llx %s", row < kInitFuncRows ? initFunc[size_t(row)].ext : "",
+        static_cast<unsigned long long>(d.loadByte), static_cast<unsigned long long>(d.saveByte), tail);
     return line;
 }
 
@@ -198,8 +200,9 @@ int debugCdvdLoadInfoSegDisp(int) {
 int debug_SelectActGobj(int) {
     static const int kinds[] = {OBJKIND_BOY, OBJKIND_GIRL, OBJKIND_ENEMY1, OBJKIND_QUEEN};
     const int n = buildActGobjList(kinds, 4);
-    const int r = debug_SelectCsvWindow("CHARACTER DEBUG INFO", 10, 50, 11, actGobjList, int(sizeof(ActGobjList)),
-                                        int(offsetof(ActGobjList, debugName)), 1, n, &charaCursor);
+    const int r =
+        debug_SelectCsvWindow("CHARACTER DEBUG INFO", 10, 50, 11, actGobjList, int(sizeof(ActGobjList)),
+                              int(offsetof(ActGobjList, debugName)), 1, n, &charaCursor);
     if (n > 0 && charaCursor >= 0 && charaCursor < n) _ACTDebugPrint(actGobjList[charaCursor].gobj);
     return r == -1 ? -1 : 0;
 }
@@ -207,8 +210,9 @@ int debug_SelectActGobj(int) {
 int debug_SelectPad2ControlGobj(int) {
     static const int kinds[] = {OBJKIND_GIRL, OBJKIND_ENEMY1};
     const int n = buildActGobjList(kinds, 2);
-    const int r = debug_SelectCsvWindow("CHARACTER PAD2 CONTROL", 10, 50, 11, actGobjList, int(sizeof(ActGobjList)),
-                                        int(offsetof(ActGobjList, debugName)), 1, n, &pad2Cursor);
+    const int r =
+        debug_SelectCsvWindow("CHARACTER PAD2 CONTROL", 10, 50, 11, actGobjList, int(sizeof(ActGobjList)),
+                              int(offsetof(ActGobjList, debugName)), 1, n, &pad2Cursor);
     if (r == 1) {
         if (n <= 0) return 0; // nothing to choose
         CurrentTargetGObjSub = actGobjList[pad2Cursor].gobj;
@@ -246,8 +250,8 @@ int debug_DispBall(int first) {
 }
 
 int debug_CollisionTest(int first) {
-    const int r = debug_SelectCsvWindow("Collision Test", 10, 50, 11, collisionModeName, int(sizeof(const char*)),
-                                        0, 1, 3, &collisionMode);
+    const int r = debug_SelectCsvWindow("Collision Test", 10, 50, 11, collisionModeName,
+                                        int(sizeof(const char*)), 0, 1, 3, &collisionMode);
     if (first) {
         boyRoot(colSrc);
         std::memcpy(colDst, colSrc, sizeof colDst);

@@ -165,7 +165,8 @@ TEST_F(DebugPagesTest, SpinStickDeadZone) {
     struct Case {
         int v, turn;
     };
-    const Case cases[] = {{0, -324}, {60, -144}, {107, -3}, {108, 0}, {128, 0}, {148, 0}, {149, 3}, {255, 321}};
+    const Case cases[] = {{0, -324}, {60, -144}, {107, -3}, {108, 0},
+                          {128, 0},  {148, 0},   {149, 3},  {255, 321}};
     for (const Case& c : cases) EXPECT_EQ(moveColTestTurn(c.v), c.turn) << c.v;
 }
 

@@ -1,6 +1,7 @@
 // The debug menu's test pages from the real program: the memory-card page saves the game onto an
 // empty card and loads it back, then the staff roll starts; the moving collision test object
-// turns under the second controller and drops spiders above the boy.
+// turns under the second controller and drops spiders above the boy; the motion viewer takes the
+// boy over, plays his motions at a chosen speed and gives him back.
 #include "debug_text.hpp"
 
 #include "qr_config.hpp"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,10 +82,10 @@ TEST_F(DebugPagesE2e, CardPageSavesAndLoadsThenTheStaffRollStarts) {
     const int roll = in.frames;
     in.rest(140);
     in.write(dir + "/mcpage.txt");
-    ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(in.frames + 4), "--start-stage",
-                                       std::to_string(STAGE_COLLIS_TEST), "--card", card.string(), "--input",
-                                       dir + "/mcpage.txt", "--screen-trace", dir + "/s.txt", "--dump-frames",
-                                       dir + "/d"});
+    ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(in.frames + 4),
+                                       "--start-stage", std::to_string(STAGE_COLLIS_TEST), "--card",
+                                       card.string(), "--input", dir + "/mcpage.txt", "--screen-trace",
+                                       dir + "/s.txt", "--dump-frames", dir + "/d"});
     ASSERT_EQ(r.status, 0) << r.out;
     if constexpr (kFinal) return; // no menu in the final variant
 
@@ -92,8 +94,8 @@ TEST_F(DebugPagesE2e, CardPageSavesAndLoadsThenTheStaffRollStarts) {
     ASSERT_TRUE(readPng(frameName(dir + "/d", shown), p));
     TextCells m(p.w, p.h);
     addText(m, 10, 60, "Memory card port 0: Formatted free:");
-    const TextProbe t =
-        probeText(p, m, [](const std::array<int, 3>& c) { return c[0] + 40 < c[1] && c[1] >= 96 && c[2] >= 96; });
+    const TextProbe t = probeText(
+        p, m, [](const std::array<int, 3>& c) { return c[0] + 40 < c[1] && c[1] >= 96 && c[2] >= 96; });
     EXPECT_GT(t.face, 200);
     EXPECT_LE(t.faceBad * 10, t.face);
 
@@ -130,10 +132,12 @@ TEST_F(DebugPagesE2e, TestObjectTurnsUnderTheSecondPadAndDropsSpiders) {
     one.write(dir + "/r3.txt");
     // Second pad: from frame 20 L1 held with the right stick at 60 for 30 frames, then the stick
     // at 120 (the dead zone) for 30 frames.
-    std::ofstream(dir + "/spin.txt") << "0 128 128 128 128 20\n0x0004 128 60 128 128 30\n0x0004 128 120 128 128 30\n";
-    ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(one.frames + 4), "--start-stage",
-                                       std::to_string(STAGE_VEMO2), "--input", dir + "/r3.txt", "--input2",
-                                       dir + "/spin.txt", "--object-trace", dir + "/o.txt"});
+    std::ofstream(dir + "/spin.txt")
+        << "0 128 128 128 128 20\n0x0004 128 60 128 128 30\n0x0004 128 120 128 128 30\n";
+    ProgramRun r =
+        runProgram(QR_EXE, {"--headless", "--frames", std::to_string(one.frames + 4), "--start-stage",
+                            std::to_string(STAGE_VEMO2), "--input", dir + "/r3.txt", "--input2",
+                            dir + "/spin.txt", "--object-trace", dir + "/o.txt"});
     ASSERT_EQ(r.status, 0) << r.out;
 
     // The spin a frame: (60 - 108) x 3 while the stick is below the dead zone, none inside it.
@@ -155,9 +159,12 @@ TEST_F(DebugPagesE2e, TestObjectTurnsUnderTheSecondPadAndDropsSpiders) {
     int turning = 0, still = 0;
     for (size_t i = 1; i < angles.size(); i++) {
         const int d = int16_t(uint16_t(angles[i] - angles[i - 1]));
-        if (d == (60 - 108) * 3) turning++;
-        else if (d == 0) still++;
-        else ADD_FAILURE() << "frame step " << d;
+        if (d == (60 - 108) * 3)
+            turning++;
+        else if (d == 0)
+            still++;
+        else
+            ADD_FAILURE() << "frame step " << d;
     }
     EXPECT_EQ(turning, 30);
     EXPECT_GT(still, 30);
@@ -170,6 +177,73 @@ TEST_F(DebugPagesE2e, TestObjectTurnsUnderTheSecondPadAndDropsSpiders) {
     ASSERT_NE(twenty, lines.end()) << r.out;
     EXPECT_NE(std::find(twenty, lines.end(), "21"), lines.end()) << r.out;
     EXPECT_EQ(spiders, 21) << "the spiders dropped";
+}
+
+TEST_F(DebugPagesE2e, MotionViewerTakesTheBoyOverAndGivesHimBack) {
+    PageInput in;
+    in.press(kPSelect).press(kPDown, 7).press(kPCircle).rest(10).press(kPCircle).rest(10);
+    const int listed = in.frames;
+    in.press(kPDown).rest(20);
+    const int moved = in.frames;
+    in.press("0x2000", 10).rest(4);
+    const int faster = in.frames - 2;
+    in.press("0x0040").press("0x0040").rest(10);
+    const int back = in.frames;
+    in.press("0x0040"); // the menu closed
+    // Given back, his own control walks him off with the stick.
+    in.lines.push_back("0 128 128 128 0 40");
+    in.frames += 40;
+    in.write(dir + "/mv.txt");
+    ProgramRun r =
+        runProgram(QR_EXE, {"--headless", "--frames", std::to_string(in.frames + 4), "--start-stage",
+                            std::to_string(STAGE_COLLIS_TEST), "--input", dir + "/mv.txt", "--dump-motion",
+                            dir + "/m.txt", "--camera-trace", dir + "/c.txt", "--dump-frames", dir + "/d"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    if constexpr (kFinal) return;
+
+    // The boy's motion and root by frame, from the "O" lines of kind 1.
+    std::map<int, int> motion;
+    std::map<int, std::string> root;
+    {
+        std::ifstream m(dir + "/m.txt");
+        int frame = -1;
+        for (std::string l; std::getline(m, l);) {
+            if (l.rfind("F ", 0) == 0) frame = std::stoi(l.substr(2));
+            if (l.rfind("O ", 0) != 0) continue;
+            std::istringstream f(l.substr(2));
+            int label = 0, kind = 0, mot = 0;
+            f >> label >> kind >> mot;
+            if (kind != OBJKIND_BOY) continue;
+            std::string fr, mode, blend, geo, node, x, y, z;
+            f >> fr >> mode >> blend >> geo >> node >> x >> y >> z;
+            motion[frame] = mot, root[frame] = x + " " + z;
+        }
+    }
+    ASSERT_TRUE(motion.count(moved + 10)) << "no motion line of the boy";
+    EXPECT_EQ(motion[moved + 10], 1) << "the list's second motion plays";
+    EXPECT_NE(root[back + 5], root[in.frames - 2]) << "his own control is back";
+
+    // "x1.10" after Right ten times, in the panel's line.
+    Picture p;
+    ASSERT_TRUE(readPng(frameName(dir + "/d", faster), p));
+    TextCells cells(p.w, p.h);
+    addText(cells, 470, 74, "  : x1.10");
+    const TextProbe t = probeText(
+        p, cells, [](const std::array<int, 3>& c) { return c[0] >= 96 && c[1] >= 96 && c[2] >= 96; });
+    EXPECT_GT(t.face, 40);
+    EXPECT_LE(t.faceBad * 10, t.face);
+
+    // The camera: the game's mode before, another while the viewer holds him, the game's after.
+    std::map<int, std::string> mode;
+    std::ifstream c(dir + "/c.txt");
+    for (std::string l; std::getline(c, l);) {
+        const size_t k = l.find(" mode=");
+        if (k == std::string::npos) continue;
+        mode[std::stoi(l)] = l.substr(k + 6, l.find(' ', k + 1) - k - 6);
+    }
+    ASSERT_TRUE(mode.count(8) && mode.count(listed) && mode.count(back + 4));
+    EXPECT_NE(mode[listed], mode[8]);
+    EXPECT_EQ(mode[back + 4], mode[8]);
 }
 
 } // namespace
