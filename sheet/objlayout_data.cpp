@@ -360,8 +360,10 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[a + 8].objact = kObjActionTitle;
     t[b + 30].objact = kObjActionSt13b;
     // The moving collision test room: the sample cube on the moving collision test object, 100
-    // above the floor and 300 ahead of the room's centre.
+    // above the floor and 300 north of the room's centre, and the boy at the centre facing it.
     t[LAYOUT_MCOLTEST_ROOM] = row(OBJKIND_MCOLTEST, MODEL_FIXTURE_FIRST + 1, 0, 100, -300);
+    t[LAYOUT_MCOLTEST_ROOM + 1] = row(OBJKIND_BOY, 0, 0, 0, 0);
+    t[LAYOUT_MCOLTEST_ROOM + 1].brainSet = 1;
     return t;
 }
 

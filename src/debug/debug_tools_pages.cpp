@@ -119,7 +119,7 @@ int debug_STAFFROLLTest(int) {
 int debug_AdpcmTest(int) {
     const int r = debug_SelectCsvWindow("ADPCM LIST", 10, 60, 10, adpcmFile.data(), int(sizeof(AdpcmFile)),
                                         int(offsetof(AdpcmFile, fileName)), 0, kAdpcmFileRows, &adpcmCursor);
-    if (r == 1 && adpcmCursor != 0) scpAdpcmPlayRequestFunc(adpcmCursor, nullptr, 0, 1, 1);
+    if (r == 1 && adpcmCursor != 0) scpAdpcmPlayRequestFunc(adpcmCursor, nullptr, 1, 1, 1);
     return r;
 }
 

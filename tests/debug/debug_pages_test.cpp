@@ -9,6 +9,7 @@
 #include "src/ios/ios_pad.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/isys/isys_gobj.hpp"
+#include "src/math/sintable.hpp"
 #include "src/render/dobj.hpp"
 #include "src/sound/sound.hpp"
 #include "src/sound/sound_local.hpp"
@@ -198,6 +199,7 @@ TEST_F(DebugPagesTest, SpinTurnsOnlyWithL1AndOutsideTheDeadZone) {
     };
     const Case cases[] = {{kPagesL1, 60, -144}, {kPagesL1, 200, 156}, {kPagesL1, 108, 0},
                           {kPagesL1, 148, 0},   {0, 60, 0},           {0, 128, 0}};
+    InitTableSin();
     for (const Case& c : cases) {
         SpinObject o;
         pad[1].button = c.held;

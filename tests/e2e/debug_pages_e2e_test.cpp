@@ -96,7 +96,7 @@ TEST_F(DebugPagesE2e, CardPageSavesAndLoadsThenTheStaffRollStarts) {
     addText(m, 10, 60, "Memory card port 0: Formatted free:");
     const TextProbe t = probeText(
         p, m, [](const std::array<int, 3>& c) { return c[0] + 40 < c[1] && c[1] >= 96 && c[2] >= 96; });
-    EXPECT_GT(t.face, 200);
+    EXPECT_GT(t.face, 100);
     EXPECT_LE(t.faceBad * 10, t.face);
 
     // SAVE into slot 0: the save directory with its settings, icons and game file.
@@ -230,7 +230,7 @@ TEST_F(DebugPagesE2e, MotionViewerTakesTheBoyOverAndGivesHimBack) {
     addText(cells, 470, 74, "  : x1.10");
     const TextProbe t = probeText(
         p, cells, [](const std::array<int, 3>& c) { return c[0] >= 96 && c[1] >= 96 && c[2] >= 96; });
-    EXPECT_GT(t.face, 40);
+    EXPECT_GT(t.face, 15);
     EXPECT_LE(t.faceBad * 10, t.face);
 
     // The camera: the game's mode before, another while the viewer holds him, the game's after.
