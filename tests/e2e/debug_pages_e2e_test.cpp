@@ -4,6 +4,7 @@
 // boy over, plays his motions at a chosen speed and gives him back.
 #include "debug_text.hpp"
 
+#include "formats/mcsave.hpp"
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "support/card_dir.hpp"
@@ -104,7 +105,9 @@ TEST_F(DebugPagesE2e, CardPageSavesAndLoadsThenTheStaffRollStarts) {
     EXPECT_TRUE(fs::exists(save / (kLater ? "BEQRTE-00000yeb" : "BIQRTA-40582yeb")));
     EXPECT_TRUE(fs::exists(save / "icon.sys"));
     ASSERT_TRUE(fs::exists(save / "game.000"));
-    EXPECT_EQ(fs::file_size(save / "game.000"), uint64_t(GAMESYS_BLOCK_BYTES) + 4u);
+    // The game block, the later edition's extra words, the sum.
+    const int extra = kLater ? mcsave_fmt::kGameExtraLater : mcsave_fmt::kGameExtraFirst;
+    EXPECT_EQ(fs::file_size(save / "game.000"), uint64_t(GAMESYS_BLOCK_BYTES + extra) + 4u);
     const std::vector<std::string> lines = outLines(r.out);
     const auto saved = std::find(lines.begin(), lines.end(), "GameBlock save");
     EXPECT_NE(saved, lines.end()) << r.out;
