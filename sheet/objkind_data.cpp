@@ -8,6 +8,7 @@
 #include "src/actor/act.hpp"
 #include "src/actor/actor.hpp"
 #include "src/actor/brain.hpp"
+#include "src/debug/debug_tools_mcoltest.hpp"
 #include "src/enemy/enemy.hpp"
 #include "src/enemy/enemy_act.hpp"
 #include "src/enemy/enemy_body.hpp"
@@ -245,7 +246,7 @@ constexpr ObjKindData kFirst[] = {
     GD(K("WORM", Y), InitWormGeo, WormGeo, WormDL),    // 38
     GD(K("POOL", Y), InitPoolGeo, PoolGeo, PoolDL),    // 39
     GD(K("DARKVOLUME", Y), InitDarkVolumeGeo, DarkVolumeGeo, DarkVolumeDL), // 40
-    K("MCOLTEST", Y),                                  // 41 - InitMoveColTestGeo MoveColTestGeo - MoveColTestDL
+    GD(K("MCOLTEST", Y), InitMoveColTestGeo, MoveColTestGeo, MoveColTestDL), // 41
     OB(GD(K("ROPEFIX", Y), InitRopeFixGeo, RopeFixGeo, RopeFixDL)), // 42 ObjectBeforeFunc
     GD(K("CAGE", Y), InitCageGeo, CageGeo, CageDL),    // 43
     K("DYNAMICMOTIONDATA", N),                         // 44

@@ -516,6 +516,14 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     // The stage animations of the two rooms, named through their object actions.
     t[a + 8].objact = kObjActionTitle;
     t[b + 30].objact = kObjActionSt13b;
+    // The moving collision test room: the collision test room's floor, the sample cube on the
+    // moving collision test object 100 above the floor and 300 north of the centre, and the boy
+    // at the centre.
+    constexpr int mc = LAYOUT_MCOLTEST_ROOM;
+    t[mc + 0] = row(SOBJ, MODEL_COLLIS_ROOM, 0, 0, 0);
+    t[mc + 1] = row(OBJKIND_MCOLTEST, MODEL_FIXTURE_FIRST + 1, 0, 100, -300);
+    t[mc + 2] = row(OBJKIND_BOY, 0, 0, 0, 0);
+    t[mc + 2].brainSet = 1;
     return t;
 }
 

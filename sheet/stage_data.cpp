@@ -299,6 +299,9 @@ constexpr std::array<StageData, kStageDataRows> build() {
     t[STAGE_SPIDER].camera_set[1] = CAMSET_SAMPLE_SPIDER + 1;
     t[STAGE_SPIDER].objrange[0] = LAYOUT_SPIDER_ROOM;
     t[STAGE_SPIDER].objrange[1] = LAYOUT_SPIDER_ROOM + 11;
+    // The moving collision test room's layout block.
+    t[STAGE_VEMO2].objrange[0] = LAYOUT_MCOLTEST_ROOM;
+    t[STAGE_VEMO2].objrange[1] = LAYOUT_MCOLTEST_ROOM + 3;
     // The way test room, the enemy room and the generator room: the way sheet's group rows 0-4,
     // their layout blocks and views; no boy or girl of the stages' own.
     for (const auto& [stage, first, rows, set] :

@@ -448,6 +448,15 @@ int discBuild(const DiscBuildOptions& opt) {
         archive.push_back({std::string(s->pack) + ".DF", packWriteDF(scriptStageMembers(*s, later))});
         for (const ScriptStageTrack& t : s->tracks)
             archive.push_back({std::filesystem::path(t.name).filename().string(), sndDiscToneStream(t.hz)});
+    // The moving collision test room: the collision test room's floor and figures, and the
+    // sample cube that its test object carries.
+    {
+        std::vector<FixtureMember> fx = collisRoomFixtures();
+        for (const FixtureMember& m : modelFixtures())
+            if (m.name.find("fxcube.") != std::string::npos) fx.push_back(m);
+        std::vector<PackMember> room = fixturePack(fx);
+        addFixedView(room, "stage/default.gcm", kGcmSetDefault, kDefaultEye, kOrigin);
+        archive.push_back({"STGNOCD_VEMO2.DF", packWriteDF(room)});
     }
     // Every other pack the stage table names: the default view and nothing else, so that each
     // row can be entered (the packs made above stay as they are).

@@ -176,9 +176,10 @@ void ACTReadTargetPad(GObj* gop) {
     if (!w) return;
     if (gop != CurrentTargetGObj) {
         iosPadConnect(&w->Pad, 1, 0, iosPadConfCustom);
-        return;
+        if (gop != CurrentTargetGObjSub) return;
+    } else {
+        iosPadConnect(&w->Pad, 0, 0, iosPadConfCustom);
     }
-    iosPadConnect(&w->Pad, 0, 0, iosPadConfCustom);
     iosPadRead(&w->Pad);
     iosPadGetStick(&w->Pad, &w->Stick, 0, 2, 2, 1);
     alignas(16) float o[4];

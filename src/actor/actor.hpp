@@ -140,6 +140,8 @@ int32_t ACTGame_GetMotOrientFromWeapon(GObj* weapon);
 int SetActressLight(GObj* gop, int nodeA, int nodeB, int animation);
 // The object the controller steers (the boy after his start).
 extern GObj* CurrentTargetGObj;
+// The object the second controller steers (the debug menu's Pad2 Control), or null.
+extern GObj* CurrentTargetGObjSub;
 // While non-zero the boy's control reads no controller (reset at every boy start).
 extern int32_t scpBoyControlReadDisable;
 // 1 while the boy's controller reports a connection error (the play screen pauses on it).

@@ -31,6 +31,7 @@ BOY_SAVE_INFO boy_save_info = [] {
     return b;
 }();
 GObj* CurrentTargetGObj;
+GObj* CurrentTargetGObjSub;
 
 int32_t scpBoyControlReadDisable;
 int32_t laoutActionPauseRequest;

@@ -92,24 +92,24 @@ const DebugMenu_s debugMenu[27] = {
     {"Stage Setting",       nullptr,             0},
     {"Way Test",            debug_WayTest,       0},
     {"Camera Editor",       nullptr,             0},
-    {"Motion Viewer",       nullptr,             0},
+    {"Motion Viewer",       MotionViewer,        0},
     {"Effect Tool",         nullptr,             0},
     {"TextureList",         nullptr,             0},
     {"Snap Shot",           snapShotRow,         0},
-    {"Memory Card",         nullptr,             0},
-    {"STAFF ROLL TEST",     nullptr,             0},
-    {"ADPCM TEST",          nullptr,             0},
-    {"SE TEST",             nullptr,             0},
-    {"REVERB TEST",         nullptr,             0},
+    {"Memory Card",         debug_MemoryCard,    0},
+    {"STAFF ROLL TEST",     debug_STAFFROLLTest, 0},
+    {"ADPCM TEST",          debug_AdpcmTest,     0},
+    {"SE TEST",             debug_SETest,        0},
+    {"REVERB TEST",         debug_reverbTest,    0},
     {"Game Over",           debug_GameOver,      0},
     {"Ending Demo",         debug_EndingDemo,    0},
     {"BackStage Test",      debug_BackStageTest, 0},
-    {"LoadINFO",            nullptr,             0},
-    {"Chara Info",          nullptr,             0},
-    {"Pad2 Control",        nullptr,             0},
+    {"LoadINFO",            debugCdvdLoadInfoSegDisp, 0},
+    {"Chara Info",          debug_SelectActGobj, 0},
+    {"Pad2 Control",        debug_SelectPad2ControlGobj, 0},
     {"DispBox",             debug_DispBox,       0},
-    {"DispBall",            nullptr,             0},
-    {"Collision Test",      nullptr,             0},
+    {"DispBall",            debug_DispBall,      0},
+    {"Collision Test",      debug_CollisionTest, 0},
     {"Hint Start",          debug_HintStart,     1}, // later edition
     {"Tsuresari Time Zero", debug_TsuresariTimeZero, 1}, // later edition
 };
@@ -197,6 +197,14 @@ int debug_SelectCsvWindowVal(const char* title, int x, int y, int lines, int cou
         std::memcpy(text.data() + size_t(i) * kLine, buf, len); // the row's end stays 0
     }
     return debug_SelectCsvWindow(title, x, y, lines, text.data(), kLine, 0, 0, count, cursor);
+}
+
+void debugListRevealLine(char* line) {
+    reveal(line, debugListReveal);
+}
+
+void debugListRevealStep() {
+    if (debugListReveal < 65535) debugListReveal += systemStatus.FRAME_STEP;
 }
 
 void debug_Menu_off() {
@@ -316,6 +324,7 @@ GObj* sceneObject(int id) {
 
 void init_debug_menu() {
     select_id = 0;
+    CurrentTargetGObjSub = nullptr;
     targetShown = targetBefore = nullptr;
 }
 

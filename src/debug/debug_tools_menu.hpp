@@ -87,6 +87,52 @@ int debug_GirlPadControlReset(int value);
 // by 100 with Right and Left; the box drawn about the centre in the hand camera. -1 on Cross.
 int debug_DispBox(int first);
 
+// The list windows' typing-out for a page that draws its own list: a line cut to the reveal
+// counter, and the counter's step once a frame.
+void debugListRevealLine(char* line);
+void debugListRevealStep();
+
+// The test pages.
+int debug_MemoryCard(int first);
+int debug_STAFFROLLTest(int first);
+int debug_AdpcmTest(int first);
+int debug_SETest(int first);
+int debug_SETestCursor();
+uint32_t debugSeLineColour(int row); // white, or grey when the row's kind has no list row
+int debug_reverbTest(int first);
+int debugCdvdLoadInfoSegDisp(int first);
+const char* debugCdvdLoadInfoLine(int row, void* segment);
+inline constexpr int kDebugActGobjMax = 64;
+int debug_SelectActGobj(int first);
+int debug_SelectPad2ControlGobj(int first);
+int debug_DispBall(int first);
+// The ball probe and the collision probe: radius 100 about the boy's root (the origin without
+// him); the source 100 above it and the destination at it.
+int debug_CollisionTest(int first);
+void debug_CollisionTestPoints(float* src, float* dst);
+// The memory-card page's card line: its text and colour from a finished card information.
+struct IOSMcMsg;
+const char* debug_mcStatusText(const IOSMcMsg* mc, uint32_t* colour);
+// The error line of a failed card request (null when the result is not negative).
+const char* debug_mcErrText(const IOSMcMsg* mc);
+// 1 when the result is not negative; else the error line each frame, -1 once Circle or Cross.
+int debug_mcRetErrCheck(IOSMcMsg* mc);
+
+// The motion viewer (sets debug_now_motion_viewer while it runs) and its look-at marker: two
+// circles of `radius` about the target's root (the second `height` along y) and a sparkle on
+// the upper one at `angle` (16-bit units).
+int MotionViewer(int first);
+void lookAtTest(float radius, const int32_t* colour, const int32_t* colour2, float height, float angle);
+int objMenuProc();
+int motKindMenuProc();
+int motOriMenuProc();
+void modeMessage(); // the speed and root-mode panel of the motion and request pages
+float debug_MotionViewerSpeed();
+int debug_MotionViewerLevel();
+// For tests: the viewer on `target` (taken over elsewhere) at `page` with `motion` chosen and no
+// request list.
+void debug_MotionViewerSet(GObj* target, int page, int motion);
+
 // State for tests: the menu's mode (0 closed, 1 list, 2 tool), row, the list windows' reveal
 // counter and the option page's cursor.
 int debugMenuSelectMode();

@@ -2,6 +2,7 @@
 #include "src/debug/debug_tools_object.hpp"
 
 #include "qr_ids.hpp"
+#include "src/debug/debug_tools_mcoltest.hpp"
 #include "src/debug/debug_trace.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/objkind_table.hpp"
@@ -261,6 +262,14 @@ void slotLines() {
     }
 }
 
+void moveColTestLine(const GObj* gop, std::string& out) {
+    const auto* m = gop->d.dobj ? static_cast<const MoveColTestExt*>(gop->d.dobj->extGeo) : nullptr;
+    if (!m) return;
+    char f[32];
+    std::snprintf(f, sizeof f, " ang=%d", int(m->angle));
+    out += f;
+}
+
 } // namespace
 
 void objectTraceRegisterKind(int kind, ObjectTraceWriter writer) {
@@ -301,6 +310,7 @@ void debug_ObjectTraceStart() {
     objectTraceRegisterKind(OBJKIND_POOL, poolLine);
     objectTraceRegisterKind(OBJKIND_WEAPON, weaponLine);
     objectTraceRegisterKind(OBJKIND_BARREL, barrelLine);
+    objectTraceRegisterKind(OBJKIND_MCOLTEST, moveColTestLine);
     objTriggerHooks.sent = noteMailed;
     motionSeHooks.played = notePlayed;
     attackTraceHooks.centre = noteAttack;

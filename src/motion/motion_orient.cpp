@@ -250,6 +250,10 @@ const MotionOrient* getMotionOrient(int tStart, int tEnd, int kind, int ori, con
     return r ? r : &kNoRow;
 }
 
+int motionKindLoaded(int motKind) {
+    return loadedMotion(motKind) ? 1 : 0;
+}
+
 int GetNbMotionFrames(int motKind) {
     const MotionKind& k = kindRow(motKind);
     int base = motKind;

@@ -43,6 +43,8 @@ void SetParallelMotionTableWithNoRequest(GObj* gObj, const int32_t* dst, const i
 const MotionOrient* GetMotionOrient(int tStart, int tEnd, int kind, int ori);
 const MotionOrient* getMotionOrient(int tStart, int tEnd, int kind, int ori, const char* whoAmI);
 int GetNbMotionFrames(int motKind);
+// 1 when the motion's data is loaded.
+int motionKindLoaded(int motKind);
 float GetMotionPlaySpeedRatio(int motKind);
 void SetNodeRotationLimitDataTable(GObj* gObj, int start, int end);
 int GetCurrentMotionDirectionAdjustFlag(GObj* gObj);

@@ -159,6 +159,8 @@ float soundSeDefVolumeRateGet(int code);
 void soundSeDefVolumeRateSet(int code, float rate);
 int soundSeGroupGet();
 void soundSeGroupStop(int group);
+// The effect list row behind a definition's kind (0: the kind has none).
+int soundSeListId(int seDefNo);
 void soundSePlayModeStop(int playMode);
 void soundReqTickProc();
 void soundSeEnvPlay();

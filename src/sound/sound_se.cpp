@@ -211,6 +211,12 @@ int soundSeGroupGet() {
     return seGroupCounter;
 }
 
+int soundSeListId(int seDefNo) {
+    if (seDefNo < 0 || seDefNo >= kSeDefRows) return 0;
+    const int kind = seDef[size_t(seDefNo)].kindId;
+    return kind > 0 && kind < kSeKindRows ? seKind[kind] : 0;
+}
+
 void soundSeGroupStop(int group) {
     for (int s = 0; s < kSoundReqSlots; s++) {
         SoundReqData& r = soundReqData[s];

@@ -7,6 +7,7 @@
 #include "src/camera/camera_set.hpp"
 #include "src/actor/actor.hpp"
 #include "src/debug/debug_print.hpp"
+#include "src/debug/debug_stats.hpp"
 #include "src/debug/debug_tools.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/enemy/enemy.hpp"
@@ -207,6 +208,7 @@ void stage_initialize() {
     rzb_InitRZSystem();
     w4n_TransMicroProgram();
     debug_Init();
+    debugCdvdLoadInfoSegInit(1);
     init_debug_menu();
     EnableIntc(INTC_VBLANK_S);
 }
