@@ -448,6 +448,7 @@ int discBuild(const DiscBuildOptions& opt) {
         archive.push_back({std::string(s->pack) + ".DF", packWriteDF(scriptStageMembers(*s, later))});
         for (const ScriptStageTrack& t : s->tracks)
             archive.push_back({std::filesystem::path(t.name).filename().string(), sndDiscToneStream(t.hz)});
+    }
     // The moving collision test room: the collision test room's floor and figures, and the
     // sample cube that its test object carries.
     {
