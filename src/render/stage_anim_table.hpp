@@ -84,6 +84,6 @@ inline constexpr int kStageAnimSt01bSekizo = 143, kStageAnimSt01bChain = 145, kS
 inline constexpr int kObjActionSt01bSekizo = 744, kObjActionSt01bFloor = 745, kObjActionSt01bEne = 755;
 // The lift gates' raise and lower (200, 201 for gate 1, 202, 203 for gate 2), named by the gates'
 // rows.
-inline constexpr int kStageAnimSt04dDoor1Up = 200, kStageAnimSt04dDoor1Down = 201, kStageAnimSt04dDoor2Up = 202,
-                     kStageAnimSt04dDoor2Down = 203;
+inline constexpr int kStageAnimSt04dDoor1Up = 200, kStageAnimSt04dDoor1Down = 201,
+                     kStageAnimSt04dDoor2Up = 202, kStageAnimSt04dDoor2Down = 203;
 inline constexpr int kObjActionSt04dDoor1 = 200, kObjActionSt04dDoor2 = 202;
