@@ -102,14 +102,6 @@ const ScriptStage kSt04b = {
 };
 // clang-format on
 
-BgaSpec heldNull(const ScriptStageAnim& a) {
-    BgaSpec s;
-    s.groupNo = a.group;
-    s.frame = {0, a.frames, 1, 0};
-    s.objects.push_back({ID_NULLOBJECT, 0, a.file, -1, {bgaKey(0, 0, 0, 0, 0, 0, 0)}, {}});
-    return s;
-}
-
 } // namespace
 
 const ScriptStage& st01bSampleStage() {
@@ -138,9 +130,7 @@ std::vector<PackMember> scriptStageMembers(const ScriptStage& s, bool later) {
     W4nModelSpec room;
     for (size_t i = 0; i < s.floors.size(); i++) {
         const ScriptStageFloor& f = s.floors[i];
-        W4nModelSpec box =
-            fixtureStretchedBox("script_stage_floor" + std::to_string(i), (f.x1 - f.x0) / 2, 5,
-                                (f.z1 - f.z0) / 2, (f.x0 + f.x1) / 2, f.y + 5, (f.z0 + f.z1) / 2);
+        W4nModelSpec box = fixtureSlab("script_stage_floor" + std::to_string(i), f.x0, f.x1, f.z0, f.z1, f.y);
         if (i == 0)
             room = box;
         else
@@ -156,7 +146,8 @@ std::vector<PackMember> scriptStageMembers(const ScriptStage& s, bool later) {
     v.push_back({"object/sdf/boy/model/boymodel.skb", humanoidSkb(), 0, 0, uint32_t(v.size())});
     v.push_back({"object/sdf/girl/model/girlmodel.skb", humanoidSkb(true), 2, 0, uint32_t(v.size())});
     for (const ScriptStageAnim& a : s.anims)
-        v.push_back({a.file, bgaWrite(heldNull(a)), 0, 0, uint32_t(v.size())});
+        v.push_back(
+            {a.file, bgaWrite(bgaHeldNull(a.group, float(a.frames), a.file)), 0, 0, uint32_t(v.size())});
     v.push_back({"stage/script_stage.gcm", gcmWrite(gcmFixedView(s.eye, s.at)), uint32_t(kGcmSetDefault), 0,
                  uint32_t(v.size())});
     return v;
