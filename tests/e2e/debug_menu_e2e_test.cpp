@@ -9,6 +9,7 @@
 #include "src/debug/debug_font8.hpp"
 #include "src/isys/stage_table.hpp"
 #include "support/dumped_frame.hpp"
+#include "menu_input.hpp"
 #include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
@@ -27,30 +28,10 @@
 
 namespace {
 
-constexpr const char* kRest = "0 128 128 128 128";
 // The later option table's SnapSize row, counted up from row 0 round the table's end.
 constexpr int kSnapSizeFromEnd = 76 - 42;
 
-// An input script: 9 rest frames, then each press for one frame with a rest frame after it.
-struct MenuInput {
-    std::vector<std::string> lines{"0 128 128 128 128 9"};
-    int frames = 9; // the frames the script covers
-    MenuInput& press(const char* bits, int times = 1) {
-        for (int i = 0; i < times; i++)
-            lines.push_back(std::string(bits) + " 128 128 128 128"), lines.push_back(kRest);
-        frames += 2 * times;
-        return *this;
-    }
-    MenuInput& rest(int n) {
-        lines.push_back(std::string(kRest) + " " + std::to_string(n));
-        frames += n;
-        return *this;
-    }
-    void write(const std::string& path) const {
-        std::ofstream f(path);
-        for (const std::string& l : lines) f << l << "\n";
-    }
-};
+using e2emenu::MenuInput;
 
 constexpr const char *kSelect = "0x0100", *kCircle = "0x0020", *kDown = "0x4000", *kUp = "0x1000",
                      *kTriangle = "0x0010", *kCross = "0x0040";

@@ -9,6 +9,7 @@
 #include "qr_ids.hpp"
 #include "support/card_dir.hpp"
 #include "support/dumped_frame.hpp"
+#include "menu_input.hpp"
 #include "support/run_program.hpp"
 
 #include <gtest/gtest.h>
@@ -28,28 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPageRest = "0 128 128 128 128";
-
-// An input script: 9 rest frames, then each press for one frame with a rest frame after it.
-struct PageInput {
-    std::vector<std::string> lines{"0 128 128 128 128 9"};
-    int frames = 9;
-    PageInput& press(const char* bits, int times = 1) {
-        for (int i = 0; i < times; i++)
-            lines.push_back(std::string(bits) + " 128 128 128 128"), lines.push_back(kPageRest);
-        frames += 2 * times;
-        return *this;
-    }
-    PageInput& rest(int n) {
-        lines.push_back(std::string(kPageRest) + " " + std::to_string(n));
-        frames += n;
-        return *this;
-    }
-    void write(const std::string& path) const {
-        std::ofstream f(path);
-        for (const std::string& l : lines) f << l << "\n";
-    }
-};
+using e2emenu::MenuInput;
 
 constexpr const char *kPSelect = "0x0100", *kPCircle = "0x0020", *kPDown = "0x4000", *kPUp = "0x1000";
 
@@ -74,7 +54,7 @@ protected:
 TEST_F(DebugPagesE2e, CardPageSavesAndLoadsThenTheStaffRollStarts) {
     const fs::path card = fs::path(dir) / "card";
     testCardWrite(card / "port0", 2, 1, 8000);
-    PageInput in;
+    MenuInput in;
     in.press(kPSelect).press(kPDown, 11).press(kPCircle).rest(20);
     const int shown = in.frames - 4;
     in.press(kPDown).press(kPCircle).rest(20).press(kPCircle).rest(90);
@@ -130,7 +110,7 @@ TEST_F(DebugPagesE2e, CardPageSavesAndLoadsThenTheStaffRollStarts) {
 
 TEST_F(DebugPagesE2e, TestObjectTurnsUnderTheSecondPadAndDropsSpiders) {
     // First pad: R3 at frame 40, R3 and L3 together at frame 70.
-    PageInput one;
+    MenuInput one;
     one.rest(30).press("0x0400").rest(28).press("0x0600").rest(20);
     one.write(dir + "/r3.txt");
     // Second pad: from frame 20 L1 held with the right stick at 60 for 30 frames, then the stick
@@ -183,7 +163,7 @@ TEST_F(DebugPagesE2e, TestObjectTurnsUnderTheSecondPadAndDropsSpiders) {
 }
 
 TEST_F(DebugPagesE2e, MotionViewerTakesTheBoyOverAndGivesHimBack) {
-    PageInput in;
+    MenuInput in;
     in.press(kPSelect).press(kPDown, 7).press(kPCircle).rest(10).press(kPCircle).rest(10);
     const int listed = in.frames;
     in.press(kPDown).rest(20);
