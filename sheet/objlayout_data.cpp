@@ -24,10 +24,14 @@
 #include "src/stage/st01b.hpp"
 #include "src/stage/st04b.hpp"
 #include "src/stage/st04d.hpp"
+#include "src/stage/st00a.hpp"
+#include "src/stage/st02a.hpp"
+#include "src/stage/st03t.hpp"
 #include "src/stage/way_room.hpp"
 
 #include <cstddef>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -232,6 +236,104 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         t[kSt04dDoor2Row] = row(OBJKIND_CAMERADUMMY, MODEL_NONE, -600, 1773, 5673);
         t[kSt04dDoor2Row].actStart = actSt04dDoor2;
         t[kSt04dDoor2Row].objact = kObjActionSt04dDoor2;
+    }
+    // The first castle room: the sample's floor, the boy and the girl on rows of the block that no
+    // script names, then the scripts' rows at their places (placement coordinates). The spider
+    // layouts 248 and 249 are not placed: their generators hold no enemy to be their partner.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& { return t[std::size_t(r)]; };
+        at(kSt00aFirstRow + 1) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt00aFirstRow + 2) = row(OBJKIND_BOY, 0, 0, -50, -600, 0, 180, 0);
+        at(kSt00aFirstRow + 2).brainSet = 1;
+        at(kSt00aFirstRow + 4) = row(OBJKIND_GIRL, 2, 200, -50, -600, 0, 180, 0);
+        at(kSt00aStairBlockRow) = row(SOBJ, MODEL_NONE, -450, 300, -1300);
+        at(kSt00aBoxRow) = row(OBJKIND_WOODBOX01, MODEL_BOX, -450, 50, -1000);
+        child(common(row(OBJKIND_SPIDER_LAYOUT, MODEL_NONE, -212, 5, -362), 3), kSt00aEnemy2Row);
+        at(kSt00aEnemy1Row) = row(OBJKIND_GENERATOR, MODEL_NONE, -605, 5, -705);
+        at(kSt00aEnemy1Row).actStart = actSt00aEnemy1;
+        at(kSt00aEnemy2Row) = row(OBJKIND_GENERATOR, MODEL_NONE, -212, 5, -362);
+        at(kSt00aEnemy2Row).actStart = actSt00aEnemy2;
+        at(kSt00aAtr2Row) = watcher(actSt00aAtr2, -450, -50, -1000);
+        at(kSt00aStairRow) = watcher(actSt00aStair, -450, -50, -1000);
+        at(kSt00aStairRow).objact = kObjActionSt00aStair;
+        at(kSt00aEneRow) = script(actSt00aEne);
+        at(kSt00aEneRow).objact = kObjActionSt00aEne;
+        at(kSt00aDoor1Row) = watcher(actSt00aDoor1, 0, 72, -45);
+        at(kSt00aDoor1Row).objact = kObjActionSt00aDoor1;
+        at(kSt00aDoor2Row) = watcher(actSt00aDoor2, 0, 200, -1500);
+        at(kSt00aDoor2Row).objact = kObjActionSt00aDoor2;
+    }
+    // The waterfall hall: the sample's floor, the boy and the girl on rows no script names, then
+    // the scripts' rows, the waterfall's object and particle layouts, the boxes and the two levers.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& { return t[std::size_t(r)]; };
+        at(kSt02aFirstRow + 1) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt02aFirstRow + 2) = row(OBJKIND_BOY, 0, 0, 0, -1500, 0, 180, 0);
+        at(kSt02aFirstRow + 2).brainSet = 1;
+        at(kSt02aFirstRow + 3) = row(OBJKIND_GIRL, 2, 200, 0, -1500, 0, 180, 0);
+        at(kSt02aWaterFallObjRow) = row(SOBJ, MODEL_NONE, -800, 0, -600);
+        for (int r = kSt02aPartFirstRow; r < kSt02aPartEndRow; r++)
+            at(r) =
+                row(OBJKIND_PARTLAYOUT, MODEL_NONE, -800, 100, float(-500 - 20 * (r - kSt02aPartFirstRow)));
+        for (const auto& [r, x] : {std::pair{kSt02aBoxWRow, 1200.0f}, std::pair{kSt02aBoxRow, 1400.0f},
+                                   std::pair{kSt02aBoxEvent2ObjRow, 1600.0f}})
+            at(r) = row(OBJKIND_WOODBOX01, MODEL_BOX, x, 50, -2000);
+        at(kSt02aFenceLeverRow) =
+            accessory(row(OBJKIND_WLEVER, MODEL_NONE, 1000, 100, -2400), ACCESSARY_WALL_LEVER);
+        at(kSt02aGondolaLeverRow) =
+            accessory(row(OBJKIND_FLEVER, MODEL_NONE, 800, 0, -2400), ACCESSARY_FLOOR_LEVER);
+        at(kSt02aEneRow) = watcher(actSt02aEne);
+        at(kSt02aEnemy1Row) = row(OBJKIND_GENERATOR, MODEL_NONE, 1400, -1195, -1200);
+        at(kSt02aEnemy1Row).actStart = actSt02aEnemy1;
+        at(kSt02aEnemy2Row) = row(OBJKIND_GENERATOR, MODEL_NONE, 720, -1195, -600);
+        at(kSt02aEnemy2Row).actStart = actSt02aEnemy2;
+        at(kSt02aBoxEvent2Row) = watcher(actSt02aBoxEvent2, 830, 5090, -110);
+        at(kSt02aBoxScriptRow) = watcher(actSt02aBox, 830, 5090, -110);
+        at(kSt02aDoorRow) = watcher(actSt02aDoor, 1824, 1047, -2351);
+        at(kSt02aDoorRow).objact = kObjActionSt02aDoor;
+        at(kSt02aFenceRow) = script(actSt02aFence);
+        at(kSt02aFenceRow).objact = kObjActionSt02aFence;
+        at(kSt02aGondolaRow) = script(actSt02aGondola);
+        at(kSt02aGondolaRow).objact = kObjActionSt02aGondola;
+        at(kSt02aWaterFallRow) = script(actSt02aWaterFall);
+        at(kSt02aWaterFallRow).objact = kObjActionSt02aWaterFall;
+        at(kSt02aWayRow) = watcher(actSt02aWay);
+        at(kSt02aSekizoRow) = watcher(actSt02aSekizo, -800, -1900, -1250);
+        at(kSt02aSekizoRow).objact = kObjActionSt02aSekizo;
+    }
+    // The plaza (floor at y -250): the sample's floor, the boy and the girl on rows no script names,
+    // the four boxes, the two generators, then the scripts' rows; the plates' and fences' lowering
+    // animations are named by the rows after the switches'. The cut-scene stage's idol row.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& { return t[std::size_t(r)]; };
+        at(kSt03tFirstRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt03tFirstRow + 1) = row(OBJKIND_BOY, 0, 0, 250, -1500, 0, 180, 0);
+        at(kSt03tFirstRow + 1).brainSet = 1;
+        at(kSt03tFirstRow + 2) = row(OBJKIND_GIRL, 2, 200, 250, -1500, 0, 180, 0);
+        for (const auto& [r, x, z] :
+             {std::tuple{kSt03tBox1Row, -600.0f, -775.0f}, std::tuple{kSt03tBox2Row, -1200.0f, -775.0f},
+              std::tuple{kSt03tBox3Row, -600.0f, -675.0f}, std::tuple{kSt03tBox4Row, -1200.0f, -675.0f}})
+            at(r) = row(OBJKIND_WOODBOX01, MODEL_BOX, x, 300, z);
+        at(kSt03tWayRow) = watcher(actSt03tWay);
+        at(kSt03tBoxARow) = watcher(actSt03tBoxA);
+        at(kSt03tBoxBRow) = watcher(actSt03tBoxB);
+        at(kSt03tGeneRow) = row(OBJKIND_GENERATOR, MODEL_NONE, -104, 5, -489);
+        at(kSt03tGeneRow).actStart = actSt03tGene;
+        at(kSt03tGene2Row) = row(OBJKIND_GENERATOR, MODEL_NONE, -110, 5, -489);
+        at(kSt03tGirlCamRow) = watcher(actSt03tGirlCam, -207, 0, -72);
+        at(kSt03tSekizoRow) = watcher(actSt03tSekizo, 1000, 350, -700);
+        at(kSt03tSekizoRow).objact = kObjActionSt03tSekizo;
+        at(kSt03tSwitchLRow) = script(actSt03tSwitchL);
+        at(kSt03tSwitchLRow).objact = kObjActionSt03tSwitchL;
+        at(kSt03tSwitchLRow + 1) = script(nullptr);
+        at(kSt03tSwitchLRow + 1).objact = kObjActionSt03tFenceLDown;
+        at(kSt03tSwitchRRow) = script(actSt03tSwitchR);
+        at(kSt03tSwitchRRow).objact = kObjActionSt03tSwitchR;
+        at(kSt03tSwitchRRow + 1) = script(nullptr);
+        at(kSt03tSwitchRRow + 1).objact = kObjActionSt03tFenceRDown;
+        at(kSt03tEneRow) = script(actSt03tEne);
+        at(kSt03tEneRow).objact = kObjActionSt03tEne;
+        at(kSt03tDemoSekizoRow) = watcher(actSt03tSekizo, 1000, 350, -700);
     }
     // The title's room.
     constexpr int a = LAYOUT_TITLE_ROOM;

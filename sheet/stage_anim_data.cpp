@@ -6,6 +6,9 @@
 
 #include "qr_ids.hpp"
 
+#include <cstddef>
+#include <utility>
+
 namespace {
 
 constexpr StageAnimationData anim(const char* name, int32_t first, int32_t end, int32_t group, int32_t camera,
@@ -70,6 +73,30 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     t[kStageAnimSt04dDoor1Down] = anim("stage/st04d_door1_down.bga", 0, 0, 201, 0, 0, 201);
     t[kStageAnimSt04dDoor2Up] = anim("stage/st04d_door2_up.bga", 0, 0, 202, 0, 0, 202);
     t[kStageAnimSt04dDoor2Down] = anim("stage/st04d_door2_down.bga", 0, 0, 203, 0, 0, 203);
+    // The first castle room's and the waterfall hall's animations, at their ids.
+    for (const auto& [row, name] : {std::pair{kStageAnimSt00aStair1, "stage/st00a_stair1.bga"},
+                                    std::pair{kStageAnimSt00aStair2, "stage/st00a_stair2.bga"},
+                                    std::pair{kStageAnimSt00aDoor1Up, "stage/st00a_door1_up.bga"},
+                                    std::pair{kStageAnimSt00aDoor1Down, "stage/st00a_door1_down.bga"},
+                                    std::pair{kStageAnimSt00aDoor2Up, "stage/st00a_door2_up.bga"},
+                                    std::pair{kStageAnimSt00aDoor2Down, "stage/st00a_door2_down.bga"},
+                                    std::pair{kStageAnimSt00aEne, "stage/st00a_ene.bga"},
+                                    std::pair{kStageAnimSt02aDoorUp, "stage/st02a_door_up.bga"},
+                                    std::pair{kStageAnimSt02aDoorDown, "stage/st02a_door_down.bga"},
+                                    std::pair{kStageAnimSt02aFence, "stage/st02a_fence.bga"},
+                                    std::pair{kStageAnimSt02aGondola, "stage/st02a_gondola.bga"},
+                                    std::pair{kStageAnimSt02aTuri, "stage/st02a_turi.bga"},
+                                    std::pair{kStageAnimSt02aSekizo, "stage/st02a_sekizo.bga"},
+                                    std::pair{kStageAnimSt02aWaterFall, "stage/st02a_waterfall.bga"},
+                                    std::pair{kStageAnimSt03tPlateL, "stage/st03t_plate_l.bga"},
+                                    std::pair{kStageAnimSt03tPlateR, "stage/st03t_plate_r.bga"},
+                                    std::pair{kStageAnimSt03tFenceLUp, "stage/st03t_fence_l_up.bga"},
+                                    std::pair{kStageAnimSt03tFenceLDown, "stage/st03t_fence_l_down.bga"},
+                                    std::pair{kStageAnimSt03tFenceRUp, "stage/st03t_fence_r_up.bga"},
+                                    std::pair{kStageAnimSt03tFenceRDown, "stage/st03t_fence_r_down.bga"},
+                                    std::pair{kStageAnimSt03tSekizo, "stage/st03t_sekizo.bga"},
+                                    std::pair{kStageAnimSt03tEne, "stage/st03t_ene.bga"}})
+        t[size_t(row)] = anim(name, 0, 0, row, 0, 0, row);
     return t;
 }
 
@@ -118,6 +145,28 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionSt04dDoor1].status_data[1] = kStageAnimSt04dDoor1Down;
     t[kObjActionSt04dDoor2].status_data[0] = kStageAnimSt04dDoor2Up;
     t[kObjActionSt04dDoor2].status_data[1] = kStageAnimSt04dDoor2Down;
+    t[kObjActionSt00aStair].status_data[0] = kStageAnimSt00aStair1;
+    t[kObjActionSt00aStair].status_data[1] = kStageAnimSt00aStair2;
+    t[kObjActionSt00aEne].status_data[0] = kStageAnimSt00aEne;
+    t[kObjActionSt00aDoor1].status_data[0] = kStageAnimSt00aDoor1Up;
+    t[kObjActionSt00aDoor1].status_data[1] = kStageAnimSt00aDoor1Down;
+    t[kObjActionSt00aDoor2].status_data[0] = kStageAnimSt00aDoor2Up;
+    t[kObjActionSt00aDoor2].status_data[1] = kStageAnimSt00aDoor2Down;
+    t[kObjActionSt02aDoor].status_data[0] = kStageAnimSt02aDoorUp;
+    t[kObjActionSt02aDoor].status_data[1] = kStageAnimSt02aDoorDown;
+    t[kObjActionSt02aFence].status_data[0] = kStageAnimSt02aFence;
+    t[kObjActionSt02aFence].status_data[1] = kStageAnimSt02aTuri;
+    t[kObjActionSt02aGondola].status_data[0] = kStageAnimSt02aGondola;
+    t[kObjActionSt02aSekizo].status_data[0] = kStageAnimSt02aSekizo;
+    t[kObjActionSt02aWaterFall].status_data[0] = kStageAnimSt02aWaterFall;
+    t[kObjActionSt03tSwitchL].status_data[0] = kStageAnimSt03tPlateL;
+    t[kObjActionSt03tSwitchL].status_data[1] = kStageAnimSt03tFenceLUp;
+    t[kObjActionSt03tSwitchR].status_data[0] = kStageAnimSt03tPlateR;
+    t[kObjActionSt03tSwitchR].status_data[1] = kStageAnimSt03tFenceRUp;
+    t[kObjActionSt03tFenceLDown].status_data[0] = kStageAnimSt03tFenceLDown;
+    t[kObjActionSt03tFenceRDown].status_data[0] = kStageAnimSt03tFenceRDown;
+    t[kObjActionSt03tSekizo].status_data[0] = kStageAnimSt03tSekizo;
+    t[kObjActionSt03tEne].status_data[0] = kStageAnimSt03tEne;
     return t;
 }
 

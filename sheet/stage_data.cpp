@@ -9,8 +9,12 @@
 #endif
 #include "src/stage/st04b.hpp"
 #include "src/stage/st04d.hpp"
+#include "src/stage/st00a.hpp"
+#include "src/stage/st02a.hpp"
+#include "src/stage/st03t.hpp"
 
 #include <array>
+#include <cstddef>
 #include <tuple>
 #include <utility>
 
@@ -363,6 +367,20 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[kSt04bStage].objrange[1] = kSt04bEndRow;
         t[kSt04dStage].objrange[0] = kSt04dFirstRow;
         t[kSt04dStage].objrange[1] = kSt04dEndRow;
+    }
+    // The first castle room's, the plaza's and the waterfall hall's layout blocks and stage starts.
+    if constexpr (!kLater) {
+        for (const auto& [stage, first, end] : {std::tuple{kSt00aStage, kSt00aFirstRow, kSt00aEndRow},
+                                                std::tuple{kSt03tStage, kSt03tFirstRow, kSt03tEndRow},
+                                                std::tuple{kSt02aStage, kSt02aFirstRow, kSt02aEndRow}}) {
+            t[std::size_t(stage)].objrange[0] = first;
+            t[std::size_t(stage)].objrange[1] = end;
+        }
+#ifndef QR_STAGE_ROWS_ONLY
+        t[kSt00aStage].initAct = actSt00aInit;
+        t[kSt03tStage].initAct = actSt03tInit;
+        t[kSt02aStage].initAct = actSt02aInit;
+#endif
     }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";

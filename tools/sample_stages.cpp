@@ -5,6 +5,7 @@
 
 #include "tools/bga_write.hpp"
 #include "tools/cl_write.hpp"
+#include "tools/collis_objects.hpp"
 #include "tools/gcm_write.hpp"
 #include "tools/model_fixtures.hpp"
 #include "tools/motion_gen.hpp"
@@ -13,6 +14,7 @@
 #include "tools/w4n_write.hpp"
 
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -62,7 +64,93 @@ const std::vector<SampleStage> kStages = {
      {{-1000, 1000, -1000, 1000, 0, 0}},
      {},
      {}},
+    // The first castle room (floor at y 50): door 1's plate (0x4000000) and door 2's (0x3000000) in
+    // the west, the ambush floor (0x2000000) in the east; the stair, the doors and the ambush.
+    {7,
+     "STGST00A",
+     1461,
+     {235, 236, 237, 238, 239, 250, 251, 256, 257, 258, 261, 264},
+     {{67, "stage/st00a_stair1.bga", 60},
+      {68, "stage/st00a_stair2.bga", 60},
+      {69, "stage/st00a_door1_up.bga", 60},
+      {70, "stage/st00a_door1_down.bga", 60},
+      {71, "stage/st00a_door2_up.bga", 60},
+      {72, "stage/st00a_door2_down.bga", 60},
+      {142, "stage/st00a_ene.bga", 60}},
+     {{-1500, 1500, -500, 100, 50, 0},
+      {-1500, -700, 100, 400, 50, 0},
+      {-700, -400, 100, 400, 50, 0x4000000},
+      {-400, 800, 100, 400, 50, 0},
+      {800, 1100, 100, 400, 50, 0x2000000},
+      {1100, 1500, 100, 400, 50, 0},
+      {-1500, 1500, 400, 700, 50, 0},
+      {-1500, -700, 700, 1000, 50, 0},
+      {-700, -400, 700, 1000, 50, 0x3000000},
+      {-400, 1500, 700, 1000, 50, 0},
+      {-1500, 1500, 1000, 2500, 50, 0}},
+     {},
+     {{"sound/YEB_ADPCM/event/11.int", 500}},
+     true},
+    // The waterfall hall (floor at y 0): plates 0x1000000 to 0x4000000 side by side from the west;
+    // the door, the fence and gondola levers, the waterfall, the boxes, the ambush and the way.
+    {22,
+     "STGST02A",
+     1461,
+     {1490, 1491, 1492, 1493, 1497, 1505, 1506, 1508, 1509, 1510, 1511, 1513,
+      1514, 1515, 1516, 1519, 1520, 1522, 1523, 1524, 1525, 1526, 1527, 1528},
+     {{74, "stage/st02a_door_up.bga", 60},
+      {75, "stage/st02a_door_down.bga", 60},
+      {76, "stage/st02a_fence.bga", 60},
+      {77, "stage/st02a_gondola.bga", 301},
+      {78, "stage/st02a_turi.bga", 60},
+      {79, "stage/st02a_sekizo.bga", 60},
+      {321, "stage/st02a_waterfall.bga", 60}},
+     {{-2500, 2500, -3000, 0, 0, 0},
+      {-2500, -1500, 0, 300, 0, 0},
+      {-1500, -1200, 0, 300, 0, 0x1000000},
+      {-1200, -900, 0, 300, 0, 0x2000000},
+      {-900, -600, 0, 300, 0, 0x3000000},
+      {-600, -300, 0, 300, 0, 0x4000000},
+      {-300, 2500, 0, 300, 0, 0},
+      {-2500, 2500, 300, 3000, 0, 0}},
+     {},
+     {{"sound/YEB_ADPCM/event2/76.int", 520}, {"sound/YEB_ADPCM/event2/84.int", 540}},
+     true},
+    // The plaza (floor at y -250): the left plate (0x1000000) in the west, the right one
+    // (0x2000000) in the east, the girl's path (0x3000000) and the ambush floor (0x4000000) in the
+    // south; the switches, the boxes, the idol, the path, the ambush and the pull-up camera.
+    {16,
+     "STGST03T",
+     1461,
+     {760, 761, 762, 772, 773, 774, 775, 776, 777, 778, 785, 786, 793, 794, 795, 796, 798, 799, 803},
+     {{295, "stage/st03t_plate_l.bga", 91},
+      {296, "stage/st03t_plate_r.bga", 91},
+      {297, "stage/st03t_fence_l_up.bga", 100},
+      {298, "stage/st03t_fence_l_down.bga", 60},
+      {299, "stage/st03t_fence_r_up.bga", 60},
+      {300, "stage/st03t_fence_r_down.bga", 60},
+      {61, "stage/st03t_sekizo.bga", 60},
+      {62, "stage/st03t_ene.bga", 60}},
+     {{-2000, 2000, -1500, 100, -250, 0},
+      {-2000, -700, 100, 400, -250, 0},
+      {-700, -400, 100, 400, -250, 0x1000000},
+      {-400, 400, 100, 400, -250, 0},
+      {400, 700, 100, 400, -250, 0x2000000},
+      {700, 2000, 100, 400, -250, 0},
+      {-2000, 2000, 400, 1200, -250, 0},
+      {-2000, -700, 1200, 1500, -250, 0},
+      {-700, -400, 1200, 1500, -250, 0x3000000},
+      {-400, 400, 1200, 1500, -250, 0},
+      {400, 700, 1200, 1500, -250, 0x4000000},
+      {700, 2000, 1200, 1500, -250, 0},
+      {-2000, 2000, 1500, 2500, -250, 0}},
+     {},
+     {},
+     true},
 };
+
+// The wooden box's model and its floating collision.
+constexpr uint32_t kModelBox = 1490, kModelBoxFloat = 50;
 
 // The view of a stage without a view of its own (as the other sample stages').
 constexpr float kEye[3] = {0.0f, -300.0f, -900.0f}, kAt[3] = {0.0f, 0.0f, 0.0f};
@@ -80,6 +168,9 @@ const std::vector<SampleStage>& sampleStages() {
 void sampleStagesBuild(std::vector<ArchiveMember>& archive) {
     for (const SampleStage& st : kStages) {
         std::vector<FixtureMember> fx = collisRoomFixtures();
+        if (st.box)
+            for (FixtureMember& m : collisRoomObjectFixtures())
+                if (m.label == kModelBox || m.label == kModelBoxFloat) fx.push_back(std::move(m));
         if (st.floorModel) {
             ClRoom cl;
             const SampleFloor& f0 = st.floors.front();

@@ -35,6 +35,7 @@ struct SampleStage {
     std::vector<SampleFloor> floors;
     std::vector<int> exits; // the stage row's exits its scripts take (1-based)
     std::vector<SampleTrack> tracks;
+    bool box = false; // the wooden box's model and collisions
 };
 
 const std::vector<SampleStage>& sampleStages();

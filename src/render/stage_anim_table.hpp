@@ -87,3 +87,25 @@ inline constexpr int kObjActionSt01bSekizo = 744, kObjActionSt01bFloor = 745, kO
 inline constexpr int kStageAnimSt04dDoor1Up = 200, kStageAnimSt04dDoor1Down = 201,
                      kStageAnimSt04dDoor2Up = 202, kStageAnimSt04dDoor2Down = 203;
 inline constexpr int kObjActionSt04dDoor1 = 200, kObjActionSt04dDoor2 = 202;
+// The first castle room's stair (67, 68, named by the stair's row), doors (69 to 72, by the doors'
+// rows) and ambush (142, by its row).
+inline constexpr int kStageAnimSt00aStair1 = 67, kStageAnimSt00aStair2 = 68, kStageAnimSt00aDoor1Up = 69,
+                     kStageAnimSt00aDoor1Down = 70, kStageAnimSt00aDoor2Up = 71,
+                     kStageAnimSt00aDoor2Down = 72, kStageAnimSt00aEne = 142;
+inline constexpr int kObjActionSt00aStair = 257, kObjActionSt00aEne = 258, kObjActionSt00aDoor1 = 261,
+                     kObjActionSt00aDoor2 = 264;
+// The waterfall hall's door (74, 75), fence and hook (76, 78), gondola (77), idol (79) and
+// waterfall (321), each named by its script's row through an action row at its first animation.
+inline constexpr int kStageAnimSt02aDoorUp = 74, kStageAnimSt02aDoorDown = 75, kStageAnimSt02aFence = 76,
+                     kStageAnimSt02aGondola = 77, kStageAnimSt02aTuri = 78, kStageAnimSt02aSekizo = 79,
+                     kStageAnimSt02aWaterFall = 321;
+inline constexpr int kObjActionSt02aDoor = 74, kObjActionSt02aFence = 76, kObjActionSt02aGondola = 77,
+                     kObjActionSt02aSekizo = 79, kObjActionSt02aWaterFall = 321;
+// The plaza's plates, fences, idol (61) and ambush (62): action rows at the first animation each
+// names.
+inline constexpr int kStageAnimSt03tPlateL = 295, kStageAnimSt03tPlateR = 296, kStageAnimSt03tFenceLUp = 297,
+                     kStageAnimSt03tFenceLDown = 298, kStageAnimSt03tFenceRUp = 299,
+                     kStageAnimSt03tFenceRDown = 300, kStageAnimSt03tSekizo = 61, kStageAnimSt03tEne = 62;
+inline constexpr int kObjActionSt03tSwitchL = 295, kObjActionSt03tSwitchR = 296,
+                     kObjActionSt03tFenceLDown = 298, kObjActionSt03tFenceRDown = 300,
+                     kObjActionSt03tSekizo = 61, kObjActionSt03tEne = 62;

@@ -13,15 +13,24 @@
 
 namespace {
 
+void revive(const ScpPlateGate& g, int when) {
+    if (g.revive == when)
+        scpWakeupItemWithBoundary(g.revivePos[0], g.revivePos[1], g.revivePos[2], g.reviveRadius);
+}
+
 // Plays the animation with its three sounds, waits for its end and a frame.
-void move(const ScpPlateGate& g, int anim, GObjFunc effect) {
+void move(const ScpPlateGate& g, int anim, GObjFunc effect, int run) {
     _ACTWait(g.settle);
     actCreateSubThread(effect, IOS_PRI_GOBJPROC_2);
+    revive(g, SCP_PLATE_REVIVE_BEFORE);
     scpSetAnimation(anim, 1, SET_FRAME_FIRST);
+    revive(g, SCP_PLATE_REVIVE_AFTER);
+    if (g.playWait) _ACTWait(g.playWait);
     scpSe(kPlateGateSeSwitch, g.sound);
     _ACTWait(g.soundGap);
-    scpSe(kPlateGateSeUp, g.sound);
-    _ACTWait(g.soundGap);
+    const int wood = scpSe(kPlateGateSeUp, g.sound);
+    _ACTWait(run ? run : g.soundGap);
+    if (run) scpSeStop(wood);
     scpSe(kPlateGateSeStop, g.sound);
     while (!stage_CheckAnimationFinish(anim)) _ACTWait(1);
     _ACTWait(1);
@@ -41,13 +50,13 @@ void scpPlateGateStart(GObj* gop, const ScpPlateGate& g) {
 
 void scpPlateGateRaiseWatch(GObj* gop, const ScpPlateGate& g) {
     while (!scpTriggerFloorAttrTargetMan(gop, g.plate)) _ACTWait(1);
-    move(g, g.raiseAnim, g.raiseEffect);
+    move(g, g.raiseAnim, g.raiseEffect, g.runUp);
     scpMainJump(gop, g.lowerWatch);
 }
 
 void scpPlateGateLowerWatch(GObj* gop, const ScpPlateGate& g) {
     while (scpTriggerFloorAttrTargetMan(gop, g.plate)) _ACTWait(1);
-    move(g, g.lowerAnim, g.lowerEffect);
+    move(g, g.lowerAnim, g.lowerEffect, g.runDown);
     scpMainJump(gop, g.raiseWatch);
 }
 

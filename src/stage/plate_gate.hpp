@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+enum : int { SCP_PLATE_REVIVE_NONE = 0, SCP_PLATE_REVIVE_BEFORE = 1, SCP_PLATE_REVIVE_AFTER = 2 };
+
 struct ScpPlateGate {
     uint32_t plate;                           // the plate's floor attribute (a boy, girl, enemy or box on it)
     int raiseAnim, lowerAnim;                 // stage animations
@@ -20,6 +22,15 @@ struct ScpPlateGate {
     int settle = 15;                          // frames between the plate's change and the move
     int soundGap = 30;                        // frames between the three sounds
     int effectFrames = 50, effectSecond = 30; // the effect loop and the pass of its second start
+    // The carried items within reviveRadius of revivePos woken around the animation's start
+    // (none, before it or after it).
+    int revive = SCP_PLATE_REVIVE_NONE;
+    float revivePos[3] = {0.0f, 0.0f, 0.0f};
+    float reviveRadius = 100.0f;
+    // Frames the wood's sound runs, raising / lowering, before it is stopped and the stop sound
+    // plays (0: it is not stopped, the stop sound follows soundGap later).
+    int runUp = 0, runDown = 0;
+    int playWait = 0; // frames between the animation's start and the first sound
 };
 
 // The plate gate's sounds: the switch, the wood rising and its stop.
