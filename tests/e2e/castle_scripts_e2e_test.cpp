@@ -159,6 +159,35 @@ TEST(St02aE2e, TheGondolaLeverSendsItUpThenDown) {
     EXPECT_EQ(framesOf(r.lines, "vib 16").size(), 2u) << all;
 }
 
+TEST(St02aE2e, TheFenceLeverOpensTheFenceAndTheGirlSetsOffTheAmbushAndSwitchesHerWay) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the hall";
+    // The girl on 0x3000000, then on 0x4000000 and back.
+    const CastleRun r = runStage(kSt02aStage, "fence", "",
+                                 "lever 1513\nflag 102\nscreen 50\nframes 5\nplace girl -750 -50 150\nflag "
+                                 "105\nframes 60\nplace girl -450 -50 150\nframes 20\nplace girl -750 -50 "
+                                 "150\nframes 20\n",
+                                 190);
+    const std::string all = textOf(r);
+    ASSERT_EQ(r.program.status, 0) << all;
+    const std::vector<std::string> fence = {"screen 51", "flag 102 1", "voice 89 0", "anim 76 1 0",
+                                            "way 26 1"};
+    EXPECT_EQ(among(r.lines, fence), fence) << all;
+    const std::vector<std::string> girl = {"way 53 0",   "flag 108 1", "flag 105 1",
+                                           "flag 106 1", "way 53 1",   "flag 108 0"};
+    EXPECT_EQ(among(r.lines, girl),
+              (std::vector<std::string>{"way 53 0", "flag 108 1", "flag 105 1", "flag 106 1", "way 53 1",
+                                        "flag 108 0", "way 53 0", "flag 108 1"}))
+        << all;
+    // No cut scene for the ambush: each generator calls twice, 60 60-Hz frames apart.
+    EXPECT_EQ(framesOf(r.lines, "screen 51").size(), 1u) << all;
+    for (const int row : {kSt02aEnemy1Row, kSt02aEnemy2Row}) {
+        const std::vector<int> calls = framesOf(r.lines, "gen " + num(row) + " call");
+        ASSERT_EQ(calls.size(), 2u) << all;
+        EXPECT_EQ(calls[1] - calls[0], 30) << all;
+        EXPECT_EQ(calls[0] - framesOf(r.lines, "flag 106 1")[0], 1) << all;
+    }
+}
+
 TEST(St02aE2e, WithTheSluiceClosedTheWaterfallIsGone) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the hall";
     for (const bool closed : {false, true}) {
