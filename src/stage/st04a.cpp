@@ -327,20 +327,23 @@ void actSt04aTorch1Chk(GObj* gop) {
     ActWork* w = actInitialize(gop);
     _ACTWait(1);
     const int i = st04aTorchIndex(int(gop->label));
-    if (i < 0 || !w) return;
-    w->actVariable[9].i = GFLAG_ST04A_TORCH1 + i;
-    w->actVariable[8].p = scpSearchGobj(kSt04aStandRow + i);
-    w->actVariable[7].i = kAnimSt04aStand + i;
+    if (i < 0) return;
+    const int flag = GFLAG_ST04A_TORCH1 + i, anim = kAnimSt04aStand + i;
+    GObj* stand = scpSearchGobj(kSt04aStandRow + i);
+    if (w) {
+        w->actVariable[9].i = flag;
+        w->actVariable[8].p = stand;
+        w->actVariable[7].i = anim;
+    }
     if (i == 0) actCreateSubThread(actSt04aTorchAllFlagfChk, IOS_PRI_GOBJPROC_2);
     // A stand already lit on an earlier visit stays as it is.
-    if (gflagChk(w->actVariable[9].i)) return;
-    GObj* stand = static_cast<GObj*>(w->actVariable[8].p);
+    if (gflagChk(flag)) return;
     scpUntil([gop, stand] { return scpTriggerBall(gop, stand, kSt04aStandRadius); });
     scpBoyOff();
     scpSetActive(kSt04aStandRow + i, 0);
-    scpAnimPlay(w->actVariable[7].i, 0);
-    untilDone(w->actVariable[7].i);
-    scpFlagOn(w->actVariable[9].i);
+    scpAnimPlay(anim, 0);
+    untilDone(anim);
+    scpFlagOn(flag);
     scpBoyOn();
 }
 

@@ -2,6 +2,7 @@
 // short of its spot, the gate opening's radius, the fall's weapon animations, the right inner
 // gate's exit order, the scenes' subtitle cues at 30 and 25 frames a second and the skippable
 // scene's Start with and without a queued voice.
+#include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/actor/actor.hpp"
 #include "src/ios/ios_jimaku.hpp"
@@ -31,6 +32,13 @@ void clearFlags() {
     for (int f : {GFLAG_ST04R_CREST01_LAST, GFLAG_ST04R_CREST02_LAST, GFLAG_ST04R_CREST02_LAST_URA,
                   GFLAG_ST04R_CREST03_LAST, GFLAG_ST05E_SOLAR_LAST})
         gflagOff(f);
+}
+
+// An object of a layout row, found by its row as the stage's objects are.
+GObj* placeRow(int label, int kind, float x, float y, float z, GObjFunc script = nullptr) {
+    GObj* gop = scenario::place(label, kind, x, y, z, script);
+    if (gop) gop->labelType = GOBJLABELTYPE_OBJECT;
+    return gop;
 }
 
 // Moves a scenario body's root.
@@ -63,10 +71,10 @@ StandRun pushStands(const std::vector<int>& order, int short_, float gap) {
             spot[i][0] = i % 2 ? 275.0f : -275.0f;
             spot[i][1] = -50.0f;
             spot[i][2] = -570.0f - 800.0f * float(i / 2);
-            scenario::place(kSt04aTorchDummyRow + i, OBJKIND_CAMERADUMMY, spot[i][0], spot[i][1], spot[i][2],
-                            actSt04aTorch1);
-            stands[i] = scenario::place(kSt04aStandRow + i, OBJKIND_WOODBOX01, spot[i][0] * 335.0f / 275.0f,
-                                        spot[i][1], spot[i][2]);
+            placeRow(kSt04aTorchDummyRow + i, OBJKIND_CAMERADUMMY, spot[i][0], spot[i][1], spot[i][2],
+                     actSt04aTorch1);
+            stands[i] = placeRow(kSt04aStandRow + i, OBJKIND_WOODBOX01, spot[i][0] * 335.0f / 275.0f,
+                                 spot[i][1], spot[i][2]);
         }
         scenario::run(5);
         for (size_t k = 0; k < order.size(); k++) {
@@ -91,6 +99,7 @@ StandRun pushStands(const std::vector<int>& order, int short_, float gap) {
 }
 
 TEST(St04aTorchStands, AnyOrderLightsTheHallTheFrameAfterTheEighth) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the castle gate";
     for (const std::vector<int>& order :
          {std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}, std::vector<int>{7, 2, 5, 0, 3, 6, 1, 4}}) {
         const StandRun r = pushStands(order, -1, 0.0f);
@@ -107,6 +116,7 @@ TEST(St04aTorchStands, AnyOrderLightsTheHallTheFrameAfterTheEighth) {
 }
 
 TEST(St04aTorchStands, AStandShortOfItsSpotDoesNotCount) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the castle gate";
     struct Case {
         float gap;
         bool counts;
@@ -121,6 +131,7 @@ TEST(St04aTorchStands, AStandShortOfItsSpotDoesNotCount) {
 // ---- the gate opening's radius --------------------------------------------------------------
 
 TEST(St04aGateOpen, BothWithin200OfTheGateStartTheScene) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the castle gate";
     struct Case {
         float boy, girl;
         bool starts;
@@ -156,6 +167,7 @@ TEST(St04aFall, TheWeaponKindChoosesTheAnimation) {
 }
 
 TEST(St04aGateR, TheFirstSetLastFlagInOrderWins) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the castle gate";
     struct Case {
         std::vector<int> flags;
         int exit;
@@ -183,40 +195,50 @@ TEST(St04aGateR, TheFirstSetLastFlagInOrderWins) {
 
 // ---- the subtitle clocks --------------------------------------------------------------------
 
+// A scene's clock with its cue rows (the subtitle manager's start left out: no manager runs here).
 const St04aJimaku* clockUnderTest;
+std::vector<ScpTimelineRow> cueRows;
+std::vector<std::pair<int, int>> jumps; // subtitle, frame
+void noteCue(GObj*) {
+    jumps.push_back({jimaku_msg.ji.request_id, scenario::frame});
+}
 void clockProcess(GObj* gop) {
-    scpTimeline(gop, clockUnderTest->rows, clockUnderTest->nbRows, clockUnderTest->endTick);
+    scpTimeline(gop, cueRows.data(), int(cueRows.size()), clockUnderTest->endTick);
 }
 
 TEST(St04aJimaku, CuesAtTheirTicksAt30And25FramesASecond) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the castle gate";
     for (const St04aJimaku* j : {&kSt04aConte06Jimaku, &kSt04aConte09Jimaku, &kSt04aConte09_3Jimaku}) {
         for (const int fps : {30, 25}) {
-            std::vector<std::pair<int, int>> jumps; // subtitle, frame
+            jumps.clear();
             const int rc = isystest::runMain([&] {
                 scenario::begin(fps);
-                jimaku_msg = JimakuMsg{};
-                jimaku_msg.ji.request_id = -1;
                 clockUnderTest = j;
+                cueRows.clear();
+                for (int i = 0; i < j->nbRows; i++)
+                    if (!j->rows[i].action) {
+                        cueRows.push_back(j->rows[i]);
+                        cueRows.push_back({j->rows[i].tick, noteCue});
+                    }
                 GObj* gop = scenario::place(40, OBJKIND_CAMERADUMMY, 0, 0, 0);
                 isysGObjProcAdd(gop, clockProcess, GOBJPROC_EXEC_THREAD, IOS_PRI_GOBJPROC_2);
-                const int frames = j->endTick * fps / 60 + 4;
-                for (int f = 0; f < frames; f++) {
-                    const int before = jimaku_msg.ji.request_id;
-                    scenario::run(1);
-                    if (jimaku_msg.ji.request_id != before)
-                        jumps.push_back({jimaku_msg.ji.request_id, scenario::frame});
-                }
+                scenario::run(j->endTick * fps / 60 + 4);
             });
             EXPECT_EQ(rc, 0);
-            // Each cue once, in the frame that covers its tick (the process starts in frame 1).
+            // Each cue once, in the frame that covers its tick (tick t in frame t * fps / 60).
             std::vector<std::pair<int, int>> cues;
             for (int i = 0; i < j->nbRows; i++)
                 if (j->rows[i].jimaku >= 0) cues.push_back({j->rows[i].jimaku, j->rows[i].tick});
             ASSERT_EQ(jumps.size(), cues.size()) << fps;
             for (size_t i = 0; i < cues.size(); i++) {
                 EXPECT_EQ(jumps[i].first, cues[i].first) << fps << " " << i;
-                EXPECT_NEAR(double(jumps[i].second), 1.0 + cues[i].second * fps / 60.0, 1.0)
-                    << fps << " cue " << cues[i].first;
+                // At 25 a second the clock's float steps (5/12 a frame) drift by up to two frames over the
+                // queen's long scene.
+                if (fps == 30)
+                    EXPECT_EQ(jumps[i].second, cues[i].second * fps / 60) << fps << " cue " << cues[i].first;
+                else
+                    EXPECT_NEAR(double(jumps[i].second), cues[i].second * fps / 60.0, 2.0)
+                        << fps << " cue " << cues[i].first;
             }
         }
     }

@@ -1,61 +1,29 @@
 // The left wing's extras on a scenario's objects: the breakable wall bare-handed and struck with a
 // sword, the spider ambush's floor, and the views of the left wing's progress by their flags.
+#include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/actor/actor.hpp"
-#include "src/debug/debug_trace.hpp"
 #include "src/render/dobj.hpp"
 #include "src/stage/gflag.hpp"
 #include "src/stage/script.hpp"
 #include "src/stage/st04b.hpp"
 #include "src/stage/st04c.hpp"
 #include "support/script_scenario.hpp"
+#include "support/script_trace.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace st04c_test {
-
-// The script trace of a scenario, its lines read back without their frames.
-struct ScriptTrace {
-    std::string path = std::string(QR_TEST_TMP) + "/st04c_test_" + std::to_string(getpid()) + ".txt";
-    ScriptTrace() {
-        std::filesystem::create_directories(QR_TEST_TMP);
-        std::filesystem::remove(path);
-        traceReset();
-        hostOptions().trace[kTraceScript] = path;
-    }
-    ~ScriptTrace() {
-        traceReset();
-        hostOptions().trace[kTraceScript].clear();
-        std::filesystem::remove(path);
-    }
-    void run(int n) const {
-        for (int i = 0; i < n; i++) {
-            scenario::run(1);
-            traceEndFrame(uint32_t(scenario::frame));
-        }
-    }
-    std::vector<std::string> anims() const {
-        std::vector<std::string> v;
-        std::ifstream in(path);
-        for (std::string l; std::getline(in, l);) {
-            const std::string t = l.substr(l.find(' ') + 1);
-            if (t.rfind("anim ", 0) == 0) v.push_back(t);
-        }
-        return v;
-    }
-};
 
 std::string anim(int id, int start, int frame) {
     return "anim " + std::to_string(id) + " " + std::to_string(start) + " " + std::to_string(frame);
 }
 
 TEST(St04lWall, BareHandedTheWallStaysASwordOpensItAtOnce) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the left wing";
     // The boundary manager's status each frame: none, a blow without a cut, a cut.
     struct Case {
         int status;
@@ -68,6 +36,7 @@ TEST(St04lWall, BareHandedTheWallStaysASwordOpensItAtOnce) {
             gflagOff(GFLAG_ST04L_DOOR);
             AttackCheckBoundaryManager m{};
             GObj* wall = scenario::place(kSt04lWallRow, OBJKIND_ATTACKCHECKBOUNDARYMANAGER, 0, 0, 0);
+            wall->labelType = GOBJLABELTYPE_OBJECT;
             wall->d.dobj->extGeo = &m;
             scenario::place(kSt04lDoorRow, OBJKIND_CAMERADUMMY, 1350, -650, -3345, actSt04lDoor);
             scenario::run(5);
@@ -86,6 +55,7 @@ TEST(St04lWall, BareHandedTheWallStaysASwordOpensItAtOnce) {
 }
 
 TEST(St04cAmbush, OnlyTheMarkedFloorSetsItOff) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the left wing";
     for (const auto& [floor, fires] : {std::pair{kSt04cEneFloor, true}, std::pair{0x1000000u, false}}) {
         bool event = false, ene = false;
         const int rc = isystest::runMain([&] {
@@ -110,6 +80,7 @@ TEST(St04cAmbush, OnlyTheMarkedFloorSetsItOff) {
 }
 
 TEST(St04bViews, EachViewShowsTheWingsProgress) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the left wing";
     struct Case {
         GObjFunc view;
         int flag; // set for the case (0: none)
@@ -133,12 +104,13 @@ TEST(St04bViews, EachViewShowsTheWingsProgress) {
     for (const Case& c : cases) {
         std::vector<std::string> got;
         const int rc = isystest::runMain([&] {
-            const ScriptTrace trace;
+            const scenario::ScriptTrace trace("st04c_views");
             scenario::begin();
             if (c.flag) gflagOn(c.flag);
             scenario::place(kSt04bBallXLRow, OBJKIND_BGA, 0, 0, 0, c.view);
             trace.run(3);
-            got = trace.anims();
+            got.clear();
+            for (const auto& [frame, text] : trace.lines("anim")) got.push_back(text);
             if (c.flag) gflagOff(c.flag);
         });
         EXPECT_EQ(rc, 0);
