@@ -194,6 +194,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         at(LAYOUT_ST01B_SEKIZO) = row(OBJKIND_CAMERADUMMY, MODEL_NONE, -1100, -600, 100);
         at(LAYOUT_ST01B_SEKIZO).actStart = actSt01bSekizo;
         at(LAYOUT_ST01B_SEKIZO).objact = kObjActionSt01bSekizo;
+        // The demonstration's hall (stage 97) has the same idol.
+        at(LAYOUT_E3_ST01B_SEKIZO) = at(LAYOUT_ST01B_SEKIZO);
         at(LAYOUT_ST01B_FLOOR) = row(OBJKIND_CAMERADUMMY, MODEL_NONE, 100, 166, 400);
         at(LAYOUT_ST01B_FLOOR).actStart = actSt01bFloor;
         at(LAYOUT_ST01B_FLOOR).objact = kObjActionSt01bFloor;

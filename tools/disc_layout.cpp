@@ -230,6 +230,11 @@ int discBuild(const DiscBuildOptions& opt) {
                                ssbWrite(ssbStill(play ? st13b : plain), later), 0, 0,
                                uint32_t(members.size())});
         }
+        // The demonstration's shadow hall: its idol's animation (first edition).
+        if (std::string(stage) == "STGONLYSAMPLE_ST01B" && !later)
+            members.push_back({"stage/st01b_sekizo.bga",
+                               bgaWrite(bgaHeldNull(143, 60.0f, "stage/st01b_sekizo.bga")), 0, 0,
+                               uint32_t(members.size())});
         if (std::string(stage) == "STGONLYSAMPLE_ST13B") {
             members.push_back({"object/sdf/obj_com01/model/obj_com01.cl", clWrite(clRoomFlat()), 42, 0,
                                uint32_t(members.size())});
