@@ -13,6 +13,7 @@
 #include "src/stage/skip_scene.hpp"
 #include "src/stage/st04a.hpp"
 #include "support/script_scenario.hpp"
+#include "support/script_trace.hpp"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,32 @@ TEST(St04aTorchStands, AStandShortOfItsSpotDoesNotCount) {
         const StandRun r = pushStands({0, 1, 2, 3, 4, 5, 6, 7}, 3, c.gap);
         EXPECT_EQ(r.flagFrame[3] >= 0, c.counts) << c.gap;
         EXPECT_EQ(r.allFrame >= 0, c.counts) << c.gap;
+    }
+}
+
+// A stand lit on an earlier visit (its flag set) and standing on its spot plays its scene no more.
+TEST(St04aTorchStands, AStandLitBeforeStaysLit) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the castle gate";
+    for (const bool litBefore : {false, true}) {
+        std::vector<std::string> anims;
+        const int rc = isystest::runMain([&] {
+            const scenario::ScriptTrace trace("st04a_lit");
+            scenario::begin();
+            clearFlags();
+            clearBoxes();
+            if (litBefore) gflagOn(GFLAG_ST04A_TORCH1);
+            placeRow(kSt04aTorchDummyRow, OBJKIND_CAMERADUMMY, -275, -50, -570, actSt04aTorch1);
+            placeRow(kSt04aStandRow, OBJKIND_WOODBOX01, -275, -50, -570);
+            trace.run(10);
+            for (const auto& [frame, text] : trace.lines("anim")) anims.push_back(text);
+            clearFlags();
+            scpBoyControlReadDisable = 0;
+        });
+        EXPECT_EQ(rc, 0);
+        const std::string stand = std::to_string(kAnimSt04aStand);
+        EXPECT_EQ(anims, litBefore ? std::vector<std::string>{"anim " + stand + " 0 -1"}
+                                   : std::vector<std::string>{"anim " + stand + " 1 0"})
+            << litBefore;
     }
 }
 
