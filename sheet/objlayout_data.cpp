@@ -22,11 +22,14 @@
 #include "src/stage/spider_room.hpp"
 #include "src/stage/stage_scripts.hpp"
 #include "src/stage/st01b.hpp"
+#include "src/stage/st04a.hpp"
 #include "src/stage/st04b.hpp"
+#include "src/stage/st04c.hpp"
 #include "src/stage/st04d.hpp"
 #include "src/stage/st00a.hpp"
 #include "src/stage/st02a.hpp"
 #include "src/stage/st03t.hpp"
+#include "src/stage/st04e.hpp"
 #include "src/stage/way_room.hpp"
 
 #include <cstddef>
@@ -195,6 +198,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         at(LAYOUT_ST01B_SEKIZO) = row(OBJKIND_CAMERADUMMY, MODEL_NONE, -1100, -600, 100);
         at(LAYOUT_ST01B_SEKIZO).actStart = actSt01bSekizo;
         at(LAYOUT_ST01B_SEKIZO).objact = kObjActionSt01bSekizo;
+        // The demonstration's hall (stage 97) has the same idol.
+        at(LAYOUT_E3_ST01B_SEKIZO) = at(LAYOUT_ST01B_SEKIZO);
         at(LAYOUT_ST01B_FLOOR) = row(OBJKIND_CAMERADUMMY, MODEL_NONE, 100, 166, 400);
         at(LAYOUT_ST01B_FLOOR).actStart = actSt01bFloor;
         at(LAYOUT_ST01B_FLOOR).objact = kObjActionSt01bFloor;
@@ -334,6 +339,72 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         at(kSt03tEneRow) = script(actSt03tEne);
         at(kSt03tEneRow).objact = kObjActionSt03tEne;
         at(kSt03tDemoSekizoRow) = watcher(actSt03tSekizo, 1000, 350, -700);
+    }
+    // The castle gate, first visit: the sample's floor, the boy and the girl at the block's start,
+    // the torch dummies and their stands (boxes 60 outward of them), the hall's ten torches, the
+    // queen's scene object and the gate; the queen scene's animations named by rows of no kind.
+    // Second visit and the inner gates of the cut-scene stages: their script rows.
+    if constexpr (!kLater) {
+        t[kSt04aFirstRow] = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        t[kSt04aFirstRow + 1] = row(OBJKIND_BOY, 0, 0, 0, 300, 0, 180, 0);
+        t[kSt04aFirstRow + 1].brainSet = 1;
+        t[kSt04aFirstRow + 2] = row(OBJKIND_GIRL, 2, -100, 0, 300, 0, 180, 0);
+        for (int i = 0; i < kSt04aStands; i++) {
+            const float side = i % 2 ? -1.0f : 1.0f, z = 570.0f + 800.0f * float(i / 2);
+            ObjLayout& d = t[std::size_t(kSt04aTorchDummyRow + i)];
+            d = watcher(actSt04aTorch1, 275.0f * side, 50, z);
+            d.objact = kSt04aTorchDummyRow + i;
+            t[std::size_t(kSt04aStandRow + i)] = row(OBJKIND_WOODBOX01, MODEL_BOX, 335.0f * side, 50, z);
+        }
+        for (int i = 0; i < kSt04aTorches; i++)
+            t[std::size_t(kSt04aTorchRow + i)] = lit(row(OBJKIND_TORCH, MODEL_TORCH, i % 2 ? -450.0f : 450.0f,
+                                                         150, 500.0f + 800.0f * float(i / 2)));
+        t[kSt04aQueenRow] = row(OBJKIND_QUEENDEMOCTRL, MODEL_NONE, 0, -2000, 9000);
+        t[kSt04aGateRow] = watcher(actSt04aGate, -5, 0, 4050);
+        t[kSt04aGateRow].objact = kSt04aGateRow;
+        for (int r = 0; r < kSt04aConte06Rows; r++)
+            t[std::size_t(kSt04aConte06Row[r])].objact = kSt04aConte06Row[r];
+        t[kSt04aTorchXLRow] = script(actSt04aTorchXL);
+        t[kSt04aTorchXLRow].objact = kSt04aTorchXLRow;
+        t[kSt04aQueen2Row] = row(OBJKIND_QUEENDEMOCTRL, MODEL_NONE, 0, -2000, 9000);
+        t[kSt04aGirlSitRow] = watcher(actSt04aGirlSit);
+        t[kSt04aGirlSitRow].objact = kSt04aGirlSitRow;
+        t[kSt04aGateOpenRow] = watcher(actSt04aGateOpen, 0, 97, -33);
+        t[kSt04aGateOpenRow].objact = kSt04aGateOpenRow;
+        t[kSt04aGateOpen2ReadyRow] = watcher(actSt04aGateOpen2Ready, 0, 97, -33);
+        t[kSt04aGateOpen2Row] = script(actSt04aGateOpen2);
+        t[kSt04aGateOpen2Row].objact = kSt04aGateOpen2Row;
+        t[kSt04aGateOpen3Row] = watcher(actSt04aGateOpen3, -31, -177, -4600);
+        t[kSt04aGateOpen3Row].objact = kSt04aGateOpen3Row;
+        for (int r : {kSt04aDemoLGateLRow, kSt04aDemoRGateLRow}) t[std::size_t(r)] = script(actSt04aGateL);
+        for (int r : {kSt04aDemoLGateRRow, kSt04aDemoRGateRRow}) t[std::size_t(r)] = script(actSt04aGateR);
+    }
+    // The left wing's views (in the symmetry room, the gate hall and the trade-show gate stage)
+    // and the crest stages' extras: their script rows (the first edition's numbers).
+    if constexpr (!kLater) {
+        t[kSt04bCrest01XLRow] = script(actSt04bCrest01XL);
+        for (int r : {kSt04bBallXLRow, kSt04aBallXLRow, kE3St04aBallXLRow})
+            t[std::size_t(r)] = script(actSt04bBallXL);
+        t[kSt04bDoorXLRow] = script(actSt04bDoorXL);
+        t[kSt04bMonyoDoorXLRow] = script(actSt04bMonyoDoorXL);
+        for (int r : {kSt04bSolarXLRow, kSt04aSolarXLRow, kE3St04aSolarXLRow})
+            t[std::size_t(r)] = script(actSt04bSolarXL);
+        t[kSt04cWaterXLRow] = watcher(actSt04cWaterXL);
+        t[kSt04cEneRow] = watcher(actSt04cEne);
+        t[kSt04cEnemy1Row] = row(OBJKIND_GENERATOR, MODEL_NONE, 751, 105, 1593);
+        t[kSt04cEnemy1Row].actStart = actSt04cEnemy1;
+        t[kSt04cEnemy2Row] = row(OBJKIND_GENERATOR, MODEL_NONE, 751, 105, 1593);
+        t[kSt04cEnemy2Row].actStart = actSt04cEnemy2;
+        t[kSt04lDoorRow] = watcher(actSt04lDoor, -1350, 650, 3345);
+        t[kSt04cDoorDownRow] = watcher(actSt04cDoorDown, 0, -177, 1567);
+        for (int r : {kSt04cSolarXLRow, kSt04dSolarXLRow, kSt04eSolarXLRow})
+            t[std::size_t(r)] = script(actSt04cSolarXL);
+        t[kSt04cIntroRow] = watcher(actSt04cIntro, 23, -175, 1548);
+        t[kSt04eWaterRow] = script(actSt04eWater);
+        t[kSt04eDoor1Row] = script(actSt04dDoor1);
+        t[kSt04eDoor1Row].objact = kObjActionSt04dDoor1;
+        t[kSt04eDoor2Row] = script(actSt04dDoor2);
+        t[kSt04eDoor2Row].objact = kObjActionSt04dDoor2;
     }
     // The title's room.
     constexpr int a = LAYOUT_TITLE_ROOM;

@@ -5,6 +5,7 @@
 #include "src/render/stage_anim_table.hpp"
 
 #include "qr_ids.hpp"
+#include "src/stage/st04a.hpp"
 
 #include <cstddef>
 #include <utility>
@@ -22,6 +23,15 @@ constexpr StageAnimationData anim(const char* name, int32_t first, int32_t end, 
     r.loop_anim = loop;
     r.AnimationFileID = id;
     return r;
+}
+
+// A castle-gate animation: "stage/st04a_<id>.bga", its own group.
+constexpr StageAnimationData st04aAnim(int id) {
+    char name[24] = "stage/st04a_000.bga";
+    name[12] = char('0' + id / 100);
+    name[13] = char('0' + id / 10 % 10);
+    name[14] = char('0' + id % 10);
+    return anim(name, 0, 0, id, 0, 0, id);
 }
 
 constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
@@ -97,6 +107,10 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
                                     std::pair{kStageAnimSt03tSekizo, "stage/st03t_sekizo.bga"},
                                     std::pair{kStageAnimSt03tEne, "stage/st03t_ene.bga"}})
         t[size_t(row)] = anim(name, 0, 0, row, 0, 0, row);
+    // The castle gate's animations, each played or posed by its scripts (first edition).
+    if constexpr (!kLater)
+        for (const auto& [first, last] : kStageAnimSt04aRanges)
+            for (int id = first; id <= last; id++) t[std::size_t(id)] = st04aAnim(id);
     return t;
 }
 
@@ -167,6 +181,29 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionSt03tFenceRDown].status_data[0] = kStageAnimSt03tFenceRDown;
     t[kObjActionSt03tSekizo].status_data[0] = kStageAnimSt03tSekizo;
     t[kObjActionSt03tEne].status_data[0] = kStageAnimSt03tEne;
+    // The castle gate (first edition): the torch dummies name their stand's animation (the first
+    // also the torches' scene), the gate its two; the queen scene's rows two each; the second
+    // visit's script rows their gate's.
+    if constexpr (!kLater) {
+        for (int i = 0; i < kSt04aStands; i++)
+            t[std::size_t(kSt04aTorchDummyRow + i)].status_data[0] = kAnimSt04aStand + i;
+        t[kSt04aTorchDummyRow].status_data[1] = kAnimSt04aTorchAll;
+        t[kSt04aGateRow].status_data[0] = kAnimSt04aGate;
+        t[kSt04aGateRow].status_data[1] = kAnimSt04aGate2;
+        int scene[2 * kSt04aConte06Rows] = {kAnimSt04aQueenFace, kAnimSt04aQueenFace2};
+        for (int k = 2; k < 2 * kSt04aConte06Rows; k++) scene[k] = kAnimConte06First + k - 2;
+        for (int r = 0; r < kSt04aConte06Rows; r++)
+            for (int k = 0; k < 2; k++) t[std::size_t(kSt04aConte06Row[r])].status_data[k] = scene[2 * r + k];
+        t[kSt04aTorchXLRow].status_data[0] = kAnimSt04aStandXL;
+        t[kSt04aGirlSitRow].status_data[0] = kAnimSt04aGate2;
+        t[kSt04aGirlSitRow].status_data[1] = kAnimSt04aGate3;
+        t[kSt04aGateOpenRow].status_data[0] = kAnimSt04aGateOpen;
+        t[kSt04aGateOpenRow].status_data[1] = kAnimSt04aGate4;
+        t[kSt04aGateOpen2Row].status_data[0] = kAnimSt04aBridge;
+        t[kSt04aGateOpen2Row].status_data[1] = kAnimSt04aBridge2;
+        t[kSt04aGateOpen3Row].status_data[0] = kAnimSt04aFallSword;
+        t[kSt04aGateOpen3Row].status_data[1] = kAnimSt04aFallStick;
+    }
     return t;
 }
 

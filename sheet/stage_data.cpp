@@ -7,7 +7,9 @@
 #include "src/stage/st01b.hpp"
 #include "src/stage/stage_scripts.hpp"
 #endif
+#include "src/stage/st04a.hpp"
 #include "src/stage/st04b.hpp"
+#include "src/stage/st04c.hpp"
 #include "src/stage/st04d.hpp"
 #include "src/stage/st00a.hpp"
 #include "src/stage/st02a.hpp"
@@ -360,6 +362,21 @@ constexpr std::array<StageData, kStageDataRows> build() {
 #ifndef QR_STAGE_ROWS_ONLY
         t[STAGE_ST01B].initAct = actSt01bInit;
 #endif
+    }
+    // The castle gate's two visits and the inner gates of the two cut-scene stages.
+    if constexpr (!kLater) {
+        t[kSt04aStage1st].objrange[0] = kSt04aFirstRow;
+        t[kSt04aStage1st].objrange[1] = kSt04aEndRow;
+        t[kSt04aStage2nd].objrange[0] = kSt04a2ndFirstRow;
+        t[kSt04aStage2nd].objrange[1] = kSt04a2ndEndRow;
+        t[kSt04aStageDemoL].objrange[0] = kSt04aDemoLGateLRow;
+        t[kSt04aStageDemoL].objrange[1] = kSt04aDemoLGateRRow + 1;
+        t[kSt04aStageDemoR].objrange[0] = kSt04aDemoRGateLRow;
+        t[kSt04aStageDemoR].objrange[1] = kSt04aDemoRGateRRow + 1;
+        t[kSt04cStage].objrange[0] = kSt04cFirstRow;
+        t[kSt04cStage].objrange[1] = kSt04cEndRow;
+        t[kSt04eStage].objrange[0] = kSt04eFirstRow;
+        t[kSt04eStage].objrange[1] = kSt04eEndRow;
     }
     // The left symmetry room's and the second left crest stage's layout blocks.
     if constexpr (!kLater) {

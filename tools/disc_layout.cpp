@@ -12,7 +12,6 @@
 #include "tools/enemy_room.hpp"
 #include "tools/spider_room.hpp"
 #include "tools/sample_stages.hpp"
-#include "tools/script_stage_disc.hpp"
 #include "tools/stage_packs.hpp"
 #include "tools/cl_rooms.hpp"
 #include "tools/cl_write.hpp"
@@ -231,6 +230,11 @@ int discBuild(const DiscBuildOptions& opt) {
                                ssbWrite(ssbStill(play ? st13b : plain), later), 0, 0,
                                uint32_t(members.size())});
         }
+        // The demonstration's shadow hall: its idol's animation (first edition).
+        if (std::string(stage) == "STGONLYSAMPLE_ST01B" && !later)
+            members.push_back({"stage/st01b_sekizo.bga",
+                               bgaWrite(bgaHeldNull(143, 60.0f, "stage/st01b_sekizo.bga")), 0, 0,
+                               uint32_t(members.size())});
         if (std::string(stage) == "STGONLYSAMPLE_ST13B") {
             members.push_back({"object/sdf/obj_com01/model/obj_com01.cl", clWrite(clRoomFlat()), 42, 0,
                                uint32_t(members.size())});
@@ -440,15 +444,7 @@ int discBuild(const DiscBuildOptions& opt) {
         archive.push_back({"STGNOCD_SPIDER.DF", packWriteDF(room)});
     }
     // The scripted stages of the sample-stage table.
-    sampleStagesBuild(archive);
-    // The script stages of ours, with their tracks (the later edition renumbers their rows).
-    for (const ScriptStage* s :
-         later ? std::vector<const ScriptStage*>{}
-               : std::vector{&st01bSampleStage(), &st04dSampleStage(), &st04bSampleStage()}) {
-        archive.push_back({std::string(s->pack) + ".DF", packWriteDF(scriptStageMembers(*s, later))});
-        for (const ScriptStageTrack& t : s->tracks)
-            archive.push_back({std::filesystem::path(t.name).filename().string(), sndDiscToneStream(t.hz)});
-    }
+    sampleStagesBuild(archive, later);
     // The moving collision test room: the collision test room's floor and figures, and the
     // sample cube that its test object carries.
     {

@@ -6,17 +6,33 @@
 #include "tools/bga_write.hpp"
 #include "tools/cl_write.hpp"
 #include "tools/collis_objects.hpp"
+#include "tools/enemy_room.hpp"
 #include "tools/gcm_write.hpp"
 #include "tools/model_fixtures.hpp"
 #include "tools/motion_gen.hpp"
 #include "tools/pack_write.hpp"
+#include "tools/skb_write.hpp"
 #include "tools/snd_disc.hpp"
+#include "tools/spider_room.hpp"
 #include "tools/w4n_write.hpp"
 
 #include <filesystem>
 #include <utility>
 
 namespace {
+
+// The castle gate's first-visit animations: the gate (212, 215), the torches' scene (222), the
+// stands (223-230), the queen's faces (375, 377) and her scene (536-561).
+std::vector<SampleStageAnim> st04aAnims() {
+    std::vector<int> ids = {212, 215, 222, 223, 224, 225, 226, 227, 228, 229, 230, 375, 377};
+    for (int id = 536; id <= 561; id++) ids.push_back(id);
+    std::vector<SampleStageAnim> v;
+    for (int id : ids) {
+        const int waited = id == 222 ? 60 : id == 546 ? 150 : 0;
+        v.push_back({id, "stage/st04a_" + std::to_string(id) + ".bga", waited ? waited + 30 : 60});
+    }
+    return v;
+}
 
 const std::vector<SampleStage> kStages = {
     // The warehouse of the chain: its three exit watchers over one floor.
@@ -90,6 +106,10 @@ const std::vector<SampleStage> kStages = {
       {-1500, 1500, 1000, 2500, 50, 0}},
      {},
      {{"sound/YEB_ADPCM/event/11.int", 500}},
+     nullptr,
+     true,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
      true},
     // The waterfall hall (floor at y 0): plates 0x1000000 to 0x4000000 side by side from the west;
     // the door, the fence and gondola levers, the waterfall, the boxes, the ambush and the way.
@@ -115,6 +135,10 @@ const std::vector<SampleStage> kStages = {
       {-2500, 2500, 300, 3000, 0, 0}},
      {},
      {{"sound/YEB_ADPCM/event2/76.int", 520}, {"sound/YEB_ADPCM/event2/84.int", 540}},
+     nullptr,
+     true,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
      true},
     // The plaza (floor at y -250): the left plate (0x1000000) in the west, the right one
     // (0x2000000) in the east, the girl's path (0x3000000) and the ambush floor (0x4000000) in the
@@ -146,17 +170,139 @@ const std::vector<SampleStage> kStages = {
       {-2000, 2000, 1500, 2500, -250, 0}},
      {},
      {},
+     nullptr,
+     true,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
+    // The shadow hall: the idol's landing at y 528 over x 600..2,000, z -1,000..1,000; the lowered
+    // floor at y 995 with the ambush's patches (0x1000000 at x -1,000..0, z -1,000..0, 0x2000000
+    // north of it) and exit floors 1 to 4 along the south wall.
+    {14,
+     "STGST01B",
+     1462,
+     {726, 744, 745, 751, 752, 753, 754, 755},
+     {{143, "stage/st01b_sekizo.bga", 60},
+      {145, "stage/st01b_chain.bga", 60},
+      {146, "stage/st01b_ene.bga", 120},
+      {147, "stage/st01b_floor.bga", 60}},
+     {{-2000, -1000, -1800, 2000, 995, 0},
+      {-1000, 0, -1800, -1000, 995, 0},
+      {-1000, 0, -1000, 0, 995, 0x1000000},
+      {-1000, 0, 0, 800, 995, 0x2000000},
+      {-1000, 0, 800, 2000, 995, 0},
+      {0, 600, -1800, 2000, 995, 0},
+      {600, 2000, -1800, -1000, 995, 0},
+      {600, 2000, 1000, 2000, 995, 0},
+      {600, 2000, -1000, 1000, 528, 0},
+      {-2000, -1000, -2000, -1800, 995, 1},
+      {-1000, 0, -2000, -1800, 995, 2},
+      {0, 1000, -2000, -1800, 995, 3},
+      {1000, 2000, -2000, -1800, 995, 4}},
+     {},
+     {{"sound/YEB_ADPCM/event2/70.int", 440}},
+     "object/sdf/test/st01b_room",
+     false,
+     {0.0f, -500.0f, 3200.0f},
+     {0.0f, 900.0f, 0.0f}},
+    // The second left crest stage: the lift gates' floor at y -1,200 around the gates
+    // (z -7,000..-3,000), with the two plates (0x1000000 west, 0x2000000 east) south of them.
+    {20,
+     "STGST04D",
+     1488,
+     {1084, 1087},
+     {{200, "stage/st04d_door1_up.bga", 60},
+      {201, "stage/st04d_door1_down.bga", 60},
+      {202, "stage/st04d_door2_up.bga", 60},
+      {203, "stage/st04d_door2_down.bga", 60}},
+     {{-2000, 2000, -7000, -5400, -1200, 0},
+      {-2000, -800, -5400, -5000, -1200, 0},
+      {-800, -200, -5400, -5000, -1200, 0x1000000},
+      {-200, 400, -5400, -5000, -1200, 0},
+      {400, 1000, -5400, -5000, -1200, 0x2000000},
+      {1000, 2000, -5400, -5000, -1200, 0},
+      {-2000, 2000, -5000, -3000, -1200, 0}},
+     {},
+     {},
+     "object/sdf/test/st04d_room",
+     true,
+     {0.0f, -2400.0f, -1800.0f},
+     {0.0f, -1200.0f, -5200.0f}},
+    // The left symmetry room: the floor at y -1,745 around the generators, with the girl's patch
+    // (0x1000000) south of them.
+    {18,
+     "STGST04B2",
+     1477,
+     {928, 929, 930},
+     {},
+     {{-2000, 2000, -5000, -3600, -1745, 0},
+      {-2000, -800, -3600, -3200, -1745, 0},
+      {-800, -200, -3600, -3200, -1745, 0x1000000},
+      {-200, 2000, -3600, -3200, -1745, 0},
+      {-2000, 2000, -3200, -1000, -1745, 0}},
+     {},
+     {},
+     "object/sdf/test/st04b_room",
+     false,
+     {0.0f, -2600.0f, -600.0f},
+     {0.0f, -1745.0f, -3400.0f}},
+    // The castle gate's first visit: a flat floor under the hall, the torch stands (boxes), the
+    // scenes' animations (the torches' scene and the queen's face animation waited at a frame 30
+    // beyond their 60) and the torches' voice.
+    {11,
+     "STGST04A",
+     1461,
+     {494, 495, 496, 497, 498, 499, 500, 501, 536},
+     st04aAnims(),
+     {{-1500, 1500, -5000, 1000, 0, 0}},
+     {},
+     {{"sound/YEB_ADPCM/event2/74.int", 500}},
+     nullptr,
+     true,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
      true},
 };
 
-// The wooden box's model and its floating collision.
-constexpr uint32_t kModelBox = 1490, kModelBoxFloat = 50;
-
 // The view of a stage without a view of its own (as the other sample stages').
 constexpr float kEye[3] = {0.0f, -300.0f, -900.0f}, kAt[3] = {0.0f, 0.0f, 0.0f};
+constexpr uint32_t kModelChainLink = 1476, kModelBox = 1490, kModelBoxFloat = 50;
 
 std::string floorName(int model) {
     return model == 1459 ? "sample_warehouse" : model == 1460 ? "sample_jail" : "sample_flat";
+}
+
+// A castle stage's floor: a thin box per patch in one model, and the patches' collision.
+void addRoomFloor(const SampleStage& st, std::vector<FixtureMember>& fx) {
+    W4nModelSpec room;
+    for (size_t i = 0; i < st.floors.size(); i++) {
+        const SampleFloor& f = st.floors[i];
+        W4nModelSpec box = fixtureSlab("script_stage_floor" + std::to_string(i), f.x0, f.x1, f.z0, f.z1, f.y);
+        if (i == 0)
+            room = box;
+        else
+            room.object.push_back(box.object[0]);
+    }
+    ClRoom cl;
+    for (const SampleFloor& f : st.floors) clAddFlat(cl, f.x0, f.z0, f.x1, f.z1, f.y, f.attrib);
+    const std::string base = st.room;
+    fx.push_back({base + ".w4n", w4nWrite(room), uint32_t(st.floorModel)});
+    fx.push_back({base + ".cl", clWrite(cl), uint32_t(st.floorModel)});
+}
+
+// A castle stage's cast: the chain link, the enemies and the spiders.
+void addRoomCast(bool later, std::vector<FixtureMember>& fx) {
+    fx.push_back({"object/sdf/test/chain_link.w4n", w4nWrite(fixtureChainLink()), kModelChainLink});
+    for (const FixtureMember& m : enemyRoomFixtures(later)) fx.push_back(m);
+    fx.push_back({"object/sdf/spider/model/spider.skb", skbWrite(spiderSkeleton(), 0), 0});
+    for (const FixtureMember& m : spiderRoomFixtures(later))
+        if (m.name == "object/sdf/spider/model/spider.w4c") fx.push_back(m);
+}
+
+// The wooden box's model and collisions.
+void addBox(std::vector<FixtureMember>& fx) {
+    for (FixtureMember& m : collisRoomObjectFixtures())
+        if (m.label == kModelBox || m.label == kModelBoxFloat) fx.push_back(std::move(m));
 }
 
 } // namespace
@@ -165,13 +311,16 @@ const std::vector<SampleStage>& sampleStages() {
     return kStages;
 }
 
-void sampleStagesBuild(std::vector<ArchiveMember>& archive) {
+void sampleStagesBuild(std::vector<ArchiveMember>& archive, bool later) {
     for (const SampleStage& st : kStages) {
+        // The castle stages' rows are the first edition's.
+        if ((st.room || st.firstOnly) && later) continue;
         std::vector<FixtureMember> fx = collisRoomFixtures();
-        if (st.box)
-            for (FixtureMember& m : collisRoomObjectFixtures())
-                if (m.label == kModelBox || m.label == kModelBoxFloat) fx.push_back(std::move(m));
-        if (st.floorModel) {
+        if (st.room) addRoomCast(later, fx);
+        if (st.box) addBox(fx);
+        if (st.room) {
+            addRoomFloor(st, fx);
+        } else if (st.floorModel) {
             ClRoom cl;
             const SampleFloor& f0 = st.floors.front();
             for (const SampleFloor& f : st.floors) clAddFlat(cl, f.x0, f.z0, f.x1, f.z1, f.y, f.attrib);
@@ -188,12 +337,14 @@ void sampleStagesBuild(std::vector<ArchiveMember>& archive) {
         pack.push_back(
             {"object/sdf/girl/model/girlmodel.skb", humanoidSkb(true), 2, 0, uint32_t(pack.size())});
         for (const SampleStageAnim& a : st.anims) {
-            const std::string base = std::filesystem::path(a.file).stem().string();
+            // The castle stages' animations name their object by the member's full name.
+            const std::string base = st.room ? a.file : std::filesystem::path(a.file).stem().string();
             pack.push_back({a.file, bgaWrite(bgaHeldNull(a.group, float(a.frames), base.c_str())), 0, 0,
                             uint32_t(pack.size())});
         }
-        pack.push_back({"stage/default.gcm", gcmWrite(gcmFixedView(kEye, kAt)), uint32_t(kGcmSetDefault), 0,
-                        uint32_t(pack.size())});
+        pack.push_back({st.room ? "stage/script_stage.gcm" : "stage/default.gcm",
+                        gcmWrite(st.room ? gcmFixedView(st.eye, st.at) : gcmFixedView(kEye, kAt)),
+                        uint32_t(kGcmSetDefault), 0, uint32_t(pack.size())});
         archive.push_back({std::string(st.pack) + ".DF", packWriteDF(pack)});
         for (const SampleTrack& t : st.tracks)
             archive.push_back({std::filesystem::path(t.name).filename().string(), sndDiscToneStream(t.hz)});

@@ -11,7 +11,7 @@
 
 struct SampleStageAnim {
     int group;        // the stage-animation row's group
-    const char* file; // the member name the stage-animation row names
+    std::string file; // the member name the stage-animation row names
     int frames;
 };
 
@@ -35,10 +35,16 @@ struct SampleStage {
     std::vector<SampleFloor> floors;
     std::vector<int> exits; // the stage row's exits its scripts take (1-based)
     std::vector<SampleTrack> tracks;
-    bool box = false; // the wooden box's model and collisions
+    // A castle stage of the first edition (its rows are the later edition's to renumber): the
+    // floor's files under this name, a slab per patch; the pack also carries the chain link, the
+    // enemies and the spiders (and with `box` the wooden box) and the view from `eye` at `at`.
+    const char* room = nullptr;
+    bool box = false;
+    float eye[3] = {0.0f, -300.0f, -900.0f}, at[3] = {0.0f, 0.0f, 0.0f};
+    bool firstOnly = false; // on the first edition's disc only (a castle stage is)
 };
 
 const std::vector<SampleStage>& sampleStages();
 
 // The packs of the table's stages and their tracks' stream files, appended to the archive.
-void sampleStagesBuild(std::vector<ArchiveMember>& archive);
+void sampleStagesBuild(std::vector<ArchiveMember>& archive, bool later);

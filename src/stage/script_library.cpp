@@ -283,10 +283,12 @@ const ActIntrList2 scpInterDoorUpLever2[] = {
 // ---- objects by layout row and by kind -------------------------------------------------------
 
 void scpTorchLightOn(int layoutID) {
+    scpTraceLine("torch %d 1", layoutID);
     if (GObj* g = scpSearchGobj(layoutID)) LightTorchOn(g);
 }
 
 void scpTorchLightOff(int layoutID) {
+    scpTraceLine("torch %d 0", layoutID);
     if (GObj* g = scpSearchGobj(layoutID)) LightTorchOff(g);
 }
 

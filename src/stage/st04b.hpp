@@ -1,5 +1,6 @@
-// The left symmetry room's ambush: once the left inner gate is open, the girl on the marked floor
-// sets off the two generators.
+// The left symmetry room: its ambush (once the left inner gate is open, the girl on the marked
+// floor sets off the two generators) and the views of the left wing's progress, also seen from
+// the gate hall, the right symmetry room and the trade-show gate stage.
 #pragma once
 
 #include "src/stage/st01b.hpp"
@@ -26,3 +27,20 @@ void actSt04bEne1(GObj* gop);
 void actSt04bEne1Chk(GObj* gop);
 void actSt04bEnemy1(GObj* gop);
 void actSt04bEnemy2(GObj* gop);
+
+// The views' rows: in the symmetry room, and the ball and solar views in the gate hall.
+inline constexpr int kSt04bCrest01XLRow = 932, kSt04bBallXLRow = 935, kSt04bDoorXLRow = 940,
+                     kSt04bMonyoDoorXLRow = 941, kSt04bSolarXLRow = 944, kSt04aBallXLRow = 538,
+                     kSt04aSolarXLRow = 542, kE3St04aBallXLRow = 2988, kE3St04aSolarXLRow = 2992;
+// The left crest's window torches.
+inline constexpr int kSt04bCrestTorch1Row = 922, kSt04bCrestTorch2Row = 923;
+// The views' animations.
+inline constexpr int kAnimSt04bCrest01A = 149, kAnimSt04bCrest01B = 150, kAnimSt04bDoor = 195,
+                     kAnimSt04bMonyoDoor = 196, kAnimSt04bBallA = 237, kAnimSt04bBallB = 239,
+                     kAnimSt04bSolarA = 241, kAnimSt04bSolarB = 245;
+
+void actSt04bCrest01XL(GObj* gop);
+void actSt04bBallXL(GObj* gop);
+void actSt04bDoorXL(GObj* gop);
+void actSt04bMonyoDoorXL(GObj* gop);
+void actSt04bSolarXL(GObj* gop);

@@ -155,6 +155,24 @@ TEST(St01bE2e, EnteredAgainTheAnimationsStandAtTheirEndsAndTheGeneratorsCallAgai
     expectCalls(r.lines, 0, all);
 }
 
+TEST(St01bE2e, TheDemonstrationsHallPosesItsIdolByItsFlag) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the hall";
+    // Stage 97's idol (row 2911) runs the hall's idol script on its own pack's animation.
+    for (const bool open : {false, true}) {
+        const HallRun r = runStage(STAGE_E3_ST01B, open ? "e3open" : "e3shut",
+                                   open ? std::to_string(GFLAG_ST01B_SEKIZO) : "", "", 20);
+        const std::string all = textOf(r);
+        ASSERT_EQ(r.program.status, 0) << all;
+        EXPECT_EQ(
+            framesOf(r.lines, "start " + std::to_string(LAYOUT_E3_ST01B_SEKIZO) + " actSt01bSekizo").size(),
+            1u)
+            << all;
+        EXPECT_EQ(framesOf(r.lines, open ? "anim 143 0 -1" : "anim 143 0 0").size(), 1u) << all;
+        // Its pack binds the one animation.
+        EXPECT_NE(r.program.out.find("Max Bga = 1 "), std::string::npos) << all;
+    }
+}
+
 // The first frame at or after `from` at which the boy's actor-trace line has x = `x`.
 int boyAtX(const std::string& actors, int label, float x, int from) {
     std::istringstream in(actors);

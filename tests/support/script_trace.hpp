@@ -1,0 +1,52 @@
+// The script trace of a scenario (support/script_scenario.hpp): on while it lives, each frame
+// closed by the trace's frame end, its lines read back as frame and text.
+#pragma once
+
+#include "src/debug/debug_trace.hpp"
+#include "support/script_scenario.hpp"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace scenario {
+
+struct ScriptTrace {
+    std::string path;
+    explicit ScriptTrace(const std::string& tag)
+        : path(std::string(QR_TEST_TMP) + "/" + tag + "_" + std::to_string(getpid()) + ".txt") {
+        std::filesystem::create_directories(QR_TEST_TMP);
+        std::filesystem::remove(path);
+        traceReset();
+        hostOptions().trace[kTraceScript] = path;
+    }
+    ~ScriptTrace() {
+        traceReset();
+        hostOptions().trace[kTraceScript].clear();
+        std::filesystem::remove(path);
+    }
+    void run(int n) const {
+        for (int i = 0; i < n; i++) {
+            scenario::run(1);
+            traceEndFrame(uint32_t(scenario::frame));
+        }
+    }
+    // The lines that begin with `key` and a space: their frames and texts.
+    std::vector<std::pair<int, std::string>> lines(const std::string& key) const {
+        std::vector<std::pair<int, std::string>> v;
+        std::ifstream in(path);
+        for (std::string l; std::getline(in, l);) {
+            const size_t sp = l.find(' ');
+            if (sp == std::string::npos) continue;
+            const std::string t = l.substr(sp + 1);
+            if (t.rfind(key + " ", 0) == 0) v.push_back({std::stoi(l.substr(0, sp)), t});
+        }
+        return v;
+    }
+};
+
+} // namespace scenario
