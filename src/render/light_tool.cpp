@@ -3,6 +3,8 @@
 #include "src/render/light.hpp"
 #include "src/render/light_local.hpp"
 
+#include "qr_config.hpp"
+
 #include "src/debug/debug_print.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_pad.hpp"
@@ -167,6 +169,7 @@ void lightToolReset() {
 }
 
 void light_DispVolume() {
+    if constexpr (kFinal) return;
     if (refOn) {
         if (!refMesh) ref_init();
         ref_dl();
