@@ -136,9 +136,17 @@ int light_Tool(int) {
     if (p.repeat & kRight) toolComp = toolComp >= 2 ? 0 : toolComp + 1;
     if (p.repeat & kLeft) toolComp = toolComp <= 0 ? 2 : toolComp - 1;
     if (p.press & kR2) toolLight = toolLight >= 2 ? 0 : toolLight + 1;
-    if (p.press & kSquare) toolAnalog ^= 1;
+    if (p.press & kSquare) {
+        toolAnalog ^= 1;
+        // The cursor starts on the chosen light's direction.
+        const float* d = GlobalStageSetting.ParallelVector[toolLight];
+        const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        cursorYaw = std::atan2(d[0], d[2]) * 180.0f / kPi;
+        cursorPitch = len > 0.0f ? std::asin(std::clamp(d[1] / len, -1.0f, 1.0f)) * 180.0f / kPi : 0.0f;
+    }
     if (p.press & kL2) refOn ^= 1;
     float* v = rowValues(toolRow);
+    bool changed = (p.repeat & (kCircle | kCross | kR1 | kL1)) != 0;
     if (p.repeat & kCircle) v[toolComp] += 0.01f;
     if (p.repeat & kCross) v[toolComp] -= 0.01f;
     for (int i = 0; i < 3; i++) {
@@ -146,13 +154,17 @@ int light_Tool(int) {
         if (p.repeat & kL1) v[i] *= 0.99f;
     }
     if (toolAnalog) {
-        if (toolRow == kRowVec)
+        if (toolRow == kRowVec) {
             light_DrawCursor(v);
-        else
-            light_GetColorAnalog(v);
+            changed = true;
+        } else {
+            changed |= light_GetColorAnalog(v) != 0;
+        }
     }
-    if (toolRow != kRowVec) clampColour(v);
-    light_resetFlatLight();
+    if (changed) {
+        if (toolRow != kRowVec) clampColour(v);
+        light_resetFlatLight();
+    }
     if (p.press & kSelect) return -1;
     return 0;
 }

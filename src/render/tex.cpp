@@ -550,7 +550,8 @@ int tex_GetTWTH(int size) {
 
 void tex_SetSamplingType(TextureData* tex, int enlarge, int reduction) {
     uint64_t& v = tex->registers.Tex1[0];
-    v = (v & ~uint64_t(0xe0)) | uint64_t(enlarge & 1) << 5 | uint64_t(reduction & 7) << 6;
+    // The reduction filter takes bits 6 to 8.
+    v = (v & ~uint64_t(0x1e0)) | uint64_t(enlarge & 1) << 5 | uint64_t(reduction & 7) << 6;
 }
 
 void tex_SetUserRegisters(int texno, const KX2_user_space& u) {

@@ -12,6 +12,8 @@
 #include "src/debug/debug_print.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_pad.hpp"
+#include "src/math/drive.hpp"
+#include "src/math/sintable.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/light.hpp"
 #include "src/render/light_local.hpp"
@@ -85,6 +87,8 @@ protected:
         dir = withHost ? host.string() : std::string();
         run([] {
             hostOptions().hostDir = dir;
+            InitTableSin();
+            InitMatrixDrive();
             texLists = 0;
             malloc_SetPartition(1);
             rzbStageSettingReset();
@@ -425,9 +429,9 @@ TEST(PacDump, TwoPiecePacketLabels) {
     alignas(16) uint32_t pk[4 * 9] = {};
     pk[3] = 0x6C008000u + (3u << 16);
     pk[4] = 2 | 1u << 15;
-    pk[12] = 0x17000000u, pk[15] = 0x6C008000u + (3u << 16);
-    pk[16] = 1;
-    pk[28] = 0x17000000u;
+    pk[16] = 0x17000000u, pk[19] = 0x6C008000u + (3u << 16);
+    pk[20] = 1 | 1u << 15;
+    pk[32] = 0x17000000u;
     PolygonPacket p{};
     p.polyPac = reinterpret_cast<uint8_t*>(pk);
     p.sizeofPolyPac = 9 * 16;
@@ -459,10 +463,10 @@ TEST_F(RenderTools, DmaInitKeepsOneEndHandler) {
         dma_init();
         dma_init();
         dma_init();
-        EXPECT_EQ(krnDmacHandlerCount(1), kFinal ? 0 : 1);
+        EXPECT_EQ(krnDmacHandlerCount(1), 1);
         bar_gifend = 0xdeadbeefu;
         krnDmacEnd(1);
-        if constexpr (!kFinal) EXPECT_NE(bar_gifend, 0xdeadbeefu);
+        EXPECT_NE(bar_gifend, 0xdeadbeefu);
     });
 }
 
