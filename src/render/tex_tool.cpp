@@ -154,7 +154,7 @@ void tex_printTexture(int sel) {
     tqx_StartPacketPri(DL_DEBUG);
     tqx_SetZWrite(0);
     tqx_SetZTest(0);
-    tqx_SpriteOrg(&spr, uint32_t(-101), &uv, RGBA{128, 128, 128, 128}, 1);
+    tqx_SpriteSensitive(&spr, uint32_t(-101), &uv, RGBA{128, 128, 128, 128}, 0);
     tqx_SetZWrite(1);
     tqx_SetZTest(1);
     tqx_EndPacket();
@@ -174,7 +174,7 @@ void tex_dispClut(const uint32_t* clut, int mode) {
         const uint32_t v = tex_clutCell(clut, c);
         const RGBA col{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), 128};
         const RECT r{(520 + 6 * (c % 16) - 320) * 16, (58 + 6 * (c / 16) - 112) * 16, 6 * 16, 6 * 16};
-        tqx_SpriteOrg(&r, uint32_t(-100), nullptr, col, 0);
+        tqx_SpriteSensitive(&r, uint32_t(-100), nullptr, col, 0);
     }
     tqx_SetZWrite(1);
     tqx_SetZTest(1);
