@@ -9,12 +9,21 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace {
 
 constexpr int kMaxFiles = 32;
 int hostFd[kMaxFiles] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                          -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+// A create-and-truncate open writes a temporary beside the name, renamed over it at the close
+// only when every write went through; the old file stays otherwise.
+struct Pending {
+    std::string temp, name;
+    bool failed = false;
+};
+Pending pending[kMaxFiles];
+int failWrites;
 
 // "disc0:\a\b.txt;1" to "a/b.txt"; empty when the name may not be used.
 std::string hostName(const char* path) {
@@ -59,7 +68,17 @@ int quvFsOpen(const char* path, int mode) {
         int flags = O_WRONLY;
         if (mode & QUV_FS_CREAT) flags |= O_CREAT;
         if (mode & QUV_FS_TRUNC) flags |= O_TRUNC;
-        fd = open(p.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0644);
+        pending[slot] = {};
+        if ((mode & QUV_FS_CREAT) && (mode & QUV_FS_TRUNC)) {
+            std::error_code dirEc;
+            if (std::filesystem::is_directory(p, dirEc)) return -1;
+            pending[slot].name = p.string();
+            pending[slot].temp = p.string() + ".tmp";
+            fd = open(pending[slot].temp.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0644);
+            if (fd < 0) pending[slot] = {};
+        } else {
+            fd = open(p.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0644);
+        }
     } else {
         if (!hostDir.empty())
             fd = open((std::filesystem::path(hostDir) / name).c_str(), O_RDONLY | O_CLOEXEC);
@@ -70,6 +89,8 @@ int quvFsOpen(const char* path, int mode) {
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
+        if (!pending[slot].temp.empty()) unlink(pending[slot].temp.c_str());
+        pending[slot] = {};
         return -1;
     }
     hostFd[slot] = fd;
@@ -91,7 +112,15 @@ int quvFsRead(int fd, void* buf, int bytes) {
 int quvFsWrite(int fd, const void* buf, int bytes) {
     const int h = host(fd);
     if (h < 0 || bytes < 0 || !buf) return -1;
-    return int(write(h, buf, size_t(bytes)));
+    Pending& pd = pending[fd - 1];
+    if (failWrites > 0) {
+        failWrites--;
+        pd.failed = true;
+        return -1;
+    }
+    const int n = int(write(h, buf, size_t(bytes)));
+    if (n != bytes) pd.failed = true;
+    return n;
 }
 
 int quvFsLseek(int fd, int offset, int whence) {
@@ -104,5 +133,17 @@ int quvFsClose(int fd) {
     const int h = host(fd);
     if (h < 0) return -1;
     hostFd[fd - 1] = -1;
-    return close(h);
+    Pending pd = std::move(pending[fd - 1]);
+    pending[fd - 1] = {};
+    int r = close(h);
+    if (pd.temp.empty()) return r;
+    if (r != 0 || pd.failed || std::rename(pd.temp.c_str(), pd.name.c_str()) != 0) {
+        unlink(pd.temp.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+void quvFsFailWrites(int count) {
+    failWrites = count > 0 ? count : 0;
 }

@@ -977,6 +977,11 @@ void krnDmacEnd(int channel) {
     k->inInterrupt--;
 }
 
+int krnDmacHandlerCount(int channel) {
+    if (channel < 0 || channel >= kMaxDmac) return 0;
+    return int(K()->dmacHandlers[channel].size());
+}
+
 void DI() {
     K()->diDepth++;
 }

@@ -154,6 +154,8 @@ void krnAddFieldHook(void (*hook)(void* user), void* user);
 
 // The DMA stand-in reports the end of a channel's chain or transfer.
 void krnDmacEnd(int channel);
+// Handlers installed on a DMA channel (tests).
+int krnDmacHandlerCount(int channel);
 
 // Forgets every thread, semaphore and handler (tests).
 void krnReset();

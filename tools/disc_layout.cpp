@@ -19,6 +19,7 @@
 #include "tools/snd_disc.hpp"
 #include "tools/pef_write.hpp"
 #include "tools/gcm_write.hpp"
+#include "tools/kx2_write.hpp"
 #include "tools/ssb_write.hpp"
 #include "tools/bga_write.hpp"
 #include "tools/svd_write.hpp"
@@ -248,6 +249,9 @@ int discBuild(const DiscBuildOptions& opt) {
                 {"stage/e3_st13b.cam", sdfCameraWrite(sdfCameraSample()), 0, 0, uint32_t(members.size())});
             members.push_back(
                 {"stage/e3_st13b.bga", bgaWrite(bgaLightning()), 1, 0, uint32_t(members.size())});
+            // The texture list's editor sample, on no model.
+            members.push_back({"object/texture/user_sample.kx2", kx2Write(kx2UserSample()), 0, 0,
+                               uint32_t(members.size())});
         }
         if (std::string(stage) != "STGONLYSAMPLE_E3_TITLE")
             addFixedView(members, "stage/default.gcm", kGcmSetDefault, kDefaultEye, kOrigin);

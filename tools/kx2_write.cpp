@@ -82,3 +82,22 @@ Kx2Picture kx2Pattern(uint8_t type, int w, int h, int levels) {
     }
     return p;
 }
+
+Kx2Picture kx2UserSample() {
+    Kx2Picture p;
+    p.imageType = KX2_IDTEX8;
+    p.width = p.height = 64;
+    std::vector<uint8_t> l(64 * 64);
+    for (int y = 0; y < 64; y++)
+        for (int x = 0; x < 64; x++) l[size_t(y * 64 + x)] = uint8_t(x / 4 + 16 * (y / 4));
+    p.levels.push_back(std::move(l));
+    p.clutType = KX2_RGB32;
+    p.clutPlain = true;
+    p.clut.resize(256 * 4);
+    for (size_t i = 0; i < 256; i++) {
+        p.clut[i * 4] = uint8_t(i), p.clut[i * 4 + 1] = uint8_t(255 - i), p.clut[i * 4 + 2] = uint8_t(i * 7);
+        p.clut[i * 4 + 3] = 0x80;
+    }
+    p.hasUser = true;
+    return p;
+}

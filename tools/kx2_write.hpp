@@ -28,3 +28,8 @@ std::string kx2Write(const Kx2Picture& pic);
 
 // A test picture: every level filled from a pattern of the pixel position and the level.
 Kx2Picture kx2Pattern(uint8_t type, int w, int h, int levels);
+
+// The first play stage's "user_sample": 64 x 64 of 8-bit indices (4 x 4 blocks of one entry,
+// entry x / 4 + 16 (y / 4)), 256 32-bit colours (r i, g 255 - i, b 7 i) kept in index order, and
+// a user block without scroll.
+Kx2Picture kx2UserSample();

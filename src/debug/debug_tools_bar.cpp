@@ -7,6 +7,8 @@
 #include "platform/timer.hpp"
 #include "src/actor/actor.hpp"
 #include "src/actor/brain.hpp"
+#include "src/camera/camera.hpp"
+#include "src/motion/motion.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/debug/debug_bar.hpp"
 #include "src/debug/debug_print.hpp"
@@ -336,7 +338,16 @@ void debug_Init() {
     debug_makeBackImage();
 }
 
+namespace {
+// The camera's target object's root, or the origin.
+void cameraTargetAt(float out[4]) {
+    out[0] = out[1] = out[2] = 0.0f, out[3] = 1.0f;
+    if (GObj* t = CameraGetTarget()) GetRootPosition(t, out);
+}
+} // namespace
+
 void debugRegisterRenderHooks() {
     debugFontHooks = {printFont, windowBox};
     if constexpr (!kFinal) renderHooks.dispBar = debug_DispBar;
+    if constexpr (!kFinal) renderHooks.getCameraTarget = cameraTargetAt;
 }

@@ -16,6 +16,8 @@
 #include "src/isys/objkind_table.hpp"
 #include "src/isys/stage_table.hpp"
 #include "src/motion/motion.hpp"
+#include "src/render/rzb_setting.hpp"
+#include "src/render/tex.hpp"
 #include "src/sound/sound.hpp"
 #include "src/stage/backstage.hpp"
 #include "src/stage/gflag.hpp"
@@ -89,12 +91,12 @@ const DebugMenu_s debugMenu[27] = {
     {"Free Camera",         nullptr,             0},
     {"Stage Select",        debug_SelectStage,   1},
     {"Target Object",       debug_TargetGObj,    0},
-    {"Stage Setting",       nullptr,             0},
+    {"Stage Setting",       rzb_StageSetting,    0},
     {"Way Test",            debug_WayTest,       0},
     {"Camera Editor",       nullptr,             0},
     {"Motion Viewer",       MotionViewer,        0},
     {"Effect Tool",         nullptr,             0},
-    {"TextureList",         nullptr,             0},
+    {"TextureList",         tex_ListTool,        0},
     {"Snap Shot",           snapShotRow,         0},
     {"Memory Card",         debug_MemoryCard,    0},
     {"STAFF ROLL TEST",     debug_STAFFROLLTest, 0},

@@ -59,6 +59,7 @@ void debug_ApplyHostVars() {
         {"debug_brain_flag", &debug_brain_flag},
         {"debug_enemy_battle_type", &debug_enemy_battle_type},
         {"debug_wayline", &debug_wayline},
+        {"debug_ambient_volume", &debug_ambient_volume},
     };
     for (const auto& [name, value] : hostOptions().debugVars) {
         bool found = false;

@@ -2,6 +2,8 @@
 #include "src/render/light_local.hpp"
 
 #include "src/debug/debug_assert.hpp"
+#include "src/debug/debug_print.hpp"
+#include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/math/drive.hpp"
 #include "src/math/matrix.hpp"
@@ -23,6 +25,10 @@ int32_t boy, girl;
 LightObject* boylight[3];
 float boyshine[3];
 AmbientObject* boyambient;
+int16_t boyLightKind[3] = {-1, -1, -1};
+LightParam boyLightCopy[3];
+float boyPosition[4], boyAmbientColor[4];
+int32_t boyAmbientShown;
 const float objectLight[3][4] = {{0, 0, 0, 0}, {255, 200, 180, 1500}, {128, 100, 90, 750}};
 
 namespace {
@@ -144,6 +150,11 @@ void light_InitLight() {
     ambientVolumeHead = nullptr;
     FlatLights = 0;
     for (LightObject*& f : FlatLightID) f = nullptr;
+    for (int j = 0; j < 3; j++) boylight[j] = nullptr, boyshine[j] = 0.0f, boyLightKind[j] = -1;
+    boyambient = nullptr;
+    boyAmbientShown = 0;
+    // The reflection test mesh went with the stage partition.
+    refMesh = nullptr;
 }
 
 LightObject* light_AddLight(GObj* o, int n, int type) {
@@ -277,9 +288,14 @@ void light_getNearLight(DObj* d, int node) {
     }
     if (boy) {
         boyambient = nullptr;
+        boyAmbientShown = 0;
+        std::memcpy(boyPosition, p, sizeof boyPosition);
         for (int j = 0; j < 3; j++) {
             boylight[j] = top[j];
             boyshine[j] = top[j] ? top[j]->light.shine : 0.0f;
+            // Fixed lights go and come back every frame: the display keeps copies.
+            boyLightKind[j] = top[j] ? top[j]->lightType : int16_t(-1);
+            if (top[j]) boyLightCopy[j] = top[j]->light;
         }
     }
     alignas(16) float s[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -377,6 +393,13 @@ void light_getAmbientLight(DObj* d, int node) {
         for (int i = 0; i < 3; i++) r.vcolor[3][i] = winner->ambient.color[i];
         e = winner->ambient.intensity;
         boyambient = const_cast<AmbientObject*>(winner);
+    }
+    if (boy) {
+        boyAmbientShown = boyambient != nullptr;
+        if (boyambient) std::memcpy(boyAmbientColor, boyambient->ambient.color, sizeof boyAmbientColor);
+        if (debug_font_flag & 1)
+            debug_Printf(0, 80, 0xccccc80u, "eff:%f amb:%f %f %f\n", double(e), double(r.vcolor[3][0]),
+                         double(r.vcolor[3][1]), double(r.vcolor[3][2]));
     }
     for (int j = 0; j < 3; j++)
         for (int i = 0; i < 3; i++) r.vcolor[j][i] *= e;

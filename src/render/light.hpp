@@ -74,7 +74,19 @@ void light_MakeLightMatrix(DObj* d, int node);
 void light_getNearLight(DObj* d, int node);
 void light_getAmbientLight(DObj* d, int node);
 
+// The display of the lights (bit 0 of debug_ambient_volume: point lights, the boy's three with
+// their strengths at x 480) and volumes (bit 1), and the reflection bowl while the tool has it on.
 void light_DispVolume();
+// The light tool of the stage-setting page: -1 on Select.
+int light_Tool(int first);
+// A colour from the second controller's right stick: 1 and col (0 to 1) while deflected.
+int light_GetColorAnalog(float col[3]);
+// Channel k = 255 d max(0, cos(angle - 120 k degrees)) for a deflection d = min(1, length / 127)
+// above 0.25 (dy up); 0 without one.
+int light_ColorFromStick(float dx, float dy, int out[3]);
+// The direction cursor at the camera target, turned 2 degrees a frame by that stick: vec becomes
+// its direction; the three flat lights drawn from it.
+void light_DrawCursor(float vec[4]);
 // The reflection test mesh (light_ref.cpp): made, then drawn in list 4 once a frame.
 void ref_init();
 void ref_dl();

@@ -1,6 +1,7 @@
 // The reflection test mesh: a 15 x 15 bowl lit by the sun, its texture coordinates taken from
 // each normal against the sun's direction, drawn in the specular list. No caller uses it.
 #include "src/render/light.hpp"
+#include "src/render/light_local.hpp"
 
 #include "src/math/matrix.hpp"
 #include "src/render/dl.hpp"
@@ -15,9 +16,10 @@ namespace {
 
 constexpr int kRefGrid = 15;
 constexpr float kRefStep = 20.0f;
-MESHOBJECT* refMesh;
 
 } // namespace
+
+MESHOBJECT* refMesh;
 
 void ref_init() {
     std::printf("reflection test\n");

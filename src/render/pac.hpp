@@ -128,3 +128,14 @@ int pac_makePacket(PObj* o, int lightingType, int skinned);
 const char* pac_Refusal();
 // The register packet of a material row.
 void pac_setMaterialPacket(MaterialTable* m);
+
+// Debug dumps, no game caller: a quadword as four floats (mode 0) or as 16 / mode groups of mode
+// bytes (modes 1, 2, 4, 8, 16; others print nothing); every quadword of a block with mode 4; a
+// packet list's pieces, labelled, to the silent console (or to `sink`); vector unit 1's data
+// memory from a quadword, never past its end.
+using PacDumpSink = void (*)(const char* fmt, ...);
+void pac_DispQW(const void* address, int mode);
+void pac_Dump(const void* address, int bytes);
+void pac_DumpPac(const PolygonPacket* list);
+void pac_DumpPacTo(const PolygonPacket* list, PacDumpSink sink);
+void pac_DispZoq1Memory(int qwAddress, int count, int mode);

@@ -17,6 +17,7 @@ struct RenderHooks {
     void (*dispBar)();
     void (*staffRollMain)();
     void (*getRootPositionByDObj)(float out[4], const DObj* d);
+    void (*getCameraTarget)(float out[4]); // the debug light cursor's place
 };
 // Written in src/debug, src/frontend, src/motion and src/object.
 extern RenderHooks renderHooks;

@@ -550,7 +550,20 @@ int tex_GetTWTH(int size) {
 
 void tex_SetSamplingType(TextureData* tex, int enlarge, int reduction) {
     uint64_t& v = tex->registers.Tex1[0];
-    v = (v & ~uint64_t(0xe0)) | uint64_t(enlarge & 1) << 5 | uint64_t(reduction & 7) << 6;
+    // The reduction filter takes bits 6 to 8.
+    v = (v & ~uint64_t(0x1e0)) | uint64_t(enlarge & 1) << 5 | uint64_t(reduction & 7) << 6;
+}
+
+void tex_SetUserRegisters(int texno, const KX2_user_space& u) {
+    if (texno < 0 || texno >= texLists) return;
+    TextureList& e = texList[texno];
+    TextureData& t = e.texdat;
+    const int levels = t.mipmap_num > e.mipbegin ? t.mipmap_num - e.mipbegin : 1;
+    int ref = 96, fail = 1;
+    if (u.texAlphaTest) ref = int(u.texAlphaTest), fail = int(u.texAlphaFail);
+    t.registers.Tex1[0] =
+        filterValue(t, levels, int(u.texSampleMag) & 1, int(u.texSampleMin) & 7, u.mipL & 3, u.mipK);
+    t.registers.Test[0] = 13 | uint64_t(ref & 255) << 4 | uint64_t(fail & 3) << 12 | 0x10000 | 0x40000;
 }
 
 int tex_RemakeRegistersSampleMin(int) {

@@ -118,6 +118,27 @@ int tex_GetTextureNum();
 int tex_GetTWTH(int size);
 void tex_SetSamplingType(TextureData* tex, int enlarge, int reduction);
 int tex_RemakeRegistersSampleMin(int first);
+// The filter and pixel-test registers of texture texno from user block u, its levels counted from
+// the first drawn one.
+void tex_SetUserRegisters(int texno, const KX2_user_space& u);
+
+// Debug views (list 11): the texture list of the debug menu (Up/Down pick, Right steps the first
+// drawn level, Circle edits the user block, Cross leaves with -1) and its editor (-1 when no
+// texture has a user block, or on Cross); a texture's row and sprite at (384, 58); a palette's
+// cells, 6 x 6 from (520, 58), in stored-slot order (mode 0: 16 x 16, mode 1: one row of 16).
+int tex_ListTool(int first);
+int tex_Tool(int texSelected);
+void tex_ListRow(char* out, int bytes, int texno);
+int tex_StepMipBegin(int texno); // the new first drawn level, -1 for no texture
+void tex_printTexture(int sel);
+void tex_dispClut(const uint32_t* clut, int mode);
+uint32_t tex_clutCell(const uint32_t* clut, int cell);
+// State for tests.
+int texToolMultiplier();
+int texToolRow();
+int texListSelected();
+int texListEditing();
+void texToolReset();
 // Later edition: list pri's image area starts at block (0: at 10240) until the next frame reset.
 void tex_SetVramBasePri(int pri, int block);
 // Later edition: list pri's image area back to block 10240, its allocation and uploads reset.

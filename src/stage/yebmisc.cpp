@@ -40,6 +40,7 @@
 #include "src/render/dl.hpp"
 #include "src/render/fog.hpp"
 #include "src/render/light.hpp"
+#include "src/render/rzb_setting.hpp"
 #include "src/render/stage_anim.hpp"
 #include "src/sound/sound.hpp"
 #include "src/stage/backstage.hpp"
@@ -156,6 +157,7 @@ void InitYebMisc(void* arg) {
     }
     stage_SetLoadStage(stage);
     SetCameraSetStage(stage);
+    rzb_SetStageBaseName(row.stageBaseName);
     iosCdvdLoadPackFile(LoadFileType, GetDataFileName(stage, LoadFileType), 1);
     if (stage == STAGE_E3_TITLE) kanbanBootStart();
     load_time = uint32_t(vBlankCount) - load_time;

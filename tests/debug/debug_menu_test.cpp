@@ -105,7 +105,8 @@ TEST_F(DebugMenuTest, RowsWithoutAToolCloseTheMenuAndGameOverReturnsToTheList) {
     struct Case {
         int row, mode;
     };
-    for (const Case c : {Case{4, 0}, Case{9, 0}, Case{16, 1}, Case{17, 1}}) {
+    // Rows 4 and 9 (the renderer's stage-setting page and texture list) stay open.
+    for (const Case c : {Case{1, 0}, Case{6, 0}, Case{4, 2}, Case{9, 2}, Case{16, 1}, Case{17, 1}}) {
         debugMenuReset();
         menuFrame(0, kMenuSelect);
         for (int i = 0; i < c.row; i++) menuFrame(0, kMenuDown);
