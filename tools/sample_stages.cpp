@@ -4,6 +4,7 @@
 #include "tools/sample_stages.hpp"
 
 #include "tools/bga_write.hpp"
+#include "tools/bird_room.hpp"
 #include "tools/cl_write.hpp"
 #include "tools/gcm_write.hpp"
 #include "tools/model_fixtures.hpp"
@@ -62,6 +63,17 @@ const std::vector<SampleStage> kStages = {
      {{-1000, 1000, -1000, 1000, 0, 0}},
      {},
      {}},
+    // The birds' test room (the developer row "brel_bird"): three birds beside the boy's run on a
+    // flat floor, the bird's model and skeleton, its feathers (405).
+    {82,
+     "STGNOCD_BREL_BIRD",
+     1461,
+     {3346, 3347, 3348},
+     {},
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {},
+     {},
+     birdFixtures},
 };
 
 // The view of a stage without a view of its own (as the other sample stages').
@@ -90,6 +102,8 @@ void sampleStagesBuild(std::vector<ArchiveMember>& archive) {
                           uint32_t(st.floorModel)});
             fx.push_back({n + ".cl", clWrite(cl), uint32_t(st.floorModel)});
         }
+        if (st.members)
+            for (const FixtureMember& m : st.members()) fx.push_back(m);
         std::vector<PackMember> pack;
         for (const FixtureMember& m : fx) pack.push_back({m.name, m.data, m.label, 0, uint32_t(pack.size())});
         // The humanoid's skeleton under the boy's and the girl's skeleton names.

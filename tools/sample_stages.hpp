@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tools/archive_write.hpp"
+#include "tools/model_fixtures.hpp"
 
 #include <cstdint>
 #include <string>
@@ -35,6 +36,7 @@ struct SampleStage {
     std::vector<SampleFloor> floors;
     std::vector<int> exits; // the stage row's exits its scripts take (1-based)
     std::vector<SampleTrack> tracks;
+    std::vector<FixtureMember> (*members)() = nullptr; // further pack members (models, skeletons)
 };
 
 const std::vector<SampleStage>& sampleStages();

@@ -87,3 +87,5 @@ inline constexpr int kObjActionSt01bSekizo = 744, kObjActionSt01bFloor = 745, kO
 inline constexpr int kStageAnimSt04dDoor1Up = 200, kStageAnimSt04dDoor1Down = 201,
                      kStageAnimSt04dDoor2Up = 202, kStageAnimSt04dDoor2Down = 203;
 inline constexpr int kObjActionSt04dDoor1 = 200, kObjActionSt04dDoor2 = 202;
+// The birds' feathers (animation 405, at its row), named by the birds' rows.
+inline constexpr int kStageAnimBirdFeather = 405, kObjActionBird = 253;
