@@ -133,6 +133,8 @@ constexpr Row kRows[] = {
     // The spider creature (its definitions' type) on its own skeleton, the spider room and its slab.
     {MODEL_SPIDER, "object/sdf/spider/model/spider.w4c", N, "object/sdf/spider/model/spider.skb", N, 0, 1.0f, 1, 2, 1},
     {MODEL_SPIDER_ROOM, "object/sdf/test/spider_room.w4n", N, N, "object/sdf/test/spider_room.cl", 0, 1.0f, 1, 0, 2},
+    // The bird: a few boxes on its small skeleton.
+    {MODEL_BIRD, "object/sdf/bird/model/birdmodel.w4c", N, "object/sdf/bird/model/birdmodel.skb", N, 0, 1.0f, 1, 2, 1},
     {MODEL_SPIDER_SLAB, "object/sdf/test/spider_slab.w4n", N, N, "object/sdf/test/spider_slab.cl", 0, 1.0f, 1, 0, 1},
 };
 // clang-format on

@@ -1586,6 +1586,17 @@ constexpr Played kPlayed[] = {
     {laterId(637), 5, 0},
     {laterId(639), 5, 0},
     {laterId(644), 5, 0},
+    // The birds: the ground motions on the floor, the flight carried by the brain (the fly mode's
+    // landing probe); take-off, flight and approach loop.
+    {MOT_BIRD_STOP, 1, 0},
+    {MOT_BIRD_STEP1, 1, 0},
+    {MOT_BIRD_STEP2, 1, 0},
+    {MOT_BIRD_EAT, 1, 0},
+    {MOT_BIRD_GROOM, 1, 0},
+    {MOT_BIRD_FLY_S, 12, 1},
+    {MOT_BIRD_FLY, 12, 1},
+    {MOT_BIRD_FLY_E1, 12, 1},
+    {MOT_BIRD_FLY_E2, 12, 0},
 };
 
 // The actions on the world objects (the disc's copies): the boy's box hold, push and pull, his
@@ -2281,11 +2292,38 @@ void enemyRows(std::array<MotionOrient, kMotionOrientRows>& r) {
     for (int k = 0; k < 3; k++) put(kEnStart + k, MOTORI_TO_STAND, kEnStand, -1, 10);
 }
 
+// The birds' transitions: from the stand, the steps, the peck and the preen the five ground
+// requests at the motion's end and the flight at once; the take-off into the flight at its end;
+// the flight into the approach at its end on a ground request, down at once on a landing; the
+// approach down or back up at once; the touch-down back to the ground at its end.
+void birdRows(std::array<MotionOrient, kMotionOrientRows>& r) {
+    int row = MOTORI_BIRD_FIRST;
+    auto put = [&](int cur, int ori, int next, int delay) {
+        r[size_t(row++)] = {cur, ori, next, delay, 4, 0};
+    };
+    const int ground[5][2] = {{MOTORI_TO_BIRD_STOP, MOT_BIRD_STOP},
+                              {MOTORI_TO_BIRD_STEP1, MOT_BIRD_STEP1},
+                              {MOTORI_TO_BIRD_STEP2, MOT_BIRD_STEP2},
+                              {MOTORI_TO_BIRD_EAT, MOT_BIRD_EAT},
+                              {MOTORI_TO_BIRD_GROOM, MOT_BIRD_GROOM}};
+    for (int m : {MOT_BIRD_STOP, MOT_BIRD_STEP1, MOT_BIRD_STEP2, MOT_BIRD_EAT, MOT_BIRD_GROOM}) {
+        for (const auto& g : ground) put(m, g[0], g[1], -1);
+        put(m, MOTORI_TO_BIRD_FLY, MOT_BIRD_FLY_S, 0);
+    }
+    put(MOT_BIRD_FLY_S, MOTORI_TO_BIRD_FLY, MOT_BIRD_FLY, -1);
+    for (const auto& g : ground) put(MOT_BIRD_FLY, g[0], MOT_BIRD_FLY_E1, -1);
+    put(MOT_BIRD_FLY, MOTORI_TO_BIRD_LAND, MOT_BIRD_STOP, 0);
+    put(MOT_BIRD_FLY_E1, MOTORI_TO_BIRD_LAND, MOT_BIRD_FLY_E2, 0);
+    put(MOT_BIRD_FLY_E1, MOTORI_TO_BIRD_FLY, MOT_BIRD_FLY, 0);
+    for (const auto& g : ground) put(MOT_BIRD_FLY_E2, g[0], g[1], -1);
+}
+
 std::array<MotionOrient, kMotionOrientRows> orientRows() {
     std::array<MotionOrient, kMotionOrientRows> r;
     r.fill(kNeverShifts);
     for (const OrientRow& g : kOrientGiven) r[size_t(g.row)] = g.o;
     enemyRows(r);
+    birdRows(r);
     return r;
 }
 

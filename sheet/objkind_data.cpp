@@ -33,6 +33,7 @@
 #include "src/object/torch.hpp"
 #include "src/object/tree.hpp"
 #include "src/object/weapon.hpp"
+#include "src/stage/brel_bird.hpp"
 #include "src/stage/brel_boss.hpp"
 #include "src/stage/csvsystem.hpp"
 
@@ -193,6 +194,12 @@ constexpr ObjKindData ECK(ObjKindData k) {
     k.beforeFunc = EnemyCtrlBeforeFunc;
     return k;
 }
+// The bird's callbacks (BirdAI is bound to nothing).
+constexpr ObjKindData BRD(ObjKindData k) {
+    k = AS(GD(k, InitBirdGeo, BirdGeo, BirdDL), actBirdStart);
+    k.beforeFunc = birdBeforeFunc;
+    return k;
+}
 // The boss-wave controller's callbacks.
 constexpr ObjKindData BC(ObjKindData k) {
     k = AS(GD(k, InitBossCtrlGeo, BossCtrlGeo, BossCtrlDL), actBossCtrlStart);
@@ -237,7 +244,7 @@ constexpr ObjKindData kFirst[] = {
     K("DUMMY", N),                                     // 29
     AS(OB(K("BGA", Y)), actDummy),                     // 30 ObjectBeforeFunc - - - - actDummy
     GD(K("SEFFECT", Y), InitStaticBlur, StaticBlur, StaticBlurDL), // 31
-    K("BIRD", Y, 0, 60, 2, 0.02f, 3),                  // 32 birdBeforeFunc InitBirdGeo BirdGeo - BirdDL actBirdStart
+    BRD(K("BIRD", Y, 0, 60, 2, 0.02f, 3)),             // 32 birdBeforeFunc InitBirdGeo BirdGeo - BirdDL actBirdStart
     GEN(K("GENERATOR", Y)),                            // 33
     GD(K("CANDLE", Y), InitCandleGeo, CandleGeo, CandleDL), // 34
     OB(DL(K("MOBJ", Y), ZM)),                          // 35 ObjectBeforeFunc - - - w4n_DispZOQ1MultiDefault

@@ -697,6 +697,16 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[mc + 1] = row(OBJKIND_MCOLTEST, MODEL_FIXTURE_FIRST + 1, 0, 100, -300);
     t[mc + 2] = row(OBJKIND_BOY, 0, 0, 0, 0);
     t[mc + 2].brainSet = 1;
+    // The birds of st00a (rows of its block; our places, on its floor at y 50), and their copies in
+    // the birds' test room, beside the boy's run (world places; rows store them negated).
+    constexpr float kBirdAt[3][3] = {{-150, 0, 400}, {120, 0, 700}, {-80, 0, 1000}};
+    for (int i = 0; i < 3; i++)
+        for (int at : {LAYOUT_BIRD_ST00A + i, LAYOUT_BIRD_ROOM + i}) {
+            const float y = at == LAYOUT_BIRD_ST00A + i ? 50.0f : kBirdAt[i][1];
+            t[size_t(at)] =
+                row(OBJKIND_BIRD, MODEL_BIRD, -kBirdAt[i][0], -y, -kBirdAt[i][2], 0, float(90 * i), 0);
+            t[size_t(at)].objact = kObjActionBird;
+        }
     return t;
 }
 

@@ -65,6 +65,8 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     // The capsules' lights, played by the boss-wave controller.
     t[kStageAnimCapsuleOn] = anim("stage/capsule_on.bga", 0, 0, 24, 0, 0, BGA_CAPSULE_LIGHT_ON);
     t[kStageAnimCapsuleLoop] = anim("stage/capsule_loop.bga", 0, 0, 25, 0, 0, BGA_CAPSULE_LIGHT_LOOP);
+    // The birds' feathers, played by each bird at itself.
+    t[kStageAnimBirdFeather] = anim("stage/bird_feather.bga", 0, 0, 405, 0, 0, BGA_BIRD_FEATHER);
     // The demonstration road's scripts, played or posed by them.
     t[kStageAnimSt13cGate] = anim("stage/e3_st13c_gate.bga", 0, 0, 26, 0, 0, ANIM_ST13C_GATE);
     t[kStageAnimSt09aBridge] = anim("stage/e3_st09a_bridge.bga", 0, 0, 27, 0, 0, ANIM_ST09A_BRIDGE);
@@ -144,6 +146,7 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionTestIdol].status_data[0] = kStageAnimTestIdol;
     t[kObjActionBossCapsule].status_data[0] = kStageAnimCapsuleOn;
     t[kObjActionBossCapsule].status_data[1] = kStageAnimCapsuleLoop;
+    t[kObjActionBird].status_data[0] = kStageAnimBirdFeather;
     t[kObjActionSt13cGate].status_data[0] = kStageAnimSt13cGate;
     t[kObjActionSt09aBridge].status_data[0] = kStageAnimSt09aBridge;
     t[kObjActionSt05bBall].status_data[0] = kStageAnimSt05bBallA;

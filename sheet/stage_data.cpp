@@ -308,6 +308,10 @@ constexpr std::array<StageData, kStageDataRows> build() {
     // The moving collision test room's layout block.
     t[STAGE_VEMO2].objrange[0] = LAYOUT_MCOLTEST_ROOM;
     t[STAGE_VEMO2].objrange[1] = LAYOUT_MCOLTEST_ROOM + 3;
+    // The birds' test room: its three birds; the boy of the stage's own, no girl.
+    t[STAGE_BREL_BIRD].objrange[0] = LAYOUT_BIRD_ROOM;
+    t[STAGE_BREL_BIRD].objrange[1] = LAYOUT_BIRD_ROOM + 3;
+    t[STAGE_BREL_BIRD].ok_girl = 0;
     // The way test room, the enemy room and the generator room: the way sheet's group rows 0-4,
     // their layout blocks and views; no boy or girl of the stages' own.
     for (const auto& [stage, first, rows, set] :

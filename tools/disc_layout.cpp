@@ -22,6 +22,7 @@
 #include "tools/kx2_write.hpp"
 #include "tools/ssb_write.hpp"
 #include "tools/bga_write.hpp"
+#include "tools/bird_room.hpp"
 #include "tools/svd_write.hpp"
 #include "tools/smb_write.hpp"
 
@@ -88,6 +89,11 @@ std::vector<PackMember> motionPack(bool later) {
     v.push_back({"object/sdf/obj_com01/motion/mot1117.mob", boxLandingMob(), 1117, 0, uint32_t(v.size())});
     // The enemies' motions.
     for (PackMember& m : enemyMotionMembers(later)) {
+        m.num = uint32_t(v.size());
+        v.push_back(m);
+    }
+    // The birds' motions.
+    for (PackMember& m : birdMotionMembers(later)) {
         m.num = uint32_t(v.size());
         v.push_back(m);
     }

@@ -4,6 +4,7 @@
 #include "tools/sample_stages.hpp"
 
 #include "tools/bga_write.hpp"
+#include "tools/bird_room.hpp"
 #include "tools/cl_write.hpp"
 #include "tools/collis_objects.hpp"
 #include "tools/enemy_room.hpp"
@@ -81,11 +82,11 @@ const std::vector<SampleStage> kStages = {
      {},
      {}},
     // The first castle room (floor at y 50): door 1's plate (0x4000000) and door 2's (0x3000000) in
-    // the west, the ambush floor (0x2000000) in the east; the stair, the doors and the ambush.
+    // the west, the ambush floor (0x2000000) in the east; the stair, the doors, the ambush, the birds.
     {7,
      "STGST00A",
      1461,
-     {235, 236, 237, 238, 239, 250, 251, 256, 257, 258, 261, 264},
+     {235, 236, 237, 238, 239, 250, 251, 253, 254, 255, 256, 257, 258, 261, 264},
      {{67, "stage/st00a_stair1.bga", 60},
       {68, "stage/st00a_stair2.bga", 60},
       {69, "stage/st00a_door1_up.bga", 60},
@@ -110,7 +111,8 @@ const std::vector<SampleStage> kStages = {
      true,
      {0.0f, -300.0f, -900.0f},
      {0.0f, 0.0f, 0.0f},
-     true},
+     true,
+     birdFixtures},
     // The waterfall hall (floor at y 0): plates 0x1000000 to 0x4000000 side by side from the west;
     // the door, the fence and gondola levers, the waterfall, the boxes, the ambush and the way.
     {22,
@@ -262,6 +264,17 @@ const std::vector<SampleStage> kStages = {
      {0.0f, -300.0f, -900.0f},
      {0.0f, 0.0f, 0.0f},
      true},
+    // The birds' test room (the developer row "brel_bird"): three birds beside the boy's run on a
+    // flat floor, the bird's model and skeleton, its feathers (405).
+    {82,
+     "STGNOCD_BREL_BIRD",
+     1461,
+     {3346, 3347, 3348},
+     {},
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {},
+     {},
+     birdFixtures},
 };
 
 // The view of a stage without a view of its own (as the other sample stages').
@@ -330,6 +343,8 @@ void sampleStagesBuild(std::vector<ArchiveMember>& archive, bool later) {
                           uint32_t(st.floorModel)});
             fx.push_back({n + ".cl", clWrite(cl), uint32_t(st.floorModel)});
         }
+        if (st.members)
+            for (const FixtureMember& m : st.members()) fx.push_back(m);
         std::vector<PackMember> pack;
         for (const FixtureMember& m : fx) pack.push_back({m.name, m.data, m.label, 0, uint32_t(pack.size())});
         // The humanoid's skeleton under the boy's and the girl's skeleton names.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tools/archive_write.hpp"
+#include "tools/model_fixtures.hpp"
 
 #include <cstdint>
 #include <string>
@@ -42,6 +43,7 @@ struct SampleStage {
     bool box = false;
     float eye[3] = {0.0f, -300.0f, -900.0f}, at[3] = {0.0f, 0.0f, 0.0f};
     bool firstOnly = false; // on the first edition's disc only (a castle stage is)
+    std::vector<FixtureMember> (*members)() = nullptr; // further pack members (models, skeletons)
 };
 
 const std::vector<SampleStage>& sampleStages();

@@ -1,6 +1,6 @@
 // Scripted objects and small mail services: the reduced switch of scripted objects, the data that
 // rides with a mail for one frame, the sound mails to the actors that hear a sound, and the
-// parallel-motion tables chosen by an actor's status bits.
+// parallel-motion tables chosen by an actor's status bits; the mail to a bird.
 #include "src/actor/act.hpp"
 
 #include "src/actor/act_local.hpp"
@@ -169,3 +169,7 @@ int ActPara_StatusToFlag(int a, int b) {
 }
 
 void ActPara_DebugOut() {}
+
+void _ACTSendMailToBird(GObj* bird, uint32_t mail, GObj* from) {
+    iosOmSendMail(bird, mail, from);
+}

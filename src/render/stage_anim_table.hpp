@@ -109,3 +109,5 @@ inline constexpr int kStageAnimSt03tPlateL = 295, kStageAnimSt03tPlateR = 296, k
 inline constexpr int kObjActionSt03tSwitchL = 295, kObjActionSt03tSwitchR = 296,
                      kObjActionSt03tFenceLDown = 298, kObjActionSt03tFenceRDown = 300,
                      kObjActionSt03tSekizo = 61, kObjActionSt03tEne = 62;
+// The birds' feathers (animation 405, at its row), named by the birds' rows.
+inline constexpr int kStageAnimBirdFeather = 405, kObjActionBird = 253;

@@ -45,9 +45,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// The room model at the origin: one matrix, drawn, its collision switched on.
-void placeCollisRoom() {
-    const CharTable& c = charTable[MODEL_COLLIS_ROOM];
+// A room model at the origin without a layout row: one matrix, drawn, its collision switched on.
+void placeCollisRoom(int model = MODEL_COLLIS_ROOM) {
+    const CharTable& c = charTable[model];
     GObj* gop = CreateGObjByFuncSet(nullptr, nullptr, nullptr, nullptr, nullptr, w4n_DispZOQ1, 0);
     auto* d = static_cast<DObj*>(iosMalloc(ios_partition_tolv, sizeof(DObj)));
     auto* m = static_cast<quvZoq0FMATRIX*>(iosMalloc(ios_partition_tolv, sizeof(quvZoq0FMATRIX)));
@@ -58,7 +58,7 @@ void placeCollisRoom() {
     d->matrix = m;
     d->collisionHead = c.collisionHead;
     d->enableCollision = d->enableCollisionRot = d->enableCylinder = 1;
-    d->modelDataID = MODEL_COLLIS_ROOM;
+    d->modelDataID = model;
     d->polygon = c.polygon;
     gop->label = 0;
     gop->d.dobj = d;
@@ -239,12 +239,16 @@ void InitSceneObjects(int scn) {
         placeCollisRoom();
     else if (scn == STAGE_CHARA_TEST)
         charaTestPlace();
+    else if (scn == STAGE_BREL_BIRD)
+        placeCollisRoom(MODEL_SAMPLE_FLAT); // the birds' test room: its flat floor
     placeRows(scn, 2, 6);
     // The actor test room's script rows lie outside its block (the test range names them).
     if (scn == STAGE_COLLIS_TEST)
         placeRows(scn, stageData[size_t(scn)].test[0], stageData[size_t(scn)].test[1]);
     if (stageIsRow(scn))
         placeRows(scn, stageData[size_t(scn)].objrange[0], stageData[size_t(scn)].objrange[1]);
+    // The birds' test room borrows the spin room's boy at the centre (its block holds the birds).
+    if (scn == STAGE_BREL_BIRD) placeRows(scn, LAYOUT_MCOLTEST_ROOM + 2, LAYOUT_MCOLTEST_ROOM + 3);
     for (int i = kGameSysObjInfos - 1; i >= 0; i--) {
         const GameSysObjInfo& e = gameSysObjInfo[i];
         if (e.layout_id == 0 || e.stage_init_flag || e.stage_no != uint16_t(scn)) continue;
