@@ -6,6 +6,9 @@
 
 #include "qr_ids.hpp"
 
+#include <cstddef>
+#include <iterator>
+
 namespace {
 
 constexpr StageAnimationData anim(const char* name, int32_t first, int32_t end, int32_t group, int32_t camera,
@@ -19,6 +22,29 @@ constexpr StageAnimationData anim(const char* name, int32_t first, int32_t end, 
     r.loop_anim = loop;
     r.AnimationFileID = id;
     return r;
+}
+
+// The sacrifice hall's props by number.
+constexpr int st13bHallAnims[] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                                  26, 27, 28, 29, 30, 31, 32, 33, 35, 36};
+
+// "stage/<stage>_<id>.bga", the member name of a script stage's animation.
+struct AnimName {
+    char s[40]{};
+    constexpr const char* data() const { return s; }
+};
+constexpr AnimName st13Name(const char* stage, int id) {
+    AnimName n;
+    int k = 0;
+    for (const char* p = "stage/"; *p; p++) n.s[k++] = *p;
+    for (const char* p = stage; *p; p++) n.s[k++] = *p;
+    n.s[k++] = '_';
+    char d[8]{};
+    int m = 0;
+    for (int v = id; v > 0 || m == 0; v /= 10) d[m++] = char('0' + v % 10);
+    while (m) n.s[k++] = d[--m];
+    for (const char* p = ".bga"; *p; p++) n.s[k++] = *p;
+    return n;
 }
 
 constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
@@ -70,6 +96,19 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     t[kStageAnimSt04dDoor1Down] = anim("stage/st04d_door1_down.bga", 0, 0, 201, 0, 0, 201);
     t[kStageAnimSt04dDoor2Up] = anim("stage/st04d_door2_up.bga", 0, 0, 202, 0, 0, 202);
     t[kStageAnimSt04dDoor2Down] = anim("stage/st04d_door2_down.bga", 0, 0, 203, 0, 0, 203);
+    // The lift shaft's lift, its rides' companions and the idol; the sacrifice hall's props, its
+    // opening's chain and its story's scenes (first edition), each played or posed by a script.
+    if constexpr (!kLater) {
+        for (int id = ANIM_ST13A_ELEV; id <= ANIM_ST13A_SEKIZO; id++)
+            t[std::size_t(id)] = anim(st13Name("st13a", id).data(), 0, 0, id, 0, 0, id);
+        for (int id : st13bHallAnims)
+            t[std::size_t(kStageAnimSt13bHallRow + id)] =
+                anim(st13Name("st13b", id).data(), 0, 0, kStageAnimSt13bHallRow + id, 0, 0, id);
+        for (int id = kStageAnimSt13bOpFirst; id <= kStageAnimSt13bOpLast; id++)
+            t[std::size_t(id)] = anim(st13Name("st13b", id).data(), 0, 0, id, 0, 0, id);
+        for (int id = ANIM_ST13B_MEET; id <= ANIM_ST13B_AFTER2; id++)
+            t[std::size_t(id)] = anim(st13Name("st13b", id).data(), 0, 0, id, 0, 0, id);
+    }
     return t;
 }
 
@@ -118,6 +157,25 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionSt04dDoor1].status_data[1] = kStageAnimSt04dDoor1Down;
     t[kObjActionSt04dDoor2].status_data[0] = kStageAnimSt04dDoor2Up;
     t[kObjActionSt04dDoor2].status_data[1] = kStageAnimSt04dDoor2Down;
+    if constexpr (!kLater) {
+        t[kObjActionSt13aElev].status_data[0] = ANIM_ST13A_ELEV;
+        t[kObjActionSt13aElev].status_data[1] = ANIM_ST13A_ELEV_UP;
+        t[kObjActionSt13aElevDown].status_data[0] = ANIM_ST13A_ELEV_DOWN;
+        t[kObjActionSt13aSekizo].status_data[0] = ANIM_ST13A_SEKIZO;
+        for (int i = 0; i < kObjActionSt13bHallPairs; i++)
+            for (int k = 0; k < 2; k++)
+                if (2 * i + k < int(std::size(st13bHallAnims)))
+                    t[std::size_t(kObjActionSt13bHall + i)].status_data[k] =
+                        kStageAnimSt13bHallRow + st13bHallAnims[2 * i + k];
+        for (int id = kStageAnimSt13bOpFirst; id <= kStageAnimSt13bOpLast; id++)
+            t[std::size_t(kObjActionSt13bOp + (id - kStageAnimSt13bOpFirst) / 2)]
+                .status_data[(id - kStageAnimSt13bOpFirst) % 2] = id;
+        t[kObjActionSt13bMeet].status_data[0] = ANIM_ST13B_MEET;
+        t[kObjActionSt13bMeet].status_data[1] = ANIM_ST13B_MEET2;
+        t[kObjActionSt13bBoss].status_data[0] = ANIM_ST13B_BOSS;
+        t[kObjActionSt13bAfter].status_data[0] = ANIM_ST13B_AFTER;
+        t[kObjActionSt13bAfter].status_data[1] = ANIM_ST13B_AFTER2;
+    }
     return t;
 }
 

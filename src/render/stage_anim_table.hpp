@@ -87,3 +87,14 @@ inline constexpr int kObjActionSt01bSekizo = 744, kObjActionSt01bFloor = 745, kO
 inline constexpr int kStageAnimSt04dDoor1Up = 200, kStageAnimSt04dDoor1Down = 201,
                      kStageAnimSt04dDoor2Up = 202, kStageAnimSt04dDoor2Down = 203;
 inline constexpr int kObjActionSt04dDoor1 = 200, kObjActionSt04dDoor2 = 202;
+// The lift shaft's lift, its two companions and the idol (138 to 141, rows at their ids; the
+// lift and the ride up named by the lift's row, the ride down by its own, the idol by its own).
+inline constexpr int kStageAnimSt13aFirst = 138, kObjActionSt13aElev = 138, kObjActionSt13aElevDown = 140,
+                     kObjActionSt13aSekizo = 141;
+// The sacrifice hall: its props 16 to 36 at rows 600 + id, in pairs from object action 616 (on
+// the story row's free layout rows); the opening's chain 474 to 495 at its ids, in pairs from
+// object action 474 (on the opening row's block); the story's scenes 645 to 649 at their ids,
+// named by the meeting's, the boss's and the aftermath's rows.
+inline constexpr int kStageAnimSt13bHallRow = 600, kObjActionSt13bHall = 616, kObjActionSt13bHallPairs = 10;
+inline constexpr int kStageAnimSt13bOpFirst = 474, kStageAnimSt13bOpLast = 495, kObjActionSt13bOp = 474;
+inline constexpr int kObjActionSt13bMeet = 645, kObjActionSt13bBoss = 647, kObjActionSt13bAfter = 648;
