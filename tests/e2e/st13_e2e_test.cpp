@@ -17,13 +17,13 @@
 
 namespace {
 
-struct Run {
+struct StageRun {
     ProgramRun program;
     std::string trace;
 };
 
-Run runStage(const std::string& tag, int stage, int frames, const std::string& route,
-             std::vector<std::string> extra = {}) {
+StageRun runStage(const std::string& tag, int stage, int frames, const std::string& route,
+                  std::vector<std::string> extra = {}) {
     const std::string base = std::string(QR_TEST_TMP) + "/st13_" + tag + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
     const std::string routeFile = base + ".route", trace = base + ".trace";
@@ -36,7 +36,7 @@ Run runStage(const std::string& tag, int stage, int frames, const std::string& r
         args.push_back(routeFile);
     }
     for (std::string& a : extra) args.push_back(std::move(a));
-    Run r;
+    StageRun r;
     r.program = runProgram(QR_EXE, args);
     r.trace = fileBytes(trace);
     for (const std::string& f : {routeFile, trace}) std::filesystem::remove(f);
@@ -66,7 +66,8 @@ TEST(St13E2E, LeverRidesTheLiftUpToTheHallAlikeInTwoRuns) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     const std::string route = "stage " + num(STAGE_ST13A) + "\nframes 5\nlever " + num(LAYOUT_ST13A_LEVER) +
                               "\nstage " + num(STAGE_ST13B) + "\nframes 2\n";
-    const Run a = runStage("up_a", STAGE_ST13A, 460, route), b = runStage("up_b", STAGE_ST13A, 460, route);
+    const StageRun a = runStage("up_a", STAGE_ST13A, 460, route),
+                   b = runStage("up_b", STAGE_ST13A, 460, route);
     ASSERT_EQ(a.program.status, 0) << a.program.out;
     EXPECT_EQ(a.trace, b.trace) << "two runs alike";
     const std::string lift = num(ANIM_ST13A_ELEV);
@@ -91,7 +92,7 @@ TEST(St13E2E, LeverRidesTheLiftUpToTheHallAlikeInTwoRuns) {
 TEST(St13E2E, ArrivalFromTheHallRidesDownAndAClearFlagLeavesTheLiftAtTheBottom) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     const std::string lift = num(ANIM_ST13A_ELEV);
-    const Run r = runStage("down", STAGE_ST13A, 480, "", {"--game-flags", "15"});
+    const StageRun r = runStage("down", STAGE_ST13A, 480, "", {"--game-flags", "15"});
     ASSERT_EQ(r.program.status, 0) << r.program.out;
     const int fade = first(r.trace, "fade out 255"), pose = first(r.trace, "anim " + lift + " 0 451"),
               voice = first(r.trace, "voice 73 0"), play = first(r.trace, "anim " + lift + " 1 451"),
@@ -103,7 +104,7 @@ TEST(St13E2E, ArrivalFromTheHallRidesDownAndAClearFlagLeavesTheLiftAtTheBottom) 
     EXPECT_EQ(out, clear);
     EXPECT_GT(clear, play + 400);
 
-    const Run still = runStage("still", STAGE_ST13A, 20, "");
+    const StageRun still = runStage("still", STAGE_ST13A, 20, "");
     ASSERT_EQ(still.program.status, 0) << still.program.out;
     EXPECT_GE(first(still.trace, "anim " + lift + " 0 0"), 0) << still.trace;
     EXPECT_EQ(first(still.trace, "fade out 255"), -1) << still.trace;
@@ -113,7 +114,7 @@ TEST(St13E2E, TheQueensSwordRaisedNearTheIdolOpensIt) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     const std::string route = "stage " + num(STAGE_ST13A) + "\nframes 5\ngive " + num(LAYOUT_ST13A_SWORD) +
                               "\nplace boy -3688 3527 2450\nflag 284\nscreen " + num(LA_GAME_PLAY) + "\n";
-    const Run r = runStage("idol", STAGE_ST13A, 300, route);
+    const StageRun r = runStage("idol", STAGE_ST13A, 300, route);
     ASSERT_EQ(r.program.status, 0) << r.program.out;
     const int voice = first(r.trace, "voice 21 0"), flag = first(r.trace, "flag 284 1"),
               gate = first(r.trace, "anim " + num(ANIM_ST13A_SEKIZO) + " 1 0"),
@@ -131,7 +132,7 @@ TEST(St13E2E, TheOpeningRunsItsLinksToTheEndOrIsSkippedByStart) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     const std::string arrive = "stage " + num(STAGE_13B4DEMO2),
                       exit = "exit 4 " + num(STAGE_13B4DEMO2) + " 1";
-    const Run r = runStage("opening", STAGE_13B4DEMO, 1720, "");
+    const StageRun r = runStage("opening", STAGE_13B4DEMO, 1720, "");
     ASSERT_EQ(r.program.status, 0) << r.program.out;
     int prev = -1;
     for (int id = ANIM_ST13B_OP_BASE; id <= ANIM_ST13B_OP_BASE + 21; id++) {
@@ -147,8 +148,8 @@ TEST(St13E2E, TheOpeningRunsItsLinksToTheEndOrIsSkippedByStart) {
     EXPECT_GE(arrived, left);
     EXPECT_EQ(count(r.trace, "skip " + num(LAYOUT_13B4DEMO_FLOOR)), 0);
 
-    const Run s = runStage("skip", STAGE_13B4DEMO, 200,
-                           "frames 120\npress 0x800\nstage " + num(STAGE_13B4DEMO2) + "\n");
+    const StageRun s = runStage("skip", STAGE_13B4DEMO, 200,
+                                "frames 120\npress 0x800\nstage " + num(STAGE_13B4DEMO2) + "\n");
     ASSERT_EQ(s.program.status, 0) << s.program.out;
     const int skip = first(s.trace, "skip " + num(LAYOUT_13B4DEMO_FLOOR)), sLeft = first(s.trace, exit);
     ASSERT_GE(skip, 120) << s.trace;
@@ -160,7 +161,7 @@ TEST(St13E2E, TheDoorLeverOpensTheHallsDoorAndTheTitleRunsTheDoor) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     const std::string route = "stage " + num(STAGE_ST13B) + "\nframes 5\nlever " + num(LAYOUT_ST13B_LEVER) +
                               "\nflag 16\nscreen " + num(LA_GAME_PLAY) + "\n";
-    const Run r = runStage("door", STAGE_ST13B, 200, route);
+    const StageRun r = runStage("door", STAGE_ST13B, 200, route);
     ASSERT_EQ(r.program.status, 0) << r.program.out;
     const int in = first(r.trace, kIn), flag = first(r.trace, "flag 16 1"), up = first(r.trace, "se 1171"),
               stop = first(r.trace, "se 1172"), out = first(r.trace, kOut);
@@ -169,7 +170,7 @@ TEST(St13E2E, TheDoorLeverOpensTheHallsDoorAndTheTitleRunsTheDoor) {
     EXPECT_EQ(stop, up + 15);
     EXPECT_GT(out, stop);
 
-    const Run title = runStage("title", STAGE_TITLE, 10, "");
+    const StageRun title = runStage("title", STAGE_TITLE, 10, "");
     ASSERT_EQ(title.program.status, 0) << title.program.out;
     EXPECT_GE(first(title.trace, "start " + num(LAYOUT_ST13B_DOOR) + " actSt13bDoor"), 0) << title.trace;
     EXPECT_GE(first(title.trace, "anim " + num(ANIM_ST13B_DOOR) + " 0 0"), 0) << title.trace;
@@ -177,7 +178,7 @@ TEST(St13E2E, TheDoorLeverOpensTheHallsDoorAndTheTitleRunsTheDoor) {
 
 TEST(St13E2E, TheStoryHallWithTheWaveBegunOnlyRestartsItsMusic) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
-    const Run r = runStage("story", STAGE_13B4DEMO2, 40, "", {"--game-flags", "13"});
+    const StageRun r = runStage("story", STAGE_13B4DEMO2, 40, "", {"--game-flags", "13"});
     ASSERT_EQ(r.program.status, 0) << r.program.out;
     EXPECT_GE(first(r.trace, "voice " + num(ADPCM_ST13B_BOSS) + " 0"), 0) << r.trace;
     EXPECT_EQ(first(r.trace, kIn), -1) << r.trace;

@@ -1,6 +1,7 @@
 // The lift shaft's and the sacrifice hall's scripts on objects of a scenario, frame by frame, their
 // script-trace lines read back (the stages' animations are not loaded: frame tests and ends pass
 // at once).
+#include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/actor/actor.hpp"
 #include "src/debug/debug_trace.hpp"
@@ -107,6 +108,7 @@ void resetFlags(std::initializer_list<int> flags) {
 // ---- the lift shaft ------------------------------------------------------------------------------
 
 TEST(St13aSekizo, OpensOnlyForTheSwordRaisedNearAndNotInTheDeathFall) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     struct Case {
         float z;
         int kind, motion;
@@ -161,6 +163,7 @@ TEST(St13aSekizo, OpensOnlyForTheSwordRaisedNearAndNotInTheDeathFall) {
 }
 
 TEST(St13aElev, TheLeverRidesUpOnceAndAnUpLiftStaysUnarmed) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     for (int up : {0, 1}) {
         std::vector<std::string> got;
         const int rc = isystest::runMain([&] {
@@ -197,6 +200,7 @@ TEST(St13aElev, TheLeverRidesUpOnceAndAnUpLiftStaysUnarmed) {
 }
 
 TEST(St13aElevDown, RidesDownOnlyWhenTheHallsLiftBroughtTheBoy) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     for (int move : {0, 1}) {
         std::vector<std::string> got;
         const int rc = isystest::runMain([&] {
@@ -232,6 +236,7 @@ TEST(St13aElevDown, RidesDownOnlyWhenTheHallsLiftBroughtTheBoy) {
 }
 
 TEST(St13aExit, ASecondStageChangeIsRefused) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     int first = -1, second = -1;
     const int rc = isystest::runMain([&] {
         scenario::begin();
@@ -250,6 +255,7 @@ TEST(St13aExit, ASecondStageChangeIsRefused) {
 // ---- the sacrifice hall --------------------------------------------------------------------------
 
 TEST(St13bFloor, StartSkipsOnlyWithNoRequestQueuedAndClosesTheStreamByHowItEnded) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     struct Case {
         uint32_t press;
         int queued, ended, fade;
@@ -289,6 +295,7 @@ TEST(St13bFloor, StartSkipsOnlyWithNoRequestQueuedAndClosesTheStreamByHowItEnded
 }
 
 TEST(St13bConte02, LinksRunInTableOrderAndTheirWaitsAreSixtieths) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     // Each link's wait and vibrations add up to what the chain waits beside its links.
     int waits = 0, vibs = 0, links = 0;
     for (int i = 0; i < st13bLinkCount; i++) {
@@ -307,6 +314,7 @@ TEST(St13bConte02, LinksRunInTableOrderAndTheirWaitsAreSixtieths) {
 }
 
 TEST(St13bBoss, TheBossMusicOnlyWhileTheWaveIsUnderWay) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     struct Case {
         int boss, after;
         std::vector<std::string> voices;
@@ -331,6 +339,7 @@ TEST(St13bBoss, TheBossMusicOnlyWhileTheWaveIsUnderWay) {
 }
 
 TEST(St13bBoss, TheIntroductionNeedsANewR1Within300) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     struct Case {
         float z;
         uint32_t trigger;
@@ -370,6 +379,7 @@ TEST(St13bBoss, TheIntroductionNeedsANewR1Within300) {
 }
 
 TEST(St13bStoneGirl, OnlyTheStoryRowTurnsHerToStone) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     for (int stage : {STAGE_13B4DEMO2, STAGE_ST13B, STAGE_13B4DEMO}) {
         std::vector<std::string> got;
         const int rc = isystest::runMain([&] {
@@ -392,6 +402,7 @@ TEST(St13bStoneGirl, OnlyTheStoryRowTurnsHerToStone) {
 }
 
 TEST(St13bElev, RideDownKnocksRumblesAndALeverDuringItDoesNothing) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     std::vector<std::string> got;
     const int rc = isystest::runMain([&] {
         const Trace trace;
