@@ -105,6 +105,9 @@ constexpr ObjLayout child(ObjLayout r, int parent) {
 // them above it, at the far side and the left. The third wall is the quad stood up on the right.
 constexpr int SOBJ = OBJKIND_SOBJ;
 
+// The story hall's free rows that name the hall's props (two a row).
+constexpr int kSt13bHallRows[] = {2152, 2153, 2154, 2155, 2156, 2162, 2163, 2164, 2172, 2173};
+
 constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     std::array<ObjLayout, kObjLayoutRows> t{};
     for (ObjLayout& r : t) r = blank();
@@ -405,6 +408,77 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         t[kSt04eDoor1Row].objact = kObjActionSt04dDoor1;
         t[kSt04eDoor2Row] = script(actSt04dDoor2);
         t[kSt04eDoor2Row].objact = kObjActionSt04dDoor2;
+    }
+    // The lift shaft (first edition): the lever and the boy on the lift's floor, the check point,
+    // the lift's two scripts, the idol with the queen's sword on its floor, the sample's floor.
+    if constexpr (!kLater) {
+        t[LAYOUT_ST13A_LEVER] =
+            accessory(row(OBJKIND_FLEVER, MODEL_NONE, 4600, 2800, -2500), ACCESSARY_FLOOR_LEVER);
+        t[LAYOUT_ST13A_CHECK] = watcher(actSt13aCheck);
+        t[LAYOUT_ST13A_ELEV] = script(actSt13aElev);
+        t[LAYOUT_ST13A_ELEV].objact = kObjActionSt13aElev;
+        t[LAYOUT_ST13A_ELEV_DOWN] = script(actSt13aElevDown);
+        t[LAYOUT_ST13A_ELEV_DOWN].objact = kObjActionSt13aElevDown;
+        t[LAYOUT_ST13A_SEKIZO] = watcher(actSt13aSekizo, 3688, -3527, -2300);
+        t[LAYOUT_ST13A_SEKIZO].objact = kObjActionSt13aSekizo;
+        t[LAYOUT_ST13A_SWORD] = common(row(OBJKIND_WEAPON, MODEL_QUEENS_SWORD, 3500, -3527, -2700), 5);
+        t[LAYOUT_ST13A_BOY] = row(OBJKIND_BOY, 0, 4871, 2800, -2699);
+        t[LAYOUT_ST13A_BOY].brainSet = 1;
+        t[LAYOUT_ST13A_GROUND] = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+    }
+    // The sacrifice hall (first edition). The playable hall and the title share its lever and
+    // door (the door's row names the door's and the lift's animations).
+    if constexpr (!kLater) {
+        t[LAYOUT_ST13B_LEVER] =
+            accessory(row(OBJKIND_WLEVER, MODEL_NONE, 3434, 200, 300), ACCESSARY_WALL_LEVER);
+        t[LAYOUT_ST13B_DOOR] = script(actSt13bDoor);
+        t[LAYOUT_ST13B_DOOR].objact = kObjActionSt13bHall + kObjActionSt13bHallPairs - 1;
+        // The opening: its block names the chain's animations two a row; three figures, the
+        // floor's script, the boy and the sample's floor.
+        for (int r = LAYOUT_13B4DEMO_FIRST; r < LAYOUT_13B4DEMO_END; r++)
+            t[std::size_t(r)].objact = kObjActionSt13bOp + (r - LAYOUT_13B4DEMO_FIRST);
+        for (int i = 0; i < 3; i++) {
+            ObjLayout& f = t[std::size_t(LAYOUT_13B4DEMO_PUPPET + i)];
+            f = row(OBJKIND_DEMOMOTCTRL, 0, 300.0f * float(i - 1), 0, -600, 0, 180, 0);
+            f.objact = kObjActionSt13bOp + (LAYOUT_13B4DEMO_PUPPET + i - LAYOUT_13B4DEMO_FIRST);
+        }
+        t[LAYOUT_13B4DEMO_FLOOR] = watcher(actSt13bFloor);
+        t[LAYOUT_13B4DEMO_FLOOR].objact = kObjActionSt13bOp + (LAYOUT_13B4DEMO_FLOOR - LAYOUT_13B4DEMO_FIRST);
+        t[LAYOUT_13B4DEMO_BOY] = row(OBJKIND_BOY, 0, 0, 0, 0);
+        t[LAYOUT_13B4DEMO_BOY].brainSet = 1;
+        t[LAYOUT_13B4DEMO_BOY].objact = kObjActionSt13bOp + (LAYOUT_13B4DEMO_BOY - LAYOUT_13B4DEMO_FIRST);
+        t[LAYOUT_13B4DEMO_GROUND] = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        t[LAYOUT_13B4DEMO_GROUND].objact =
+            kObjActionSt13bOp + (LAYOUT_13B4DEMO_GROUND - LAYOUT_13B4DEMO_FIRST);
+        // The story's hall: the stone girl, five masked generators, the door and its lever, the
+        // lift's two scripts, the stone girl's script, the two gates, the meeting, the boss and
+        // its aftermath (naming their scenes), the boy and the sample's floor; the hall's props
+        // on free rows of the block (the opening's stage names them through its test range).
+        t[LAYOUT_13B4DEMO2_STONE_GIRL] = row(OBJKIND_DEMOMOTCTRL, 0, 0, 0, -1500);
+        for (int i = 0; i < 5; i++) {
+            t[std::size_t(LAYOUT_13B4DEMO2_GENERATOR + i)] =
+                row(OBJKIND_GENERATOR, MODEL_NONE, 1500.0f - 750.0f * float(i), 0, 1500);
+            t[std::size_t(LAYOUT_13B4DEMO2_GENERATOR + i)].actStart = actSt13b2Generator;
+        }
+        t[LAYOUT_13B4DEMO2_DOOR] = script(actSt13bDoor);
+        t[LAYOUT_13B4DEMO2_LEVER] =
+            accessory(row(OBJKIND_FLEVER, MODEL_NONE, -1000, 0, 0), ACCESSARY_FLOOR_LEVER);
+        t[LAYOUT_13B4DEMO2_ELEV_UP] = watcher(actSt13bElevUp);
+        t[LAYOUT_13B4DEMO2_ELEV] = script(actSt13bElev);
+        t[LAYOUT_13B4DEMO2_STONE] = watcher(actSt13bStoneGirl);
+        t[LAYOUT_13B4DEMO2_SEKIZO] = watcher(actSt13bSekizo, -3085, 1338, 200);
+        t[LAYOUT_13B4DEMO2_SEKIZO2] = watcher(actSt13bSekizo2, 1618, -527, 200);
+        t[LAYOUT_13B4DEMO2_MEET] = script(actSt13bMeetAgain);
+        t[LAYOUT_13B4DEMO2_MEET].objact = kObjActionSt13bMeet;
+        t[LAYOUT_13B4DEMO2_BOSS] = watcher(actSt13bBoss, 1886, -651, 4);
+        t[LAYOUT_13B4DEMO2_BOSS].objact = kObjActionSt13bBoss;
+        t[LAYOUT_13B4DEMO2_BOSS_AFTER] = script(actSt13bBossAfter);
+        t[LAYOUT_13B4DEMO2_BOSS_AFTER].objact = kObjActionSt13bAfter;
+        t[LAYOUT_13B4DEMO2_BOY] = row(OBJKIND_BOY, 0, 0, 0, 1000);
+        t[LAYOUT_13B4DEMO2_BOY].brainSet = 1;
+        t[LAYOUT_13B4DEMO2_GROUND] = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        for (int i = 0; i < kObjActionSt13bHallPairs; i++)
+            t[std::size_t(kSt13bHallRows[i])].objact = kObjActionSt13bHall + i;
     }
     // The title's room.
     constexpr int a = LAYOUT_TITLE_ROOM;

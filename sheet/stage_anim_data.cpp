@@ -10,6 +10,9 @@
 #include <cstddef>
 #include <utility>
 
+#include <cstddef>
+#include <iterator>
+
 namespace {
 
 constexpr StageAnimationData anim(const char* name, int32_t first, int32_t end, int32_t group, int32_t camera,
@@ -32,6 +35,29 @@ constexpr StageAnimationData st04aAnim(int id) {
     name[13] = char('0' + id / 10 % 10);
     name[14] = char('0' + id % 10);
     return anim(name, 0, 0, id, 0, 0, id);
+}
+
+// The sacrifice hall's props by number.
+constexpr int st13bHallAnims[] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                                  26, 27, 28, 29, 30, 31, 32, 33, 35, 36};
+
+// "stage/<stage>_<id>.bga", the member name of a script stage's animation.
+struct AnimName {
+    char s[40]{};
+    constexpr const char* data() const { return s; }
+};
+constexpr AnimName st13Name(const char* stage, int id) {
+    AnimName n;
+    int k = 0;
+    for (const char* p = "stage/"; *p; p++) n.s[k++] = *p;
+    for (const char* p = stage; *p; p++) n.s[k++] = *p;
+    n.s[k++] = '_';
+    char d[8]{};
+    int m = 0;
+    for (int v = id; v > 0 || m == 0; v /= 10) d[m++] = char('0' + v % 10);
+    while (m) n.s[k++] = d[--m];
+    for (const char* p = ".bga"; *p; p++) n.s[k++] = *p;
+    return n;
 }
 
 constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
@@ -113,6 +139,19 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     if constexpr (!kLater)
         for (const auto& [first, last] : kStageAnimSt04aRanges)
             for (int id = first; id <= last; id++) t[std::size_t(id)] = st04aAnim(id);
+    // The lift shaft's lift, its rides' companions and the idol; the sacrifice hall's props, its
+    // opening's chain and its story's scenes (first edition), each played or posed by a script.
+    if constexpr (!kLater) {
+        for (int id = ANIM_ST13A_ELEV; id <= ANIM_ST13A_SEKIZO; id++)
+            t[std::size_t(id)] = anim(st13Name("st13a", id).data(), 0, 0, id, 0, 0, id);
+        for (int id : st13bHallAnims)
+            t[std::size_t(kStageAnimSt13bHallRow + id)] =
+                anim(st13Name("st13b", id).data(), 0, 0, kStageAnimSt13bHallRow + id, 0, 0, id);
+        for (int id = kStageAnimSt13bOpFirst; id <= kStageAnimSt13bOpLast; id++)
+            t[std::size_t(id)] = anim(st13Name("st13b", id).data(), 0, 0, id, 0, 0, id);
+        for (int id = ANIM_ST13B_MEET; id <= ANIM_ST13B_AFTER2; id++)
+            t[std::size_t(id)] = anim(st13Name("st13b", id).data(), 0, 0, id, 0, 0, id);
+    }
     return t;
 }
 
@@ -206,6 +245,25 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
         t[kSt04aGateOpen2Row].status_data[1] = kAnimSt04aBridge2;
         t[kSt04aGateOpen3Row].status_data[0] = kAnimSt04aFallSword;
         t[kSt04aGateOpen3Row].status_data[1] = kAnimSt04aFallStick;
+    }
+    if constexpr (!kLater) {
+        t[kObjActionSt13aElev].status_data[0] = ANIM_ST13A_ELEV;
+        t[kObjActionSt13aElev].status_data[1] = ANIM_ST13A_ELEV_UP;
+        t[kObjActionSt13aElevDown].status_data[0] = ANIM_ST13A_ELEV_DOWN;
+        t[kObjActionSt13aSekizo].status_data[0] = ANIM_ST13A_SEKIZO;
+        for (int i = 0; i < kObjActionSt13bHallPairs; i++)
+            for (int k = 0; k < 2; k++)
+                if (2 * i + k < int(std::size(st13bHallAnims)))
+                    t[std::size_t(kObjActionSt13bHall + i)].status_data[k] =
+                        kStageAnimSt13bHallRow + st13bHallAnims[2 * i + k];
+        for (int id = kStageAnimSt13bOpFirst; id <= kStageAnimSt13bOpLast; id++)
+            t[std::size_t(kObjActionSt13bOp + (id - kStageAnimSt13bOpFirst) / 2)]
+                .status_data[(id - kStageAnimSt13bOpFirst) % 2] = id;
+        t[kObjActionSt13bMeet].status_data[0] = ANIM_ST13B_MEET;
+        t[kObjActionSt13bMeet].status_data[1] = ANIM_ST13B_MEET2;
+        t[kObjActionSt13bBoss].status_data[0] = ANIM_ST13B_BOSS;
+        t[kObjActionSt13bAfter].status_data[0] = ANIM_ST13B_AFTER;
+        t[kObjActionSt13bAfter].status_data[1] = ANIM_ST13B_AFTER2;
     }
     return t;
 }

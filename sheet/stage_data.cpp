@@ -403,6 +403,25 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[kSt02aStage].initAct = actSt02aInit;
 #endif
     }
+    // The lift shaft and the sacrifice hall (first edition): their blocks and script exits; the
+    // playable hall and the title share the door's rows; the opening names the hall's props
+    // through the story hall's rows (its test range).
+    if constexpr (!kLater) {
+        for (const auto& [stage, first, end] :
+             {std::tuple{STAGE_ST13A, LAYOUT_ST13A_FIRST, LAYOUT_ST13A_END},
+              std::tuple{STAGE_TITLE, LAYOUT_ST13B_LEVER, LAYOUT_ST13B_DOOR + 1},
+              std::tuple{STAGE_ST13B, LAYOUT_ST13B_LEVER, LAYOUT_ST13B_DOOR + 1},
+              std::tuple{STAGE_13B4DEMO, LAYOUT_13B4DEMO_FIRST, LAYOUT_13B4DEMO_END},
+              std::tuple{STAGE_13B4DEMO2, LAYOUT_13B4DEMO2_FIRST, LAYOUT_13B4DEMO2_END}}) {
+            t[stage].objrange[0] = first;
+            t[stage].objrange[1] = end;
+        }
+        t[STAGE_13B4DEMO].test[0] = LAYOUT_13B4DEMO2_FIRST + 2;
+        t[STAGE_13B4DEMO].test[1] = LAYOUT_13B4DEMO2_FIRST + 24;
+        t[STAGE_ST13A].exit[14] = EXIT_ST13A_ELEV;
+        t[STAGE_13B4DEMO].exit[3] = EXIT_13B4DEMO_OP;
+        t[STAGE_13B4DEMO2].exit[2] = EXIT_13B4DEMO2_ELEV;
+    }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;
@@ -452,6 +471,16 @@ constexpr std::array<ExitData, kExitDataRows> buildExits() {
     // The collision test room's two exit floors lead back into the room, each arriving on the
     // other's floor, facing into the room: exit 1 (+z) at z -1900 facing +z, exit 2 (-z) at z 1900
     // facing -z (positions stored negated).
+    // The lift shaft's ride up to the hall, the opening's end in the story hall and the story
+    // hall's ride down to the shaft, each arriving at the stage's own start.
+    if constexpr (!kLater) {
+        t[EXIT_ST13A_ELEV] = chainExit(STAGE_ST13B);
+        t[EXIT_13B4DEMO_OP] = chainExit(STAGE_13B4DEMO2);
+        t[EXIT_13B4DEMO2_ELEV] = chainExit(STAGE_ST13A);
+        t[EXIT_13B4DEMO2_ELEV].pos[0] = 4871.0f;
+        t[EXIT_13B4DEMO2_ELEV].pos[1] = 2800.0f;
+        t[EXIT_13B4DEMO2_ELEV].pos[2] = -2699.0f;
+    }
     t[253] = t[254] = chainExit(STAGE_COLLIS_TEST);
     t[253].pos[2] = 1900.0f;
     t[254].pos[2] = -1900.0f;

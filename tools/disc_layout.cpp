@@ -204,7 +204,7 @@ int discBuild(const DiscBuildOptions& opt) {
     // same names in both editions) and the rows the tests enter are empty until the stages get
     // content.
     for (const char* stage : {"STGONLYSAMPLE_WARNING", "STGONLYSAMPLE_E3_TITLE", "STGONLYSAMPLE_INST1",
-                              "STGONLYSAMPLE_ST13B", "STGONLYSAMPLE_ST01B", "STGST13B", "STGST25A"}) {
+                              "STGONLYSAMPLE_ST13B", "STGONLYSAMPLE_ST01B", "STGST25A"}) {
         std::vector<PackMember> members = fixtureStage(stage) == 2   ? fixturePack(modelFixtures())
                                           : fixtureStage(stage) == 1 ? fixturePack(modelFixturesSmall())
                                                                      : std::vector<PackMember>{};

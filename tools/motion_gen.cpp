@@ -622,6 +622,22 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {544, 560, HM_RUN, "girl"},   {545, 561, HM_RUN, "girl"},   {546, 562, HM_STAND, "girl"},
         {547, 563, HM_RUN, "girl"},   {548, 564, HM_STAND, "girl"},
     };
+    // The lift shaft's and the sacrifice hall's scene motions (first edition): the boy's raising
+    // of the queen's sword, his opening, meeting and aftermath motions, the stone girl and the
+    // opening's three figures (copies of the stand, played once).
+    static constexpr Row kSt13Rows[] = {
+        {251, 251, HM_STAND, "boy"},    {283, 283, HM_STAND, "demo"},   {284, 284, HM_STAND, "demo"},
+        {285, 285, HM_STAND, "demo"},   {286, 286, HM_STAND, "demo"},   {287, 287, HM_STAND, "demo"},
+        {288, 288, HM_STAND, "demo"},   {289, 289, HM_STAND, "demo"},   {290, 290, HM_STAND, "demo"},
+        {291, 291, HM_STAND, "demo"},   {292, 292, HM_STAND, "demo"},   {293, 293, HM_STAND, "demo"},
+        {294, 294, HM_STAND, "demo"},   {295, 295, HM_STAND, "demo"},   {296, 296, HM_STAND, "demo"},
+        {297, 297, HM_STAND, "demo"},   {298, 298, HM_STAND, "demo"},   {400, 400, HM_STAND, "demo"},
+        {402, 402, HM_STAND, "demo"},   {784, 784, HM_STAND, "demo"},   {973, 973, HM_STAND, "demo"},
+        {974, 974, HM_STAND, "demo"},   {975, 975, HM_STAND, "demo"},   {976, 976, HM_STAND, "demo"},
+        {995, 995, HM_STAND, "demo"},   {996, 996, HM_STAND, "demo"},   {997, 997, HM_STAND, "demo"},
+        {998, 998, HM_STAND, "demo"},   {999, 999, HM_STAND, "demo"},   {1019, 1019, HM_STAND, "demo"},
+        {1020, 1020, HM_STAND, "demo"}, {1021, 1021, HM_STAND, "demo"}, {1022, 1022, HM_STAND, "demo"},
+    };
     std::vector<HumanoidMember> v;
     const auto add = [&](const Row& r) {
         const int id = later ? r.later : r.first;
@@ -639,5 +655,7 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     for (const Row& r : kCarriedRows) add(r);
     for (const Row& r : kBattleRows) add(r);
     add(kGirlIdolOpen);
+    if (!later)
+        for (const Row& r : kSt13Rows) add(r);
     return v;
 }

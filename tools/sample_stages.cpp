@@ -17,6 +17,8 @@
 #include "tools/spider_room.hpp"
 #include "tools/w4n_write.hpp"
 
+#include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <utility>
 
@@ -32,6 +34,43 @@ std::vector<SampleStageAnim> st04aAnims() {
         const int waited = id == 222 ? 60 : id == 546 ? 150 : 0;
         v.push_back({id, "stage/st04a_" + std::to_string(id) + ".bga", waited ? waited + 30 : 60});
     }
+    return v;
+}
+
+// "stage/<stage>_<id>.bga" (the animation table's member names of the lift shaft and the hall),
+// kept for the table's life.
+const char* st13Name(const char* stage, int id) {
+    static std::deque<std::string> names;
+    names.push_back("stage/" + std::string(stage) + "_" + std::to_string(id) + ".bga");
+    return names.back().c_str();
+}
+
+// The stage-animation table's row of the hall's prop 0 (its props are at this + their ids).
+constexpr int kHallPropRow = 700;
+
+// The shaft's four animations (their rows' groups are their ids).
+std::vector<SampleStageAnim> st13aAnims() {
+    std::vector<SampleStageAnim> v;
+    for (const auto& [id, frames] : {std::pair{138, 900}, {139, 60}, {140, 60}, {141, 200}})
+        v.push_back({id, st13Name("st13a", id), frames});
+    return v;
+}
+
+// The hall's props (groups kHallPropRow + id), the lift's long enough for its ride down (to 450), and
+// the scenes of the opening or the story (groups their ids).
+std::vector<SampleStageAnim> st13bAnims(bool opening, bool story) {
+    std::vector<SampleStageAnim> v;
+    for (int id : {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 35, 36})
+        v.push_back({kHallPropRow + id, st13Name("st13b", id), id == 35 ? 460 : id == 36 ? 120 : 60});
+    for (int id = 474; opening && id <= 495; id++)
+        v.push_back({id, st13Name("st13b", id), id == 481 ? 230 : id == 495 ? 180 : 60});
+    for (int id = 645; story && id <= 649; id++) v.push_back({id, st13Name("st13b", id), 60});
+    return v;
+}
+
+std::vector<SampleTrack> st13Tracks(std::initializer_list<std::pair<const char*, double>> l) {
+    std::vector<SampleTrack> v;
+    for (const auto& [n, hz] : l) v.push_back({n, hz});
     return v;
 }
 
@@ -275,7 +314,53 @@ const std::vector<SampleStage> kStages = {
      {},
      {},
      birdFixtures},
-};
+    return v;
+}
+
+// The lift shaft (first edition): the lever, the lift's scripts, the idol and the queen's
+// sword on the idol's floor, the lift's floor far below it (world y down).
+{34,
+ "STGST13A",
+ 1461,
+ {1806, 1810, 1811, 1813, 1814, 1815, 1820, 1821},
+ st13aAnims(),
+ {{-4200, -3000, 1800, 3200, 3527, 0}, {-5600, -4300, 2000, 3400, -2800, 0}},
+ {15},
+ st13Tracks({{"sound/YEB_ADPCM/event2/69_1A.int", 300}, {"sound/YEB_ADPCM/event2/69_2B.int", 330}})},
+    // The playable hall and the title: the door's lever and the door.
+    {3, "STGST13B", 1461, {93, 94}, st13bAnims(false, false), {{-4000, 4000, -4000, 4000, 0, 0}}, {}, {}},
+    {2, "STGTITLE", 1461, {93, 94}, st13bAnims(false, false), {{-4000, 4000, -4000, 4000, 0, 0}}, {}, {}},
+    // The hall's opening: its floor's script, three figures, the boy.
+    {45,
+     "STG13B4DEMO",
+     1461,
+     {2092, 2093, 2094, 2098, 2099, 2100},
+     st13bAnims(true, false),
+     {{-4000, 4000, -4000, 4000, 0, 0}},
+     {4},
+     st13Tracks({{"sound/YEB_ADPCM/event/02_2.int", 350}})},
+    // The story's hall: the stone girl, the generators, the door and the lift with their levers,
+    // the gates, the meeting's floor patch, the boss and its aftermath.
+    {46,
+     "STG13B4DEMO2",
+     1461,
+     {2150, 2157, 2158, 2159, 2160, 2161, 2165, 2166, 2167, 2168, 2169, 2170, 2171, 2181, 2183, 2185, 2188,
+      2189},
+     st13bAnims(false, true),
+     {{-4000, 4000, -4000, 4000, 0, 0}, {1000, 1600, 1000, 1600, 0, 0x1000000}},
+     {3},
+     st13Tracks({{"sound/YEB_ADPCM/event/27.int", 360},
+                 {"sound/YEB_ADPCM/event/29.int", 370},
+                 {"sound/YEB_ADPCM/event/29a.int", 380},
+                 {"sound/YEB_ADPCM/event/30.int", 390},
+                 {"sound/YEB_ADPCM/event2/69_1B.int", 310},
+                 {"sound/YEB_ADPCM/event2/69_2A.int", 320}})},
+}
+;
+
+// The models a stage's rows place beyond the characters and its floor, from the fire room's
+// fixtures: the lift shaft's queen's sword and her cloth's link.
+const std::vector<std::pair<int, std::vector<uint32_t>>> kStageModels = {{34, {1457, 9}}};
 
 // The view of a stage without a view of its own (as the other sample stages').
 constexpr float kEye[3] = {0.0f, -300.0f, -900.0f}, kAt[3] = {0.0f, 0.0f, 0.0f};
@@ -331,6 +416,11 @@ void sampleStagesBuild(std::vector<ArchiveMember>& archive, bool later) {
         std::vector<FixtureMember> fx = collisRoomFixtures();
         if (st.room) addRoomCast(later, fx);
         if (st.box) addBox(fx);
+        for (const auto& [stage, labels] : kStageModels)
+            if (stage == st.stage)
+                for (FixtureMember& m : fireRoomFixtures())
+                    if (std::find(labels.begin(), labels.end(), m.label) != labels.end())
+                        fx.push_back(std::move(m));
         if (st.room) {
             addRoomFloor(st, fx);
         } else if (st.floorModel) {

@@ -12,6 +12,7 @@
 #include "src/ios/ios_status.hpp"
 #include "src/isys/isys_om.hpp"
 #include "src/object/objtrigger.hpp"
+#include "src/object/weapon.hpp"
 #include "src/stage/gflag.hpp"
 #include "src/stage/script.hpp"
 #include "src/isys/objlayout_table.hpp"
@@ -41,6 +42,8 @@ const Switch kSwitches[] = {
 };
 
 constexpr size_t kLineMax = 255;
+// The hand joint a weapon is held at.
+constexpr int kRouteWeaponJoint = 22;
 
 bool integer(const std::string& t, long lo, long hi, int32_t* out) {
     if (t.empty()) return false;
@@ -59,6 +62,17 @@ bool number(const std::string& t, float* out) {
     const float v = std::strtof(t.c_str(), &end);
     if (errno || !end || *end || !(v > -1.0e7f && v < 1.0e7f)) return false;
     *out = v;
+    return true;
+}
+
+// boy, girl or a layout row.
+bool who(const std::string& t, int32_t* out) {
+    if (t == "boy")
+        *out = kRoutePlaceBoy;
+    else if (t == "girl")
+        *out = kRoutePlaceGirl;
+    else
+        return integer(t, 1, kObjLayoutRows - 1, out);
     return true;
 }
 
@@ -108,14 +122,16 @@ bool step(const std::vector<std::string>& t, RouteStep& s) {
     }
     if (w == "place") {
         s.op = ROUTE_PLACE;
-        if (n != 5) return false;
-        if (t[1] == "boy")
-            s.a = kRoutePlaceBoy;
-        else if (t[1] == "girl")
-            s.a = kRoutePlaceGirl;
-        else if (!integer(t[1], 1, kObjLayoutRows - 1, &s.a))
-            return false;
-        return number(t[2], &s.pos[0]) && number(t[3], &s.pos[1]) && number(t[4], &s.pos[2]);
+        return n == 5 && who(t[1], &s.a) && number(t[2], &s.pos[0]) && number(t[3], &s.pos[1]) &&
+               number(t[4], &s.pos[2]);
+    }
+    if (w == "give") {
+        s.op = ROUTE_GIVE;
+        return n == 2 && integer(t[1], 1, kObjLayoutRows - 1, &s.a);
+    }
+    if (w == "motion") {
+        s.op = ROUTE_MOTION;
+        return n == 3 && who(t[1], &s.a) && integer(t[2], 0, 9999, &s.b);
     }
     return false;
 }
@@ -179,6 +195,25 @@ void act(const RouteStep& s) {
         case ROUTE_FLAGOFF: scpFlagOff(s.a); break;
         case ROUTE_SET: *kSwitches[s.a].var = s.b; break;
         case ROUTE_KILL: scpKillEnemyAll(); break;
+        case ROUTE_GIVE: {
+            GObj* weapon = scpSearchGobj(s.a);
+            ActWork* w = boyGObj ? actWork(boyGObj) : nullptr;
+            if (!weapon || !weaponExtGeo(weapon) || !w) {
+                std::printf("route: line %d: no boy or no weapon at row %d\n", s.lineNo, s.a);
+                break;
+            }
+            PickupWeapon(weapon, boyGObj, kRouteWeaponJoint);
+            w->weapon_gobj = weapon;
+            break;
+        }
+        case ROUTE_MOTION: {
+            GObj* g = placed(s.a);
+            if (!g || !g->d.dobj)
+                std::printf("route: line %d: nothing to move\n", s.lineNo);
+            else
+                scpPlayMot(g, s.b);
+            break;
+        }
         default: break;
     }
 }

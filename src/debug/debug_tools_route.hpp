@@ -26,6 +26,8 @@ enum RouteOp : int32_t {
     ROUTE_SET,     // set NAME V: a debug switch
     ROUTE_LAYOUT,  // layout ID: switch to the screen once the current one takes a request
     ROUTE_KILL,    // kill: every shadow creature and spider dies
+    ROUTE_GIVE,    // give ROW: the boy takes the row's weapon
+    ROUTE_MOTION,  // motion boy|girl|ROW N: the scripted motion N
 };
 inline constexpr int kRoutePlaceBoy = -1, kRoutePlaceGirl = -2;
 inline constexpr int kRouteTimeout = 3600;

@@ -111,3 +111,14 @@ inline constexpr int kObjActionSt03tSwitchL = 295, kObjActionSt03tSwitchR = 296,
                      kObjActionSt03tSekizo = 61, kObjActionSt03tEne = 62;
 // The birds' feathers (animation 405, at its row), named by the birds' rows.
 inline constexpr int kStageAnimBirdFeather = 405, kObjActionBird = 253;
+// The lift shaft's lift, its two companions and the idol (138 to 141, rows at their ids; the
+// lift and the ride up named by the lift's row, the ride down by its own, the idol by its own).
+inline constexpr int kStageAnimSt13aFirst = 138, kObjActionSt13aElev = 138, kObjActionSt13aElevDown = 140,
+                     kObjActionSt13aSekizo = 141;
+// The sacrifice hall: its props 16 to 36 at rows 700 + id, in pairs from object action 700 (on
+// the story row's free layout rows); the opening's chain 474 to 495 at its ids, in pairs from
+// object action 474 (on the opening row's block); the story's scenes 645 to 649 at their ids,
+// named by the meeting's, the boss's and the aftermath's rows.
+inline constexpr int kStageAnimSt13bHallRow = 700, kObjActionSt13bHall = 700, kObjActionSt13bHallPairs = 10;
+inline constexpr int kStageAnimSt13bOpFirst = 474, kStageAnimSt13bOpLast = 495, kObjActionSt13bOp = 474;
+inline constexpr int kObjActionSt13bMeet = 645, kObjActionSt13bBoss = 647, kObjActionSt13bAfter = 649;

@@ -5,6 +5,8 @@
 
 #include "src/actor/act.hpp"
 
+#include <cstdint>
+
 struct GObj;
 struct SoundData;
 
@@ -50,3 +52,104 @@ void actSt13cSekizoJimakuEff(GObj* gop);
 
 // ---- the right symmetry hall's views (st05b.cpp) ----
 void actSt05bBallXL(GObj* gop);
+
+// ---- the idol raised by the queen's sword (st13a.cpp; the hall's gates too) ----
+struct St13Sekizo {
+    int flag, anim, adpcm;
+    uint32_t* yure; // the rumble's request id
+    float boy[3];   // where the boy raises the sword
+};
+// The start: the gate posed open when its flag is set, else closed and the jump to chk.
+void st13SekizoStart(GObj* gop, const St13Sekizo& s, GObjFunc chk);
+// The boy within 200 with weapon kind 5 and not in motion 81 (tested in that order).
+int st13SekizoReady(GObj* gop);
+void st13SekizoChk(GObj* gop, const St13Sekizo& s);
+// Rumble 9 at volume 128 (its id in the slot); stopped, traced "vib off 9".
+uint32_t st13RumbleOn(uint32_t* slot);
+void st13RumbleOff(uint32_t* slot);
+
+// ---- the lift shaft (st13a.cpp) ----
+extern SoundData* st13a_up;
+extern SoundData* st13a_down;
+extern uint32_t st13a_yure;
+extern uint32_t sekizo_13a;
+extern const ActIntrList2 inter_lever_elev[];
+void actSt13aElev(GObj* gop);
+void actSt13aElevMain(GObj* gop);
+void actSt13aElevSwitch(GObj* gop);
+void actSt13aElevUp(GObj* gop);
+void actSt13aElevDown(GObj* gop);
+void actSt13aElevDownChk(GObj* gop);
+void actSt13aSekizo(GObj* gop);
+void actSt13aSekizoChk(GObj* gop);
+void actSt13aCheck(GObj* gop);
+void actSt13aCheckChk(GObj* gop);
+void actSt13aExit(GObj* gop);
+void actSt13aExitChk(GObj* gop);
+
+// ---- the sacrifice hall (st13b.cpp) ----
+extern SoundData* adpcm;
+extern SoundData* sd;
+extern SoundData* boss;
+extern SoundData* st13b_up;
+extern SoundData* st13b_down;
+extern uint32_t st13b_yure;
+extern uint32_t sekizo_13b;
+extern uint32_t floorloop;
+extern int32_t opDemoEnd;
+extern const ActIntrList2 inter_lever_elev2[];
+extern const ActIntrList2 inter_lever_13b[];
+// A link of the opening: when `from` has finished it is stopped and `to` started, and with it
+// the hall's props, the boy's and the figures' motions, a fade-in, the figures switched off
+// (with animation 29 posed), a wait, a prop after the wait, the rumble on (1) or off (-1) and
+// the vibrations {wait, pattern} in order (offsets as st13b.cpp says; -1 none).
+struct St13bVib {
+    int16_t wait, pattern;
+};
+struct St13bLink {
+    int16_t from, to;
+    int16_t hall[2];
+    int16_t boy;
+    int16_t figures[3];
+    float fadeIn;
+    int16_t figuresOn;
+    int16_t wait, late, rumble;
+    St13bVib vibs[5];
+};
+extern const St13bLink st13bLinks[];
+extern const int st13bLinkCount;
+void st13bRunLink(const St13bLink& l);
+int st13bBossReady(GObj* gop);
+void actSt13b2Generator(GObj* gop);
+void actSt13bFloor(GObj* gop);
+void actSt13bFloorChk(GObj* gop);
+void actSt13bConte02(GObj* gop);
+void actSt13bConte02Jimaku(GObj* gop);
+void actSt13bSekizo(GObj* gop);
+void actSt13bSekizoChk(GObj* gop);
+void actSt13bSekizo2(GObj* gop);
+void actSt13bSekizo2Chk(GObj* gop);
+void actSt13bSekizo2Event();
+void actSt13bElevUp(GObj* gop);
+void actSt13bElevUpChk(GObj* gop);
+void actSt13bElev(GObj* gop);
+void actSt13bElevMain(GObj* gop);
+void actSt13bElevSwitch(GObj* gop);
+void actSt13bElevDown(GObj* gop);
+void actSt13bExit(GObj* gop);
+void actSt13bExitChk(GObj* gop);
+void actSt13bDoor(GObj* gop);
+void actSt13bDoorMain(GObj* gop);
+void actSt13bDoorSwitch(GObj* gop);
+void actSt13bDoorUp(GObj* gop);
+void actSt13bStoneGirl(GObj* gop);
+void actSt13bMeetAgain(GObj* gop);
+void actSt13bMeetAgainChk(GObj* gop);
+void actConte10a(GObj* gop);
+void actBossTest(GObj* gop);
+void actSt13bBoss(GObj* gop);
+void actSt13bBossChk(GObj* gop);
+void actConte10b(GObj* gop);
+void actSt13bBossAfter(GObj* gop);
+void actSt13bBossAfterChk(GObj* gop);
+void actConte10c(GObj* gop);
