@@ -313,20 +313,22 @@ const std::vector<SampleStage> kStages = {
      {{-2000, 2000, -2000, 2000, 0, 0}},
      {},
      {},
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     false,
      birdFixtures},
-    return v;
-}
-
-// The lift shaft (first edition): the lever, the lift's scripts, the idol and the queen's
-// sword on the idol's floor, the lift's floor far below it (world y down).
-{34,
- "STGST13A",
- 1461,
- {1806, 1810, 1811, 1813, 1814, 1815, 1820, 1821},
- st13aAnims(),
- {{-4200, -3000, 1800, 3200, 3527, 0}, {-5600, -4300, 2000, 3400, -2800, 0}},
- {15},
- st13Tracks({{"sound/YEB_ADPCM/event2/69_1A.int", 300}, {"sound/YEB_ADPCM/event2/69_2B.int", 330}})},
+    // The lift shaft (first edition): the lever, the lift's scripts, the idol and the queen's
+    // sword on the idol's floor, the lift's floor far below it (world y down).
+    {34,
+     "STGST13A",
+     1461,
+     {1806, 1810, 1811, 1813, 1814, 1815, 1820, 1821},
+     st13aAnims(),
+     {{-4200, -3000, 1800, 3200, 3527, 0}, {-5600, -4300, 2000, 3400, -2800, 0}},
+     {15},
+     st13Tracks({{"sound/YEB_ADPCM/event2/69_1A.int", 300}, {"sound/YEB_ADPCM/event2/69_2B.int", 330}})},
     // The playable hall and the title: the door's lever and the door.
     {3, "STGST13B", 1461, {93, 94}, st13bAnims(false, false), {{-4000, 4000, -4000, 4000, 0, 0}}, {}, {}},
     {2, "STGTITLE", 1461, {93, 94}, st13bAnims(false, false), {{-4000, 4000, -4000, 4000, 0, 0}}, {}, {}},
@@ -355,8 +357,7 @@ const std::vector<SampleStage> kStages = {
                  {"sound/YEB_ADPCM/event/30.int", 390},
                  {"sound/YEB_ADPCM/event2/69_1B.int", 310},
                  {"sound/YEB_ADPCM/event2/69_2A.int", 320}})},
-}
-;
+};
 
 // The models a stage's rows place beyond the characters and its floor, from the fire room's
 // fixtures: the lift shaft's queen's sword and her cloth's link.

@@ -73,20 +73,6 @@ std::string num(int n) {
     return std::to_string(n);
 }
 
-// The first frame at or after `from` at which the object's actor-trace line has x = `x`.
-int atX(const std::string& actors, int label, float x, int from) {
-    std::istringstream in(actors);
-    const std::string tag = " " + std::to_string(label) + " ";
-    for (std::string l; std::getline(in, l);) {
-        const size_t sp = l.find(' ');
-        if (sp == std::string::npos || l.compare(sp, tag.size(), tag) != 0) continue;
-        const int frame = std::stoi(l.substr(0, sp));
-        const Fields f = fieldsOf(l.substr(sp + tag.size()));
-        if (frame >= from && f.count("pos") && std::stof(f.at("pos")) == x) return frame;
-    }
-    return -1;
-}
-
 TEST(St00aE2e, TheBoxPushedOffItsSpotOpensTheStair) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the room";
     const CastleRun r = runStage(kSt00aStage, "stair", "", "place 238 450 -50 1400\nframes 420\n", 440);

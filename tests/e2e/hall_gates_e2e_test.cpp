@@ -173,20 +173,6 @@ TEST(St01bE2e, TheDemonstrationsHallPosesItsIdolByItsFlag) {
     }
 }
 
-// The first frame at or after `from` at which the boy's actor-trace line has x = `x`.
-int boyAtX(const std::string& actors, int label, float x, int from) {
-    std::istringstream in(actors);
-    const std::string tag = " " + std::to_string(label) + " ";
-    for (std::string l; std::getline(in, l);) {
-        const size_t sp = l.find(' ');
-        if (sp == std::string::npos || l.compare(sp, tag.size(), tag) != 0) continue;
-        const int frame = std::stoi(l.substr(0, sp));
-        const Fields f = fieldsOf(l.substr(sp + tag.size()));
-        if (frame >= from && f.count("pos") && std::stof(f.at("pos")) == x) return frame;
-    }
-    return -1;
-}
-
 TEST(LiftGateE2e, TheGateStaysUpWhileThePlateIsWeighedAndLowersOnceItIsFree) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the crest stage";
     // The boy (the block's second row) put on gate 1's plate (0x1000000) and taken off again after
@@ -212,8 +198,8 @@ TEST(LiftGateE2e, TheGateStaysUpWhileThePlateIsWeighedAndLowersOnceItIsFree) {
                                down = framesOf(r.lines, "anim 201 1 0");
         ASSERT_EQ(up.size(), 1u) << all;
         ASSERT_EQ(down.size(), 1u) << all;
-        const int on = boyAtX(actors, kSt04dFirstRow + 1, -500.0f, 0);
-        const int off = boyAtX(actors, kSt04dFirstRow + 1, 0.0f, on);
+        const int on = atX(actors, kSt04dFirstRow + 1, -500.0f, 0);
+        const int off = atX(actors, kSt04dFirstRow + 1, 0.0f, on);
         ASSERT_GE(on, 0);
         ASSERT_EQ(off - on, hold);
         // Seen the next frame, then the settle of 15 60-Hz frames (7 at 30 a second).

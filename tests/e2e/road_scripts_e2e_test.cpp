@@ -18,33 +18,6 @@
 
 namespace {
 
-struct ScriptRun {
-    ProgramRun program;
-    std::string trace;
-};
-
-// A headless run from `stage` with the route's steps (none when empty) and the extra options.
-ScriptRun runScript(const std::string& tag, int stage, int frames, const std::string& route,
-                    std::vector<std::string> extra = {}) {
-    const std::string base = std::string(QR_TEST_TMP) + "/road_scripts_" + tag + std::to_string(getpid());
-    std::filesystem::create_directories(QR_TEST_TMP);
-    const std::string routeFile = base + ".route", trace = base + ".trace";
-    std::vector<std::string> args = {
-        "--headless",     "--frames", std::to_string(frames), "--start-stage", std::to_string(stage),
-        "--script-trace", trace};
-    if (!route.empty()) {
-        std::ofstream(routeFile) << route;
-        args.push_back("--route");
-        args.push_back(routeFile);
-    }
-    for (std::string& a : extra) args.push_back(std::move(a));
-    ScriptRun r;
-    r.program = runProgram(QR_EXE, args);
-    r.trace = fileBytes(trace);
-    for (const std::string& f : {routeFile, trace}) std::filesystem::remove(f);
-    return r;
-}
-
 // The frames of the lines with this text, in order.
 std::vector<int> framesOf(const std::string& trace, const std::string& text) {
     std::vector<int> f;

@@ -141,3 +141,44 @@ inline std::vector<std::string> consoleLines(const std::string& out, const std::
     }
     return v;
 }
+
+// The first frame at or after `from` at which the object's actor-trace line has x = `x` (-1: none).
+inline int atX(const std::string& actors, int label, float x, int from) {
+    std::istringstream in(actors);
+    const std::string tag = " " + std::to_string(label) + " ";
+    for (std::string l; std::getline(in, l);) {
+        const size_t sp = l.find(' ');
+        if (sp == std::string::npos || l.compare(sp, tag.size(), tag) != 0) continue;
+        const int frame = std::stoi(l.substr(0, sp));
+        const Fields f = fieldsOf(l.substr(sp + tag.size()));
+        if (frame >= from && f.count("pos") && std::stof(f.at("pos")) == x) return frame;
+    }
+    return -1;
+}
+
+// A headless run from `stage` with the route's steps (none when empty), the script trace and the
+// extra options: the run and its script trace.
+struct ScriptRun {
+    ProgramRun program;
+    std::string trace;
+};
+inline ScriptRun runScript(const std::string& tag, int stage, int frames, const std::string& route,
+                           std::vector<std::string> extra = {}) {
+    const std::string base = std::string(QR_TEST_TMP) + "/" + tag + std::to_string(getpid());
+    std::filesystem::create_directories(QR_TEST_TMP);
+    const std::string routeFile = base + ".route", trace = base + ".trace";
+    std::vector<std::string> args = {
+        "--headless",     "--frames", std::to_string(frames), "--start-stage", std::to_string(stage),
+        "--script-trace", trace};
+    if (!route.empty()) {
+        std::ofstream(routeFile) << route;
+        args.push_back("--route");
+        args.push_back(routeFile);
+    }
+    for (std::string& a : extra) args.push_back(std::move(a));
+    ScriptRun r;
+    r.program = runProgram(QR_EXE, args);
+    r.trace = fileBytes(trace);
+    for (const std::string& f : {routeFile, trace}) std::filesystem::remove(f);
+    return r;
+}

@@ -17,32 +17,6 @@
 
 namespace {
 
-struct StageRun {
-    ProgramRun program;
-    std::string trace;
-};
-
-StageRun runStage(const std::string& tag, int stage, int frames, const std::string& route,
-                  std::vector<std::string> extra = {}) {
-    const std::string base = std::string(QR_TEST_TMP) + "/st13_" + tag + std::to_string(getpid());
-    std::filesystem::create_directories(QR_TEST_TMP);
-    const std::string routeFile = base + ".route", trace = base + ".trace";
-    std::vector<std::string> args = {
-        "--headless",     "--frames", std::to_string(frames), "--start-stage", std::to_string(stage),
-        "--script-trace", trace};
-    if (!route.empty()) {
-        std::ofstream(routeFile) << route;
-        args.push_back("--route");
-        args.push_back(routeFile);
-    }
-    for (std::string& a : extra) args.push_back(std::move(a));
-    StageRun r;
-    r.program = runProgram(QR_EXE, args);
-    r.trace = fileBytes(trace);
-    for (const std::string& f : {routeFile, trace}) std::filesystem::remove(f);
-    return r;
-}
-
 // The frame of the first line with this text, -1 when there is none.
 int first(const std::string& trace, const std::string& text) {
     for (const TraceLine& l : traceLines(trace))
@@ -66,8 +40,8 @@ TEST(St13E2E, LeverRidesTheLiftUpToTheHallAlikeInTwoRuns) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     const std::string route = "stage " + num(STAGE_ST13A) + "\nframes 5\nlever " + num(LAYOUT_ST13A_LEVER) +
                               "\nstage " + num(STAGE_ST13B) + "\nframes 2\n";
-    const StageRun a = runStage("up_a", STAGE_ST13A, 460, route),
-                   b = runStage("up_b", STAGE_ST13A, 460, route);
+    const ScriptRun a = runScript("st13_up_a", STAGE_ST13A, 460, route),
+                    b = runScript("st13_up_b", STAGE_ST13A, 460, route);
     ASSERT_EQ(a.program.status, 0) << a.program.out;
     EXPECT_EQ(a.trace, b.trace) << "two runs alike";
     const std::string lift = num(ANIM_ST13A_ELEV);
@@ -92,7 +66,7 @@ TEST(St13E2E, LeverRidesTheLiftUpToTheHallAlikeInTwoRuns) {
 TEST(St13E2E, ArrivalFromTheHallRidesDownAndAClearFlagLeavesTheLiftAtTheBottom) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     const std::string lift = num(ANIM_ST13A_ELEV);
-    const StageRun r = runStage("down", STAGE_ST13A, 480, "", {"--game-flags", "15"});
+    const ScriptRun r = runScript("st13_down", STAGE_ST13A, 480, "", {"--game-flags", "15"});
     ASSERT_EQ(r.program.status, 0) << r.program.out;
     const int fade = first(r.trace, "fade out 255"), pose = first(r.trace, "anim " + lift + " 0 451"),
               voice = first(r.trace, "voice 73 0"), play = first(r.trace, "anim " + lift + " 1 451"),
@@ -104,7 +78,7 @@ TEST(St13E2E, ArrivalFromTheHallRidesDownAndAClearFlagLeavesTheLiftAtTheBottom) 
     EXPECT_EQ(out, clear);
     EXPECT_GT(clear, play + 400);
 
-    const StageRun still = runStage("still", STAGE_ST13A, 20, "");
+    const ScriptRun still = runScript("st13_still", STAGE_ST13A, 20, "");
     ASSERT_EQ(still.program.status, 0) << still.program.out;
     EXPECT_GE(first(still.trace, "anim " + lift + " 0 0"), 0) << still.trace;
     EXPECT_EQ(first(still.trace, "fade out 255"), -1) << still.trace;
@@ -114,7 +88,7 @@ TEST(St13E2E, TheQueensSwordRaisedNearTheIdolOpensIt) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     const std::string route = "stage " + num(STAGE_ST13A) + "\nframes 5\ngive " + num(LAYOUT_ST13A_SWORD) +
                               "\nplace boy -3688 3527 2450\nflag 284\nscreen " + num(LA_GAME_PLAY) + "\n";
-    const StageRun r = runStage("idol", STAGE_ST13A, 300, route);
+    const ScriptRun r = runScript("st13_idol", STAGE_ST13A, 300, route);
     ASSERT_EQ(r.program.status, 0) << r.program.out;
     const int voice = first(r.trace, "voice 21 0"), flag = first(r.trace, "flag 284 1"),
               gate = first(r.trace, "anim " + num(ANIM_ST13A_SEKIZO) + " 1 0"),
@@ -132,7 +106,7 @@ TEST(St13E2E, TheOpeningRunsItsLinksToTheEndOrIsSkippedByStart) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     const std::string arrive = "stage " + num(STAGE_13B4DEMO2),
                       exit = "exit 4 " + num(STAGE_13B4DEMO2) + " 1";
-    const StageRun r = runStage("opening", STAGE_13B4DEMO, 1720, "");
+    const ScriptRun r = runScript("st13_opening", STAGE_13B4DEMO, 1720, "");
     ASSERT_EQ(r.program.status, 0) << r.program.out;
     int prev = -1;
     for (int id = ANIM_ST13B_OP_BASE; id <= ANIM_ST13B_OP_BASE + 21; id++) {
@@ -148,8 +122,8 @@ TEST(St13E2E, TheOpeningRunsItsLinksToTheEndOrIsSkippedByStart) {
     EXPECT_GE(arrived, left);
     EXPECT_EQ(count(r.trace, "skip " + num(LAYOUT_13B4DEMO_FLOOR)), 0);
 
-    const StageRun s = runStage("skip", STAGE_13B4DEMO, 200,
-                                "frames 120\npress 0x800\nstage " + num(STAGE_13B4DEMO2) + "\n");
+    const ScriptRun s = runScript("st13_skip", STAGE_13B4DEMO, 200,
+                                  "frames 120\npress 0x800\nstage " + num(STAGE_13B4DEMO2) + "\n");
     ASSERT_EQ(s.program.status, 0) << s.program.out;
     const int skip = first(s.trace, "skip " + num(LAYOUT_13B4DEMO_FLOOR)), sLeft = first(s.trace, exit);
     ASSERT_GE(skip, 120) << s.trace;
@@ -161,7 +135,7 @@ TEST(St13E2E, TheDoorLeverOpensTheHallsDoorAndTheTitleRunsTheDoor) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     const std::string route = "stage " + num(STAGE_ST13B) + "\nframes 5\nlever " + num(LAYOUT_ST13B_LEVER) +
                               "\nflag 16\nscreen " + num(LA_GAME_PLAY) + "\n";
-    const StageRun r = runStage("door", STAGE_ST13B, 200, route);
+    const ScriptRun r = runScript("st13_door", STAGE_ST13B, 200, route);
     ASSERT_EQ(r.program.status, 0) << r.program.out;
     const int in = first(r.trace, kIn), flag = first(r.trace, "flag 16 1"), up = first(r.trace, "se 1171"),
               stop = first(r.trace, "se 1172"), out = first(r.trace, kOut);
@@ -170,7 +144,7 @@ TEST(St13E2E, TheDoorLeverOpensTheHallsDoorAndTheTitleRunsTheDoor) {
     EXPECT_EQ(stop, up + 15);
     EXPECT_GT(out, stop);
 
-    const StageRun title = runStage("title", STAGE_TITLE, 10, "");
+    const ScriptRun title = runScript("st13_title", STAGE_TITLE, 10, "");
     ASSERT_EQ(title.program.status, 0) << title.program.out;
     EXPECT_GE(first(title.trace, "start " + num(LAYOUT_ST13B_DOOR) + " actSt13bDoor"), 0) << title.trace;
     EXPECT_GE(first(title.trace, "anim " + num(ANIM_ST13B_DOOR) + " 0 0"), 0) << title.trace;
@@ -178,7 +152,7 @@ TEST(St13E2E, TheDoorLeverOpensTheHallsDoorAndTheTitleRunsTheDoor) {
 
 TEST(St13E2E, TheStoryHallWithTheWaveBegunOnlyRestartsItsMusic) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
-    const StageRun r = runStage("story", STAGE_13B4DEMO2, 40, "", {"--game-flags", "13"});
+    const ScriptRun r = runScript("st13_story", STAGE_13B4DEMO2, 40, "", {"--game-flags", "13"});
     ASSERT_EQ(r.program.status, 0) << r.program.out;
     EXPECT_GE(first(r.trace, "voice " + num(ADPCM_ST13B_BOSS) + " 0"), 0) << r.trace;
     EXPECT_EQ(first(r.trace, kIn), -1) << r.trace;

@@ -12,6 +12,7 @@
 #include "src/stage/st02a.hpp"
 #include "src/stage/st03t.hpp"
 #include "support/script_scenario.hpp"
+#include "support/script_trace.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -29,36 +30,20 @@ struct Line {
     std::string text;
 };
 
-// The script trace of a scenario: on while it lives, its lines read back with their frames.
-struct Trace {
-    std::string path = std::string(QR_TEST_TMP) + "/castle_scripts_test_" + std::to_string(getpid()) + ".txt";
-    Trace() {
-        std::filesystem::create_directories(QR_TEST_TMP);
-        std::filesystem::remove(path);
-        traceReset();
-        hostOptions().trace[kTraceScript] = path;
-    }
-    ~Trace() {
-        GlobalTimer = 0;
-        traceReset();
-        hostOptions().trace[kTraceScript].clear();
-        std::filesystem::remove(path);
-    }
-    // Runs n frames, each traced at the scenario's frame.
+// The script trace of a scenario: on while it lives, its lines read back with their frames; the
+// global timer follows the scenario's frames.
+struct Trace : scenario::ScriptTrace {
+    Trace() : scenario::ScriptTrace("castle_scripts_test") {}
+    ~Trace() { GlobalTimer = 0; }
     void run(int n) const {
         for (int i = 0; i < n; i++) {
             GlobalTimer = scenario::frame + 1;
-            scenario::run(1);
-            traceEndFrame(uint32_t(scenario::frame));
+            scenario::ScriptTrace::run(1);
         }
     }
     std::vector<Line> lines() const {
         std::vector<Line> v;
-        std::ifstream in(path);
-        for (std::string l; std::getline(in, l);) {
-            const size_t sp = l.find(' ');
-            v.push_back({std::stoi(l.substr(0, sp)), l.substr(sp + 1)});
-        }
+        for (auto& [frame, text] : all()) v.push_back({frame, text});
         return v;
     }
 };

@@ -18,6 +18,7 @@
 #include "src/stage/stgmgr.hpp"
 #include "src/stage/yebmisc.hpp"
 #include "support/script_scenario.hpp"
+#include "support/script_trace.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -29,34 +30,15 @@
 
 namespace st13_scripts_test {
 
-struct Trace {
-    std::string path = std::string(QR_TEST_TMP) + "/st13_scripts_test_" + std::to_string(getpid()) + ".txt";
-    Trace() {
-        std::filesystem::create_directories(QR_TEST_TMP);
-        std::filesystem::remove(path);
-        traceReset();
-        hostOptions().trace[kTraceScript] = path;
-    }
-    ~Trace() {
-        traceReset();
-        hostOptions().trace[kTraceScript].clear();
-        std::filesystem::remove(path);
-    }
-    void run(int n) const {
-        for (int i = 0; i < n; i++) {
-            scenario::run(1);
-            traceEndFrame(uint32_t(scenario::frame));
-        }
-    }
+struct Trace : scenario::ScriptTrace {
+    Trace() : scenario::ScriptTrace("st13_scripts_test") {}
     // The lines with one of the keys, without their frames (with them: "frame text").
     std::vector<std::string> lines(const std::vector<std::string>& keys, bool frames = false) const {
         std::vector<std::string> v;
-        std::ifstream in(path);
-        for (std::string l; std::getline(in, l);) {
-            const std::string text = l.substr(l.find(' ') + 1);
+        for (const auto& [frame, text] : all())
             for (const std::string& k : keys)
-                if (text.rfind(k + " ", 0) == 0) v.push_back(frames ? l : text);
-        }
+                if (text.rfind(k + " ", 0) == 0)
+                    v.push_back(frames ? std::to_string(frame) + " " + text : text);
         return v;
     }
 };

@@ -12,6 +12,7 @@
 #include "src/stage/script_steps.hpp"
 #include "src/stage/stage_scripts.hpp"
 #include "support/script_scenario.hpp"
+#include "support/script_trace.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -26,30 +27,11 @@
 namespace stage_scripts_test {
 
 // The script trace of a scenario: on while it lives, its lines (without their frames) read back.
-struct ScriptTrace {
-    std::string path = std::string(QR_TEST_TMP) + "/stage_scripts_test_" + std::to_string(getpid()) + ".txt";
-    ScriptTrace() {
-        std::filesystem::create_directories(QR_TEST_TMP);
-        std::filesystem::remove(path);
-        traceReset();
-        hostOptions().trace[kTraceScript] = path;
-    }
-    ~ScriptTrace() {
-        traceReset();
-        hostOptions().trace[kTraceScript].clear();
-        std::filesystem::remove(path);
-    }
-    // Runs n frames, each closed by the trace's frame end.
-    void run(int n) const {
-        for (int i = 0; i < n; i++) {
-            scenario::run(1);
-            traceEndFrame(uint32_t(scenario::frame));
-        }
-    }
+struct ScriptTrace : scenario::ScriptTrace {
+    ScriptTrace() : scenario::ScriptTrace("stage_scripts_test") {}
     std::vector<std::string> lines() const {
         std::vector<std::string> v;
-        std::ifstream in(path);
-        for (std::string l; std::getline(in, l);) v.push_back(l.substr(l.find(' ') + 1));
+        for (auto& l : all()) v.push_back(l.second);
         return v;
     }
 };

@@ -35,16 +35,21 @@ struct ScriptTrace {
             traceEndFrame(uint32_t(scenario::frame));
         }
     }
-    // The lines that begin with `key` and a space: their frames and texts.
-    std::vector<std::pair<int, std::string>> lines(const std::string& key) const {
+    // Every line: its frame and text.
+    std::vector<std::pair<int, std::string>> all() const {
         std::vector<std::pair<int, std::string>> v;
         std::ifstream in(path);
         for (std::string l; std::getline(in, l);) {
             const size_t sp = l.find(' ');
-            if (sp == std::string::npos) continue;
-            const std::string t = l.substr(sp + 1);
-            if (t.rfind(key + " ", 0) == 0) v.push_back({std::stoi(l.substr(0, sp)), t});
+            if (sp != std::string::npos) v.push_back({std::stoi(l.substr(0, sp)), l.substr(sp + 1)});
         }
+        return v;
+    }
+    // The lines that begin with `key` and a space: their frames and texts.
+    std::vector<std::pair<int, std::string>> lines(const std::string& key) const {
+        std::vector<std::pair<int, std::string>> v;
+        for (auto& [frame, t] : all())
+            if (t.rfind(key + " ", 0) == 0) v.push_back({frame, t});
         return v;
     }
 };
