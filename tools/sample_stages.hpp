@@ -42,8 +42,10 @@ struct SampleStage {
     const char* room = nullptr;
     bool box = false;
     float eye[3] = {0.0f, -300.0f, -900.0f}, at[3] = {0.0f, 0.0f, 0.0f};
-    bool firstOnly = false; // on the first edition's disc only (a castle stage is)
-    std::vector<FixtureMember> (*members)() = nullptr; // further pack members (models, skeletons)
+    // On the first edition's disc only (a castle stage is).
+    bool firstOnly = false;
+    // Further pack members (models, skeletons).
+    std::vector<FixtureMember> (*members)() = nullptr;
 };
 
 const std::vector<SampleStage>& sampleStages();
