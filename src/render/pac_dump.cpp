@@ -36,12 +36,12 @@ void qwLine(char* out, size_t bytes, uint32_t at, const uint8_t* b, int mode) {
         add("(addr 0x%08x <%2d>) : ", at, mode);
         for (int e = 0; e < 16; e += mode) {
             for (int i = mode - 1; i >= 0; i--) add("%02x", b[e + i]);
-            add(" ");
+            add("%s", " ");
         }
     } else {
         return;
     }
-    add("\n");
+    add("%s", "\n");
 }
 
 } // namespace
