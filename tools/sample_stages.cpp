@@ -363,8 +363,6 @@ const std::vector<SampleStage> kStages = {
 // fixtures: the lift shaft's queen's sword and her cloth's link.
 const std::vector<std::pair<int, std::vector<uint32_t>>> kStageModels = {{34, {1457, 9}}};
 
-// The view of a stage without a view of its own (as the other sample stages').
-constexpr float kEye[3] = {0.0f, -300.0f, -900.0f}, kAt[3] = {0.0f, 0.0f, 0.0f};
 constexpr uint32_t kModelChainLink = 1476, kModelBox = 1490, kModelBoxFloat = 50;
 
 std::string floorName(int model) {
@@ -449,8 +447,8 @@ void sampleStagesBuild(std::vector<ArchiveMember>& archive, bool later) {
                             uint32_t(pack.size())});
         }
         pack.push_back({st.room ? "stage/script_stage.gcm" : "stage/default.gcm",
-                        gcmWrite(st.room ? gcmFixedView(st.eye, st.at) : gcmFixedView(kEye, kAt)),
-                        uint32_t(kGcmSetDefault), 0, uint32_t(pack.size())});
+                        gcmWrite(gcmFixedView(st.eye, st.at)), uint32_t(kGcmSetDefault), 0,
+                        uint32_t(pack.size())});
         archive.push_back({std::string(st.pack) + ".DF", packWriteDF(pack)});
         for (const SampleTrack& t : st.tracks)
             archive.push_back({std::filesystem::path(t.name).filename().string(), sndDiscToneStream(t.hz)});
