@@ -52,6 +52,8 @@ void usage(const char* program, const char* edition) {
                 "  --object-trace FILE, --script-trace FILE, --screen-trace FILE\n"
                 "                      write that test trace (a line per event or per object and frame)\n"
                 "  --stats             print the frame-time report at the end\n"
+                "  --no-draw           headless runs without pictures: the drawing is decoded, no pixel\n"
+                "                      filled (not with --frame-crc, --dump-frames or --host-dir)\n"
                 "  --pal               start with 50 Hz fields\n"
                 "  --test-disc-error N from game frame N on the disc tray reads open (N >= 1)\n"
                 "  --test-assert N     at game frame N the main loop reports a fatal check (N >= 1)\n"
@@ -195,6 +197,8 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
             o.headless = true;
         else if (!std::strcmp(a, "--stats"))
             o.stats = true;
+        else if (!std::strcmp(a, "--no-draw"))
+            o.noDraw = true;
         else if (!std::strcmp(a, "--pal"))
             o.pal = true;
         else if (!std::strcmp(a, "--disc") || !std::strcmp(a, "--card") || !std::strcmp(a, "--frames") ||
@@ -280,6 +284,12 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
 
 bool hostCheckFiles(const char* program) {
     const HostOptions& o = hostOptions();
+    if (o.noDraw && (!o.headless || !o.frameCrc.empty() || !o.dumpFrames.empty() || !o.hostDir.empty())) {
+        std::fprintf(stderr,
+                     "%s: --no-draw needs --headless and no --frame-crc, --dump-frames or --host-dir\n",
+                     program);
+        return false;
+    }
     if (!readableDirectory(o.disc)) return refuse(program, "--disc", o.disc, "not a readable directory");
     if (!o.input.empty() && !readableFile(o.input))
         return refuse(program, "--input", o.input, "not a readable file");

@@ -34,6 +34,7 @@ struct HostOptions {
     std::string dumpMotion;         // file for the per-frame motion state of animated objects
     std::string trace[kTraceCount]; // trace files (empty = off)
     bool stats = false;             // frame-time report at the end
+    bool noDraw = false;            // decode the drawing but fill no pixel (headless, no picture output)
     bool pal = false;               // start with 50 Hz fields (overridden by the game's own setting)
     int64_t testDiscError = -1;     // from this game frame on the disc tray reads open (-1 = never)
     int64_t testAssert = -1;        // at this game frame the main loop reports a fatal check (-1 = never)
@@ -63,7 +64,8 @@ int hostParseOptions(int argc, char** argv, const char* program, const char* def
 
 // Checks the files the options name before the boot: --disc a readable directory, --input a
 // readable file, --dump-frames a writable (or creatable) directory, --frame-crc and --wav
-// creatable files. Prints one line and returns false for the first that is not.
+// creatable files, and --no-draw only where no picture is asked for. Prints one line and returns
+// false for the first that is not.
 bool hostCheckFiles(const char* program);
 
 // An option the game refuses once it knows its tables (the stage row of --start-stage): the line

@@ -170,6 +170,10 @@ void rastSetWorkers(int n);
 int rastWorkers();
 void rastFinish();
 
+// Host-side switch for runs that want no picture (--no-draw): off, primitives are decoded and
+// counted but fill no pixel; transfers still run.
+void rastSetDrawing(bool on);
+
 // Host-side switch for tests: draws every primitive through the generic per-pixel path.
 void rastForceGenericPath(bool on);
 // Instruction set of the fast paths: the widest the machine has unless a test asks for less.

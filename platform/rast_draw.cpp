@@ -2552,6 +2552,7 @@ struct Pool {
     }
 };
 Pool g_pool;
+bool g_drawing = true; // off: primitives are decoded and counted, no pixel is filled
 
 // Draws what is published of the bands not held by another thread, from band `first` on; false
 // when there was nothing to take. `to`: the published position it looked at.
@@ -2738,6 +2739,11 @@ int rastWorkers() {
     return int(g_pool.threads.size());
 }
 
+void rastSetDrawing(bool on) {
+    finishAll();
+    g_drawing = on;
+}
+
 void rastForceGenericPath(bool on) {
     finishAll();
     g_forceGeneric = on;
@@ -2788,7 +2794,7 @@ void vertexKick(uint32_t x, uint32_t y, uint32_t z, bool kick) {
     const Setup& su = cached;
     static const uint32_t drawn[7] = {RAST_POINT,    RAST_LINE,     RAST_LINE,  RAST_TRIANGLE,
                                       RAST_TRIANGLE, RAST_TRIANGLE, RAST_SPRITE};
-    if (kick) submit(su, drawn[kind], s.vq);
+    if (kick && g_drawing) submit(su, drawn[kind], s.vq);
     switch (kind) {
         case RAST_LINESTRIP:
             s.vq[0] = s.vq[1];

@@ -84,4 +84,39 @@ TEST(RenderE2e, RasteriserWorkersLeaveFramesAndLogUnchanged) {
     }
 }
 
+TEST(RenderE2e, NoDrawKeepsTheLogAndTheTraces) {
+    const std::string base = std::string(QR_TEST_TMP) + "/render_nodraw_" + std::to_string(getpid());
+    const std::string room = std::to_string(STAGE_COLLIS_TEST);
+    // Drawn (a checksum file asks for the pictures) and not drawn, on the game's thread and on two
+    // workers: the same log and the same actor trace.
+    ProgramRun drawn =
+        runProgram(QR_EXE, {"--headless", "--frames", "120", "--start-stage", room, "--frame-crc",
+                            base + ".crc", "--actor-trace", base + "_drawn.txt"});
+    ASSERT_EQ(drawn.status, 0) << drawn.out;
+    const std::string trace = fileBytes(base + "_drawn.txt");
+    ASSERT_FALSE(trace.empty());
+    for (const char* workers : {"0", "2"}) {
+        ProgramRun bare =
+            runProgram(QR_EXE, {"--headless", "--no-draw", "--raster-workers", workers, "--frames", "120",
+                                "--start-stage", room, "--actor-trace", base + "_bare.txt"});
+        ASSERT_EQ(bare.status, 0) << bare.out;
+        EXPECT_EQ(bare.out, drawn.out) << workers;
+        EXPECT_EQ(fileBytes(base + "_bare.txt"), trace) << workers;
+    }
+    // Only a headless run without picture outputs takes it.
+    const std::string line = "--no-draw needs --headless and no --frame-crc, --dump-frames or --host-dir";
+    const std::vector<std::vector<std::string>> refused = {
+        {"--no-draw", "--frames", "1"},
+        {"--headless", "--no-draw", "--frames", "1", "--frame-crc", base + ".crc"},
+        {"--headless", "--no-draw", "--frames", "1", "--dump-frames", std::string(QR_TEST_TMP)},
+        {"--headless", "--no-draw", "--frames", "1", "--host-dir", std::string(QR_TEST_TMP)},
+    };
+    for (const auto& args : refused) {
+        ProgramRun r = runProgram(QR_EXE, args, true);
+        EXPECT_EQ(r.status, 2) << args[2];
+        EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+    }
+    for (const char* f : {".crc", "_drawn.txt", "_bare.txt"}) std::filesystem::remove(base + f);
+}
+
 } // namespace

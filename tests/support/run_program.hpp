@@ -9,7 +9,8 @@ struct ProgramRun {
     std::string out;
 };
 
-// With `withStderr` the program's standard error is collected with its output.
+// With `withStderr` the program's standard error is collected with its output. A headless game run
+// that writes no picture (no --frame-crc, --dump-frames or --host-dir) gets --no-draw.
 ProgramRun runProgram(const std::string& exe, const std::vector<std::string>& args, bool withStderr = false);
 
 // The whole content of a file the run wrote (empty when it is missing).
