@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kFrames = 600;
+constexpr int kBossWaveFrames = 600;
 constexpr int kGeneA = LAYOUT_BOSS_ROOM + 3, kGeneB = LAYOUT_BOSS_ROOM + 6;
 
 struct WaveRun {
@@ -35,7 +35,7 @@ WaveRun runWave(const std::string& tag) {
     std::ofstream(route) << "stage " << STAGE_BREL_BOSS << "\nframes 30\npress 0x40\nframes 420\nkill\n";
     WaveRun r;
     r.program =
-        runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kFrames), "--start-stage",
+        runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kBossWaveFrames), "--start-stage",
                             std::to_string(STAGE_BREL_BOSS), "--route", route, "--script-trace", trace});
     r.script = fileBytes(trace);
     std::filesystem::remove(route);

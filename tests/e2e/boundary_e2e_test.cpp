@@ -23,13 +23,13 @@
 
 namespace {
 
-constexpr int kBoy = LAYOUT_WAY_TEST_ROOM + 2, kGirl = LAYOUT_WAY_TEST_ROOM + 3,
+constexpr int kBoundaryBoy = LAYOUT_WAY_TEST_ROOM + 2, kGirl = LAYOUT_WAY_TEST_ROOM + 3,
               kStick = LAYOUT_WAY_TEST_ROOM + 10, kBlade = LAYOUT_WAY_TEST_ROOM + 11,
               kManager = LAYOUT_WAY_TEST_ROOM + 12;
 constexpr int kSwingRow = 1;              // the boy's first swing
 constexpr int kStickHit = int(20 * 1.5f); // the row's damage by the stick's rate
 constexpr int kBladeHit = int(20 * 4.0f); // and by the blade's (kind 4)
-constexpr int kFrames = 540;
+constexpr int kBoundaryFrames = 540;
 
 // Past the entry walk: pick up the stick in front, turn east and swing into the boundary; call the
 // girl (placed west of him by the route), turn west and swing through her; run south to the blade
@@ -73,7 +73,7 @@ std::map<int, Frame> framesOf(const std::string& trace) {
         if (std::sscanf(s.c_str(), "%d %d %n", &frame, &label, &at) < 2) continue;
         Fields f = fieldsOf(s.substr(size_t(at)));
         Frame& fr = v[frame];
-        if (label == kBoy) fr.boy = f;
+        if (label == kBoundaryBoy) fr.boy = f;
         if (label == kGirl) fr.girl = f;
         if (label == kManager) fr.manager = f;
         if (label == -1) fr.spheres.push_back(f);
@@ -112,9 +112,9 @@ TEST(BoundaryE2E, TheStickBouncesOffTheBoundaryTheGirlIsSparedTheBladeCutsIt) {
     std::string trace[2], out[2];
     for (int run = 0; run < 2; run++) {
         const std::string t = base + "_t.txt";
-        ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kFrames), "--start-stage",
-                                           std::to_string(STAGE_WAY_TEST), "--input", in, "--route", route,
-                                           "--actor-trace", t});
+        ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kBoundaryFrames),
+                                           "--start-stage", std::to_string(STAGE_WAY_TEST), "--input", in,
+                                           "--route", route, "--actor-trace", t});
         ASSERT_EQ(r.status, 0) << r.out;
         trace[run] = fileBytes(t);
         out[run] = r.out;
@@ -134,7 +134,7 @@ TEST(BoundaryE2E, TheStickBouncesOffTheBoundaryTheGirlIsSparedTheBladeCutsIt) {
     ASSERT_EQ(sub.size(), 3u) << out[0];
 
     // The stick's swing: a sphere hit, "cannot be cut", the bounce, the manager's 1 a frame later.
-    const std::string boy = std::to_string(kBoy) + "/";
+    const std::string boy = std::to_string(kBoundaryBoy) + "/";
     const int first =
         sphereHit(t, 0, boy + std::to_string(sub[0] + kSwingRow * 65536) + "/" + std::to_string(kStickHit));
     ASSERT_GT(first, 0);

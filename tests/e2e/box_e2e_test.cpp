@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int kFrames = 525;
+constexpr int kBoxFrames = 525;
 // The later edition boots at 25 frames a second: its push lasts (frames - 1) x 25 / 30 frames and
 // its lever's acceleration is scaled by (30 / 25)^2 (the balance against the 0.98 brake).
 constexpr int kRate = kLater ? 25 : 30;
@@ -45,12 +45,12 @@ constexpr float kWaterY = 100.0f; // the basin's still water (y down), 100 below
 constexpr int kBarrel = LAYOUT_BOX_ROOM + 9, kBreakable = LAYOUT_BOX_ROOM + 10, kOnBox = LAYOUT_BOX_ROOM + 11,
               kBomb = LAYOUT_BOX_ROOM + 12;
 
-using Frame = std::map<std::pair<int, std::string>, Fields>; // (label, kind) -> fields
+using BoxFrame = std::map<std::pair<int, std::string>, Fields>; // (label, kind) -> fields
 
-std::vector<Frame> readTrace(const std::string& text) {
-    std::vector<Frame> frames;
+std::vector<BoxFrame> readTrace(const std::string& text) {
+    std::vector<BoxFrame> frames;
     for (const auto& lines : objectTraceFrameLines(text)) {
-        Frame& f = frames.emplace_back();
+        BoxFrame& f = frames.emplace_back();
         for (const std::string& line : lines) {
             int label = 0, used = 0;
             char kind[40] = {};
@@ -63,7 +63,7 @@ std::vector<Frame> readTrace(const std::string& text) {
     return frames;
 }
 
-const Fields* box(const Frame& f, int label) {
+const Fields* box(const BoxFrame& f, int label) {
     const auto it = f.find({label, "WOODBOX01"});
     return it == f.end() ? nullptr : &it->second;
 }
@@ -99,7 +99,7 @@ struct Track {
     std::vector<int> frame;
     std::vector<const Fields*> f;
 };
-Track track(const std::vector<Frame>& frames, int label, size_t end, const char* kind = "WOODBOX01") {
+Track track(const std::vector<BoxFrame>& frames, int label, size_t end, const char* kind = "WOODBOX01") {
     Track t;
     for (size_t i = 0; i < end && i < frames.size(); i++) {
         const auto it = frames[i].find({label, kind});
@@ -109,7 +109,7 @@ Track track(const std::vector<Frame>& frames, int label, size_t end, const char*
 }
 
 // The first entry ends where the broken barrel is whole again (the room made anew).
-size_t reentryOf(const std::vector<Frame>& frames) {
+size_t reentryOf(const std::vector<BoxFrame>& frames) {
     size_t end = 1;
     auto modeAt = [&](size_t i) {
         const auto it = frames[i].find({kBreakable, "BARREL"});
@@ -120,7 +120,7 @@ size_t reentryOf(const std::vector<Frame>& frames) {
 }
 
 // The pool's splash bubbles (package 47) of a frame.
-std::vector<const Fields*> bubbles(const Frame& f) {
+std::vector<const Fields*> bubbles(const BoxFrame& f) {
     std::vector<const Fields*> v;
     for (const auto& [key, fields] : f)
         if (key.second == "P" && fields.at("pkg") == "47") v.push_back(&fields);
@@ -128,7 +128,7 @@ std::vector<const Fields*> bubbles(const Frame& f) {
 }
 
 // The basin's pool in the first entry; the dumped pictures in dir.
-void checkPool(const std::vector<Frame>& frames, const std::string& out, const std::string& dir) {
+void checkPool(const std::vector<BoxFrame>& frames, const std::string& out, const std::string& dir) {
     const size_t end = reentryOf(frames);
     ASSERT_LT(end, frames.size());
     std::vector<const Fields*> pool;
@@ -212,7 +212,7 @@ void checkPool(const std::vector<Frame>& frames, const std::string& out, const s
 }
 
 // The items of the first entry.
-void checkItems(const std::vector<Frame>& frames, const std::string& trace, const std::string& out) {
+void checkItems(const std::vector<BoxFrame>& frames, const std::string& trace, const std::string& out) {
     const size_t end = reentryOf(frames);
     ASSERT_LT(end, frames.size());
     // Thrown into the basin after the room is entered again, the barrel floats.
@@ -310,9 +310,9 @@ void checkItems(const std::vector<Frame>& frames, const std::string& trace, cons
 }
 
 TEST(BoxE2E, TheBoxRoomRunsAsTheTraceShows) {
-    const RoomRun a = runRoom(QR_EXE, QR_TEST_TMP, "box_a", STAGE_SPEC, kFrames, true);
+    const RoomRun a = runRoom(QR_EXE, QR_TEST_TMP, "box_a", STAGE_SPEC, kBoxFrames, true);
     ASSERT_EQ(a.program.status, 0) << a.program.out;
-    const std::vector<Frame> frames = readTrace(a.trace);
+    const std::vector<BoxFrame> frames = readTrace(a.trace);
     ASSERT_GT(frames.size(), 300u);
     // The first entry ends where the boxes stop being traced (the stage change).
     size_t end = 0;
@@ -451,7 +451,7 @@ TEST(BoxE2E, TheBoxRoomRunsAsTheTraceShows) {
     checkPool(frames, a.program.out, a.dir);
     std::filesystem::remove_all(a.dir);
 
-    const RoomRun b = runRoom("box_b", STAGE_SPEC, kFrames);
+    const RoomRun b = runRoom("box_b", STAGE_SPEC, kBoxFrames);
     ASSERT_EQ(b.program.status, 0);
     EXPECT_EQ(a.trace, b.trace);
     EXPECT_EQ(a.crc, b.crc);

@@ -26,9 +26,9 @@
 
 namespace {
 
-constexpr int kBoy = LAYOUT_COLLIS_TEST_ROOM + 1, kGirl = LAYOUT_COLLIS_TEST_ROOM + 2;
+constexpr int kBoxLeverSofaBoy = LAYOUT_COLLIS_TEST_ROOM + 1, kBoxLeverSofaGirl = LAYOUT_COLLIS_TEST_ROOM + 2;
 constexpr int kBox = LAYOUT_COLLIS_TEST_ROOM + 10, kLever = LAYOUT_COLLIS_TEST_ROOM + 11;
-constexpr int kFrames = 1150;
+constexpr int kBoxLeverSofaFrames = 1150;
 
 // Placed 100 north of the box (its face at z -1,600): walk to it, grab and push south, let go;
 // placed before the lever's post: walk to it and grab once; placed south of the sofa's seat: walk
@@ -43,7 +43,7 @@ std::string route() {
            "place boy 970 0 1300\n";
 }
 
-std::string input() {
+std::string boxLeverSofaInput() {
     return "0 128 128 128 128 60\n"     // rest
            "0 128 128 128 40 40\n"      // to the box
            "0x0020 128 128 128 0 230\n" // hold and push
@@ -54,7 +54,7 @@ std::string input() {
            "0 128 128 128 220 22\n" // to the sofa's wall
            "0 128 128 128 128 20\n"
            "0x0008 128 128 128 128 " +
-           std::to_string(kFrames) + "\n";
+           std::to_string(kBoxLeverSofaFrames) + "\n";
 }
 
 struct Traces {
@@ -66,7 +66,7 @@ Traces runOnce(const std::string& base, int n) {
                       o = base + "_" + std::to_string(n) + ".object",
                       s = base + "_" + std::to_string(n) + ".screen";
     const ProgramRun r =
-        runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kFrames), "--start-stage",
+        runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kBoxLeverSofaFrames), "--start-stage",
                             std::to_string(STAGE_COLLIS_TEST), "--route", base + ".route", "--input",
                             base + ".txt", "--actor-trace", a, "--object-trace", o, "--screen-trace", s});
     EXPECT_EQ(r.status, 0) << r.out;
@@ -102,7 +102,7 @@ TEST(BoxLeverSofaE2E, TheBoyPushesTheBoxPullsTheLeverAndSitsWithTheGirl) {
     const std::string base = std::string(QR_TEST_TMP) + "/box_lever_sofa_" + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
     std::ofstream(base + ".route") << route();
-    std::ofstream(base + ".txt") << input();
+    std::ofstream(base + ".txt") << boxLeverSofaInput();
     const Traces r = runOnce(base, 0), again = runOnce(base, 1);
     std::filesystem::remove(base + ".route");
     std::filesystem::remove(base + ".txt");
@@ -111,10 +111,10 @@ TEST(BoxLeverSofaE2E, TheBoyPushesTheBoxPullsTheLeverAndSitsWithTheGirl) {
     EXPECT_EQ(r.object, again.object);
     EXPECT_EQ(r.screen, again.screen);
 
-    const std::map<int, PairFields> t = pairFieldsOf(r.actor, kBoy, kGirl);
+    const std::map<int, PairFields> t = pairFieldsOf(r.actor, kBoxLeverSofaBoy, kBoxLeverSofaGirl);
     const std::vector<TraceFrame> o = readObjectTrace(r.object);
     auto boxAt = [&](int f) { return posOf(traceValue(o.at(size_t(f)), kBox, "pos")); };
-    ASSERT_GT(o.size(), size_t(kFrames - 10));
+    ASSERT_GT(o.size(), size_t(kBoxLeverSofaFrames - 10));
 
     // The box: held, pushed along -z alone to the wall, and left there.
     const int box = firstIn(t, false, "BOX"), boxEnd = firstNotIn(t, "BOX", box);

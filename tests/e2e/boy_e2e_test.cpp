@@ -48,13 +48,13 @@ std::vector<BoyLine> boyLines(const std::string& trace) {
 }
 
 // The controller: rest, half push up, rest, full push up, rest, full push down to the exit, rest.
-const char* const kInput = "0 128 128 128 128 40\n"
-                           "0 128 128 128 64 20\n"
-                           "0 128 128 128 128 15\n"
-                           "0 128 128 128 0 30\n"
-                           "0 128 128 128 128 15\n"
-                           "0 128 128 128 255 140\n"
-                           "0 128 128 128 128 60\n";
+const char* const kBoyInput = "0 128 128 128 128 40\n"
+                              "0 128 128 128 64 20\n"
+                              "0 128 128 128 128 15\n"
+                              "0 128 128 128 0 30\n"
+                              "0 128 128 128 128 15\n"
+                              "0 128 128 128 255 140\n"
+                              "0 128 128 128 128 60\n";
 
 int countOf(const std::string& s, const std::string& what) {
     int n = 0;
@@ -83,7 +83,7 @@ void checkRun(bool pal) {
         std::string(QR_TEST_TMP) + "/boy_e2e_" + std::to_string(getpid()) + (pal ? "_pal" : "");
     std::filesystem::create_directories(QR_TEST_TMP);
     const std::string input = base + ".txt";
-    std::ofstream(input) << kInput;
+    std::ofstream(input) << kBoyInput;
     std::string traces[2], sums[2], out;
     for (int run = 0; run < 2; run++) {
         const std::string trace = base + "_" + std::to_string(run) + ".trace", crc = base + ".crc";

@@ -53,7 +53,7 @@ std::vector<Line> parse(const std::string& text) {
 // The player's input: rest while the room script runs, walk north, R2, the right stick, the free
 // camera and back, and circle for set B.
 constexpr int kScript = 260, kWalk = 320, kHold = 40, kStick = 80;
-std::string input() {
+std::string cameraInput() {
     std::ostringstream s;
     s << "0 128 128 128 128 " << kScript << "\n0 128 128 128 0 " << kWalk << "\n0 128 128 128 128 10\n";
     s << "0x0002 128 128 128 128 " << kHold << "\n0 128 128 128 128 " << kHold << "\n";
@@ -72,7 +72,7 @@ TEST(CameraE2E, TestRoomScriptAndPlayerDriveTheCamera) {
     std::filesystem::create_directories(QR_TEST_TMP);
     const std::string base = std::string(QR_TEST_TMP) + "/camera_e2e_" + std::to_string(getpid());
     const std::string in = base + "_cam.txt";
-    std::ofstream(in) << input();
+    std::ofstream(in) << cameraInput();
     std::string traces[2], sums[2];
     for (int run = 0; run < 2; run++) {
         const std::string trace = base + "_" + std::to_string(run) + ".txt", crc = base + ".crc";

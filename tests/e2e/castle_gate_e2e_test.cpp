@@ -18,7 +18,7 @@
 
 namespace {
 
-std::vector<int> framesOf(const std::vector<TraceLine>& v, const std::string& text) {
+std::vector<int> castleGateFramesOf(const std::vector<TraceLine>& v, const std::string& text) {
     std::vector<int> f;
     for (const TraceLine& l : v)
         if (l.text == text) f.push_back(l.frame);
@@ -51,14 +51,17 @@ TEST(CastleGateE2e, TheEightStandsOnTheirSpotsLightTheHall) {
     ASSERT_EQ(r.status, 0) << all;
     int last = -1;
     for (int i = 0; i < kSt04aStands; i++) {
-        const std::vector<int> f = framesOf(lines, "flag " + std::to_string(GFLAG_ST04A_TORCH1 + i) + " 1");
+        const std::vector<int> f =
+            castleGateFramesOf(lines, "flag " + std::to_string(GFLAG_ST04A_TORCH1 + i) + " 1");
         ASSERT_EQ(f.size(), 1u) << i << "\n" << all;
         last = std::max(last, f[0]);
     }
-    const std::vector<int> allFlag = framesOf(lines, "flag " + std::to_string(GFLAG_ST04A_TORCH_ALL) + " 1"),
-                           demo = framesOf(lines, "screen " + std::to_string(LA_GAME_DEMO)),
-                           voice = framesOf(lines, "voice " + std::to_string(kSt04aTrackTorch) + " 0"),
-                           play = framesOf(lines, "screen " + std::to_string(LA_GAME_PLAY));
+    const std::vector<int> allFlag = castleGateFramesOf(
+                               lines, "flag " + std::to_string(GFLAG_ST04A_TORCH_ALL) + " 1"),
+                           demo = castleGateFramesOf(lines, "screen " + std::to_string(LA_GAME_DEMO)),
+                           voice =
+                               castleGateFramesOf(lines, "voice " + std::to_string(kSt04aTrackTorch) + " 0"),
+                           play = castleGateFramesOf(lines, "screen " + std::to_string(LA_GAME_PLAY));
     for (const std::vector<int>* once : {&allFlag, &demo, &voice}) ASSERT_EQ(once->size(), 1u) << all;
     ASSERT_FALSE(play.empty()) << all;
     // The scene in the frame after the eighth stand's flag: the cut-scene screen, its flag and
@@ -69,7 +72,8 @@ TEST(CastleGateE2e, TheEightStandsOnTheirSpotsLightTheHall) {
     // Every torch lit once, all in one frame after the voice, then the play screen.
     std::vector<int> lit;
     for (int i = 0; i < kSt04aTorches; i++) {
-        const std::vector<int> f = framesOf(lines, "torch " + std::to_string(kSt04aTorchRow + i) + " 1");
+        const std::vector<int> f =
+            castleGateFramesOf(lines, "torch " + std::to_string(kSt04aTorchRow + i) + " 1");
         ASSERT_EQ(f.size(), 1u) << i << "\n" << all;
         lit.push_back(f[0]);
         EXPECT_EQ(f[0], lit[0]) << all;

@@ -30,7 +30,7 @@ Vec translation(const std::array<float, 12>& m) {
     return {m[9], m[10], m[11]};
 }
 
-float dist(const Vec& a, const Vec& b) {
+float chainRopeDist(const Vec& a, const Vec& b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
                      (a[2] - b[2]) * (a[2] - b[2]));
 }
@@ -105,8 +105,10 @@ void checkTheRopeKeepsItsLinksSwingsPastThePinAndSettles(const StrandRun& r) {
         ASSERT_EQ(v.size(), 20u);
         for (size_t j = 1; j < v.size(); j++) {
             // Four sweeps a frame leave the links stretched under gravity, never shortened.
-            ASSERT_GT(dist(v[j], v[j - 1]), 20.0f - 0.05f) << "game frame " << m.frame << " link " << j;
-            ASSERT_LT(dist(v[j], v[j - 1]), 20.0f * 1.8f) << "game frame " << m.frame << " link " << j;
+            ASSERT_GT(chainRopeDist(v[j], v[j - 1]), 20.0f - 0.05f)
+                << "game frame " << m.frame << " link " << j;
+            ASSERT_LT(chainRopeDist(v[j], v[j - 1]), 20.0f * 1.8f)
+                << "game frame " << m.frame << " link " << j;
         }
         if (stopped < 0 && m.root[0] >= startX + 100.0f - 0.01f) stopped = m.frame;
     }
@@ -153,7 +155,7 @@ void checkTheChainSwingsUnderTheAnchorAndHangsStraightAgain(const StrandRun& r) 
         bool all = true;
         for (size_t i = 0; i < v.size(); i++) {
             const Vec rest = {m.root[0], m.root[1] + 50.0f * float(i), m.root[2]};
-            all = all && dist(v[i], rest) < 3.0f;
+            all = all && chainRopeDist(v[i], rest) < 3.0f;
         }
         straight = straight || all;
     }

@@ -28,7 +28,8 @@ namespace {
 constexpr int kDirect = MOT_DEMO_FIRST + 3; // played at its root track (direct play)
 constexpr int kFly = MOT_DEMO_FIRST + 4;    // the flight lowered onto the floor and the water
 
-std::vector<MotionRow> run(const std::string& name, std::vector<std::string> extra, std::string* out) {
+std::vector<MotionRow> charaTestRun(const std::string& name, std::vector<std::string> extra,
+                                    std::string* out) {
     std::filesystem::create_directories(QR_TEST_TMP);
     const std::string dump =
         std::string(QR_TEST_TMP) + "/chara_test_" + name + "_" + std::to_string(getpid()) + ".txt";
@@ -49,7 +50,7 @@ std::vector<MotionRow> run(const std::string& name, std::vector<std::string> ext
 
 TEST(CharaTestE2E, FigureFollowsTheStepsAndMatchesTheGolden) {
     std::string out;
-    const std::vector<MotionRow> rows = run("ntsc", {}, &out);
+    const std::vector<MotionRow> rows = charaTestRun("ntsc", {}, &out);
     ASSERT_FALSE(rows.empty()) << out;
     size_t at = 0;
     for (const char* step : {"activate", "walk", "run", "stand", "direct play", "fly", "fly over water"}) {
@@ -208,7 +209,7 @@ TEST(CharaTestE2E, TheBoysCliffTestFollowsHisMovementOverTheEdge) {
 
 TEST(CharaTestE2E, PalWalkAdvancesOnePointTwoFramesAGameFrame) {
     std::string out;
-    const std::vector<MotionRow> rows = run("pal", {"--pal"}, &out);
+    const std::vector<MotionRow> rows = charaTestRun("pal", {"--pal"}, &out);
     int steps = 0;
     for (size_t i = 1; i < rows.size(); i++) {
         const MotionRow &a = rows[i - 1], &b = rows[i];

@@ -23,8 +23,8 @@ namespace {
 // Where the sheet hangs in the picture.
 constexpr int kSheetX0 = 200, kSheetX1 = 300, kSheetY0 = 190, kSheetY1 = 275;
 
-std::vector<DumpedFrame> run(int stage, int frames, const std::string& name,
-                             const std::string& framesDir = "") {
+std::vector<DumpedFrame> clothRun(int stage, int frames, const std::string& name,
+                                  const std::string& framesDir = "") {
     std::filesystem::create_directories(QR_TEST_TMP);
     const std::string dump =
         std::string(QR_TEST_TMP) + "/cloth_" + name + "_" + std::to_string(getpid()) + ".txt";
@@ -50,7 +50,7 @@ TEST(ClothE2E, StripsBlowDownwindAndTheSheetIsDrawn) {
     const std::string dir = std::string(QR_TEST_TMP) + "/cloth_frames_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    const std::vector<DumpedFrame> frames = run(STAGE_CLOTHTEST, 120, "room", dir);
+    const std::vector<DumpedFrame> frames = clothRun(STAGE_CLOTHTEST, 120, "room", dir);
     ASSERT_GE(frames.size(), 120u);
     int checked = 0;
     for (size_t f = 100; f < frames.size(); f++) {
@@ -113,7 +113,7 @@ float depthInThigh(const std::array<float, 12>& m, const std::array<float, 3>& p
 }
 
 TEST(ClothE2E, SkirtStaysOutOfTheThighsAndSwingsOutInTheTurn) {
-    const std::vector<DumpedFrame> frames = run(STAGE_CHARA_TEST, 900, "skirt");
+    const std::vector<DumpedFrame> frames = clothRun(STAGE_CHARA_TEST, 900, "skirt");
     size_t made = 0;
     while (made < frames.size() && frames[made].cloths.empty()) made++;
     ASSERT_LT(made + 75, frames.size()) << "the skirt is put on at the script's frame 820";

@@ -74,19 +74,19 @@ std::vector<Blob> markBlobs(const Picture& p, int x0, int y0, int x1, int y1) {
 }
 
 // Stand, then to the west wall and down onto the scene's floor patch in the south-west corner.
-const char* const kWalk = "0 128 128 128 128 60\n"
-                          "0 128 128 255 128 200\n"
-                          "0 128 128 128 255 60\n"
-                          "0 128 128 128 128 200\n";
+const char* const kDebugOverlayWalk = "0 128 128 128 128 60\n"
+                                      "0 128 128 255 128 200\n"
+                                      "0 128 128 128 255 60\n"
+                                      "0 128 128 128 128 200\n";
 
 TEST_F(DebugOverlayE2e, BrainBarsMarkTheScenesInterestObject) {
     if constexpr (kFinal) GTEST_SKIP() << "no bars in the final variant";
-    constexpr int kFrames = 400;
-    std::ofstream(dir + "/walk.txt") << kWalk;
-    ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kFrames), "--start-stage",
-                                       std::to_string(STAGE_COLLIS_TEST), "--input", dir + "/walk.txt",
-                                       "--debug-vars", "debug_brain_bar_flag=1", "--actor-trace",
-                                       dir + "/a.trace", "--dump-frames", dir + "/f"});
+    constexpr int kDebugOverlayFrames = 400;
+    std::ofstream(dir + "/walk.txt") << kDebugOverlayWalk;
+    ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kDebugOverlayFrames),
+                                       "--start-stage", std::to_string(STAGE_COLLIS_TEST), "--input",
+                                       dir + "/walk.txt", "--debug-vars", "debug_brain_bar_flag=1",
+                                       "--actor-trace", dir + "/a.trace", "--dump-frames", dir + "/f"});
     ASSERT_EQ(r.status, 0) << r.out;
     // The frames in which the scene's marker is the girl's target: its row is in her table.
     std::vector<int> scene;
@@ -153,8 +153,8 @@ struct PadScript {
     }
 };
 
-constexpr const char *kSelect = "0x0100", *kCircle = "0x0020", *kDown = "0x4000", *kUp = "0x1000",
-                     *kRight = "0x2000";
+constexpr const char *kDebugOverlaySelect = "0x0100", *kDebugOverlayCircle = "0x0020",
+                     *kDebugOverlayDown = "0x4000", *kDebugOverlayUp = "0x1000", *kRight = "0x2000";
 constexpr int kDispBoxRow = 22;
 
 // Pixels that differ between two pictures, right of column x0.
@@ -175,9 +175,14 @@ TEST_F(DebugOverlayE2e, BoxProbeMovesItsFieldsAndDrawsTheBox) {
     PadScript in;
     in.rest(140);
     const int beforeMenu = in.frames - 1;
-    in.press(kSelect).press(kDown, kDispBoxRow).press(kCircle);
+    in.press(kDebugOverlaySelect).press(kDebugOverlayDown, kDispBoxRow).press(kDebugOverlayCircle);
     const int opened = in.frames;
-    in.press(kUp).press(kRight, 2).press(kDown).press(kDown, 3).press(kRight).rest(10);
+    in.press(kDebugOverlayUp)
+        .press(kRight, 2)
+        .press(kDebugOverlayDown)
+        .press(kDebugOverlayDown, 3)
+        .press(kRight)
+        .rest(10);
     {
         std::ofstream f(dir + "/box.txt");
         for (const std::string& l : in.lines) f << l << "\n";

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kFrames = 40;
+constexpr int kDebugTextFrames = 40;
 
 // White letters over the dark room, softened by the picture's filter.
 bool white(const std::array<int, 3>& c) {
@@ -58,8 +58,8 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
     ProgramRun run(const std::string& sub) {
-        return runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kFrames), "--start-stage",
-                                   std::to_string(STAGE_OBJ_ROTATE_TEST), "--debug-vars",
+        return runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kDebugTextFrames),
+                                   "--start-stage", std::to_string(STAGE_OBJ_ROTATE_TEST), "--debug-vars",
                                    "debug_bar_flag=2,debug_font_flag=1,debug_font_flag2=1", "--dump-frames",
                                    dir + "/" + sub, "--frame-crc", dir + "/" + sub + ".crc"});
     }
@@ -70,7 +70,7 @@ TEST_F(DebugTextE2e, TextAndBarsShowOnTheFrames) {
     ProgramRun r = run("a");
     ASSERT_EQ(r.status, 0) << r.out;
     Picture p;
-    ASSERT_TRUE(readPng(frameName(dir + "/a", kFrames), p));
+    ASSERT_TRUE(readPng(frameName(dir + "/a", kDebugTextFrames), p));
     // White letters in the top-left corner: the two lines, in every edition but the final one.
     int corner = 0;
     for (int y = 0; y < 60; y++)

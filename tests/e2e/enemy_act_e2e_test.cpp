@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kFrames = 330, kPauseAt = 203;
+constexpr int kEnemyActFrames = 330, kPauseAt = 203;
 
 struct FightRun {
     ProgramRun program;
@@ -59,7 +59,7 @@ FightRun runFight(const std::string& base) {
           << "frames " << kPauseAt - 1 << "\n"
           << "set enable_game_pause 1\n"
           << "press 0x800\n";
-    return runRoom(base, "_", route.str(), kFrames);
+    return runRoom(base, "_", route.str(), kEnemyActFrames);
 }
 
 struct FrameLines {
@@ -99,7 +99,7 @@ void checkMusic(const std::map<int, FrameLines>& frames, const std::vector<int16
         phase.push_back(std::stoi(fl.fight.at("phase")));
     }
     int peakAt = -1, closedAt = -1;
-    for (int f = 1; f < kFrames; f++) {
+    for (int f = 1; f < kEnemyActFrames; f++) {
         const int d = vol[size_t(f)] - vol[size_t(f - 1)];
         EXPECT_TRUE(d == 0 || d == 96 || d == -96 || (d > 0 && vol[size_t(f)] == 6144) ||
                     (d < 0 && vol[size_t(f)] == 0))
@@ -113,7 +113,7 @@ void checkMusic(const std::map<int, FrameLines>& frames, const std::vector<int16
     ASSERT_GT(closedAt, kPauseAt) << "closed after the pause";
     EXPECT_LE(closedAt, kPauseAt + 66);
     EXPECT_EQ(vol[size_t(closedAt)], 0);
-    for (int f = closedAt + 1; f < kFrames; f++)
+    for (int f = closedAt + 1; f < kEnemyActFrames; f++)
         EXPECT_EQ(phase[size_t(f)], 0) << "not opened again, frame " << f;
 
     ASSERT_GT(wav.size(), size_t(2 * 48000 * 4));
@@ -136,7 +136,7 @@ TEST(EnemyActE2E, EnemiesHuntTheBoyScratchHimAndTheBattleMusicFadesInAndOut) {
 
     const int first = LAYOUT_ENEMY_ROOM + 2, boy = LAYOUT_ENEMY_ROOM + 1;
     const std::map<int, FrameLines> frames = byFrame(run.enemies);
-    ASSERT_EQ(int(frames.size()), kFrames);
+    ASSERT_EQ(int(frames.size()), kEnemyActFrames);
     const std::set<int> labels = {first, first + 1, first + 2, first + 3};
     std::set<int> hunting, attacked;
     for (const auto& [f, fl] : frames) {
@@ -196,7 +196,7 @@ TEST(EnemyActE2E, EnemiesHuntTheBoyScratchHimAndTheBattleMusicFadesInAndOut) {
 // turn. The first two drop by the stick's blow each hit until their life is gone, the particle
 // one loses nodes each hit until too few are left.
 constexpr int kKillFrames = 1200, kSwingEvery = 20;
-constexpr int kStickHit = int(20 * 1.5f); // a swing row's 20 by the stick's rate
+constexpr int kEnemyActStickHit = int(20 * 1.5f); // a swing row's 20 by the stick's rate
 constexpr int kEnemy = LAYOUT_ENEMY_ROOM + 2, kGiant = kEnemy + 2, kStickRow = LAYOUT_ENEMY_ROOM + 6;
 struct Turn {
     int label, swing; // put in front of the boy before this swing
@@ -242,7 +242,7 @@ Death checkDeath(const std::map<int, FrameLines>& frames, int label) {
         const float l = std::stof(e.at("life")), nd = std::stof(e.at("dis"));
         const int o = std::stoi(e.at("off"));
         if (life >= 0.0f && l != life && d.deadAt < 0) {
-            EXPECT_FLOAT_EQ(life - l, float(kStickHit)) << label << " frame " << f;
+            EXPECT_FLOAT_EQ(life - l, float(kEnemyActStickHit)) << label << " frame " << f;
             EXPECT_GE(o, off) << label << " frame " << f;
             d.rises += o > off;
             d.hits++;
@@ -295,7 +295,7 @@ TEST(EnemyActE2E, TheBoyStrikesTheEnemiesWithTheStickUntilTheyDieAndTheMusicFade
                 int who = 0, id = 0, damage = 0;
                 ASSERT_EQ(std::sscanf(p.a.at("hit").c_str(), "%d/%d/%d", &who, &id, &damage), 3);
                 EXPECT_EQ(who, boy);
-                EXPECT_EQ(damage, kStickHit);
+                EXPECT_EQ(damage, kEnemyActStickHit);
                 mails++;
             }
         EXPECT_GT(mails, 0) << t.label;

@@ -18,48 +18,49 @@
 
 namespace {
 
-constexpr int kFrames = 500;
+constexpr int kFireFrames = 500;
 // The life torch's flame in the picture (the later edition's picture has 512 lines).
 constexpr int kLifeX = 197, kLifeY = kLater ? 365 : 319;
 
-using Frame = TraceFrame;
+using FireFrame = TraceFrame;
 
 // The value of `key=` in an object's line (-1 when missing).
-int field(const Frame& f, int label, const std::string& key) {
+int field(const FireFrame& f, int label, const std::string& key) {
     auto it = f.objects.find(label);
     if (it == f.objects.end()) return -1;
     const size_t at = it->second.find(" " + key + "=");
     return at == std::string::npos ? -1 : std::atoi(it->second.c_str() + at + key.size() + 2);
 }
 
-std::string text(const Frame& f, int label, const std::string& key) {
+std::string text(const FireFrame& f, int label, const std::string& key) {
     return traceValue(f, label, key);
 }
 
 // The packages of the effects standing at world x (y and z 0).
-std::multiset<int> packagesAt(const Frame& f, float x) {
+std::multiset<int> packagesAt(const FireFrame& f, float x) {
     std::multiset<int> s;
     for (const auto& [n, p] : f.slots)
         if (p.x == x && p.y == 0.0f && p.z == 0.0f) s.insert(p.pkg);
     return s;
 }
 
-RoomRun run(const std::string& name, bool pictures) {
-    return runRoom(QR_EXE, QR_TEST_TMP, "fire_" + name, STAGE_TEST_VEMO, kFrames, pictures);
+RoomRun fireRun(const std::string& name, bool pictures) {
+    return runRoom(QR_EXE, QR_TEST_TMP, "fire_" + name, STAGE_TEST_VEMO, kFireFrames, pictures);
 }
 
 // The first frame from `from` on whose `key` of `label` is `value` (f.size() when none).
-size_t firstWith(const std::vector<Frame>& f, int label, const std::string& key, int value, size_t from = 0) {
+size_t firstWith(const std::vector<FireFrame>& f, int label, const std::string& key, int value,
+                 size_t from = 0) {
     size_t n = from;
     while (n < f.size() && field(f[n], label, key) != value) n++;
     return n;
 }
 
 TEST(FireE2E, TorchesCagesCandlesAndTheTreeRunAsTheTraceShows) {
-    const RoomRun a = run("a", true);
+    const RoomRun a = fireRun("a", true);
     ASSERT_EQ(a.program.status, 0) << a.program.out;
-    const std::vector<Frame> f = readObjectTrace(a.trace);
-    ASSERT_GE(f.size(), size_t(kFrames) - 2);
+    const std::vector<FireFrame> f = readObjectTrace(a.trace);
+    ASSERT_GE(f.size(), size_t(kFireFrames) - 2);
     const int room = LAYOUT_FIRE_ROOM;
     const int torch = room + 2, at19 = room + 3, at21 = room + 4, life = room + 5, sparkA = room + 6,
               sparkB = room + 7, cage = room + 9, candle3 = room + 12, candle1 = room + 13, tree = room + 14;
@@ -150,7 +151,7 @@ TEST(FireE2E, TorchesCagesCandlesAndTheTreeRunAsTheTraceShows) {
     EXPECT_GT(meanBrightness(burning, kLifeX, kLifeY), meanBrightness(unlit, kLifeX, kLifeY) + 30.0);
 
     // Another run: the same trace and checksums.
-    const RoomRun b = run("b", false);
+    const RoomRun b = fireRun("b", false);
     ASSERT_EQ(b.program.status, 0);
     EXPECT_EQ(a.trace, b.trace);
     EXPECT_EQ(a.crc, b.crc);

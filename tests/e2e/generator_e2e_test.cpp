@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kFrames = 200;
+constexpr int kGeneratorFrames = 200;
 constexpr int kGen = LAYOUT_GENERATOR_ROOM + 3, kFirst = LAYOUT_GENERATOR_ROOM + 4;
 
 struct HoleRun {
@@ -29,7 +29,7 @@ struct HoleRun {
     std::string enemies, actors, screens;
 };
 
-HoleRun runHole(const std::string& base, int frames = kFrames, const std::string& input = "",
+HoleRun runHole(const std::string& base, int frames = kGeneratorFrames, const std::string& input = "",
                 const std::string& route = "") {
     const std::string e = base + "_e.txt", a = base + "_a.txt", sc = base + "_s.txt";
     std::vector<std::string> args = {"--headless",
@@ -133,7 +133,7 @@ TEST(GeneratorE2E, HoleOpensOnItsEleventhFrameAndCallsItsEnemiesOut) {
 TEST(GeneratorE2E, AnEnemyCarriesTheGirlIntoTheHoleAndTheGameIsOver) {
     const std::string base = std::string(QR_TEST_TMP) + "/generator_kidnap_e2e_" + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
-    constexpr int kGirl = LAYOUT_GENERATOR_ROOM + 2;
+    constexpr int kGeneratorGirl = LAYOUT_GENERATOR_ROOM + 2;
     // At the later edition's 25 frames a second the same walk takes fewer frames.
     const int frames = kLater ? 700 : 1000;
     const HoleRun run = runHole(base, frames), again = runHole(base, frames);
@@ -146,7 +146,7 @@ TEST(GeneratorE2E, AnEnemyCarriesTheGirlIntoTheHoleAndTheGameIsOver) {
     // The carrier: the first of the two to carry her.
     int carrier = -1, grabbed = -1;
     for (int label : {kFirst, kFirst + 1}) {
-        const int f = firstFrame(linesOf(run.enemies, label), "carry", std::to_string(kGirl));
+        const int f = firstFrame(linesOf(run.enemies, label), "carry", std::to_string(kGeneratorGirl));
         if (f >= 0 && (grabbed < 0 || f < grabbed)) carrier = label, grabbed = f;
     }
     ASSERT_GE(carrier, 0) << "nobody carries the girl";
@@ -154,8 +154,9 @@ TEST(GeneratorE2E, AnEnemyCarriesTheGirlIntoTheHoleAndTheGameIsOver) {
     const int toHole = firstFrame(enemy, "bm", "TO_GENE");
     ASSERT_GE(toHole, grabbed);
     EXPECT_EQ(enemy.at(toHole).at("eb"), "4") << "the captor's ebrain mode";
-    EXPECT_EQ(enemy.at(toHole).at("carry"), std::to_string(kGirl));
-    const std::map<int, Fields> girl = linesOf(run.actors, kGirl), body = linesOf(run.actors, carrier);
+    EXPECT_EQ(enemy.at(toHole).at("carry"), std::to_string(kGeneratorGirl));
+    const std::map<int, Fields> girl = linesOf(run.actors, kGeneratorGirl),
+                                body = linesOf(run.actors, carrier);
     EXPECT_EQ(girl.at(toHole).at("mode"), "BECARRY");
 
     const std::map<int, Fields> fight = linesOf(run.enemies, "fight");
@@ -166,7 +167,8 @@ TEST(GeneratorE2E, AnEnemyCarriesTheGirlIntoTheHoleAndTheGameIsOver) {
     ASSERT_GE(sinking, toHole);
     EXPECT_LE(sinking, pulled);
     EXPECT_EQ(body.at(over).at("mot"), std::to_string(MOT_ENEMY_SINK_E));
-    EXPECT_EQ(enemy.at(over).at("carry"), std::to_string(kGirl)) << "still carried when the game ends";
+    EXPECT_EQ(enemy.at(over).at("carry"), std::to_string(kGeneratorGirl))
+        << "still carried when the game ends";
     // The game-over screen after the hole's animation.
     std::istringstream in(run.screens);
     std::string line;
@@ -230,7 +232,7 @@ TEST(GeneratorE2E, EnemiesStruckDownRiseOutOfTheHoleAgain) {
 TEST(GeneratorE2E, AStruckCarrierDropsTheGirlAndTheEmptiedHoleCloses) {
     const std::string base = std::string(QR_TEST_TMP) + "/generator_free_e2e_" + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
-    constexpr int kGirl = LAYOUT_GENERATOR_ROOM + 2;
+    constexpr int kGeneratorGirl = LAYOUT_GENERATOR_ROOM + 2;
     const std::string route = base + ".route";
     {
         // Where the carrier stops after the grab, and when.
@@ -249,11 +251,12 @@ TEST(GeneratorE2E, AStruckCarrierDropsTheGirlAndTheEmptiedHoleCloses) {
 
     int carrier = -1, grabbed = -1;
     for (int label : {kFirst, kFirst + 1}) {
-        const int f = firstFrame(linesOf(run.enemies, label), "carry", std::to_string(kGirl));
+        const int f = firstFrame(linesOf(run.enemies, label), "carry", std::to_string(kGeneratorGirl));
         if (f >= 0 && (grabbed < 0 || f < grabbed)) carrier = label, grabbed = f;
     }
     ASSERT_GE(carrier, 0) << "nobody carries the girl";
-    const std::map<int, Fields> enemy = linesOf(run.enemies, carrier), girl = linesOf(run.actors, kGirl);
+    const std::map<int, Fields> enemy = linesOf(run.enemies, carrier),
+                                girl = linesOf(run.actors, kGeneratorGirl);
     int dropped = -1;
     for (const auto& [f, fl] : enemy)
         if (f > grabbed && fl.at("carry") == "-") {

@@ -29,8 +29,8 @@ struct HallRun {
     std::vector<TraceLine> lines;
 };
 
-HallRun runStage(int stage, const std::string& tag, const std::string& flags, const std::string& route,
-                 int frames, const std::vector<std::string>& more = {}) {
+HallRun hallGatesRunStage(int stage, const std::string& tag, const std::string& flags,
+                          const std::string& route, int frames, const std::vector<std::string>& more = {}) {
     const std::string base = std::string(QR_TEST_TMP) + "/hall_gates_e2e_" + tag + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
     const std::string routeFile = base + ".route", trace = base + ".trace";
@@ -54,10 +54,10 @@ HallRun runStage(int stage, const std::string& tag, const std::string& flags, co
 }
 
 HallRun runHall(const std::string& tag, const std::string& flags, const std::string& route, int frames) {
-    return runStage(STAGE_ST01B, tag, flags, route, frames);
+    return hallGatesRunStage(STAGE_ST01B, tag, flags, route, frames);
 }
 
-std::vector<int> framesOf(const std::vector<TraceLine>& v, const std::string& text) {
+std::vector<int> hallGatesFramesOf(const std::vector<TraceLine>& v, const std::string& text) {
     std::vector<int> f;
     for (const TraceLine& l : v)
         if (l.text == text) f.push_back(l.frame);
@@ -85,7 +85,7 @@ void expectCalls(const std::vector<TraceLine>& v, int from, const std::string& a
     };
     std::vector<int> first;
     for (const Wave& w : {Wave{LAYOUT_ST01B_ENEMY1, 116, 4}, Wave{LAYOUT_ST01B_ENEMY2, 100, 3}}) {
-        const std::vector<int> calls = framesOf(v, genCall(w.row));
+        const std::vector<int> calls = hallGatesFramesOf(v, genCall(w.row));
         ASSERT_EQ(calls.size(), size_t(w.calls)) << all;
         EXPECT_GE(calls[0], from + w.wait / 2 - 1) << all;
         EXPECT_LE(calls[0], from + w.wait / 2 + 1) << all;
@@ -95,7 +95,7 @@ void expectCalls(const std::vector<TraceLine>& v, int from, const std::string& a
     EXPECT_EQ(first[0] - first[1], 8) << all;
 }
 
-std::string textOf(const HallRun& r) {
+std::string hallGatesTextOf(const HallRun& r) {
     std::string s;
     for (const TraceLine& l : r.lines) s += std::to_string(l.frame) + " " + l.text + "\n";
     return s + r.program.out.substr(0, 2000);
@@ -106,12 +106,12 @@ TEST(St01bE2e, ThePairBesideTheIdolOpensIt) {
     // Both within 200 of row 744's object at (1100, 600, -100), on the landing.
     const HallRun r =
         runHall("idol", "", "place girl 1100 470 -50\nplace boy 1100 470 -150\nflag 60\nscreen 50\n", 150);
-    const std::string all = textOf(r);
+    const std::string all = hallGatesTextOf(r);
     ASSERT_EQ(r.program.status, 0) << all;
-    const std::vector<int> voice = framesOf(r.lines, "voice 21 0"),
-                           demo = framesOf(r.lines, screenLine(LA_GAME_DEMO)),
-                           flag = framesOf(r.lines, flagLine(GFLAG_ST01B_SEKIZO)),
-                           play = framesOf(r.lines, screenLine(LA_GAME_PLAY));
+    const std::vector<int> voice = hallGatesFramesOf(r.lines, "voice 21 0"),
+                           demo = hallGatesFramesOf(r.lines, screenLine(LA_GAME_DEMO)),
+                           flag = hallGatesFramesOf(r.lines, flagLine(GFLAG_ST01B_SEKIZO)),
+                           play = hallGatesFramesOf(r.lines, screenLine(LA_GAME_PLAY));
     for (const std::vector<int>* once : {&voice, &demo, &flag, &play}) ASSERT_EQ(once->size(), 1u) << all;
     EXPECT_EQ(demo[0], voice[0]);
     EXPECT_GT(flag[0], demo[0]);
@@ -123,13 +123,13 @@ TEST(St01bE2e, BothOnTheLoweredFloorSetOffTheAmbush) {
     // The girl on the secondary patch (0x2000000), the boy on the main one (0x1000000).
     const HallRun r = runHall("ambush", std::to_string(GFLAG_ST01B_FLOOR),
                               "place girl -300 937 300\nplace boy -500 937 -500\nflag 64\nframes 160\n", 220);
-    const std::string all = textOf(r);
+    const std::string all = hallGatesTextOf(r);
     ASSERT_EQ(r.program.status, 0) << all;
-    const std::vector<int> event = framesOf(r.lines, flagLine(GFLAG_ST01B_EVENT)),
-                           ene = framesOf(r.lines, flagLine(GFLAG_ST01B_ENE)),
-                           anim = framesOf(r.lines, "anim 146 1 0"),
-                           demo = framesOf(r.lines, screenLine(LA_GAME_DEMO)),
-                           play = framesOf(r.lines, screenLine(LA_GAME_PLAY));
+    const std::vector<int> event = hallGatesFramesOf(r.lines, flagLine(GFLAG_ST01B_EVENT)),
+                           ene = hallGatesFramesOf(r.lines, flagLine(GFLAG_ST01B_ENE)),
+                           anim = hallGatesFramesOf(r.lines, "anim 146 1 0"),
+                           demo = hallGatesFramesOf(r.lines, screenLine(LA_GAME_DEMO)),
+                           play = hallGatesFramesOf(r.lines, screenLine(LA_GAME_PLAY));
     for (const std::vector<int>* once : {&event, &ene, &anim, &demo, &play})
         ASSERT_EQ(once->size(), 1u) << all;
     // 30 ticks after the cut-scene screen: the flags and the animation in one frame.
@@ -145,12 +145,12 @@ TEST(St01bE2e, EnteredAgainTheAnimationsStandAtTheirEndsAndTheGeneratorsCallAgai
     const std::string flags = std::to_string(GFLAG_ST01B_SEKIZO) + "," + std::to_string(GFLAG_ST01B_EVENT) +
                               "," + std::to_string(GFLAG_ST01B_ENE) + "," + std::to_string(GFLAG_ST01B_FLOOR);
     const HallRun r = runHall("again", flags, "frames 150\n", 170);
-    const std::string all = textOf(r);
+    const std::string all = hallGatesTextOf(r);
     ASSERT_EQ(r.program.status, 0) << all;
     for (const char* held : {"anim 147 0 -1", "anim 145 0 -1", "anim 143 0 -1"})
-        EXPECT_EQ(framesOf(r.lines, held).size(), 1u) << held << "\n" << all;
-    EXPECT_TRUE(framesOf(r.lines, screenLine(LA_GAME_DEMO)).empty()) << all;
-    EXPECT_TRUE(framesOf(r.lines, "anim 146 1 0").empty()) << all;
+        EXPECT_EQ(hallGatesFramesOf(r.lines, held).size(), 1u) << held << "\n" << all;
+    EXPECT_TRUE(hallGatesFramesOf(r.lines, screenLine(LA_GAME_DEMO)).empty()) << all;
+    EXPECT_TRUE(hallGatesFramesOf(r.lines, "anim 146 1 0").empty()) << all;
     // The generators find the flag set on their first frame.
     expectCalls(r.lines, 0, all);
 }
@@ -159,15 +159,16 @@ TEST(St01bE2e, TheDemonstrationsHallPosesItsIdolByItsFlag) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the hall";
     // Stage 97's idol (row 2911) runs the hall's idol script on its own pack's animation.
     for (const bool open : {false, true}) {
-        const HallRun r = runStage(STAGE_E3_ST01B, open ? "e3open" : "e3shut",
-                                   open ? std::to_string(GFLAG_ST01B_SEKIZO) : "", "", 20);
-        const std::string all = textOf(r);
+        const HallRun r = hallGatesRunStage(STAGE_E3_ST01B, open ? "e3open" : "e3shut",
+                                            open ? std::to_string(GFLAG_ST01B_SEKIZO) : "", "", 20);
+        const std::string all = hallGatesTextOf(r);
         ASSERT_EQ(r.program.status, 0) << all;
         EXPECT_EQ(
-            framesOf(r.lines, "start " + std::to_string(LAYOUT_E3_ST01B_SEKIZO) + " actSt01bSekizo").size(),
+            hallGatesFramesOf(r.lines, "start " + std::to_string(LAYOUT_E3_ST01B_SEKIZO) + " actSt01bSekizo")
+                .size(),
             1u)
             << all;
-        EXPECT_EQ(framesOf(r.lines, open ? "anim 143 0 -1" : "anim 143 0 0").size(), 1u) << all;
+        EXPECT_EQ(hallGatesFramesOf(r.lines, open ? "anim 143 0 -1" : "anim 143 0 0").size(), 1u) << all;
         // Its pack binds the one animation.
         EXPECT_NE(r.program.out.find("Max Bga = 1 "), std::string::npos) << all;
     }
@@ -181,21 +182,21 @@ TEST(LiftGateE2e, TheGateStaysUpWhileThePlateIsWeighedAndLowersOnceItIsFree) {
     for (const int hold : {100, 80}) {
         const std::string base =
             std::string(QR_TEST_TMP) + "/hall_gates_e2e_actors" + std::to_string(getpid());
-        const HallRun r = runStage(kSt04dStage, "gate", "",
-                                   "place boy -500 -1258 -5200\nframes " + std::to_string(hold) +
-                                       "\nplace boy 0 -1258 -4500\nframes 80\n",
-                                   hold + 130, {"--actor-trace", base});
+        const HallRun r = hallGatesRunStage(kSt04dStage, "gate", "",
+                                            "place boy -500 -1258 -5200\nframes " + std::to_string(hold) +
+                                                "\nplace boy 0 -1258 -4500\nframes 80\n",
+                                            hold + 130, {"--actor-trace", base});
         const std::string actors = fileBytes(base);
         std::filesystem::remove(base);
-        const std::string all = textOf(r);
+        const std::string all = hallGatesTextOf(r);
         ASSERT_EQ(r.program.status, 0) << all;
         // Both gates start down; the box left on gate 2's plate raises it and keeps it up.
-        EXPECT_EQ(framesOf(r.lines, "anim 200 0 0").size(), 1u) << all;
-        EXPECT_EQ(framesOf(r.lines, "anim 202 0 0").size(), 1u) << all;
-        EXPECT_EQ(framesOf(r.lines, "anim 202 1 0").size(), 1u) << all;
-        EXPECT_TRUE(framesOf(r.lines, "anim 203 1 0").empty()) << all;
-        const std::vector<int> up = framesOf(r.lines, "anim 200 1 0"),
-                               down = framesOf(r.lines, "anim 201 1 0");
+        EXPECT_EQ(hallGatesFramesOf(r.lines, "anim 200 0 0").size(), 1u) << all;
+        EXPECT_EQ(hallGatesFramesOf(r.lines, "anim 202 0 0").size(), 1u) << all;
+        EXPECT_EQ(hallGatesFramesOf(r.lines, "anim 202 1 0").size(), 1u) << all;
+        EXPECT_TRUE(hallGatesFramesOf(r.lines, "anim 203 1 0").empty()) << all;
+        const std::vector<int> up = hallGatesFramesOf(r.lines, "anim 200 1 0"),
+                               down = hallGatesFramesOf(r.lines, "anim 201 1 0");
         ASSERT_EQ(up.size(), 1u) << all;
         ASSERT_EQ(down.size(), 1u) << all;
         const int on = atX(actors, kSt04dFirstRow + 1, -500.0f, 0);
@@ -206,8 +207,9 @@ TEST(LiftGateE2e, TheGateStaysUpWhileThePlateIsWeighedAndLowersOnceItIsFree) {
         EXPECT_EQ(up[0] - on, 1 + 15 / 2) << all;
         EXPECT_EQ(down[0] - off, 1 + 15 / 2) << all;
         // Three sounds each way, 30 60-Hz frames apart, from the animation's first frame.
-        const std::vector<int> sw = framesOf(r.lines, "se 1170"), wood = framesOf(r.lines, "se 1171"),
-                               stop = framesOf(r.lines, "se 1172");
+        const std::vector<int> sw = hallGatesFramesOf(r.lines, "se 1170"),
+                               wood = hallGatesFramesOf(r.lines, "se 1171"),
+                               stop = hallGatesFramesOf(r.lines, "se 1172");
         // (gate 2's raise among them).
         ASSERT_EQ(sw.size(), 3u) << all;
         ASSERT_EQ(wood.size(), 3u) << all;
@@ -225,17 +227,17 @@ TEST(SymmetryAmbushE2e, TheGirlOnTheFloorSetsItOffOnlyOnceTheLeftInnerGateIsOpen
     if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the symmetry room";
     // The girl put on the marked floor (0x1000000), with and without the left inner gate's flag.
     for (const bool open : {false, true}) {
-        const HallRun r =
-            runStage(kSt04bStage, open ? "open" : "shut", open ? std::to_string(GFLAG_ST04A_GATE_L) : "",
-                     "place girl -500 -1803 -3400\nframes 150\n", 170);
-        const std::string all = textOf(r);
+        const HallRun r = hallGatesRunStage(kSt04bStage, open ? "open" : "shut",
+                                            open ? std::to_string(GFLAG_ST04A_GATE_L) : "",
+                                            "place girl -500 -1803 -3400\nframes 150\n", 170);
+        const std::string all = hallGatesTextOf(r);
         ASSERT_EQ(r.program.status, 0) << all;
-        const std::vector<int> event = framesOf(r.lines, flagLine(GFLAG_ST04B_EVENT1)),
-                               ene = framesOf(r.lines, flagLine(GFLAG_ST04B_ENE1));
-        EXPECT_TRUE(framesOf(r.lines, screenLine(LA_GAME_DEMO)).empty()) << all;
+        const std::vector<int> event = hallGatesFramesOf(r.lines, flagLine(GFLAG_ST04B_EVENT1)),
+                               ene = hallGatesFramesOf(r.lines, flagLine(GFLAG_ST04B_ENE1));
+        EXPECT_TRUE(hallGatesFramesOf(r.lines, screenLine(LA_GAME_DEMO)).empty()) << all;
         if (!open) {
             EXPECT_TRUE(event.empty()) << all;
-            EXPECT_TRUE(framesOf(r.lines, genCall(kSt04bEnemy1Row)).empty()) << all;
+            EXPECT_TRUE(hallGatesFramesOf(r.lines, genCall(kSt04bEnemy1Row)).empty()) << all;
             continue;
         }
         ASSERT_EQ(event.size(), 1u) << all;
@@ -243,8 +245,9 @@ TEST(SymmetryAmbushE2e, TheGirlOnTheFloorSetsItOffOnlyOnceTheLeftInnerGateIsOpen
         EXPECT_EQ(ene[0], event[0]);
         // Each generator unmasks itself, then calls three times 60 60-Hz frames apart.
         for (const int row : {kSt04bEnemy1Row, kSt04bEnemy2Row}) {
-            const std::vector<int> unmask = framesOf(r.lines, "gen " + std::to_string(row) + " unmask"),
-                                   calls = framesOf(r.lines, genCall(row));
+            const std::vector<int> unmask =
+                                       hallGatesFramesOf(r.lines, "gen " + std::to_string(row) + " unmask"),
+                                   calls = hallGatesFramesOf(r.lines, genCall(row));
             ASSERT_EQ(unmask.size(), 1u) << all;
             ASSERT_EQ(calls.size(), 3u) << all;
             EXPECT_GE(unmask[0], ene[0]) << all;

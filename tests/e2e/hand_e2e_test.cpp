@@ -23,7 +23,7 @@
 
 namespace {
 
-struct Line {
+struct HandLine {
     std::string mode, mbox, hd;
     int hand = -1;
     float x = 0, y = 0, z = 0;
@@ -35,19 +35,19 @@ struct Line {
         return false;
     }
 };
-struct Frame {
-    Line boy, girl;
+struct HandFrame {
+    HandLine boy, girl;
     bool both = false;
 };
 
-std::map<int, Frame> pairLines(const std::string& trace) {
-    std::map<int, Frame> v;
+std::map<int, HandFrame> pairLines(const std::string& trace) {
+    std::map<int, HandFrame> v;
     for (auto& [frame, p] : pairFieldsOf(trace, LAYOUT_COLLIS_TEST_ROOM + 1, LAYOUT_COLLIS_TEST_ROOM + 2)) {
-        Frame& fr = v[frame];
+        HandFrame& fr = v[frame];
         for (const bool isBoy : {true, false}) {
             Fields& f = isBoy ? p.a : p.b;
             if (f.empty()) continue;
-            Line l;
+            HandLine l;
             l.mode = f["mode"], l.mbox = f["mbox"], l.hd = f["hd"];
             l.hand = f.count("hand") ? std::stoi(f["hand"]) : -1;
             std::sscanf(f["pos"].c_str(), "%f,%f,%f", &l.x, &l.y, &l.z);
@@ -62,10 +62,11 @@ std::map<int, Frame> pairLines(const std::string& trace) {
 // then run -z, short of the room's far exit; rest; a short press of the call; rest. The later
 // edition walks and runs faster: its straight walk and its run are shorter.
 constexpr int kStraight = kLater ? 268 : 330, kWalkOn = kLater ? 130 : 100, kRun = kLater ? 70 : 100;
-constexpr int kCallFrom = 40 + 50 + kStraight + 15, kMoveFrom = kCallFrom + 25,
-              kMoveTo = kMoveFrom + kWalkOn + kRun, kPressFrom = kMoveTo + 20, kFrames = kPressFrom + 63;
+constexpr int kHandCallFrom = 40 + 50 + kStraight + 15, kMoveFrom = kHandCallFrom + 25,
+              kMoveTo = kMoveFrom + kWalkOn + kRun, kHandPressFrom = kMoveTo + 20,
+              kHandFrames = kHandPressFrom + 63;
 
-std::string input() {
+std::string handInput() {
     return "0 128 128 128 128 40\n"
            "0 128 128 100 20 50\n"
            "0 128 128 128 20 " +
@@ -86,9 +87,9 @@ std::string input() {
 }
 
 TEST(HandE2E, TheBoyTakesHerHandPullsHerAlongAndLetsGo) {
-    const std::string trace = runTwiceWithActorTrace("hand_e2e", STAGE_COLLIS_TEST, input(), kFrames);
-    const std::map<int, Frame> v = pairLines(trace);
-    ASSERT_GT(v.size(), size_t(kFrames - 10));
+    const std::string trace = runTwiceWithActorTrace("hand_e2e", STAGE_COLLIS_TEST, handInput(), kHandFrames);
+    const std::map<int, HandFrame> v = pairLines(trace);
+    ASSERT_GT(v.size(), size_t(kHandFrames - 10));
 
     // She stands until the call; the frame after the connect arrives she holds his hand.
     int connect = -1;
@@ -101,17 +102,17 @@ TEST(HandE2E, TheBoyTakesHerHandPullsHerAlongAndLetsGo) {
             EXPECT_EQ(fr.girl.hd, "-") << f;
         }
     }
-    ASSERT_GE(connect, kCallFrom);
+    ASSERT_GE(connect, kHandCallFrom);
     ASSERT_LT(connect, kMoveFrom);
-    const Frame& next = v.at(connect + 1);
+    const HandFrame& next = v.at(connect + 1);
     EXPECT_EQ(next.girl.mode, "HAND");
     EXPECT_EQ(next.girl.hand, 1);
     EXPECT_EQ(next.boy.hand, 1);
 
     // Walking and running she follows, within 150, never three far frames in a row.
     int far = 0, moved = 0;
-    for (int f = connect + 1; f < kPressFrom; f++) {
-        const Frame& fr = v.at(f);
+    for (int f = connect + 1; f < kHandPressFrom; f++) {
+        const HandFrame& fr = v.at(f);
         EXPECT_EQ(fr.girl.mode, "HAND") << f;
         EXPECT_EQ(fr.girl.hand, 1) << f;
         EXPECT_EQ(fr.boy.hand, 1) << f;
@@ -123,16 +124,16 @@ TEST(HandE2E, TheBoyTakesHerHandPullsHerAlongAndLetsGo) {
         if (f >= kMoveFrom && f < kMoveTo) moved += fr.boy.mode == "RUN";
     }
     EXPECT_GT(moved, 50);
-    const Frame& there = v.at(kPressFrom - 1);
+    const HandFrame& there = v.at(kHandPressFrom - 1);
     EXPECT_LT(there.girl.z, v.at(connect).girl.z - 800.0f) << there.girl.z; // pulled along -z
 
     // The short press lets go: she stands, hand 0, and stays so.
     int released = -1;
-    for (int f = kPressFrom; f < kFrames && released < 0; f++)
+    for (int f = kHandPressFrom; f < kHandFrames && released < 0; f++)
         if (v.count(f) && v.at(f).girl.hand == 0) released = f;
-    ASSERT_GE(released, kPressFrom);
-    EXPECT_LT(released, kPressFrom + 5);
-    for (int f = released + 1; f < kFrames; f++) {
+    ASSERT_GE(released, kHandPressFrom);
+    EXPECT_LT(released, kHandPressFrom + 5);
+    for (int f = released + 1; f < kHandFrames; f++) {
         if (!v.count(f)) continue;
         EXPECT_EQ(v.at(f).girl.mode, "STAND") << f;
         EXPECT_EQ(v.at(f).girl.hand, 0) << f;

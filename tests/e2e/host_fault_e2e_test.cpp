@@ -57,7 +57,7 @@ void rewriteArchive(const fs::path& disc, const ArchiveMember& replace, const st
     writeFile(archivePath(disc), archiveWrite(members));
 }
 
-ProgramRun run(std::vector<std::string> args) {
+ProgramRun hostFaultRun(std::vector<std::string> args) {
     args.insert(args.begin(), "--headless");
     return runProgram(QR_EXE, args, true);
 }
@@ -89,13 +89,13 @@ TEST(HostFault, UnusableOptionFilesAreRefusedBeforeTheBoot) {
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--frames", "5"});
-        ProgramRun r = run(args);
+        ProgramRun r = hostFaultRun(args);
         EXPECT_EQ(r.status, kExitUsage) << c.line << "\n" << r.out;
         EXPECT_TRUE(has(r, c.line)) << r.out;
         EXPECT_FALSE(has(r, "file init")) << c.line; // refused before the boot
     }
     // A creatable output that is checked is not left behind.
-    ProgramRun r = run({"--disc", (d / "none").string(), "--wav", (d / "out.wav").string()});
+    ProgramRun r = hostFaultRun({"--disc", (d / "none").string(), "--wav", (d / "out.wav").string()});
     EXPECT_EQ(r.status, kExitUsage);
     EXPECT_FALSE(fs::exists(d / "out.wav"));
 }
@@ -128,7 +128,7 @@ TEST(HostFault, OutputThatFailsDuringTheRunEndsIt) {
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--frames", "60", "--wav", (d / "sound.wav").string()});
         if (c.args[0] == "--wav") args.resize(args.size() - 2);
-        ProgramRun r = run(args);
+        ProgramRun r = hostFaultRun(args);
         EXPECT_EQ(r.status, kExitUsage) << c.line << r.out;
         EXPECT_TRUE(has(r, c.line)) << r.out;
         // A WAV beside the failing output is closed with its sizes patched.
@@ -219,7 +219,7 @@ TEST(HostFault, HeadlessRunEndsWhileTheGameWaits) {
     for (const Case& c : cases) {
         fs::path disc = discCopy(std::string("wait_") + c.name);
         c.spoil(disc);
-        ProgramRun r = run({"--disc", disc.string(), "--frames", "30"});
+        ProgramRun r = hostFaultRun({"--disc", disc.string(), "--frames", "30"});
         EXPECT_EQ(r.status, kExitWaiting) << c.name << "\n" << r.out;
         EXPECT_TRUE(has(r, c.line)) << c.name << "\n" << r.out;
         EXPECT_TRUE(has(r, "host: no frame shown for 60 fields while the game waited for ")) << r.out;
@@ -228,7 +228,7 @@ TEST(HostFault, HeadlessRunEndsWhileTheGameWaits) {
     // The modules before the missing one are loaded, the missing one and those after are not.
     fs::path disc = discCopy("wait_module_order");
     fs::remove(disc / kProgramDir / "ZELTA.QMX");
-    ProgramRun r = run({"--disc", disc.string(), "--frames", "30"});
+    ProgramRun r = hostFaultRun({"--disc", disc.string(), "--frames", "30"});
     EXPECT_TRUE(has(r, "iop: module disc0:\\" + std::string(kProgramDir) + "\\QORBIN.QMX;1\n")) << r.out;
     EXPECT_FALSE(has(r, "iop: module disc0:\\" + std::string(kProgramDir) + "\\ZELTA.QMX;1\n")) << r.out;
     EXPECT_FALSE(has(r, "iop: module disc0:\\" + std::string(kProgramDir) + "\\NIMBOR.QMX;1\n")) << r.out;
@@ -243,7 +243,7 @@ TEST(HostFault, UnreadableHostFileIsAReadErrorNotZeros) {
     fs::path disc = discCopy("unreadable");
     fs::remove(archivePath(disc));
     fs::create_symlink(shortFile, archivePath(disc));
-    ProgramRun r = run({"--disc", disc.string(), "--frames", "30"});
+    ProgramRun r = hostFaultRun({"--disc", disc.string(), "--frames", "30"});
     EXPECT_EQ(r.status, kExitWaiting) << r.out;
     EXPECT_TRUE(has(r, "cdvd: cannot read " + archivePath(disc).string() + "\n")) << r.out;
     EXPECT_TRUE(has(r, "waited for the disc; run ended\n")) << r.out;
@@ -265,7 +265,7 @@ TEST(HostFault, ArchiveWithoutCommonPackNamesArchiveAndMember) {
     for (const Case& c : cases) {
         fs::path disc = discCopy(std::string("common_") + c.name);
         c.spoil(disc);
-        ProgramRun r = run({"--disc", disc.string(), "--frames", "60"});
+        ProgramRun r = hostFaultRun({"--disc", disc.string(), "--frames", "60"});
         EXPECT_EQ(r.status, kExitFatal) << c.name << "\n" << r.out;
         EXPECT_TRUE(has(r, report)) << c.name << "\n" << r.out;
         EXPECT_TRUE(has(r, "ios/cdvd")) << c.name << "\n" << r.out;
@@ -277,7 +277,7 @@ TEST(HostFault, ScriptWithNulBytesAndLongLinesHasBadLines) {
     std::string script = std::string("\0 128 128 128 128\n", 19) + std::string(300, ' ') +
                          "0 128 128 128 128\n" + "0 128 128 128 128 9\n";
     writeFile(d / "in.txt", script);
-    ProgramRun r = run({"--frames", "20", "--input", (d / "in.txt").string()});
+    ProgramRun r = hostFaultRun({"--frames", "20", "--input", (d / "in.txt").string()});
     EXPECT_EQ(r.status, 0) << r.out;
     const std::string name = (d / "in.txt").string();
     EXPECT_TRUE(has(r, "pad input: " + name + " line 1: bad line, read as no input\n")) << r.out;
@@ -307,7 +307,7 @@ TEST(HostFault, HostileTexturePacksAreRefusedAndTheStageComesUp) {
     for (const Case& c : cases) {
         fs::path disc = discCopy(std::string("pack_") + c.name);
         rewriteArchive(disc, {kLater ? "STGONLYSAMPLE_WARNING.DF" : "STGONLYSAMPLE_E3_TITLE.DF", c.pack});
-        ProgramRun r = run({"--disc", disc.string(), "--frames", "60"});
+        ProgramRun r = hostFaultRun({"--disc", disc.string(), "--frames", "60"});
         EXPECT_EQ(r.status, 0) << c.name << "\n" << r.out;
         size_t at = r.out.find(c.line);
         EXPECT_NE(at, std::string::npos) << c.name << "\n" << r.out;

@@ -23,14 +23,14 @@
 
 namespace {
 
-constexpr int kFrames = 300;
+constexpr int kIdolFrames = 300;
 
-using Line = TraceLine;
+using IdolLine = TraceLine;
 
 // The frames of the lines with this text, in order.
-std::vector<int> framesOf(const std::vector<Line>& v, const std::string& text) {
+std::vector<int> idolFramesOf(const std::vector<IdolLine>& v, const std::string& text) {
     std::vector<int> f;
-    for (const Line& l : v)
+    for (const IdolLine& l : v)
         if (l.text == text) f.push_back(l.frame);
     return f;
 }
@@ -73,19 +73,19 @@ size_t onset(const std::vector<int16_t>& lr, size_t from) {
 }
 
 TEST(IdolE2e, TheGirlOpensTheIdolWithItsVoiceAndTheRoomComesBackOpened) {
-    const IdolRun run = runIdol("full", kFrames);
+    const IdolRun run = runIdol("full", kIdolFrames);
     ASSERT_EQ(run.program.status, 0) << run.program.out;
     EXPECT_EQ(run.program.out.find("timed out"), std::string::npos) << run.program.out;
-    const std::vector<Line> v = traceLines(run.trace);
+    const std::vector<IdolLine> v = traceLines(run.trace);
     const std::string stage = std::to_string(STAGE_COLLIS_TEST), row = std::to_string(LAYOUT_TEST_ROOM_IDOL);
     const std::string anim = "anim " + std::to_string(kAnimIdTestIdol) + " ";
-    const std::vector<int> voice = framesOf(v, "voice 21 0"), open = framesOf(v, "open 21 1"),
-                           demo = framesOf(v, "screen " + std::to_string(LA_GAME_DEMO)),
-                           flag = framesOf(v, "flag " + std::to_string(GFLAG_TEST_IDOL) + " 1"),
-                           play = framesOf(v, "screen " + std::to_string(LA_GAME_PLAY)),
-                           exits = framesOf(v, "exit 1 " + stage + " 1"),
-                           starts = framesOf(v, "start " + row + " actTestRoomIdol"),
-                           started = framesOf(v, anim + "1 0"), held = framesOf(v, anim + "0 -1");
+    const std::vector<int> voice = idolFramesOf(v, "voice 21 0"), open = idolFramesOf(v, "open 21 1"),
+                           demo = idolFramesOf(v, "screen " + std::to_string(LA_GAME_DEMO)),
+                           flag = idolFramesOf(v, "flag " + std::to_string(GFLAG_TEST_IDOL) + " 1"),
+                           play = idolFramesOf(v, "screen " + std::to_string(LA_GAME_PLAY)),
+                           exits = idolFramesOf(v, "exit 1 " + stage + " 1"),
+                           starts = idolFramesOf(v, "start " + row + " actTestRoomIdol"),
+                           started = idolFramesOf(v, anim + "1 0"), held = idolFramesOf(v, anim + "0 -1");
     for (const std::vector<int>* once : {&voice, &open, &demo, &flag, &play, &exits, &started})
         ASSERT_EQ(once->size(), 1u) << run.trace;
     // In order: the voice with the cut-scene screen, opened by the stream process in a later

@@ -16,11 +16,11 @@
 namespace {
 
 // Stand, then to the west wall and down onto the scene's floor patch in the south-west corner.
-const char* const kWalk = "0 128 128 128 128 60\n"
-                          "0 128 128 255 128 200\n"
-                          "0 128 128 128 255 60\n"
-                          "0 128 128 128 128 200\n";
-constexpr int kFrames = 520;
+const char* const kKyomiWalk = "0 128 128 128 128 60\n"
+                               "0 128 128 255 128 200\n"
+                               "0 128 128 128 255 60\n"
+                               "0 128 128 128 128 200\n";
+constexpr int kKyomiFrames = 520;
 // Where the scene's marker stands (x, z).
 constexpr float kMarkX = -400.0f, kMarkZ = 200.0f;
 
@@ -49,8 +49,8 @@ float toMark(const GirlLine& g) {
 
 TEST(KyomiE2E, TheScenesMarkerDrawsTheGirlWhileItsLevelIsUp) {
     const std::map<int, GirlLine> v =
-        girlLines(runTwiceWithActorTrace("kyomi", STAGE_COLLIS_TEST, kWalk, kFrames));
-    ASSERT_GT(v.size(), size_t(kFrames - 10));
+        girlLines(runTwiceWithActorTrace("kyomi", STAGE_COLLIS_TEST, kKyomiWalk, kKyomiFrames));
+    ASSERT_GT(v.size(), size_t(kKyomiFrames - 10));
     const std::string mark = std::to_string(LAYOUT_KYOMI), boy = std::to_string(LAYOUT_COLLIS_TEST_ROOM + 1);
     int first = -1, last = -1;
     for (const auto& [f, g] : v)
@@ -74,7 +74,7 @@ TEST(KyomiE2E, TheScenesMarkerDrawsTheGirlWhileItsLevelIsUp) {
     EXPECT_LT(toMark(v.at(last)), toMark(v.at(first)) - 20.0f);
     // Before the scene and once its marker is back at 0 the boy is her target.
     for (int f = 10; f < first; f++) EXPECT_EQ(v.at(f).tgt, boy) << f;
-    for (int f = last + 3; f < kFrames - 1; f++) EXPECT_EQ(v.at(f).tgt, boy) << f;
+    for (int f = last + 3; f < kKyomiFrames - 1; f++) EXPECT_EQ(v.at(f).tgt, boy) << f;
 }
 
 } // namespace

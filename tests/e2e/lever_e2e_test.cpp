@@ -22,21 +22,21 @@
 
 namespace {
 
-constexpr int kFrames = 440;
+constexpr int kLeverFrames = 440;
 constexpr int kFloorLever = LAYOUT_LEVER_ROOM + 2, kWallLever = LAYOUT_LEVER_ROOM + 3;
 constexpr int kFreeBar = LAYOUT_LEVER_ROOM + 5, kOneWayBar = LAYOUT_LEVER_ROOM + 6,
               kWinch = LAYOUT_LEVER_ROOM + 8;
 constexpr int kPushStart = 10, kOneWayFrames = 60; // the room script's
 
-struct Frame {
+struct LeverFrame {
     std::map<int, Fields> objects;
     std::vector<Fields> slots;
 };
 
-std::vector<Frame> readTrace(const std::string& text) {
-    std::vector<Frame> frames;
+std::vector<LeverFrame> leverReadTrace(const std::string& text) {
+    std::vector<LeverFrame> frames;
     for (const auto& lines : objectTraceFrameLines(text)) {
-        Frame& f = frames.emplace_back();
+        LeverFrame& f = frames.emplace_back();
         for (const std::string& line : lines) {
             int label = 0, used = 0;
             if (line.rfind("P ", 0) == 0)
@@ -48,7 +48,7 @@ std::vector<Frame> readTrace(const std::string& text) {
     return frames;
 }
 
-int num(const Fields& f, const char* key) {
+int leverNum(const Fields& f, const char* key) {
     return std::atoi(f.at(key).c_str());
 }
 float real(const Fields& f, const char* key) {
@@ -56,10 +56,10 @@ float real(const Fields& f, const char* key) {
 }
 
 TEST(LeverE2E, LeversAndBarsRunAsTheTraceShows) {
-    const RoomRun a = runRoom("lever_a", STAGE_OBJ_ROTATE_TEST, kFrames);
+    const RoomRun a = runRoom("lever_a", STAGE_OBJ_ROTATE_TEST, kLeverFrames);
     ASSERT_EQ(a.program.status, 0) << a.program.out;
-    const std::vector<Frame> f = readTrace(a.trace);
-    ASSERT_GE(f.size(), size_t(kFrames) - 2);
+    const std::vector<LeverFrame> f = leverReadTrace(a.trace);
+    ASSERT_GE(f.size(), size_t(kLeverFrames) - 2);
 
     // Ready: 0 while the levers start up, then 1.
     const std::vector<std::string> ready = consoleLines(a.program.out, "lever_room: ready ");
@@ -72,12 +72,12 @@ TEST(LeverE2E, LeversAndBarsRunAsTheTraceShows) {
     int thrown = -1, released = -1, rest = -1;
     for (size_t n = 0; n < f.size(); n++) {
         const Fields& l = f[n].objects.at(kFloorLever);
-        const int st = num(l, "st"), zr = std::abs(num(l, "zr"));
+        const int st = leverNum(l, "st"), zr = std::abs(leverNum(l, "zr"));
         if (thrown < 0 && zr >= 1501) {
             thrown = int(n);
             EXPECT_EQ(st, 1);
             EXPECT_EQ(l.at("se"), "55");
-            EXPECT_EQ(num(f[n - 1].objects.at(kFloorLever), "st"), 0);
+            EXPECT_EQ(leverNum(f[n - 1].objects.at(kFloorLever), "st"), 0);
         }
         if (thrown >= 0 && released < 0 && l.at("se") == "56") released = int(n);
         if (released >= 0 && rest < 0 && st == 0) rest = int(n);
@@ -90,8 +90,8 @@ TEST(LeverE2E, LeversAndBarsRunAsTheTraceShows) {
     const int second = kLater ? 25 : 30;
     EXPECT_EQ(released - thrown, second);
     ASSERT_GT(rest, released);
-    EXPECT_EQ(num(f[size_t(rest - 1)].objects.at(kFloorLever), "zr"), 0);
-    EXPECT_EQ(num(f[size_t(rest - 1)].objects.at(kFloorLever), "xr"), 0);
+    EXPECT_EQ(leverNum(f[size_t(rest - 1)].objects.at(kFloorLever), "zr"), 0);
+    EXPECT_EQ(leverNum(f[size_t(rest - 1)].objects.at(kFloorLever), "xr"), 0);
     bool spark = false;
     for (const Fields& s : f[size_t(rest)].slots)
         spark |= s.at("pkg") == "0" && s.at("at") == "-300.0,0.0,-200.0";
@@ -105,27 +105,27 @@ TEST(LeverE2E, LeversAndBarsRunAsTheTraceShows) {
 
     // The wall lever is thrown too, but its label has no row of the trigger table.
     bool wallThrown = false;
-    for (const Frame& fr : f) {
+    for (const LeverFrame& fr : f) {
         const Fields& w = fr.objects.at(kWallLever);
-        wallThrown |= num(w, "st") == 1;
+        wallThrown |= leverNum(w, "st") == 1;
         EXPECT_EQ(w.at("mail"), "-");
     }
     EXPECT_TRUE(wallThrown);
 
     // The free bar: a full turn the negative way, then back to 0.
     float least = 0.0f;
-    for (const Frame& fr : f) least = std::fmin(least, real(fr.objects.at(kFreeBar), "count"));
+    for (const LeverFrame& fr : f) least = std::fmin(least, real(fr.objects.at(kFreeBar), "count"));
     EXPECT_LE(least, -1.0f);
     EXPECT_GT(least, -1.02f);
-    EXPECT_EQ(num(f.back().objects.at(kFreeBar), "total"), 0);
+    EXPECT_EQ(leverNum(f.back().objects.at(kFreeBar), "total"), 0);
     // The one-way bar keeps its angle while pushed the refused way, then turns.
     for (int n = 0; n < kPushStart + kOneWayFrames; n++)
-        EXPECT_EQ(num(f[size_t(n)].objects.at(kOneWayBar), "rot"), 0) << n;
-    EXPECT_LT(num(f[size_t(kPushStart + kOneWayFrames)].objects.at(kOneWayBar), "rot"), 0);
-    EXPECT_LT(num(f.back().objects.at(kOneWayBar), "total"), 0);
+        EXPECT_EQ(leverNum(f[size_t(n)].objects.at(kOneWayBar), "rot"), 0) << n;
+    EXPECT_LT(leverNum(f[size_t(kPushStart + kOneWayFrames)].objects.at(kOneWayBar), "rot"), 0);
+    EXPECT_LT(leverNum(f.back().objects.at(kOneWayBar), "total"), 0);
     // The winch lifts its platform 200 a turn and stops at 400.
     float lift = 0.0f;
-    for (const Frame& fr : f) {
+    for (const LeverFrame& fr : f) {
         const Fields& w = fr.objects.at(kWinch);
         const float c = real(w, "count");
         lift = real(w, "lift");
@@ -135,7 +135,7 @@ TEST(LeverE2E, LeversAndBarsRunAsTheTraceShows) {
     }
     EXPECT_FLOAT_EQ(lift, 400.0f);
 
-    const RoomRun b = runRoom("lever_b", STAGE_OBJ_ROTATE_TEST, kFrames);
+    const RoomRun b = runRoom("lever_b", STAGE_OBJ_ROTATE_TEST, kLeverFrames);
     ASSERT_EQ(b.program.status, 0);
     EXPECT_EQ(a.trace, b.trace);
     EXPECT_EQ(a.crc, b.crc);

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kFrames = 360;
+constexpr int kLightningFrames = 360;
 
 struct Row {
     int frame, alive, hit;
@@ -48,7 +48,7 @@ RoomRun& room() {
                                          "--start-stage",
                                          std::to_string(STAGE_LIGHTNING),
                                          "--frames",
-                                         std::to_string(kFrames),
+                                         std::to_string(kLightningFrames),
                                          "--frame-crc",
                                          r.base + "/crc" + std::to_string(run)};
         if (run == 0)

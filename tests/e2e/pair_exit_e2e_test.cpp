@@ -36,13 +36,13 @@ std::map<int, PairState> pairStates(const std::string& trace) {
 }
 
 // The first frame from `from` on whose pair line shows the boy in `mode` (-1 for none).
-int firstIn(const std::map<int, PairState>& v, int from, const std::string& mode) {
+int pairExitFirstIn(const std::map<int, PairState>& v, int from, const std::string& mode) {
     for (auto it = v.lower_bound(from); it != v.end(); ++it)
         if (it->second.bmode == mode) return it->first;
     return -1;
 }
 
-void checkRun(bool pal) {
+void pairExitCheckRun(bool pal) {
     const std::string stage = std::to_string(STAGE_COLLIS_TEST);
     const std::string base = std::string(QR_TEST_TMP) + "/pair_exit_" + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
@@ -78,10 +78,10 @@ void checkRun(bool pal) {
     const auto v = pairStates(traces[0]);
     ASSERT_FALSE(v.empty());
     // Two starts after the first: the room came up twice more.
-    const int first = firstIn(v, 0, "NULL");
-    const int again = firstIn(v, first + 70, "NULL");
+    const int first = pairExitFirstIn(v, 0, "NULL");
+    const int again = pairExitFirstIn(v, first + 70, "NULL");
     ASSERT_GT(again, 0);
-    const int third = firstIn(v, again + 40, "NULL");
+    const int third = pairExitFirstIn(v, again + 40, "NULL");
     ASSERT_GT(third, again);
     // Both arrive at exit 1's arrival point, on exit 2's floor, which does not fire.
     const PairState& a = v.at(again);
@@ -105,11 +105,11 @@ void checkRun(bool pal) {
 }
 
 TEST(PairExitE2e, HandInHandThroughExitOneAndAloneThroughExitTwo) {
-    checkRun(false);
+    pairExitCheckRun(false);
 }
 
 TEST(PairExitE2e, HandInHandThroughExitOneAndAloneThroughExitTwoAt25) {
-    checkRun(true);
+    pairExitCheckRun(true);
 }
 
 } // namespace

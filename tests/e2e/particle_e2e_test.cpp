@@ -16,30 +16,30 @@
 
 namespace {
 
-constexpr int kFrames = 300;
+constexpr int kParticleFrames = 300;
 // Where the first layout row's flame and the script's burst stand in the picture (the later
 // edition's picture has 512 lines).
 constexpr int kFlameX = 362, kFlameY = kLater ? 298 : 262;
 constexpr int kBurstX = 305, kBurstY = kLater ? 322 : 280;
 
-using Frame = TraceFrame;
+using ParticleFrame = TraceFrame;
 
-RoomRun run(const std::string& name, bool pictures) {
-    return runRoom(QR_EXE, QR_TEST_TMP, "particle_" + name, STAGE_CUBIC, kFrames, pictures);
+RoomRun particleRun(const std::string& name, bool pictures) {
+    return runRoom(QR_EXE, QR_TEST_TMP, "particle_" + name, STAGE_CUBIC, kParticleFrames, pictures);
 }
 
 TEST(ParticleE2E, RoomEffectsRunAsTheTraceAndPicturesShow) {
-    const RoomRun a = run("a", true);
+    const RoomRun a = particleRun("a", true);
     ASSERT_EQ(a.program.status, 0) << a.program.out;
-    const std::vector<Frame> f = readObjectTrace(a.trace);
-    ASSERT_GE(f.size(), size_t(kFrames) - 2);
+    const std::vector<ParticleFrame> f = readObjectTrace(a.trace);
+    ASSERT_GE(f.size(), size_t(kParticleFrames) - 2);
     const int room = LAYOUT_PARTICLE_ROOM;
 
     // The rows: a flame in slot 0 until the script deletes it, the fall in slot 1 throughout, the
     // once-only row in slot 2 (ended by itself: no line of its package), no effect for -1 and 70.
     bool flameGone = false, burstRowSeen = false;
     for (size_t n = 0; n < f.size(); n++) {
-        const Frame& fr = f[n];
+        const ParticleFrame& fr = f[n];
         ASSERT_TRUE(fr.slots.count(1)) << n;
         EXPECT_EQ(fr.slots.at(1).pkg, PARTICLE_WATERFALL_F);
         EXPECT_EQ(fr.slots.at(1).live, 60);
@@ -123,7 +123,7 @@ TEST(ParticleE2E, RoomEffectsRunAsTheTraceAndPicturesShow) {
     EXPECT_LT(meanBrightness(during, kBurstX, kBurstY), meanBrightness(before, kBurstX, kBurstY) - 8.0);
 
     // Another run: the same trace and checksums.
-    const RoomRun b = run("b", false);
+    const RoomRun b = particleRun("b", false);
     ASSERT_EQ(b.program.status, 0);
     EXPECT_EQ(a.trace, b.trace);
     EXPECT_EQ(a.crc, b.crc);

@@ -19,7 +19,7 @@
 namespace {
 
 // The frames of the lines with this text, in order.
-std::vector<int> framesOf(const std::string& trace, const std::string& text) {
+std::vector<int> roadScriptsFramesOf(const std::string& trace, const std::string& text) {
     std::vector<int> f;
     for (const TraceLine& l : traceLines(trace))
         if (l.text == text) f.push_back(l.frame);
@@ -28,18 +28,18 @@ std::vector<int> framesOf(const std::string& trace, const std::string& text) {
 
 // The frame of the one line with this text (-1 when it is not there once).
 int once(const std::string& trace, const std::string& text) {
-    const std::vector<int> f = framesOf(trace, text);
+    const std::vector<int> f = roadScriptsFramesOf(trace, text);
     return f.size() == 1 ? f[0] : -1;
 }
 
-std::string num(int n) {
+std::string roadScriptsNum(int n) {
     return std::to_string(n);
 }
 
 TEST(RoadScriptsE2E, WarehouseZoneSendsTheBoyThroughItsExitOnce) {
-    const std::string route = "stage " + num(STAGE_E3_ST13D) +
+    const std::string route = "stage " + roadScriptsNum(STAGE_E3_ST13D) +
                               "\nframes 5\nplace boy 854 -100 400\nframes 1\nplace boy 854 -100 0\nstage " +
-                              num(STAGE_E3_ST13C) + "\nframes 3\n";
+                              roadScriptsNum(STAGE_E3_ST13C) + "\nframes 3\n";
     const ScriptRun a = runScript("exit_a", STAGE_E3_ST13D, 60, route),
                     b = runScript("exit_b", STAGE_E3_ST13D, 60, route);
     ASSERT_EQ(a.program.status, 0) << a.program.out;
@@ -47,27 +47,31 @@ TEST(RoadScriptsE2E, WarehouseZoneSendsTheBoyThroughItsExitOnce) {
     int exits = 0;
     for (const TraceLine& l : traceLines(a.trace)) exits += l.text.rfind("exit ", 0) == 0;
     EXPECT_EQ(exits, 1) << a.trace;
-    const int exit = once(a.trace, "exit 8 " + num(STAGE_E3_ST13C) + " 1"),
-              arrived = once(a.trace, "stage " + num(STAGE_E3_ST13C));
+    const int exit = once(a.trace, "exit 8 " + roadScriptsNum(STAGE_E3_ST13C) + " 1"),
+              arrived = once(a.trace, "stage " + roadScriptsNum(STAGE_E3_ST13C));
     ASSERT_GE(exit, 0) << a.trace;
     EXPECT_GE(arrived, exit) << a.trace;
 }
 
 TEST(RoadScriptsE2E, BridgeLeverLowersTheBridgeOnceAndADownBridgeStartsNoScene) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
-    const std::string route = "stage " + num(STAGE_E3_ST09A) + "\nframes 5\nlever " +
-                              num(LAYOUT_E3_ST09A_LEVER) + "\nscreen " + num(LA_GAME_PLAY) +
-                              "\nframes 5\nlever " + num(LAYOUT_E3_ST09A_LEVER) + "\nframes 30\n";
+    const std::string route = "stage " + roadScriptsNum(STAGE_E3_ST09A) + "\nframes 5\nlever " +
+                              roadScriptsNum(LAYOUT_E3_ST09A_LEVER) + "\nscreen " +
+                              roadScriptsNum(LA_GAME_PLAY) + "\nframes 5\nlever " +
+                              roadScriptsNum(LAYOUT_E3_ST09A_LEVER) + "\nframes 30\n";
     const ScriptRun r = runScript("bridge", STAGE_E3_ST09A, 330, route);
     ASSERT_EQ(r.program.status, 0) << r.program.out;
-    const std::string anim = num(ANIM_ST09A_BRIDGE);
-    const int in = once(r.trace, "screen " + num(LA_GAME_DEMO)), flag = once(r.trace, "flag 77 1"),
+    const std::string anim = roadScriptsNum(ANIM_ST09A_BRIDGE);
+    const int in = once(r.trace, "screen " + roadScriptsNum(LA_GAME_DEMO)), flag = once(r.trace, "flag 77 1"),
               voice = once(r.trace, "voice 83 0"), play = once(r.trace, "anim " + anim + " 1 0"),
               vibA = once(r.trace, "vib 17"), vibB = once(r.trace, "vib 16"),
-              out = once(r.trace, "screen " + num(LA_GAME_PLAY));
+              out = once(r.trace, "screen " + roadScriptsNum(LA_GAME_PLAY));
     // Each once: the second lever finds no lever list in force.
     for (int f : {in, flag, voice, play, vibA, vibB, out}) ASSERT_GE(f, 0) << r.trace;
-    EXPECT_EQ(framesOf(r.trace, "start " + num(LAYOUT_E3_ST09A_BRG) + " actSt09aBrgSwitch").size(), 1u);
+    EXPECT_EQ(
+        roadScriptsFramesOf(r.trace, "start " + roadScriptsNum(LAYOUT_E3_ST09A_BRG) + " actSt09aBrgSwitch")
+            .size(),
+        1u);
     EXPECT_EQ(flag, in);
     EXPECT_GT(voice, flag);
     EXPECT_GE(play, voice);
@@ -78,24 +82,27 @@ TEST(RoadScriptsE2E, BridgeLeverLowersTheBridgeOnceAndADownBridgeStartsNoScene) 
     const ScriptRun down = runScript("bridge_down", STAGE_E3_ST09A, 30, route, {"--game-flags", "77"});
     ASSERT_EQ(down.program.status, 0) << down.program.out;
     EXPECT_GE(once(down.trace, "anim " + anim + " 0 -1"), 0) << down.trace;
-    EXPECT_TRUE(framesOf(down.trace, "screen " + num(LA_GAME_DEMO)).empty()) << down.trace;
+    EXPECT_TRUE(roadScriptsFramesOf(down.trace, "screen " + roadScriptsNum(LA_GAME_DEMO)).empty())
+        << down.trace;
 }
 
 TEST(RoadScriptsE2E, CageRoomIdolOpensWithItsVoiceSubtitleAndWayAtBothRates) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     // The jail's scenes done (flags 313, 316); boy and girl placed within 200 of the idol.
     const std::string route =
-        "stage " + num(STAGE_E3_ST13C) +
+        "stage " + roadScriptsNum(STAGE_E3_ST13C) +
         "\nframes 5\nplace girl -300 -100 -80\nplace boy -300 -100 -250\nflag 29\nscreen " +
-        num(LA_GAME_PLAY) + "\nframes 5\n";
+        roadScriptsNum(LA_GAME_PLAY) + "\nframes 5\n";
     for (const auto& [pal, ticks] : {std::pair{false, 30}, std::pair{true, 25}}) {
         std::vector<std::string> extra = {"--game-flags", "313,316"};
         if (pal) extra.push_back("--pal");
         const ScriptRun r = runScript(pal ? "jail_pal" : "jail", STAGE_E3_ST13C, 340, route, extra);
         ASSERT_EQ(r.program.status, 0) << r.program.out;
-        const int voice = once(r.trace, "voice 20 0"), in = once(r.trace, "screen " + num(LA_GAME_DEMO)),
+        const int voice = once(r.trace, "voice 20 0"),
+                  in = once(r.trace, "screen " + roadScriptsNum(LA_GAME_DEMO)),
                   flag = once(r.trace, "flag 29 1"), sub = once(r.trace, "sub 19"),
-                  out = once(r.trace, "screen " + num(LA_GAME_PLAY)), way = once(r.trace, "way 2 1");
+                  out = once(r.trace, "screen " + roadScriptsNum(LA_GAME_PLAY)),
+                  way = once(r.trace, "way 2 1");
         for (int f : {voice, in, flag, sub, out, way}) ASSERT_GE(f, 0) << pal << r.trace;
         EXPECT_EQ(in, voice);
         EXPECT_GT(flag, in);
@@ -113,13 +120,13 @@ TEST(RoadScriptsE2E, BallViewAndIntroduction) {
             runScript("ball", STAGE_E3_ST04A, 5, "",
                       *flags ? std::vector<std::string>{"--game-flags", flags} : std::vector<std::string>{});
         ASSERT_EQ(r.program.status, 0) << r.program.out;
-        EXPECT_GE(once(r.trace, "anim " + num(off) + " -1 -2"), 0) << r.trace;
+        EXPECT_GE(once(r.trace, "anim " + roadScriptsNum(off) + " -1 -2"), 0) << r.trace;
     }
     const ScriptRun r = runScript("intro", STAGE_TOLV, 80, "");
     ASSERT_EQ(r.program.status, 0) << r.program.out;
-    const int in = once(r.trace, "screen " + num(LA_GAME_DEMO)), flag = once(r.trace, "flag 76 1"),
-              play = once(r.trace, "anim " + num(ANIM_ST09A_INTRO) + " 1 0"),
-              out = once(r.trace, "screen " + num(LA_GAME_PLAY));
+    const int in = once(r.trace, "screen " + roadScriptsNum(LA_GAME_DEMO)), flag = once(r.trace, "flag 76 1"),
+              play = once(r.trace, "anim " + roadScriptsNum(ANIM_ST09A_INTRO) + " 1 0"),
+              out = once(r.trace, "screen " + roadScriptsNum(LA_GAME_PLAY));
     for (int f : {in, flag, play, out}) ASSERT_GE(f, 0) << r.trace;
     EXPECT_LE(in, flag);
     EXPECT_LE(flag, play);

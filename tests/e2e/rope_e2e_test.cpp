@@ -28,7 +28,7 @@ constexpr Step kSteps[] = {
     {"0", 128, 0.4f}, {"0x0020", 128, 2.5f}, {"0x0030", 128, 0.0f}, {"0", 128, 2.0f},
 };
 
-int framesOf(float seconds, int fps) {
+int ropeFramesOf(float seconds, int fps) {
     return std::max(1, int(std::lround(seconds * float(fps))));
 }
 
@@ -36,7 +36,7 @@ std::string inputFor(int fps) {
     std::string s;
     for (const Step& st : kSteps)
         s += std::string(st.buttons) + " 128 128 128 " + std::to_string(st.stickY) + " " +
-             std::to_string(framesOf(st.seconds, fps)) + "\n";
+             std::to_string(ropeFramesOf(st.seconds, fps)) + "\n";
     return s;
 }
 
@@ -72,12 +72,12 @@ std::vector<BoyFrame> boyFrames(const std::string& trace) {
 }
 
 // The first frame at or after `from` in `mode`, or the end.
-size_t firstIn(const std::vector<BoyFrame>& b, size_t from, const std::string& mode) {
+size_t ropeFirstIn(const std::vector<BoyFrame>& b, size_t from, const std::string& mode) {
     while (from < b.size() && b[from].mode != mode) from++;
     return from;
 }
 
-void checkRun(bool pal) {
+void ropeCheckRun(bool pal) {
     SCOPED_TRACE(pal ? "pal" : "default");
     const int fps = pal ? 25 : helpFrameRate();
     ASSERT_TRUE(fps == 30 || fps == 25) << fps;
@@ -85,27 +85,27 @@ void checkRun(bool pal) {
     const std::string route =
         std::string(QR_TEST_TMP) + "/" + tag + "_" + std::to_string(getpid()) + ".route";
     std::filesystem::create_directories(QR_TEST_TMP);
-    std::ofstream(route) << "frames " << framesOf(1.5f, fps) << "\nplace boy 0 0 -950\n";
+    std::ofstream(route) << "frames " << ropeFramesOf(1.5f, fps) << "\nplace boy 0 0 -950\n";
     std::vector<std::string> extra = {"--route", route};
     if (pal) extra.push_back("--pal");
     const std::string trace =
-        runTwiceWithActorTrace(tag, STAGE_COLLIS_TEST, inputFor(fps), framesOf(11.0f, fps), extra);
+        runTwiceWithActorTrace(tag, STAGE_COLLIS_TEST, inputFor(fps), ropeFramesOf(11.0f, fps), extra);
     std::filesystem::remove(route);
     const std::vector<BoyFrame> b = boyFrames(trace);
     ASSERT_GT(b.size(), size_t(fps * 10));
     // He runs toward the chain and jumps with the climb press.
-    size_t i = firstIn(b, 0, "RUN");
+    size_t i = ropeFirstIn(b, 0, "RUN");
     ASSERT_LT(i, b.size());
-    const size_t jump = firstIn(b, i, "JUMP");
+    const size_t jump = ropeFirstIn(b, i, "JUMP");
     ASSERT_LT(jump, b.size());
     EXPECT_LT(b[jump].z, -1100.0f);
     // The chain's catch mail puts him on it.
-    const size_t rope = firstIn(b, jump, "ROPE");
+    const size_t rope = ropeFirstIn(b, jump, "ROPE");
     ASSERT_LT(rope, b.size());
     EXPECT_EQ(b[rope].win.rfind("IOS_OM_MAIL_ROPE_HANGABLE", 0), 0u) << b[rope].win;
     for (size_t k = jump; k < rope; k++) EXPECT_EQ(b[k].mode, "JUMP") << "frame " << b[k].frame;
     // Hanging he is within the chain's reach of its line (x 0, z -1200) and off the floor.
-    const size_t swing = firstIn(b, rope, "ROPESWING");
+    const size_t swing = ropeFirstIn(b, rope, "ROPESWING");
     ASSERT_LT(swing, b.size());
     bool climbed = false;
     float low = b[rope + 1].y, high = b[rope + 1].y;
@@ -119,7 +119,7 @@ void checkRun(bool pal) {
     EXPECT_TRUE(climbed);
     EXPECT_LT(high, low - 50.0f);
     // The grab held swings him along his facing.
-    const size_t off = firstIn(b, swing, "ROPEJUMP");
+    const size_t off = ropeFirstIn(b, swing, "ROPEJUMP");
     ASSERT_LT(off, b.size());
     float zMin = b[swing].z, zMax = b[swing].z;
     for (size_t k = swing; k < off; k++) {
@@ -129,7 +129,7 @@ void checkRun(bool pal) {
     EXPECT_GT(zMax - zMin, 30.0f);
     EXPECT_LT(b[off].y, -120.0f); // he leaves the chain high above the floor
     // He falls and lands standing, on the floor, and stays.
-    const size_t land = firstIn(b, off, "STAND");
+    const size_t land = ropeFirstIn(b, off, "STAND");
     ASSERT_LT(land, b.size());
     EXPECT_EQ(b[land].win, "IOS_OM_MAIL_LANDING_TO_FIELD");
     for (size_t k = off; k < land; k++) EXPECT_EQ(b[k].mode, "ROPEJUMP") << "frame " << b[k].frame;
@@ -138,11 +138,11 @@ void checkRun(bool pal) {
 }
 
 TEST(RopeE2E, RunsJumpsCatchesClimbsSwingsJumpsOffAndLands) {
-    checkRun(false);
+    ropeCheckRun(false);
 }
 
 TEST(RopeE2E, RunsJumpsCatchesClimbsSwingsJumpsOffAndLandsAt50Hz) {
-    checkRun(true);
+    ropeCheckRun(true);
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 
 namespace {
 
-int count(const std::string& text, const std::string& what) {
+int routeCount(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
     return n;
@@ -43,11 +43,11 @@ TEST(RouteE2e, BoyPlacedOnTheExitFloorLeavesAndComesBack) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("route: line 1 refused\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("timed out"), std::string::npos) << r.out;
-    EXPECT_EQ(count(t, " exit 1 " + stage + " 1\n"), 1) << t;
-    EXPECT_EQ(count(t, " flag 12 1\n"), 1) << t;
+    EXPECT_EQ(routeCount(t, " exit 1 " + stage + " 1\n"), 1) << t;
+    EXPECT_EQ(routeCount(t, " flag 12 1\n"), 1) << t;
     // The daemon and its stream process on the first stage and on the stage entered again.
-    EXPECT_EQ(count(t, " start 3 scpDeamon\n"), 2) << t;
-    EXPECT_EQ(count(t, " start 3 scpSubAdpcmPlay\n"), 2) << t;
+    EXPECT_EQ(routeCount(t, " start 3 scpDeamon\n"), 2) << t;
+    EXPECT_EQ(routeCount(t, " start 3 scpSubAdpcmPlay\n"), 2) << t;
     // The exit comes after the placing frame and before the room's second start.
     std::istringstream in(t);
     int exitFrame = -1, secondDaemon = -1, daemons = 0;

@@ -42,7 +42,7 @@ struct Camera {
     }
 };
 
-int dist(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+int sceneDist(const std::array<int, 3>& a, const std::array<int, 3>& b) {
     return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
@@ -58,7 +58,7 @@ template <class F> bool around(const Picture& p, std::array<int, 2> at, F ok) {
     return true;
 }
 
-std::string tmpDir(const char* name) {
+std::string sceneTmpDir(const char* name) {
     const std::string dir = std::string(QR_TEST_TMP) + "/" + name + "_" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -71,7 +71,7 @@ struct Probe {
 };
 
 TEST(SceneE2e, TitleShowsItsRoomTheLitCubeAndTheStrip) {
-    const std::string dir = tmpDir("scene_e2e");
+    const std::string dir = sceneTmpDir("scene_e2e");
     ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "300", "--dump-frames", dir});
     ASSERT_EQ(r.status, 0) << r.out;
     Picture early, p;
@@ -80,7 +80,7 @@ TEST(SceneE2e, TitleShowsItsRoomTheLitCubeAndTheStrip) {
     const Camera cam;
     // The background: above the far wall and beside the room (inside the later picture's border).
     const auto bg = p.at(p.w / 2, 40);
-    EXPECT_LT(dist(p.at(40, p.h / 2), bg), 6);
+    EXPECT_LT(sceneDist(p.at(40, p.h / 2), bg), 6);
     // Points well inside each surface (world coordinates: the rows' positions negated).
     const Probe room[] = {
         {"floor", 0, 0, 120},         {"far wall", 0, -50, 200}, {"left wall", -200, -50, 60},
@@ -89,7 +89,7 @@ TEST(SceneE2e, TitleShowsItsRoomTheLitCubeAndTheStrip) {
     };
     for (const Probe& q : room) {
         const auto at = cam.screen(p, q.x, q.y, q.z);
-        EXPECT_TRUE(around(p, at, [&](auto c) { return dist(c, bg) > 20; }))
+        EXPECT_TRUE(around(p, at, [&](auto c) { return sceneDist(c, bg) > 20; }))
             << q.what << " at " << at[0] << "," << at[1] << ": " << p.at(at[0], at[1])[0] << ","
             << p.at(at[0], at[1])[1] << "," << p.at(at[0], at[1])[2];
     }
@@ -100,12 +100,12 @@ TEST(SceneE2e, TitleShowsItsRoomTheLitCubeAndTheStrip) {
         << sum(p.at(t[0], t[1])) << " " << sum(p.at(f[0], f[1]));
     // The strip stands in front of the far wall: its pixels are not the wall's beside it.
     const auto strip = cam.screen(p, 90, -30, 0), beside = cam.screen(p, 140, -30, 0);
-    EXPECT_GT(dist(p.at(strip[0], strip[1]), p.at(beside[0], beside[1])), 10);
+    EXPECT_GT(sceneDist(p.at(strip[0], strip[1]), p.at(beside[0], beside[1])), 10);
     if (!std::getenv("KEEPDBG")) std::filesystem::remove_all(dir);
 }
 
 TEST(SceneE2e, SecondRoomAfterItsFade) {
-    const std::string dir = tmpDir("scene2_e2e");
+    const std::string dir = sceneTmpDir("scene2_e2e");
     ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "200", "--dump-frames", dir, "--start-stage",
                                        std::to_string(STAGE_E3_ST13B)});
     ASSERT_EQ(r.status, 0) << r.out;
@@ -123,8 +123,8 @@ TEST(SceneE2e, SecondRoomAfterItsFade) {
         const Camera cam(dx);
         bool all = true;
         for (const Probe& q : room)
-            all =
-                all && around(p, cam.screen(p, q.x, q.y, q.z), [&](auto col) { return dist(col, bg) > 20; });
+            all = all &&
+                  around(p, cam.screen(p, q.x, q.y, q.z), [&](auto col) { return sceneDist(col, bg) > 20; });
         views += all;
     }
     EXPECT_GE(views, 1);
@@ -132,7 +132,7 @@ TEST(SceneE2e, SecondRoomAfterItsFade) {
 }
 
 TEST(SceneE2e, TwoRunsGiveTheSameFrameChecksums) {
-    const std::string dir = tmpDir("scene_crc");
+    const std::string dir = sceneTmpDir("scene_crc");
     for (const char* n : {"a", "b"}) {
         ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "300", "--frame-crc", dir + "/" + n});
         ASSERT_EQ(r.status, 0) << r.out;

@@ -20,26 +20,26 @@
 namespace {
 
 // Stand, then to the west wall and down into the south-west corner.
-const char* const kWalk = "0 128 128 128 128 60\n"
-                          "0 128 128 255 128 200\n"
-                          "0 128 128 128 255 60\n"
-                          "0 128 128 128 128 200\n";
-constexpr int kFrames = 520;
+const char* const kScriptWalk = "0 128 128 128 128 60\n"
+                                "0 128 128 255 128 200\n"
+                                "0 128 128 128 255 60\n"
+                                "0 128 128 128 128 200\n";
+constexpr int kScriptFrames = 520;
 
-using Line = TraceLine;
+using ScriptLine = TraceLine;
 
 // The trace of two identical runs (checked equal).
 std::string runTwice(const std::string& tag, const std::vector<std::string>& extra) {
     const std::string base = std::string(QR_TEST_TMP) + "/script_e2e_" + tag + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
     const std::string input = base + ".txt";
-    std::ofstream(input) << kWalk;
+    std::ofstream(input) << kScriptWalk;
     std::string traces[2];
     for (int run = 0; run < 2; run++) {
         const std::string trace = base + "_" + std::to_string(run) + ".trace";
         std::vector<std::string> args = {"--headless",
                                          "--frames",
-                                         std::to_string(kFrames),
+                                         std::to_string(kScriptFrames),
                                          "--start-stage",
                                          std::to_string(STAGE_COLLIS_TEST),
                                          "--input",
@@ -60,11 +60,11 @@ std::string runTwice(const std::string& tag, const std::vector<std::string>& ext
 // The lines' texts but the stage lines (written at their frame's end, after the producers of
 // the frame), which must be the one line of the test room's stage, the script daemon's (layout
 // row 3), which starts once with its stream process, and the idol's, which waits for the pair.
-std::vector<std::string> texts(const std::vector<Line>& v) {
+std::vector<std::string> texts(const std::vector<ScriptLine>& v) {
     const std::string idolRow = " " + std::to_string(LAYOUT_TEST_ROOM_IDOL) + " ";
     std::vector<std::string> t, daemon, idol;
     int stages = 0;
-    for (const Line& l : v) {
+    for (const ScriptLine& l : v) {
         if (l.text.rfind("stage ", 0) == 0) {
             EXPECT_EQ(l.text, "stage " + std::to_string(STAGE_COLLIS_TEST));
             stages++;
@@ -84,8 +84,8 @@ std::vector<std::string> texts(const std::vector<Line>& v) {
     return t;
 }
 
-int frameOf(const std::vector<Line>& v, const std::string& text) {
-    for (const Line& l : v)
+int frameOf(const std::vector<ScriptLine>& v, const std::string& text) {
+    for (const ScriptLine& l : v)
         if (l.text == text) return l.frame;
     return -1;
 }
@@ -93,7 +93,7 @@ int frameOf(const std::vector<Line>& v, const std::string& text) {
 const std::string kRow = std::to_string(LAYOUT_SCRIPT_TEST_ROOM);
 
 TEST(ScriptE2e, BoyOnThePatchPlaysTheSceneOnce) {
-    const std::vector<Line> v = traceLines(runTwice("walk", {}));
+    const std::vector<ScriptLine> v = traceLines(runTwice("walk", {}));
     const std::string anim = "anim " + std::to_string(kAnimIdScriptRoom) + " ";
     const std::vector<std::string> want = {"start " + kRow + " actScriptTestRoom",
                                            "start " + kRow + " actScriptTestRoomChk",
@@ -122,7 +122,7 @@ TEST(ScriptE2e, BoyOnThePatchPlaysTheSceneOnce) {
 }
 
 TEST(ScriptE2e, FlagSetAtBootHoldsTheAnimationAtItsEnd) {
-    const std::vector<Line> v =
+    const std::vector<ScriptLine> v =
         traceLines(runTwice("flag", {"--game-flags", std::to_string(GFLAG_TEST_ROOM)}));
     EXPECT_EQ(texts(v), (std::vector<std::string>{"start " + kRow + " actScriptTestRoom",
                                                   "anim " + std::to_string(kAnimIdScriptRoom) + " 0 -1",

@@ -42,7 +42,7 @@ struct EnvLine {
     bool climbs() const { return has(kClimb50) || has(kClimb100) || has(kClimb200); }
 };
 
-std::vector<EnvLine> boyLines(const std::string& trace) {
+std::vector<EnvLine> senseBoyLines(const std::string& trace) {
     const std::string label = " " + std::to_string(LAYOUT_COLLIS_TEST_ROOM + 1) + " ";
     std::vector<EnvLine> v;
     std::istringstream in(trace);
@@ -68,33 +68,33 @@ std::vector<EnvLine> boyLines(const std::string& trace) {
 // Rest; run +x into the outer wall; -z toward the middle; -x into the ledge's east face; +z clear
 // of it; -x into the west outer wall; +x back over the step's width; -z into the step's north
 // face; rest. Walls end the long legs, so the faster run of the later edition meets the same faces.
-const char* const kInput = "0 128 128 128 128 40\n"
-                           "0 128 128 0 128 280\n"
-                           "0 128 128 128 128 10\n"
-                           "0 128 128 128 0 120\n"
-                           "0 128 128 128 128 10\n"
-                           "0 128 128 255 128 100\n"
-                           "0 128 128 128 128 10\n"
-                           "0 128 128 128 255 90\n"
-                           "0 128 128 128 128 10\n"
-                           "0 128 128 255 128 480\n"
-                           "0 128 128 128 128 10\n"
-                           "0 128 128 0 128 75\n"
-                           "0 128 128 128 128 10\n"
-                           "0 128 128 128 0 90\n"
-                           "0 128 128 128 128 30\n";
-constexpr int kFrames = 1365, kLedgeLeg = 460, kStepLeg = 1245;
+const char* const kSenseInput = "0 128 128 128 128 40\n"
+                                "0 128 128 0 128 280\n"
+                                "0 128 128 128 128 10\n"
+                                "0 128 128 128 0 120\n"
+                                "0 128 128 128 128 10\n"
+                                "0 128 128 255 128 100\n"
+                                "0 128 128 128 128 10\n"
+                                "0 128 128 128 255 90\n"
+                                "0 128 128 128 128 10\n"
+                                "0 128 128 255 128 480\n"
+                                "0 128 128 128 128 10\n"
+                                "0 128 128 0 128 75\n"
+                                "0 128 128 128 128 10\n"
+                                "0 128 128 128 0 90\n"
+                                "0 128 128 128 128 30\n";
+constexpr int kSenseFrames = 1365, kLedgeLeg = 460, kStepLeg = 1245;
 
 TEST(SenseE2E, WallLedgeAndStepGiveTheirPossibleActions) {
     const std::string base = std::string(QR_TEST_TMP) + "/sense_e2e_" + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
     const std::string input = base + ".txt";
-    std::ofstream(input) << kInput;
+    std::ofstream(input) << kSenseInput;
     std::string traces[2];
     for (int run = 0; run < 2; run++) {
         const std::string trace = base + "_" + std::to_string(run) + ".trace";
         ProgramRun r =
-            runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kFrames), "--start-stage",
+            runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kSenseFrames), "--start-stage",
                                 std::to_string(STAGE_COLLIS_TEST), "--input", input, "--actor-trace", trace});
         ASSERT_EQ(r.status, 0) << r.out;
         traces[run] = fileBytes(trace);
@@ -102,7 +102,7 @@ TEST(SenseE2E, WallLedgeAndStepGiveTheirPossibleActions) {
     }
     std::filesystem::remove(input);
     EXPECT_EQ(traces[0], traces[1]);
-    const std::vector<EnvLine> b = boyLines(traces[0]);
+    const std::vector<EnvLine> b = senseBoyLines(traces[0]);
     ASSERT_GT(b.size(), 1000u);
     bool started = false, wall = false, ledge = false, step = false;
     for (const EnvLine& l : b) {

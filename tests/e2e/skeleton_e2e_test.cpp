@@ -30,7 +30,7 @@ struct SkelRun {
     std::vector<DumpLine> lines;
 };
 
-SkelRun run() {
+SkelRun skeletonRun() {
     std::filesystem::create_directories(QR_TEST_TMP);
     const std::string base = std::string(QR_TEST_TMP) + "/skeleton_" + std::to_string(getpid());
     const std::string dump = base + ".txt", input = base + ".in";
@@ -50,7 +50,7 @@ SkelRun run() {
 }
 
 const SkelRun& shared() {
-    static const SkelRun r = run();
+    static const SkelRun r = skeletonRun();
     return r;
 }
 
@@ -60,7 +60,7 @@ M3 rot(const std::array<float, 12>& m) {
     return {{{m[0], m[1], m[2]}, {m[3], m[4], m[5]}, {m[6], m[7], m[8]}}};
 }
 
-float dot(const std::array<float, 3>& a, const std::array<float, 3>& b) {
+float skeletonDot(const std::array<float, 3>& a, const std::array<float, 3>& b) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
@@ -92,10 +92,11 @@ TEST(SkeletonE2E, RightStickTurnsTheTestObjectsArm) {
         const M3 rn = rot(w.nodes[size_t(n)]), rp = rot(w.nodes[size_t(p)]);
         M3 l{};
         for (int i = 0; i < 3; i++)
-            for (int j = 0; j < 3; j++) l[i][j] = dot(rn[i], rp[j]);
+            for (int j = 0; j < 3; j++) l[i][j] = skeletonDot(rn[i], rp[j]);
         const auto &tn = w.nodes[size_t(n)], &tp = w.nodes[size_t(p)];
         const std::array<float, 3> d = {tn[9] - tp[9], tn[10] - tp[10], tn[11] - tp[11]};
-        return std::pair{l, std::array<float, 3>{dot(d, rp[0]), dot(d, rp[1]), dot(d, rp[2])}};
+        return std::pair{
+            l, std::array<float, 3>{skeletonDot(d, rp[0]), skeletonDot(d, rp[1]), skeletonDot(d, rp[2])}};
     };
     for (auto [n, p] : {std::pair{19, 18}, std::pair{20, 19}, std::pair{22, 21}}) {
         const auto [lb, tb] = localOf(*before, n, p);
@@ -104,7 +105,7 @@ TEST(SkeletonE2E, RightStickTurnsTheTestObjectsArm) {
             EXPECT_NEAR(lh[1][size_t(i)], lb[1][size_t(i)], 1e-3f) << n;
             EXPECT_NEAR(th[size_t(i)], tb[size_t(i)], 1e-2f) << n;
         }
-        EXPECT_NEAR(dot(lh[0], lb[2]), 1.0f, 1e-3f) << n;
+        EXPECT_NEAR(skeletonDot(lh[0], lb[2]), 1.0f, 1e-3f) << n;
     }
     for (int n = 0; n < 19; n++)
         for (int k = 0; k < 12; k++)
@@ -195,7 +196,7 @@ TEST(SkeletonE2E, TurningWalkLeansHipsAndNeckOppositeWays) {
         const float l = std::hypot(f[0], f[2]);
         ASSERT_GT(l, 0.5f);
         const std::array<float, 3> side = {f[2] / l, 0.0f, -f[0] / l};
-        const float hipLean = dot(hips[1], side), neckLean = dot(neck[1], side);
+        const float hipLean = skeletonDot(hips[1], side), neckLean = skeletonDot(neck[1], side);
         if (std::fabs(hipLean) < 0.005f) continue; // not yet leaning (the bank eases in)
         EXPECT_LT(hipLean * neckLean, 0.0f) << "game frame " << w.frame;
         EXPECT_NEAR(neckLean, -hipLean, 0.5f * std::fabs(hipLean)) << "game frame " << w.frame;

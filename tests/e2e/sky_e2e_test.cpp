@@ -21,13 +21,13 @@
 
 namespace {
 
-constexpr int kFrames = 530;
+constexpr int kSkyFrames = 530;
 
 struct TraceRow {
     int frame, sw, feed, flare, sunX, sunY, blur;
 };
 
-std::vector<TraceRow> readTrace(const std::string& text) {
+std::vector<TraceRow> skyReadTrace(const std::string& text) {
     std::vector<TraceRow> rows;
     std::istringstream in(text);
     std::string line;
@@ -91,7 +91,7 @@ protected:
                                              "--start-stage",
                                              std::to_string(STAGE_SKY),
                                              "--frames",
-                                             std::to_string(kFrames),
+                                             std::to_string(kSkyFrames),
                                              "--frame-crc",
                                              base + "/crc" + std::to_string(run)};
             if (run == 0)
@@ -101,7 +101,7 @@ protected:
             status[run] = r.status;
             if (run == 0) out = r.out;
         }
-        trace = readTrace(fileBytes(base + "/trace"));
+        trace = skyReadTrace(fileBytes(base + "/trace"));
         int dumps = 0;
         while (std::filesystem::exists(frameName(base + "/frames", dumps))) dumps++;
         shift = dumps - int(trace.size());
@@ -144,7 +144,7 @@ public:
         EXPECT_EQ(status[1], 0);
         for (const char* step : {"sky: effect 8", "sky: feedback 3", "sky: motion blur", "sky: effects off"})
             EXPECT_NE(out.find(step), std::string::npos) << step;
-        ASSERT_GE(trace.size(), size_t(kFrames - 2));
+        ASSERT_GE(trace.size(), size_t(kSkyFrames - 2));
         const std::string a = fileBytes(base + "/crc0"), b = fileBytes(base + "/crc1");
         EXPECT_FALSE(a.empty());
         EXPECT_EQ(a, b);

@@ -27,16 +27,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kBoy = LAYOUT_COLLIS_TEST_ROOM + 1, kGirl = LAYOUT_COLLIS_TEST_ROOM + 2;
+constexpr int kSofaRoadBoy = LAYOUT_COLLIS_TEST_ROOM + 1, kSofaRoadGirl = LAYOUT_COLLIS_TEST_ROOM + 2;
 
-std::array<float, 3> posOf(const Fields& f) {
+std::array<float, 3> sofaRoadPosOf(const Fields& f) {
     std::array<float, 3> p{};
     if (f.count("pos")) std::sscanf(f.at("pos").c_str(), "%f,%f,%f", &p[0], &p[1], &p[2]);
     return p;
 }
 
 // The frames of the trace lines that end in `what`.
-std::vector<int> framesOf(const std::string& trace, const std::string& what) {
+std::vector<int> sofaRoadFramesOf(const std::string& trace, const std::string& what) {
     std::vector<int> v;
     std::istringstream in(trace);
     for (std::string l; std::getline(in, l);)
@@ -88,12 +88,12 @@ TEST_F(SofaRoadE2e, SavedAloneOnTheSofaTheLoadStartsHimSeatedOnIt) {
     // Alone on the sofa: the preview's sofa is none, the game's own packet keeps his seat.
     EXPECT_NE(save[0].run.out.find("save complete " + room + " -1\n"), std::string::npos)
         << tail(save[0].run.out);
-    const auto t = pairFieldsOf(save[0].actor, kBoy, kGirl);
+    const auto t = pairFieldsOf(save[0].actor, kSofaRoadBoy, kSofaRoadGirl);
     const PairFields* asked = at(t, frameOf(save[0].trace, " switch 50 25"));
     ASSERT_NE(asked, nullptr) << tail(save[0].actor);
     EXPECT_EQ(asked->a.at("mode"), "SOFA");
     EXPECT_NE(asked->b.at("mode"), "SOFA");
-    const std::array<float, 3> seat = posOf(asked->a);
+    const std::array<float, 3> seat = sofaRoadPosOf(asked->a);
     EXPECT_EQ(save[1].run.status, 0);
     EXPECT_EQ(save[0].trace, save[1].trace);
     EXPECT_EQ(save[0].actor, save[1].actor);
@@ -113,8 +113,8 @@ TEST_F(SofaRoadE2e, SavedAloneOnTheSofaTheLoadStartsHimSeatedOnIt) {
     ASSERT_GE(up, 0) << missing << "\n" << tail(load[0].trace);
     EXPECT_NE(l.out.find("stage no " + room + "\n"), std::string::npos);
     EXPECT_EQ(l.out.find("！！！ソファの壁を見付けることができません！！！"), std::string::npos);
-    const auto u = pairFieldsOf(load[0].actor, kBoy, kGirl);
-    const std::vector<int> ups = framesOf(load[0].trace, " stage " + room + " 50");
+    const auto u = pairFieldsOf(load[0].actor, kSofaRoadBoy, kSofaRoadGirl);
+    const std::vector<int> ups = sofaRoadFramesOf(load[0].trace, " stage " + room + " 50");
     ASSERT_EQ(ups.size(), 2u) << tail(load[0].trace);
     const int start = ups[0], again = ups[1];
     // Seated by the start's mail from his first frame on, at the seat he had saved on, until the
@@ -128,7 +128,7 @@ TEST_F(SofaRoadE2e, SavedAloneOnTheSofaTheLoadStartsHimSeatedOnIt) {
         EXPECT_EQ(it->second.a.at("mode"), "SOFA") << it->first;
         EXPECT_NE(it->second.b.at("mode"), "SOFA") << it->first;
         if (it->first > first + 10 && it->first < first + 50) {
-            const std::array<float, 3> p = posOf(it->second.a);
+            const std::array<float, 3> p = sofaRoadPosOf(it->second.a);
             EXPECT_NEAR(p[0], seat[0], 10.0f) << it->first;
             EXPECT_NEAR(p[2], seat[2], 10.0f) << it->first;
         }
@@ -136,7 +136,7 @@ TEST_F(SofaRoadE2e, SavedAloneOnTheSofaTheLoadStartsHimSeatedOnIt) {
     // Through exit 1 into the room again: at its arrival and never on the sofa.
     const PairFields* back = at(u, again + 1, &first);
     ASSERT_NE(back, nullptr);
-    EXPECT_NEAR(posOf(back->a)[2], -1900.0f, 1.0f) << first;
+    EXPECT_NEAR(sofaRoadPosOf(back->a)[2], -1900.0f, 1.0f) << first;
     for (auto it = u.find(first); it != u.end(); ++it)
         EXPECT_NE(it->second.a.at("mode"), "SOFA") << it->first;
     EXPECT_EQ(load[1].run.status, 0);

@@ -12,7 +12,7 @@
 
 namespace {
 
-uint32_t le32(const std::string& s, size_t at) {
+uint32_t soundLe32(const std::string& s, size_t at) {
     uint32_t v = 0;
     for (int i = 3; i >= 0; i--) v = v << 8 | uint8_t(s[at + size_t(i)]);
     return v;
@@ -51,13 +51,13 @@ TEST(Sound, WavIsReproducibleAndHoldsEveryCall) {
     const std::string& w = wav[0];
     ASSERT_EQ(w.size(), 44 + frames * 4);
     EXPECT_EQ(w.compare(0, 4, "RIFF"), 0);
-    EXPECT_EQ(le32(w, 4), w.size() - 8);
+    EXPECT_EQ(soundLe32(w, 4), w.size() - 8);
     EXPECT_EQ(w.compare(8, 8, "WAVEfmt "), 0);
-    EXPECT_EQ(le32(w, 20), 0x00020001u); // PCM, stereo
-    EXPECT_EQ(le32(w, 24), 48000u);
-    EXPECT_EQ(le32(w, 32), 0x00100004u); // 4 bytes a frame, 16 bits
+    EXPECT_EQ(soundLe32(w, 20), 0x00020001u); // PCM, stereo
+    EXPECT_EQ(soundLe32(w, 24), 48000u);
+    EXPECT_EQ(soundLe32(w, 32), 0x00100004u); // 4 bytes a frame, 16 bits
     EXPECT_EQ(w.compare(36, 4, "data"), 0);
-    EXPECT_EQ(le32(w, 40), frames * 4);
+    EXPECT_EQ(soundLe32(w, 40), frames * 4);
 }
 
 } // namespace

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kFrames = 345;
+constexpr int kSpiderFrames = 345;
 constexpr int kWake = 30, kTurn = 200, kHit = 300, kSleep = 330;
 constexpr int kFlee = 90, kStriker = 91, kRider = 92, kEdge = 93;
 
@@ -54,7 +54,7 @@ SpiderRun& spiderRun() {
                                          "--start-stage",
                                          std::to_string(STAGE_SPIDER),
                                          "--frames",
-                                         std::to_string(kFrames),
+                                         std::to_string(kSpiderFrames),
                                          "--frame-crc",
                                          r.base + "/crc" + std::to_string(run)};
         if (run == 0) args.insert(args.end(), {"--object-trace", r.base + "/trace"});
@@ -92,7 +92,8 @@ SpiderRun& spiderRun() {
 }
 
 // The first row of a creature at or after `from` whose body or AI label is `label`, null none.
-const SpiderRow* firstWith(const std::vector<SpiderRow>& v, int from, const char* body, const char* ai) {
+const SpiderRow* spiderFirstWith(const std::vector<SpiderRow>& v, int from, const char* body,
+                                 const char* ai) {
     for (const SpiderRow& x : v)
         if (x.frame >= from && (!body || std::string(x.body) == body) && (!ai || std::string(x.ai) == ai))
             return &x;
@@ -107,16 +108,16 @@ void checkWakeDropAndStand() {
     for (int label : {kFlee, kStriker, kRider, kEdge}) {
         const auto& v = r.rows[label];
         ASSERT_FALSE(v.empty()) << label;
-        const SpiderRow* asleep = firstWith(v, 0, "TH", "SL");
+        const SpiderRow* asleep = spiderFirstWith(v, 0, "TH", "SL");
         ASSERT_NE(asleep, nullptr) << label;
         EXPECT_LT(asleep->frame, kWake) << label;
-        const SpiderRow* roll = firstWith(v, kWake - 1, "RO", "JM");
+        const SpiderRow* roll = spiderFirstWith(v, kWake - 1, "RO", "JM");
         ASSERT_NE(roll, nullptr) << label;
-        const SpiderRow* stand = firstWith(v, roll->frame, "ST", nullptr);
+        const SpiderRow* stand = spiderFirstWith(v, roll->frame, "ST", nullptr);
         ASSERT_NE(stand, nullptr) << label << ": lands";
-        const SpiderRow* aiStand = firstWith(v, stand->frame, nullptr, "ST");
+        const SpiderRow* aiStand = spiderFirstWith(v, stand->frame, nullptr, "ST");
         ASSERT_NE(aiStand, nullptr) << label;
-        EXPECT_NE(firstWith(v, aiStand->frame, "WA", "WA"), nullptr) << label << ": then walks";
+        EXPECT_NE(spiderFirstWith(v, aiStand->frame, "WA", "WA"), nullptr) << label << ": then walks";
     }
 }
 
@@ -141,7 +142,7 @@ void checkStrikeAfterTheTurn() {
     EXPECT_NE(r.out.find("spider: turn"), std::string::npos);
     // Faced, the attackers do not strike.
     for (int label : {kStriker, kRider}) {
-        const SpiderRow* early = firstWith(r.rows[label], 0, nullptr, "AT");
+        const SpiderRow* early = spiderFirstWith(r.rows[label], 0, nullptr, "AT");
         if (early) {
             EXPECT_GT(early->frame, kTurn) << label << ": no strike while faced";
         }
@@ -149,7 +150,7 @@ void checkStrikeAfterTheTurn() {
     // One of them strikes within 150 once the boy has turned away.
     int strikers = 0, spheres = 0;
     for (int label : {kStriker, kRider}) {
-        const SpiderRow* at = firstWith(r.rows[label], kTurn, nullptr, "AT");
+        const SpiderRow* at = spiderFirstWith(r.rows[label], kTurn, nullptr, "AT");
         if (!at) continue;
         strikers++;
         for (const SpiderRow& x : r.rows[label])
@@ -162,7 +163,7 @@ void checkStrikeAfterTheTurn() {
 void checkTheHitDeath() {
     SpiderRun& r = spiderRun();
     const auto& v = r.rows[kFlee];
-    const SpiderRow* de = firstWith(v, kHit, "DE", "DE");
+    const SpiderRow* de = spiderFirstWith(v, kHit, "DE", "DE");
     ASSERT_NE(de, nullptr);
     EXPECT_EQ(de->frame, kHit) << "killed by the mail of the frame (its crash mode within it)";
     EXPECT_EQ(de->vib, 17);
@@ -170,7 +171,7 @@ void checkTheHitDeath() {
     if constexpr (!kLater) {
         EXPECT_EQ(de->se, "86");
     }
-    const SpiderRow* d2 = firstWith(v, kHit, "D2", nullptr);
+    const SpiderRow* d2 = spiderFirstWith(v, kHit, "D2", nullptr);
     ASSERT_NE(d2, nullptr);
     EXPECT_EQ(d2->frame, kHit + 1);
     const SpiderRow* gone = nullptr;
@@ -197,7 +198,7 @@ void checkRideSleepAndEdge() {
             std::string(rider[i - 1].body) == "ST")
             carried += std::fabs(rider[i].x - rider[i - 1].x) > 0.5f;
     EXPECT_GT(carried, 0) << "moved with the slab";
-    const SpiderRow* sleep = firstWith(rider, kSleep, "TH", "SL");
+    const SpiderRow* sleep = spiderFirstWith(rider, kSleep, "TH", "SL");
     ASSERT_NE(sleep, nullptr);
     EXPECT_EQ(sleep->frame, kSleep);
     // The one by the platform's edge leaves the platform: it rolls and stands on a surface below.

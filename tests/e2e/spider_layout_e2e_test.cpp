@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int kPartner = LAYOUT_SPIDER_ROOM + 4, kLayout = LAYOUT_SPIDER_ROOM + 6,
-              kHost = LAYOUT_SPIDER_ROOM + 8, kGirl = LAYOUT_SPIDER_ROOM + 9;
+              kHost = LAYOUT_SPIDER_ROOM + 8, kSpiderLayoutGirl = LAYOUT_SPIDER_ROOM + 9;
 constexpr int kSwarm[2] = {5, 3}; // the definitions' counts: rows 0 and 3
 
 struct LayoutRun {
@@ -76,7 +76,7 @@ std::map<int, Lines> byLabel(const std::string& text, const std::string& word) {
     return v;
 }
 
-std::vector<float> posOf(const Fields& f) {
+std::vector<float> spiderLayoutPosOf(const Fields& f) {
     std::vector<float> p;
     std::istringstream in(f.at("pos"));
     for (std::string c; std::getline(in, c, ',');) p.push_back(std::stof(c));
@@ -163,8 +163,8 @@ TEST(SpiderLayoutE2E, TheHostsDeathCallsTheSwarmsToTheGirlWhereFiveBringAPartner
     EXPECT_EQ(p1.at("rock"), "1");
     EXPECT_EQ(p1.at("dead"), "0");
     EXPECT_EQ(enemies.at(kPartner).at(revived - 1).at("rock"), "0");
-    const std::vector<float> him = posOf(actors.at(kPartner).at(revived + 1)),
-                             her = posOf(actors.at(kGirl).at(revived + 1));
+    const std::vector<float> him = spiderLayoutPosOf(actors.at(kPartner).at(revived + 1)),
+                             her = spiderLayoutPosOf(actors.at(kSpiderLayoutGirl).at(revived + 1));
     EXPECT_LT(std::hypot(him[0] - her[0], him[2] - her[2]), 100.0f);
     for (const auto& [f, fl] : enemies.at(kPartner + 1)) {
         ASSERT_EQ(fl.at("rock"), "0") << "frame " << f;

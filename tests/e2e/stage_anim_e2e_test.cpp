@@ -21,21 +21,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-ProgramRun runStage(int stage, const std::vector<std::string>& more = {}) {
+ProgramRun stageAnimRunStage(int stage, const std::vector<std::string>& more = {}) {
     std::vector<std::string> args = {"--headless", "--frames", "90", "--start-stage", std::to_string(stage)};
     args.insert(args.end(), more.begin(), more.end());
     return runProgram(QR_EXE, args, true);
 }
 
 TEST(StageAnimE2E, SampleAnimationsLoadWithoutRefusal) {
-    ProgramRun r = runStage(STAGE_E3_TITLE);
+    ProgramRun r = stageAnimRunStage(STAGE_E3_TITLE);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("ReadStageAnimationFile:loaded::[0]stage/e3_title.bga (size:"), std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("bga_InitData"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("this is not bga file."), std::string::npos) << r.out;
 
-    ProgramRun s = runStage(STAGE_E3_ST13B);
+    ProgramRun s = stageAnimRunStage(STAGE_E3_ST13B);
     ASSERT_EQ(s.status, 0) << s.out;
     EXPECT_NE(s.out.find("ReadStageAnimationFile:loaded::[0]stage/e3_st13b.cam (size:160)\n"),
               std::string::npos)
@@ -48,7 +48,7 @@ TEST(StageAnimE2E, SampleAnimationsLoadWithoutRefusal) {
 TEST(StageAnimE2E, ShortTitleAnimationIsRefusedAndTheTitleRunsOn) {
     const fs::path disc =
         discWithShortMember("stage_anim", "STGONLYSAMPLE_E3_TITLE.DF", "stage/e3_title.bga", 100);
-    ProgramRun r = runStage(STAGE_E3_TITLE, {"--disc", disc.string()});
+    ProgramRun r = stageAnimRunStage(STAGE_E3_TITLE, {"--disc", disc.string()});
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string line = "bga_InitData: stage/e3_title.bga: refused: an object lies past the end\n";
     const size_t at = r.out.find(line);
@@ -59,7 +59,7 @@ TEST(StageAnimE2E, ShortTitleAnimationIsRefusedAndTheTitleRunsOn) {
 }
 
 // Differing pixels of two frames inside the box [x0, x1) x [y0, y1).
-int changed(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
+int stageAnimChanged(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; y++)
         for (int x = x0; x < x1; x++)
@@ -67,7 +67,7 @@ int changed(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) 
     return n;
 }
 
-std::string tmpDir(const std::string& name) {
+std::string stageAnimTmpDir(const std::string& name) {
     const std::string dir = std::string(QR_TEST_TMP) + "/" + name + "_" + std::to_string(getpid());
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -81,7 +81,7 @@ struct Dumped {
     std::vector<Picture> f;
 };
 Dumped dumpRun(const std::string& name, int stage, int frames) {
-    Dumped d{tmpDir(name), {}, std::vector<Picture>(size_t(frames) + 1)};
+    Dumped d{stageAnimTmpDir(name), {}, std::vector<Picture>(size_t(frames) + 1)};
     d.r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(frames), "--dump-frames", d.dir,
                               "--start-stage", std::to_string(stage)});
     for (int i = 1; i <= frames; i++) readPng(frameName(d.dir, i), d.f[size_t(i)]);
@@ -101,13 +101,13 @@ TEST(StageAnimE2E, TitleAnimationTurnsTheCubeAndRepeats) {
     ASSERT_GT(a.w, 0);
     // Around the origin's projection (the middle of the picture, a little below).
     const int x0 = a.w / 2 - 60, x1 = a.w / 2 + 60, y0 = a.h / 2 - 20, y1 = a.h / 2 + 100;
-    EXPECT_GT(changed(f[200], f[210], x0, y0, x1, y1), 50) << "the cube turns";
-    EXPECT_GT(changed(f[200], f[230], x0, y0, x1, y1), 50);
+    EXPECT_GT(stageAnimChanged(f[200], f[210], x0, y0, x1, y1), 50) << "the cube turns";
+    EXPECT_GT(stageAnimChanged(f[200], f[230], x0, y0, x1, y1), 50);
     // 60 key frames, one pass every second shown frame (30 passes a second, 25 in the later
     // edition); the first edition's counter passes its limit before it wraps.
     const int loop = kLater ? 100 : 122;
-    EXPECT_EQ(changed(f[200], f[200 + loop], 0, 0, a.w, a.h), 0) << "and repeats after the loop";
-    EXPECT_EQ(changed(f[230], f[230 + loop], 0, 0, a.w, a.h), 0);
+    EXPECT_EQ(stageAnimChanged(f[200], f[200 + loop], 0, 0, a.w, a.h), 0) << "and repeats after the loop";
+    EXPECT_EQ(stageAnimChanged(f[230], f[230 + loop], 0, 0, a.w, a.h), 0);
     // The stage light's intensity envelope (1, 0.5, 1 over the loop) on the room's still cube: its
     // top face, seen by the stage's camera from (0, -300, -900), is darker half a loop on.
     const double zn = std::sqrt(300.0 * 300 + 900.0 * 900), zy = 300 / zn, zz = 900 / zn;
@@ -185,8 +185,8 @@ TEST(StageAnimE2E, CameraPathMovesTheViewAndTheLightningShows) {
     }
     EXPECT_GT(perKey, 10.0) << "the view follows the path's keys";
     EXPECT_LE(best, 0.1 * perKey) << perKey;
-    EXPECT_GT(changed(f[size_t(k)], f[size_t(k + 1)], 0, 0, a.w, a.h), 500);
-    EXPECT_EQ(changed(f[size_t(k)], f[size_t(k + n)], 0, 0, a.w, a.h), 0) << "and loops";
+    EXPECT_GT(stageAnimChanged(f[size_t(k)], f[size_t(k + 1)], 0, 0, a.w, a.h), 500);
+    EXPECT_EQ(stageAnimChanged(f[size_t(k)], f[size_t(k + n)], 0, 0, a.w, a.h), 0) << "and loops";
     // The bolt from its start above the room: bright pixels against the dark background in the
     // picture's upper half, where nothing else is drawn.
     int bolt = 0;

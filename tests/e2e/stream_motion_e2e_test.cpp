@@ -21,7 +21,7 @@
 
 namespace {
 
-size_t count(const std::string& s, const std::string& what) {
+size_t streamMotionCount(const std::string& s, const std::string& what) {
     size_t n = 0;
     for (size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) n++;
     return n;
@@ -40,11 +40,12 @@ TEST(StreamMotionE2E, BothFiguresFollowTheStreamThenTheirOwnMotions) {
     const std::string& out = r.out;
     for (const char* step : {"chara_test: stream\n", "chara_test: stream stop\n",
                              "chara_test: stream resume\n", "ストリームモーションの終了を検知\n"})
-        EXPECT_EQ(count(out, step), 1u) << step << "\n" << out.substr(0, 4000);
+        EXPECT_EQ(streamMotionCount(out, step), 1u) << step << "\n" << out.substr(0, 4000);
     // The walk (120 frames, 20-frame cycle) fires its two footsteps a cycle.
     // (Counted before the room's ground steps, whose walks add their own.)
-    const size_t notes = count(out.substr(0, out.find("chara_test: ground walk\n")),
-                               "\033[36mどのSEもロードされていないので鳴らせませんでした。\033[m\n");
+    const size_t notes =
+        streamMotionCount(out.substr(0, out.find("chara_test: ground walk\n")),
+                          "\033[36mどのSEもロードされていないので鳴らせませんでした。\033[m\n");
     EXPECT_GE(notes, 10u);
     EXPECT_LE(notes, 16u);
 

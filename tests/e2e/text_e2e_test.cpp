@@ -27,7 +27,7 @@ bool isRed(const std::array<int, 3>& c) {
 
 constexpr const char* kText = "DISK ERROR";
 constexpr int kX = 250, kY = 100, kCell = 8; // layout position and line height of the banner
-constexpr int kErrorFrame = 30, kFrames = 100;
+constexpr int kErrorFrame = 30, kTextFrames = 100;
 // The banner's first picture: the disc manager notices the open tray in frame N, the banner is
 // queued in frame N + 1, and a frame's lists reach the display at the next swap's reduction.
 constexpr int kFirstShown = kErrorFrame + 2;
@@ -64,9 +64,9 @@ TEST_F(TextE2e, DiskErrorBannerIsReadableAndBlinks) {
     // none; the unit tests of the background reads cover its disc states.
     if constexpr (kLater) GTEST_SKIP() << "no background read in the sample run";
     // The warning stage: the title's room would lie under the banner.
-    ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kFrames), "--test-disc-error",
-                                       std::to_string(kErrorFrame), "--dump-frames", dir, "--start-stage",
-                                       std::to_string(STAGE_E3_WARNING)});
+    ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kTextFrames),
+                                       "--test-disc-error", std::to_string(kErrorFrame), "--dump-frames", dir,
+                                       "--start-stage", std::to_string(STAGE_E3_WARNING)});
     ASSERT_EQ(r.status, 0) << r.out;
     Picture first;
     ASSERT_TRUE(readPng(frameName(dir, kFirstShown), first));
@@ -81,7 +81,7 @@ TEST_F(TextE2e, DiskErrorBannerIsReadableAndBlinks) {
         EXPECT_EQ(redInBanner(p, g), 0) << "frame " << n;
     }
     // Shown in frames 1-15 of every 31 of the error, hidden in 16-31; the same picture each time.
-    for (int n = kFirstShown; n <= kFrames; n++) {
+    for (int n = kFirstShown; n <= kTextFrames; n++) {
         Picture p;
         ASSERT_TRUE(readPng(frameName(dir, n), p)) << n;
         const bool shown = (n - kFirstShown) % 31 < 15;

@@ -20,7 +20,7 @@ namespace {
     if (kLater) GTEST_SKIP() << "the later edition's run does not reach its title"
 
 // The first frame of the music: the first sample above the noise floor.
-size_t onset(const std::vector<int16_t>& lr) {
+size_t titleMusicOnset(const std::vector<int16_t>& lr) {
     for (size_t i = 0; 2 * i < lr.size(); i++)
         if (std::abs(lr[2 * i]) > 200) return i;
     return lr.size() / 2;
@@ -40,7 +40,7 @@ TEST(TitleMusic, ThreeNotesAtTheirPitchesAndTheSameFileEveryRun) {
     }
     EXPECT_EQ(wav[0], wav[1]);
     const std::vector<int16_t> lr = wavSamples(wav[0]);
-    const size_t t0 = onset(lr), s = 48000;
+    const size_t t0 = titleMusicOnset(lr), s = 48000;
     ASSERT_GE(lr.size() / 2, t0 + 3 * s) << "music starts at frame " << t0;
     EXPECT_GT(wavLevelDb(lr, t0, t0 + 3 * s), -30.0);
     const double want[] = {440.0, 659.26, 880.0};
@@ -73,7 +73,7 @@ TEST(TitleMusic, StopsForTheMovieAndIsLoadedAgainOnTheReturn) {
     ASSERT_LT(first, movie) << r.out.substr(movie - 300, 600);
     EXPECT_NE(r.out.find(body, movie), std::string::npos) << "not loaded again after the movie";
     // Music while the title runs, silence from the movie on.
-    const size_t frames = lr.size() / 2, t0 = onset(lr);
+    const size_t frames = lr.size() / 2, t0 = titleMusicOnset(lr);
     ASSERT_GT(frames, t0 + 48000);
     EXPECT_GT(wavLevelDb(lr, t0, t0 + 48000), -30.0);
     size_t silentFrom = frames;

@@ -28,10 +28,10 @@ namespace {
 
 // Rest, run north into the wall, run east along it (pushing a little north) for the same time
 // at the edition's frame rate (the later edition starts at 25 frames a second), rest.
-const std::string kInput = std::string("0 128 128 128 128 40\n"
-                                       "0 128 128 128 0 150\n"
-                                       "0 128 128 0 90 ") +
-                           (kLater ? "146" : "175") + "\n0 128 128 128 128 30\n";
+const std::string kWayInput = std::string("0 128 128 128 128 40\n"
+                                          "0 128 128 128 0 150\n"
+                                          "0 128 128 0 90 ") +
+                              (kLater ? "146" : "175") + "\n0 128 128 128 128 30\n";
 
 struct Group {
     int begin = -1, end = -1, n = 0, close = 0, bridge = 0, con0 = -1, con1 = -1, active = 0;
@@ -51,7 +51,7 @@ struct WayTrace {
     std::map<int, Seen> boy, girl; // by frame
 };
 
-WayTrace parse(const std::string& text) {
+WayTrace wayParse(const std::string& text) {
     WayTrace t;
     std::istringstream in(text);
     std::string line;
@@ -82,7 +82,7 @@ TEST(WayE2E, TheBoysWayPointsBesideTheWallAndHisWayToTheGirl) {
     const std::string base = std::string(QR_TEST_TMP) + "/way_e2e_" + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
     const std::string input = base + "_way.txt";
-    std::ofstream(input) << kInput;
+    std::ofstream(input) << kWayInput;
     // Two runs with the trace, a third without it: the trace changes nothing the game does.
     std::string way[2], actor[3], sums[3];
     for (int run = 0; run < 3; run++) {
@@ -106,7 +106,7 @@ TEST(WayE2E, TheBoysWayPointsBesideTheWallAndHisWayToTheGirl) {
         EXPECT_EQ(sums[0], sums[run]) << run;
     }
     EXPECT_FALSE(sums[0].empty());
-    const WayTrace t = parse(way[0]);
+    const WayTrace t = wayParse(way[0]);
 
     // Bring-up: groups 0-4 in sheet order.
     EXPECT_EQ(t.order, (std::vector<int>{0, 1, 2, 3, 4}));

@@ -31,7 +31,7 @@ const char* const kCall = "0 128 128 128 128 120\n"
                           "0 128 128 128 128 230\n"
                           "0x0008 128 128 128 128 500\n"
                           "0 128 128 128 128 400\n";
-constexpr int kFrames = 1560;
+constexpr int kWayFollowFrames = 1560;
 
 struct Follow {
     int c0 = -1, c1 = -1, c2 = -1, guide = -1, cr = 0, crk = 0;
@@ -65,9 +65,9 @@ TEST(WayFollowE2E, CalledAcrossTheWallSheComesThroughTheOpenDoorwayRoundTheBox) 
     std::string way[2], actor[2];
     for (int run = 0; run < 2; run++) {
         const std::string t = base + "_t.txt", a = base + "_a.txt";
-        ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kFrames), "--start-stage",
-                                           std::to_string(STAGE_WAY_TEST), "--input", input, "--way-trace", t,
-                                           "--actor-trace", a});
+        ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(kWayFollowFrames),
+                                           "--start-stage", std::to_string(STAGE_WAY_TEST), "--input", input,
+                                           "--way-trace", t, "--actor-trace", a});
         ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_NE(r.out.find("way_room: group 2 off"), std::string::npos);
         EXPECT_NE(r.out.find("way_room: group 2 on"), std::string::npos);

@@ -18,77 +18,82 @@
 
 namespace {
 
-constexpr int kFrames = 500;
-constexpr int kRate = kLater ? 25 : 30;
-constexpr int kStick = LAYOUT_WEAPON_ROOM + 2, kSword = LAYOUT_WEAPON_ROOM + 4;
+constexpr int kWeaponFrames = 500;
+constexpr int kWeaponRate = kLater ? 25 : 30;
+constexpr int kWeaponStick = LAYOUT_WEAPON_ROOM + 2, kSword = LAYOUT_WEAPON_ROOM + 4;
 
 struct V {
     float x = 0, y = 0, z = 0;
 };
 
-std::string field(const TraceFrame& f, int label, const std::string& key) {
+std::string weaponField(const TraceFrame& f, int label, const std::string& key) {
     return traceValue(f, label, key);
 }
-V vec(const TraceFrame& f, int label, const std::string& key) {
+V weaponVec(const TraceFrame& f, int label, const std::string& key) {
     V v;
-    std::sscanf(field(f, label, key).c_str(), "%f,%f,%f", &v.x, &v.y, &v.z);
+    std::sscanf(weaponField(f, label, key).c_str(), "%f,%f,%f", &v.x, &v.y, &v.z);
     return v;
 }
-float dist(V a, V b) {
+float weaponDist(V a, V b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
-bool played(const TraceFrame& f, int label, int cue) {
-    const std::string s = "," + field(f, label, "se") + ",";
+bool weaponPlayed(const TraceFrame& f, int label, int cue) {
+    const std::string s = "," + weaponField(f, label, "se") + ",";
     return s.find("," + std::to_string(cue) + ",") != std::string::npos;
 }
 
 TEST(WeaponE2E, TheCornersStickAndSwordRunAsTheTraceShows) {
-    const RoomRun a = runRoom(QR_EXE, QR_TEST_TMP, "weapon_a", STAGE_TEST_VEMO, kFrames, false);
+    const RoomRun a = runRoom(QR_EXE, QR_TEST_TMP, "weapon_a", STAGE_TEST_VEMO, kWeaponFrames, false);
     ASSERT_EQ(a.program.status, 0) << a.program.out;
     const std::vector<TraceFrame> f = readObjectTrace(a.trace);
-    ASSERT_GE(f.size(), size_t(kFrames) - 2);
+    ASSERT_GE(f.size(), size_t(kWeaponFrames) - 2);
     const V origin{};
 
     // The stick's torch catches on the first frame its tip is within 20 of the burning torch.
     size_t lit = 1;
-    while (lit < f.size() && field(f[lit], kStick, "torch") != "1") lit++;
+    while (lit < f.size() && weaponField(f[lit], kWeaponStick, "torch") != "1") lit++;
     ASSERT_LT(lit, f.size());
-    EXPECT_LT(dist(vec(f[lit], kStick, "cur"), origin), 20.0f);
-    for (size_t n = 1; n < lit; n++) EXPECT_GE(dist(vec(f[n], kStick, "cur"), origin), 20.0f) << n;
+    EXPECT_LT(weaponDist(weaponVec(f[lit], kWeaponStick, "cur"), origin), 20.0f);
+    for (size_t n = 1; n < lit; n++)
+        EXPECT_GE(weaponDist(weaponVec(f[n], kWeaponStick, "cur"), origin), 20.0f) << n;
     // Its fire follows the stick's tip while it is held.
     for (size_t n = lit + 2; n < lit + 30; n++) {
-        const V tip = vec(f[n], kStick, "cur"), before = vec(f[n - 1], kStick, "cur");
+        const V tip = weaponVec(f[n], kWeaponStick, "cur"), before = weaponVec(f[n - 1], kWeaponStick, "cur");
         bool follows = false;
         for (const auto& [slot, p] : f[n].slots) {
             const V at{p.x, p.y, p.z};
-            follows |= p.pkg == PARTICLE_TORCHFIRE && (dist(at, tip) < 1.0f || dist(at, before) < 1.0f);
+            follows |=
+                p.pkg == PARTICLE_TORCHFIRE && (weaponDist(at, tip) < 1.0f || weaponDist(at, before) < 1.0f);
         }
         EXPECT_TRUE(follows) << "frame " << n;
     }
 
     // The swing: the trail frames, the hit segment moving every one of them.
     size_t swing = lit;
-    while (swing < f.size() && field(f[swing], kStick, "trail") != "1") swing++;
+    while (swing < f.size() && weaponField(f[swing], kWeaponStick, "trail") != "1") swing++;
     ASSERT_LT(swing, f.size());
     size_t n = swing;
-    for (; n < f.size() && field(f[n], kStick, "trail") == "1"; n++)
-        EXPECT_GT(dist(vec(f[n], kStick, "cur"), vec(f[n], kStick, "last")), 0.0f) << n;
+    for (; n < f.size() && weaponField(f[n], kWeaponStick, "trail") == "1"; n++)
+        EXPECT_GT(weaponDist(weaponVec(f[n], kWeaponStick, "cur"), weaponVec(f[n], kWeaponStick, "last")),
+                  0.0f)
+            << n;
     EXPECT_GT(n - swing, 30u);
 
     // Knocked away: it flies, bounces off the wall with the hit cue and comes to rest.
     size_t fly = n;
-    while (fly < f.size() && field(f[fly], kStick, "mode") != "1") fly++;
+    while (fly < f.size() && weaponField(f[fly], kWeaponStick, "mode") != "1") fly++;
     ASSERT_LT(fly, f.size());
-    EXPECT_EQ(field(f[fly], kStick, "holder"), "-1");
+    EXPECT_EQ(weaponField(f[fly], kWeaponStick, "holder"), "-1");
     size_t rest = fly;
     bool bounced = false;
-    while (rest < f.size() && field(f[rest], kStick, "mode") == "1") bounced |= played(f[rest++], kStick, 60);
+    while (rest < f.size() && weaponField(f[rest], kWeaponStick, "mode") == "1")
+        bounced |= weaponPlayed(f[rest++], kWeaponStick, 60);
     ASSERT_LT(rest, f.size());
-    EXPECT_TRUE(bounced || played(f[rest], kStick, 60));
+    EXPECT_TRUE(bounced || weaponPlayed(f[rest], kWeaponStick, 60));
     EXPECT_GT(rest - fly, 3u);
     for (size_t k = rest; k < f.size(); k++) {
-        EXPECT_EQ(field(f[k], kStick, "mode"), "0") << k;
-        EXPECT_EQ(field(f[k], kStick, "root"), field(f[rest], kStick, "root")) << k;
+        EXPECT_EQ(weaponField(f[k], kWeaponStick, "mode"), "0") << k;
+        EXPECT_EQ(weaponField(f[k], kWeaponStick, "root"), weaponField(f[rest], kWeaponStick, "root")) << k;
     }
 
     // The sword: three flights of two seconds each, the fumble cue at the release and the stick cue
@@ -103,20 +108,20 @@ TEST(WeaponE2E, TheCornersStickAndSwordRunAsTheTraceShows) {
     for (int i = 0; i < 3; i++) {
         EXPECT_NE(a.program.out.find(chosen[i]), std::string::npos) << i;
         size_t go = from;
-        while (go < f.size() && !played(f[go], kSword, 78)) go++;
+        while (go < f.size() && !weaponPlayed(f[go], kSword, 78)) go++;
         size_t land = go + 1;
-        while (land < f.size() && !played(f[land], kSword, 79)) land++;
+        while (land < f.size() && !weaponPlayed(f[land], kSword, 79)) land++;
         ASSERT_LT(land, f.size()) << "flight " << i;
         // Its frames of flight, the release frame's step the first of them.
-        EXPECT_EQ(land - go + 1, size_t(2 * kRate)) << "flight " << i;
-        EXPECT_EQ(field(f[go + 1], kSword, "mode"), "2");
-        EXPECT_EQ(field(f[land], kSword, "mode"), "0");
-        EXPECT_LT(dist(vec(f[land], kSword, "root"), spots[i]), 0.05f) << "flight " << i;
+        EXPECT_EQ(land - go + 1, size_t(2 * kWeaponRate)) << "flight " << i;
+        EXPECT_EQ(weaponField(f[go + 1], kSword, "mode"), "2");
+        EXPECT_EQ(weaponField(f[land], kSword, "mode"), "0");
+        EXPECT_LT(weaponDist(weaponVec(f[land], kSword, "root"), spots[i]), 0.05f) << "flight " << i;
         from = land;
     }
 
     // Another run: the same trace and checksums.
-    const RoomRun b = runRoom(QR_EXE, QR_TEST_TMP, "weapon_b", STAGE_TEST_VEMO, kFrames, false);
+    const RoomRun b = runRoom(QR_EXE, QR_TEST_TMP, "weapon_b", STAGE_TEST_VEMO, kWeaponFrames, false);
     ASSERT_EQ(b.program.status, 0);
     EXPECT_EQ(a.trace, b.trace);
     EXPECT_EQ(a.crc, b.crc);

@@ -43,7 +43,7 @@ struct WishLine {
     }
 };
 
-std::vector<WishLine> boyLines(const std::string& trace) {
+std::vector<WishLine> wishBoyLines(const std::string& trace) {
     const std::string label = " " + std::to_string(LAYOUT_COLLIS_TEST_ROOM + 1) + " ";
     std::vector<WishLine> v;
     std::istringstream in(trace);
@@ -66,8 +66,8 @@ std::vector<WishLine> boyLines(const std::string& trace) {
 }
 
 // Runs the room twice on the input; the boy's lines of the first run (the two traces must agree).
-std::vector<WishLine> runTwice(const std::string& tag, const char* input, int frames) {
-    return boyLines(runTwiceWithActorTrace("wish_e2e_" + tag, STAGE_COLLIS_TEST, input, frames));
+std::vector<WishLine> wishRunTwice(const std::string& tag, const char* input, int frames) {
+    return wishBoyLines(runTwiceWithActorTrace("wish_e2e_" + tag, STAGE_COLLIS_TEST, input, frames));
 }
 
 // The root height of the last standing frame in [from, to).
@@ -90,10 +90,10 @@ const char* const kStepInput = "0 128 128 128 128 40\n"
                                "0 128 128 128 128 40\n"
                                "0x0008 128 128 128 128 45\n"
                                "0 128 128 128 128 75\n";
-constexpr int kStepWalk = 305, kStepRest = 455, kCallFrom = 495, kCallTo = 540, kStepFrames = 615;
+constexpr int kStepWalk = 305, kStepRest = 455, kWishCallFrom = 495, kCallTo = 540, kStepFrames = 615;
 
 TEST(WishE2E, TheBoyClimbsTheStepWithoutAButtonAndCallsOnIt) {
-    const std::vector<WishLine> b = runTwice("step", kStepInput, kStepFrames);
+    const std::vector<WishLine> b = wishRunTwice("step", kStepInput, kStepFrames);
     ASSERT_GT(b.size(), 500u);
     size_t i = 0;
     while (i < b.size() && !(b[i].frame >= kStepWalk && b[i].holds("MOT_CLIMB50"))) i++;
@@ -103,11 +103,11 @@ TEST(WishE2E, TheBoyClimbsTheStepWithoutAButtonAndCallsOnIt) {
     EXPECT_EQ(b[i + 1].win, "MOT_CLIMB50");
     EXPECT_EQ(b[i + 1].mode, "CLIMB");
     EXPECT_EQ(b[i + 1].mot, kMotClimb50);
-    const float before = standingY(b, 0, kStepWalk), after = standingY(b, kStepRest, kCallFrom);
+    const float before = standingY(b, 0, kStepWalk), after = standingY(b, kStepRest, kWishCallFrom);
     EXPECT_NEAR(after, before - 50.0f, 1.0f) << before << " " << after;
     bool wished = false, statuses = false, overlay = false, back = false;
     for (const WishLine& l : b) {
-        if (l.frame >= kCallFrom && l.frame < kCallTo) {
+        if (l.frame >= kWishCallFrom && l.frame < kCallTo) {
             EXPECT_EQ(l.mode, "STAND") << l.frame;
             wished = wished || l.wishes(kWishCall);
             statuses = statuses || ((l.chr >> kChrCall) & 1u && (l.par >> kParCall) & 1u);
@@ -140,7 +140,7 @@ const char* const kLedgeInput = "0 128 128 128 128 40\n"
 constexpr int kLedgeWalk = 305, kPress = 455, kLedgeFrames = 556;
 
 TEST(WishE2E, TheLedgeIsClimbedOnlyOnTheClimbPress) {
-    const std::vector<WishLine> b = runTwice("ledge", kLedgeInput, kLedgeFrames);
+    const std::vector<WishLine> b = wishRunTwice("ledge", kLedgeInput, kLedgeFrames);
     ASSERT_GT(b.size(), 500u);
     int atFace = 0, posted = 0;
     size_t press = b.size();

@@ -56,14 +56,14 @@ struct Script {
     }
 };
 
-struct Traces {
+struct WormWaytoolTraces {
     ProgramRun program;
     std::string a, b; // the two traces
 };
 
-Traces runWith(const std::string& base, const std::vector<std::string>& args, const std::string& traceA,
-               const std::string& traceB) {
-    Traces r;
+WormWaytoolTraces runWith(const std::string& base, const std::vector<std::string>& args,
+                          const std::string& traceA, const std::string& traceB) {
+    WormWaytoolTraces r;
     std::vector<std::string> all = args;
     all.insert(all.end(), {traceA, base + ".a", traceB, base + ".b"});
     r.program = runProgram(QR_EXE, all);
@@ -123,8 +123,8 @@ TEST_F(WormWayToolE2E, TheSecondControllerAimsTheWormAndItsGrabPullsTheBoy) {
                                            std::to_string(STAGE_CAM_ROTATE_TEST),
                                            "--input2",
                                            base + "/worm.txt"};
-    const Traces r = runWith(base + "/w", args, "--enemy-trace", "--actor-trace"),
-                 again = runWith(base + "/w", args, "--enemy-trace", "--actor-trace");
+    const WormWaytoolTraces r = runWith(base + "/w", args, "--enemy-trace", "--actor-trace"),
+                            again = runWith(base + "/w", args, "--enemy-trace", "--actor-trace");
     ASSERT_EQ(r.program.status, 0) << r.program.out;
     EXPECT_EQ(r.a, again.a);
     EXPECT_EQ(r.b, again.b);
@@ -188,9 +188,9 @@ TEST_F(WormWayToolE2E, TheWayEditorMakesARingExportsTheGraphAndQuickSavesAndLoad
                                            base + "/host",
                                            "--debug-vars",
                                            "debug_wayline=1,debug_font_flag=1"};
-    const Traces r = runWith(base + "/t", args, "--camera-trace", "--way-trace");
+    const WormWaytoolTraces r = runWith(base + "/t", args, "--camera-trace", "--way-trace");
     const std::string text = fileBytes(base + "/host/way0000.txt");
-    const Traces again = runWith(base + "/t", args, "--camera-trace", "--way-trace");
+    const WormWaytoolTraces again = runWith(base + "/t", args, "--camera-trace", "--way-trace");
     ASSERT_EQ(r.program.status, 0) << r.program.out;
     EXPECT_EQ(r.a, again.a);
     EXPECT_EQ(r.b, again.b);
