@@ -5,12 +5,17 @@
 #include "src/stage/gflag.hpp"
 #include "src/stage/script.hpp"
 #include "src/stage/st03t.hpp"
+#include "src/isys/isys_om.hpp"
+#include "src/render/bga.hpp"
+#include "src/stage/st17a.hpp"
 #include "src/stage/st18a.hpp"
+#include "src/stage/st19a.hpp"
 #include "support/script_scenario.hpp"
 #include "support/script_trace.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,6 +70,10 @@ GObj* placeRow(int label, int kind, float x, float y, float z, GObjFunc script =
 
 void setFloor(GObj* g, uint32_t attr) {
     g->d.dobj->animation.stateInfo.attributeOfField = attr;
+}
+
+void clearBoxes() {
+    for (ScpAdpcmPlayReqBox& b : scpAdpcmPlayReqBox) b = {};
 }
 
 // ---- the graveyard -----------------------------------------------------------------------------
@@ -244,6 +253,275 @@ TEST(St18aWaves, TheGirlOnTheFirstGroundSetsItOffAndWithoutHerTheWatchWaits) {
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(framesOf(got, flag(GFLAG_ST18A_EVENT, 1)).size(), girl ? 1u : 0u);
         EXPECT_EQ(framesOf(got, flag(GFLAG_ST18A_ENE, 1)).size(), girl ? 1u : 0u);
+    }
+}
+
+// ---- the bridge stage --------------------------------------------------------------------------
+
+TEST(St17aDoor, StartsFromTheIdolsFlagAndWhereTheBoyStands) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the bridge stage";
+    struct Case {
+        bool idol;
+        float boyX;  // the boy's distance from the door along x
+        int posed;   // the animation posed at frame 0
+        bool lowers; // with nothing on the plate the door closes once up
+    };
+    const Case cases[] = {{false, 100, kAnimSt17aDoorDown, false},
+                          {true, 400, kAnimSt17aDoorUp, false},
+                          {true, 150, kAnimSt17aDoorDown, true}};
+    for (const Case& c : cases) {
+        std::vector<Line> got;
+        int wait = 0;
+        const int rc = isystest::runMain([&] {
+            const Trace trace;
+            scenario::begin();
+            wait = actWaitFrames(kSt17aDoor.upWait) + actWaitFrames(kSt17aDoor.settle);
+            if (c.idol) gflagOn(GFLAG_ST17A_SEKIZO);
+            boyGObj = placeRow(kSt17aFirstRow + 1, OBJKIND_BOY, c.boyX, 0, 0);
+            placeRow(kSt17aDoorRow, OBJKIND_CAMERADUMMY, 0, 0, 0, actSt17aDoor);
+            trace.run(wait + 10);
+            got = trace.lines();
+            boyGObj = nullptr;
+            gflagOff(GFLAG_ST17A_SEKIZO);
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(framesOf(got, anim(c.posed, 0, 0)).size(), 1u) << c.idol << " " << c.boyX;
+        EXPECT_EQ(framesOf(got, anim(kAnimSt17aDoorDown, 1, 0)).size(), c.lowers ? 1u : 0u) << c.boyX;
+        EXPECT_TRUE(framesOf(got, anim(kAnimSt17aDoorUp, 1, 0)).empty()) << c.boyX;
+    }
+}
+
+TEST(St17aDoor, ABoxLeftOnThePlateKeepsItOpenAndTakenOffItClosesFifteenFramesLater) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the bridge stage";
+    std::vector<Line> got;
+    int off = 0, settle = 0;
+    const int rc = isystest::runMain([&] {
+        const Trace trace;
+        scenario::begin();
+        settle = actWaitFrames(kSt17aDoor.settle);
+        gflagOn(GFLAG_ST17A_SEKIZO);
+        placeRow(kSt17aDoorRow, OBJKIND_CAMERADUMMY, 0, 0, 0, actSt17aDoor);
+        GObj* box = placeRow(kSt17aFirstRow + 3, OBJKIND_WOODBOX01, 1000, 0, 0);
+        trace.run(3);
+        setFloor(box, kSt17aDoorFloor);
+        trace.run(300);
+        setFloor(box, 0);
+        off = scenario::frame;
+        trace.run(100);
+        got = trace.lines();
+        gflagOff(GFLAG_ST17A_SEKIZO);
+    });
+    EXPECT_EQ(rc, 0);
+    const std::vector<int> up = framesOf(got, anim(kAnimSt17aDoorUp, 1, 0)),
+                           down = framesOf(got, anim(kAnimSt17aDoorDown, 1, 0));
+    ASSERT_EQ(up.size(), 1u);
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_LT(up[0], off);
+    EXPECT_EQ(down[0] - off, 1 + settle);
+    // The sounds of each move: the switch, the wood held 60 up and 30 down, its stop.
+    const std::vector<int> wood = framesOf(got, "se 1171"), stop = framesOf(got, "se 1172");
+    ASSERT_EQ(wood.size(), 2u);
+    ASSERT_EQ(stop.size(), 2u);
+    EXPECT_EQ(stop[0] - wood[0], actWaitFrames(60));
+    EXPECT_EQ(stop[1] - wood[1], actWaitFrames(30));
+}
+
+TEST(St17aHasi, WithoutHandsTheGirlJumpsAloneFromEitherOfHerFloors) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the bridge stage";
+    for (const uint32_t girlFloor : {kSt17aHasiGirlFloor, kSt17aHasiGirlFloor2}) {
+        std::vector<Line> got;
+        const int rc = isystest::runMain([&] {
+            const Trace trace;
+            scenario::begin();
+            placeRow(kSt17aHasiObjRow, OBJKIND_BGA, 0, 0, 0);
+            placeRow(kSt17aHasiFallenRow, OBJKIND_BGA, 0, 0, 0);
+            placeRow(kSt17aHasiRow, OBJKIND_BGA, 0, 0, 0, actSt17aHasi);
+            boyGObj = placeRow(kSt17aFirstRow + 1, OBJKIND_BOY, 0, 0, 0);
+            girlGObj = placeRow(kSt17aFirstRow + 2, OBJKIND_GIRL, 100, 0, 0);
+            setFloor(girlGObj, girlFloor);
+            trace.run(5);
+            // Only the girl: the bridge waits for the boy on his end.
+            EXPECT_TRUE(framesOf(trace.lines(), "vib 15").empty());
+            setFloor(boyGObj, kSt17aHasiBoyFloor);
+            trace.run(30);
+            got = trace.lines();
+            boyGObj = girlGObj = nullptr;
+            gflagOff(GFLAG_ST17A_HASI);
+        });
+        EXPECT_EQ(rc, 0);
+        const std::vector<std::string> order = {"vib 15",
+                                                flag(GFLAG_ST17A_HASI, 1),
+                                                "active 210 0",
+                                                "active 211 1",
+                                                anim(kAnimSt17aHasi2, 1, 0),
+                                                anim(kAnimSt17aHasi, 1, 0),
+                                                "mot girl 516",
+                                                "se 1240"};
+        std::vector<std::string> seen;
+        for (const Line& l : got)
+            if (std::find(order.begin(), order.end(), l.text) != order.end()) seen.push_back(l.text);
+        EXPECT_EQ(seen, order) << girlFloor;
+    }
+}
+
+TEST(St17aIntro, AVisitToThePipeFirstSuppressesItAndThePipeSavesOnEveryVisit) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the bridge stage";
+    std::vector<Line> pipe, bridge;
+    const int rc = isystest::runMain([&] {
+        clearBoxes();
+        {
+            const Trace trace;
+            scenario::begin();
+            placeRow(kSt17bCheckRow, OBJKIND_CAMERADUMMY, 0, 0, 0, actSt17bCheck);
+            trace.run(5);
+            pipe = trace.lines();
+        }
+        clearBoxes();
+        const Trace trace;
+        scenario::begin();
+        placeRow(kSt17aIntroRow, OBJKIND_BGA, 0, 0, 0, actSt17aIntro);
+        trace.run(10);
+        bridge = trace.lines();
+        for (int f : {GFLAG_ST17A_INTRO, GFLAG_ST17B_CHECK}) gflagOff(f);
+        clearBoxes();
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(framesOf(pipe, "voice " + num(kSt17bThunderTrack) + " 0").size(), 1u);
+    EXPECT_EQ(framesOf(pipe, flag(GFLAG_ST17A_INTRO, 1)).size(), 1u);
+    EXPECT_TRUE(framesOf(pipe, flag(GFLAG_ST17B_CHECK, 1)).empty());
+    EXPECT_TRUE(framesOf(bridge, "screen " + num(LA_GAME_DEMO)).empty());
+    EXPECT_TRUE(framesOf(bridge, anim(kAnimSt17aIntro, 1, 0)).empty());
+}
+
+// ---- the underground ---------------------------------------------------------------------------
+
+TEST(St19aGear, TheGearWithinReachStartsTheSceneWhoeverBroughtIt) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the underground";
+    for (const float at : {200.0f, 240.0f}) {
+        std::vector<Line> got;
+        const int rc = isystest::runMain([&] {
+            const Trace trace;
+            scenario::begin();
+            clearBoxes();
+            placeRow(kSt19aHagurumaRow, OBJKIND_CAMERADUMMY, 0, 0, 0, actSt19aHaguruma);
+            placeRow(kSt19aGearRunRow, OBJKIND_BGA, 0, 0, 0);
+            placeRow(kSt19aGearRow, OBJKIND_BARREL, at, 0, 0);
+            trace.run(150);
+            got = trace.lines();
+            gflagOff(GFLAG_ST19A_HAGURUMA);
+            clearBoxes();
+        });
+        EXPECT_EQ(rc, 0);
+        const bool near = at < kSt19aGearRadius;
+        EXPECT_EQ(framesOf(got, flag(GFLAG_ST19A_HAGURUMA, 1)).size(), near ? 1u : 0u) << at;
+        EXPECT_EQ(framesOf(got, "active 1708 0").size(), 1u) << at;
+        if (!near) continue;
+        const std::vector<std::string> order = {"screen " + num(LA_GAME_DEMO),
+                                                flag(GFLAG_ST19A_HAGURUMA, 1),
+                                                "voice " + num(kSt19aGearTrack) + " 0",
+                                                anim(kAnimSt19aGearScene, 1, 0),
+                                                anim(kAnimSt19aGear1, 1, 0),
+                                                anim(kAnimSt19aGear2, 1, 0),
+                                                "active 1709 0",
+                                                "active 1708 1",
+                                                "se 1294",
+                                                "screen " + num(LA_GAME_PLAY)};
+        std::vector<std::string> seen;
+        for (const Line& l : got)
+            if (std::find(order.begin(), order.end(), l.text) != order.end()) seen.push_back(l.text);
+        EXPECT_EQ(seen, order) << at;
+    }
+}
+
+TEST(St19aOri, EachPullOfTheLeverTogglesTheGrille) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the underground";
+    for (const bool up : {false, true}) {
+        std::vector<Line> got;
+        const int rc = isystest::runMain([&] {
+            const Trace trace;
+            scenario::begin();
+            clearBoxes();
+            if (up) gflagOn(GFLAG_ST19A_ORI_UP);
+            GObj* gop = placeRow(kSt19aOriRow, OBJKIND_BGA, 0, 0, 0, actSt19aOri);
+            trace.run(5);
+            for (int pull = 0; pull < 3; pull++) {
+                iosOmSendMail(gop, INTR_TRIGGER_LEVER1, gop);
+                trace.run(80);
+                clearBoxes();
+            }
+            got = trace.lines();
+            gflagOff(GFLAG_ST19A_ORI_UP);
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(framesOf(got, anim(kAnimSt19aOri, 0, up ? kSt19aOriUp : 0)).size(), 1u) << up;
+        std::vector<std::string> moves;
+        for (const Line& l : got)
+            if (l.text.rfind("flag " + num(GFLAG_ST19A_ORI_UP) + " ", 0) == 0 ||
+                l.text.rfind("voice ", 0) == 0)
+                moves.push_back(l.text);
+        const std::string raise = "voice " + num(kSt19aOriUpTrack) + " 0",
+                          lower = "voice " + num(kSt19aOriDownTrack) + " 0";
+        const std::vector<std::string> fromDown = {raise, flag(GFLAG_ST19A_ORI_UP, 1),
+                                                   lower, flag(GFLAG_ST19A_ORI_UP, 0),
+                                                   raise, flag(GFLAG_ST19A_ORI_UP, 1)};
+        const std::vector<std::string> fromUp = {lower, flag(GFLAG_ST19A_ORI_UP, 0),
+                                                 raise, flag(GFLAG_ST19A_ORI_UP, 1),
+                                                 lower, flag(GFLAG_ST19A_ORI_UP, 0)};
+        EXPECT_EQ(moves, up ? fromUp : fromDown);
+    }
+}
+
+TEST(St19aXL, TheGrilleStandsAtFrameZeroAndThePipeFollowsItsFlag) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the underground";
+    for (const bool set : {false, true}) {
+        std::vector<Line> got;
+        const int rc = isystest::runMain([&] {
+            const Trace trace;
+            scenario::begin();
+            if (set)
+                for (int f : {GFLAG_ST19A_ORI_UP, GFLAG_ST19A_PIPE}) gflagOn(f);
+            placeRow(kSt19aOriXLRow, OBJKIND_BGA, 0, 0, 0, actSt19aOriXL);
+            placeRow(kSt19aPipeXLRow, OBJKIND_BGA, 0, 0, 0, actSt19aPipeXL);
+            trace.run(5);
+            got = trace.lines();
+            for (int f : {GFLAG_ST19A_ORI_UP, GFLAG_ST19A_PIPE}) gflagOff(f);
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(framesOf(got, anim(kAnimSt19aOri, 0, 0)).size(), 1u) << set;
+        EXPECT_EQ(framesOf(got, "se " + num(kSt19aSeAmbient)).size(), 1u) << set;
+        EXPECT_EQ(framesOf(got, anim(kAnimSt19aPipe, 0, set ? SET_FRAME_LAST : 0)).size(), 1u) << set;
+    }
+}
+
+TEST(St19aChain, LetDownItsObjectComesAndItsPoseIsNotRepeatedOnReentry) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the underground";
+    for (const bool longer : {false, true}) {
+        std::vector<Line> got;
+        const int rc = isystest::runMain([&] {
+            const Trace trace;
+            scenario::begin();
+            if (longer) gflagOn(GFLAG_ST19A_CHAIN_LONG);
+            GObj* gop = placeRow(kSt19aChainRow, OBJKIND_BGA, 0, 0, 0, actSt19aChain);
+            placeRow(kSt19aChainObjRow, OBJKIND_BGA, 0, 0, 0);
+            trace.run(5);
+            iosOmSendMail(gop, INTR_TRIGGER_LEVER2, gop);
+            trace.run(80);
+            got = trace.lines();
+            gflagOff(GFLAG_ST19A_CHAIN_LONG);
+        });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(framesOf(got, anim(kAnimSt19aChain, 0, 0)).size(), longer ? 0u : 1u) << longer;
+        const std::vector<std::string> down = {anim(kAnimSt19aChain, 1, 0), flag(GFLAG_ST19A_CHAIN_LONG, 1),
+                                               "active 1711 1",
+                                               anim(kAnimSt19aChain, 0, kSt19aChainLongPose)};
+        const std::vector<std::string> upward = {"active 1711 0", anim(kAnimSt19aChain, 1, kSt19aChainLong),
+                                                 flag(GFLAG_ST19A_CHAIN_LONG, 0)};
+        const std::vector<std::string>& want = longer ? upward : down;
+        std::vector<std::string> seen;
+        for (const Line& l : got)
+            if (l.frame > 5 && std::find(want.begin(), want.end(), l.text) != want.end())
+                seen.push_back(l.text);
+        EXPECT_EQ(seen, want) << longer;
     }
 }
 
