@@ -375,8 +375,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         at(kSt17bCheckRow) = watcher(actSt17bCheck);
     }
     // The graveyard (floor at y 0): the sample's floor, the boy and the girl on rows no script
-    // names, three boxes (703 the one whose floor starts the second wave), the six generators,
-    // then the scripts' rows; the gate's row names its two animations, each plate's its own.
+    // names, three boxes (703 the one whose floor starts the second wave), the six generators with
+    // an enemy each, then the scripts' rows; the gate's row names its two animations, each plate's its own.
     if constexpr (!kLater) {
         const auto at = [&t](int r) -> ObjLayout& { return t[std::size_t(r)]; };
         at(kSt18aFirstRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
@@ -392,6 +392,20 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
               std::pair{kSt18aGene1Row, 500.0f}, std::pair{kSt18aGene2Row, -500.0f},
               std::pair{kSt18aEnemy2_1Row, -1000.0f}, std::pair{kSt18aEnemy2_2Row, -1500.0f}})
             at(r) = row(OBJKIND_GENERATOR, MODEL_NONE, x, 5, -1500);
+        // An enemy in each generator (design 19), rows 682 to 687.
+        constexpr int kGenerators[6] = {kSt18aEnemy1_1Row, kSt18aEnemy1_2Row, kSt18aGene1Row,
+                                        kSt18aGene2Row,    kSt18aEnemy2_1Row, kSt18aEnemy2_2Row};
+        for (int i = 0; i < 6; i++) {
+            const ObjLayout& g = at(kGenerators[i]);
+            ObjLayout& e = at(kSt18aFirstRow + 4 + i);
+            e = child(common(row(OBJKIND_ENEMY1, MODEL_ENEMY_BOY, g.pos[0], 0, g.pos[2]), 19),
+                      kGenerators[i]);
+            e.generator_start = 1;
+            e.dead = 1;
+            e.revive_count = 1;
+            e.revive_count_buf = 1;
+            e.mother = 0;
+        }
         at(kSt18aEnemy1_1Row).actStart = actSt18aEnemy1_1;
         at(kSt18aEnemy1_2Row).actStart = actSt18aEnemy1_2;
         at(kSt18aEnemy2_1Row).actStart = actSt18aEnemy2_1;

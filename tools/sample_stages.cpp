@@ -74,6 +74,11 @@ std::vector<SampleTrack> st13Tracks(std::initializer_list<std::pair<const char*,
     return v;
 }
 
+// The graveyard's enemies (first edition).
+std::vector<FixtureMember> st18aFixtures() {
+    return enemyRoomFixtures(false);
+}
+
 // The underground's gear (a barrel the boy carries) and its chain's link.
 std::vector<FixtureMember> st19bFixtures() {
     return {
@@ -410,11 +415,13 @@ const std::vector<SampleStage> kStages = {
      true},
     // The graveyard (floor at y 0): in one strip from the west the left plate (0x1000000), the right
     // plate (0x2000000), the first wave's ground (0x3000000) and the second's (0x4000000); the
-    // plates, the gate, the introduction, the waves, their generators and three boxes.
+    // plates, the gate, the introduction, the waves, their generators with an enemy each and three
+    // boxes.
     {13,
      "STGST18A",
      1461,
-     {680, 688, 689, 690, 691, 692, 693, 694, 700, 701, 703, 704, 705, 706, 708},
+     {680, 682, 683, 684, 685, 686, 687, 688, 689, 690, 691,
+      692, 693, 694, 700, 701, 703, 704, 705, 706, 708},
      {{91, "stage/st18a_switch_l.bga", 91},
       {92, "stage/st18a_switch_r.bga", 91},
       {93, "stage/st18a_door_up.bga", 60},
@@ -437,7 +444,8 @@ const std::vector<SampleStage> kStages = {
      true,
      {0.0f, -300.0f, -900.0f},
      {0.0f, 0.0f, 0.0f},
-     true},
+     true,
+     st18aFixtures},
     // The underground seen from st19a (floor at y 0): the grille's and the pipe's views.
     {24,
      "STGST19A",
