@@ -30,6 +30,9 @@
 #include "src/stage/st02a.hpp"
 #include "src/stage/st03t.hpp"
 #include "src/stage/st04e.hpp"
+#include "src/stage/st17a.hpp"
+#include "src/stage/st18a.hpp"
+#include "src/stage/st19a.hpp"
 #include "src/stage/way_room.hpp"
 
 #include <cstddef>
@@ -342,6 +345,119 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         at(kSt03tEneRow) = script(actSt03tEne);
         at(kSt03tEneRow).objact = kObjActionSt03tEne;
         at(kSt03tDemoSekizoRow) = watcher(actSt03tSekizo, 1000, 350, -700);
+    }
+    // The bridge stage (floor at y -2,100; first edition): the sample's floor, the boy, the girl and
+    // a box on rows no script names, the intact and the fallen bridge's collision objects, then the
+    // scripts' rows (the bridge's with a stack of 12 KiB). The pipe: its floor, the boy, the girl
+    // and the check point.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& { return t[std::size_t(r)]; };
+        at(kSt17aFirstRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt17aFirstRow + 1) = row(OBJKIND_BOY, 0, -800, 2100, -1400, 0, 180, 0);
+        at(kSt17aFirstRow + 1).brainSet = 1;
+        at(kSt17aFirstRow + 2) = row(OBJKIND_GIRL, 2, -600, 2100, -1400, 0, 180, 0);
+        at(kSt17aFirstRow + 3) = row(OBJKIND_WOODBOX01, MODEL_BOX, -6000, 2150, -700);
+        at(kSt17aHasiObjRow) = row(SOBJ, MODEL_NONE, -4200, 2100, -1100);
+        at(kSt17aHasiFallenRow) = row(SOBJ, MODEL_NONE, -4200, 2100, -1100);
+        at(kSt17aSekizoRow) = watcher(actSt17aSekizo, -6450, 2100, -600);
+        at(kSt17aSekizoRow).objact = kObjActionSt17aSekizo;
+        at(kSt17aDoorRow) = watcher(actSt17aDoor, -6646, 2157, -1102);
+        at(kSt17aDoorRow).objact = kObjActionSt17aDoor;
+        at(kSt17aHasiRow) = script(actSt17aHasi);
+        at(kSt17aHasiRow).actStackSize = 12;
+        at(kSt17aHasiRow).objact = kObjActionSt17aHasi;
+        at(kSt17aIntroRow) = script(actSt17aIntro);
+        at(kSt17aIntroRow).objact = kObjActionSt17aIntro;
+        at(kSt17bFirstRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt17bFirstRow + 1) = row(OBJKIND_BOY, 0, 0, 0, 1000, 0, 180, 0);
+        at(kSt17bFirstRow + 1).brainSet = 1;
+        at(kSt17bFirstRow + 2) = row(OBJKIND_GIRL, 2, -200, 0, 1000, 0, 180, 0);
+        at(kSt17bCheckRow) = watcher(actSt17bCheck);
+    }
+    // The graveyard (floor at y 0): the sample's floor, the boy and the girl on rows no script
+    // names, three boxes (703 the one whose floor starts the second wave), the six generators with
+    // an enemy each, then the scripts' rows; the gate's row names its two animations, each plate's its own.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& { return t[std::size_t(r)]; };
+        at(kSt18aFirstRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt18aFirstRow + 1) = row(OBJKIND_BOY, 0, 0, 0, 1000, 0, 180, 0);
+        at(kSt18aFirstRow + 1).brainSet = 1;
+        at(kSt18aFirstRow + 3) = row(OBJKIND_GIRL, 2, -200, 0, 1000, 0, 180, 0);
+        for (const auto& [r, x] :
+             {std::pair{kSt18aFirstRow + 10, 1500.0f}, std::pair{kSt18aFirstRow + 11, 1000.0f},
+              std::pair{kSt18aEne2ObjRow, -1500.0f}})
+            at(r) = row(OBJKIND_WOODBOX01, MODEL_BOX, x, 50, 600);
+        for (const auto& [r, x] :
+             {std::pair{kSt18aEnemy1_1Row, 1500.0f}, std::pair{kSt18aEnemy1_2Row, 1000.0f},
+              std::pair{kSt18aGene1Row, 500.0f}, std::pair{kSt18aGene2Row, -500.0f},
+              std::pair{kSt18aEnemy2_1Row, -1000.0f}, std::pair{kSt18aEnemy2_2Row, -1500.0f}})
+            at(r) = row(OBJKIND_GENERATOR, MODEL_NONE, x, 5, -1500);
+        // An enemy in each generator (design 19), rows 682 to 687.
+        constexpr int kGenerators[6] = {kSt18aEnemy1_1Row, kSt18aEnemy1_2Row, kSt18aGene1Row,
+                                        kSt18aGene2Row,    kSt18aEnemy2_1Row, kSt18aEnemy2_2Row};
+        for (int i = 0; i < 6; i++) {
+            const ObjLayout& g = at(kGenerators[i]);
+            ObjLayout& e = at(kSt18aFirstRow + 4 + i);
+            e = child(common(row(OBJKIND_ENEMY1, MODEL_ENEMY_BOY, g.pos[0], 0, g.pos[2]), 19),
+                      kGenerators[i]);
+            e.generator_start = 1;
+            e.dead = 1;
+            e.revive_count = 1;
+            e.revive_count_buf = 1;
+            e.mother = 0;
+        }
+        at(kSt18aEnemy1_1Row).actStart = actSt18aEnemy1_1;
+        at(kSt18aEnemy1_2Row).actStart = actSt18aEnemy1_2;
+        at(kSt18aEnemy2_1Row).actStart = actSt18aEnemy2_1;
+        at(kSt18aEnemy2_2Row).actStart = actSt18aEnemy2_2;
+        at(kSt18aEneRow) = watcher(actSt18aEne, -150, 0, -150);
+        at(kSt18aEne2Row) = watcher(actSt18aEne2, -750, 0, -150);
+        at(kSt18aIntroRow) = watcher(actSt18aIntro, 0, 0, -1800);
+        at(kSt18aIntroRow).objact = kObjActionSt18aIntro;
+        at(kSt18aSwitchLRow) = watcher(actSt18aSwitchL, 1050, 0, -150);
+        at(kSt18aSwitchLRow).objact = kObjActionSt18aPlateL;
+        at(kSt18aSwitchRRow) = watcher(actSt18aSwitchR, 450, 0, -150);
+        at(kSt18aSwitchRRow).objact = kObjActionSt18aPlateR;
+        at(kSt18aDoorRow) = script(actSt18aDoor);
+        at(kSt18aDoorRow).objact = kObjActionSt18aDoor;
+    }
+    // The underground (floor at y 0; first edition). St19b: the sample's floor, the boy and the
+    // girl on rows no script names, the pipe's two collision objects, the running gears' object,
+    // the gear (a barrel the boy can carry), the chain let down, the grille's floor lever and the
+    // chain's wall lever, then the scripts' rows; a free row names the gear scene's camera. St19a:
+    // the floor, the boy and the girl, the grille's and the pipe's views.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& { return t[std::size_t(r)]; };
+        for (int first : {kSt19aFirstRow, kSt19bFirstRow}) {
+            at(first) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+            at(first + 1) = row(OBJKIND_BOY, 0, 0, 0, 1000, 0, 180, 0);
+            at(first + 1).brainSet = 1;
+            at(first + 2) = row(OBJKIND_GIRL, 2, -200, 0, 1000, 0, 180, 0);
+        }
+        at(kSt19aOriXLRow) = script(actSt19aOriXL);
+        at(kSt19aOriXLRow).objact = kObjActionSt19aOri;
+        at(kSt19aPipeXLRow) = script(actSt19aPipeXL);
+        at(kSt19aPipeXLRow).objact = kObjActionSt19aPipe;
+        at(kSt19aPipeClosedRow) = row(SOBJ, MODEL_NONE, 0, 0, -1500);
+        at(kSt19aPipeOpenRow) = row(SOBJ, MODEL_NONE, 0, 0, -1500);
+        at(kSt19aGearRunRow) = row(SOBJ, MODEL_NONE, -1500, 0, -1000);
+        at(kSt19aGearRow) = row(OBJKIND_BARREL, MODEL_BARREL, 1500, 21, 1000);
+        at(kSt19aChainObjRow) =
+            scaled(row(OBJKIND_CHAIN, MODEL_CHAIN_LINK, 1500, 600, -500, 0, 0, -1), -1, 500, 45);
+        at(kSt19aOriLeverRow) =
+            accessory(row(OBJKIND_FLEVER, MODEL_NONE, 500, 0, 500), ACCESSARY_FLOOR_LEVER);
+        at(kSt19aChainLeverRow) =
+            accessory(row(OBJKIND_WLEVER, MODEL_NONE, -500, 100, 500), ACCESSARY_WALL_LEVER);
+        at(kSt19aHagurumaRow) = watcher(actSt19aHaguruma, -1500, 0, -1000);
+        at(kSt19aHagurumaRow).objact = kObjActionSt19aGear;
+        at(kSt19aHagurumaRow + 1) = script(nullptr);
+        at(kSt19aHagurumaRow + 1).objact = kObjActionSt19aGearScene;
+        at(kSt19aOriRow) = script(actSt19aOri);
+        at(kSt19aOriRow).objact = kObjActionSt19aOri;
+        at(kSt19aPipeRow) = watcher(actSt19aPipe, 0, 0, -1500);
+        at(kSt19aPipeRow).objact = kObjActionSt19aPipe;
+        at(kSt19aChainRow) = script(actSt19aChain);
+        at(kSt19aChainRow).objact = kObjActionSt19aChain;
     }
     // The castle gate, first visit: the sample's floor, the boy and the girl at the block's start,
     // the torch dummies and their stands (boxes 60 outward of them), the hall's ten torches, the

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <tuple>
 
 namespace {
 
@@ -135,6 +136,21 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
                                     std::pair{kStageAnimSt03tSekizo, "stage/st03t_sekizo.bga"},
                                     std::pair{kStageAnimSt03tEne, "stage/st03t_ene.bga"}})
         t[size_t(row)] = anim(name, 0, 0, row, 0, 0, row);
+    // The bridge stage's, the graveyard's and the underground's animations (first edition), at
+    // their ids, each played or posed by a script.
+    if constexpr (!kLater) {
+        for (const auto& [id, name] :
+             {std::pair{63, "stage/st17a_sekizo.bga"}, std::pair{64, "stage/st17a_intro.bga"},
+              std::pair{99, "stage/st17a_door_up.bga"}, std::pair{100, "stage/st17a_door_down.bga"},
+              std::pair{101, "stage/st17a_hasi.bga"}, std::pair{102, "stage/st17a_hasi2.bga"},
+              std::pair{91, "stage/st18a_switch_l.bga"}, std::pair{92, "stage/st18a_switch_r.bga"},
+              std::pair{93, "stage/st18a_door_up.bga"}, std::pair{94, "stage/st18a_door_down.bga"},
+              std::pair{288, "stage/st18a_intro.bga"}, std::pair{105, "stage/st19a_haguruma1.bga"},
+              std::pair{106, "stage/st19a_haguruma2.bga"}, std::pair{107, "stage/st19a_haguruma_cam.bga"},
+              std::pair{108, "stage/st19a_ori.bga"}, std::pair{109, "stage/st19a_pipe.bga"},
+              std::pair{110, "stage/st19a_chain.bga"}})
+            t[size_t(id)] = anim(name, 0, 0, id, 0, 0, id);
+    }
     // The castle gate's animations, each played or posed by its scripts (first edition).
     if constexpr (!kLater)
         for (const auto& [first, last] : kStageAnimSt04aRanges)
@@ -223,6 +239,20 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionSt03tFenceRDown].status_data[0] = kStageAnimSt03tFenceRDown;
     t[kObjActionSt03tSekizo].status_data[0] = kStageAnimSt03tSekizo;
     t[kObjActionSt03tEne].status_data[0] = kStageAnimSt03tEne;
+    // The bridge stage, the graveyard and the underground (first edition).
+    if constexpr (!kLater) {
+        for (const auto& [act, first, second] :
+             {std::tuple{kObjActionSt17aSekizo, 63, -1}, std::tuple{kObjActionSt17aIntro, 64, -1},
+              std::tuple{kObjActionSt17aDoor, 99, 100}, std::tuple{kObjActionSt17aHasi, 101, 102},
+              std::tuple{kObjActionSt18aPlateL, 91, -1}, std::tuple{kObjActionSt18aPlateR, 92, -1},
+              std::tuple{kObjActionSt18aDoor, 93, 94}, std::tuple{kObjActionSt18aIntro, 288, -1},
+              std::tuple{kObjActionSt19aGear, 105, 106}, std::tuple{kObjActionSt19aGearScene, 107, -1},
+              std::tuple{kObjActionSt19aOri, 108, -1}, std::tuple{kObjActionSt19aPipe, 109, -1},
+              std::tuple{kObjActionSt19aChain, 110, -1}}) {
+            t[std::size_t(act)].status_data[0] = first;
+            if (second >= 0) t[std::size_t(act)].status_data[1] = second;
+        }
+    }
     // The castle gate (first edition): the torch dummies name their stand's animation (the first
     // also the torches' scene), the gate its two; the queen scene's rows two each; the second
     // visit's script rows their gate's.

@@ -14,6 +14,9 @@
 #include "src/stage/st00a.hpp"
 #include "src/stage/st02a.hpp"
 #include "src/stage/st03t.hpp"
+#include "src/stage/st17a.hpp"
+#include "src/stage/st18a.hpp"
+#include "src/stage/st19a.hpp"
 
 #include <array>
 #include <cstddef>
@@ -402,6 +405,18 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[kSt03tStage].initAct = actSt03tInit;
         t[kSt02aStage].initAct = actSt02aInit;
 #endif
+    }
+    // The bridge stage and the pipe, the graveyard and the two underground rows (first edition):
+    // their layout blocks.
+    if constexpr (!kLater) {
+        for (const auto& [stage, first, end] : {std::tuple{kSt17aStage, kSt17aFirstRow, kSt17aEndRow},
+                                                std::tuple{kSt17bStage, kSt17bFirstRow, kSt17bEndRow},
+                                                std::tuple{kSt18aStage, kSt18aFirstRow, kSt18aEndRow},
+                                                std::tuple{kSt19aStage, kSt19aFirstRow, kSt19aEndRow},
+                                                std::tuple{kSt19bStage, kSt19bFirstRow, kSt19bEndRow}}) {
+            t[std::size_t(stage)].objrange[0] = first;
+            t[std::size_t(stage)].objrange[1] = end;
+        }
     }
     // The lift shaft and the sacrifice hall (first edition): their blocks and script exits; the
     // playable hall and the title share the door's rows; the opening names the hall's props

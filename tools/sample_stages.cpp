@@ -74,6 +74,18 @@ std::vector<SampleTrack> st13Tracks(std::initializer_list<std::pair<const char*,
     return v;
 }
 
+// The graveyard's enemies (first edition).
+std::vector<FixtureMember> st18aFixtures() {
+    return enemyRoomFixtures(false);
+}
+
+// The underground's gear (a barrel the boy carries) and its chain's link.
+std::vector<FixtureMember> st19bFixtures() {
+    return {
+        {"object/sdf/test/barrel.w4n", w4nWrite(fixtureStretchedBox("barrel", 20, 20, 20, 0, 0, 0)), 1493},
+        {"object/sdf/test/chain_link.w4n", w4nWrite(fixtureChainLink()), 1476}};
+}
+
 const std::vector<SampleStage> kStages = {
     // The warehouse of the chain: its three exit watchers over one floor.
     {95,
@@ -357,6 +369,121 @@ const std::vector<SampleStage> kStages = {
                  {"sound/YEB_ADPCM/event/30.int", 390},
                  {"sound/YEB_ADPCM/event2/69_1B.int", 310},
                  {"sound/YEB_ADPCM/event2/69_2A.int", 320}})},
+    // The bridge stage (floor at y -2,100): along the strip z 900..1,300 from the west the bridge's
+    // head, the girl's floor (0x1000000), the boy's (0x2000000) and her second (0x4000000), then the
+    // door's plate (0x3000000) below the door; the idol, the door, the bridge, the introduction, a
+    // box; the introduction's and the idol's tracks.
+    {6,
+     "STGST17A",
+     1461,
+     {208, 210, 211, 215, 217, 220, 223},
+     {{63, "stage/st17a_sekizo.bga", 200},
+      {64, "stage/st17a_intro.bga", 120},
+      {99, "stage/st17a_door_up.bga", 60},
+      {100, "stage/st17a_door_down.bga", 60},
+      {102, "stage/st17a_hasi2.bga", 60},
+      {101, "stage/st17a_hasi.bga", 120}},
+     {{-1000, 8000, -1000, 900, -2100, 0},
+      {-1000, 3000, 900, 1300, -2100, 0},
+      {3000, 3300, 900, 1300, -2100, 0x1000000},
+      {3300, 3600, 900, 1300, -2100, 0x2000000},
+      {3600, 3900, 900, 1300, -2100, 0x4000000},
+      {3900, 6400, 900, 1300, -2100, 0},
+      {6400, 6800, 900, 1300, -2100, 0x3000000},
+      {6800, 8000, 900, 1300, -2100, 0},
+      {-1000, 8000, 1300, 3000, -2100, 0}},
+     {},
+     st13Tracks({{"sound/YEB_ADPCM/m97.int", 640}}),
+     nullptr,
+     true,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
+    // The pipe (floor at y 0): its check point and the thunder's track.
+    {33,
+     "STGST17B",
+     1461,
+     {1645},
+     {},
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {},
+     st13Tracks({{"sound/YEB_ADPCM/event2/82.int", 660}}),
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
+    // The graveyard (floor at y 0): in one strip from the west the left plate (0x1000000), the right
+    // plate (0x2000000), the first wave's ground (0x3000000) and the second's (0x4000000); the
+    // plates, the gate, the introduction, the waves, their generators with an enemy each and three
+    // boxes.
+    {13,
+     "STGST18A",
+     1461,
+     {680, 682, 683, 684, 685, 686, 687, 688, 689, 690, 691,
+      692, 693, 694, 700, 701, 703, 704, 705, 706, 708},
+     {{91, "stage/st18a_switch_l.bga", 91},
+      {92, "stage/st18a_switch_r.bga", 91},
+      {93, "stage/st18a_door_up.bga", 60},
+      {94, "stage/st18a_door_down.bga", 60},
+      {288, "stage/st18a_intro.bga", 120}},
+     {{-2000, 2000, -2000, 0, 0, 0},
+      {-2000, -1200, 0, 300, 0, 0},
+      {-1200, -900, 0, 300, 0, 0x1000000},
+      {-900, -600, 0, 300, 0, 0},
+      {-600, -300, 0, 300, 0, 0x2000000},
+      {-300, 0, 0, 300, 0, 0},
+      {0, 300, 0, 300, 0, 0x3000000},
+      {300, 600, 0, 300, 0, 0},
+      {600, 900, 0, 300, 0, 0x4000000},
+      {900, 2000, 0, 300, 0, 0},
+      {-2000, 2000, 300, 2000, 0, 0}},
+     {},
+     {},
+     nullptr,
+     true,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true,
+     st18aFixtures},
+    // The underground seen from st19a (floor at y 0): the grille's and the pipe's views.
+    {24,
+     "STGST19A",
+     1461,
+     {1690, 1692},
+     {{108, "stage/st19a_ori.bga", 181}, {109, "stage/st19a_pipe.bga", 60}},
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {},
+     {},
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
+    // The underground's machinery (floor at y 0): the gear train and its gear (a barrel), the pipe,
+    // the grille and the chain with their levers.
+    {32,
+     "STGST19B",
+     1461,
+     {1706, 1707, 1708, 1709, 1711, 1727, 1728, 1729, 1730, 1734, 1735, 1737},
+     {{105, "stage/st19a_haguruma1.bga", 60},
+      {106, "stage/st19a_haguruma2.bga", 60},
+      {107, "stage/st19a_haguruma_cam.bga", 120},
+      {108, "stage/st19a_ori.bga", 181},
+      {109, "stage/st19a_pipe.bga", 60},
+      {110, "stage/st19a_chain.bga", 360}},
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {},
+     st13Tracks({{"sound/YEB_ADPCM/event2/66.int", 560},
+                 {"sound/YEB_ADPCM/event2/67.int", 580},
+                 {"sound/YEB_ADPCM/event2/68.int", 600},
+                 {"sound/YEB_ADPCM/event2/73.int", 620}}),
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true,
+     st19bFixtures},
 };
 
 // The models a stage's rows place beyond the characters and its floor, from the fire room's

@@ -11,6 +11,7 @@
 #include "src/frontend/frontend_play.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/isys/isys_om.hpp"
+#include "src/object/box.hpp"
 #include "src/object/objtrigger.hpp"
 #include "src/object/weapon.hpp"
 #include "src/stage/gflag.hpp"
@@ -125,6 +126,11 @@ bool step(const std::vector<std::string>& t, RouteStep& s) {
         return n == 5 && who(t[1], &s.a) && number(t[2], &s.pos[0]) && number(t[3], &s.pos[1]) &&
                number(t[4], &s.pos[2]);
     }
+    if (w == "drop") {
+        s.op = ROUTE_DROP;
+        return n == 5 && integer(t[1], 1, kObjLayoutRows - 1, &s.a) && number(t[2], &s.pos[0]) &&
+               number(t[3], &s.pos[1]) && number(t[4], &s.pos[2]);
+    }
     if (w == "give") {
         s.op = ROUTE_GIVE;
         return n == 2 && integer(t[1], 1, kObjLayoutRows - 1, &s.a);
@@ -204,6 +210,16 @@ void act(const RouteStep& s) {
             }
             PickupWeapon(weapon, boyGObj, kRouteWeaponJoint);
             w->weapon_gobj = weapon;
+            break;
+        }
+        case ROUTE_DROP: {
+            GObj* g = scpSearchGobj(s.a);
+            if (!g || !g->d.dobj || !boxExt(g)) {
+                std::printf("route: line %d: no box at row %d\n", s.lineNo, s.a);
+                break;
+            }
+            scpPlayPosSet(g, s.pos[0], s.pos[1], s.pos[2]);
+            ReInitBoxGeo(g);
             break;
         }
         case ROUTE_MOTION: {

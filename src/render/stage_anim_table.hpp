@@ -122,3 +122,13 @@ inline constexpr int kStageAnimSt13aFirst = 138, kObjActionSt13aElev = 138, kObj
 inline constexpr int kStageAnimSt13bHallRow = 700, kObjActionSt13bHall = 700, kObjActionSt13bHallPairs = 10;
 inline constexpr int kStageAnimSt13bOpFirst = 474, kStageAnimSt13bOpLast = 495, kObjActionSt13bOp = 474;
 inline constexpr int kObjActionSt13bMeet = 645, kObjActionSt13bBoss = 647, kObjActionSt13bAfter = 649;
+// The bridge stage's idol (63), introduction (64), door (99 opening, 100 closing) and bridge (101
+// falling, 102 its companion); the graveyard's plates (91, 92), gate (93 rising, 94 falling) and
+// introduction (288); the underground's gears (105, 106), gear scene (107), grille (108), pipe
+// (109) and chain (110): rows at their ids, action rows at the first animation each names.
+inline constexpr int kObjActionSt17aSekizo = 63, kObjActionSt17aIntro = 64, kObjActionSt17aDoor = 99,
+                     kObjActionSt17aHasi = 101;
+inline constexpr int kObjActionSt18aPlateL = 91, kObjActionSt18aPlateR = 92, kObjActionSt18aDoor = 93,
+                     kObjActionSt18aIntro = 288;
+inline constexpr int kObjActionSt19aGear = 105, kObjActionSt19aGearScene = 107, kObjActionSt19aOri = 108,
+                     kObjActionSt19aPipe = 109, kObjActionSt19aChain = 110;

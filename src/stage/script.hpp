@@ -123,6 +123,10 @@ int scpPlayMotRow(GObj* gop);
 // A wall query along the segment in world coordinates: the last query's answer (its wall empty
 // when nothing was hit, with a console line).
 CollisionInfo* scpGetWallCollision(float x0, float y0, float z0, float x1, float y1, float z1);
+// Walks a character along the way graph until it is within goal_dist of the point (its control
+// locked meanwhile; status goes to the walk, bit 0: the point in placement coordinates); 0.
+int _SCPMoveCharactorByWay(GObj* gop, GObj* target_gop, const float* way_dst_pos, float goal_dist,
+                           int status);
 // The boy lifts the girl up the wall found between the two placement points (both must exist).
 void _SCPBoySupportGirl(float x0, float y0, float z0, float x1, float y1, float z1);
 

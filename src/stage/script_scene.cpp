@@ -4,6 +4,7 @@
 #include "src/stage/script.hpp"
 
 #include "qr_ids.hpp"
+#include "src/actor/act_way.hpp"
 #include "src/actor/actor.hpp"
 #include "src/render/collision_types.hpp"
 #include "src/isys/isys_gobj.hpp"
@@ -225,6 +226,19 @@ void ScpCallCameraOff() {
 
 CollisionInfo* scpGetWallCollision(float x0, float y0, float z0, float x1, float y1, float z1) {
     return wallQuery(x0, y0, z0, x1, y1, z1);
+}
+
+int _SCPMoveCharactorByWay(GObj* gop, GObj* target_gop, const float* way_dst_pos, float goal_dist,
+                           int status) {
+    ActWork* w = gop ? actWork(gop) : nullptr;
+    if (!w || !way_dst_pos) return 0;
+    w->scp_way_move_f = 1;
+    ACTCharctrl_Lock(gop);
+    iosOmSendMail(gop, uint32_t(INTR_ENTER_SCPWAYMOVE), gop);
+    ACTWayExec_Position(gop, target_gop, way_dst_pos, status, goal_dist);
+    w->scp_way_move_f = 0;
+    ACTCharctrl_Unlock(gop);
+    return 0;
 }
 
 void _SCPBoySupportGirl(float x0, float y0, float z0, float x1, float y1, float z1) {

@@ -76,6 +76,19 @@ TEST(Route, ScreenRequestsAndThePauseSwitch) {
     EXPECT_EQ(out, "route: line 2 refused\n");
 }
 
+TEST(Route, DropNamesARowAndAWorldPoint) {
+    const std::string text = "drop 688 -1050 -50 150\ndrop boy 0 0 0\ndrop 688 0 0\ndrop 0 1 2 3\n";
+    stdoutCaptureBegin();
+    const std::vector<RouteStep> s = routeParse(text.data(), text.size());
+    const std::string out = stdoutCaptureEnd();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].op, ROUTE_DROP);
+    EXPECT_EQ(s[0].a, 688);
+    EXPECT_EQ(s[0].pos[0], -1050.0f);
+    EXPECT_EQ(s[0].pos[2], 150.0f);
+    EXPECT_EQ(out, "route: line 2 refused\nroute: line 3 refused\nroute: line 4 refused\n");
+}
+
 TEST(Route, KillTakesNoFields) {
     const std::string text = "kill\nkill 3\n";
     stdoutCaptureBegin();
