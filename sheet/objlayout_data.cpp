@@ -33,6 +33,7 @@
 #include "src/stage/st17a.hpp"
 #include "src/stage/st18a.hpp"
 #include "src/stage/st19a.hpp"
+#include "src/stage/st99a.hpp"
 #include "src/stage/way_room.hpp"
 
 #include <cstddef>
@@ -524,6 +525,22 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         t[kSt04eDoor1Row].objact = kObjActionSt04dDoor1;
         t[kSt04eDoor2Row] = script(actSt04dDoor2);
         t[kSt04eDoor2Row].objact = kObjActionSt04dDoor2;
+    }
+    // The test entries' rows (first edition): the beach's wave on its row and the row after it
+    // (naming the cycle's last two animations); the stage TEMP's block: its floor, the boy, two
+    // unlit wall torches 300 apart and the spider test's marker.
+    if constexpr (!kLater) {
+        t[LAYOUT_ST27A_WAVE] = script(actSt27aWave);
+        t[LAYOUT_ST27A_WAVE].objact = kObjActionSt27aWaveA;
+        t[LAYOUT_ST27A_WAVE + 1].objact = kObjActionSt27aWaveB;
+        constexpr int f = kTempFirstRow;
+        t[f] = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        t[f + 1] = row(OBJKIND_BOY, 0, 0, 0, 300, 0, 180, 0);
+        t[f + 1].brainSet = 1;
+        t[f + 2] = row(OBJKIND_TORCH, MODEL_TORCH, 150, 150, -400);
+        t[f + 3] = row(OBJKIND_TORCH, MODEL_TORCH, -150, 150, -400);
+        t[LAYOUT_TEMP_SPIDER] = watcher(actSpider);
+        t[LAYOUT_TEMP_SPIDER].objact = kObjActionSpiderTest;
     }
     // The lift shaft (first edition): the lever and the boy on the lift's floor, the check point,
     // the lift's two scripts, the idol with the queen's sword on its floor, the sample's floor.

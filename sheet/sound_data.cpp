@@ -12,8 +12,9 @@
 // seList: row k (1 to the last kind) plays kind k from group k / 128, index k % 128 of the
 // common bank its name prefix selects (bankOf), a looping kind from group k / 128 + 16 (the
 // banks' held tones); the remaining rows give the kinds, in turn, to the stage banks 7 to 103.
-// seEnv: rows 1 and 2 (the range of the first play stage): a plain looping ambience and a
-// positional wall torch; the rest empty.
+// seEnv: the stages' ambient sources in the order of their ranges (stageSeEnvRanges), each
+// row's sound chosen by name and its position callback; the torches on sounds 404 to 407; the
+// rest empty.
 #include "qr_ids.hpp"
 #include "src/actor/act.hpp"
 #include "src/sound/sound_table.hpp"
@@ -21,6 +22,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 
 namespace {
 
@@ -446,10 +448,110 @@ constexpr int rowOf(const char* name) {
     return 0;
 }
 
+// An ambient row without position, one with position (a buffer for it), a wall torch's.
+constexpr SeEnv plain(const char* name, SePosFunc f) {
+    return {rowOf(name), f, 0, 0, 0, 0, 0, 0, 1, 0};
+}
+constexpr SeEnv placed(const char* name, SePosFunc f) {
+    return {rowOf(name), f, 0, 0, 0, 0, 1, 0, 1, 0};
+}
+constexpr SeEnv torch(int sound, SePosFunc f) {
+    return {sound, f, 2.0f, 0, 580.0f, 0, 1, 0, 1, 0};
+}
+// The sea: heard at full volume at any distance.
+constexpr SeEnv unlimited(const char* name, SePosFunc f) {
+    return {rowOf(name), f, 0, 1.0e7f, 0, 1.0e7f, 1, 0, 1, 0};
+}
+
 constexpr std::array<SeEnv, kSeEnvRows> buildEnv() {
     std::array<SeEnv, kSeEnvRows> t{};
-    t[1] = {rowOf("wind1_0"), nullptr, 0, 0, 0, 0, 0, 0, 1, 0};
-    t[2] = {rowOf("torch_wall_0"), scpTorchPosFunc, 2.0f, 0, 580.0f, 0, 1, 0, 1, 0};
+    // clang-format off
+    constexpr SeEnv rows[] = {
+        {},
+        // The first play stage (94): an ambience, a wall torch.
+        plain("wind1_0", nullptr),                      // 1
+        torch(404, stageSEtaimatsu),                    // 2
+        // 02a (22)
+        placed("strong_wind1_0", stageSE02astrong),     // 3
+        placed("taki1", stageSE02ataki),                // 4
+        // 03t (16)
+        plain("river1a", stageSE03tsuiro),              // 5
+        plain("wind1_1", stageSE03tnotSuiro),           // 6
+        // 04a (11)
+        plain("strong_wind2_0", stageSE04agate),        // 7
+        torch(404, stageSEtaimatsu),                    // 8
+        torch(406, stageSEtaimatsu),                    // 9
+        // 04b (18)
+        plain("strong_wind2_1", stageSE04bstrong),      // 10
+        // 04e (21) and the right wing's third crest stage (30), which reads the other river flag
+        plain("wind2_0", stageSE04ewind),               // 11
+        plain("river2_0", stageSE04eriverDown),         // 12
+        plain("river2_1", stageSE04eriver),             // 13
+        plain("wind2_0", stageSE04ewind),               // 14
+        plain("river2_0", stageSE04eriverDown),         // 15
+        plain("river2_1", stageSE04eriver),             // 16
+        // 06a (23)
+        placed("strong_wind3_0", stageSE06astrong),     // 17
+        placed("river3_0", stageSE06ariver),            // 18
+        plain("bird_narrow_indoor1", stageSE06abirdIn), // 19
+        plain("bird1", stageSE06abirdOut),              // 20
+        torch(404, stageSE06ataimatsu),                 // 21
+        torch(406, stageSE06ataimatsu),                 // 22
+        // 08a and its crane hall (8)
+        plain("strong_wind3_1", stageSE08astrong),      // 23
+        plain("wind3_0", stageSE08astrong2),            // 24
+        plain("noise3_0", stageSE08anoise3),            // 25
+        torch(405, stageSE08ataimatsu),                 // 26
+        torch(407, stageSE08ataimatsu),                 // 27
+        placed("noise2_0", stageSE08bcrane),            // 28
+        placed("noise2_1", stageSE08brail),             // 29
+        // 09a (15)
+        unlimited("sea1_0", stageSE09asea),             // 30
+        // 10l (17)
+        plain("strong_wind4_0", stageSE10lstrong),      // 31
+        plain("strong_wind4_1", stageSE10lstrong2),     // 32
+        // 10r (26)
+        plain("wind4_0", stageSE10rstrong),             // 33
+        plain("wind4_1", stageSE10rstrong2),            // 34
+        // 13a (34)
+        placed("rain_0", stageSE13arain),               // 35
+        // 13c (4)
+        placed("noise4_0", stageSE13cNoise),            // 36
+        // 13d (5)
+        plain("wind1_1", stageSE13dterrace),            // 37
+        plain("strong_wind1_1", stageSE13dstrong),      // 38
+        // 17a (6)
+        plain("strong_wind2_0", stageSE17astrong),      // 39
+        // 17b (33)
+        plain("rain_1", stageSE17brain),                // 40
+        plain("strong_wind2_1", stageSE17bstrong),      // 41
+        placed("taki2a", stageSE17btaki),               // 42
+        // 18a (13)
+        plain("wind3_1", stageSE18awind),               // 43
+        // 19a (24)
+        placed("strong_wind3_0", stageSE19astrong),     // 44
+        placed("taki3a", stageSE19ataki),               // 45
+        placed("rain_0", stageSE19arain),               // 46
+        // 20a (25)
+        placed("strong_wind4_0", stageSE20astrong),     // 47
+        plain("wind2_1", stageSE20astrong2),            // 48
+        // 22a (31)
+        plain("strong_wind1_0", stageSE22astrong),      // 49
+        plain("rain_1", stageSE22arain),                // 50
+        // 24a (35)
+        plain("strong_wind3_1", stageSE24astrong),      // 51
+        placed("rain_0", stageSE24arain),               // 52
+        placed("river1b", stageSE24ariver),             // 53
+        // 47a (10)
+        plain("noise1_0", stageSE47anoise),             // 54
+        // The test stage TEMP: members that read only the camera, the wind and flags.
+        torch(404, stageSEtaimatsu),                    // 55
+        torch(406, stageSEtaimatsu),                    // 56
+        unlimited("sea1_0", stageSE09asea),             // 57
+        plain("strong_wind2_0", stageSE04agate),        // 58
+    };
+    // clang-format on
+    for (std::size_t r = 0; r < std::size(rows); r++) t[r] = rows[r];
     return t;
 }
 

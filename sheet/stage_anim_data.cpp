@@ -151,6 +151,15 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
               std::pair{110, "stage/st19a_chain.bga"}})
             t[size_t(id)] = anim(name, 0, 0, id, 0, 0, id);
     }
+    // The beach's waves and the spider test's animation, at their ids (first edition).
+    if constexpr (!kLater) {
+        for (int i = 0; i < 4; i++)
+            t[std::size_t(ANIM_ST27A_WAVE_FIRST + i)] =
+                anim(st13Name("st27a", ANIM_ST27A_WAVE_FIRST + i).data(), 0, 0, ANIM_ST27A_WAVE_FIRST + i, 0,
+                     0, ANIM_ST27A_WAVE_FIRST + i);
+        t[std::size_t(ANIM_SPIDER_TEST)] =
+            anim(st13Name("temp", ANIM_SPIDER_TEST).data(), 0, 0, ANIM_SPIDER_TEST, 0, 0, ANIM_SPIDER_TEST);
+    }
     // The castle gate's animations, each played or posed by its scripts (first edition).
     if constexpr (!kLater)
         for (const auto& [first, last] : kStageAnimSt04aRanges)
@@ -202,6 +211,13 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionBossCapsule].status_data[0] = kStageAnimCapsuleOn;
     t[kObjActionBossCapsule].status_data[1] = kStageAnimCapsuleLoop;
     t[kObjActionBird].status_data[0] = kStageAnimBirdFeather;
+    if constexpr (!kLater) {
+        t[kObjActionSt27aWaveA].status_data[0] = ANIM_ST27A_WAVE_FIRST;
+        t[kObjActionSt27aWaveA].status_data[1] = ANIM_ST27A_WAVE_FIRST + 1;
+        t[kObjActionSt27aWaveB].status_data[0] = ANIM_ST27A_WAVE_FIRST + 2;
+        t[kObjActionSt27aWaveB].status_data[1] = ANIM_ST27A_WAVE_FIRST + 3;
+        t[kObjActionSpiderTest].status_data[0] = ANIM_SPIDER_TEST;
+    }
     t[kObjActionSt13cGate].status_data[0] = kStageAnimSt13cGate;
     t[kObjActionSt09aBridge].status_data[0] = kStageAnimSt09aBridge;
     t[kObjActionSt05bBall].status_data[0] = kStageAnimSt05bBallA;

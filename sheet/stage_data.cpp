@@ -17,6 +17,8 @@
 #include "src/stage/st17a.hpp"
 #include "src/stage/st18a.hpp"
 #include "src/stage/st19a.hpp"
+#include "src/stage/st99a.hpp"
+#include "src/stage/stage_sound.hpp"
 
 #include <array>
 #include <cstddef>
@@ -260,11 +262,13 @@ constexpr std::array<StageData, kStageDataRows> build() {
     t[STAGE_CAM_ROTATE_TEST].objrange[1] = LAYOUT_CAM_TEST_WORM + 1;
     t[STAGE_CHARA_TEST].objrange[0] = LAYOUT_CHARA_TEST_ROOM;
     t[STAGE_CHARA_TEST].objrange[1] = LAYOUT_CHARA_TEST_ROOM + 20;
-    // Sound: the title's music and reverb; the first play stage's ambient sources.
+    // Sound: the title's music and reverb; the stages' ambient sources.
     t[STAGE_E3_TITLE].sound = 1;
     t[STAGE_E3_TITLE].reverb = 30;
-    t[STAGE_E3_ST13B].se_env_file[0] = 1;
-    t[STAGE_E3_ST13B].se_env_file[1] = 2;
+    for (const StageSeEnvRange& r : stageSeEnvRanges) {
+        t[std::size_t(r.stage)].se_env_file[0] = r.first;
+        t[std::size_t(r.stage)].se_env_file[1] = r.last;
+    }
     t[STAGE_E3_ST13B].adpcm = 5; // its stream, a member of its pack
     // Camera sets: the title's, the camera test room's two (the first its default).
     t[STAGE_E3_TITLE].camera_set[0] = CAMSET_E3_TITLE;
@@ -436,6 +440,15 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[STAGE_ST13A].exit[14] = EXIT_ST13A_ELEV;
         t[STAGE_13B4DEMO].exit[3] = EXIT_13B4DEMO_OP;
         t[STAGE_13B4DEMO2].exit[2] = EXIT_13B4DEMO2_ELEV;
+    }
+    // The test entries' stages (first edition): the beach's wave rows and the stage TEMP's block,
+    // its boy without a girl.
+    if constexpr (!kLater) {
+        t[STAGE_ST27A].objrange[0] = kSt27aFirstRow;
+        t[STAGE_ST27A].objrange[1] = kSt27aEndRow;
+        t[STAGE_TEMP].objrange[0] = kTempFirstRow;
+        t[STAGE_TEMP].objrange[1] = kTempEndRow;
+        t[STAGE_TEMP].ok_girl = 0;
     }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";

@@ -86,6 +86,14 @@ std::vector<FixtureMember> st19bFixtures() {
         {"object/sdf/test/chain_link.w4n", w4nWrite(fixtureChainLink()), 1476}};
 }
 
+// The spider test's spiders: the spider's skeleton and model.
+std::vector<FixtureMember> spiderMembers() {
+    std::vector<FixtureMember> v = {{"object/sdf/spider/model/spider.skb", skbWrite(spiderSkeleton(), 0), 0}};
+    for (const FixtureMember& m : spiderRoomFixtures(false))
+        if (m.name == "object/sdf/spider/model/spider.w4c") v.push_back(m);
+    return v;
+}
+
 const std::vector<SampleStage> kStages = {
     // The warehouse of the chain: its three exit watchers over one floor.
     {95,
@@ -331,6 +339,39 @@ const std::vector<SampleStage> kStages = {
      {0.0f, 0.0f, 0.0f},
      false,
      birdFixtures},
+    // The test stage TEMP (first edition): a flat floor, the boy, two wall torches, the spider
+    // test's marker and its looping animation (125).
+    {62,
+     "STGNOCD_TEMP",
+     1461,
+     {2580, 2581, 2582, 2583, 2584},
+     {{125, st13Name("temp", 125), 60}},
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {},
+     {},
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true,
+     spiderMembers},
+    // The beach (first edition): the wave's rows and the cycle's four animations (156-159).
+    {39,
+     "STGST27A",
+     0,
+     {1982, 1983},
+     {{156, st13Name("st27a", 156), 90},
+      {157, st13Name("st27a", 157), 90},
+      {158, st13Name("st27a", 158), 90},
+      {159, st13Name("st27a", 159), 90}},
+     {},
+     {},
+     {},
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
     // The lift shaft (first edition): the lever, the lift's scripts, the idol and the queen's
     // sword on the idol's floor, the lift's floor far below it (world y down).
     {34,

@@ -6,6 +6,8 @@
 #include "platform/pad.hpp"
 #include "qr_ids.hpp"
 #include "src/actor/actor.hpp"
+#include "src/camera/camera.hpp"
+#include "src/motion/motion.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/frontend/frontend.hpp"
 #include "src/frontend/frontend_play.hpp"
@@ -135,6 +137,10 @@ bool step(const std::vector<std::string>& t, RouteStep& s) {
         s.op = ROUTE_GIVE;
         return n == 2 && integer(t[1], 1, kObjLayoutRows - 1, &s.a);
     }
+    if (w == "camera") {
+        s.op = ROUTE_CAMERA;
+        return n == 4 && number(t[1], &s.pos[0]) && number(t[2], &s.pos[1]) && number(t[3], &s.pos[2]);
+    }
     if (w == "motion") {
         s.op = ROUTE_MOTION;
         return n == 3 && who(t[1], &s.a) && integer(t[2], 0, 9999, &s.b);
@@ -228,6 +234,17 @@ void act(const RouteStep& s) {
                 std::printf("route: line %d: nothing to move\n", s.lineNo);
             else
                 scpPlayMot(g, s.b);
+            break;
+        }
+        case ROUTE_CAMERA: {
+            CameraSetMode(CAMMODE_MANUAL);
+            CameraSet2* now = GetCurrentCameraSet2();
+            CameraSet aim{};
+            for (int i = 0; i < 3; i++) aim.camera[i] = s.pos[i];
+            aim.camera[3] = aim.target[3] = 1.0f;
+            if (boyGObj && boyGObj->d.dobj) GetRootPosition(boyGObj, aim.target);
+            aim.fov = now->fov;
+            ConvertCameraSet(now, &aim);
             break;
         }
         default: break;

@@ -29,6 +29,7 @@ enum RouteOp : int32_t {
     ROUTE_GIVE,    // give ROW: the boy takes the row's weapon
     ROUTE_MOTION,  // motion boy|girl|ROW N: the scripted motion N
     ROUTE_DROP,    // drop ROW X Y Z: the row's box put there and settled on the floor under it
+    ROUTE_CAMERA,  // camera X Y Z: the manual debug camera at the point, looking at the boy
 };
 inline constexpr int kRoutePlaceBoy = -1, kRoutePlaceGirl = -2;
 inline constexpr int kRouteTimeout = 3600;

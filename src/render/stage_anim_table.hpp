@@ -111,6 +111,10 @@ inline constexpr int kObjActionSt03tSwitchL = 295, kObjActionSt03tSwitchR = 296,
                      kObjActionSt03tSekizo = 61, kObjActionSt03tEne = 62;
 // The birds' feathers (animation 405, at its row), named by the birds' rows.
 inline constexpr int kStageAnimBirdFeather = 405, kObjActionBird = 253;
+// The test entries (first edition): the beach's wave cycle (156 to 159, rows at their ids, named in
+// pairs by the wave's row and the row after it) and the spider test's looping animation (125, named
+// by the spider row).
+inline constexpr int kObjActionSt27aWaveA = 156, kObjActionSt27aWaveB = 158, kObjActionSpiderTest = 125;
 // The lift shaft's lift, its two companions and the idol (138 to 141, rows at their ids; the
 // lift and the ride up named by the lift's row, the ride down by its own, the idol by its own).
 inline constexpr int kStageAnimSt13aFirst = 138, kObjActionSt13aElev = 138, kObjActionSt13aElevDown = 140,

@@ -468,6 +468,7 @@ int scpWakeupItemWithBoundary(float x, float y, float z, float r) {
 }
 
 void scpBornSpider(int nb, float x, float y, float z, float xzRndHalfWidth) {
+    scpTraceLine("born %d", nb);
     static SObjSimpleSetting geo;
     for (int i = 0; i < nb; i++) {
         geo = SObjSimpleSetting{};

@@ -89,6 +89,18 @@ TEST(Route, DropNamesARowAndAWorldPoint) {
     EXPECT_EQ(out, "route: line 2 refused\nroute: line 3 refused\nroute: line 4 refused\n");
 }
 
+TEST(Route, CameraTakesAPoint) {
+    const std::string text = "camera 0 -300 -1400.5\ncamera 0 0\ncamera 0 0 1e9\ncamera 1 2 3 4\n";
+    stdoutCaptureBegin();
+    const std::vector<RouteStep> s = routeParse(text.data(), text.size());
+    const std::string out = stdoutCaptureEnd();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].op, ROUTE_CAMERA);
+    EXPECT_EQ(s[0].pos[1], -300.0f);
+    EXPECT_EQ(s[0].pos[2], -1400.5f);
+    EXPECT_EQ(out, "route: line 2 refused\nroute: line 3 refused\nroute: line 4 refused\n");
+}
+
 TEST(Route, KillTakesNoFields) {
     const std::string text = "kill\nkill 3\n";
     stdoutCaptureBegin();

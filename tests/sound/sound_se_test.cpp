@@ -7,7 +7,6 @@
 #include "qr_ids.hpp"
 #include "src/isys/stage_table.hpp"
 #include "src/stage/stage_sound.hpp"
-#include "src/stage/stage_sound_local.hpp"
 
 namespace {
 
@@ -183,21 +182,29 @@ TEST_F(SoundSe, AmbientSourcesAcrossAStageChange) {
     }
 }
 
-TEST_F(SoundSe, TorchToTheRightIsLouderOnTheRight) {
+// A source 250 to the right of the camera at the origin.
+int toTheRight(SoundReqData* r) {
+    const float p[4] = {250.0f, 0.0f, 0.0f, 1.0f};
+    for (int i = 0; i < 4; i++) r->posBuf[i] = p[i];
+    return 1;
+}
+
+TEST_F(SoundSe, APositionalSourceToTheRightIsLouderOnTheRight) {
     sndInit(STAGE_E3_ST13B);
-    scpTorchPos[0] = 250; // to the right of the camera
-    scpTorchPos[2] = 0;
-    soundSeEnvPlay();
+    const SeEnv right = {row("torch_wall_0"), toTheRight, 2.0f, 0, 580.0f, 0, 1, 0, 1, 0};
     SoundReqData* torch = nullptr;
-    for (SoundReqData& r : soundReqData)
-        if (r.sd && r.seEnv == &seEnv[2]) torch = &r;
+    ASSERT_GE(_soundSeDefPlay(right.sedefIndex, -1, nullptr, 0, &right, &torch, -1.0f), 0);
     ASSERT_NE(torch, nullptr);
-    ASSERT_NE(torch->posBuf, nullptr);
+    soundSeEnvDefaultSet(torch);
+    float buf[4] = {};
+    torch->posBuf = buf;
+    torch->pos = buf;
     soundReqTickProc();
     EXPECT_EQ(torch->directVol_r, 4096); // rate 2.0, limited
     EXPECT_GT(torch->directVol_l, 0);
     EXPECT_NEAR(double(torch->volume_r) / torch->volume_l, 10.0, 1.0);
-    scpTorchPos[0] = 0;
+    torch->posBuf = nullptr;
+    torch->pos = nullptr;
 }
 
 } // namespace
