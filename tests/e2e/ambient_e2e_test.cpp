@@ -21,7 +21,7 @@
 
 namespace {
 
-std::string num(int n) {
+std::string ambientNum(int n) {
     return std::to_string(n);
 }
 
@@ -35,7 +35,7 @@ StageSeEnvRange tempRange() {
 // The trace's amb lines of a row: frame and the words after the row.
 std::vector<std::pair<int, std::vector<std::string>>> ambOf(const std::string& trace, int row) {
     std::vector<std::pair<int, std::vector<std::string>>> v;
-    const std::string key = "amb " + num(row) + " ";
+    const std::string key = "amb " + ambientNum(row) + " ";
     for (const TraceLine& l : traceLines(trace)) {
         if (l.text.rfind(key, 0) != 0) continue;
         std::istringstream in(l.text.substr(key.size()));
@@ -46,7 +46,7 @@ std::vector<std::pair<int, std::vector<std::string>>> ambOf(const std::string& t
     return v;
 }
 
-int first(const std::string& trace, const std::string& text) {
+int ambientFirst(const std::string& trace, const std::string& text) {
     for (const TraceLine& l : traceLines(trace))
         if (l.text == text) return l.frame;
     return -1;
@@ -59,13 +59,14 @@ struct AmbRun {
 
 AmbRun ambRun(const std::string& tag, bool torches) {
     const int torch0 = kTempFirstRow + 2, torch1 = kTempFirstRow + 3;
-    std::string route = "stage " + num(STAGE_TEMP) + "\nframes 20\n";
-    if (torches) route += "torch " + num(torch0) + "\ntorch " + num(torch1) + "\n";
+    std::string route = "stage " + ambientNum(STAGE_TEMP) + "\nframes 20\n";
+    if (torches) route += "torch " + ambientNum(torch0) + "\ntorch " + ambientNum(torch1) + "\n";
     route +=
         "frames 20\ncamera 0 -300 -1400\nframes 10\ncamera 0 -300 800\nframes 10\npress 0x400\nframes 20\n";
-    const std::string wav = std::string(QR_TEST_TMP) + "/" + tag + num(getpid()) + ".wav";
+    const std::string wav = std::string(QR_TEST_TMP) + "/" + tag + ambientNum(getpid()) + ".wav";
     AmbRun r;
-    r.run = runScript(tag, STAGE_TEMP, 160, route, {"--game-flags", num(GFLAG_ST04A_GATEOPEN), "--wav", wav});
+    r.run = runScript(tag, STAGE_TEMP, 160, route,
+                      {"--game-flags", ambientNum(GFLAG_ST04A_GATEOPEN), "--wav", wav});
     r.wav = wavSamples(fileBytes(wav));
     std::filesystem::remove(wav);
     return r;
@@ -78,7 +79,7 @@ TEST(AmbientE2E, TempTorchRowsFollowTheTorchesTheGateRowTheCameraAlikeInTwoRuns)
     EXPECT_EQ(a.run.trace, b.run.trace) << "two runs alike";
     const StageSeEnvRange rows = tempRange();
     ASSERT_EQ(rows.last - rows.first, 3);
-    const int lit = first(a.run.trace, "torch " + num(kTempFirstRow + 3) + " 1");
+    const int lit = ambientFirst(a.run.trace, "torch " + ambientNum(kTempFirstRow + 3) + " 1");
     ASSERT_GE(lit, 0) << a.run.trace;
     // Both torch rows silent until the torches burn, then at the first and the second torch.
     for (int k = 0; k < 2; k++) {
@@ -116,7 +117,8 @@ TEST(AmbientE2E, BeachWaveCycleRestartsAfter356Frames) {
     std::vector<int> plays[4];
     for (const TraceLine& l : traceLines(r.trace))
         for (int i = 0; i < 4; i++)
-            if (l.text == "anim " + num(ANIM_ST27A_WAVE_FIRST + i) + " 1 0") plays[i].push_back(l.frame);
+            if (l.text == "anim " + ambientNum(ANIM_ST27A_WAVE_FIRST + i) + " 1 0")
+                plays[i].push_back(l.frame);
     ASSERT_EQ(plays[0].size(), 2u) << r.trace;
     const int start = plays[0][0];
     for (int i = 1; i < 4; i++) EXPECT_EQ(plays[i], std::vector<int>{start + 89 * i}) << i;

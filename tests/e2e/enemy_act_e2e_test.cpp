@@ -36,7 +36,8 @@ struct FightRun {
 };
 
 // The enemy room run by `routeText` for `frames` frames, its files named from `base` and `tag`.
-FightRun runRoom(const std::string& base, const std::string& tag, const std::string& routeText, int frames) {
+FightRun enemyActRunRoom(const std::string& base, const std::string& tag, const std::string& routeText,
+                         int frames) {
     const std::string route = base + tag + "route.txt", e = base + tag + "e.txt", a = base + tag + "a.txt",
                       w = base + tag + "w.wav";
     std::ofstream(route) << routeText;
@@ -59,7 +60,7 @@ FightRun runFight(const std::string& base) {
           << "frames " << kPauseAt - 1 << "\n"
           << "set enable_game_pause 1\n"
           << "press 0x800\n";
-    return runRoom(base, "_", route.str(), kEnemyActFrames);
+    return enemyActRunRoom(base, "_", route.str(), kEnemyActFrames);
 }
 
 struct FrameLines {
@@ -222,7 +223,7 @@ std::string killRoute() {
 }
 
 FightRun runKill(const std::string& base) {
-    return runRoom(base, "_k", killRoute(), kKillFrames);
+    return enemyActRunRoom(base, "_k", killRoute(), kKillFrames);
 }
 
 struct Death {
