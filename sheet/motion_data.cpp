@@ -2171,6 +2171,10 @@ constexpr OrientRow kOrientGiven[] = {
     {1516, {laterId(669), MOTORI_TO_STAND, laterId(666), 0, 10, 0}},
     {1517, {laterId(666), MOTORI_TO_STAND, MOT_GIRL_STAND, -1, 10, 0}},
     {1518, {MOT_GIRL_STAND, kToStageStartSofa, laterId(665), 0, 0, 0}},
+    // The cage room's requests of her (ours, first edition's motions): her seat and her rise as
+    // the cage comes down, from any motion of hers.
+    {1600, {MOTION_ALWAYS, MOTORI_ST13C_GIRL_SEAT, MOT_ST13C_GIRL_SEAT, 0, 10, 0}},
+    {1601, {MOTION_ALWAYS, MOTORI_ST13C_GIRL_RISE, MOT_ST13C_GIRL_RISE, 0, 10, 0}},
     // Her side of the pull-up (ours): from the stand, walk, run and her half turns to the pull
     // point's walk; from there the climb by the boy's hand; at its end the stand, the hand walk or
     // run; back to the stand when the pull fails.

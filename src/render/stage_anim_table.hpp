@@ -122,3 +122,9 @@ inline constexpr int kStageAnimSt13aFirst = 138, kObjActionSt13aElev = 138, kObj
 inline constexpr int kStageAnimSt13bHallRow = 700, kObjActionSt13bHall = 700, kObjActionSt13bHallPairs = 10;
 inline constexpr int kStageAnimSt13bOpFirst = 474, kStageAnimSt13bOpLast = 495, kObjActionSt13bOp = 474;
 inline constexpr int kObjActionSt13bMeet = 645, kObjActionSt13bBoss = 647, kObjActionSt13bAfter = 649;
+// The cage room (first edition): the cage and its chain, the lever, the fall (53 to 57) and the
+// scenes 4 and 5 (513 to 535), rows at their ids; object actions from 100 in pairs, on the lever's
+// script row (53, 54), the fall's (55, 56), the weapon's (57) and free rows of the block.
+inline constexpr int kObjActionSt13cFirst = 100, kObjActionSt13cRows = 15;
+inline constexpr int kObjActionSt13cRow[kObjActionSt13cRows] = {138, 130, 137, 107, 108, 109, 110, 111,
+                                                                112, 113, 114, 115, 116, 117, 118};
