@@ -58,7 +58,6 @@ const ScpTimelineRow kConte05Jimaku[] = {
     {1, scpJimakuBegin}, {1630, nullptr, 9}, {2492, nullptr, 6}, {2760, nullptr, 7}, {3712, nullptr, 8}};
 const ScpTimelineRow kHandJimaku[] = {{1, scpJimakuBegin}, {10, nullptr, 11}, {240, nullptr, 12}, {480, nullptr, 13}};
 // clang-format on
-constexpr int kConte04JimakuEnd = 1400, kConte05JimakuEnd = 4000, kHandJimakuEnd = 800;
 
 // The fall's effects: at each tick a one-shot vibration (0: none) and particle effect 0 at up to
 // three points.
@@ -168,6 +167,10 @@ void cameraSet37() {
 const ActIntrList2 inter_lever_13c[] = {
     {uint16_t(INTR_TRIGGER_LEVER1), actSt13cCageDownSwitch, nullptr, nullptr},
     {uint16_t(INTR_END), nullptr, nullptr, nullptr}};
+
+const St13cJimaku kSt13cConte04Jimaku = {kConte04Jimaku, int(std::size(kConte04Jimaku)), 1400};
+const St13cJimaku kSt13cConte05Jimaku = {kConte05Jimaku, int(std::size(kConte05Jimaku)), 4000};
+const St13cJimaku kSt13cHandJimaku = {kHandJimaku, int(std::size(kHandJimaku)), 800};
 
 const St13cLink st13cConte05Links[] = {
     //  from to  boy  girl enemy what
@@ -325,7 +328,7 @@ void actSt13cConte04(GObj* gop) {
 
 void actSt13cConte04Jimaku(GObj* gop) {
     SCP_PROCESS(gop);
-    scpTimeline(gop, kConte04Jimaku, int(std::size(kConte04Jimaku)), kConte04JimakuEnd);
+    scpTimeline(gop, kSt13cConte04Jimaku.rows, kSt13cConte04Jimaku.nbRows, kSt13cConte04Jimaku.endTick);
     _ACTWait(0);
 }
 
@@ -533,7 +536,7 @@ void actSt13cConte05(GObj* gop) {
 
 void actSt13cConte05Jimaku(GObj* gop) {
     SCP_PROCESS(gop);
-    scpTimeline(gop, kConte05Jimaku, int(std::size(kConte05Jimaku)), kConte05JimakuEnd);
+    scpTimeline(gop, kSt13cConte05Jimaku.rows, kSt13cConte05Jimaku.nbRows, kSt13cConte05Jimaku.endTick);
     _ACTWait(0);
 }
 
@@ -638,7 +641,7 @@ void actSt13cHandChk(GObj* gop) {
 
 void actSt13cHandJimaku(GObj* gop) {
     SCP_PROCESS(gop);
-    scpTimeline(gop, kHandJimaku, int(std::size(kHandJimaku)), kHandJimakuEnd);
+    scpTimeline(gop, kSt13cHandJimaku.rows, kSt13cHandJimaku.nbRows, kSt13cHandJimaku.endTick);
 }
 
 // ---- the weapon ---------------------------------------------------------------------------------

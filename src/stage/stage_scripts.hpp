@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct GObj;
+struct ScpTimelineRow;
 struct SoundData;
 
 // ---- the warehouse (st13d.cpp) ----
@@ -54,6 +55,13 @@ extern SoundData* hand;
 // 1 once the running scene's body has played to its end (one scene runs at a time).
 extern int32_t st13cDemoEnd;
 extern const ActIntrList2 inter_lever_13c[];
+// A subtitle clock: its rows (beginning with the clock's start) and its end tick.
+struct St13cJimaku {
+    const ScpTimelineRow* rows;
+    int nbRows;
+    int endTick;
+};
+extern const St13cJimaku kSt13cConte04Jimaku, kSt13cConte05Jimaku, kSt13cHandJimaku;
 // A link of scene 5: when `from` has finished it is stopped and `to` started, and with it the
 // boy's, the girl's and the shadow creature's motions (-1 none) and what `what` names.
 enum : uint8_t {
