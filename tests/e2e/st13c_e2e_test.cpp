@@ -1,7 +1,7 @@
 // The cage room from the program (--start-stage 4, --route, --game-flags, --script-trace; first
 // edition): the first sight of the girl skipped, the lever's lowering (a second pull does nothing),
-// the fall's stream opened on the way to the cage, the fall skipped with the girl carried off, and
-// the room entered again after the kidnap.
+// the fall's stream opened on the way to the cage, the fall skipped with the girl carried off, the
+// room entered again after the kidnap, and the hand scene.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "room_trace.hpp"
@@ -124,6 +124,47 @@ TEST(St13cE2E, EnteredAfterTheKidnapTheRoomIsFallenAndTheGirlDropped) {
           "flag " + num(GFLAG_ST13C_GIRLCARRYEND) + " 1"})
         EXPECT_GE(first(r.trace, l), 0) << l << r.trace;
     EXPECT_EQ(first(r.trace, kIn), -1) << r.trace;
+}
+
+TEST(St13cE2E, R1NearTheDroppedGirlWalksTheBoyToHerAndJoinsTheirHands) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
+    // After the kidnap with the creatures dead: the girl dropped and sitting, the boy 250 from her.
+    const std::string route =
+        "set debug_brain_flag 0\nstage " + num(STAGE_ST13C) +
+        "\nframes 30\nkill\nplace girl 0 -158 500\nplace boy 300 -158 300\nframes 30\npress "
+        "0x8\nframes 340\n";
+    const std::string actors = std::string(QR_TEST_TMP) + "/st13c_hand" + std::to_string(getpid());
+    const ScriptRun r = runScript("st13c_hand", STAGE_ST13C, 440, route,
+                                  {"--actor-trace", actors, "--game-flags",
+                                   num(GFLAG_ST13C_BMG1) + "," + num(GFLAG_ST13C_CAGE_DOWN) + "," +
+                                       num(GFLAG_ST13C_CAGE_FALL) + "," + num(GFLAG_ST13C_BOY_RIDE) + "," +
+                                       num(GFLAG_ST13C_KIDNAP)});
+    const std::string actorTrace = fileBytes(actors);
+    std::filesystem::remove(actors);
+    ASSERT_EQ(r.program.status, 0) << r.program.out;
+    const std::string& t = r.trace;
+    const int in = first(t, kIn), off = first(t, "active " + num(LAYOUT_ST13C_SHADOW) + " 0"),
+              flag = first(t, "flag " + num(GFLAG_ST13C_HAND) + " 1"),
+              voice = first(t, "voice " + num(ADPCM_ST13C_HAND) + " 0"),
+              boy = first(t, "mot boy " + num(MOT_BOY_ST13C_HAND)),
+              girl = first(t, "mot girl " + num(MOT_ST13C_GIRL_HAND)), sub = first(t, "sub 11"),
+              out = first(t, kOut), on = first(t, "active " + num(LAYOUT_ST13C_SHADOW) + " 1");
+    for (int f : {in, off, flag, voice, boy, girl, sub, out, on}) ASSERT_GE(f, 0) << t;
+    EXPECT_EQ(off, in);
+    EXPECT_EQ(flag, in);
+    // The walk to her lies between the flag and the voice.
+    EXPECT_GT(voice, flag);
+    EXPECT_EQ(boy, girl);
+    EXPECT_GT(sub, boy);
+    // 360 sixtieths after her mail: 180 frames.
+    EXPECT_GT(out, boy + 180);
+    EXPECT_EQ(on, out);
+    // Hand in hand afterwards.
+    bool joined = false;
+    for (const TraceLine& l : traceLines(actorTrace))
+        if (l.frame > out && l.text.rfind(num(LAYOUT_ST13C_BOY) + " ", 0) == 0)
+            joined = joined || fieldsOf(l.text)["hand"] == "1";
+    EXPECT_TRUE(joined);
 }
 
 } // namespace
