@@ -145,16 +145,18 @@ TEST(St13cStarts, EachPrefixOfTheFlagChainRestoresItsLook) {
     }
 }
 
-TEST(St13cStarts, TheIdolGatesWayFollowsItsFlagAndTheEndCallbackTheBackStage) {
+TEST(St13cStarts, LeavingWithTheGateClosedBarsTheBackStageAndWithItOpenClearsIt) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition binds its own forms";
     for (int open : {0, 1}) {
         int backstage = -1;
         const int rc = isystest::runMain([&] {
             scenario::begin();
             clearFlags();
-            if (open) gflagOn(GFLAG_ST13C_SEKIZO);
-            if (!open) gflagOff(GFLAG_BACKSTAGE_DISABLE);
-            if (open) gflagOn(GFLAG_BACKSTAGE_DISABLE);
+            // The back stage's flag starts the other way.
+            if (open) {
+                gflagOn(GFLAG_ST13C_SEKIZO);
+                gflagOn(GFLAG_BACKSTAGE_DISABLE);
+            }
             actSt13cEnd();
             backstage = gflagChk(GFLAG_BACKSTAGE_DISABLE) ? 1 : 0;
             clearFlags();
