@@ -172,6 +172,7 @@ const St13cJimaku kSt13cConte04Jimaku = {kConte04Jimaku, int(std::size(kConte04J
 const St13cJimaku kSt13cConte05Jimaku = {kConte05Jimaku, int(std::size(kConte05Jimaku)), 4000};
 const St13cJimaku kSt13cHandJimaku = {kHandJimaku, int(std::size(kHandJimaku)), 800};
 
+// Scene 5's links after its first animation (the first edition's animation and motion ids).
 const St13cLink st13cConte05Links[] = {
     //  from to  boy  girl enemy what
     {518, 519, -1, -1, -1, 0},
