@@ -2171,10 +2171,6 @@ constexpr OrientRow kOrientGiven[] = {
     {1516, {laterId(669), MOTORI_TO_STAND, laterId(666), 0, 10, 0}},
     {1517, {laterId(666), MOTORI_TO_STAND, MOT_GIRL_STAND, -1, 10, 0}},
     {1518, {MOT_GIRL_STAND, kToStageStartSofa, laterId(665), 0, 0, 0}},
-    // The cage room's requests of her (ours, first edition's motions): her seat and her rise as
-    // the cage comes down, from any motion of hers.
-    {1600, {MOTION_ALWAYS, MOTORI_ST13C_GIRL_SEAT, MOT_ST13C_GIRL_SEAT, 0, 10, 0}},
-    {1601, {MOTION_ALWAYS, MOTORI_ST13C_GIRL_RISE, MOT_ST13C_GIRL_RISE, 0, 10, 0}},
     // Her side of the pull-up (ours): from the stand, walk, run and her half turns to the pull
     // point's walk; from there the climb by the boy's hand; at its end the stand, the hand walk or
     // run; back to the stand when the pull fails.
@@ -2326,6 +2322,12 @@ std::array<MotionOrient, kMotionOrientRows> orientRows() {
     std::array<MotionOrient, kMotionOrientRows> r;
     r.fill(kNeverShifts);
     for (const OrientRow& g : kOrientGiven) r[size_t(g.row)] = g.o;
+    // The cage room's requests of the girl (ours, first edition): her seat and her rise as the
+    // cage comes down, from any motion of hers.
+    if constexpr (!kLater) {
+        r[1600] = {MOTION_ALWAYS, MOTORI_ST13C_GIRL_SEAT, MOT_ST13C_GIRL_SEAT, 0, 10, 0};
+        r[1601] = {MOTION_ALWAYS, MOTORI_ST13C_GIRL_RISE, MOT_ST13C_GIRL_RISE, 0, 10, 0};
+    }
     enemyRows(r);
     birdRows(r);
     return r;
