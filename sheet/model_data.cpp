@@ -97,10 +97,11 @@ constexpr Row kRows[] = {
     {1471, "object/sdf/test/lever_post.w4n",              N,                                       N,                                      "object/sdf/test/lever_post.cl",             0,    1.0f,  1,   0, 1},
     {1472, "object/sdf/test/sofa.w4n",                    N,                                       N,                                      "object/sdf/test/sofa.cl",                   0,    1.0f,  1,   0, 1},
     {1492, "object/sdf/test/box_room.w4n",                N,                                       N,                                      "object/sdf/test/box_room.cl",               0,    1.0f,  1,   0, 2},
-    // The sample floors of the shadow hall, the lift gates and the left symmetry room.
+    // The sample floors of the shadow hall, the lift gates, the left symmetry room and the cage room.
     {1462, "object/sdf/test/st01b_room.w4n",              N,                                       N,                                      "object/sdf/test/st01b_room.cl",             0,    1.0f,  1,   0, 2},
     {1488, "object/sdf/test/st04d_room.w4n",              N,                                       N,                                      "object/sdf/test/st04d_room.cl",             0,    1.0f,  1,   0, 2},
     {1477, "object/sdf/test/st04b_room.w4n",              N,                                       N,                                      "object/sdf/test/st04b_room.cl",             0,    1.0f,  1,   0, 2},
+    {1475, "object/sdf/test/st13c_room.w4n",              N,                                       N,                                      "object/sdf/test/st13c_room.cl",             0,    1.0f,  1,   0, 2},
     // The enemy bodies: the design table's models on the shared skeleton, the eyes and the footprint.
     {15,  "object/sdf/enemy/model/enemy_boy.w4c",        N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},
     {16,  "object/sdf/enemy/model/enemy_umiushi.w4c",    N,                                       "object/sdf/enemy/model/skelton.skb",   N,                                           0,    1.0f,  1,   2, 1},

@@ -2322,6 +2322,12 @@ std::array<MotionOrient, kMotionOrientRows> orientRows() {
     std::array<MotionOrient, kMotionOrientRows> r;
     r.fill(kNeverShifts);
     for (const OrientRow& g : kOrientGiven) r[size_t(g.row)] = g.o;
+    // The cage room's requests of the girl (ours, first edition): her seat and her rise as the
+    // cage comes down, from any motion of hers.
+    if constexpr (!kLater) {
+        r[1600] = {MOTION_ALWAYS, MOTORI_ST13C_GIRL_SEAT, MOT_ST13C_GIRL_SEAT, 0, 10, 0};
+        r[1601] = {MOTION_ALWAYS, MOTORI_ST13C_GIRL_RISE, MOT_ST13C_GIRL_RISE, 0, 10, 0};
+    }
     enemyRows(r);
     birdRows(r);
     return r;

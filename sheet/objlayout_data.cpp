@@ -613,6 +613,49 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         for (int i = 0; i < kObjActionSt13bHallPairs; i++)
             t[std::size_t(kSt13bHallRows[i])].objact = kObjActionSt13bHall + i;
     }
+    // The cage room (first edition, block 100-140): the sample's floor, the boy, the cage's inside,
+    // the shadow creature of the fall, the girl in the cage, an enemy in each generator; the
+    // torch, the lever, the generators, the scripts' markers (the sight 300 from the cage, the
+    // fall under it) and the lever's script; free rows of the block name the scenes' animations.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& { return t[std::size_t(r)]; };
+        at(LAYOUT_ST13C_GROUND) = row(SOBJ, kSt13cRoomModel, 0, 0, 0);
+        at(LAYOUT_ST13C_BOY) = row(OBJKIND_BOY, 0, 0, 100, -900);
+        at(LAYOUT_ST13C_BOY).brainSet = 1;
+        at(LAYOUT_ST13C_CAGE) = row(SOBJ, MODEL_CHAIN_LINK, 7, 436, -18);
+        at(LAYOUT_ST13C_SHADOW) = common(row(OBJKIND_ENEMY1, MODEL_ENEMY_BOY, -150, 100, 150), 19);
+        at(LAYOUT_ST13C_GIRL) = row(OBJKIND_GIRL, 2, 7, 5725, -18);
+        for (int i = 0; i < 2; i++) {
+            ObjLayout& e = at(LAYOUT_ST13C_GENE_ENEMY + i);
+            e = child(common(row(OBJKIND_ENEMY1, MODEL_ENEMY_BOY, 600, 100, 600.0f - 1200.0f * float(i)), 19),
+                      LAYOUT_ST13C_ENEMY + i);
+            e.generator_start = 1;
+            e.dead = 1;
+            e.revive_count = 1;
+            e.revive_count_buf = 1;
+            e.mother = 0;
+        }
+        at(LAYOUT_ST13C_TORCH) = lit(row(OBJKIND_TORCH, MODEL_TORCH, 300, 200, 0));
+        at(LAYOUT_ST13C_LEVER) =
+            accessory(row(OBJKIND_FLEVER, MODEL_NONE, -400, 100, -600), ACCESSARY_FLOOR_LEVER);
+        for (int i = 0; i < 2; i++) {
+            at(LAYOUT_ST13C_ENEMY + i) =
+                row(OBJKIND_GENERATOR, MODEL_NONE, 600, 100, 600.0f - 1200.0f * float(i));
+            at(LAYOUT_ST13C_ENEMY + i).actStart = i ? actSt13cEnemyNull : actSt13cEnemy;
+        }
+        at(LAYOUT_ST13C_BMG1) = watcher(actSt13cBmg1, 0, 100, -300);
+        at(LAYOUT_ST13C_SLEEP) = watcher(actSt13cSleep, 7, 5725, -18);
+        at(LAYOUT_ST13C_CAGE_FALL) = watcher(actSt13cCageFall, 7, 100, -18);
+        at(LAYOUT_ST13C_CAGE_FALL_READY) = watcher(actSt13cCageFallReady);
+        at(LAYOUT_ST13C_HAND) = watcher(actSt13cHand);
+        at(LAYOUT_ST13C_GIRL_CARRY) = watcher(actSt13cGirlCarry);
+        at(LAYOUT_ST13C_RESCUE) = watcher(actSt13cRescue);
+        at(LAYOUT_ST13C_BUKI) = watcher(actSt13cBuki);
+        at(LAYOUT_ST13C_CAGE_DOWN) = script(actSt13cCageDown);
+        at(LAYOUT_ST13C_CAGE_DOWN).actStackSize = 12;
+        for (int i = 0; i < kObjActionSt13cRows; i++)
+            at(kObjActionSt13cRow[i]).objact = kObjActionSt13cFirst + i;
+    }
     // The title's room.
     constexpr int a = LAYOUT_TITLE_ROOM;
     t[a + 0] = row(SOBJ, MODEL_FIXTURE_FIRST + 2, 0, 0, 0, 180, 0, 0); // floor, far and left walls

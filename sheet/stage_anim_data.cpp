@@ -42,6 +42,22 @@ constexpr StageAnimationData st04aAnim(int id) {
 constexpr int st13bHallAnims[] = {16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
                                   26, 27, 28, 29, 30, 31, 32, 33, 35, 36};
 
+// The cage room's animations in the order its action rows name them, two a row.
+struct St13cAnims {
+    int id[2 * kObjActionSt13cRows];
+    int n;
+    constexpr const int* begin() const { return id; }
+    constexpr const int* end() const { return id + n; }
+};
+constexpr St13cAnims st13cAnims() {
+    St13cAnims a{};
+    for (int id : {ANIM_ST13C_CAGE, ANIM_ST13C_LEVER, ANIM_ST13C_FALL1, ANIM_ST13C_FALL2, ANIM_ST13C_FALL3})
+        a.id[a.n++] = id;
+    a.id[a.n++] = -1;
+    for (int id = ANIM_ST13C_CONTE04; id <= ANIM_ST13C_CONTE05_END; id++) a.id[a.n++] = id;
+    return a;
+}
+
 // "stage/<stage>_<id>.bga", the member name of a script stage's animation.
 struct AnimName {
     char s[40]{};
@@ -177,6 +193,11 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
         for (int id = ANIM_ST13B_MEET; id <= ANIM_ST13B_AFTER2; id++)
             t[std::size_t(id)] = anim(st13Name("st13b", id).data(), 0, 0, id, 0, 0, id);
     }
+    // The cage room's cage, lever and fall, and its two scenes (first edition).
+    if constexpr (!kLater) {
+        for (int id : st13cAnims())
+            if (id >= 0) t[std::size_t(id)] = anim(st13Name("st13c", id).data(), 0, 0, id, 0, 0, id);
+    }
     return t;
 }
 
@@ -310,6 +331,13 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
         t[kObjActionSt13bBoss].status_data[0] = ANIM_ST13B_BOSS;
         t[kObjActionSt13bAfter].status_data[0] = ANIM_ST13B_AFTER;
         t[kObjActionSt13bAfter].status_data[1] = ANIM_ST13B_AFTER2;
+    }
+    if constexpr (!kLater) {
+        const St13cAnims a = st13cAnims();
+        for (int i = 0; 2 * i < a.n; i++)
+            for (int k = 0; k < 2 && 2 * i + k < a.n; k++)
+                if (a.id[2 * i + k] >= 0)
+                    t[std::size_t(kObjActionSt13cFirst + i)].status_data[k] = a.id[2 * i + k];
     }
     return t;
 }

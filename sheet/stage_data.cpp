@@ -366,6 +366,17 @@ constexpr std::array<StageData, kStageDataRows> build() {
 #endif
     t[STAGE_E3_ST13C].wg_start = 6;
     t[STAGE_E3_ST13C].wg_end = 9;
+    // The cage room (first edition): its block, way groups and stage start and end.
+    if constexpr (!kLater) {
+        t[STAGE_ST13C].objrange[0] = LAYOUT_ST13C_FIRST;
+        t[STAGE_ST13C].objrange[1] = LAYOUT_ST13C_END;
+        t[STAGE_ST13C].wg_start = 9;
+        t[STAGE_ST13C].wg_end = 12;
+#ifndef QR_STAGE_ROWS_ONLY
+        t[STAGE_ST13C].initAct = actSt13cInit;
+        t[STAGE_ST13C].endAct = actSt13cEnd;
+#endif
+    }
     // The shadow hall's layout block and stage start (the later edition's are renumbered).
     if constexpr (!kLater) {
         t[STAGE_ST01B].objrange[0] = LAYOUT_ST01B_FIRST;

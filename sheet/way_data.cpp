@@ -1,10 +1,15 @@
 // The way sheets: group rows and point rows, positions in the sheets' axes (negated world
 // positions, so the rows' x and z read as minus the world's). Only the sample rooms have rows:
 // group rows 0-4 are the way test room's, row 5 the collision test room's, 6-8 the cage room's
-// sample rows.
+// sample rows, 9-11 the cage room's (stage row 4).
 #include "src/enemy/way.hpp"
 
 namespace {
+
+// A point row at world (x, y, z).
+constexpr WayPointSheet_s atY(float x, float y, float z) {
+    return WayPointSheet_s{{-x, -y, -z}, 0.0f, 0, 0.0f, 0};
+}
 
 // A point row at world (x, 0, z).
 constexpr WayPointSheet_s at(float x, float z, float range = 0.0f, int nige = 0, int forbid_back = 0) {
@@ -29,6 +34,11 @@ constexpr WayPointSheet_s kPoints[] = {
     // 23-26: the cage room's sample rows: a point each in groups 0 and 1, the two of group 2
     // behind the idol's gate
     at(300, 300), at(-900, 300), at(-300, -400), at(-300, -800),
+    // 27-34: the cage room's rows on its floor at y -100: the hall's chain from the entry toward
+    // the cage, the two of group 2 behind the idol's gate, the three of group 9 under the cage
+    atY(0, -100, 900), atY(0, -100, 600), atY(300, -100, 300),
+    atY(-300, -100, -400), atY(-300, -100, -800),
+    atY(-150, -100, 18), atY(150, -100, 18), atY(0, -100, 200),
 };
 
 constexpr WayGroupSheet_s kGroups[] = {
@@ -42,6 +52,9 @@ constexpr WayGroupSheet_s kGroups[] = {
     {"0",  23,      24,    0,    0,     -1,      -1,      1},
     {"1",  24,      25,    0,    0,     -1,      -1,      1},
     {"2",  25,      27,    0,    0,     -1,      -1,      0},
+    {"0",  27,      30,    0,    0,     -1,      -1,      1},
+    {"2",  30,      32,    0,    0,     -1,      -1,      0},
+    {"9",  32,      35,    1,    0,     -1,      -1,      1},
 };
 // clang-format on
 

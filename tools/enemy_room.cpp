@@ -129,7 +129,8 @@ namespace {
 // the back steps of the dodge, the look-around and waits, the take-off and flight, the scratches,
 // the hit flinches from four sides (and their second forms of the battle statuses), the
 // knock-downs and the fall of death; the kidnap's grab, its ends to the carry, the carry stand
-// and walk, and the sink (two stands long, past its frame 50); the three rises out of the floor.
+// and walk, and the sink (two stands long, past its frame 50); the three rises out of the floor;
+// the cage room's scene motions (copies of the stand).
 struct EnemyMotion {
     int id;
     HumanoidMotion m;
@@ -143,7 +144,8 @@ constexpr EnemyMotion kEnemyMotions[] = {
     {882, HM_LAND},     {884, HM_LAND},   {886, HM_LAND},    {888, HM_FALL},   {889, HM_FALL},
     {881, HM_LAND},     {883, HM_LAND},   {885, HM_LAND},    {887, HM_LAND},   {890, HM_FALL},
     {916, HM_STAND},    {917, HM_WALK},   {925, HM_SCRATCH}, {926, HM_TURN},   {927, HM_TURN},
-    {932, HM_STAND, 2}, {935, HM_STAND},  {936, HM_STAND},   {937, HM_STAND},
+    {932, HM_STAND, 2}, {935, HM_STAND},  {936, HM_STAND},   {937, HM_STAND},  {945, HM_STAND},
+    {946, HM_STAND},    {947, HM_STAND},  {948, HM_STAND},   {949, HM_STAND},
 };
 
 } // namespace

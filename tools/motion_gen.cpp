@@ -638,6 +638,23 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {998, 998, HM_STAND, "demo"},   {999, 999, HM_STAND, "demo"},   {1019, 1019, HM_STAND, "demo"},
         {1020, 1020, HM_STAND, "demo"}, {1021, 1021, HM_STAND, "demo"}, {1022, 1022, HM_STAND, "demo"},
     };
+    // The cage room's scene motions (first edition): the boy's scenes 4 and 5, his lever demo and
+    // his hand motion; the girl's seat, rise, drop, sit, hand motion and scene 5 (copies of the
+    // stand, played once).
+    static constexpr Row kSt13cRows[] = {
+        {263, 263, HM_STAND, "boy"},  {309, 309, HM_STAND, "boy"},  {310, 310, HM_STAND, "boy"},
+        {311, 311, HM_STAND, "boy"},  {312, 312, HM_STAND, "boy"},  {313, 313, HM_STAND, "boy"},
+        {314, 314, HM_STAND, "boy"},  {315, 315, HM_STAND, "boy"},  {316, 316, HM_STAND, "boy"},
+        {317, 317, HM_STAND, "boy"},  {318, 318, HM_STAND, "boy"},  {319, 319, HM_STAND, "boy"},
+        {320, 320, HM_STAND, "boy"},  {321, 321, HM_STAND, "boy"},  {322, 322, HM_STAND, "boy"},
+        {323, 323, HM_STAND, "boy"},  {324, 324, HM_STAND, "boy"},  {325, 325, HM_STAND, "boy"},
+        {559, 575, HM_STAND, "girl"}, {576, 592, HM_STAND, "girl"}, {696, 712, HM_STAND, "girl"},
+        {700, 716, HM_STAND, "girl"}, {701, 717, HM_STAND, "girl"}, {702, 718, HM_STAND, "girl"},
+        {703, 719, HM_STAND, "girl"}, {704, 720, HM_STAND, "girl"}, {705, 721, HM_STAND, "girl"},
+        {706, 722, HM_STAND, "girl"}, {707, 723, HM_STAND, "girl"}, {708, 724, HM_STAND, "girl"},
+        {709, 725, HM_STAND, "girl"}, {710, 726, HM_STAND, "girl"}, {711, 727, HM_STAND, "girl"},
+        {712, 728, HM_STAND, "girl"},
+    };
     std::vector<HumanoidMember> v;
     const auto add = [&](const Row& r) {
         const int id = later ? r.later : r.first;
@@ -657,5 +674,7 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     add(kGirlIdolOpen);
     if (!later)
         for (const Row& r : kSt13Rows) add(r);
+    if (!later)
+        for (const Row& r : kSt13cRows) add(r);
     return v;
 }

@@ -68,6 +68,22 @@ std::vector<SampleStageAnim> st13bAnims(bool opening, bool story) {
     return v;
 }
 
+// The cage room's cage and chain (53), lever (54), fall (55-57) and scenes 4 (513-517) and 5
+// (518-535).
+std::vector<SampleStageAnim> st13cAnims() {
+    std::vector<SampleStageAnim> v;
+    for (const auto& [id, frames] : {std::pair{53, 180}, {54, 120}, {55, 120}, {56, 120}, {57, 120}})
+        v.push_back({id, st13Name("st13c", id), frames});
+    for (int id = 513; id <= 535; id++) v.push_back({id, st13Name("st13c", id), 60});
+    return v;
+}
+
+// The cage room's second camera set (37): the room seen from above its south-east.
+std::vector<FixtureMember> st13cMembers() {
+    const float eye[3] = {600.0f, -900.0f, 1200.0f}, at[3] = {0.0f, -200.0f, 0.0f};
+    return {{"stage/st13c_cage.gcm", gcmWrite(gcmFixedView(eye, at)), 37}};
+}
+
 std::vector<SampleTrack> st13Tracks(std::initializer_list<std::pair<const char*, double>> l) {
     std::vector<SampleTrack> v;
     for (const auto& [n, hz] : l) v.push_back({n, hz});
@@ -525,6 +541,34 @@ const std::vector<SampleStage> kStages = {
      {0.0f, 0.0f, 0.0f},
      true,
      st19bFixtures},
+    // The cage room (first edition; floor at y -100): the patch on the way to the cage
+    // (0x2000000) south of it, the hand scene's excluded patch (0x1000000) in the east, the cage's
+    // floor lowered (y -436) and hanging (y -5,725) where the girl is placed.
+    {4,
+     "STGST13C",
+     1475,
+     {100, 101, 102, 103, 104, 105, 106, 119, 120, 125, 126,
+      127, 128, 130, 131, 132, 133, 134, 135, 136, 137, 138},
+     st13cAnims(),
+     {{-1500, 1500, -1500, 300, -100, 0},
+      {-1500, -200, 300, 500, -100, 0},
+      {-200, 200, 300, 500, -100, 0x2000000},
+      {200, 1500, 300, 500, -100, 0},
+      {-1500, 1500, 500, 1500, -100, 0},
+      {-107, 93, -82, 118, -436, 0},
+      {-107, 93, -82, 118, -5725, 0},
+      {1500, 1800, -300, 300, -100, 0x1000000}},
+     {},
+     st13Tracks({{"sound/YEB_ADPCM/event/04.int", 420},
+                 {"sound/YEB_ADPCM/event/05.int", 430},
+                 {"sound/YEB_ADPCM/event/06.int", 450},
+                 {"sound/YEB_ADPCM/event/07.int", 460}}),
+     "object/sdf/test/st13c_room",
+     false,
+     {0.0f, -800.0f, 1800.0f},
+     {0.0f, -200.0f, 0.0f},
+     true,
+     st13cMembers},
 };
 
 // The models a stage's rows place beyond the characters and its floor, from the fire room's

@@ -136,3 +136,9 @@ inline constexpr int kObjActionSt18aPlateL = 91, kObjActionSt18aPlateR = 92, kOb
                      kObjActionSt18aIntro = 288;
 inline constexpr int kObjActionSt19aGear = 105, kObjActionSt19aGearScene = 107, kObjActionSt19aOri = 108,
                      kObjActionSt19aPipe = 109, kObjActionSt19aChain = 110;
+// The cage room (first edition): the cage and its chain, the lever, the fall (53 to 57) and the
+// scenes 4 and 5 (513 to 535), rows at their ids; object actions from 160 in pairs, on the lever's
+// script row (53, 54), the fall's (55, 56), the weapon's (57) and free rows of the block.
+inline constexpr int kObjActionSt13cFirst = 160, kObjActionSt13cRows = 15;
+inline constexpr int kObjActionSt13cRow[kObjActionSt13cRows] = {138, 130, 137, 107, 108, 109, 110, 111,
+                                                                112, 113, 114, 115, 116, 117, 118};

@@ -129,6 +129,9 @@ int _SCPMoveCharactorByWay(GObj* gop, GObj* target_gop, const float* way_dst_pos
                            int status);
 // The boy lifts the girl up the wall found between the two placement points (both must exist).
 void _SCPBoySupportGirl(float x0, float y0, float z0, float x1, float y1, float z1);
+// Walks a character along the way graph to the point `dist` in front of the target (its facing
+// turned by `roty` degrees), its own control locked meanwhile; `status` goes to the way walk.
+void _SCPMoveByWay_ToChar(GObj* gop, GObj* target_gop, float roty, int status, float dist, float goal_dist);
 
 // ---- the script library (script_library.cpp) -------------------------------------------------
 

@@ -1,6 +1,6 @@
 // The castle's stage scripts on the demonstration's road: the warehouse's exit watchers, the
-// windmill's bridge, lift, idol and introduction, the cage room's idol gate with its subtitle
-// and the gate hall's ball view. Their states follow the step helpers (script_steps.hpp).
+// windmill's bridge, lift, idol and introduction, the cage room's scripts and the gate hall's
+// ball view. Their states follow the step helpers (script_steps.hpp).
 #pragma once
 
 #include "src/actor/act.hpp"
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct GObj;
+struct ScpTimelineRow;
 struct SoundData;
 
 // ---- the warehouse (st13d.cpp) ----
@@ -44,8 +45,81 @@ void actSt09aElvUp(GObj* gop);
 void actSt09aIntro(GObj* gop);
 void actSt09aIntroChk(GObj* gop);
 
-// ---- the cage room's idol (st13c.cpp) ----
+// ---- the cage room (st13c.cpp) ----
+// The sample's floor model of the room.
+inline constexpr int kSt13cRoomModel = 1475;
+// The streams of scene 4, scene 5 (opened ahead, started by the scene) and the hand scene.
+extern SoundData* bmg;
+extern SoundData* conte05;
+extern SoundData* hand;
+// 1 once the running scene's body has played to its end (one scene runs at a time).
+extern int32_t st13cDemoEnd;
+extern const ActIntrList2 inter_lever_13c[];
+// A subtitle clock: its rows (beginning with the clock's start) and its end tick.
+struct St13cJimaku {
+    const ScpTimelineRow* rows;
+    int nbRows;
+    int endTick;
+};
+extern const St13cJimaku kSt13cConte04Jimaku, kSt13cConte05Jimaku, kSt13cHandJimaku;
+// A link of scene 5: when `from` has finished it is stopped and `to` started, and with it the
+// boy's, the girl's and the shadow creature's motions (-1 none) and what `what` names.
+enum : uint8_t {
+    ST13C_LINK_CAGE_ON = 1,      // the cage's inside active
+    ST13C_LINK_TORCH_ON = 2,     // the torch lit
+    ST13C_LINK_GIRL_SIT = 4,     // after 300 sixtieths the generator's signal
+    ST13C_LINK_SHADOW_START = 8, // the shadow creature taken into the scene
+    ST13C_LINK_MUSIC_ON = 16,    // the fight music
+};
+struct St13cLink {
+    int16_t from, to;
+    int16_t boy, girl, enemy;
+    uint8_t what;
+};
+extern const St13cLink st13cConte05Links[];
+extern const int st13cConte05LinkCount;
+void st13cRunLink(const St13cLink& l);
+// The hand scene's start: the girl rescued, or all of its seven conditions.
+int st13cHandReady();
+void actSt13cInit();
+void actSt13cEnd();
+void actSt13cEnemy(GObj* gop);
+void actSt13cEnemyNull(GObj* gop);
+void actSt13cBmg1(GObj* gop);
+void actSt13cBmg1Chk(GObj* gop);
+void actSt13cBmg1Event();
+void actSt13cConte04(GObj* gop);
+void actSt13cConte04Jimaku(GObj* gop);
+void actSt13cCageDown(GObj* gop);
+void actSt13cCageDownMain(GObj* gop);
+void actSt13cCageDownSwitch(GObj* gop);
+void actSt13cCage1stDown(GObj* gop);
+void actSt13cCage1stDownDemoCancel(GObj* gop);
+void actSt13cCage1stDownDemo(GObj* gop);
+void actSt13cSleep(GObj* gop);
+void actSt13cSleepChk(GObj* gop);
+void actSt13cSleepEvent();
+void actSt13cCageFallReady(GObj* gop);
+void actSt13cCageFallReadyChk(GObj* gop);
+void actSt13cCageFall(GObj* gop);
+void actSt13cCageFallChk(GObj* gop);
+void actSt13cCageFallEvent();
+void actSt13cConte05(GObj* gop);
+void actSt13cConte05Jimaku(GObj* gop);
+void actSt13cCageFallEffect(GObj* gop);
+void actSt13cGirlCarry(GObj* gop);
+void actSt13cGirlCarryChk(GObj* gop);
+void actSt13cGirlCarryAgainChk(GObj* gop);
+void actSt13cRescue(GObj* gop);
+void actSt13cRescueChk(GObj* gop);
+void actSt13cHand(GObj* gop);
+void actSt13cHandChk(GObj* gop);
+void actSt13cHandJimaku(GObj* gop);
+void actSt13cBuki(GObj* gop);
+void actSt13cBukiChk(GObj* gop);
+void actSt13cBukiEvent();
 void actSt13cSekizo(GObj* gop);
+void actSt13cSekizoEvent();
 void actSt13cSekizoJimaku(GObj* gop);
 void actSt13cSekizoJimakuChk(GObj* gop);
 void actSt13cSekizoJimakuEff(GObj* gop);
