@@ -6,6 +6,8 @@
 
 #include "qr_ids.hpp"
 #include "src/stage/st04a.hpp"
+#include "src/stage/st20a.hpp"
+#include "src/stage/st22a.hpp"
 
 #include <cstddef>
 #include <utility>
@@ -152,6 +154,20 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
         for (int id = ANIM_ST13B_MEET; id <= ANIM_ST13B_AFTER2; id++)
             t[std::size_t(id)] = anim(st13Name("st13b", id).data(), 0, 0, id, 0, 0, id);
     }
+    // The script stages' animations of the entrance, the gondola, the cliff and the jetty (first
+    // edition), at their ids.
+    if constexpr (!kLater) {
+        for (const ScpAnimRow& a : kSt20aAnimRows)
+            for (int id : a.anim)
+                if (id >= 0) t[std::size_t(id)] = anim(st13Name("st20a", id).data(), 0, 0, id, 0, 0, id);
+        for (const ScpAnimRow& a : kSt22aAnimRows)
+            for (int id : a.anim)
+                if (id >= 0)
+                    t[std::size_t(id)] =
+                        anim(st13Name(id == kAnimSt22aIntro || id == kAnimSt22aIntro2 ? "st22a" : "st24a", id)
+                                 .data(),
+                             0, 0, id, 0, 0, id);
+    }
     return t;
 }
 
@@ -264,6 +280,16 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
         t[kObjActionSt13bBoss].status_data[0] = ANIM_ST13B_BOSS;
         t[kObjActionSt13bAfter].status_data[0] = ANIM_ST13B_AFTER;
         t[kObjActionSt13bAfter].status_data[1] = ANIM_ST13B_AFTER2;
+    }
+    // The entrance's, the gondola's, the cliff's and the jetty's rows, each an action row at its
+    // first animation (first edition).
+    if constexpr (!kLater) {
+        const auto name = [&t](const ScpAnimRow& a) {
+            for (int k = 0; k < 2; k++)
+                t[std::size_t(a.anim[0])].status_data[k] = a.anim[k] < 0 ? kStageAnimNone : a.anim[k];
+        };
+        for (const ScpAnimRow& a : kSt20aAnimRows) name(a);
+        for (const ScpAnimRow& a : kSt22aAnimRows) name(a);
     }
     return t;
 }

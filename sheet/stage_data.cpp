@@ -14,6 +14,8 @@
 #include "src/stage/st00a.hpp"
 #include "src/stage/st02a.hpp"
 #include "src/stage/st03t.hpp"
+#include "src/stage/st20a.hpp"
+#include "src/stage/st22a.hpp"
 
 #include <array>
 #include <cstddef>
@@ -422,6 +424,22 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[STAGE_13B4DEMO].exit[3] = EXIT_13B4DEMO_OP;
         t[STAGE_13B4DEMO2].exit[2] = EXIT_13B4DEMO2_ELEV;
     }
+    // The gondola stage (first edition): its block, stage start and exit 4.
+    if constexpr (!kLater) {
+        t[kSt20aStage].objrange[0] = kSt20aFirstRow;
+        t[kSt20aStage].objrange[1] = kSt20aEndRow;
+        t[kSt20aStage].exit[kSt20aExit - 1] = kSt20aExitData;
+#ifndef QR_STAGE_ROWS_ONLY
+        t[kSt20aStage].initAct = actSt20aInit;
+#endif
+    }
+    // The cliff's and the jetty's blocks (first edition).
+    if constexpr (!kLater) {
+        t[kSt22aStage].objrange[0] = kSt22aFirstRow;
+        t[kSt22aStage].objrange[1] = kSt22aEndRow;
+        t[kSt24aStage].objrange[0] = kSt24aFirstRow;
+        t[kSt24aStage].objrange[1] = kSt24aEndRow;
+    }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;
@@ -481,6 +499,8 @@ constexpr std::array<ExitData, kExitDataRows> buildExits() {
         t[EXIT_13B4DEMO2_ELEV].pos[1] = 2800.0f;
         t[EXIT_13B4DEMO2_ELEV].pos[2] = -2699.0f;
     }
+    // The gondola stage's lift up to the water tower, arriving at its start.
+    if constexpr (!kLater) t[kSt20aExitData] = chainExit(kSt20aExitNext);
     t[253] = t[254] = chainExit(STAGE_COLLIS_TEST);
     t[253].pos[2] = 1900.0f;
     t[254].pos[2] = -1900.0f;

@@ -638,6 +638,8 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {998, 998, HM_STAND, "demo"},   {999, 999, HM_STAND, "demo"},   {1019, 1019, HM_STAND, "demo"},
         {1020, 1020, HM_STAND, "demo"}, {1021, 1021, HM_STAND, "demo"}, {1022, 1022, HM_STAND, "demo"},
     };
+    // The cliff's introduction motions of the boy (first edition; copies of the stand).
+    static constexpr Row kSt22aRows[] = {{398, 398, HM_STAND, "boy"}, {399, 399, HM_STAND, "boy"}};
     std::vector<HumanoidMember> v;
     const auto add = [&](const Row& r) {
         const int id = later ? r.later : r.first;
@@ -657,5 +659,7 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     add(kGirlIdolOpen);
     if (!later)
         for (const Row& r : kSt13Rows) add(r);
+    if (!later)
+        for (const Row& r : kSt22aRows) add(r);
     return v;
 }
