@@ -32,6 +32,7 @@
 #include "src/stage/st04e.hpp"
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
+#include "src/stage/st47a.hpp"
 #include "src/stage/way_room.hpp"
 
 #include <cstddef>
@@ -838,6 +839,51 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
             common(w(row(OBJKIND_WEAPON, MODEL_NONE, 1600, -1080, -1500)), kSt24aQueensSword);
         at(kSt24aDemoSwordRow) = watcher(actSt24aSword);
         for (const ScpAnimRow& a : kSt22aAnimRows) at(a.row).objact = a.anim[0];
+    }
+    // The castle entrance (first edition; world places, rows store them negated): the sample's
+    // floor, the boy, the girl, the sword, a stick and a barrel on rows no script names; the exit
+    // doors, the rope's object, the torches, the generators, the levers, then the scripts' rows.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& { return t[std::size_t(r)]; };
+        const auto w = [](ObjLayout r) {
+            for (float& p : r.pos) p = -p;
+            return r;
+        };
+        at(kSt47aGroundRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt47aBoyRow) = w(row(OBJKIND_BOY, 0, 0, 0, -1500));
+        at(kSt47aBoyRow).brainSet = 1;
+        at(kSt47aGirlRow) = w(row(OBJKIND_GIRL, 2, 200, 0, -1500));
+        at(kSt47aSwordRow) = common(w(row(OBJKIND_WEAPON, MODEL_NONE, -200, 0, -1500)), kSt47aSword);
+        at(kSt47aStickRow) = common(w(row(OBJKIND_WEAPON, MODEL_NONE, -300, 0, -1500)), 1);
+        at(kSt47aBarrelRow) = w(row(OBJKIND_BARREL, MODEL_NONE, 1500, 0, 1500));
+        for (int r : {kSt47aExitDoorRow, kSt47aExitDoor2Row})
+            at(r) = w(row(SOBJ, MODEL_NONE, -1500, 0, 2500));
+        at(kSt47aRopeObjRow) = w(row(SOBJ, MODEL_NONE, 0, 0, 1000));
+        for (int r = kSt47aTorchFirstRow; r <= kSt47aTorchLastRow; r++)
+            at(r) = lit(w(row(OBJKIND_TORCH, MODEL_TORCH, r % 2 ? -450.0f : 450.0f, -150,
+                              float(-1000 + 200 * ((r - kSt47aTorchFirstRow) / 2)))));
+        for (int r : {kSt47aEnemy1Row, kSt47aEnemy2Row, kSt47aEnemy3Row})
+            at(r) = w(row(OBJKIND_GENERATOR, MODEL_NONE, -1300, 0, 0));
+        at(kSt47aEnemy1Row).actStart = actSt47aEnemy1;
+        at(kSt47aEnemy2Row).actStart = actSt47aEnemy2;
+        at(kSt47aHane1LeverRow) =
+            accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, 500, 0, -1000)), ACCESSARY_FLOOR_LEVER);
+        at(kSt47aHane2LeverRow) =
+            accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, -500, 0, -1000)), ACCESSARY_FLOOR_LEVER);
+        at(kSt47aTorchRow) = watcher(actSt47aTorch);
+        at(kSt47aEneRow) = watcher(actSt47aEne);
+        at(kSt47aSekizo1Row) = w(watcher(actSt47aSekizo1, 1750, 0, -300));
+        at(kSt47aSekizo2Row) = w(watcher(actSt47aSekizo2, -2450, 0, -1300));
+        at(kSt47aSekizo3Row) = w(watcher(actSt47aSekizo3, 1700, 0, 900));
+        at(kSt47aSekizo4Row) = w(watcher(actSt47aSekizo4, 1700, 0, -900));
+        at(kSt47aRopeRow) = w(watcher(actSt47aRope, 0, 0, 1000));
+        at(kSt47aRopeNotCutRow) = w(watcher(actSt47aRopeNotCut, 0, 0, 1000));
+        at(kSt47aBarricadeRow) = w(watcher(actSt47aBarricade, 1500, 0, 1800));
+        at(kSt47aExitRow) = watcher(actSt47aExit);
+        at(kSt47aExit2Row) = watcher(actSt47aExit2);
+        at(kSt47aHane1Row) = script(actSt47aHane1);
+        at(kSt47aHane2Row) = script(actSt47aHane2);
+        for (const ScpAnimRow& a : kSt47aAnimRows) at(a.row).objact = a.anim[0];
     }
     return t;
 }

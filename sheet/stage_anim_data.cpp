@@ -8,6 +8,7 @@
 #include "src/stage/st04a.hpp"
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
+#include "src/stage/st47a.hpp"
 
 #include <cstddef>
 #include <utility>
@@ -160,6 +161,9 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
         for (const ScpAnimRow& a : kSt20aAnimRows)
             for (int id : a.anim)
                 if (id >= 0) t[std::size_t(id)] = anim(st13Name("st20a", id).data(), 0, 0, id, 0, 0, id);
+        for (const ScpAnimRow& a : kSt47aAnimRows)
+            for (int id : a.anim)
+                if (id >= 0) t[std::size_t(id)] = anim(st13Name("st47a", id).data(), 0, 0, id, 0, 0, id);
         for (const ScpAnimRow& a : kSt22aAnimRows)
             for (int id : a.anim)
                 if (id >= 0)
@@ -290,6 +294,7 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
         };
         for (const ScpAnimRow& a : kSt20aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt22aAnimRows) name(a);
+        for (const ScpAnimRow& a : kSt47aAnimRows) name(a);
     }
     return t;
 }

@@ -16,6 +16,7 @@
 #include "src/stage/st03t.hpp"
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
+#include "src/stage/st47a.hpp"
 
 #include <array>
 #include <cstddef>
@@ -439,6 +440,14 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[kSt22aStage].objrange[1] = kSt22aEndRow;
         t[kSt24aStage].objrange[0] = kSt24aFirstRow;
         t[kSt24aStage].objrange[1] = kSt24aEndRow;
+    }
+    // The castle entrance's block and stage start (first edition).
+    if constexpr (!kLater) {
+        t[kSt47aStage].objrange[0] = kSt47aFirstRow;
+        t[kSt47aStage].objrange[1] = kSt47aEndRow;
+#ifndef QR_STAGE_ROWS_ONLY
+        t[kSt47aStage].initAct = actSt47aInit;
+#endif
     }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";

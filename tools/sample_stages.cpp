@@ -68,6 +68,15 @@ std::vector<SampleStageAnim> st13bAnims(bool opening, bool story) {
     return v;
 }
 
+// The castle entrance's animations: the idols (126-129, 200 frames), the leaves (130-133), the rope's
+// companion (135) and the barricade (136) of 60, the rope (134) of 120.
+std::vector<SampleStageAnim> st47aAnims() {
+    std::vector<SampleStageAnim> v;
+    for (int id = 126; id <= 136; id++)
+        v.push_back({id, st13Name("st47a", id), id <= 129 ? 200 : id == 134 ? 120 : 60});
+    return v;
+}
+
 std::vector<SampleTrack> st13Tracks(std::initializer_list<std::pair<const char*, double>> l) {
     std::vector<SampleTrack> v;
     for (const auto& [n, hz] : l) v.push_back({n, hz});
@@ -410,6 +419,31 @@ const std::vector<SampleStage> kStages = {
      false,
      {1685.0f, -1500.0f, -2500.0f},
      {1685.0f, -1080.0f, -800.0f},
+     true},
+    // The castle entrance (first edition, floor at y 0): the wave's patch (0x1000000) in the
+    // north-west, the leaves' patches (0x2000000 to 0x4000000) along the north; the boy, the girl,
+    // the sword, a stick, a barrel, the torches, the levers, the idols, the rope, the barricade.
+    {10,
+     "STGST47A",
+     1461,
+     {415, 416, 417, 419, 420, 421, 422, 423, 427, 428, 429, 430, 431, 432, 433, 434, 435, 436, 437, 438, 439,
+      440, 441, 442, 444, 451, 452, 453, 460, 461, 462, 463, 464, 465, 466, 467, 468, 469, 470, 475, 476},
+     st47aAnims(),
+     {{-3000, 3000, -3000, 2000, 0, 0},
+      {-3000, -2000, 2000, 2600, 0, 0x1000000},
+      {-2000, -1000, 2000, 2600, 0, 0x2000000},
+      {-1000, 0, 2000, 2600, 0, 0x3000000},
+      {0, 1000, 2000, 2600, 0, 0x4000000},
+      {1000, 3000, 2000, 2600, 0, 0},
+      {-3000, 3000, 2600, 3000, 0, 0}},
+     {},
+     st13Tracks({{"sound/YEB_ADPCM/event/09.int", 90},
+                 {"sound/YEB_ADPCM/event2/58.int", 580},
+                 {"sound/YEB_ADPCM/event2/59.int", 590}}),
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
      true},
 };
 

@@ -89,7 +89,6 @@ int liftAtFence(GObj* gop, int row) {
 
 const ScpGeneratorWave kSt20aWave = {GFLAG_ST20A_ENE, 1, 3, 60, SCP_WAVE_UNMASK_FIRST};
 
-
 void actSt20aInit() {
     const int down = gflagChk(GFLAG_ST20A_BRIDGE);
     scpAnimPose(kAnimSt20aBridge, down ? SET_FRAME_LAST : SET_FRAME_FIRST);
