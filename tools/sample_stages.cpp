@@ -422,7 +422,8 @@ const std::vector<SampleStage> kStages = {
      true},
     // The castle entrance (first edition, floor at y 0): the wave's patch (0x1000000) in the
     // north-west, the leaves' patches (0x2000000 to 0x4000000) along the north; the boy, the girl,
-    // the sword, a stick, a barrel, the torches, the levers, the idols, the rope, the barricade.
+    // the sword, a stick, a barrel, the torches, the levers, the idols, the rope, the barricade. The
+    // idols' voice (track 21) is the idol room's stream, already on the disc.
     {10,
      "STGST47A",
      1461,
@@ -437,9 +438,7 @@ const std::vector<SampleStage> kStages = {
       {1000, 3000, 2000, 2600, 0, 0},
       {-3000, 3000, 2600, 3000, 0, 0}},
      {},
-     st13Tracks({{"sound/YEB_ADPCM/event/09.int", 90},
-                 {"sound/YEB_ADPCM/event2/58.int", 580},
-                 {"sound/YEB_ADPCM/event2/59.int", 590}}),
+     st13Tracks({{"sound/YEB_ADPCM/event2/58.int", 580}, {"sound/YEB_ADPCM/event2/59.int", 590}}),
      nullptr,
      false,
      {0.0f, -300.0f, -900.0f},

@@ -335,7 +335,11 @@ void actSt47aRopeNotCut(GObj* gop) {
 
 void actSt47aRopeNotCutChk(GObj* gop) {
     SCP_PROCESS(gop);
-    scpUntil([gop] { return scpGameStat_BoyWeaponkind() != kSt47aSword && st47aRopeSwing(gop); });
+    // Once the rope is cut in this visit it swings no more (its shake would show it whole again).
+    scpUntil([gop] {
+        return !gflagChk(GFLAG_ST47A_ROPE) && scpGameStat_BoyWeaponkind() != kSt47aSword &&
+               st47aRopeSwing(gop);
+    });
     actSt47aRopeNotCutDemo(gop);
     scpMainJump(gop, actSt47aRopeNotCutChk);
 }

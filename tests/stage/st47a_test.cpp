@@ -139,6 +139,35 @@ TEST(St47aRope, TheSwordsSwingCutsItAnyOtherOnlyShakesItEveryTime) {
     }
 }
 
+TEST(St47aRope, OnceCutItIsNotShakenByALaterSwing) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition rewrites the stage";
+    std::vector<std::string> got;
+    const int rc = isystest::runMain([&] {
+        const Trace trace;
+        scenario::begin();
+        reset();
+        const Boy boy(0, 0, 50, kSt47aSword, 0);
+        placeRow(kSt47aRopeObjRow, OBJKIND_SOBJ, 0, 0, 0);
+        placeRow(kSt47aRopeRow, OBJKIND_CAMERADUMMY, 0, 0, 0, actSt47aRope);
+        placeRow(kSt47aRopeNotCutRow, OBJKIND_CAMERADUMMY, 0, 0, 0, actSt47aRopeNotCut);
+        trace.run(5);
+        boy.motion(39);
+        trace.run(1);
+        boy.motion(0);
+        trace.run(60);
+        // The sword put away: the next swing is bare-handed.
+        actWork(boyGObj)->weapon_gobj = nullptr;
+        boy.motion(39);
+        trace.run(1);
+        boy.motion(0);
+        trace.run(60);
+        got = trace.keyed({"se"});
+        reset();
+    });
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(got, std::vector<std::string>{"se 1262"});
+}
+
 TEST(St47aSekizo1, DoesNotOpenWhileTheBoyIsInHisDeathFall) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition rewrites the stage";
     struct Case {
