@@ -638,8 +638,10 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {998, 998, HM_STAND, "demo"},   {999, 999, HM_STAND, "demo"},   {1019, 1019, HM_STAND, "demo"},
         {1020, 1020, HM_STAND, "demo"}, {1021, 1021, HM_STAND, "demo"}, {1022, 1022, HM_STAND, "demo"},
     };
-    // The cliff's introduction motions of the boy (first edition; copies of the stand).
-    static constexpr Row kSt22aRows[] = {{398, 398, HM_STAND, "boy"}, {399, 399, HM_STAND, "boy"}};
+    // The cliff's introduction motions of the boy and his look of the entrance's idol scene (first
+    // edition; copies of the stand).
+    static constexpr Row kSt22aRows[] = {
+        {398, 398, HM_STAND, "boy"}, {399, 399, HM_STAND, "boy"}, {252, 252, HM_STAND, "boy"}};
     std::vector<HumanoidMember> v;
     const auto add = [&](const Row& r) {
         const int id = later ? r.later : r.first;

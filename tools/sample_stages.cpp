@@ -391,7 +391,8 @@ const std::vector<SampleStage> kStages = {
      {0.0f, -300.0f, -900.0f},
      {0.0f, 0.0f, 0.0f},
      true},
-    // The cliff (first edition, floor at y 148): the boy, the introduction's row.
+    // The cliff (first edition, floor at y 148): the boy, the introduction's row (its thunder, track
+    // 87, is the pipe's stream).
     {31,
      "STGST22A",
      1461,
@@ -399,7 +400,7 @@ const std::vector<SampleStage> kStages = {
      {{643, st13Name("st22a", 643), 240}, {644, st13Name("st22a", 644), 120}},
      {{-3000, 3000, -3000, 1000, 148, 0}},
      {},
-     st13Tracks({{"sound/YEB_ADPCM/event2/82.int", 820}}),
+     {},
      nullptr,
      false,
      {-808.0f, -300.0f, -2000.0f},

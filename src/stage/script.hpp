@@ -201,9 +201,6 @@ GObj* scpIsBombExplode(int kindID);
 int scpWakeupItemWithBoundary(float x, float y, float z, float r);
 // Creates `nb` spider creatures about (x, y, z), one a frame, and wakes each a frame after it.
 void scpBornSpider(int nb, float x, float y, float z, float xzRndHalfWidth);
-// Walks the character along the way-point graph to (x, y, z) until within `distance` (traced "walk
-// <boy|girl|row> x y z"): 1 reached, 0 the way failed.
-int _SCPMoveCharactorByWay(GObj* gop, float x, float y, float z, float distance);
 
 // ---- stage flow (script_flow.cpp) ------------------------------------------------------------
 

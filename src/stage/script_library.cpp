@@ -3,7 +3,6 @@
 #include "src/stage/script.hpp"
 
 #include "qr_ids.hpp"
-#include "src/actor/act_way.hpp"
 #include "src/actor/actor.hpp"
 #include "src/camera/camera.hpp"
 #include "src/debug/debug_trace.hpp"
@@ -485,15 +484,4 @@ void scpBornSpider(int nb, float x, float y, float z, float xzRndHalfWidth) {
         // Gone within the frame: nothing to wake.
         if (g && isysGObjInUse(g)) WakeUpAP1(g);
     }
-}
-
-int _SCPMoveCharactorByWay(GObj* gop, float x, float y, float z, float distance) {
-    if (!gop) return 0;
-    const char* who = gop == boyGObj ? "boy" : gop == girlGObj ? "girl" : nullptr;
-    if (who)
-        scpTraceLine("walk %s %g %g %g", who, double(x), double(y), double(z));
-    else
-        scpTraceLine("walk %d %g %g %g", int(gop->label), double(x), double(y), double(z));
-    alignas(16) const float goal[4] = {x, y, z, 1.0f};
-    return ACTWayExec_Position(gop, nullptr, goal, 0, distance);
 }

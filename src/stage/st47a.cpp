@@ -6,6 +6,7 @@
 #include "src/stage/script_steps.hpp"
 
 #include "qr_ids.hpp"
+#include "src/actor/act_way.hpp"
 #include "src/actor/actor.hpp"
 #include "src/actor/brain.hpp"
 #include "src/enemy/generator.hpp"
@@ -80,8 +81,12 @@ const Leaf kLeaf2 = {inter_lever_door2, GFLAG_ST47A_HANE2_DOWN, actSt47aHane2Up,
     scpMainJump(gop, main);
 }
 
+// The girl walked along the way-point graph to a point (traced "walk girl x y z").
 void girlWalk(const float* goal) {
-    _SCPMoveCharactorByWay(girlGObj, goal[0], goal[1], goal[2], kSt47aGirlGoalDistance);
+    if (!girlGObj) return;
+    scpTraceLine("walk girl %g %g %g", double(goal[0]), double(goal[1]), double(goal[2]));
+    alignas(16) const float g[4] = {goal[0], goal[1], goal[2], 1.0f};
+    ACTWayExec_Position(girlGObj, nullptr, g, 0, kSt47aGirlGoalDistance);
 }
 
 } // namespace
