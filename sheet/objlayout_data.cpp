@@ -34,6 +34,9 @@
 #include "src/stage/st18a.hpp"
 #include "src/stage/st19a.hpp"
 #include "src/stage/st99a.hpp"
+#include "src/stage/st20a.hpp"
+#include "src/stage/st22a.hpp"
+#include "src/stage/st47a.hpp"
 #include "src/stage/way_room.hpp"
 
 #include <cstddef>
@@ -957,6 +960,107 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
                 row(OBJKIND_BIRD, MODEL_BIRD, -kBirdAt[i][0], -y, -kBirdAt[i][2], 0, float(90 * i), 0);
             t[size_t(at)].objact = kObjActionBird;
         }
+    // The gondola stage (first edition; world places, rows store them negated): the sample's floor,
+    // the boy and the girl on rows no script names, the two lifts with their companions (the first
+    // at the fence), the two levers, the generators, then the scripts' rows.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& { return t[std::size_t(r)]; };
+        const auto w = [](ObjLayout r) {
+            for (float& p : r.pos) p = -p;
+            return r;
+        };
+        at(kSt20aFirstRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt20aFirstRow + 1) = w(row(OBJKIND_BOY, 0, 0, 0, -1500));
+        at(kSt20aFirstRow + 1).brainSet = 1;
+        at(kSt20aFirstRow + 2) = w(row(OBJKIND_GIRL, 2, 200, 0, -1500));
+        at(kSt20aLift1Row) = w(row(SOBJ, MODEL_NONE, 0, 0, 2000));
+        at(kSt20aLift1bRow) = w(row(SOBJ, MODEL_NONE, 0, 0, 2100));
+        at(kSt20aLift2Row) = w(row(SOBJ, MODEL_NONE, 600, 0, 2500));
+        at(kSt20aLift2bRow) = w(row(SOBJ, MODEL_NONE, 700, 0, 2500));
+        at(kSt20aBridgeLeverRow) =
+            accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, 500, 0, -1000)), ACCESSARY_FLOOR_LEVER);
+        at(kSt20aGondolaLeverRow) =
+            accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, -500, 0, -1000)), ACCESSARY_FLOOR_LEVER);
+        for (int r : {kSt20aEnemy1Row, kSt20aEnemy2Row})
+            at(r) = w(row(OBJKIND_GENERATOR, MODEL_NONE, -1300, 0, 1300));
+        at(kSt20aEnemy1Row).actStart = actSt20aEnemy1;
+        at(kSt20aEnemy2Row).actStart = actSt20aEnemy2;
+        at(kSt20aEneRow) = watcher(actSt20aEne);
+        at(kSt20aExitRow) = w(watcher(actSt20aExit, 1300, 0, 1300));
+        at(kSt20aGondolaRow) = script(actSt20aGondola);
+        at(kSt20aGondolaRow).actStackSize = kSt20aGondolaStack;
+        at(kSt20aBridgeRow) = script(actSt20aBridge);
+        at(kSt20aFenceRow) = w(watcher(actSt20aFence, 0, 0, 2000));
+        for (const ScpAnimRow& a : kSt20aAnimRows) at(a.row).objact = a.anim[0];
+    }
+    // The cliff and the jetty (first edition; world places, rows store them negated): the sample's
+    // floor and the boy, the introduction's row; the jetty's sword scene, its barrier and a queen's
+    // sword by the boy; the cut-scene row's sword scene.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& { return t[std::size_t(r)]; };
+        const auto w = [](ObjLayout r) {
+            for (float& p : r.pos) p = -p;
+            return r;
+        };
+        at(kSt22aFirstRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt22aFirstRow + 1) = w(row(OBJKIND_BOY, 0, -808, 148, -1400));
+        at(kSt22aFirstRow + 1).brainSet = 1;
+        at(kSt22aIntroRow) = watcher(actSt22aIntro);
+        at(kSt24aFirstRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt24aFirstRow + 1) = w(row(OBJKIND_BOY, 0, 1685, -1080, -1500));
+        at(kSt24aFirstRow + 1).brainSet = 1;
+        at(kSt24aSwordRow) = w(watcher(actSt24aSword, 1685, -1080, -700));
+        at(kSt24aSakuRow) = script(actSt24aSaku);
+        at(kSt24aSwordObjRow) =
+            common(w(row(OBJKIND_WEAPON, MODEL_NONE, 1600, -1080, -1500)), kSt24aQueensSword);
+        at(kSt24aDemoSwordRow) = watcher(actSt24aSword);
+        for (const ScpAnimRow& a : kSt22aAnimRows) at(a.row).objact = a.anim[0];
+    }
+    // The castle entrance (first edition; world places, rows store them negated): the sample's
+    // floor, the boy, the girl, the sword, a stick and a barrel on rows no script names; the exit
+    // doors, the rope's object, the torches, the generators, the levers, then the scripts' rows.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& { return t[std::size_t(r)]; };
+        const auto w = [](ObjLayout r) {
+            for (float& p : r.pos) p = -p;
+            return r;
+        };
+        at(kSt47aGroundRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt47aBoyRow) = w(row(OBJKIND_BOY, 0, 0, 0, -1500));
+        at(kSt47aBoyRow).brainSet = 1;
+        at(kSt47aGirlRow) = w(row(OBJKIND_GIRL, 2, 200, 0, -1500));
+        at(kSt47aSwordRow) = common(w(row(OBJKIND_WEAPON, MODEL_NONE, -200, 0, -1500)), kSt47aSword);
+        at(kSt47aStickRow) = common(w(row(OBJKIND_WEAPON, MODEL_NONE, -300, 0, -1500)), 1);
+        at(kSt47aBarrelRow) = w(row(OBJKIND_BARREL, MODEL_NONE, 1500, 0, 1500));
+        for (int r : {kSt47aExitDoorRow, kSt47aExitDoor2Row})
+            at(r) = w(row(SOBJ, MODEL_NONE, -1500, 0, 2500));
+        at(kSt47aRopeObjRow) = w(row(SOBJ, MODEL_NONE, 0, 0, 1000));
+        for (int r = kSt47aTorchFirstRow; r <= kSt47aTorchLastRow; r++)
+            at(r) = lit(w(row(OBJKIND_TORCH, MODEL_TORCH, r % 2 ? -450.0f : 450.0f, -150,
+                              float(-1000 + 200 * ((r - kSt47aTorchFirstRow) / 2)))));
+        for (int r : {kSt47aEnemy1Row, kSt47aEnemy2Row, kSt47aEnemy3Row})
+            at(r) = w(row(OBJKIND_GENERATOR, MODEL_NONE, -1300, 0, 0));
+        at(kSt47aEnemy1Row).actStart = actSt47aEnemy1;
+        at(kSt47aEnemy2Row).actStart = actSt47aEnemy2;
+        at(kSt47aHane1LeverRow) =
+            accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, 500, 0, -1000)), ACCESSARY_FLOOR_LEVER);
+        at(kSt47aHane2LeverRow) =
+            accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, -500, 0, -1000)), ACCESSARY_FLOOR_LEVER);
+        at(kSt47aTorchRow) = watcher(actSt47aTorch);
+        at(kSt47aEneRow) = watcher(actSt47aEne);
+        at(kSt47aSekizo1Row) = w(watcher(actSt47aSekizo1, 1750, 0, -300));
+        at(kSt47aSekizo2Row) = w(watcher(actSt47aSekizo2, -2450, 0, -1300));
+        at(kSt47aSekizo3Row) = w(watcher(actSt47aSekizo3, 1700, 0, 900));
+        at(kSt47aSekizo4Row) = w(watcher(actSt47aSekizo4, 1700, 0, -900));
+        at(kSt47aRopeRow) = w(watcher(actSt47aRope, 0, 0, 1000));
+        at(kSt47aRopeNotCutRow) = w(watcher(actSt47aRopeNotCut, 0, 0, 1000));
+        at(kSt47aBarricadeRow) = w(watcher(actSt47aBarricade, 1500, 0, 1800));
+        at(kSt47aExitRow) = watcher(actSt47aExit);
+        at(kSt47aExit2Row) = watcher(actSt47aExit2);
+        at(kSt47aHane1Row) = script(actSt47aHane1);
+        at(kSt47aHane2Row) = script(actSt47aHane2);
+        for (const ScpAnimRow& a : kSt47aAnimRows) at(a.row).objact = a.anim[0];
+    }
     return t;
 }
 

@@ -6,6 +6,9 @@
 
 #include "qr_ids.hpp"
 #include "src/stage/st04a.hpp"
+#include "src/stage/st20a.hpp"
+#include "src/stage/st22a.hpp"
+#include "src/stage/st47a.hpp"
 
 #include <cstddef>
 #include <utility>
@@ -198,6 +201,23 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
         for (int id : st13cAnims())
             if (id >= 0) t[std::size_t(id)] = anim(st13Name("st13c", id).data(), 0, 0, id, 0, 0, id);
     }
+    // The script stages' animations of the entrance, the gondola, the cliff and the jetty (first
+    // edition), at their ids.
+    if constexpr (!kLater) {
+        for (const ScpAnimRow& a : kSt20aAnimRows)
+            for (int id : a.anim)
+                if (id >= 0) t[std::size_t(id)] = anim(st13Name("st20a", id).data(), 0, 0, id, 0, 0, id);
+        for (const ScpAnimRow& a : kSt47aAnimRows)
+            for (int id : a.anim)
+                if (id >= 0) t[std::size_t(id)] = anim(st13Name("st47a", id).data(), 0, 0, id, 0, 0, id);
+        for (const ScpAnimRow& a : kSt22aAnimRows)
+            for (int id : a.anim)
+                if (id >= 0)
+                    t[std::size_t(id)] =
+                        anim(st13Name(id == kAnimSt22aIntro || id == kAnimSt22aIntro2 ? "st22a" : "st24a", id)
+                                 .data(),
+                             0, 0, id, 0, 0, id);
+    }
     return t;
 }
 
@@ -338,6 +358,17 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
             for (int k = 0; k < 2 && 2 * i + k < a.n; k++)
                 if (a.id[2 * i + k] >= 0)
                     t[std::size_t(kObjActionSt13cFirst + i)].status_data[k] = a.id[2 * i + k];
+    }
+    // The entrance's, the gondola's, the cliff's and the jetty's rows, each an action row at its
+    // first animation (first edition).
+    if constexpr (!kLater) {
+        const auto name = [&t](const ScpAnimRow& a) {
+            for (int k = 0; k < 2; k++)
+                t[std::size_t(a.anim[0])].status_data[k] = a.anim[k] < 0 ? kStageAnimNone : a.anim[k];
+        };
+        for (const ScpAnimRow& a : kSt20aAnimRows) name(a);
+        for (const ScpAnimRow& a : kSt22aAnimRows) name(a);
+        for (const ScpAnimRow& a : kSt47aAnimRows) name(a);
     }
     return t;
 }

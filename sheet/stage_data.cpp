@@ -19,6 +19,9 @@
 #include "src/stage/st19a.hpp"
 #include "src/stage/st99a.hpp"
 #include "src/stage/stage_sound.hpp"
+#include "src/stage/st20a.hpp"
+#include "src/stage/st22a.hpp"
+#include "src/stage/st47a.hpp"
 
 #include <array>
 #include <cstddef>
@@ -461,6 +464,30 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[STAGE_TEMP].objrange[1] = kTempEndRow;
         t[STAGE_TEMP].ok_girl = 0;
     }
+    // The gondola stage (first edition): its block, stage start and exit 4.
+    if constexpr (!kLater) {
+        t[kSt20aStage].objrange[0] = kSt20aFirstRow;
+        t[kSt20aStage].objrange[1] = kSt20aEndRow;
+        t[kSt20aStage].exit[kSt20aExit - 1] = kSt20aExitData;
+#ifndef QR_STAGE_ROWS_ONLY
+        t[kSt20aStage].initAct = actSt20aInit;
+#endif
+    }
+    // The cliff's and the jetty's blocks (first edition).
+    if constexpr (!kLater) {
+        t[kSt22aStage].objrange[0] = kSt22aFirstRow;
+        t[kSt22aStage].objrange[1] = kSt22aEndRow;
+        t[kSt24aStage].objrange[0] = kSt24aFirstRow;
+        t[kSt24aStage].objrange[1] = kSt24aEndRow;
+    }
+    // The castle entrance's block and stage start (first edition).
+    if constexpr (!kLater) {
+        t[kSt47aStage].objrange[0] = kSt47aFirstRow;
+        t[kSt47aStage].objrange[1] = kSt47aEndRow;
+#ifndef QR_STAGE_ROWS_ONLY
+        t[kSt47aStage].initAct = actSt47aInit;
+#endif
+    }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;
@@ -520,6 +547,8 @@ constexpr std::array<ExitData, kExitDataRows> buildExits() {
         t[EXIT_13B4DEMO2_ELEV].pos[1] = 2800.0f;
         t[EXIT_13B4DEMO2_ELEV].pos[2] = -2699.0f;
     }
+    // The gondola stage's lift up to the water tower, arriving at its start.
+    if constexpr (!kLater) t[kSt20aExitData] = chainExit(kSt20aExitNext);
     t[253] = t[254] = chainExit(STAGE_COLLIS_TEST);
     t[253].pos[2] = 1900.0f;
     t[254].pos[2] = -1900.0f;

@@ -655,6 +655,10 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {709, 725, HM_STAND, "girl"}, {710, 726, HM_STAND, "girl"}, {711, 727, HM_STAND, "girl"},
         {712, 728, HM_STAND, "girl"},
     };
+    // The cliff's introduction motions of the boy and his look of the entrance's idol scene (first
+    // edition; copies of the stand).
+    static constexpr Row kSt22aRows[] = {
+        {398, 398, HM_STAND, "boy"}, {399, 399, HM_STAND, "boy"}, {252, 252, HM_STAND, "boy"}};
     std::vector<HumanoidMember> v;
     const auto add = [&](const Row& r) {
         const int id = later ? r.later : r.first;
@@ -676,5 +680,7 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         for (const Row& r : kSt13Rows) add(r);
     if (!later)
         for (const Row& r : kSt13cRows) add(r);
+    if (!later)
+        for (const Row& r : kSt22aRows) add(r);
     return v;
 }

@@ -84,6 +84,15 @@ std::vector<FixtureMember> st13cMembers() {
     return {{"stage/st13c_cage.gcm", gcmWrite(gcmFixedView(eye, at)), 37}};
 }
 
+// The castle entrance's animations: the idols (126-129, 200 frames), the leaves (130-133), the rope's
+// companion (135) and the barricade (136) of 60, the rope (134) of 120.
+std::vector<SampleStageAnim> st47aAnims() {
+    std::vector<SampleStageAnim> v;
+    for (int id = 126; id <= 136; id++)
+        v.push_back({id, st13Name("st47a", id), id <= 129 ? 200 : id == 134 ? 120 : 60});
+    return v;
+}
+
 std::vector<SampleTrack> st13Tracks(std::initializer_list<std::pair<const char*, double>> l) {
     std::vector<SampleTrack> v;
     for (const auto& [n, hz] : l) v.push_back({n, hz});
@@ -569,6 +578,85 @@ const std::vector<SampleStage> kStages = {
      {0.0f, -200.0f, 0.0f},
      true,
      st13cMembers},
+    // The gondola stage (first edition, floor at y 0): the exit's patch (0x2000000) by its row in
+    // the east, the wave's (0x3000000) in the west; the levers, the lifts, the scripts.
+    {25,
+     "STGST20A",
+     1461,
+     {1755, 1756, 1757, 1760, 1765, 1766, 1767, 1768, 1769, 1770, 1774, 1775, 1778, 1779, 1780, 1781},
+     {{113, st13Name("st20a", 113), 1001},
+      {114, st13Name("st20a", 114), 120},
+      {115, st13Name("st20a", 115), 60}},
+     {{-3000, 3000, -3000, 1000, 0, 0},
+      {-3000, -1600, 1000, 1600, 0, 0},
+      {-1600, -1000, 1000, 1600, 0, 0x3000000},
+      {-1000, 1000, 1000, 1600, 0, 0},
+      {1000, 1600, 1000, 1600, 0, 0x2000000},
+      {1600, 3000, 1000, 1600, 0, 0},
+      {-3000, 3000, 1600, 3000, 0, 0}},
+     {4},
+     st13Tracks({{"sound/YEB_ADPCM/event2/61.int", 610},
+                 {"sound/YEB_ADPCM/event2/62.int", 620},
+                 {"sound/YEB_ADPCM/event2/63.int", 630}}),
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
+    // The cliff (first edition, floor at y 148): the boy, the introduction's row (its thunder, track
+    // 87, is the pipe's stream).
+    {31,
+     "STGST22A",
+     1461,
+     {1620, 1621, 1624},
+     {{643, st13Name("st22a", 643), 240}, {644, st13Name("st22a", 644), 120}},
+     {{-3000, 3000, -3000, 1000, 148, 0}},
+     {},
+     {},
+     nullptr,
+     false,
+     {-808.0f, -300.0f, -2000.0f},
+     {-808.0f, 148.0f, -1053.0f},
+     true},
+    // The jetty (first edition, floor at y -1,080): the boy, a queen's sword by him, the sword
+    // scene's row and the barrier.
+    {35,
+     "STGST24A",
+     1461,
+     {1825, 1826, 1830, 1833, 1835},
+     {{117, st13Name("st24a", 117), 60}, {119, st13Name("st24a", 119), 240}},
+     {{0, 3000, -3000, 0, -1080, 0}},
+     {},
+     st13Tracks({{"sound/YEB_ADPCM/event/26.int", 260}}),
+     nullptr,
+     false,
+     {1685.0f, -1500.0f, -2500.0f},
+     {1685.0f, -1080.0f, -800.0f},
+     true},
+    // The castle entrance (first edition, floor at y 0): the wave's patch (0x1000000) in the
+    // north-west, the leaves' patches (0x2000000 to 0x4000000) along the north; the boy, the girl,
+    // the sword, a stick, a barrel, the torches, the levers, the idols, the rope, the barricade. The
+    // idols' voice (track 21) is the idol room's stream, already on the disc.
+    {10,
+     "STGST47A",
+     1461,
+     {415, 416, 417, 419, 420, 421, 422, 423, 427, 428, 429, 430, 431, 432, 433, 434, 435, 436, 437, 438, 439,
+      440, 441, 442, 444, 451, 452, 453, 460, 461, 462, 463, 464, 465, 466, 467, 468, 469, 470, 475, 476},
+     st47aAnims(),
+     {{-3000, 3000, -3000, 2000, 0, 0},
+      {-3000, -2000, 2000, 2600, 0, 0x1000000},
+      {-2000, -1000, 2000, 2600, 0, 0x2000000},
+      {-1000, 0, 2000, 2600, 0, 0x3000000},
+      {0, 1000, 2000, 2600, 0, 0x4000000},
+      {1000, 3000, 2000, 2600, 0, 0},
+      {-3000, 3000, 2600, 3000, 0, 0}},
+     {},
+     st13Tracks({{"sound/YEB_ADPCM/event2/58.int", 580}, {"sound/YEB_ADPCM/event2/59.int", 590}}),
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
 };
 
 // The models a stage's rows place beyond the characters and its floor, from the fire room's
