@@ -25,6 +25,10 @@
 
 namespace castle_scripts_test {
 
+using scenario::clearBoxes;
+using scenario::placeRow;
+using scenario::setFloor;
+
 struct Line {
     int frame;
     std::string text;
@@ -74,21 +78,6 @@ std::string anim(int id, int start, int frame) {
 
 std::string flag(int f, int on) {
     return "flag " + num(f) + " " + num(on);
-}
-
-// A scenario object of a layout row, found by its row as the stage's objects are.
-GObj* placeRow(int label, int kind, float x, float y, float z, GObjFunc script = nullptr) {
-    GObj* g = scenario::place(label, kind, x, y, z, script);
-    if (g) g->labelType = GOBJLABELTYPE_OBJECT;
-    return g;
-}
-
-void setFloor(GObj* g, uint32_t attr) {
-    g->d.dobj->animation.stateInfo.attributeOfField = attr;
-}
-
-void clearBoxes() {
-    for (ScpAdpcmPlayReqBox& b : scpAdpcmPlayReqBox) b = {};
 }
 
 // ---- the first castle room ---------------------------------------------------------------------

@@ -24,9 +24,8 @@
 
 namespace st04a_test {
 
-void clearBoxes() {
-    for (ScpAdpcmPlayReqBox& b : scpAdpcmPlayReqBox) b = {};
-}
+using scenario::clearBoxes;
+using scenario::placeRow;
 
 void clearFlags() {
     for (int f = GFLAG_ST04A_GATE; f <= GFLAG_ST04A_TORCH_ALL; f++) gflagOff(f);
@@ -36,11 +35,6 @@ void clearFlags() {
 }
 
 // An object of a layout row, found by its row as the stage's objects are.
-GObj* placeRow(int label, int kind, float x, float y, float z, GObjFunc script = nullptr) {
-    GObj* gop = scenario::place(label, kind, x, y, z, script);
-    if (gop) gop->labelType = GOBJLABELTYPE_OBJECT;
-    return gop;
-}
 
 // Moves a scenario body's root.
 void moveTo(GObj* gop, float x, float y, float z) {

@@ -30,6 +30,8 @@
 
 namespace st13_scripts_test {
 
+using scenario::clearBoxes;
+
 struct Trace : scenario::ScriptTrace {
     Trace() : scenario::ScriptTrace("st13_scripts_test") {}
     // The lines with one of the keys, without their frames (with them: "frame text").
@@ -45,10 +47,6 @@ struct Trace : scenario::ScriptTrace {
 
 std::string num(int n) {
     return std::to_string(n);
-}
-
-void clearBoxes() {
-    for (ScpAdpcmPlayReqBox& b : scpAdpcmPlayReqBox) b = {};
 }
 
 // Fills the queued boxes' slots as the stream process would once the streams are open.

@@ -26,12 +26,11 @@
 
 namespace st13c_test {
 
+using scenario::clearBoxes;
+using scenario::placeRow;
+
 std::string num(int n) {
     return std::to_string(n);
-}
-
-void clearBoxes() {
-    for (ScpAdpcmPlayReqBox& b : scpAdpcmPlayReqBox) b = {};
 }
 
 // The room's flags, cleared before and after each run.
@@ -48,11 +47,6 @@ void clearFlags() {
 }
 
 // An object of a layout row, found by its row as the stage's objects are.
-GObj* placeRow(int label, int kind, float x, float y, float z, GObjFunc script = nullptr) {
-    GObj* gop = scenario::place(label, kind, x, y, z, script);
-    if (gop) gop->labelType = GOBJLABELTYPE_OBJECT;
-    return gop;
-}
 
 // The boy and the girl with their work records, each motion they are given ending at once.
 struct Pair {

@@ -18,6 +18,10 @@
 
 namespace st20a_test {
 
+using scenario::clearBoxes;
+using scenario::placeRow;
+using scenario::setFloor;
+
 struct Trace : scenario::ScriptTrace {
     Trace() : scenario::ScriptTrace("st20a_test") {}
     // The texts with one of the keys, in order.
@@ -32,20 +36,6 @@ struct Trace : scenario::ScriptTrace {
 
 std::string num(int n) {
     return std::to_string(n);
-}
-
-GObj* placeRow(int label, int kind, float x, float y, float z, GObjFunc script = nullptr) {
-    GObj* g = scenario::place(label, kind, x, y, z, script);
-    if (g) g->labelType = GOBJLABELTYPE_OBJECT;
-    return g;
-}
-
-void setFloor(GObj* g, uint32_t attr) {
-    g->d.dobj->animation.stateInfo.attributeOfField = attr;
-}
-
-void clearBoxes() {
-    for (ScpAdpcmPlayReqBox& b : scpAdpcmPlayReqBox) b = {};
 }
 
 SoundData opened{};

@@ -19,6 +19,8 @@
 
 namespace st47a_test {
 
+using scenario::placeRow;
+
 struct Trace : scenario::ScriptTrace {
     Trace() : scenario::ScriptTrace("st47a_test") {}
     std::vector<std::string> keyed(const std::vector<std::string>& keys) const {
@@ -29,12 +31,6 @@ struct Trace : scenario::ScriptTrace {
         return v;
     }
 };
-
-GObj* placeRow(int label, int kind, float x, float y, float z, GObjFunc script = nullptr) {
-    GObj* g = scenario::place(label, kind, x, y, z, script);
-    if (g) g->labelType = GOBJLABELTYPE_OBJECT;
-    return g;
-}
 
 // The boy: a work record, his motion, a weapon of `kind` in his hand (0: none).
 struct Boy {

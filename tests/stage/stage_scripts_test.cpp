@@ -26,6 +26,8 @@
 
 namespace stage_scripts_test {
 
+using scenario::clearBoxes;
+
 // The script trace of a scenario: on while it lives, its lines (without their frames) read back.
 struct ScriptTrace : scenario::ScriptTrace {
     ScriptTrace() : scenario::ScriptTrace("stage_scripts_test") {}
@@ -47,10 +49,6 @@ std::vector<std::string> keyed(const std::vector<std::string>& lines, const std:
 
 std::string num(int n) {
     return std::to_string(n);
-}
-
-void clearBoxes() {
-    for (ScpAdpcmPlayReqBox& b : scpAdpcmPlayReqBox) b = {};
 }
 
 // ---- the warehouse -----------------------------------------------------------------------------

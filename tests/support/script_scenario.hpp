@@ -8,6 +8,7 @@
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/isys_om.hpp"
 #include "src/render/dobj.hpp"
+#include "src/stage/script.hpp"
 
 #include <memory>
 #include <string>
@@ -62,6 +63,23 @@ inline GObj* place(int label, int kind, float x, float y, float z, GObjFunc scri
     bodies.push_back(std::make_unique<Body>(gop, x, y, z));
     if (script) isysGObjProcAdd(gop, script, GOBJPROC_EXEC_THREAD, IOS_PRI_GOBJPROC_0);
     return gop;
+}
+
+// A scenario object of a layout row, found by its row as the stage's objects are.
+inline GObj* placeRow(int label, int kind, float x, float y, float z, GObjFunc script = nullptr) {
+    GObj* gop = place(label, kind, x, y, z, script);
+    if (gop) gop->labelType = GOBJLABELTYPE_OBJECT;
+    return gop;
+}
+
+// The floor attribute an object stands on.
+inline void setFloor(GObj* g, uint32_t attr) {
+    g->d.dobj->animation.stateInfo.attributeOfField = attr;
+}
+
+// Empties the stream-request boxes.
+inline void clearBoxes() {
+    for (ScpAdpcmPlayReqBox& b : scpAdpcmPlayReqBox) b = {};
 }
 
 // Runs n frames of the object manager (before-functions, then processes).
