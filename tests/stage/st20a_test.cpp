@@ -24,8 +24,8 @@ using scenario::setFloor;
 
 struct Trace : scenario::ScriptTrace {
     Trace() : scenario::ScriptTrace("st20a_test") {}
-    // The texts with one of the keys, in order.
-    std::vector<std::string> keyed(const std::vector<std::string>& keys) const {
+    // The texts that begin with one of the keys and a space, or are a key.
+    std::vector<std::string> keyedOrWhole(const std::vector<std::string>& keys) const {
         std::vector<std::string> v;
         for (const auto& [frame, text] : all())
             for (const std::string& k : keys)
@@ -90,7 +90,7 @@ TEST(St20aFence, ArrivalByTheWaterTowerBindsTheSecondLiftAnyOtherTheFirst) {
             placeRow(kSt20aLift2bRow, OBJKIND_SOBJ, 900, 0, 0);
             placeRow(kSt20aFenceRow, OBJKIND_CAMERADUMMY, 0, 0, 0, actSt20aFence);
             trace.run(20);
-            got = trace.keyed({"way", "active", "flag", "anim"});
+            got = trace.keyedOrWhole({"way", "active", "flag", "anim"});
             resetFlags();
         });
         ASSERT_EQ(rc, 0);
@@ -125,7 +125,7 @@ TEST(St20aExit, TakesTheBoyOnItsFloorWithinReachAndTheGirlOnlyWhenSheStandsThere
             placeRow(kSt20aExitRow, OBJKIND_CAMERADUMMY, 0, 0, 0, actSt20aExit);
             trace.run(10);
             along = st20aExitGirl() == girlGObj;
-            got = trace.keyed({"flag"});
+            got = trace.keyedOrWhole({"flag"});
             boyGObj = girlGObj = nullptr;
             resetFlags();
         });
@@ -158,7 +158,7 @@ TEST(St20aGondola, ItsLeverKeepsEveryEnemyAsleepUntilTheGondolaHasArrived) {
             trace.run(5);
             openQueued();
             trace.run(30);
-            got = trace.keyed({"enemies", "voice", "anim", "flag", "vib", "screen"});
+            got = trace.keyedOrWhole({"enemies", "voice", "anim", "flag", "vib", "screen"});
             resetFlags();
         });
         ASSERT_EQ(rc, 0);

@@ -34,13 +34,6 @@ struct Trace : scenario::ScriptTrace {
             scenario::ScriptTrace::run(1);
         }
     }
-    std::vector<std::string> keyed(const std::vector<std::string>& keys) const {
-        std::vector<std::string> v;
-        for (const auto& [frame, text] : all())
-            for (const std::string& k : keys)
-                if (text.rfind(k + " ", 0) == 0) v.push_back(text);
-        return v;
-    }
 };
 
 // The boy: a work record, each motion he is given ended at once, a weapon of `kind` (0: none).

@@ -23,13 +23,6 @@ using scenario::placeRow;
 
 struct Trace : scenario::ScriptTrace {
     Trace() : scenario::ScriptTrace("st47a_test") {}
-    std::vector<std::string> keyed(const std::vector<std::string>& keys) const {
-        std::vector<std::string> v;
-        for (const auto& [frame, text] : all())
-            for (const std::string& k : keys)
-                if (text.rfind(k + " ", 0) == 0) v.push_back(text);
-        return v;
-    }
 };
 
 // The boy: a work record, his motion, a weapon of `kind` in his hand (0: none).

@@ -45,6 +45,14 @@ struct ScriptTrace {
         }
         return v;
     }
+    // The texts that begin with one of the keys and a space, in order.
+    std::vector<std::string> keyed(const std::vector<std::string>& keys) const {
+        std::vector<std::string> v;
+        for (const auto& [frame, text] : all())
+            for (const std::string& k : keys)
+                if (text.rfind(k + " ", 0) == 0) v.push_back(text);
+        return v;
+    }
     // The lines that begin with `key` and a space: their frames and texts.
     std::vector<std::pair<int, std::string>> lines(const std::string& key) const {
         std::vector<std::pair<int, std::string>> v;
