@@ -60,8 +60,10 @@ struct InsertCameraPacket {
 
 // ---- Camera control ----
 
-// Stage start, after the stage's objects exist: mode 3, the default target, the game camera.
+// Stage start, after the stage's objects exist: mode 3, the default target, the game camera,
+// then the camera-set editor's reset (cameraEditorInit, registered at start-up).
 void InitCamera();
+extern void (*cameraEditorInit)();
 // The camera object's before-function, once a frame.
 void SetCameraMatrix(GObj* gop);
 

@@ -160,6 +160,8 @@ GObj* GetCameraDefaultTargetGObj() {
     return boyGObj;
 }
 
+void (*cameraEditorInit)();
+
 void InitCamera() {
     default_cameratarget_gobj = GetCameraDefaultTargetGObj();
     ics_buf = ics_initial;
@@ -173,6 +175,7 @@ void InitCamera() {
         titleCameraHold_f = 0;
     }
     InitYeb2Camera();
+    if (cameraEditorInit) cameraEditorInit();
     nextSet.cutchg_f = 0;
     direct_f = zoom_f = lws_cutback_f = 0;
     CameraCalclated_f = 0;

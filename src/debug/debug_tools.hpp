@@ -33,6 +33,8 @@ void debugRegisterDrawHooks();
 // A translucent box of 6 x 9 grey quadrilaterals with white edges about centre, half-size
 // half on each axis (world points), drawn whatever the debug switches.
 void DebugDispBox(const float* centre, const float* half);
+// The same with the faces in the colour face.
+void DebugDispBoxColour(const float* centre, const float* half, const uint8_t face[4]);
 // Flat half-transparent quadrilaterals of world points through m (local to screen) into the
 // debug list, between the bracket's two calls.
 void before_DrawPolygon();

@@ -137,6 +137,11 @@ void after_DrawLine() {
 }
 
 void DebugDispBox(const float* centre, const float* half) {
+    static constexpr uint8_t kGrey[4] = {64, 64, 64, 32};
+    DebugDispBoxColour(centre, half, kGrey);
+}
+
+void DebugDispBoxColour(const float* centre, const float* half, const uint8_t face[4]) {
     // Corner k: +x with bit 1, +y with bit 2, +z with bit 0.
     alignas(16) quvZoq0FVECTOR corner[8];
     for (int k = 0; k < 8; k++) {
@@ -151,7 +156,6 @@ void DebugDispBox(const float* centre, const float* half) {
                                       {2, 6}, {3, 7}, {4, 5}, {5, 7}, {7, 6}, {6, 4}};
     alignas(16) quvZoq0FMATRIX m;
     worldScreenMatrix(m);
-    const uint8_t grey[4] = {64, 64, 64, 32};
     before_DrawPolygon();
     for (const auto& f : kFaces) {
         // A 3 x 3 grid between the face's first edge (corner 0 to 1) and its opposite (2 to 3).
@@ -167,7 +171,7 @@ void DebugDispBox(const float* centre, const float* half) {
                 _InterGV(q[1], a0, b0, float(j + 1), float(2 - j));
                 _InterGV(q[2], a1, b1, float(j), float(3 - j));
                 _InterGV(q[3], a1, b1, float(j + 1), float(2 - j));
-                DrawPolygon(q[0], q[1], q[2], q[3], grey, m);
+                DrawPolygon(q[0], q[1], q[2], q[3], face, m);
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "src/actor/actor.hpp"
 #include "src/camera/camera.hpp"
 #include "src/debug/debug_print.hpp"
+#include "src/debug/debug_tools_camedit.hpp"
 #include "src/debug/debug_tools.hpp"
 #include "src/debug/debug_tools_waytool.hpp"
 #include "src/debug/debug_vars.hpp"
@@ -93,7 +94,7 @@ const DebugMenu_s debugMenu[27] = {
     {"Target Object",       debug_TargetGObj,    0},
     {"Stage Setting",       rzb_StageSetting,    0},
     {"Way Test",            debug_WayTest,       0},
-    {"Camera Editor",       nullptr,             0},
+    {"Camera Editor",       debug_CameraEditor,  0},
     {"Motion Viewer",       MotionViewer,        0},
     {"Effect Tool",         nullptr,             0},
     {"TextureList",         tex_ListTool,        0},

@@ -23,6 +23,7 @@
 #include "src/debug/debug_fault.hpp"
 #include "src/debug/debug_report.hpp"
 #include "src/debug/debug_tools.hpp"
+#include "src/debug/debug_tools_camedit.hpp"
 #include "src/debug/debug_trace.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_cdvd.hpp"
@@ -251,6 +252,7 @@ int gameMain(int argc, char** argv) {
     iosMcSoundHooks = {soundOutputModeGet, soundOutputModeSet};
     debugRegisterRenderHooks();
     debugRegisterDrawHooks();
+    cameraEditorInit = InitCameraEditor;
     debugFaultHooks = {&db,
                        [] { rzb_Init(nullptr); },
                        rzb_Reduction,

@@ -4,6 +4,7 @@
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/isys/stage_table.hpp"
+#include "src/camera/camera.hpp"
 #include "src/camera/camera_set.hpp"
 #include "src/actor/actor.hpp"
 #include "src/debug/debug_print.hpp"
@@ -189,6 +190,7 @@ void stop_free_resources() {
     // The cloths live in the stage's partitions; the camera set's working copy in the camera's.
     ClearClothRegistry();
     ReleaseCameraSetWorkingCopy();
+    if (cameraEditorInit) cameraEditorInit(); // its menus' blocks are in a partition reset below
     iosMallocResetPartition(ios_partition_tolv);
     iosMallocResetPartition(ios_partition_marvolt);
     iosMallocResetPartition(ios_partition_dmotion);
