@@ -6,6 +6,7 @@
 #include "src/camera/camera.hpp"
 #include "src/debug/debug_print.hpp"
 #include "src/debug/debug_tools_camedit.hpp"
+#include "src/debug/debug_tools_efftool.hpp"
 #include "src/debug/debug_tools.hpp"
 #include "src/debug/debug_tools_waytool.hpp"
 #include "src/debug/debug_vars.hpp"
@@ -96,7 +97,7 @@ const DebugMenu_s debugMenu[27] = {
     {"Way Test",            debug_WayTest,       0},
     {"Camera Editor",       debug_CameraEditor,  0},
     {"Motion Viewer",       MotionViewer,        0},
-    {"Effect Tool",         nullptr,             0},
+    {"Effect Tool",         EffectTool,          0},
     {"TextureList",         tex_ListTool,        0},
     {"Snap Shot",           snapShotRow,         0},
     {"Memory Card",         debug_MemoryCard,    0},
