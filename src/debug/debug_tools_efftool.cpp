@@ -268,6 +268,13 @@ int EditTarget(PartEffectPackage* package) {
     return eitherPressed(kCross) ? -1 : 0;
 }
 
+void turnEffectTool(float fx, float fy, float d) {
+    st.th = int16_t(st.th + int(fx * 256.0f * d));
+    int phi = st.phi + int(fy * 256.0f * d);
+    phi = phi < -16384 ? -16384 : phi > 16384 ? 16384 : phi;
+    st.phi = int16_t(phi);
+}
+
 void moveEffectToolGeometry(const PartEffectPackage* package) {
     iosPadConnect(&effPad, 0, 0, iosPadConfDefault);
     iosPadRead(&effPad);
@@ -284,10 +291,7 @@ void moveEffectToolGeometry(const PartEffectPackage* package) {
         if (effPad.button & kR2) {
             st.pos[1] += right.fy * right.d * 16.0f;
         } else {
-            st.th = int16_t(st.th + int(right.fx * 256.0f * right.d));
-            int phi = st.phi + int(right.fy * 256.0f * right.d);
-            phi = phi < -16384 ? -16384 : phi > 16384 ? 16384 : phi;
-            st.phi = int16_t(phi);
+            turnEffectTool(right.fx, right.fy, right.d);
         }
     }
     if (package && package->drainType != 0 && st.effID >= 0) {

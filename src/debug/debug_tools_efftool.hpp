@@ -31,6 +31,8 @@ int editParam(PartEffectPackage* package, int row);
 void _dispParam(const PartEffectPackage* package, int row, int x, int y, uint32_t colour);
 void formatParam(char* out, int outBytes, const PartEffectPackage* package, int row);
 void moveEffectToolGeometry(const PartEffectPackage* package);
+// The right stick's turn: yaw and pitch by 256 x d a frame, the pitch within a quarter turn.
+void turnEffectTool(float fx, float fy, float d);
 void setQ(float* q);
 void dispEffectToolField(const PartEffectPackage* package);
 void dispXZYZCircle(int start, int end, int step, float radius);
