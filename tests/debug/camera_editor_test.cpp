@@ -15,6 +15,7 @@
 #include "src/ios/ios_pad.hpp"
 #include "src/ios/ios_thread_local.hpp"
 #include "src/math/drive.hpp"
+#include "src/render/dl.hpp"
 #include "src/render/line.hpp"
 #include "support/stdout_capture.hpp"
 #include "tests/support/scratch_dirs.hpp"
@@ -177,8 +178,13 @@ protected:
             camEdViewMatrices();
             debugRegisterDrawHooks();
             InitMatrixDrive();
+            // The lines are only recorded: no glyphs of an earlier run's font.
+            const DebugFontHooks fontHooks = debugFontHooks;
+            const int32_t fontFlag = debug_font_flag;
+            debugFontHooks = {};
             curmenu = nullptr;
             InitCameraEditor();
+            InitCameraSetManager(); // a working copy of an earlier run's partitions is forgotten
             setGroups.clear();
             setPins.clear();
             for (size_t i = 0; i < groups.size(); i++) {
@@ -193,6 +199,10 @@ protected:
             TopCameraSetDataOfCurrentStage = &set;
             body();
             InitCameraEditor();
+            InitCameraSetManager();
+            InitCamera(); // the view and mode the menus set are the next test's no more
+            debugFontHooks = fontHooks;
+            debug_font_flag = fontFlag;
             TopCameraSetDataOfCurrentStage = nullptr;
             pad[1] = PadData{};
         });
@@ -204,6 +214,8 @@ protected:
         pad[1].button = held | press;
         pad[1].r3h = sticks[0], pad[1].r3v = sticks[1], pad[1].l3h = sticks[2], pad[1].l3v = sticks[3];
         debugFontLines = 0;
+        dl_Clear(); // each tool frame into fresh lists
+        clearedAt = PacketBuffer.ptr;
         const int r = debug_CameraEditor(0);
         pad[1] = PadData{};
         return r;
@@ -213,6 +225,7 @@ protected:
         for (int i = 0; i < debugFontLines && i < kDebugFontLines; i++) v.push_back(debugFontLine[i].text);
         return v;
     }
+    static inline const uint8_t* clearedAt = nullptr;
     static inline CameraSetData set{};
     static inline std::vector<CameraGroup> setGroups;
     static inline std::vector<CameraPin> setPins;
@@ -370,13 +383,12 @@ TEST_F(CameraEditor, PinEditSticksMoveTheStoredPoints) {
 
 TEST_F(CameraEditor, NoGroupsDrawAndEditNothing) {
     editor({}, [] {
-        const uint8_t* before = PacketBuffer.ptr;
         for (const uint32_t k : {0u, kCamEdUp, kCamEdDown, kCamEdCircle, kCamEdSquare}) {
             EXPECT_EQ(frame(k), 0);
             EXPECT_TRUE(printed().empty());
             EXPECT_EQ(cameraEditView().group, 0);
+            EXPECT_EQ(PacketBuffer.ptr, clearedAt) << "nothing drawn";
         }
-        EXPECT_EQ(PacketBuffer.ptr, before);
         frame(kCamEdUp);
         EXPECT_EQ(cameraEditView().group, 0) << "no wrap to -1";
     });

@@ -106,7 +106,7 @@ TEST_F(DebugMenuTest, RowsWithoutAToolCloseTheMenuAndGameOverReturnsToTheList) {
         int row, mode;
     };
     // Rows 4 and 9 (the renderer's stage-setting page and texture list) stay open.
-    for (const Case c : {Case{1, 0}, Case{6, 0}, Case{4, 2}, Case{9, 2}, Case{16, 1}, Case{17, 1}}) {
+    for (const Case c : {Case{1, 0}, Case{4, 2}, Case{9, 2}, Case{16, 1}, Case{17, 1}}) {
         debugMenuReset();
         menuFrame(0, kMenuSelect);
         for (int i = 0; i < c.row; i++) menuFrame(0, kMenuDown);

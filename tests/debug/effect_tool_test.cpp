@@ -3,10 +3,12 @@
 // quarter turn, the labels of the rows and the save of the 160-byte record.
 #include "render/prim_fixture.hpp"
 
+#include "src/debug/debug_print.hpp"
 #include "src/debug/debug_tools_efftool.hpp"
 #include "src/ios/ios_pad.hpp"
 #include "src/math/drive.hpp"
 #include "src/object/particle.hpp"
+#include "src/render/dl.hpp"
 #include "src/object/particle_package.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "support/stdout_capture.hpp"
@@ -143,6 +145,8 @@ TEST_F(EffectToolScene, ThePackageListWrapsAndTriangleSavesTheRecord) {
         InitMatrixDrive();
         InitDelayFree();
         InitParticleEffects();
+        const DebugFontHooks fontHooks = debugFontHooks;
+        debugFontHooks = {}; // the lines are only recorded
         const PartEffectPackage kept[2] = {*GetParticleEffectPackage(0), *GetParticleEffectPackage(1)};
         EffectToolState& st = effectToolState();
         st.targetID = 0;
@@ -153,6 +157,7 @@ TEST_F(EffectToolScene, ThePackageListWrapsAndTriangleSavesTheRecord) {
             pad[0] = PadData{};
             pad[1] = PadData{};
             pad[1].repeat = repeat2, pad[1].press = press2, pad[1].button = repeat2 | press2;
+            dl_Clear(); // each tool frame into fresh lists
             const int r = execEffectTool();
             pad[1] = PadData{};
             return r;
@@ -184,6 +189,7 @@ TEST_F(EffectToolScene, ThePackageListWrapsAndTriangleSavesTheRecord) {
         st.lastTargetID = -1;
         *GetParticleEffectPackage(0) = kept[0];
         *GetParticleEffectPackage(1) = kept[1];
+        debugFontHooks = fontHooks;
     });
     effDirs.remove();
 }
