@@ -69,7 +69,8 @@ void editRows(EditRow* rows, int n, int* row) {
     const uint32_t keys = r.byPress ? pressed() : held();
     if (keys & kLeft) r.val -= r.step;
     if (keys & kRight) r.val += r.step;
-    for (int i = 0; i < n; i++) menuLine(i == *row ? ">>%8s = %d\n" : "  %8s = %d\n", rows[i].name, rows[i].val);
+    for (int i = 0; i < n; i++)
+        menuLine(i == *row ? ">>%8s = %d\n" : "  %8s = %d\n", rows[i].name, rows[i].val);
 }
 
 void lookThrough(const CameraPin& p) {
@@ -180,7 +181,8 @@ void menuGroupEdit(void* head) {
         drawGroups(m->val);
         editRows(rows, 7, &row);
         g->grpgrp = rows[0].val;
-        for (int i = 0; i < 3; i++) g->center[i] = float(rows[1 + i].val), g->width[i] = float(rows[4 + i].val);
+        for (int i = 0; i < 3; i++)
+            g->center[i] = float(rows[1 + i].val), g->width[i] = float(rows[4 + i].val);
         if (pressed() & kTriangle) goBack(m);
     }
 }
@@ -385,8 +387,9 @@ void saveEditedData(CameraEditRange range) {
             const CameraPin* p = CameraEdit_PIN(g, k);
             if (!p) break;
             std::snprintf(line, sizeof line, "%s\t%d\t\t%d\t%d\t%d\t\t\t%d\t%d\t%d\n",
-                          p->onoff ? "\xa1\xfb" : "\xa1\xdf", int(p->view), int(p->camera[0]), int(p->camera[1]),
-                          int(p->camera[2]), int(p->target[0]), int(p->target[1]), int(p->target[2]));
+                          p->onoff ? "\xa1\xfb" : "\xa1\xdf", int(p->view), int(p->camera[0]),
+                          int(p->camera[1]), int(p->camera[2]), int(p->target[0]), int(p->target[1]),
+                          int(p->target[2]));
             text += line;
         }
     }

@@ -13,8 +13,8 @@ inline constexpr int kCameraEditGroups = 100, kCameraEditPins = 100;
 
 struct CameraSetBuffer {
     int32_t n_group;
-    CameraGroup* group;                         // kCameraEditGroups records
-    CameraPin* pin;                             // kCameraEditGroups slots of kCameraEditPins
+    CameraGroup* group;                        // kCameraEditGroups records
+    CameraPin* pin;                            // kCameraEditGroups slots of kCameraEditPins
     uint8_t use_pin_buffer[kCameraEditGroups]; // 1: the slot is a group's
 };
 

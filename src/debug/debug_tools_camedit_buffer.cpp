@@ -69,7 +69,8 @@ void copyPin(CameraSetBuffer* to, CameraSetBuffer* from, int g, int k) {
     if (dst && src) *dst = *src;
 }
 
-constexpr int kFaces[6][4] = {{0, 1, 2, 3}, {1, 3, 5, 7}, {2, 3, 6, 7}, {0, 2, 4, 6}, {5, 4, 7, 6}, {1, 0, 5, 4}};
+constexpr int kFaces[6][4] = {{0, 1, 2, 3}, {1, 3, 5, 7}, {2, 3, 6, 7},
+                              {0, 2, 4, 6}, {5, 4, 7, 6}, {1, 0, 5, 4}};
 constexpr int kEdges[12][2] = {{0, 1}, {1, 3}, {3, 2}, {2, 0}, {0, 4}, {1, 5},
                                {2, 6}, {3, 7}, {4, 5}, {5, 7}, {7, 6}, {6, 4}};
 
@@ -362,7 +363,7 @@ void CameraEdit_DispBoxType2_Plane(int g, int face) {
 void drawXZArrow(const int32_t colour[4], int depth, float length) {
     const float l = -length;
     const float lines[7][2][3] = {
-        {{0, 0, 0}, {50, 0, -50}},    {{0, 0, 0}, {-50, 0, -50}},  {{25, 0, -50}, {50, 0, -50}},
+        {{0, 0, 0}, {50, 0, -50}},      {{0, 0, 0}, {-50, 0, -50}},   {{25, 0, -50}, {50, 0, -50}},
         {{-25, 0, -50}, {-50, 0, -50}}, {{-25, 0, -50}, {-25, 0, l}}, {{25, 0, -50}, {25, 0, l}},
         {{-25, 0, l}, {25, 0, l}},
     };

@@ -141,7 +141,8 @@ const ParamMenu (&pMenu)[kParamMenuRows + 1] = kParamTable.row;
 
 static_assert(offsetof(PartEffectPackage, vel) == 16 && offsetof(PartEffectPackage, nbPolygons) == 64 &&
               offsetof(PartEffectPackage, color) == 112 && offsetof(PartEffectPackage, rotBase) == 136 &&
-              offsetof(PartEffectPackage, windEff) == 144 && offsetof(PartEffectPackage, upperLimitLevel) == 152);
+              offsetof(PartEffectPackage, windEff) == 144 &&
+              offsetof(PartEffectPackage, upperLimitLevel) == 152);
 
 EffectToolState& effectToolState() {
     return st;
@@ -321,7 +322,8 @@ void dispCircle2(int half, int step, float radius) {
     const float origin[3] = {0, 0, 0};
     for (int a = 0; a < 65536; a += step) {
         const float p[3] = {radius * s * GetTableSin(a), radius * s * GetTableCos(a), radius * c};
-        const float q[3] = {radius * s * GetTableSin(a + step), radius * s * GetTableCos(a + step), radius * c};
+        const float q[3] = {radius * s * GetTableSin(a + step), radius * s * GetTableCos(a + step),
+                            radius * c};
         gizmoLine(p, q, kCol);
         gizmoLine(origin, p, kCol);
     }
@@ -384,8 +386,9 @@ int execEffectTool() {
     PartEffectPackage* package = GetParticleEffectPackage(st.targetID);
     if (st.page == 0) {
         static const char kTitle[] = "Effect Tools: PUSH 2-CON'\x82' TO SAVE SELECTED DATA";
-        const int r = debug_SelectCsvWindow(kTitle, 10, 50, 11, particleEffectFile, int(sizeof(ParticleEffectFile)),
-                                            int(offsetof(ParticleEffectFile, name)), 0, kPackages, &st.targetID);
+        const int r =
+            debug_SelectCsvWindow(kTitle, 10, 50, 11, particleEffectFile, int(sizeof(ParticleEffectFile)),
+                                  int(offsetof(ParticleEffectFile, name)), 0, kPackages, &st.targetID);
         if (st.targetID != st.lastTargetID) {
             stopEffect();
             startEffect();

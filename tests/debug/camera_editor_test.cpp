@@ -11,6 +11,7 @@
 #include "src/debug/debug_tools_camedit.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/ios/ios_memory.hpp"
+#include "src/isys/stage_table.hpp"
 #include "src/ios/ios_message.hpp"
 #include "src/ios/ios_pad.hpp"
 #include "src/ios/ios_thread_local.hpp"
@@ -208,7 +209,8 @@ protected:
         });
     }
     // One tool frame with these new presses, held buttons and sticks (r3h, r3v, l3h, l3v).
-    static int frame(uint32_t press, uint32_t held = 0, std::array<uint8_t, 4> sticks = {128, 128, 128, 128}) {
+    static int frame(uint32_t press, uint32_t held = 0,
+                     std::array<uint8_t, 4> sticks = {128, 128, 128, 128}) {
         pad[1] = PadData{};
         pad[1].press = press;
         pad[1].button = held | press;
@@ -325,7 +327,8 @@ TEST_F(CameraEditor, ThePinsCrossIsRedOrItsFalloffInBlue) {
             const auto lines = camEdLines([] { frame(0); });
             int cross = 0;
             for (const LineRecord& l : lines) {
-                if (l.colA[0] != c.colour[0] || l.colA[1] != c.colour[1] || l.colA[2] != c.colour[2]) continue;
+                if (l.colA[0] != c.colour[0] || l.colA[1] != c.colour[1] || l.colA[2] != c.colour[2])
+                    continue;
                 float len = 0.0f;
                 for (int k = 0; k < 3; k++) len += (l.a[k] - l.b[k]) * (l.a[k] - l.b[k]);
                 EXPECT_NEAR(std::sqrt(len), 2.0f * c.half, 1e-3f);
@@ -343,12 +346,14 @@ TEST(CameraEditStick, DeadZoneSpeedAndVerticalMode) {
         float len, y;
     };
     const Case cases[] = {
-        {49, 49, 0, 0, 0}, {50, 0, 0, 20, 0}, {0, -60, 0, 20, 0}, {0, 60, 1, 0, 0}, {50, 0, 1, 20, 20}, {-50, 0, 1, 20, -20},
+        {49, 49, 0, 0, 0}, {50, 0, 0, 20, 0},  {0, -60, 0, 20, 0},
+        {0, 60, 1, 0, 0},  {50, 0, 1, 20, 20}, {-50, 0, 1, 20, -20},
     };
     for (const Case& c : cases) {
         float out[3];
         StickToTrans(c.v, c.h, c.vertical, 4096, out, 20.0f);
-        EXPECT_NEAR(std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]), c.len, 1e-3f) << c.v << "," << c.h;
+        EXPECT_NEAR(std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]), c.len, 1e-3f)
+            << c.v << "," << c.h;
         EXPECT_FLOAT_EQ(out[1], c.y);
     }
 }
@@ -381,8 +386,15 @@ TEST_F(CameraEditor, PinEditSticksMoveTheStoredPoints) {
     });
 }
 
-TEST_F(CameraEditor, NoGroupsDrawAndEditNothing) {
+TEST_F(CameraEditor, NoGroupsDrawAndEditNothingAndR3SavesSixteenBytes) {
+    ScratchDirs camEdEmptyDirs;
+    camEdEmptyDirs.make("camedit_empty");
+    static std::string camEdEmptyHost;
+    camEdEmptyHost = camEdEmptyDirs.root + "/host";
     editor({}, [] {
+        hostOptions().hostDir = camEdEmptyHost;
+        const int stage = GetCameraSetStage();
+        SetCameraSetStage(STAGE_CAM_ROTATE_TEST);
         for (const uint32_t k : {0u, kCamEdUp, kCamEdDown, kCamEdCircle, kCamEdSquare}) {
             EXPECT_EQ(frame(k), 0);
             EXPECT_TRUE(printed().empty());
@@ -391,7 +403,23 @@ TEST_F(CameraEditor, NoGroupsDrawAndEditNothing) {
         }
         frame(kCamEdUp);
         EXPECT_EQ(cameraEditView().group, 0) << "no wrap to -1";
+        stdoutCaptureBegin();
+        frame(kCamEdR3);
+        stdoutCaptureEnd();
+        const int set = stageData[size_t(STAGE_CAM_ROTATE_TEST)].camera_set[0];
+        std::ifstream f(camEdEmptyHost + "/yeb2Data/" + cameraSetList[size_t(set)].filepath,
+                        std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(f)), {});
+        ASSERT_EQ(bytes.size(), 16u);
+        int32_t h[4];
+        std::memcpy(h, bytes.data(), 16);
+        EXPECT_EQ(h[0], kGcmId);
+        EXPECT_EQ(h[1], kGcmVersion);
+        EXPECT_EQ(h[2], 0);
+        EXPECT_EQ(h[3], 0);
+        SetCameraSetStage(stage);
     });
+    camEdEmptyDirs.remove();
 }
 
 TEST_F(CameraEditor, AGroupWithoutPinsListsAndOpensNothing) {
@@ -422,9 +450,10 @@ TEST_F(CameraEditor, SavesTheFileFormOverALargerFileAndExportsTheText) {
         stdoutCaptureBegin();
         saveEditedDataBinary("big.gcm", current_camera_set_second->group, 2);
         const std::string out = stdoutCaptureEnd();
-        EXPECT_NE(out.find("==== Save camera data start ========================\n\tfilename[big.gcm]\n\t    size["
-                           "444]\n==== Save camera data end =========================="),
-                  std::string::npos)
+        EXPECT_NE(
+            out.find("==== Save camera data start ========================\n\tfilename[big.gcm]\n\t    size["
+                     "444]\n==== Save camera data end =========================="),
+            std::string::npos)
             << out;
         std::ifstream f(camEdDirs.root + "/host/yeb2Data/big.gcm", std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(f)), {});

@@ -73,10 +73,8 @@ TEST(EffectTool, ClampIsNoChangeAndOnlyResetRowsOrCircleRestart) {
         int restart;
     };
     const Case cases[] = {
-        {"NB POLYGONS", 80, kEffRight, 0, 80, 0},
-        {"NB POLYGONS", 79, kEffRight, 0, 80, 1},
-        {"DRAIN TYPE", 0, kEffRight, 0, 1, 1},
-        {"ALPHA TYPE", 0, kEffRight, 0, 1, 0},
+        {"NB POLYGONS", 80, kEffRight, 0, 80, 0}, {"NB POLYGONS", 79, kEffRight, 0, 80, 1},
+        {"DRAIN TYPE", 0, kEffRight, 0, 1, 1},    {"ALPHA TYPE", 0, kEffRight, 0, 1, 0},
         {"ALPHA TYPE", 0, 0, 0x0020, 0, 1},
     };
     for (const Case& c : cases) {
@@ -174,7 +172,8 @@ TEST_F(EffectToolScene, ThePackageListWrapsAndTriangleSavesTheRecord) {
         stdoutCaptureBegin();
         frame(0, kEffTriangle);
         const std::string out = stdoutCaptureEnd();
-        EXPECT_NE(out.find("Save effect file [\033[36mobject/effect/effect00.pef\033[m](COMMON:160bytes) \n160 bytes wrote\n"),
+        EXPECT_NE(out.find("Save effect file [\033[36mobject/effect/effect00.pef\033[m](COMMON:160bytes) "
+                           "\n160 bytes wrote\n"),
                   std::string::npos)
             << out;
         std::ifstream f(effHost + "/object/effect/effect00.pef", std::ios::binary);

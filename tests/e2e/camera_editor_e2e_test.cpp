@@ -44,18 +44,25 @@ protected:
         MenuInput one;
         one.rest(30).press("0x0100").press("0x4000", 6).press("0x0020").rest(80);
         one.write(base + "/ed.txt");
-        std::ofstream(base + "/ed2.txt") << "0 128 128 128 128 70\n0x0020 128 128 128 128\n0 128 128 128 128 2\n"
-                                            "0x4000 128 128 128 128\n0 128 128 128 128 2\n"
-                                         << (held ? "0x2000 128 128 128 128 " + std::to_string(held) + "\n" : "")
-                                         << "0 128 128 128 128 2\n0x0010 128 128 128 128\n0 128 128 128 128 3\n"
-                                            "0x0400 128 128 128 128\n0 128 128 128 128 5\n";
+        std::ofstream(base + "/ed2.txt")
+            << "0 128 128 128 128 70\n0x0020 128 128 128 128\n0 128 128 128 128 2\n"
+               "0x4000 128 128 128 128\n0 128 128 128 128 2\n"
+            << (held ? "0x2000 128 128 128 128 " + std::to_string(held) + "\n" : "")
+            << "0 128 128 128 128 2\n0x0010 128 128 128 128\n0 128 128 128 128 3\n"
+               "0x0400 128 128 128 128\n0 128 128 128 128 5\n";
         const std::string host = base + "/" + name;
         std::filesystem::create_directories(host);
-        std::vector<std::string> args = {"--headless",      "--frames", std::to_string(one.frames),
-                                         "--start-stage",   std::to_string(STAGE_CAM_ROTATE_TEST),
-                                         "--input",         base + "/ed.txt",
-                                         "--input2",        base + "/ed2.txt",
-                                         "--host-dir",      host};
+        std::vector<std::string> args = {"--headless",
+                                         "--frames",
+                                         std::to_string(one.frames),
+                                         "--start-stage",
+                                         std::to_string(STAGE_CAM_ROTATE_TEST),
+                                         "--input",
+                                         base + "/ed.txt",
+                                         "--input2",
+                                         base + "/ed2.txt",
+                                         "--host-dir",
+                                         host};
         if (!frames.empty()) args.insert(args.end(), {"--dump-frames", frames});
         CamEditorSave r;
         r.program = runProgram(QR_EXE, args);
@@ -96,8 +103,9 @@ TEST_F(CameraEditorE2E, GroupZeroEditedOnTheSecondControllerIsSavedInTheFileForm
     EXPECT_EQ(edited.file, plain.file);
     const std::string& out = edited.program.out;
     const std::string name = edited.file.substr(std::strlen("yeb2Data/"));
-    EXPECT_NE(out.find("==== Save camera data start ========================\n\tfilename[" + name + "]\n\t    size[" +
-                       std::to_string(edited.bytes.size()) + "]\n==== Save camera data end"),
+    EXPECT_NE(out.find("==== Save camera data start ========================\n\tfilename[" + name +
+                       "]\n\t    size[" + std::to_string(edited.bytes.size()) +
+                       "]\n==== Save camera data end"),
               std::string::npos)
         << out;
 
@@ -108,8 +116,8 @@ TEST_F(CameraEditorE2E, GroupZeroEditedOnTheSecondControllerIsSavedInTheFileForm
     EXPECT_EQ(h.id, kGcmId);
     EXPECT_EQ(h.ver, kGcmVersion);
     ASSERT_GT(h.n_group, 0);
-    ASSERT_EQ(edited.bytes.size(), sizeof h + size_t(h.n_group) * sizeof(CameraGroupFile) +
-                                       size_t(h.n_pin) * sizeof(CameraPin));
+    ASSERT_EQ(edited.bytes.size(),
+              sizeof h + size_t(h.n_group) * sizeof(CameraGroupFile) + size_t(h.n_pin) * sizeof(CameraPin));
     int32_t next = 0;
     for (int i = 0; i < h.n_group; i++) {
         CameraGroupFile g;

@@ -41,9 +41,10 @@ protected:
         one.frames += 40;
         one.rest(40);
         one.write(base + "/pe.txt");
-        std::ofstream(base + "/pe2.txt") << "0 128 128 128 128 70\n0x0020 128 128 128 128\n0 128 128 128 128 70\n"
-                                            "0x0040 128 128 128 128\n0 128 128 128 128 3\n0x0010 128 128 128 128\n"
-                                            "0 128 128 128 128 5\n";
+        std::ofstream(base + "/pe2.txt")
+            << "0 128 128 128 128 70\n0x0020 128 128 128 128\n0 128 128 128 128 70\n"
+               "0x0040 128 128 128 128\n0 128 128 128 128 3\n0x0010 128 128 128 128\n"
+               "0 128 128 128 128 5\n";
         std::filesystem::create_directories(base + "/" + name);
         return runProgram(QR_EXE, {"--headless", "--frames", std::to_string(one.frames), "--start-stage",
                                    std::to_string(STAGE_CUBIC), "--input", base + "/pe.txt", "--input2",
@@ -77,8 +78,14 @@ TEST_F(EffectToolE2E, VelocityRaisedOnTheParameterPageIsSavedAsTheRecord) {
     std::memcpy(&pa, a.data(), sizeof pa);
     std::memcpy(&pb, b.data(), sizeof pb);
     EXPECT_EQ(pa.version, kPefVersion);
-    // 0.01 on the first frame, 0.01 a frame from the 11th to the 30th, 0.02 to the 40th.
-    EXPECT_NEAR(pa.vel - pb.vel, 0.41f, 1e-4f);
+    // 0.01 on the first frame, then from the key's repeat (its 11th frame held at 30 frames a
+    // second; the later edition's 25 a second repeat from the 9th) 0.01 a frame to the 30th and
+    // 0.02 to the 40th: 0.41 (0.43).
+    const int repeatFrom = kLater ? 9 : 11;
+    float raised = 0.0f;
+    for (int f = 1; f <= 40; f++)
+        if (f == 1 || f >= repeatFrom) raised += f <= 30 ? 0.01f : 0.02f;
+    EXPECT_NEAR(pa.vel - pb.vel, raised, 1e-4f);
     pa.vel = pb.vel;
     EXPECT_EQ(std::memcmp(&pa, &pb, sizeof pa), 0) << "only VELOCITY changed";
 }
