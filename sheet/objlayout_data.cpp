@@ -237,6 +237,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         t[kSt04bEnemy1Row].actStart = actSt04bEnemy1;
         t[kSt04bEnemy2Row] = row(OBJKIND_GENERATOR, MODEL_NONE, 1205, 1745, 3902);
         t[kSt04bEnemy2Row].actStart = actSt04bEnemy2;
+        t[kSt04bSekizoRow] = watcher(actSt04bSekizo, 10425, 2050, 0);
+        t[kSt04bSekizoRow].objact = kAnimSt04bSekizo;
     }
     // The second left crest stage: the sample's floor, the boy south of the plates and a box on
     // gate 2's plate at the block's start, then the lift gates' rows.

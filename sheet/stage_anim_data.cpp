@@ -6,6 +6,7 @@
 
 #include "qr_ids.hpp"
 #include "src/stage/st04a.hpp"
+#include "src/stage/st04b.hpp"
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
 #include "src/stage/st47a.hpp"
@@ -210,6 +211,8 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
         for (const ScpAnimRow& a : kSt47aAnimRows)
             for (int id : a.anim)
                 if (id >= 0) t[std::size_t(id)] = anim(st13Name("st47a", id).data(), 0, 0, id, 0, 0, id);
+        t[kAnimSt04bSekizo] =
+            anim(st13Name("st04b", kAnimSt04bSekizo).data(), 0, 0, kAnimSt04bSekizo, 0, 0, kAnimSt04bSekizo);
         for (const ScpAnimRow& a : kSt22aAnimRows)
             for (int id : a.anim)
                 if (id >= 0)
@@ -369,6 +372,7 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
         for (const ScpAnimRow& a : kSt20aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt22aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt47aAnimRows) name(a);
+        name({kSt04bSekizoRow, {kAnimSt04bSekizo, -1}});
     }
     return t;
 }

@@ -315,17 +315,18 @@ const std::vector<SampleStage> kStages = {
      {0.0f, -2400.0f, -1800.0f},
      {0.0f, -1200.0f, -5200.0f}},
     // The left symmetry room: the floor at y -1,745 around the generators, with the girl's patch
-    // (0x1000000) south of them.
+    // (0x1000000) south of them; the idol's floor at y -2,150 (its animation 153 of 200 frames).
     {18,
      "STGST04B2",
      1477,
-     {928, 929, 930},
-     {},
+     {928, 929, 930, 942},
+     {{153, "stage/st04b_153.bga", 200}},
      {{-2000, 2000, -5000, -3600, -1745, 0},
       {-2000, -800, -3600, -3200, -1745, 0},
       {-800, -200, -3600, -3200, -1745, 0x1000000},
       {-200, 2000, -3600, -3200, -1745, 0},
-      {-2000, 2000, -3200, -1000, -1745, 0}},
+      {-2000, 2000, -3200, -1000, -1745, 0},
+      {-11000, -9700, -600, 600, -2150, 0}},
      {},
      {},
      "object/sdf/test/st04b_room",
@@ -681,7 +682,12 @@ void addRoomFloor(const SampleStage& st, std::vector<FixtureMember>& fx) {
             room.object.push_back(box.object[0]);
     }
     ClRoom cl;
-    for (const SampleFloor& f : st.floors) clAddFlat(cl, f.x0, f.z0, f.x1, f.z1, f.y, f.attrib);
+    for (const SampleFloor& f : st.floors) {
+        clAddFlat(cl, f.x0, f.z0, f.x1, f.z1, f.y, f.attrib);
+        // A patch west or north of the default grid moves the grid's origin to it.
+        cl.originX = std::min(cl.originX, f.x0);
+        cl.originZ = std::min(cl.originZ, f.z0);
+    }
     const std::string base = st.room;
     fx.push_back({base + ".w4n", w4nWrite(room), uint32_t(st.floorModel)});
     fx.push_back({base + ".cl", clWrite(cl), uint32_t(st.floorModel)});
