@@ -30,6 +30,7 @@
 #include "src/stage/st02a.hpp"
 #include "src/stage/st03t.hpp"
 #include "src/stage/st04e.hpp"
+#include "src/stage/st04l.hpp"
 #include "src/stage/st17a.hpp"
 #include "src/stage/st18a.hpp"
 #include "src/stage/st19a.hpp"
@@ -40,6 +41,7 @@
 #include "src/stage/way_room.hpp"
 
 #include <cstddef>
+#include <iterator>
 #include <tuple>
 #include <utility>
 
@@ -1062,6 +1064,82 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         at(kSt47aHane1Row) = script(actSt47aHane1);
         at(kSt47aHane2Row) = script(actSt47aHane2);
         for (const ScpAnimRow& a : kSt47aAnimRows) at(a.row).objact = a.anim[0];
+    }
+    // The left crest wing (first edition): the sample's floors with the boys and girls of CREST_L1,
+    // CREST_L3 and the cut-scene stage, the torches (150 above the floor), the floor levers, the
+    // sword, the generators, then the wing's script rows with their animations' action rows.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& { return t[std::size_t(r)]; };
+        const auto w = [](ObjLayout r) {
+            for (float& p : r.pos) p = -p;
+            return r;
+        };
+        for (int f : {kSt04cFirstRow, kSt04eFirstRow, kSt04lDemoFirstRow}) {
+            at(f) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+            at(f + 1) = w(row(OBJKIND_BOY, 0, 0, 0, -1500));
+            at(f + 1).brainSet = 1;
+            at(f + 2) = w(row(OBJKIND_GIRL, 2, 200, 0, -1500));
+        }
+        const auto torch = [&](int r, float x, float z) { at(r) = lit(w(row(OBJKIND_TORCH, MODEL_TORCH, x, -150, z))); };
+        for (const auto& [a, b, z] : {std::tuple{kSt04lTorchObj1_1, kSt04lTorchObj1_2, 0.0f},
+                                      std::tuple{kSt04lTorchObj2_1XL, kSt04lTorchObj2_2XL, 800.0f},
+                                      std::tuple{kSt04lTorchObj2_1, kSt04lTorchObj2_2, 0.0f},
+                                      std::tuple{kSt04lTorchObj3_1, kSt04lTorchObj3_2, 800.0f},
+                                      std::tuple{kSt04lTorchObj3_1XL, kSt04lTorchObj3_2XL, 0.0f}}) {
+            torch(a, -300, z);
+            torch(b, 300, z);
+        }
+        for (const auto& [r, x] : {std::pair{kSt04lC1LeverRow, 600.0f}, std::pair{kSt04lC2LeverRow, 600.0f},
+                                   std::pair{kSt04lC3LeverRow, -600.0f}})
+            at(r) = accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, x, 0, -1000)), ACCESSARY_FLOOR_LEVER);
+        at(kSt04lSwordObj) = common(w(row(OBJKIND_WEAPON, MODEL_NONE, -300, 0, -1500)), kSt04lSwordKind);
+        at(kSt04dEnemy1Row) = row(OBJKIND_GENERATOR, MODEL_NONE, 219, -295, 3694);
+        at(kSt04dEnemy1Row).actStart = actSt04dEnemy1;
+        at(kSt04dEnemy2Row) = row(OBJKIND_GENERATOR, MODEL_NONE, -171, -295, 3635);
+        at(kSt04dEnemy2Row).actStart = actSt04dEnemy2;
+        at(kSt04dEnemy3Gene) = row(OBJKIND_GENERATOR, MODEL_NONE, 0, -295, 3660);
+        // CREST_L1.
+        at(kSt04lCrest01Row) = script(actSt04lCrest01);
+        for (int r : {kSt04lCrest02aRow, kSt04lCrest02bRow}) at(r) = script(actSt04lCrest02);
+        at(kSt04lCrest03Row) = script(actSt04lCrest03);
+        for (int r : {kSt04lCrest01XLaRow, kSt04lCrest01XLbRow}) at(r) = script(actSt04lCrest01XL);
+        at(kSt04lCrest02XLRow) = script(actSt04lCrest02XL);
+        for (int r : {kSt04lCrest03XLaRow, kSt04lCrest03XLbRow}) at(r) = script(actSt04lCrest03XL);
+        at(kSt04lC1BallRow) = script(actSt04lC1Ball);
+        at(kSt04lC2BallRow) = script(actSt04lC2Ball);
+        at(kSt04lC3BallRow) = script(actSt04lC3Ball);
+        at(kSt04lC2BallXLRow) = script(actSt04lC2BallXL);
+        at(kSt04lC3BallXLRow) = script(actSt04lC3BallXL);
+        const std::pair<int, GObjFunc> torches[] = {
+            {kSt04lTorch1_1Row, actSt04lTorch1_1},     {kSt04lTorch1_2Row, actSt04lTorch1_2},
+            {kSt04lTorch2_1Row, actSt04lTorch2_1},     {kSt04lTorch2_2Row, actSt04lTorch2_2},
+            {kSt04lTorch3_1Row, actSt04lTorch3_1},     {kSt04lTorch3_2Row, actSt04lTorch3_2},
+            {kSt04lTorch2_1XLRow, actSt04lTorch2_1XL}, {kSt04lTorch2_2XLRow, actSt04lTorch2_2XL},
+            {kSt04lTorch3_1XLRow, actSt04lTorch3_1XL}, {kSt04lTorch3_2XLRow, actSt04lTorch3_2XL}};
+        for (const auto& [r, act] : torches) at(r) = script(act);
+        at(kSt04cDoorInitRow) = script(actSt04cDoorInit);
+        at(kSt04eSolarBeamRow) = script(actSt04eSolarBeam);
+        at(kSt04lStairRow) = watcher(actSt04lStair, 314, -300, 3907);
+        at(kSt04lBrg1Row) = script(actSt04lBrg1);
+        at(kSt04lBrg2Row) = script(actSt04lBrg2);
+        at(kSt04lBrg1WayRow) = watcher(actSt04lBrg1Way, 90, 1850, 4400);
+        at(kSt04lBrg2WayRow) = watcher(actSt04lBrg2Way, 90, 1850, 4400);
+        constexpr GObjFunc ropes[kSt04lRopes] = {actSt04lRope1, actSt04lRope2, actSt04lRope3, actSt04lRope4};
+        constexpr float ropeAt[kSt04lRopes][3] = {{-90, 1850, 5600}, {90, 1850, 5600}, {-90, 1850, 4400}, {90, 1850, 4400}};
+        for (int i = 0; i < kSt04lRopes; i++)
+            at(kSt04lRope1Row + i) = watcher(ropes[i], ropeAt[i][0], ropeAt[i][1], ropeAt[i][2]);
+        at(kSt04lSekizo1Row) = watcher(actSt04lSekizo, 0, 1200, 1600);
+        for (int r : {kSt04lSekizo2Row, kSt04lSekizo3Row}) at(r) = watcher(actSt04lSekizo, 0, 1200, 1500);
+        at(kSt04lGondolaRow) = script(actSt04lGondola);
+        constexpr GObjFunc tiles[kSt04lTiles] = {actSt04lMonyou01, actSt04lMonyou02, actSt04lMonyou03, actSt04lMonyou04,
+                                                 actSt04lMonyou05, actSt04lMonyou06, actSt04lMonyou07};
+        for (int i = 0; i < kSt04lTiles; i++) at(kSt04lMonyou01Row + i) = script(tiles[i]);
+        at(kSt04lOriRow) = watcher(actSt04lOri, 0, 50, 3000);
+        at(kSt04lOri2Row) = watcher(actSt04lOri2, 900, 250, 3150);
+        at(kSt04lSwordRow) = watcher(actSt04lSword);
+        for (std::size_t i = 0; i < std::size(kSt04lAnimRows); i++)
+            at(kSt04lAnimRows[i].row).objact = kSt04lActionFirst + int(i);
+        for (int r : {kSt04aDemoLGateLRow, kSt04aDemoLGateRRow}) at(r).objact = kSt04lDemoAction;
     }
     return t;
 }

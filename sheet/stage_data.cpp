@@ -22,6 +22,7 @@
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
 #include "src/stage/st47a.hpp"
+#include "src/stage/st04l.hpp"
 
 #include <array>
 #include <cstddef>
@@ -488,6 +489,19 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[kSt47aStage].initAct = actSt47aInit;
 #endif
     }
+    // The left crest wing (first edition): the three stages' starts, the exits their scenes take
+    // and the cut-scene stage's sample block before its gates.
+    if constexpr (!kLater) {
+#ifndef QR_STAGE_ROWS_ONLY
+        t[kSt04lStage1].initAct = actSt04cInit;
+        t[kSt04lStage2].initAct = actSt04dInit;
+        t[kSt04lStage3].initAct = actSt04eInit;
+#endif
+        t[kSt04lStage1].exit[kSt04lCrestExit - 1] = kSt04lCrestExitRow;
+        t[kSt04lStage3].exit[kSt04lSolarExit - 1] = kSt04lSolarExitRow;
+        t[kSt04lStageDemo].exit[kSt04lDemoExit - 1] = kSt04lDemoExitRow;
+        t[kSt04lStageDemo].objrange[0] = kSt04lDemoFirstRow;
+    }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;
@@ -549,6 +563,13 @@ constexpr std::array<ExitData, kExitDataRows> buildExits() {
     }
     // The gondola stage's lift up to the water tower, arriving at its start.
     if constexpr (!kLater) t[kSt20aExitData] = chainExit(kSt20aExitNext);
+    // The left crest wing's scenes: CREST_L1 to CREST_L3, CREST_L3 to the cut-scene stage, and back
+    // from there to CREST_L1, each arriving at the stage's start.
+    if constexpr (!kLater) {
+        t[kSt04lCrestExitRow] = chainExit(kSt04lStage3);
+        t[kSt04lSolarExitRow] = chainExit(kSt04lStageDemo);
+        t[kSt04lDemoExitRow] = chainExit(kSt04lStage1);
+    }
     t[253] = t[254] = chainExit(STAGE_COLLIS_TEST);
     t[253].pos[2] = 1900.0f;
     t[254].pos[2] = -1900.0f;

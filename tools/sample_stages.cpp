@@ -93,6 +93,14 @@ std::vector<SampleStageAnim> st47aAnims() {
     return v;
 }
 
+// The left crest wing's animations, as its stages' rows name them (60 frames; the gondola's 179
+// of 230, as it stops at 200).
+std::vector<SampleStageAnim> st04lAnims(std::initializer_list<int> ids) {
+    std::vector<SampleStageAnim> v;
+    for (int id : ids) v.push_back({id, st13Name("st04l", id), id == 179 ? 230 : 60});
+    return v;
+}
+
 std::vector<SampleTrack> st13Tracks(std::initializer_list<std::pair<const char*, double>> l) {
     std::vector<SampleTrack> v;
     for (const auto& [n, hz] : l) v.push_back({n, hz});
@@ -333,6 +341,53 @@ const std::vector<SampleStage> kStages = {
      false,
      {0.0f, -2600.0f, -600.0f},
      {0.0f, -1745.0f, -3400.0f}},
+    // The left crest wing: a flat floor under each stage, its crests' and the sunbeam's voices
+    // (tracks 26 to 30), the balls' (75); the cut-scene stage with the left inner gate's two
+    // animations and its voice (31).
+    {19,
+     "STGST04C",
+     1461,
+     {974, 975, 976, 977, 988, 993, 995, 1016},
+     st04lAnims({160, 198, 162, 175, 167, 176, 168, 169, 199, 177, 179, 184, 185, 186, 187, 188, 189, 190, 193, 194}),
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {3},
+     st13Tracks({{"sound/YEB_ADPCM/event/16.int", 440},
+                 {"sound/YEB_ADPCM/event/17.int", 466},
+                 {"sound/YEB_ADPCM/event/17a.int", 494},
+                 {"sound/YEB_ADPCM/event/18.int", 523},
+                 {"sound/YEB_ADPCM/event/18a.int", 554},
+                 {"sound/YEB_ADPCM/event2/71.int", 587}}),
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
+    {21,
+     "STGST04E",
+     1461,
+     {1130, 1131, 1132, 1133, 1153},
+     st04lAnims({165, 166, 167, 175, 170, 176, 177, 232}),
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {7},
+     {},
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
+    {51,
+     "STG04B4DEMO",
+     1461,
+     {2338, 2339},
+     {{233, "stage/st04a_233.bga", 60}, {235, "stage/st04a_235.bga", 60}},
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {4},
+     st13Tracks({{"sound/YEB_ADPCM/event/19.int", 622}, {"sound/YEB_ADPCM/event/20.int", 659}}),
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
     // The castle gate's first visit: a flat floor under the hall, the torch stands (boxes), the
     // scenes' animations (the torches' scene and the queen's face animation waited at a frame 30
     // beyond their 60) and the torches' voice.

@@ -35,7 +35,7 @@ void callTarget(const ScpGirlIdol& t) {
 void scpGirlIdolStart(GObj* gop, const ScpGirlIdol& t) {
     if (gflagChk(t.flag)) {
         scpAnimPose(t.anim, SET_FRAME_LAST);
-        if (!gflagChk(t.callUntil)) callTarget(t);
+        if (t.callUntil >= 0 && !gflagChk(t.callUntil)) callTarget(t);
         return;
     }
     scpAnimPose(t.anim, SET_FRAME_FIRST);
@@ -62,14 +62,14 @@ void scpGirlIdolScene(GObj* gop, const ScpGirlIdol& t, int (*ready)(GObj*)) {
     scpMaskGeneratorAll();
     scpCutIn();
     scpBoyOff();
-    brainLockGirl();
+    if (t.walk) brainLockGirl();
     scpFlagOn(t.flag);
     _ACTWait(60);
     scpAnimPlay(t.anim, 0);
     *t.vib = scpVib(kGirlIdolRumble);
     *t.vibVolume = uint8_t(kGirlIdolRumbleVolume);
     if (*t.vib) iosPadActVolumeSet(*t.vib, *t.vibVolume);
-    const int se = scpSe(t.se);
+    const int se = t.se > 0 ? scpSe(t.se) : 0;
     scpPlayStart(boyGObj);
     scpPlayStart(girlGObj);
     scpPlayMot(boyGObj, kMotStand);
@@ -81,13 +81,20 @@ void scpGirlIdolScene(GObj* gop, const ScpGirlIdol& t, int (*ready)(GObj*)) {
     face(boyGObj, girlGObj);
     scpPlayMot(girlGObj, t.girlOpen);
     scpPlayWaitMotEnd(girlGObj);
-    scpSeStop(se);
+    if (t.se > 0) scpSeStop(se);
     scpUntilPlus1([&t] { return scpAnimAt(t.anim, t.openFrame) != 0; });
     if (*t.vib) iosPadActStop(*t.vib);
     scpTraceLine("vib off %d", kGirlIdolRumble);
     *t.vib = 0;
     scpPlayMot(girlGObj, t.girlStand);
     scpPlayEnd(girlGObj);
+    if (!t.walk) {
+        scpPlayMot(boyGObj, kMotStand);
+        scpPlayEnd(boyGObj);
+        scpCutOut();
+        scpBoyOn();
+        return;
+    }
     actCreateSubThread(t.walk, IOS_PRI_GOBJPROC_2);
     _ACTWait(30);
     scpPlayMot(boyGObj, t.boyLook);

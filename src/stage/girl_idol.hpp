@@ -1,7 +1,8 @@
-// The idol that sends the girl ahead: the pair beside it, she opens it, walks off along the way
-// graph and is moved alone into the next stage while the boy stays under control. One table row
-// per idol; its script calls scpGirlIdolStart from its start function, scpGirlIdolScene from its
-// watch (a main jump target) and scpGirlIdolWalk from its walk side process.
+// The idol the girl opens with the boy beside her. With a walk she is then sent ahead: she walks
+// off along the way graph and is moved alone into the next stage while the boy stays under
+// control; without one the scene ends with the pair back under play. One table row per idol; its script calls
+// scpGirlIdolStart from its start function, scpGirlIdolScene from its watch (a main jump target) and
+// scpGirlIdolWalk from its walk side process.
 #pragma once
 
 #include "src/isys/isys_gobj.hpp"

@@ -1,0 +1,149 @@
+// The crest wings' machinery: each wing is a set of tables (a row per crest, ball, torch, view,
+// rope, bridge, tile, ...) and its scripts call these steps with their rows. A row names the
+// states it jumps to, so that the act framework's main jumps stay the wing's own functions.
+#pragma once
+
+#include "src/actor/act.hpp"
+#include "src/isys/isys_gobj.hpp"
+
+#include <cstdint>
+
+struct SoundData;
+
+// A crest: both torches lit and the ball's flag set light it in a scene.
+struct CrestWingCrest {
+    int flag;     // the crest's flag (held at its end at the start when set)
+    int torch[2]; // its torch objects
+    int ballFlag; // the ball that brings the torches out
+    int voice;    // the voice stream, queued into `slot` (segment, loop 1, play 1)
+    SoundData** slot;
+    int segment;
+    int anim, extraAnim; // the scene's animations (-1: none)
+    int preFlag;         // set before the voice (-1: none)
+    bool pauseMusic;     // the fight music paused until silent instead of the enemies asleep
+    int setFlags[2];     // set once the voice is open (-1: none)
+    void (*finish)(const CrestWingCrest&); // the crest's own end of the scene
+    GObjFunc watch;
+};
+
+// A turning ball: its lever turns it and brings out its two torches.
+struct CrestWingBall {
+    int flag, anim;
+    int torch[2];
+    const ActIntrList2* levers;
+    GObjFunc main, turn;
+    bool longWait;   // a wait of six times the frame rate before the enemies wake
+    bool sleepFirst; // the enemies asleep before the flag is set
+};
+
+// A torch: lit at the start when one of its flags is set, else watched until the boy lights it.
+struct CrestWingTorch {
+    int flags[2]; // -1: none
+    int torch;
+    int setFlag; // set by the watch (-1: no watch)
+    GObjFunc watch;
+};
+
+// A rope on an attack-check boundary manager, cut by a sword-type blow.
+struct CrestWingRope {
+    int flag, anim, manager;
+    GObjFunc watch;
+};
+
+// A bridge that drops once both its ropes are cut, and its way script.
+struct CrestWingBridge {
+    int flag;
+    int ropes[2];
+    int anim;
+    SoundData** slot;
+    GObjFunc watch;
+};
+struct CrestWingBridgeWay {
+    int startFlag; // set: nothing to do
+    int waits[2];  // the flags the group waits for (-1: none)
+    int group;
+    GObjFunc watch;
+};
+
+// A pattern tile that rises with both on its floor.
+struct CrestWingTile {
+    int flag, anim;
+    uint32_t floor;
+    int group; // switched on once it has risen (-1: none)
+    GObjFunc watch;
+};
+
+// The gondola: down to frame `stop` on one ride, on to its end (back up) on the next.
+struct CrestWingGondola {
+    int flag, anim;
+    uint32_t floor;
+    bool revive;                // the items riding on it woken at each ride's start
+    float downPos[3], upPos[3]; // their points (world) for the ride down / up
+    GObjFunc ride, off;
+};
+
+// The stair that rises with both on it.
+struct CrestWingStair {
+    int flag;
+    int field; // the girl's force field, inactive once it has risen
+    int offAnim, anim, anim2;
+    int voice;
+    float boy[3], girl[3], face[3];
+    bool sleepEnemies; // all enemies asleep once the flag is set (and not woken)
+    int releaseFlag;   // set at the end (-1: none)
+    GObjFunc watch;
+};
+
+// The wing's vibration: its request and volume words.
+struct CrestWingVib {
+    uint32_t* id;
+    uint8_t* volume;
+};
+
+inline constexpr int kCrestWingVoiceBall = 75, kCrestWingVoiceBridge = 79;
+inline constexpr int kCrestWingVibCrest = 10, kCrestWingVibFrom = 30, kCrestWingVibTo = 190;
+inline constexpr int kCrestWingVibBridge = 16, kCrestWingVibBridgeAt = 120, kCrestWingVibStair = 17,
+                     kCrestWingVibStair2 = 9, kCrestWingVibStair2At = 140, kCrestWingVolume = 128;
+inline constexpr int kCrestWingGondolaStop = 200, kCrestWingSeGondolaMove = 1266,
+                     kCrestWingSeGondolaStop = 1267, kCrestWingSeTile = 1277, kCrestWingTileRisen = 30;
+inline constexpr float kCrestWingReviveRadius = 200.0f;
+inline constexpr uint32_t kCrestWingStairFloor = 0xb000000u;
+
+// Holds `anim` at its end when `flag` is set, else at 0.
+void crestWingPose(int anim, int flag);
+// The wing's queue of a voice into a slot, waited for.
+void crestWingVoice(int id, SoundData** slot, int segment, int play = 1);
+// Vibration `pattern` from frame a to frame b of `anim`, then the animation's end and a frame.
+void crestWingVibBetween(const CrestWingVib& v, int pattern, int anim, int a, int b);
+
+void crestWingCrestStart(GObj* gop, const CrestWingCrest& c);
+void crestWingCrestScene(const CrestWingCrest& c, const CrestWingVib& v);
+
+void crestWingBallStart(GObj* gop, const CrestWingBall& b);
+void crestWingBallTurn(const CrestWingBall& b);
+// A ball's view: its animation by its flag, the torches hidden while it has not turned.
+void crestWingBallView(const CrestWingBall& b, const int (&torches)[2]);
+
+void crestWingTorchStart(GObj* gop, const CrestWingTorch& t);
+void crestWingTorchWatch(const CrestWingTorch& t);
+
+void crestWingRopeStart(GObj* gop, const CrestWingRope& r);
+void crestWingRopeWatch(GObj* gop, const CrestWingRope& r);
+
+void crestWingBridgeStart(GObj* gop, const CrestWingBridge& b);
+void crestWingBridgeScene(const CrestWingBridge& b);
+void crestWingBridgeWayStart(GObj* gop, const CrestWingBridgeWay& w);
+void crestWingBridgeWayWatch(const CrestWingBridgeWay& w);
+
+void crestWingTileStart(GObj* gop, const CrestWingTile& t);
+void crestWingTileWatch(const CrestWingTile& t);
+
+void crestWingGondolaStart(GObj* gop, const CrestWingGondola& g);
+[[noreturn]] void crestWingGondolaRide(GObj* gop, const CrestWingGondola& g);
+[[noreturn]] void crestWingGondolaOff(GObj* gop, const CrestWingGondola& g);
+
+void crestWingStairStart(GObj* gop, const CrestWingStair& s);
+void crestWingStairScene(const CrestWingStair& s, const CrestWingVib& v);
+
+// A way group switched (traced).
+void crestWingWay(int group, int on);
