@@ -325,6 +325,7 @@ void actSt04lC3BallXL(GObj* gop) {
 #define ST04L_TORCH(name, i)                                                                                 \
     void actSt04lTorch##name(GObj* gop) {                                                                    \
         SCP_PROCESS(gop);                                                                                    \
+        actInitialize(gop);                                                                                  \
         crestWingTorchStart(gop, kSt04lTorches[i]);                                                          \
     }
 #define ST04L_TORCH_WATCH(name, i)                                                                           \
