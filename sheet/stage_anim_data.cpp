@@ -8,6 +8,7 @@
 #include "src/stage/st04a.hpp"
 #include "src/stage/st04b.hpp"
 #include "src/stage/st04l.hpp"
+#include "src/stage/st04r.hpp"
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
 #include "src/stage/st47a.hpp"
@@ -215,6 +216,9 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
         for (const ScpAnimRow& a : kSt04lAnimRows)
             for (int id : a.anim)
                 if (id >= 0) t[std::size_t(id)] = anim(st13Name("st04l", id).data(), 0, 0, id, 0, 0, id);
+        for (const ScpAnimRow& a : kSt04rAnimRows)
+            for (int id : a.anim)
+                if (id >= 0) t[std::size_t(id)] = anim(st13Name("st04r", id).data(), 0, 0, id, 0, 0, id);
         t[kAnimSt04bSekizo] =
             anim(st13Name("st04b", kAnimSt04bSekizo).data(), 0, 0, kAnimSt04bSekizo, 0, 0, kAnimSt04bSekizo);
         for (const ScpAnimRow& a : kSt22aAnimRows)
@@ -383,6 +387,12 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
                     kSt04lAnimRows[i].anim[k] < 0 ? kStageAnimNone : kSt04lAnimRows[i].anim[k];
         t[kSt04lDemoAction].status_data[0] = kAnimSt04aInnerL;
         t[kSt04lDemoAction].status_data[1] = kAnimSt04aInnerR;
+        for (std::size_t i = 0; i < std::size(kSt04rAnimRows); i++)
+            for (int k = 0; k < 2; k++)
+                t[std::size_t(kSt04rActionFirst) + i].status_data[k] =
+                    kSt04rAnimRows[i].anim[k] < 0 ? kStageAnimNone : kSt04rAnimRows[i].anim[k];
+        t[kSt04rDemoAction].status_data[0] = kAnimSt04aInnerL;
+        t[kSt04rDemoAction].status_data[1] = kAnimSt04aInnerR;
     }
     return t;
 }

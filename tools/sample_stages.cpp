@@ -101,6 +101,14 @@ std::vector<SampleStageAnim> st04lAnims(std::initializer_list<int> ids) {
     return v;
 }
 
+// The right crest wing's animations, as its stages' rows name them (60 frames; the gondola's 180
+// of 230).
+std::vector<SampleStageAnim> st04rAnims(std::initializer_list<int> ids) {
+    std::vector<SampleStageAnim> v;
+    for (int id : ids) v.push_back({id, st13Name("st04r", id), id == 180 ? 230 : 60});
+    return v;
+}
+
 std::vector<SampleTrack> st13Tracks(std::initializer_list<std::pair<const char*, double>> l) {
     std::vector<SampleTrack> v;
     for (const auto& [n, hz] : l) v.push_back({n, hz});
@@ -383,6 +391,60 @@ const std::vector<SampleStage> kStages = {
      {{-2000, 2000, -2000, 2000, 0, 0}},
      {4},
      st13Tracks({{"sound/YEB_ADPCM/event/19.int", 622}, {"sound/YEB_ADPCM/event/20.int", 659}}),
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
+    // The right crest wing: a flat floor under CREST_R1, CREST_R2 and CREST_R3 and the cut-scene
+    // stage with the right inner gate's two animations.
+    {28,
+     "STGST05C",
+     1461,
+     {1243, 1244, 1249, 1255, 1268, 1274},
+     st04rAnims({249, 251, 264, 256, 265, 257, 258, 281, 267, 180, 271, 272, 273, 274, 275, 276, 277, 278}),
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {8},
+     {},
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
+    {29,
+     "STGST05D",
+     1461,
+     {1290, 1291, 1348},
+     st04rAnims({252, 253, 254, 258, 259, 284, 285, 260, 261, 262, 263, 264, 266, 265, 281, 267, 180, 278}),
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {8},
+     {},
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
+    {30,
+     "STGST05E",
+     1461,
+     {1390, 1391, 1392, 1393, 1412},
+     st04rAnims({254, 255, 256, 264, 259, 265, 278, 280, 234}),
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {15},
+     {},
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
+    {52,
+     "STG05B4DEMO",
+     1461,
+     {2368, 2369},
+     {{233, "stage/st04a_233.bga", 60}, {235, "stage/st04a_235.bga", 60}},
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {6},
+     {},
      nullptr,
      false,
      {0.0f, -300.0f, -900.0f},

@@ -11,6 +11,9 @@
 #include "src/stage/script_steps.hpp"
 #include "src/stage/st03t.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int kMotBoyStand = 0, kMotGirlStand = 516;
@@ -58,22 +61,53 @@ void crestWingWay(int group, int on) {
     scpTraceWay(group, on);
 }
 
+void crestWingTilesPose(const CrestWingTile (&tiles)[7], bool withWay) {
+    for (const CrestWingTile& t : tiles) crestWingPose(t.anim, t.flag);
+    if (withWay) crestWingWay(tiles[6].group, gflagChk(tiles[6].flag) ? 1 : 0);
+}
+
+void crestWingBridgesPose(const CrestWingBridge (&bridges)[2], const CrestWingBridgeWay (&ways)[2],
+                          bool withWays) {
+    for (int i = 0; i < 2; i++) {
+        crestWingPose(bridges[i].anim, bridges[i].flag);
+        if (withWays) crestWingWay(ways[i].group, gflagChk(bridges[i].flag) ? 1 : 0);
+    }
+}
+
+void crestWingDoorPose(int anim, int down, int up) {
+    scpAnimPose(anim, gflagChk(down) && !gflagChk(up) ? SET_FRAME_LAST : SET_FRAME_FIRST);
+}
+
+int crestWingIdolReady(GObj* gop) {
+    return scpTriggerBall(gop, boyGObj, kCrestWingIdolRadius) &&
+                   scpTriggerBall(gop, girlGObj, kCrestWingIdolRadius) && bothOn(kCrestWingIdolFloor)
+               ? 1
+               : 0;
+}
+
 void crestWingPose(int anim, int flag) {
     scpAnimPose(anim, gflagChk(flag) ? SET_FRAME_LAST : SET_FRAME_FIRST);
 }
 
-void crestWingVoice(int id, SoundData** slot, int segment, int play) {
-    ScpAdpcmPlayReqBox* box = scpAdpcmPlayRequestFunc(id, slot, segment, 1, play);
+void crestWingSlotWait(int id, SoundData** slot, int segment, int play) {
     // A request queued in a stage's first frames can be dropped unserved when the stream process
     // starts and empties its boxes: queued once more, so that the wait for the slot ends.
     bool again = true;
     while (!*slot) {
-        _ACTWait(1);
-        if (!*slot && again && (!box || box->adpcmFileId != id || box->soundpp != slot)) {
+        const bool queued = std::any_of(
+            std::begin(scpAdpcmPlayReqBox), std::end(scpAdpcmPlayReqBox),
+            [id, slot](const ScpAdpcmPlayReqBox& b) { return b.adpcmFileId == id && b.soundpp == slot; });
+        if (!queued && again) {
             again = false;
-            box = scpAdpcmPlayRequestFunc(id, slot, segment, 1, play);
+            scpAdpcmPlayRequestFunc(id, slot, segment, 1, play);
         }
+        _ACTWait(1);
     }
+}
+
+void crestWingVoice(int id, SoundData** slot, int segment, int play) {
+    scpAdpcmPlayRequestFunc(id, slot, segment, 1, play);
+    crestWingSlotWait(id, slot, segment, play);
 }
 
 void crestWingVibBetween(const CrestWingVib& v, int pattern, int anim, int a, int b) {

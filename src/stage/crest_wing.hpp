@@ -147,3 +147,19 @@ void crestWingStairScene(const CrestWingStair& s, const CrestWingVib& v);
 
 // A way group switched (traced).
 void crestWingWay(int group, int on);
+
+// The stage set-up's views: the tiles by their flags (the last with its way group when asked), the
+// bridges by theirs (with their ways' groups when asked), the portcullis down while `down` is set
+// and `up` clear.
+void crestWingTilesPose(const CrestWingTile (&tiles)[7], bool withWay);
+void crestWingBridgesPose(const CrestWingBridge (&bridges)[2], const CrestWingBridgeWay (&ways)[2],
+                          bool withWays);
+void crestWingDoorPose(int anim, int down, int up);
+
+// The idol's watch: boy and girl both within reach of it and both on its floor.
+inline constexpr float kCrestWingIdolRadius = 200.0f;
+inline constexpr uint32_t kCrestWingIdolFloor = 0x8000000u;
+int crestWingIdolReady(GObj* gop);
+
+// The wait for a slot's stream: the request queued once more when it was dropped unserved.
+void crestWingSlotWait(int id, SoundData** slot, int segment, int play);

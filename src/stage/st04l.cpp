@@ -60,27 +60,6 @@ const CrestWingBall& ballOf(int i) {
     return kSt04lBalls[i];
 }
 
-// The door of CREST_L1: down behind the boy until the first crest is lit.
-void doorPose() {
-    scpAnimPose(kAnimSt04lDoorDown, gflagChk(GFLAG_ST04C_DOOR_DOWN) && !gflagChk(GFLAG_ST04L_CREST01)
-                                        ? SET_FRAME_LAST
-                                        : SET_FRAME_FIRST);
-}
-
-void tilesPose(int withWay) {
-    for (int i = 0; i < kSt04lTiles - 1; i++) crestWingPose(kSt04lTileRows[i].anim, kSt04lTileRows[i].flag);
-    const CrestWingTile& last = kSt04lTileRows[kSt04lTiles - 1];
-    crestWingPose(last.anim, last.flag);
-    if (withWay) crestWingWay(kSt04lWayTile, gflagChk(last.flag) ? 1 : 0);
-}
-
-void bridgesPose(int withWays) {
-    for (int i = 0; i < 2; i++) {
-        crestWingPose(kSt04lBridges[i].anim, kSt04lBridges[i].flag);
-        if (withWays) crestWingWay(kSt04lBridgeWays[i].group, gflagChk(kSt04lBridges[i].flag) ? 1 : 0);
-    }
-}
-
 void untilDone(int anim) {
     scpUntilPlus1([anim] { return scpAnimDone(anim) != 0; });
 }
@@ -172,27 +151,27 @@ const ScpGirlIdol kSt04lIdol = {
 // ---- stage set-up ---------------------------------------------------------------------------------
 
 void actSt04cInit() {
-    tilesPose(1);
-    bridgesPose(0);
+    crestWingTilesPose(kSt04lTileRows, true);
+    crestWingBridgesPose(kSt04lBridges, kSt04lBridgeWays, false);
 }
 
 void actSt04dInit() {
     crestWingPose(kAnimSt04lStair2, GFLAG_ST04L_STAIR);
     crestWingPose(kAnimSt04lStair, GFLAG_ST04L_STAIR);
-    bridgesPose(1);
-    tilesPose(0);
-    doorPose();
+    crestWingBridgesPose(kSt04lBridges, kSt04lBridgeWays, true);
+    crestWingTilesPose(kSt04lTileRows, false);
+    crestWingDoorPose(kAnimSt04lDoorDown, GFLAG_ST04C_DOOR_DOWN, GFLAG_ST04L_CREST01);
     scpAnimPose(kAnimSt04lGondola, gflagChk(GFLAG_ST04L_G1DOWN) ? kCrestWingGondolaStop : SET_FRAME_FIRST);
 }
 
 void actSt04eInit() {
     crestWingWay(kSt04lWayWater, gflagChk(GFLAG_ST04E_WATER) ? 1 : 0);
-    bridgesPose(0);
+    crestWingBridgesPose(kSt04lBridges, kSt04lBridgeWays, false);
 }
 
 void actSt04cDoorInit(GObj* gop) {
     SCP_PROCESS(gop);
-    doorPose();
+    crestWingDoorPose(kAnimSt04lDoorDown, GFLAG_ST04C_DOOR_DOWN, GFLAG_ST04L_CREST01);
 }
 
 // ---- crests -----------------------------------------------------------------------------------------
@@ -462,15 +441,6 @@ ST04L_BRIDGE(2)
 
 // ---- the idol, the gondola, the tiles ----------------------------------------------------------------
 
-int st04lSekizoReady(GObj* gop) {
-    return scpTriggerBall(gop, boyGObj, kSt04lSekizoRadius) &&
-                   scpTriggerBall(gop, girlGObj, kSt04lSekizoRadius) &&
-                   scpTriggerFloorAttr(boyGObj, kSt04lSekizoFloor) &&
-                   scpTriggerFloorAttr(girlGObj, kSt04lSekizoFloor)
-               ? 1
-               : 0;
-}
-
 void actSt04lSekizo(GObj* gop) {
     SCP_PROCESS(gop);
     actInitialize(gop);
@@ -479,7 +449,7 @@ void actSt04lSekizo(GObj* gop) {
 
 void actSt04lSekizoChk(GObj* gop) {
     SCP_PROCESS(gop);
-    scpGirlIdolScene(gop, kSt04lIdol, st04lSekizoReady);
+    scpGirlIdolScene(gop, kSt04lIdol, crestWingIdolReady);
 }
 
 void actSt04lGondola(GObj* gop) {

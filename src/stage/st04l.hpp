@@ -63,9 +63,8 @@ inline constexpr int kSt04lVoiceCrest1 = 29, kSt04lVoiceCrest2 = 28, kSt04lVoice
                      kSt04lVoiceSolar = 30, kSt04lVoiceStair = 56, kSt04lVoiceOri = 57, kSt04lVoiceOri2 = 58,
                      kSt04lVoiceSekizo = 21;
 inline constexpr int kSt04lWayTile = 1, kSt04lWayBrg1 = 3, kSt04lWayBrg2 = 4, kSt04lWayWater = 5;
-inline constexpr uint32_t kSt04lSekizoFloor = 0x8000000u, kSt04lGondolaFloor = 0xa000000u;
-inline constexpr float kSt04lSekizoRadius = 200.0f, kSt04lOriRadius = 1000.0f, kSt04lOri2Radius = 100.0f,
-                       kSt04lTuriRadius = 200.0f;
+inline constexpr uint32_t kSt04lGondolaFloor = 0xa000000u;
+inline constexpr float kSt04lOriRadius = 1000.0f, kSt04lOri2Radius = 100.0f, kSt04lTuriRadius = 200.0f;
 // The sword's kind and the boy's attack motions that break the second cage.
 inline constexpr int kSt04lSwordKind = 4;
 inline constexpr int kSt04lAttackMotions[6] = {39, 44, 46, 40, 41, 62};
@@ -206,7 +205,6 @@ void actSt04lBrg1WayChk(GObj* gop);
 void actSt04lBrg2WayChk(GObj* gop);
 
 // ---- the idol, the gondola, the tiles ----
-int st04lSekizoReady(GObj* gop);
 void actSt04lSekizo(GObj* gop);
 void actSt04lSekizoChk(GObj* gop);
 void actSt04lGondola(GObj* gop);

@@ -53,18 +53,19 @@ std::string crestWingMissing(const std::vector<TraceLine>& v, const std::vector<
 
 TEST(CrestWingE2e, TheFirstLeftCrestLeadsThroughTheSunbeamAndTheInnerGateBackToTheWing) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the wings";
-    const std::string flags = std::to_string(GFLAG_ST04L_C1BALL) + "," + std::to_string(GFLAG_ST04C_DOOR_DOWN);
+    const std::string flags =
+        std::to_string(GFLAG_ST04L_C1BALL) + "," + std::to_string(GFLAG_ST04C_DOOR_DOWN);
     const CrestRun r = crestWingRun(19, "left", flags, "torch 976\ntorch 977\nframes 400\n", 420);
     const std::string all = crestWingText(r);
     ASSERT_EQ(r.program.status, 0) << all;
     // The stage lines are written at the end of a stage's first frame, after its scripts' lines.
-    const std::vector<std::string> road = {
-        "anim 199 0 -1", "torch 976 1", "torch 977 1", "screen 51",    "voice 29 0",  "flag 148 1", "flag 195 1",
-        "anim 160 1 0",  "exit 3 21 1", "flag 195 0",  "anim 232 1 0", "exit 7 51 1", "flag 117 1", "anim 233 1 0",
-        "exit 4 19 1",   "anim 199 0 0"};
+    const std::vector<std::string> road = {"anim 199 0 -1", "torch 976 1",  "torch 977 1",  "screen 51",
+                                           "voice 29 0",    "flag 148 1",   "flag 195 1",   "anim 160 1 0",
+                                           "exit 3 21 1",   "flag 195 0",   "anim 232 1 0", "exit 7 51 1",
+                                           "flag 117 1",    "anim 233 1 0", "exit 4 19 1",  "anim 199 0 0"};
     EXPECT_EQ(crestWingMissing(r.lines, road), "") << all;
-    EXPECT_EQ(crestWingMissing(r.lines, {"exit 3 21 1", "stage 21", "exit 7 51 1", "stage 51", "exit 4 19 1",
-                                         "stage 19"}),
+    EXPECT_EQ(crestWingMissing(
+                  r.lines, {"exit 3 21 1", "stage 21", "exit 7 51 1", "stage 51", "exit 4 19 1", "stage 19"}),
               "")
         << all;
 }

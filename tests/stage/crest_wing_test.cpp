@@ -88,7 +88,8 @@ TEST(CrestWingTorches, TheSecondCrestsTorchLitInEitherStageCountsInBoth) {
         int flag;
     };
     const Case cases[] = {
-        {kSt04lTorchObj2_1XL, kSt04lTorchObj2_1, actSt04lTorch2_1XL, actSt04lTorch2_1, GFLAG_ST04L_TORCH2_1XL},
+        {kSt04lTorchObj2_1XL, kSt04lTorchObj2_1, actSt04lTorch2_1XL, actSt04lTorch2_1,
+         GFLAG_ST04L_TORCH2_1XL},
         {kSt04lTorchObj2_2, kSt04lTorchObj2_2XL, actSt04lTorch2_2, actSt04lTorch2_2XL, GFLAG_ST04L_TORCH2_2},
     };
     for (const Case& c : cases) {
@@ -112,7 +113,8 @@ TEST(CrestWingTorches, TheSecondCrestsTorchLitInEitherStageCountsInBoth) {
         });
         ASSERT_EQ(rc, 0);
         EXPECT_EQ(flagged, 1) << c.lit;
-        EXPECT_EQ(got, (std::vector<std::string>{wingFlag(c.flag, 1), "torch " + std::to_string(c.other) + " 1"}))
+        EXPECT_EQ(got,
+                  (std::vector<std::string>{wingFlag(c.flag, 1), "torch " + std::to_string(c.other) + " 1"}))
             << c.lit;
     }
 }
@@ -205,9 +207,10 @@ TEST(CrestWingBalls, ASecondPullOfTheLeverDoesNothing) {
         ASSERT_EQ(rc, 0);
         const std::string t0 = std::to_string(ball.torch[0]), t1 = std::to_string(ball.torch[1]),
                           anim = std::to_string(ball.anim);
-        EXPECT_EQ(got, (std::vector<std::string>{"active " + t0 + " 0", "active " + t1 + " 0", "anim " + anim + " 0 0",
-                                                 "screen 51", wingFlag(ball.flag, 1), "anim " + anim + " 1 0",
-                                                 "active " + t0 + " 1", "active " + t1 + " 1", "screen 50"}))
+        EXPECT_EQ(got, (std::vector<std::string>{"active " + t0 + " 0", "active " + t1 + " 0",
+                                                 "anim " + anim + " 0 0", "screen 51", wingFlag(ball.flag, 1),
+                                                 "anim " + anim + " 1 0", "active " + t0 + " 1",
+                                                 "active " + t1 + " 1", "screen 50"}))
             << i;
         EXPECT_EQ(control, 0);
     }
@@ -238,7 +241,8 @@ TEST(CrestWingTiles, ATileNeedsBothOnIt) {
             ASSERT_EQ(rc, 0);
             std::vector<std::string> want;
             if (c.boy && c.girl) want.push_back(wingFlag(tile.flag, 1));
-            if (c.boy && c.girl && tile.group >= 0) want.push_back("way " + std::to_string(tile.group) + " 1");
+            if (c.boy && c.girl && tile.group >= 0)
+                want.push_back("way " + std::to_string(tile.group) + " 1");
             EXPECT_EQ(got, want) << tile.flag << c.boy << c.girl;
         }
     }
@@ -276,7 +280,8 @@ TEST(CrestWingBridges, TheSecondBridgesGroupComesOnOnlyWithBothBridges) {
         bool first, second;
         std::vector<std::string> ways;
     };
-    const Case cases[] = {{false, true, {}}, {true, false, {"way 3 1"}}, {true, true, {"way 3 1", "way 4 1"}}};
+    const Case cases[] = {
+        {false, true, {}}, {true, false, {"way 3 1"}}, {true, true, {"way 3 1", "way 4 1"}}};
     for (const Case& c : cases) {
         std::vector<std::string> got;
         const int rc = isystest::runMain([&] {
@@ -306,8 +311,10 @@ TEST(CrestWingCages, TheSecondCageNeedsASwordsAttackMotionWithin100) {
         int motion;
         bool breaks;
     };
-    const Case cases[] = {{kSt04lSwordKind, 50, 39, true},  {kSt04lSwordKind, 50, 62, true},
-                          {kSt04lSwordKind, 50, 0, false},  {kSt04lSwordKind, 150, 44, false},
+    const Case cases[] = {{kSt04lSwordKind, 50, 39, true},
+                          {kSt04lSwordKind, 50, 62, true},
+                          {kSt04lSwordKind, 50, 0, false},
+                          {kSt04lSwordKind, 150, 44, false},
                           {1, 50, 39, false}};
     for (const Case& c : cases) {
         bool broke = false;
