@@ -2,6 +2,9 @@
 // ball turned and the portcullis down, the boy lights the first crest's two torches; the crest's
 // scene sends the pair to CREST_L3, where the sunbeam plays and sends them on to the cut-scene
 // stage; the left inner gate opens there and leads back to CREST_L1, whose portcullis is raised.
+// The right road: in CREST_R1 with the three crests and the solar disc done and the second crest
+// lit last in CREST_R2, the automatic change leads to CREST_R3, the sunbeam on to the cut-scene
+// stage, whose right inner gate leads by the *last* flag back into CREST_R2.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "tests/e2e/room_trace.hpp"
@@ -66,6 +69,26 @@ TEST(CrestWingE2e, TheFirstLeftCrestLeadsThroughTheSunbeamAndTheInnerGateBackToT
     EXPECT_EQ(crestWingMissing(r.lines, road), "") << all;
     EXPECT_EQ(crestWingMissing(
                   r.lines, {"exit 3 21 1", "stage 21", "exit 7 51 1", "stage 51", "exit 4 19 1", "stage 19"}),
+              "")
+        << all;
+}
+
+TEST(CrestWingE2e, TheRightCrestsAndTheSolarDiscLeadThroughTheSunbeamToTheGateOfTheLastCrest) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the wings";
+    std::string flags;
+    for (int f : {GFLAG_ST04R_CREST01, GFLAG_ST04R_CREST02, GFLAG_ST04R_CREST03, GFLAG_ST05E_SOLAR,
+                  GFLAG_ST04R_CREST02_LAST})
+        flags += (flags.empty() ? "" : ",") + std::to_string(f);
+    const CrestRun r = crestWingRun(28, "right", flags, "frames 300\n", 320);
+    const std::string all = crestWingText(r);
+    ASSERT_EQ(r.program.status, 0) << all;
+    EXPECT_EQ(crestWingMissing(r.lines, {"exit 8 30 1", "voice 30 0", "open 30 1", "flag 200 1", "screen 51",
+                                         "anim 280 1 0", "anim 234 1 0", "exit 15 52 1", "flag 118 1",
+                                         "anim 235 1 0", "exit 6 29 1"}),
+              "")
+        << all;
+    EXPECT_EQ(crestWingMissing(r.lines, {"exit 8 30 1", "stage 30", "exit 15 52 1", "stage 52", "exit 6 29 1",
+                                         "stage 29"}),
               "")
         << all;
 }
