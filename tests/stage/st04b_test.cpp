@@ -5,6 +5,7 @@
 #include "qr_ids.hpp"
 #include "src/actor/act_save.hpp"
 #include "src/actor/actor.hpp"
+#include "src/enemy/way.hpp"
 #include "src/motion/motion.hpp"
 #include "src/stage/gflag.hpp"
 #include "src/stage/script.hpp"
@@ -56,7 +57,10 @@ void st04bEndMotions() {
             if (w->last_msi) w->last_msi->finalFrameFlag |= 1;
 }
 
+// The scenario has no way points (an earlier test may have left some): the girl's walk has no
+// road and ends at once.
 void st04bReset() {
+    InitWayPointSystem();
     gflagOff(GFLAG_ST04B_SEKIZO);
     gflagOff(GFLAG_ST04L_CREST01);
     scenario::clearBoxes();
