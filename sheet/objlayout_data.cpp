@@ -1081,7 +1081,9 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
             at(f + 1).brainSet = 1;
             at(f + 2) = w(row(OBJKIND_GIRL, 2, 200, 0, -1500));
         }
-        const auto torch = [&](int r, float x, float z) { at(r) = lit(w(row(OBJKIND_TORCH, MODEL_TORCH, x, -150, z))); };
+        const auto torch = [&](int r, float x, float z) {
+            at(r) = lit(w(row(OBJKIND_TORCH, MODEL_TORCH, x, -150, z)));
+        };
         for (const auto& [a, b, z] : {std::tuple{kSt04lTorchObj1_1, kSt04lTorchObj1_2, 0.0f},
                                       std::tuple{kSt04lTorchObj2_1XL, kSt04lTorchObj2_2XL, 800.0f},
                                       std::tuple{kSt04lTorchObj2_1, kSt04lTorchObj2_2, 0.0f},
@@ -1126,14 +1128,16 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         at(kSt04lBrg1WayRow) = watcher(actSt04lBrg1Way, 90, 1850, 4400);
         at(kSt04lBrg2WayRow) = watcher(actSt04lBrg2Way, 90, 1850, 4400);
         constexpr GObjFunc ropes[kSt04lRopes] = {actSt04lRope1, actSt04lRope2, actSt04lRope3, actSt04lRope4};
-        constexpr float ropeAt[kSt04lRopes][3] = {{-90, 1850, 5600}, {90, 1850, 5600}, {-90, 1850, 4400}, {90, 1850, 4400}};
+        constexpr float ropeAt[kSt04lRopes][3] = {
+            {-90, 1850, 5600}, {90, 1850, 5600}, {-90, 1850, 4400}, {90, 1850, 4400}};
         for (int i = 0; i < kSt04lRopes; i++)
             at(kSt04lRope1Row + i) = watcher(ropes[i], ropeAt[i][0], ropeAt[i][1], ropeAt[i][2]);
         at(kSt04lSekizo1Row) = watcher(actSt04lSekizo, 0, 1200, 1600);
         for (int r : {kSt04lSekizo2Row, kSt04lSekizo3Row}) at(r) = watcher(actSt04lSekizo, 0, 1200, 1500);
         at(kSt04lGondolaRow) = script(actSt04lGondola);
-        constexpr GObjFunc tiles[kSt04lTiles] = {actSt04lMonyou01, actSt04lMonyou02, actSt04lMonyou03, actSt04lMonyou04,
-                                                 actSt04lMonyou05, actSt04lMonyou06, actSt04lMonyou07};
+        constexpr GObjFunc tiles[kSt04lTiles] = {actSt04lMonyou01, actSt04lMonyou02, actSt04lMonyou03,
+                                                 actSt04lMonyou04, actSt04lMonyou05, actSt04lMonyou06,
+                                                 actSt04lMonyou07};
         for (int i = 0; i < kSt04lTiles; i++) at(kSt04lMonyou01Row + i) = script(tiles[i]);
         at(kSt04lOriRow) = watcher(actSt04lOri, 0, 50, 3000);
         at(kSt04lOri2Row) = watcher(actSt04lOri2, 900, 250, 3150);
@@ -1196,14 +1200,16 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         at(kSt04rBrg1WayRow) = watcher(actSt04rBrg1Way, 90, 1850, 4400);
         at(kSt04rBrg2WayRow) = watcher(actSt04rBrg2Way, 90, 1850, 4400);
         constexpr GObjFunc ropes[kSt04rRopes] = {actSt04rRope1, actSt04rRope2, actSt04rRope3, actSt04rRope4};
-        constexpr float ropeAt[kSt04rRopes][3] = {{-90, 1850, 5600}, {90, 1850, 5600}, {-90, 1850, 4400}, {90, 1850, 4400}};
+        constexpr float ropeAt[kSt04rRopes][3] = {
+            {-90, 1850, 5600}, {90, 1850, 5600}, {-90, 1850, 4400}, {90, 1850, 4400}};
         for (int i = 0; i < kSt04rRopes; i++)
             at(kSt04rRope1Row + i) = watcher(ropes[i], ropeAt[i][0], ropeAt[i][1], ropeAt[i][2]);
         at(kSt04rSekizo1Row) = watcher(actSt04rSekizo, 0, 1200, 1600);
         at(kSt04rSekizo2Row) = watcher(actSt04rSekizo, 0, 1200, 1500);
         at(kSt04rGondolaRow) = script(actSt04rGondola);
-        constexpr GObjFunc tiles[kSt04rTiles] = {actSt04rMonyou01, actSt04rMonyou02, actSt04rMonyou03, actSt04rMonyou04,
-                                                 actSt04rMonyou05, actSt04rMonyou06, actSt04rMonyou07};
+        constexpr GObjFunc tiles[kSt04rTiles] = {actSt04rMonyou01, actSt04rMonyou02, actSt04rMonyou03,
+                                                 actSt04rMonyou04, actSt04rMonyou05, actSt04rMonyou06,
+                                                 actSt04rMonyou07};
         for (int i = 0; i < kSt04rTiles; i++) at(kSt04rMonyou01Row + i) = script(tiles[i]);
         for (int r : {kSt04rBarricade1Row, kSt04rBarricade2Row, kSt04rBarricade3Row})
             at(r) = watcher(actSt04rBarricade, -500, 1272, 5770);

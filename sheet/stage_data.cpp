@@ -518,7 +518,8 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[kSt04rStage3].initAct = actSt05eInit;
         t[kSt04rStage3].endAct = actSt05eEnd;
 #endif
-        for (int stage : {kSt04rStage1, kSt04rStage2}) t[std::size_t(stage)].exit[kSt04rSolarExit - 1] = kSt04rSolarExitRow;
+        for (int stage : {kSt04rStage1, kSt04rStage2})
+            t[std::size_t(stage)].exit[kSt04rSolarExit - 1] = kSt04rSolarExitRow;
         t[kSt04rStage3].exit[kSt04rBeamExit - 1] = kSt04rBeamExitRow;
         t[kSt04rStageDemo].exit[kSt04rDemoExit - 1] = kSt04rDemoExitRow;
         t[kSt04rStageDemo].objrange[0] = kSt04rDemoFirstRow;
