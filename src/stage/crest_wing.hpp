@@ -163,3 +163,143 @@ int crestWingIdolReady(GObj* gop);
 
 // The wait for a slot's stream: the request queued once more when it was dropped unserved.
 void crestWingSlotWait(int id, SoundData** slot, int segment, int play);
+
+// A wing's scripts over its tables, `W` the wing's part of the names (act<W>..., k<W>...).
+#define CREST_WING_BALL(W, n)                                                                                \
+    void act##W##C##n##Ball(GObj* gop) {                                                                     \
+        SCP_PROCESS(gop);                                                                                    \
+        actInitialize(gop);                                                                                  \
+        crestWingBallStart(gop, k##W##Balls[n - 1]);                                                         \
+    }                                                                                                        \
+    void act##W##C##n##BallMain(GObj* gop) {                                                                 \
+        SCP_PROCESS(gop);                                                                                    \
+        scpLeverMain(gop, k##W##Balls[n - 1].levers);                                                        \
+    }                                                                                                        \
+    void act##W##C##n##BallSwitch(GObj* gop) {                                                               \
+        SCP_PROCESS(gop);                                                                                    \
+        scpLeverSwitch(gop, k##W##Balls[n - 1].turn);                                                        \
+    }                                                                                                        \
+    void act##W##C##n##BallTurn(GObj* gop) {                                                                 \
+        SCP_PROCESS(gop);                                                                                    \
+        crestWingBallTurn(k##W##Balls[n - 1]);                                                               \
+    }
+#define CREST_WING_BALL_VIEW(W, n)                                                                           \
+    void act##W##C##n##BallXL(GObj* gop) {                                                                   \
+        SCP_PROCESS(gop);                                                                                    \
+        crestWingBallView(k##W##Balls[n - 1], {k##W##TorchObj##n##_1XL, k##W##TorchObj##n##_2XL});           \
+    }
+#define CREST_WING_BALLS(W)                                                                                  \
+    CREST_WING_BALL(W, 1)                                                                                    \
+    CREST_WING_BALL(W, 2)                                                                                    \
+    CREST_WING_BALL(W, 3)                                                                                    \
+    CREST_WING_BALL_VIEW(W, 2)                                                                               \
+    CREST_WING_BALL_VIEW(W, 3)
+
+#define CREST_WING_TORCH(W, name, i)                                                                         \
+    void act##W##Torch##name(GObj* gop) {                                                                    \
+        SCP_PROCESS(gop);                                                                                    \
+        actInitialize(gop);                                                                                  \
+        crestWingTorchStart(gop, k##W##Torches[i]);                                                          \
+    }
+#define CREST_WING_TORCH_WATCH(W, name, i)                                                                   \
+    CREST_WING_TORCH(W, name, i)                                                                             \
+    void act##W##Torch##name##Chk(GObj* gop) {                                                               \
+        SCP_PROCESS(gop);                                                                                    \
+        crestWingTorchWatch(k##W##Torches[i]);                                                               \
+    }
+#define CREST_WING_TORCHES(W)                                                                                \
+    CREST_WING_TORCH_WATCH(W, 1_1, 0)                                                                        \
+    CREST_WING_TORCH_WATCH(W, 1_2, 1)                                                                        \
+    CREST_WING_TORCH_WATCH(W, 2_1, 2)                                                                        \
+    CREST_WING_TORCH_WATCH(W, 2_2, 3)                                                                        \
+    CREST_WING_TORCH_WATCH(W, 3_1, 4)                                                                        \
+    CREST_WING_TORCH_WATCH(W, 3_2, 5)                                                                        \
+    CREST_WING_TORCH_WATCH(W, 2_1XL, 6)                                                                      \
+    CREST_WING_TORCH_WATCH(W, 2_2XL, 7)                                                                      \
+    CREST_WING_TORCH(W, 3_1XL, 8)                                                                            \
+    CREST_WING_TORCH(W, 3_2XL, 9)
+
+#define CREST_WING_ROPE(W, n)                                                                                \
+    void act##W##Rope##n(GObj* gop) {                                                                        \
+        SCP_PROCESS(gop);                                                                                    \
+        actInitialize(gop);                                                                                  \
+        crestWingRopeStart(gop, k##W##RopeRows[n - 1]);                                                      \
+    }                                                                                                        \
+    void act##W##Rope##n##Chk(GObj* gop) {                                                                   \
+        SCP_PROCESS(gop);                                                                                    \
+        crestWingRopeWatch(gop, k##W##RopeRows[n - 1]);                                                      \
+    }                                                                                                        \
+    void act##W##Rope##n##Event(GObj*) {}
+#define CREST_WING_ROPES(W)                                                                                  \
+    CREST_WING_ROPE(W, 1)                                                                                    \
+    CREST_WING_ROPE(W, 2)                                                                                    \
+    CREST_WING_ROPE(W, 3)                                                                                    \
+    CREST_WING_ROPE(W, 4)
+
+#define CREST_WING_BRIDGE(W, n)                                                                              \
+    void act##W##Brg##n(GObj* gop) {                                                                         \
+        SCP_PROCESS(gop);                                                                                    \
+        actInitialize(gop);                                                                                  \
+        crestWingBridgeStart(gop, k##W##Bridges[n - 1]);                                                     \
+    }                                                                                                        \
+    void act##W##Brg##n##Chk(GObj* gop) {                                                                    \
+        SCP_PROCESS(gop);                                                                                    \
+        crestWingBridgeScene(k##W##Bridges[n - 1]);                                                          \
+    }                                                                                                        \
+    void act##W##Brg##n##Way(GObj* gop) {                                                                    \
+        SCP_PROCESS(gop);                                                                                    \
+        actInitialize(gop);                                                                                  \
+        crestWingBridgeWayStart(gop, k##W##BridgeWays[n - 1]);                                               \
+    }                                                                                                        \
+    void act##W##Brg##n##WayChk(GObj* gop) {                                                                 \
+        SCP_PROCESS(gop);                                                                                    \
+        crestWingBridgeWayWatch(k##W##BridgeWays[n - 1]);                                                    \
+    }                                                                                                        \
+    void act##W##Brg##n##Event(GObj*) {}
+#define CREST_WING_BRIDGES(W)                                                                                \
+    CREST_WING_BRIDGE(W, 1)                                                                                  \
+    CREST_WING_BRIDGE(W, 2)
+
+#define CREST_WING_TILE(W, n)                                                                                \
+    void act##W##Monyou0##n(GObj* gop) {                                                                     \
+        SCP_PROCESS(gop);                                                                                    \
+        actInitialize(gop);                                                                                  \
+        crestWingTileStart(gop, k##W##TileRows[n - 1]);                                                      \
+    }                                                                                                        \
+    void act##W##Monyou0##n##Chk(GObj* gop) {                                                                \
+        SCP_PROCESS(gop);                                                                                    \
+        crestWingTileWatch(k##W##TileRows[n - 1]);                                                           \
+    }                                                                                                        \
+    void act##W##Monyou0##n##Event(GObj*) {}
+#define CREST_WING_TILES(W)                                                                                  \
+    CREST_WING_TILE(W, 1)                                                                                    \
+    CREST_WING_TILE(W, 2)                                                                                    \
+    CREST_WING_TILE(W, 3)                                                                                    \
+    CREST_WING_TILE(W, 4)                                                                                    \
+    CREST_WING_TILE(W, 5)                                                                                    \
+    CREST_WING_TILE(W, 6)                                                                                    \
+    CREST_WING_TILE(W, 7)
+
+#define CREST_WING_IDOL_GONDOLA(W)                                                                           \
+    void act##W##Sekizo(GObj* gop) {                                                                         \
+        SCP_PROCESS(gop);                                                                                    \
+        actInitialize(gop);                                                                                  \
+        scpGirlIdolStart(gop, k##W##Idol);                                                                   \
+    }                                                                                                        \
+    void act##W##SekizoChk(GObj* gop) {                                                                      \
+        SCP_PROCESS(gop);                                                                                    \
+        scpGirlIdolScene(gop, k##W##Idol, crestWingIdolReady);                                               \
+    }                                                                                                        \
+    void act##W##Gondola(GObj* gop) {                                                                        \
+        SCP_PROCESS(gop);                                                                                    \
+        actInitialize(gop);                                                                                  \
+        crestWingGondolaStart(gop, k##W##Gondola);                                                           \
+    }                                                                                                        \
+    void act##W##GondolaChk(GObj* gop) {                                                                     \
+        SCP_PROCESS(gop);                                                                                    \
+        crestWingGondolaRide(gop, k##W##Gondola);                                                            \
+    }                                                                                                        \
+    void act##W##GondolaCharaChk(GObj* gop) {                                                                \
+        SCP_PROCESS(gop);                                                                                    \
+        crestWingGondolaOff(gop, k##W##Gondola);                                                             \
+    }

@@ -56,10 +56,6 @@ const CrestWingCrest& crest2Row() {
     return kSt04lCrests[current_stage_no == kSt04lStage1 ? 1 : 2];
 }
 
-const CrestWingBall& ballOf(int i) {
-    return kSt04lBalls[i];
-}
-
 void untilDone(int anim) {
     scpUntilPlus1([anim] { return scpAnimDone(anim) != 0; });
 }
@@ -226,105 +222,11 @@ void actSt04lCrest03XL(GObj* gop) {
 
 // ---- balls --------------------------------------------------------------------------------------------
 
-void actSt04lC1Ball(GObj* gop) {
-    SCP_PROCESS(gop);
-    actInitialize(gop);
-    crestWingBallStart(gop, ballOf(0));
-}
-
-void actSt04lC2Ball(GObj* gop) {
-    SCP_PROCESS(gop);
-    actInitialize(gop);
-    crestWingBallStart(gop, ballOf(1));
-}
-
-void actSt04lC3Ball(GObj* gop) {
-    SCP_PROCESS(gop);
-    actInitialize(gop);
-    crestWingBallStart(gop, ballOf(2));
-}
-
-void actSt04lC1BallMain(GObj* gop) {
-    SCP_PROCESS(gop);
-    scpLeverMain(gop, ballOf(0).levers);
-}
-
-void actSt04lC2BallMain(GObj* gop) {
-    SCP_PROCESS(gop);
-    scpLeverMain(gop, ballOf(1).levers);
-}
-
-void actSt04lC3BallMain(GObj* gop) {
-    SCP_PROCESS(gop);
-    scpLeverMain(gop, ballOf(2).levers);
-}
-
-void actSt04lC1BallSwitch(GObj* gop) {
-    SCP_PROCESS(gop);
-    scpLeverSwitch(gop, ballOf(0).turn);
-}
-
-void actSt04lC2BallSwitch(GObj* gop) {
-    SCP_PROCESS(gop);
-    scpLeverSwitch(gop, ballOf(1).turn);
-}
-
-void actSt04lC3BallSwitch(GObj* gop) {
-    SCP_PROCESS(gop);
-    scpLeverSwitch(gop, ballOf(2).turn);
-}
-
-void actSt04lC1BallTurn(GObj* gop) {
-    SCP_PROCESS(gop);
-    crestWingBallTurn(ballOf(0));
-}
-
-void actSt04lC2BallTurn(GObj* gop) {
-    SCP_PROCESS(gop);
-    crestWingBallTurn(ballOf(1));
-}
-
-void actSt04lC3BallTurn(GObj* gop) {
-    SCP_PROCESS(gop);
-    crestWingBallTurn(ballOf(2));
-}
-
-void actSt04lC2BallXL(GObj* gop) {
-    SCP_PROCESS(gop);
-    crestWingBallView(ballOf(1), {kSt04lTorchObj2_1XL, kSt04lTorchObj2_2XL});
-}
-
-void actSt04lC3BallXL(GObj* gop) {
-    SCP_PROCESS(gop);
-    crestWingBallView(ballOf(2), {kSt04lTorchObj3_1XL, kSt04lTorchObj3_2XL});
-}
+CREST_WING_BALLS(St04l)
 
 // ---- torches ------------------------------------------------------------------------------------------
 
-#define ST04L_TORCH(name, i)                                                                                 \
-    void actSt04lTorch##name(GObj* gop) {                                                                    \
-        SCP_PROCESS(gop);                                                                                    \
-        actInitialize(gop);                                                                                  \
-        crestWingTorchStart(gop, kSt04lTorches[i]);                                                          \
-    }
-#define ST04L_TORCH_WATCH(name, i)                                                                           \
-    ST04L_TORCH(name, i)                                                                                     \
-    void actSt04lTorch##name##Chk(GObj* gop) {                                                               \
-        SCP_PROCESS(gop);                                                                                    \
-        crestWingTorchWatch(kSt04lTorches[i]);                                                               \
-    }
-ST04L_TORCH_WATCH(1_1, 0)
-ST04L_TORCH_WATCH(1_2, 1)
-ST04L_TORCH_WATCH(2_1, 2)
-ST04L_TORCH_WATCH(2_2, 3)
-ST04L_TORCH_WATCH(3_1, 4)
-ST04L_TORCH_WATCH(3_2, 5)
-ST04L_TORCH_WATCH(2_1XL, 6)
-ST04L_TORCH_WATCH(2_2XL, 7)
-ST04L_TORCH(3_1XL, 8)
-ST04L_TORCH(3_2XL, 9)
-#undef ST04L_TORCH_WATCH
-#undef ST04L_TORCH
+CREST_WING_TORCHES(St04l)
 
 // ---- the sunbeam --------------------------------------------------------------------------------------
 
@@ -398,95 +300,15 @@ void actSt04dEnemy3(GObj* gop) {
 
 // ---- ropes and bridges --------------------------------------------------------------------------------
 
-#define ST04L_ROPE(n)                                                                                        \
-    void actSt04lRope##n(GObj* gop) {                                                                        \
-        SCP_PROCESS(gop);                                                                                    \
-        actInitialize(gop);                                                                                  \
-        crestWingRopeStart(gop, kSt04lRopeRows[n - 1]);                                                      \
-    }                                                                                                        \
-    void actSt04lRope##n##Chk(GObj* gop) {                                                                   \
-        SCP_PROCESS(gop);                                                                                    \
-        crestWingRopeWatch(gop, kSt04lRopeRows[n - 1]);                                                      \
-    }                                                                                                        \
-    void actSt04lRope##n##Event(GObj*) {}
-ST04L_ROPE(1)
-ST04L_ROPE(2)
-ST04L_ROPE(3)
-ST04L_ROPE(4)
-#undef ST04L_ROPE
+CREST_WING_ROPES(St04l)
 
-#define ST04L_BRIDGE(n)                                                                                      \
-    void actSt04lBrg##n(GObj* gop) {                                                                         \
-        SCP_PROCESS(gop);                                                                                    \
-        actInitialize(gop);                                                                                  \
-        crestWingBridgeStart(gop, kSt04lBridges[n - 1]);                                                     \
-    }                                                                                                        \
-    void actSt04lBrg##n##Chk(GObj* gop) {                                                                    \
-        SCP_PROCESS(gop);                                                                                    \
-        crestWingBridgeScene(kSt04lBridges[n - 1]);                                                          \
-    }                                                                                                        \
-    void actSt04lBrg##n##Way(GObj* gop) {                                                                    \
-        SCP_PROCESS(gop);                                                                                    \
-        actInitialize(gop);                                                                                  \
-        crestWingBridgeWayStart(gop, kSt04lBridgeWays[n - 1]);                                               \
-    }                                                                                                        \
-    void actSt04lBrg##n##WayChk(GObj* gop) {                                                                 \
-        SCP_PROCESS(gop);                                                                                    \
-        crestWingBridgeWayWatch(kSt04lBridgeWays[n - 1]);                                                    \
-    }                                                                                                        \
-    void actSt04lBrg##n##Event(GObj*) {}
-ST04L_BRIDGE(1)
-ST04L_BRIDGE(2)
-#undef ST04L_BRIDGE
+CREST_WING_BRIDGES(St04l)
 
 // ---- the idol, the gondola, the tiles ----------------------------------------------------------------
 
-void actSt04lSekizo(GObj* gop) {
-    SCP_PROCESS(gop);
-    actInitialize(gop);
-    scpGirlIdolStart(gop, kSt04lIdol);
-}
+CREST_WING_IDOL_GONDOLA(St04l)
 
-void actSt04lSekizoChk(GObj* gop) {
-    SCP_PROCESS(gop);
-    scpGirlIdolScene(gop, kSt04lIdol, crestWingIdolReady);
-}
-
-void actSt04lGondola(GObj* gop) {
-    SCP_PROCESS(gop);
-    actInitialize(gop);
-    crestWingGondolaStart(gop, kSt04lGondola);
-}
-
-void actSt04lGondolaChk(GObj* gop) {
-    SCP_PROCESS(gop);
-    crestWingGondolaRide(gop, kSt04lGondola);
-}
-
-void actSt04lGondolaCharaChk(GObj* gop) {
-    SCP_PROCESS(gop);
-    crestWingGondolaOff(gop, kSt04lGondola);
-}
-
-#define ST04L_TILE(n)                                                                                        \
-    void actSt04lMonyou0##n(GObj* gop) {                                                                     \
-        SCP_PROCESS(gop);                                                                                    \
-        actInitialize(gop);                                                                                  \
-        crestWingTileStart(gop, kSt04lTileRows[n - 1]);                                                      \
-    }                                                                                                        \
-    void actSt04lMonyou0##n##Chk(GObj* gop) {                                                                \
-        SCP_PROCESS(gop);                                                                                    \
-        crestWingTileWatch(kSt04lTileRows[n - 1]);                                                           \
-    }                                                                                                        \
-    void actSt04lMonyou0##n##Event(GObj*) {}
-ST04L_TILE(1)
-ST04L_TILE(2)
-ST04L_TILE(3)
-ST04L_TILE(4)
-ST04L_TILE(5)
-ST04L_TILE(6)
-ST04L_TILE(7)
-#undef ST04L_TILE
+CREST_WING_TILES(St04l)
 
 // ---- the sword and the cages --------------------------------------------------------------------------
 

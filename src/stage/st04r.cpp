@@ -248,65 +248,11 @@ void actSt04rCrest03XL(GObj* gop) {
 
 // ---- balls --------------------------------------------------------------------------------------------
 
-#define ST04R_BALL(n)                                                                                        \
-    void actSt04rC##n##Ball(GObj* gop) {                                                                     \
-        SCP_PROCESS(gop);                                                                                    \
-        actInitialize(gop);                                                                                  \
-        crestWingBallStart(gop, kSt04rBalls[n - 1]);                                                         \
-    }                                                                                                        \
-    void actSt04rC##n##BallMain(GObj* gop) {                                                                 \
-        SCP_PROCESS(gop);                                                                                    \
-        scpLeverMain(gop, kSt04rBalls[n - 1].levers);                                                        \
-    }                                                                                                        \
-    void actSt04rC##n##BallSwitch(GObj* gop) {                                                               \
-        SCP_PROCESS(gop);                                                                                    \
-        scpLeverSwitch(gop, kSt04rBalls[n - 1].turn);                                                        \
-    }                                                                                                        \
-    void actSt04rC##n##BallTurn(GObj* gop) {                                                                 \
-        SCP_PROCESS(gop);                                                                                    \
-        crestWingBallTurn(kSt04rBalls[n - 1]);                                                               \
-    }
-ST04R_BALL(1)
-ST04R_BALL(2)
-ST04R_BALL(3)
-#undef ST04R_BALL
-
-void actSt04rC2BallXL(GObj* gop) {
-    SCP_PROCESS(gop);
-    crestWingBallView(kSt04rBalls[1], {kSt04rTorchObj2_1XL, kSt04rTorchObj2_2XL});
-}
-
-void actSt04rC3BallXL(GObj* gop) {
-    SCP_PROCESS(gop);
-    crestWingBallView(kSt04rBalls[2], {kSt04rTorchObj3_1XL, kSt04rTorchObj3_2XL});
-}
+CREST_WING_BALLS(St04r)
 
 // ---- torches ------------------------------------------------------------------------------------------
 
-#define ST04R_TORCH(name, i)                                                                                 \
-    void actSt04rTorch##name(GObj* gop) {                                                                    \
-        SCP_PROCESS(gop);                                                                                    \
-        actInitialize(gop);                                                                                  \
-        crestWingTorchStart(gop, kSt04rTorches[i]);                                                          \
-    }
-#define ST04R_TORCH_WATCH(name, i)                                                                           \
-    ST04R_TORCH(name, i)                                                                                     \
-    void actSt04rTorch##name##Chk(GObj* gop) {                                                               \
-        SCP_PROCESS(gop);                                                                                    \
-        crestWingTorchWatch(kSt04rTorches[i]);                                                               \
-    }
-ST04R_TORCH_WATCH(1_1, 0)
-ST04R_TORCH_WATCH(1_2, 1)
-ST04R_TORCH_WATCH(2_1, 2)
-ST04R_TORCH_WATCH(2_2, 3)
-ST04R_TORCH_WATCH(3_1, 4)
-ST04R_TORCH_WATCH(3_2, 5)
-ST04R_TORCH_WATCH(2_1XL, 6)
-ST04R_TORCH_WATCH(2_2XL, 7)
-ST04R_TORCH(3_1XL, 8)
-ST04R_TORCH(3_2XL, 9)
-#undef ST04R_TORCH_WATCH
-#undef ST04R_TORCH
+CREST_WING_TORCHES(St04r)
 
 // ---- the automatic change and the sunbeam -------------------------------------------------------------
 
@@ -376,95 +322,15 @@ void actSt04rStairChk(GObj* gop) {
 
 void actSt04rStairEvent(GObj*) {}
 
-#define ST04R_ROPE(n)                                                                                        \
-    void actSt04rRope##n(GObj* gop) {                                                                        \
-        SCP_PROCESS(gop);                                                                                    \
-        actInitialize(gop);                                                                                  \
-        crestWingRopeStart(gop, kSt04rRopeRows[n - 1]);                                                      \
-    }                                                                                                        \
-    void actSt04rRope##n##Chk(GObj* gop) {                                                                   \
-        SCP_PROCESS(gop);                                                                                    \
-        crestWingRopeWatch(gop, kSt04rRopeRows[n - 1]);                                                      \
-    }                                                                                                        \
-    void actSt04rRope##n##Event(GObj*) {}
-ST04R_ROPE(1)
-ST04R_ROPE(2)
-ST04R_ROPE(3)
-ST04R_ROPE(4)
-#undef ST04R_ROPE
+CREST_WING_ROPES(St04r)
 
-#define ST04R_BRIDGE(n)                                                                                      \
-    void actSt04rBrg##n(GObj* gop) {                                                                         \
-        SCP_PROCESS(gop);                                                                                    \
-        actInitialize(gop);                                                                                  \
-        crestWingBridgeStart(gop, kSt04rBridges[n - 1]);                                                     \
-    }                                                                                                        \
-    void actSt04rBrg##n##Chk(GObj* gop) {                                                                    \
-        SCP_PROCESS(gop);                                                                                    \
-        crestWingBridgeScene(kSt04rBridges[n - 1]);                                                          \
-    }                                                                                                        \
-    void actSt04rBrg##n##Way(GObj* gop) {                                                                    \
-        SCP_PROCESS(gop);                                                                                    \
-        actInitialize(gop);                                                                                  \
-        crestWingBridgeWayStart(gop, kSt04rBridgeWays[n - 1]);                                               \
-    }                                                                                                        \
-    void actSt04rBrg##n##WayChk(GObj* gop) {                                                                 \
-        SCP_PROCESS(gop);                                                                                    \
-        crestWingBridgeWayWatch(kSt04rBridgeWays[n - 1]);                                                    \
-    }                                                                                                        \
-    void actSt04rBrg##n##Event(GObj*) {}
-ST04R_BRIDGE(1)
-ST04R_BRIDGE(2)
-#undef ST04R_BRIDGE
+CREST_WING_BRIDGES(St04r)
 
 // ---- the idol, the gondola, the tiles, the barricade --------------------------------------------------
 
-void actSt04rSekizo(GObj* gop) {
-    SCP_PROCESS(gop);
-    actInitialize(gop);
-    scpGirlIdolStart(gop, kSt04rIdol);
-}
+CREST_WING_IDOL_GONDOLA(St04r)
 
-void actSt04rSekizoChk(GObj* gop) {
-    SCP_PROCESS(gop);
-    scpGirlIdolScene(gop, kSt04rIdol, crestWingIdolReady);
-}
-
-void actSt04rGondola(GObj* gop) {
-    SCP_PROCESS(gop);
-    actInitialize(gop);
-    crestWingGondolaStart(gop, kSt04rGondola);
-}
-
-void actSt04rGondolaChk(GObj* gop) {
-    SCP_PROCESS(gop);
-    crestWingGondolaRide(gop, kSt04rGondola);
-}
-
-void actSt04rGondolaCharaChk(GObj* gop) {
-    SCP_PROCESS(gop);
-    crestWingGondolaOff(gop, kSt04rGondola);
-}
-
-#define ST04R_TILE(n)                                                                                        \
-    void actSt04rMonyou0##n(GObj* gop) {                                                                     \
-        SCP_PROCESS(gop);                                                                                    \
-        actInitialize(gop);                                                                                  \
-        crestWingTileStart(gop, kSt04rTileRows[n - 1]);                                                      \
-    }                                                                                                        \
-    void actSt04rMonyou0##n##Chk(GObj* gop) {                                                                \
-        SCP_PROCESS(gop);                                                                                    \
-        crestWingTileWatch(kSt04rTileRows[n - 1]);                                                           \
-    }                                                                                                        \
-    void actSt04rMonyou0##n##Event(GObj*) {}
-ST04R_TILE(1)
-ST04R_TILE(2)
-ST04R_TILE(3)
-ST04R_TILE(4)
-ST04R_TILE(5)
-ST04R_TILE(6)
-ST04R_TILE(7)
-#undef ST04R_TILE
+CREST_WING_TILES(St04r)
 
 void actSt04rBarricade(GObj* gop) {
     SCP_PROCESS(gop);
