@@ -30,6 +30,8 @@
 #include "src/stage/st02a.hpp"
 #include "src/stage/st03t.hpp"
 #include "src/stage/st04e.hpp"
+#include "src/stage/st04l.hpp"
+#include "src/stage/st04r.hpp"
 #include "src/stage/st17a.hpp"
 #include "src/stage/st18a.hpp"
 #include "src/stage/st19a.hpp"
@@ -40,6 +42,7 @@
 #include "src/stage/way_room.hpp"
 
 #include <cstddef>
+#include <iterator>
 #include <tuple>
 #include <utility>
 
@@ -237,6 +240,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         t[kSt04bEnemy1Row].actStart = actSt04bEnemy1;
         t[kSt04bEnemy2Row] = row(OBJKIND_GENERATOR, MODEL_NONE, 1205, 1745, 3902);
         t[kSt04bEnemy2Row].actStart = actSt04bEnemy2;
+        t[kSt04bSekizoRow] = watcher(actSt04bSekizo, 10425, 2050, 0);
+        t[kSt04bSekizoRow].objact = kAnimSt04bSekizo;
     }
     // The second left crest stage: the sample's floor, the boy south of the plates and a box on
     // gate 2's plate at the block's start, then the lift gates' rows.
@@ -1060,6 +1065,157 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         at(kSt47aHane1Row) = script(actSt47aHane1);
         at(kSt47aHane2Row) = script(actSt47aHane2);
         for (const ScpAnimRow& a : kSt47aAnimRows) at(a.row).objact = a.anim[0];
+    }
+    // The left crest wing (first edition): the sample's floors with the boys and girls of CREST_L1,
+    // CREST_L3 and the cut-scene stage, the torches (150 above the floor), the floor levers, the
+    // sword, the generators, then the wing's script rows with their animations' action rows.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& { return t[std::size_t(r)]; };
+        const auto w = [](ObjLayout r) {
+            for (float& p : r.pos) p = -p;
+            return r;
+        };
+        for (int f : {kSt04cFirstRow, kSt04eFirstRow, kSt04lDemoFirstRow}) {
+            at(f) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+            at(f + 1) = w(row(OBJKIND_BOY, 0, 0, 0, -1500));
+            at(f + 1).brainSet = 1;
+            at(f + 2) = w(row(OBJKIND_GIRL, 2, 200, 0, -1500));
+        }
+        const auto torch = [&](int r, float x, float z) {
+            at(r) = lit(w(row(OBJKIND_TORCH, MODEL_TORCH, x, -150, z)));
+        };
+        for (const auto& [a, b, z] : {std::tuple{kSt04lTorchObj1_1, kSt04lTorchObj1_2, 0.0f},
+                                      std::tuple{kSt04lTorchObj2_1XL, kSt04lTorchObj2_2XL, 800.0f},
+                                      std::tuple{kSt04lTorchObj2_1, kSt04lTorchObj2_2, 0.0f},
+                                      std::tuple{kSt04lTorchObj3_1, kSt04lTorchObj3_2, 800.0f},
+                                      std::tuple{kSt04lTorchObj3_1XL, kSt04lTorchObj3_2XL, 0.0f}}) {
+            torch(a, -300, z);
+            torch(b, 300, z);
+        }
+        for (const auto& [r, x] : {std::pair{kSt04lC1LeverRow, 600.0f}, std::pair{kSt04lC2LeverRow, 600.0f},
+                                   std::pair{kSt04lC3LeverRow, -600.0f}})
+            at(r) = accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, x, 0, -1000)), ACCESSARY_FLOOR_LEVER);
+        at(kSt04lSwordObj) = common(w(row(OBJKIND_WEAPON, MODEL_NONE, -300, 0, -1500)), kSt04lSwordKind);
+        at(kSt04dEnemy1Row) = row(OBJKIND_GENERATOR, MODEL_NONE, 219, -295, 3694);
+        at(kSt04dEnemy1Row).actStart = actSt04dEnemy1;
+        at(kSt04dEnemy2Row) = row(OBJKIND_GENERATOR, MODEL_NONE, -171, -295, 3635);
+        at(kSt04dEnemy2Row).actStart = actSt04dEnemy2;
+        at(kSt04dEnemy3Gene) = row(OBJKIND_GENERATOR, MODEL_NONE, 0, -295, 3660);
+        // CREST_L1.
+        at(kSt04lCrest01Row) = script(actSt04lCrest01);
+        for (int r : {kSt04lCrest02aRow, kSt04lCrest02bRow}) at(r) = script(actSt04lCrest02);
+        at(kSt04lCrest03Row) = script(actSt04lCrest03);
+        for (int r : {kSt04lCrest01XLaRow, kSt04lCrest01XLbRow}) at(r) = script(actSt04lCrest01XL);
+        at(kSt04lCrest02XLRow) = script(actSt04lCrest02XL);
+        for (int r : {kSt04lCrest03XLaRow, kSt04lCrest03XLbRow}) at(r) = script(actSt04lCrest03XL);
+        at(kSt04lC1BallRow) = script(actSt04lC1Ball);
+        at(kSt04lC2BallRow) = script(actSt04lC2Ball);
+        at(kSt04lC3BallRow) = script(actSt04lC3Ball);
+        at(kSt04lC2BallXLRow) = script(actSt04lC2BallXL);
+        at(kSt04lC3BallXLRow) = script(actSt04lC3BallXL);
+        const std::pair<int, GObjFunc> torches[] = {
+            {kSt04lTorch1_1Row, actSt04lTorch1_1},     {kSt04lTorch1_2Row, actSt04lTorch1_2},
+            {kSt04lTorch2_1Row, actSt04lTorch2_1},     {kSt04lTorch2_2Row, actSt04lTorch2_2},
+            {kSt04lTorch3_1Row, actSt04lTorch3_1},     {kSt04lTorch3_2Row, actSt04lTorch3_2},
+            {kSt04lTorch2_1XLRow, actSt04lTorch2_1XL}, {kSt04lTorch2_2XLRow, actSt04lTorch2_2XL},
+            {kSt04lTorch3_1XLRow, actSt04lTorch3_1XL}, {kSt04lTorch3_2XLRow, actSt04lTorch3_2XL}};
+        for (const auto& [r, act] : torches) at(r) = script(act);
+        at(kSt04cDoorInitRow) = script(actSt04cDoorInit);
+        at(kSt04eSolarBeamRow) = script(actSt04eSolarBeam);
+        at(kSt04lStairRow) = watcher(actSt04lStair, 314, -300, 3907);
+        at(kSt04lBrg1Row) = script(actSt04lBrg1);
+        at(kSt04lBrg2Row) = script(actSt04lBrg2);
+        at(kSt04lBrg1WayRow) = watcher(actSt04lBrg1Way, 90, 1850, 4400);
+        at(kSt04lBrg2WayRow) = watcher(actSt04lBrg2Way, 90, 1850, 4400);
+        constexpr GObjFunc ropes[kSt04lRopes] = {actSt04lRope1, actSt04lRope2, actSt04lRope3, actSt04lRope4};
+        constexpr float ropeAt[kSt04lRopes][3] = {
+            {-90, 1850, 5600}, {90, 1850, 5600}, {-90, 1850, 4400}, {90, 1850, 4400}};
+        for (int i = 0; i < kSt04lRopes; i++)
+            at(kSt04lRope1Row + i) = watcher(ropes[i], ropeAt[i][0], ropeAt[i][1], ropeAt[i][2]);
+        at(kSt04lSekizo1Row) = watcher(actSt04lSekizo, 0, 1200, 1600);
+        for (int r : {kSt04lSekizo2Row, kSt04lSekizo3Row}) at(r) = watcher(actSt04lSekizo, 0, 1200, 1500);
+        at(kSt04lGondolaRow) = script(actSt04lGondola);
+        constexpr GObjFunc tiles[kSt04lTiles] = {actSt04lMonyou01, actSt04lMonyou02, actSt04lMonyou03,
+                                                 actSt04lMonyou04, actSt04lMonyou05, actSt04lMonyou06,
+                                                 actSt04lMonyou07};
+        for (int i = 0; i < kSt04lTiles; i++) at(kSt04lMonyou01Row + i) = script(tiles[i]);
+        at(kSt04lOriRow) = watcher(actSt04lOri, 0, 50, 3000);
+        at(kSt04lOri2Row) = watcher(actSt04lOri2, 900, 250, 3150);
+        at(kSt04lSwordRow) = watcher(actSt04lSword);
+        for (std::size_t i = 0; i < std::size(kSt04lAnimRows); i++)
+            at(kSt04lAnimRows[i].row).objact = kSt04lActionFirst + int(i);
+        for (int r : {kSt04aDemoLGateLRow, kSt04aDemoLGateRRow}) at(r).objact = kSt04lDemoAction;
+    }
+    // The right crest wing (first edition): the sample's floors with the boys and girls of its three
+    // stages and the cut-scene stage, the torches, the floor levers, the two statics of CREST_R2,
+    // then the wing's script rows with their animations' action rows.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& { return t[std::size_t(r)]; };
+        const auto w = [](ObjLayout r) {
+            for (float& p : r.pos) p = -p;
+            return r;
+        };
+        for (int f : {kSt04rFirstRow1, kSt04rFirstRow2, kSt04rFirstRow3, kSt04rDemoFirstRow}) {
+            at(f) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+            at(f + 1) = w(row(OBJKIND_BOY, 0, 0, 0, -1500));
+            at(f + 1).brainSet = 1;
+            at(f + 2) = w(row(OBJKIND_GIRL, 2, 200, 0, -1500));
+        }
+        for (const auto& [a, b, z] : {std::tuple{kSt04rTorchObj1_1, kSt04rTorchObj1_2, 0.0f},
+                                      std::tuple{kSt04rTorchObj2_1XL, kSt04rTorchObj2_2XL, 800.0f},
+                                      std::tuple{kSt04rTorchObj2_1, kSt04rTorchObj2_2, 0.0f},
+                                      std::tuple{kSt04rTorchObj3_1, kSt04rTorchObj3_2, 800.0f},
+                                      std::tuple{kSt04rTorchObj3_1XL, kSt04rTorchObj3_2XL, 0.0f}}) {
+            at(a) = lit(w(row(OBJKIND_TORCH, MODEL_TORCH, -300, -150, z)));
+            at(b) = lit(w(row(OBJKIND_TORCH, MODEL_TORCH, 300, -150, z)));
+        }
+        for (const auto& [r, x] : {std::pair{kSt04rC1LeverRow, 600.0f}, std::pair{kSt04rC2LeverRow, 600.0f},
+                                   std::pair{kSt04rC3LeverRow, -600.0f}})
+            at(r) = accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, x, 0, -1000)), ACCESSARY_FLOOR_LEVER);
+        for (int r : {kSt04rStatic1, kSt04rStatic2}) at(r) = row(SOBJ, MODEL_NONE, 0, 0, 0);
+        at(kSt04rCrest01Row) = script(actSt04rCrest01);
+        for (int r : {kSt04rCrest02aRow, kSt04rCrest02bRow}) at(r) = script(actSt04rCrest02);
+        at(kSt04rCrest03Row) = script(actSt04rCrest03);
+        for (int r : {kSt04rCrest01XLaRow, kSt04rCrest01XLbRow}) at(r) = script(actSt04rCrest01XL);
+        at(kSt04rCrest02XLRow) = script(actSt04rCrest02XL);
+        for (int r : {kSt04rCrest03XLaRow, kSt04rCrest03XLbRow}) at(r) = script(actSt04rCrest03XL);
+        at(kSt04rC1BallRow) = script(actSt04rC1Ball);
+        at(kSt04rC2BallRow) = script(actSt04rC2Ball);
+        at(kSt04rC3BallRow) = script(actSt04rC3Ball);
+        at(kSt04rC2BallXLRow) = script(actSt04rC2BallXL);
+        at(kSt04rC3BallXLRow) = script(actSt04rC3BallXL);
+        const std::pair<int, GObjFunc> torches[] = {
+            {kSt04rTorch1_1Row, actSt04rTorch1_1},     {kSt04rTorch1_2Row, actSt04rTorch1_2},
+            {kSt04rTorch2_1Row, actSt04rTorch2_1},     {kSt04rTorch2_2Row, actSt04rTorch2_2},
+            {kSt04rTorch3_1Row, actSt04rTorch3_1},     {kSt04rTorch3_2Row, actSt04rTorch3_2},
+            {kSt04rTorch2_1XLRow, actSt04rTorch2_1XL}, {kSt04rTorch2_2XLRow, actSt04rTorch2_2XL},
+            {kSt04rTorch3_1XLRow, actSt04rTorch3_1XL}, {kSt04rTorch3_2XLRow, actSt04rTorch3_2XL}};
+        for (const auto& [r, act] : torches) at(r) = script(act);
+        at(kSt05cDoorInitRow) = script(actSt05cDoorInit);
+        for (int r : {kSt04rSolarChange1Row, kSt04rSolarChange2Row}) at(r) = script(actSt04rSolarStageChange);
+        at(kSt04rSolarBeamRow) = script(actSt04rSolarBeam);
+        at(kSt04rStairRow) = watcher(actSt04rStair, -314, -300, 3907);
+        at(kSt04rBrg1Row) = script(actSt04rBrg1);
+        at(kSt04rBrg2Row) = script(actSt04rBrg2);
+        at(kSt04rBrg1WayRow) = watcher(actSt04rBrg1Way, 90, 1850, 4400);
+        at(kSt04rBrg2WayRow) = watcher(actSt04rBrg2Way, 90, 1850, 4400);
+        constexpr GObjFunc ropes[kSt04rRopes] = {actSt04rRope1, actSt04rRope2, actSt04rRope3, actSt04rRope4};
+        constexpr float ropeAt[kSt04rRopes][3] = {
+            {-90, 1850, 5600}, {90, 1850, 5600}, {-90, 1850, 4400}, {90, 1850, 4400}};
+        for (int i = 0; i < kSt04rRopes; i++)
+            at(kSt04rRope1Row + i) = watcher(ropes[i], ropeAt[i][0], ropeAt[i][1], ropeAt[i][2]);
+        at(kSt04rSekizo1Row) = watcher(actSt04rSekizo, 0, 1200, 1600);
+        at(kSt04rSekizo2Row) = watcher(actSt04rSekizo, 0, 1200, 1500);
+        at(kSt04rGondolaRow) = script(actSt04rGondola);
+        constexpr GObjFunc tiles[kSt04rTiles] = {actSt04rMonyou01, actSt04rMonyou02, actSt04rMonyou03,
+                                                 actSt04rMonyou04, actSt04rMonyou05, actSt04rMonyou06,
+                                                 actSt04rMonyou07};
+        for (int i = 0; i < kSt04rTiles; i++) at(kSt04rMonyou01Row + i) = script(tiles[i]);
+        for (int r : {kSt04rBarricade1Row, kSt04rBarricade2Row, kSt04rBarricade3Row})
+            at(r) = watcher(actSt04rBarricade, -500, 1272, 5770);
+        for (std::size_t i = 0; i < std::size(kSt04rAnimRows); i++)
+            at(kSt04rAnimRows[i].row).objact = kSt04rActionFirst + int(i);
+        for (int r : {kSt04aDemoRGateLRow, kSt04aDemoRGateRRow}) at(r).objact = kSt04rDemoAction;
     }
     return t;
 }

@@ -6,6 +6,9 @@
 
 #include "qr_ids.hpp"
 #include "src/stage/st04a.hpp"
+#include "src/stage/st04b.hpp"
+#include "src/stage/st04l.hpp"
+#include "src/stage/st04r.hpp"
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
 #include "src/stage/st47a.hpp"
@@ -210,6 +213,14 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
         for (const ScpAnimRow& a : kSt47aAnimRows)
             for (int id : a.anim)
                 if (id >= 0) t[std::size_t(id)] = anim(st13Name("st47a", id).data(), 0, 0, id, 0, 0, id);
+        for (const ScpAnimRow& a : kSt04lAnimRows)
+            for (int id : a.anim)
+                if (id >= 0) t[std::size_t(id)] = anim(st13Name("st04l", id).data(), 0, 0, id, 0, 0, id);
+        for (const ScpAnimRow& a : kSt04rAnimRows)
+            for (int id : a.anim)
+                if (id >= 0) t[std::size_t(id)] = anim(st13Name("st04r", id).data(), 0, 0, id, 0, 0, id);
+        t[kAnimSt04bSekizo] =
+            anim(st13Name("st04b", kAnimSt04bSekizo).data(), 0, 0, kAnimSt04bSekizo, 0, 0, kAnimSt04bSekizo);
         for (const ScpAnimRow& a : kSt22aAnimRows)
             for (int id : a.anim)
                 if (id >= 0)
@@ -369,6 +380,19 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
         for (const ScpAnimRow& a : kSt20aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt22aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt47aAnimRows) name(a);
+        name({kSt04bSekizoRow, {kAnimSt04bSekizo, -1}});
+        for (std::size_t i = 0; i < std::size(kSt04lAnimRows); i++)
+            for (int k = 0; k < 2; k++)
+                t[std::size_t(kSt04lActionFirst) + i].status_data[k] =
+                    kSt04lAnimRows[i].anim[k] < 0 ? kStageAnimNone : kSt04lAnimRows[i].anim[k];
+        t[kSt04lDemoAction].status_data[0] = kAnimSt04aInnerL;
+        t[kSt04lDemoAction].status_data[1] = kAnimSt04aInnerR;
+        for (std::size_t i = 0; i < std::size(kSt04rAnimRows); i++)
+            for (int k = 0; k < 2; k++)
+                t[std::size_t(kSt04rActionFirst) + i].status_data[k] =
+                    kSt04rAnimRows[i].anim[k] < 0 ? kStageAnimNone : kSt04rAnimRows[i].anim[k];
+        t[kSt04rDemoAction].status_data[0] = kAnimSt04aInnerL;
+        t[kSt04rDemoAction].status_data[1] = kAnimSt04aInnerR;
     }
     return t;
 }

@@ -22,6 +22,8 @@
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
 #include "src/stage/st47a.hpp"
+#include "src/stage/st04l.hpp"
+#include "src/stage/st04r.hpp"
 
 #include <array>
 #include <cstddef>
@@ -488,6 +490,40 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[kSt47aStage].initAct = actSt47aInit;
 #endif
     }
+    // The left crest wing (first edition): the three stages' starts, the exits their scenes take
+    // and the cut-scene stage's sample block before its gates.
+    if constexpr (!kLater) {
+#ifndef QR_STAGE_ROWS_ONLY
+        t[kSt04lStage1].initAct = actSt04cInit;
+        t[kSt04lStage2].initAct = actSt04dInit;
+        t[kSt04lStage3].initAct = actSt04eInit;
+#endif
+        t[kSt04lStage1].exit[kSt04lCrestExit - 1] = kSt04lCrestExitRow;
+        t[kSt04lStage3].exit[kSt04lSolarExit - 1] = kSt04lSolarExitRow;
+        t[kSt04lStageDemo].exit[kSt04lDemoExit - 1] = kSt04lDemoExitRow;
+        t[kSt04lStageDemo].objrange[0] = kSt04lDemoFirstRow;
+    }
+    // The right crest wing (first edition): the three stages' blocks, starts and CREST_R3's end, the
+    // exits their scenes take and the cut-scene stage's sample block before its gates.
+    if constexpr (!kLater) {
+        for (const auto& [stage, first, end] : {std::tuple{kSt04rStage1, kSt04rFirstRow1, kSt04rEndRow1},
+                                                std::tuple{kSt04rStage2, kSt04rFirstRow2, kSt04rEndRow2},
+                                                std::tuple{kSt04rStage3, kSt04rFirstRow3, kSt04rEndRow3}}) {
+            t[std::size_t(stage)].objrange[0] = first;
+            t[std::size_t(stage)].objrange[1] = end;
+        }
+#ifndef QR_STAGE_ROWS_ONLY
+        t[kSt04rStage1].initAct = actSt05cInit;
+        t[kSt04rStage2].initAct = actSt05dInit;
+        t[kSt04rStage3].initAct = actSt05eInit;
+        t[kSt04rStage3].endAct = actSt05eEnd;
+#endif
+        for (int stage : {kSt04rStage1, kSt04rStage2})
+            t[std::size_t(stage)].exit[kSt04rSolarExit - 1] = kSt04rSolarExitRow;
+        t[kSt04rStage3].exit[kSt04rBeamExit - 1] = kSt04rBeamExitRow;
+        t[kSt04rStageDemo].exit[kSt04rDemoExit - 1] = kSt04rDemoExitRow;
+        t[kSt04rStageDemo].objrange[0] = kSt04rDemoFirstRow;
+    }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;
@@ -549,6 +585,17 @@ constexpr std::array<ExitData, kExitDataRows> buildExits() {
     }
     // The gondola stage's lift up to the water tower, arriving at its start.
     if constexpr (!kLater) t[kSt20aExitData] = chainExit(kSt20aExitNext);
+    // The crest wings' scenes: CREST_L1 to CREST_L3, CREST_L3 to the cut-scene stage, and back from
+    // there to CREST_L1; CREST_R1 and R2 to CREST_R3, on to the cut-scene stage and back to CREST_R2;
+    // each arriving at the stage's start.
+    if constexpr (!kLater) {
+        t[kSt04lCrestExitRow] = chainExit(kSt04lStage3);
+        t[kSt04lSolarExitRow] = chainExit(kSt04lStageDemo);
+        t[kSt04lDemoExitRow] = chainExit(kSt04lStage1);
+        t[kSt04rSolarExitRow] = chainExit(kSt04rStage3);
+        t[kSt04rBeamExitRow] = chainExit(kSt04rStageDemo);
+        t[kSt04rDemoExitRow] = chainExit(kSt04rStage2);
+    }
     t[253] = t[254] = chainExit(STAGE_COLLIS_TEST);
     t[253].pos[2] = 1900.0f;
     t[254].pos[2] = -1900.0f;

@@ -93,6 +93,22 @@ std::vector<SampleStageAnim> st47aAnims() {
     return v;
 }
 
+// The left crest wing's animations, as its stages' rows name them (60 frames; the gondola's 179
+// of 230, as it stops at 200).
+std::vector<SampleStageAnim> st04lAnims(std::initializer_list<int> ids) {
+    std::vector<SampleStageAnim> v;
+    for (int id : ids) v.push_back({id, st13Name("st04l", id), id == 179 ? 230 : 60});
+    return v;
+}
+
+// The right crest wing's animations, as its stages' rows name them (60 frames; the gondola's 180
+// of 230).
+std::vector<SampleStageAnim> st04rAnims(std::initializer_list<int> ids) {
+    std::vector<SampleStageAnim> v;
+    for (int id : ids) v.push_back({id, st13Name("st04r", id), id == 180 ? 230 : 60});
+    return v;
+}
+
 std::vector<SampleTrack> st13Tracks(std::initializer_list<std::pair<const char*, double>> l) {
     std::vector<SampleTrack> v;
     for (const auto& [n, hz] : l) v.push_back({n, hz});
@@ -315,23 +331,126 @@ const std::vector<SampleStage> kStages = {
      {0.0f, -2400.0f, -1800.0f},
      {0.0f, -1200.0f, -5200.0f}},
     // The left symmetry room: the floor at y -1,745 around the generators, with the girl's patch
-    // (0x1000000) south of them.
+    // (0x1000000) south of them; the idol's floor at y -2,150 (its animation 153 of 200 frames).
     {18,
      "STGST04B2",
      1477,
-     {928, 929, 930},
-     {},
+     {928, 929, 930, 942},
+     {{153, "stage/st04b_153.bga", 200}},
      {{-2000, 2000, -5000, -3600, -1745, 0},
       {-2000, -800, -3600, -3200, -1745, 0},
       {-800, -200, -3600, -3200, -1745, 0x1000000},
       {-200, 2000, -3600, -3200, -1745, 0},
-      {-2000, 2000, -3200, -1000, -1745, 0}},
+      {-2000, 2000, -3200, -1000, -1745, 0},
+      {-11000, -9700, -600, 600, -2150, 0}},
      {},
      {},
      "object/sdf/test/st04b_room",
      false,
      {0.0f, -2600.0f, -600.0f},
      {0.0f, -1745.0f, -3400.0f}},
+    // The left crest wing: a flat floor under each stage, its crests' and the sunbeam's voices
+    // (tracks 26 to 30), the balls' (75); the cut-scene stage with the left inner gate's two
+    // animations and its voice (31).
+    {19,
+     "STGST04C",
+     1461,
+     {974, 975, 976, 977, 988, 993, 995, 1016},
+     st04lAnims({160, 198, 162, 175, 167, 176, 168, 169, 199, 177,
+                 179, 184, 185, 186, 187, 188, 189, 190, 193, 194}),
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {3},
+     st13Tracks({{"sound/YEB_ADPCM/event/16.int", 440},
+                 {"sound/YEB_ADPCM/event/17.int", 466},
+                 {"sound/YEB_ADPCM/event/17a.int", 494},
+                 {"sound/YEB_ADPCM/event/18.int", 523},
+                 {"sound/YEB_ADPCM/event/18a.int", 554},
+                 {"sound/YEB_ADPCM/event2/71.int", 587}}),
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
+    {21,
+     "STGST04E",
+     1461,
+     {1130, 1131, 1132, 1133, 1153},
+     st04lAnims({165, 166, 167, 175, 170, 176, 177, 232}),
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {7},
+     {},
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
+    {51,
+     "STG04B4DEMO",
+     1461,
+     {2338, 2339},
+     {{233, "stage/st04a_233.bga", 60}, {235, "stage/st04a_235.bga", 60}},
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {4},
+     st13Tracks({{"sound/YEB_ADPCM/event/19.int", 622}, {"sound/YEB_ADPCM/event/20.int", 659}}),
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
+    // The right crest wing: a flat floor under CREST_R1, CREST_R2 and CREST_R3 and the cut-scene
+    // stage with the right inner gate's two animations.
+    {28,
+     "STGST05C",
+     1461,
+     {1243, 1244, 1249, 1255, 1268, 1274},
+     st04rAnims({249, 251, 264, 256, 265, 257, 258, 281, 267, 180, 271, 272, 273, 274, 275, 276, 277, 278}),
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {8},
+     {},
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
+    {29,
+     "STGST05D",
+     1461,
+     {1290, 1291, 1348},
+     st04rAnims({252, 253, 254, 258, 259, 284, 285, 260, 261, 262, 263, 264, 266, 265, 281, 267, 180, 278}),
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {8},
+     {},
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
+    {30,
+     "STGST05E",
+     1461,
+     {1390, 1391, 1392, 1393, 1412},
+     st04rAnims({254, 255, 256, 264, 259, 265, 278, 280, 234}),
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {15},
+     {},
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
+    {52,
+     "STG05B4DEMO",
+     1461,
+     {2368, 2369},
+     {{233, "stage/st04a_233.bga", 60}, {235, "stage/st04a_235.bga", 60}},
+     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {6},
+     {},
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     true},
     // The castle gate's first visit: a flat floor under the hall, the torch stands (boxes), the
     // scenes' animations (the torches' scene and the queen's face animation waited at a frame 30
     // beyond their 60) and the torches' voice.
@@ -681,7 +800,12 @@ void addRoomFloor(const SampleStage& st, std::vector<FixtureMember>& fx) {
             room.object.push_back(box.object[0]);
     }
     ClRoom cl;
-    for (const SampleFloor& f : st.floors) clAddFlat(cl, f.x0, f.z0, f.x1, f.z1, f.y, f.attrib);
+    for (const SampleFloor& f : st.floors) {
+        clAddFlat(cl, f.x0, f.z0, f.x1, f.z1, f.y, f.attrib);
+        // A patch west or north of the default grid moves the grid's origin to it.
+        cl.originX = std::min(cl.originX, f.x0);
+        cl.originZ = std::min(cl.originZ, f.z0);
+    }
     const std::string base = st.room;
     fx.push_back({base + ".w4n", w4nWrite(room), uint32_t(st.floorModel)});
     fx.push_back({base + ".cl", clWrite(cl), uint32_t(st.floorModel)});

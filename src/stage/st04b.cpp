@@ -1,4 +1,5 @@
-// The left symmetry room (st04b): the ambush, a watch without a scene of its own, and its two
+// The left symmetry room (st04b): the idol that sends the girl ahead into the first crest stage,
+// the ambush, a watch without a scene of its own, and its two
 // generators, unmasked once the flag is set and calling three enemies each; the views of the
 // left wing's progress, each set once at its start.
 #include "src/stage/st04b.hpp"
@@ -77,3 +78,37 @@ void actSt04bSolarXL(GObj* gop) {
     scpAnimOff(kAnimSt04bSolarA);
     scpAnimOff(kAnimSt04bSolarB);
 }
+
+uint32_t sekizo_4b;
+uint8_t sekizo_4b_vol;
+
+// clang-format off
+const ScpGirlIdol kSt04bIdol = {
+    GFLAG_ST04B_SEKIZO, kAnimSt04bSekizo, kSt04bSekizoOpenFrame, kSt04bTrackSekizo, kSt04bSeSekizo,
+    kSt04bGirlStand, kSt04bGirlOpen, kSt04bBoySurprise,
+    {kSt04bSekizoGirl[0], kSt04bSekizoGirl[1], kSt04bSekizoGirl[2]},
+    {kSt04bSekizoBoy[0], kSt04bSekizoBoy[1], kSt04bSekizoBoy[2]},
+    {kSt04bCallTarget[0], kSt04bCallTarget[1], kSt04bCallTarget[2]}, GFLAG_ST04L_CREST01,
+    {kSt04bGirlWayGoal[0], kSt04bGirlWayGoal[1], kSt04bGirlWayGoal[2]}, kSt04bGirlGoalDistance,
+    kSt04bGirlStage, {kSt04bGirlStageAt[0], kSt04bGirlStageAt[1], kSt04bGirlStageAt[2]}, kSt04bGirlStageYaw,
+    &sekizo_4b, &sekizo_4b_vol, actSt04bSekizoChk, actSt04bGirlWay,
+};
+// clang-format on
+
+void actSt04bSekizo(GObj* gop) {
+    SCP_PROCESS(gop);
+    scpInit(gop);
+    scpGirlIdolStart(gop, kSt04bIdol);
+}
+
+void actSt04bSekizoChk(GObj* gop) {
+    SCP_PROCESS(gop);
+    scpGirlIdolScene(gop, kSt04bIdol);
+}
+
+void actSt04bGirlWay(GObj* gop) {
+    SCP_PROCESS(gop);
+    scpGirlIdolWalk(kSt04bIdol);
+}
+
+void actSt04bSekizoEvent(GObj*) {}

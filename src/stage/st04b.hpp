@@ -3,6 +3,7 @@
 // the gate hall, the right symmetry room and the trade-show gate stage.
 #pragma once
 
+#include "src/stage/girl_idol.hpp"
 #include "src/stage/st01b.hpp"
 
 #include <cstdint>
@@ -44,3 +45,24 @@ void actSt04bBallXL(GObj* gop);
 void actSt04bDoorXL(GObj* gop);
 void actSt04bMonyoDoorXL(GObj* gop);
 void actSt04bSolarXL(GObj* gop);
+
+// The idol that sends the girl ahead into the first crest stage: its row and animation, the
+// scene's places, motions and sound, the call-camera target, her walk's goal and her place there.
+inline constexpr int kSt04bSekizoRow = 942, kAnimSt04bSekizo = 153, kSt04bSekizoOpenFrame = 151,
+                     kSt04bTrackSekizo = 21, kSt04bSeSekizo = 1167, kSt04bGirlStand = 516,
+                     kSt04bGirlOpen = 579, kSt04bBoySurprise = 252, kSt04bGirlStage = 19;
+inline constexpr float kSt04bSekizoGirl[3] = {-10325.0f, -2150.0f, 0.0f},
+                       kSt04bSekizoBoy[3] = {-10325.0f, -2150.0f, 100.0f},
+                       kSt04bCallTarget[3] = {10793.0f, 2122.0f, 0.0f},
+                       kSt04bGirlWayGoal[3] = {-10750.0f, -2122.0f, 0.0f},
+                       kSt04bGirlStageAt[3] = {-139.0f, -177.0f, 1670.0f};
+inline constexpr float kSt04bGirlGoalDistance = 100.0f, kSt04bGirlStageYaw = 180.0f;
+
+extern const ScpGirlIdol kSt04bIdol;
+extern uint32_t sekizo_4b;
+extern uint8_t sekizo_4b_vol;
+
+void actSt04bSekizo(GObj* gop);
+void actSt04bSekizoChk(GObj* gop);
+void actSt04bGirlWay(GObj* gop);
+void actSt04bSekizoEvent(GObj* gop);

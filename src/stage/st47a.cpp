@@ -3,15 +3,13 @@
 // that the sword cuts and that only swings for anything else, the barricade, the exits, the wave
 // and the torches.
 #include "src/stage/st47a.hpp"
+#include "src/stage/girl_idol.hpp"
 #include "src/stage/script_steps.hpp"
 
 #include "qr_ids.hpp"
-#include "src/actor/act_way.hpp"
 #include "src/actor/actor.hpp"
-#include "src/actor/brain.hpp"
 #include "src/enemy/generator.hpp"
 #include "src/enemy/way.hpp"
-#include "src/ios/ios_pad.hpp"
 #include "src/render/bga.hpp"
 #include "src/stage/gflag.hpp"
 
@@ -23,27 +21,13 @@ uint8_t sekizo_47a_vol;
 
 namespace {
 
-constexpr int kRumble = 9, kRumbleVolume = 128, kMotStand = 0;
-
 void way(int group, int on) {
     SetWayGroupActive(group, on);
     scpTraceWay(group, on);
 }
 
-const float* rootOf(GObj* gop) {
-    return gop && gop->d.dobj ? gop->d.dobj->animation.geoInfo.rootPos : nullptr;
-}
-
 int motionOf(GObj* gop) {
     return gop && gop->d.dobj ? gop->d.dobj->animation.stateInfo.motionKind : -1;
-}
-
-// Turns `gop` toward `to`.
-void face(GObj* gop, GObj* to) {
-    const float *p = rootOf(gop), *q = rootOf(to);
-    if (!p || !q) return;
-    float d[4] = {q[0] - p[0], q[1] - p[1], q[2] - p[2], 0.0f};
-    scpPlayMotDir(gop, d);
 }
 
 // A leaf's watch: its lever list, its flag, its two states.
@@ -81,14 +65,6 @@ const Leaf kLeaf2 = {inter_lever_door2, GFLAG_ST47A_HANE2_DOWN, actSt47aHane2Up,
     scpMainJump(gop, main);
 }
 
-// The girl walked along the way-point graph to a point (traced "walk girl x y z").
-void girlWalk(const float* goal) {
-    if (!girlGObj) return;
-    scpTraceLine("walk girl %g %g %g", double(goal[0]), double(goal[1]), double(goal[2]));
-    alignas(16) const float g[4] = {goal[0], goal[1], goal[2], 1.0f};
-    ACTWayExec_Position(girlGObj, nullptr, g, 0, kSt47aGirlGoalDistance);
-}
-
 } // namespace
 
 const ActIntrList2 inter_lever_door1[] = {
@@ -115,17 +91,23 @@ void actSt47aTorch(GObj* gop) {
 
 // ---- the first idol ----------------------------------------------------------------------------
 
+// clang-format off
+const ScpGirlIdol kSt47aIdol = {
+    GFLAG_ST47A_SEKIZO1, kAnimSt47aSekizo1, kSt47aSekizoOpenFrame, kSt47aTrackSekizo, kSt47aSeSekizo,
+    kSt47aGirlStand, kSt47aGirlOpen, kSt47aBoyLook,
+    {kSt47aSekizoGirl[0], kSt47aSekizoGirl[1], kSt47aSekizoGirl[2]},
+    {kSt47aSekizoBoy[0], kSt47aSekizoBoy[1], kSt47aSekizoBoy[2]},
+    {kSt47aCallTarget[0], kSt47aCallTarget[1], kSt47aCallTarget[2]}, GFLAG_ST04A_GATE,
+    {kSt47aGirlWayGoal[0], kSt47aGirlWayGoal[1], kSt47aGirlWayGoal[2]}, kSt47aGirlGoalDistance,
+    kSt47aGirlStage, {0.0f, 0.0f, 0.0f}, kSt47aGirlStageYaw,
+    &sekizo_47a, &sekizo_47a_vol, actSt47aSekizo1Chk, actSt47aGirlWay,
+};
+// clang-format on
+
 void actSt47aSekizo1(GObj* gop) {
     SCP_PROCESS(gop);
     scpInit(gop);
-    if (gflagChk(GFLAG_ST47A_SEKIZO1)) {
-        scpAnimPose(kAnimSt47aSekizo1, SET_FRAME_LAST);
-        if (!gflagChk(GFLAG_ST04A_GATE))
-            ScpCallCameraSetTarget(kSt47aCallTarget[0], kSt47aCallTarget[1], kSt47aCallTarget[2]);
-        return;
-    }
-    scpAnimPose(kAnimSt47aSekizo1, 0);
-    scpMainJump(gop, actSt47aSekizo1Chk);
+    scpGirlIdolStart(gop, kSt47aIdol);
 }
 
 int st47aSekizo1Ready(GObj* gop) {
@@ -135,59 +117,12 @@ int st47aSekizo1Ready(GObj* gop) {
 
 void actSt47aSekizo1Chk(GObj* gop) {
     SCP_PROCESS(gop);
-    if (!girlGObj) _ACTWait(0);
-    scpUntil([gop] { return st47aSekizo1Ready(gop) != 0; });
-    scpSekizouCheckPoint();
-    scpVoice(kSt47aTrackSekizo);
-    scpKillEnemyAll();
-    scpMaskGeneratorAll();
-    scpCutIn();
-    scpBoyOff();
-    brainLockGirl();
-    scpFlagOn(GFLAG_ST47A_SEKIZO1);
-    _ACTWait(60);
-    scpAnimPlay(kAnimSt47aSekizo1, 0);
-    sekizo_47a = scpVib(kRumble);
-    sekizo_47a_vol = uint8_t(kRumbleVolume);
-    if (sekizo_47a) iosPadActVolumeSet(sekizo_47a, sekizo_47a_vol);
-    const int se = scpSe(kSt47aSeSekizo);
-    scpPlayStart(boyGObj);
-    scpPlayStart(girlGObj);
-    scpPlayMot(boyGObj, kMotStand);
-    scpPlayMot(girlGObj, kSt47aGirlStand);
-    scpPlayPosSet(girlGObj, kSt47aSekizoGirl[0], kSt47aSekizoGirl[1], kSt47aSekizoGirl[2]);
-    scpPlayPosSet(boyGObj, kSt47aSekizoBoy[0], kSt47aSekizoBoy[1], kSt47aSekizoBoy[2]);
-    _ACTWait(1);
-    face(girlGObj, gop);
-    face(boyGObj, girlGObj);
-    scpPlayMot(girlGObj, kSt47aGirlOpen);
-    scpPlayWaitMotEnd(girlGObj);
-    scpSeStop(se);
-    scpUntilPlus1([] { return scpAnimAt(kAnimSt47aSekizo1, kSt47aSekizoOpenFrame) != 0; });
-    if (sekizo_47a) iosPadActStop(sekizo_47a);
-    scpTraceLine("vib off %d", kRumble);
-    sekizo_47a = 0;
-    scpPlayMot(girlGObj, kSt47aGirlStand);
-    scpPlayEnd(girlGObj);
-    actCreateSubThread(actSt47aGirlWay, IOS_PRI_GOBJPROC_2);
-    _ACTWait(30);
-    scpPlayMot(boyGObj, kSt47aBoyLook);
-    scpPlayWaitMotEnd(boyGObj);
-    scpPlayMot(boyGObj, kMotStand);
-    scpPlayEnd(boyGObj);
-    ScpCallCameraSetTarget(kSt47aCallTarget[0], kSt47aCallTarget[1], kSt47aCallTarget[2]);
+    scpGirlIdolScene(gop, kSt47aIdol, st47aSekizo1Ready);
 }
 
 void actSt47aGirlWay(GObj* gop) {
     SCP_PROCESS(gop);
-    girlWalk(kSt47aGirlWayGoal);
-    if (girlGObj) {
-        const float at[3] = {0.0f, 0.0f, 0.0f};
-        RequestStageChangeDirect(girlGObj, kSt47aGirlStage, at, kSt47aGirlStageYaw);
-    }
-    scpCutOut();
-    scpBoyOn();
-    brainUnlockGirl();
+    scpGirlIdolWalk(kSt47aIdol);
 }
 
 // ---- the idols on the library's gate ----------------------------------------------------------
@@ -281,17 +216,17 @@ void actSt47aHane2Up(GObj* gop) {
 
 void actSt47aHane1_1Girl(GObj* gop) {
     SCP_PROCESS(gop);
-    girlWalk(kSt47aHane1aGoal);
+    scpGirlWalk(kSt47aHane1aGoal, kSt47aGirlGoalDistance);
 }
 
 void actSt47aHane1_2Girl(GObj* gop) {
     SCP_PROCESS(gop);
-    girlWalk(kSt47aHane1bGoal);
+    scpGirlWalk(kSt47aHane1bGoal, kSt47aGirlGoalDistance);
 }
 
 void actSt47aHane2Girl(GObj* gop) {
     SCP_PROCESS(gop);
-    girlWalk(kSt47aHane2Goal);
+    scpGirlWalk(kSt47aHane2Goal, kSt47aGirlGoalDistance);
 }
 
 // ---- the rope ----------------------------------------------------------------------------------

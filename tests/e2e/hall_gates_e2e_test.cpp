@@ -4,7 +4,8 @@
 // animations stand at their ends, no scene plays and the generators call once more. The gates: a box
 // left on a plate keeps its gate up; the boy on the other raises that gate, which stays up while
 // he stands there and is lowered 15 60-Hz frames after he has left it. The symmetry room: the
-// girl on the ambush's floor sets it off only once the left inner gate is open.
+// girl on the ambush's floor sets it off only once the left inner gate is open; the pair beside
+// its idol opens it and the girl walks off ahead.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/stage/st04b.hpp"
@@ -257,6 +258,29 @@ TEST(SymmetryAmbushE2e, TheGirlOnTheFloorSetsItOffOnlyOnceTheLeftInnerGateIsOpen
             EXPECT_EQ(calls[2] - calls[1], 30) << all;
         }
     }
+}
+
+TEST(St04bE2e, ThePairBesideTheIdolOpensItAndTheGirlWalksOffAhead) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the symmetry room";
+    // Both within 200 of row 942's object at (-10425, -2050, 0), on the idol's floor.
+    const HallRun r =
+        hallGatesRunStage(kSt04bStage, "idol4b", "",
+                          "place girl -10325 -2208 50\nplace boy -10325 -2208 -50\nframes 400\n", 420);
+    const std::string all = hallGatesTextOf(r);
+    ASSERT_EQ(r.program.status, 0) << all;
+    const std::vector<int> voice = hallGatesFramesOf(r.lines, "voice 21 0"),
+                           demo = hallGatesFramesOf(r.lines, screenLine(LA_GAME_DEMO)),
+                           flag = hallGatesFramesOf(r.lines, flagLine(GFLAG_ST04B_SEKIZO)),
+                           walk = hallGatesFramesOf(r.lines, "walk girl -10750 -2122 0"),
+                           play = hallGatesFramesOf(r.lines, screenLine(LA_GAME_PLAY));
+    for (const std::vector<int>* once : {&voice, &demo, &flag, &walk, &play})
+        ASSERT_EQ(once->size(), 1u) << all;
+    EXPECT_EQ(demo[0], voice[0]) << all;
+    EXPECT_EQ(flag[0], demo[0]) << all;
+    EXPECT_GT(walk[0], flag[0]) << all;
+    EXPECT_GE(play[0], walk[0]) << all;
+    // She is sent ahead alone: no stage change of the boy's.
+    EXPECT_TRUE(hallGatesFramesOf(r.lines, "stage 19").empty()) << all;
 }
 
 } // namespace
