@@ -435,7 +435,7 @@ TEST(Wish, StickShakeCountsStrokesAndCrossings) {
 
 // The call and the boy's quick turn: a motion row whose call effect is given, in STAND, with the
 // call camera aimed at a point behind him.
-struct CallCase {
+struct CallCaseWish {
     const char* name;
     int effect;
     bool callHeld, camera, turns;
@@ -447,7 +447,7 @@ void behindTarget(float* out) {
 }
 
 TEST(Wish, TheCallTurnsTheBoyOnlyWhenInEffectWithTheCallCamera) {
-    const CallCase cases[] = {
+    const CallCaseWish cases[] = {
         {"call effect 1", 1, false, true, true},  {"call effect 2", 2, false, true, true},
         {"call effect 3", 3, false, true, false}, {"the call wished in STAND", 0, true, true, true},
         {"nothing", 0, false, true, false},       {"call camera clear", 1, true, false, false},
@@ -457,7 +457,7 @@ TEST(Wish, TheCallTurnsTheBoyOnlyWhenInEffectWithTheCallCamera) {
     const auto hooks = actStageHooks;
     actStageHooks.callCameraGetTarget = behindTarget;
     callTarget[0] = 10.0f, callTarget[2] = -200.0f, callTarget[3] = 1.0f;
-    for (const CallCase& c : cases) {
+    for (const CallCaseWish& c : cases) {
         SCOPED_TRACE(c.name);
         kinds[0] = MotionKind{};
         kinds[0].priinputStart = kinds[0].priinputEnd = -1;

@@ -15,7 +15,7 @@ namespace {
 
 const quvZoq0FMATRIX kIdentity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 // 90 degrees about z with translation (1, 2, 3).
-const quvZoq0FMATRIX kRigid = {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}};
+const quvZoq0FMATRIX kRigidMatrix = {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}};
 
 struct CurrentMatrix : ::testing::Test {
     void SetUp() override {
@@ -28,13 +28,13 @@ struct CurrentMatrix : ::testing::Test {
 using CurrentMatrixDeath = CurrentMatrix;
 
 TEST_F(CurrentMatrix, PushPopRestoresAndInitEmptiesTheStack) {
-    _SetCurrentMatrix(kRigid);
+    _SetCurrentMatrix(kRigidMatrix);
     _PushCurrentMatrix();
     _RotCurrentMatrixX(1000);
     _PopCurrentMatrix();
     quvZoq0FMATRIX m;
     cmOf(m);
-    expectMatNear(m, kRigid, 0.0f);
+    expectMatNear(m, kRigidMatrix, 0.0f);
     _UnitCurrentMatrix();
     cmOf(m);
     expectMatNear(m, kIdentity, 0.0f);
@@ -57,23 +57,23 @@ TEST_F(CurrentMatrix, CompositionOrder) {
     quvZoq0FVECTOR r;
 
     // R: CM = m then CM. The scale acts first, then the rigid move.
-    _SetCurrentMatrix(kRigid);
+    _SetCurrentMatrix(kRigidMatrix);
     _MulCurrentMatrixR(scale);
     _ApplyCurrentMatrix(r, p);
     expectVecNear(r, {1 - 3, 2 + 2, 3 + 4, 1}, 1e-6f);
 
     // L: CM = CM then m.
-    _SetCurrentMatrix(kRigid);
+    _SetCurrentMatrix(kRigidMatrix);
     _MulCurrentMatrixL(scale);
     _ApplyCurrentMatrix(r, p);
     expectVecNear(r, {(1 - 1) * 2, (2 + 1) * 3, (3 + 1) * 4, 1}, 1e-6f);
 
     // Scale acts before CM, as the R product does.
-    _SetCurrentMatrix(kRigid);
+    _SetCurrentMatrix(kRigidMatrix);
     _ScaleCurrentMatrix(2, 3, 4);
     quvZoq0FMATRIX a, b;
     cmOf(a);
-    _MulMatrix(b, kRigid, scale);
+    _MulMatrix(b, kRigidMatrix, scale);
     expectMatNear(a, b, 0.0f);
 
     // Rotations act before CM too: a quarter turn, then the rigid move.
@@ -88,7 +88,7 @@ TEST_F(CurrentMatrix, CompositionOrder) {
     };
     const quvZoq0FVECTOR ex = {1, 0, 0, 1};
     for (const Case& c : cases) {
-        _SetCurrentMatrix(kRigid);
+        _SetCurrentMatrix(kRigidMatrix);
         c.rot(16384);
         _ApplyCurrentMatrix(r, ex);
         expectVecNear(r, c.expect, 1e-6f);
@@ -98,7 +98,7 @@ TEST_F(CurrentMatrix, CompositionOrder) {
 TEST_F(CurrentMatrix, TranslationRows) {
     quvZoq0FMATRIX m;
     quvZoq0FVECTOR t;
-    _SetCurrentMatrix(kRigid);
+    _SetCurrentMatrix(kRigidMatrix);
     const quvZoq0FVECTOR local = {1, 0, 0, 1};
     _TransCurrentMatrix(local);
     _GetCurrentMatrixTrans(t);
@@ -114,7 +114,7 @@ TEST_F(CurrentMatrix, TranslationRows) {
     _ClearTransCurrentMatrix();
     cmOf(m);
     expectVecEq(m[3], {0, 0, 0, 1});
-    expectVecEq(m[0], kRigid[0]);
+    expectVecEq(m[0], kRigidMatrix[0]);
 }
 
 TEST_F(CurrentMatrix, TransposeAndInverse) {
@@ -132,13 +132,13 @@ TEST_F(CurrentMatrix, TransposeAndInverse) {
     const quvZoq0FMATRIX rot = {{1, 5, 9, 4}, {2, 6, 10, 8}, {3, 7, 11, 12}, {13, 14, 15, 16}};
     expectMatNear(m, rot, 0.0f);
 
-    _SetCurrentMatrix(kRigid);
+    _SetCurrentMatrix(kRigidMatrix);
     _InverseCurrentMatrix();
     cmOf(m);
     quvZoq0FMATRIX inv, prod;
-    _InversMatrix(inv, kRigid);
+    _InversMatrix(inv, kRigidMatrix);
     expectMatNear(m, inv, 1e-6f);
-    _MulMatrix(prod, m, kRigid);
+    _MulMatrix(prod, m, kRigidMatrix);
     expectMatNear(prod, kIdentity, 1e-6f);
 }
 
@@ -234,13 +234,13 @@ TEST_F(CurrentMatrix, CameraAndLightMatrices) {
 
     quvZoq0FMATRIX sm;
     const quvZoq0FVECTOR s = {2, 3, 4, 5};
-    _ScaleMatrixV(sm, kRigid, s);
+    _ScaleMatrixV(sm, kRigidMatrix, s);
     expectVecEq(sm[1], {-3, 0, 0, 0});
-    expectVecEq(sm[3], kRigid[3]);
-    _CopyMatrix(sm, kRigid);
+    expectVecEq(sm[3], kRigidMatrix[3]);
+    _CopyMatrix(sm, kRigidMatrix);
     _UnitRotation(sm);
     expectVecEq(sm[0], {1, 0, 0, 0});
-    expectVecEq(sm[3], kRigid[3]);
+    expectVecEq(sm[3], kRigidMatrix[3]);
 }
 
 TEST_F(CurrentMatrix, RandomSequenceIsFixed) {
@@ -308,7 +308,7 @@ TEST_F(CurrentMatrix, RemakeNormal) {
 }
 
 TEST_F(CurrentMatrix, RegisterSaveKeepsThePreemptedState) {
-    _SetCurrentMatrix(kRigid);
+    _SetCurrentMatrix(kRigidMatrix);
     _PushCurrentMatrix();
     quvZoq0IVECTOR out;
     const quvZoq0FVECTOR s0 = {0, 0, 0, 1}, s1 = {1, 0, 0, 1}, s2 = {0, 1, 0, 1};
@@ -318,7 +318,7 @@ TEST_F(CurrentMatrix, RegisterSaveKeepsThePreemptedState) {
 
     _PushZoq0Registers();
     // The preempting thread's own work.
-    _SetCurrentMatrix(kRigid);
+    _SetCurrentMatrix(kRigidMatrix);
     _RotCurrentMatrixY(1234);
     _RotTransCurrentMatrix(out, s2);
     _PushCurrentMatrix();
@@ -331,7 +331,7 @@ TEST_F(CurrentMatrix, RegisterSaveKeepsThePreemptedState) {
     EXPECT_EQ(_RotTransCurrentMatrix(out, s2), 256.0f); // the same screen points as before
     _PopCurrentMatrix();
     _GetCurrentMatrix(m);
-    expectMatNear(m, kRigid, 0.0f);
+    expectMatNear(m, kRigidMatrix, 0.0f);
 }
 
 TEST_F(CurrentMatrixDeath, RegisterSaveLimits) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-const quvZoq0FMATRIX kIdentity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+const quvZoq0FMATRIX kIdentityZoq0 = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 
 TEST(Zoq0Matrix, MulMatrixAppliesSecondArgumentFirst) {
     const quvZoq0FMATRIX scale = {{2, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
@@ -165,7 +165,7 @@ TEST(Zoq0Vector, RotTransPersModes) {
     }
     quvZoq0FMATRIX id;
     quvZoq0UnitMatrix(id);
-    expectMatNear(id, kIdentity, 0.0f);
+    expectMatNear(id, kIdentityZoq0, 0.0f);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ namespace {
 using cdvdtest::Disc;
 
 constexpr int kNodes = 3;
-constexpr uint8_t kEnd = kLater ? kSmbCutEnd : 1;
+constexpr uint8_t kEndMotionStream = kLater ? kSmbCutEnd : 1;
 constexpr int kRecord = smbRecordSize(kNodes, 0);
 
 // Frame f: actor a's root x is 1000 a + f; node 1 turns with f. The end frame has root x -1.
@@ -23,7 +23,7 @@ std::string stream(int frames, bool end) {
     for (int f = 0; f <= frames; f++) {
         if (f == frames && !end) break;
         SmbFrameSpec fr;
-        fr.flag = f == frames ? kEnd : 0;
+        fr.flag = f == frames ? kEndMotionStream : 0;
         for (int a = 0; a < 2; a++) {
             SmbRecordSpec r;
             r.root = {f == frames ? -1.0f : float(1000 * a + f), 2.0f, 3.0f};

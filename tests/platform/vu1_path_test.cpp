@@ -44,7 +44,7 @@ void uploadProgram(int slot, uint32_t id, uint32_t n) {
     ASSERT_FALSE(dmaLastWalk().error);
 }
 
-void setup() {
+void setupVu1Path() {
     rastReset();
     vramClear();
     vu1ifReset();
@@ -66,7 +66,7 @@ void feed(std::initializer_list<uint32_t> w) {
 }
 
 TEST(Vu1, UnpacksLandDoubleBufferRelative) {
-    setup();
+    setupVu1Path();
     uploadProgram(0, 1, 40);
     feed({vu1ifCode(VU1IF_BASE, 0, 256), vu1ifCode(VU1IF_OFFSET, 0, 384)});
     for (uint32_t i = 0; i < 3; i++) {
@@ -81,13 +81,13 @@ TEST(Vu1, UnpacksLandDoubleBufferRelative) {
 }
 
 TEST(Vu1, EntrySelectsTheRegisteredFunctionOfTheResidentProgram) {
-    setup();
+    setupVu1Path();
     uploadProgram(0, 1, 728);
     feed({vu1ifCode(VU1IF_MSCAL, 0, 16), vu1ifCode(VU1IF_MSCAL, 0, 32), vu1ifCode(VU1IF_MSCNT, 0, 0)});
     uploadProgram(1, 2, 431);
     feed({vu1ifCode(VU1IF_MSCAL, 0, 16), vu1ifCode(VU1IF_MSCAL, 0, 32)}); // program 2 has no entry 32
     EXPECT_EQ((std::vector<uint32_t>{1016, 1032, 1532, 2016}), g_calls);
-    setup(); // micro memory keeps program 2; a program without the magic word runs nothing
+    setupVu1Path(); // micro memory keeps program 2; a program without the magic word runs nothing
     std::memset(vu1Micro(), 0, VU1_MICRO_INSTR * 8);
     feed({vu1ifCode(VU1IF_MSCAL, 0, 16)});
     EXPECT_TRUE(g_calls.empty());
@@ -101,7 +101,7 @@ struct UnpackCase {
 class Vu1Unpack : public ::testing::TestWithParam<UnpackCase> {};
 TEST_P(Vu1Unpack, Formats) {
     const UnpackCase& c = GetParam();
-    setup();
+    setupVu1Path();
     std::vector<uint32_t> w{vu1ifCode(c.cmd, 2, c.imm)};
     w.insert(w.end(), c.data.begin(), c.data.end());
     vu1ifFeed(w.data(), w.size());
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnpackCase{0x6f, 0, {0x801f | (31u << 26)}, {248, 0, 0, 128, 0, 0, 248, 0}}));         // V4-5
 
 TEST(Vu1, UnpackPastTheEndIsDropped) {
-    setup();
+    setupVu1Path();
     std::vector<uint32_t> w{vu1ifCode(0x6c, 4, 1022)};
     for (uint32_t i = 0; i < 16; i++) w.push_back(i + 1);
     w.push_back(vu1ifCode(0x6c, 1, 0)); // the stream stays in step after the dropped part
@@ -153,7 +153,7 @@ std::vector<uint32_t> packet2d(bool path1, uint32_t colour) {
 
 TEST(Vu1, TwoDimensionalPacketThroughProgramAndDirect) {
     for (bool path1 : {true, false}) {
-        setup();
+        setupVu1Path();
         uploadProgram(0, 1, 16);
         rastWriteReg(RAST_FRAME_1, rastFRAME(0, 1, PSM_CT32));
         rastWriteReg(RAST_SCISSOR_1, rastSCISSOR(0, 63, 0, 63));
@@ -184,7 +184,7 @@ TEST(Vu1, TwoDimensionalPacketThroughProgramAndDirect) {
 // nothing: the whole sprite the memory holds stays undrawn, data memory is left as it was, a
 // console line says why, and the path is in step for the next kick.
 TEST(Vu1, KickPastTheEndStops) {
-    setup();
+    setupVu1Path();
     rastWriteReg(RAST_FRAME_1, rastFRAME(0, 1, PSM_CT32));
     rastWriteReg(RAST_SCISSOR_1, rastSCISSOR(0, 63, 0, 63));
     rastWriteReg(RAST_TEST_1, rastTEST(false, 0, 0, 0, false, false, true, 1));

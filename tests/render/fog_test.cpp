@@ -24,7 +24,7 @@ namespace {
 using Fog = RenderTest;
 
 // The ramp as the stage setting defines it (independent of the code under test).
-int ramp(int i, int near, int far, int a) {
+int rampFog(int i, int near, int far, int a) {
     if (i <= near) return 0;
     if (i > far) return a / 2;
     return a * (i - near) / (far - near) / 2;
@@ -52,7 +52,7 @@ TEST(FogPalette, RampStoredOrderAndFixedWords) {
         fog_MakeFogClut();
         for (int k = 0; k < 256; k++) {
             const uint32_t e = fogclut.Clut[palettePos(k)];
-            ASSERT_EQ(int(e >> 24), ramp(255 - k, c.near, c.far, c.a))
+            ASSERT_EQ(int(e >> 24), rampFog(255 - k, c.near, c.far, c.a))
                 << c.near << " " << c.far << " k " << k;
             ASSERT_EQ(e & 0xffffff, 10u | 20u << 8 | 30u << 16);
         }
@@ -90,7 +90,7 @@ void drawDepths(const int* ks, int n, int y0, int h) {
 // What the pass leaves on a pixel of colour d at depth index k.
 Rgb fogged(Rgb d, int k) {
     const StageSetting& g = GlobalStageSetting;
-    const int as = ramp(255 - k, g.FogNear, g.FogFar, g.FogColor[3]) * g.FogStr >> 7;
+    const int as = rampFog(255 - k, g.FogNear, g.FogFar, g.FogColor[3]) * g.FogStr >> 7;
     Rgb r{blend(g.FogColor[0], d.r, as, d.r), blend(g.FogColor[1], d.g, as, d.g),
           blend(g.FogColor[2], d.b, as, d.b)};
     if (g.FogOffsetA > 0)

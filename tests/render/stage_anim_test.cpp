@@ -83,7 +83,7 @@ protected:
 };
 
 // A one-object animation whose key frames run 0 to last (value x at frame x along x).
-BgaData* ramp(int last) {
+BgaData* rampStageAnim(int last) {
     BgaSpec s;
     s.frame = {0, float(last), 1, 0};
     s.objects = {{ID_OBJECT,
@@ -105,9 +105,9 @@ SdfCameraMotion* path(int keys, float fov = 45.0f) {
 
 TEST_F(StageAnimTest, StartingOneOfAGroupSwitchesTheOtherOff) {
     game([&] {
-        enter(ramp(10), 1, 5, 1);
-        enter(ramp(10), 2, 5, 1);
-        enter(ramp(10), 3, 6, 1); // another group
+        enter(rampStageAnim(10), 1, 5, 1);
+        enter(rampStageAnim(10), 2, 5, 1);
+        enter(rampStageAnim(10), 3, 6, 1); // another group
         stage_SetAnimation(3, 1, 0);
         stage_SetAnimation(1, 1, 0);
         EXPECT_EQ(dobj(0).enableCollision, 1);
@@ -125,8 +125,8 @@ TEST_F(StageAnimTest, StartingOneOfAGroupSwitchesTheOtherOff) {
 
 TEST_F(StageAnimTest, ContinueAnimationChainsAtTheEnd) {
     game([&] {
-        BgaData* a = enter(ramp(3), 1, 0, 0);
-        BgaData* b = enter(ramp(3), 2, 1, 0);
+        BgaData* a = enter(rampStageAnim(3), 1, 0, 0);
+        BgaData* b = enter(rampStageAnim(3), 2, 1, 0);
         stage_SetAnimation(1, 1, 0);
         std::vector<int> got;
         for (int i = 0; i < 4; i++) {
@@ -151,7 +151,7 @@ TEST_F(StageAnimTest, ContinueAnimationChainsAtTheEnd) {
 TEST_F(StageAnimTest, MissingAnimationIsSaidOnceAndCountsAsEnded) {
     game([&] {
         constexpr int kNone = 4321;
-        BgaData* b = enter(ramp(3), 2, 1, 0);
+        BgaData* b = enter(rampStageAnim(3), 2, 1, 0);
         stdoutCaptureBegin();
         const int finish1 = stage_CheckAnimationFinish(kNone), finish2 = stage_CheckAnimationFinish(kNone);
         const int chained = stage_ContinueAnimation(kNone, 2);
@@ -170,7 +170,7 @@ TEST_F(StageAnimTest, MissingAnimationIsSaidOnceAndCountsAsEnded) {
 
 TEST_F(StageAnimTest, PlayInstanceEndsWhenItsNextFrameReachesLast) {
     game([&] {
-        enter(ramp(3), 7, 0, 0);
+        enter(rampStageAnim(3), 7, 0, 0);
         PlayBgaData* p = stage_MakePlayBgAnimation(7);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(pbgacount, 1);
@@ -194,7 +194,7 @@ TEST_F(StageAnimTest, PlayInstanceEndsWhenItsNextFrameReachesLast) {
 
 TEST_F(StageAnimTest, InstanceOfScaleOneKeepsTheScaleBeforeIt) {
     game([&] {
-        enter(ramp(30), 7, 0, 1);
+        enter(rampStageAnim(30), 7, 0, 1);
         PlayBgaData* big = stage_MakePlayBgAnimation(7);
         PlayBgaData* plain = stage_MakePlayBgAnimation(7);
         ASSERT_TRUE(big && plain);
@@ -210,7 +210,7 @@ TEST_F(StageAnimTest, InstanceOfScaleOneKeepsTheScaleBeforeIt) {
 
 TEST_F(StageAnimTest, StageRingWrapsAndPoolsEndByThemselves) {
     game([&] {
-        enter(ramp(3), 7, 0, 0);
+        enter(rampStageAnim(3), 7, 0, 0);
         const float pos[4] = {1, 2, 3, 1}, q[4] = {0, 0, 0, 1}, vel[4] = {1, 0, 0, 0};
         for (int i = 0; i < 30; i++) EntryStageMultiBgaManager(7, pos, q);
         EXPECT_EQ(stageMultiBga.entryPoint, 0);
@@ -355,7 +355,7 @@ TEST_F(StageAnimTest, DebugFontShowsThePathKeyAndTheObjectCount) {
             stage_SetAnimation(4, 1, 0);
             stage_CalcAnimationNoParent();
             stage_CalcAnimationNoParent();
-            enter(ramp(10), 5, 1, 1);
+            enter(rampStageAnim(10), 5, 1, 1);
             stage_SetAnimation(5, 1, 0);
             stage_DispAnimation();
             std::vector<std::string> at550, at400;

@@ -22,7 +22,7 @@ namespace {
 using Packets2D = RenderTest;
 
 // Register writes (register, data) appended since p.
-std::vector<std::pair<uint64_t, uint64_t>> writesSince(const uint8_t* p) {
+std::vector<std::pair<uint64_t, uint64_t>> writesSinceTqx(const uint8_t* p) {
     std::vector<std::pair<uint64_t, uint64_t>> w;
     for (; p < PacketBuffer.ptr; p += 16) {
         uint64_t d, r;
@@ -33,7 +33,7 @@ std::vector<std::pair<uint64_t, uint64_t>> writesSince(const uint8_t* p) {
     return w;
 }
 
-std::vector<uint32_t> snapshot() {
+std::vector<uint32_t> snapshotTqx() {
     std::vector<uint32_t> px;
     for (int y = 0; y < ScreenHeight; y++)
         for (int x = 0; x < ScreenWidth; x++) px.push_back(vramRead(PSM_CT32, kDrawBufferBlock, 8, x, y));
@@ -57,7 +57,7 @@ TEST_F(Packets2D, DirectAndVectorUnitSpritesGiveTheSamePixels) {
             else
                 tqx_EndPacketPath1();
             frame();
-            shots[form] = snapshot();
+            shots[form] = snapshotTqx();
         }
         EXPECT_TRUE(shots[0] == shots[1]);
         const int cx = ScreenWidth / 2, cy = ScreenHeight / 2;
@@ -96,7 +96,7 @@ TEST_F(Packets2D, StripsDropTrianglesWithAVertexOffScreen) {
             tqx_Draw2DStripG(reinterpret_cast<const int32_t(*)[4]>(v.data()), col.data(), int(c.in.size()),
                              0);
             std::vector<bool> kicks;
-            for (auto& [r, d] : writesSince(from))
+            for (auto& [r, d] : writesSinceTqx(from))
                 if (r == RAST_XYZ2 || r == RAST_XYZ3) kicks.push_back(r == RAST_XYZ2);
             tqx_EndPacket();
             EXPECT_EQ(kicks, c.kicks);
@@ -114,13 +114,13 @@ TEST_F(Packets2D, PolygonWithAVertexOffScreenWritesOnlyPrimAndColour) {
         tqx_StartPacketPri(DL_NORMAL);
         const uint8_t* from = PacketBuffer.ptr;
         tqx_DrawPolyF4(a, b, c, off, 1, 2, 3, 4, 0);
-        auto w = writesSince(from);
+        auto w = writesSinceTqx(from);
         ASSERT_EQ(w.size(), 2u);
         EXPECT_EQ(w[0].first, RAST_PRIM);
         EXPECT_EQ(w[1].first, RAST_RGBAQ);
         from = PacketBuffer.ptr;
         tqx_DrawPolyF4(a, b, c, a, 1, 2, 3, 4, 1);
-        w = writesSince(from);
+        w = writesSinceTqx(from);
         ASSERT_EQ(w.size(), 6u);
         EXPECT_EQ(w[0].second, 0x144u);
         EXPECT_EQ(w[2].second, rastXYZ(1600, 1600, 160));
@@ -134,7 +134,7 @@ TEST_F(Packets2D, RegisterSettings) {
         const uint8_t* from = PacketBuffer.ptr;
         tqx_SetAlpha(1, SEMI_SRCHALF, 0);
         tqx_SetAlpha(0, SEMI_ADD, 64);
-        auto w = writesSince(from);
+        auto w = writesSinceTqx(from);
         ASSERT_EQ(w.size(), 4u);
         EXPECT_EQ(w[0], (std::pair<uint64_t, uint64_t>{RAST_PABE, 0}));
         EXPECT_EQ(w[1].second, 0x44u);
@@ -144,7 +144,7 @@ TEST_F(Packets2D, RegisterSettings) {
             odd_even = field;
             from = PacketBuffer.ptr;
             tqx_SetDrawEnviroment(kDrawBufferBlock, PSM_CT32, 512, 448, 1, 0);
-            w = writesSince(from);
+            w = writesSinceTqx(from);
             ASSERT_EQ(w.size(), 3u);
             EXPECT_EQ(w[0].second, 64u | 8u << 16);
             uint32_t half = (!kLater && field == 1) ? 8 : 0;

@@ -92,7 +92,7 @@ struct Damage {
     const char* reason;
 };
 
-uint32_t at(const std::vector<W4nSection>& sec, const std::string& what) {
+uint32_t atW4nFile(const std::vector<W4nSection>& sec, const std::string& what) {
     for (const W4nSection& s : sec)
         if (s.what == what) return s.offset;
     ADD_FAILURE() << "no section " << what;
@@ -110,35 +110,36 @@ TEST_F(ModelFile, DamagedTablesChainsAndIndicesAreRefused) {
     std::vector<Damage> cases = {
         {"object table past the end", [](std::string& s, auto&) { poke32(s, 4, uint32_t(s.size())); },
          "object table out of the file"},
-        {"no OBJH", [](std::string& s, auto& sec) { s[at(sec, "object 0 header") + 128] = 'X'; }, kW4nNoObjh},
+        {"no OBJH", [](std::string& s, auto& sec) { s[atW4nFile(sec, "object 0 header") + 128] = 'X'; },
+         kW4nNoObjh},
         {"vertex offset past the end",
          [](std::string& s, auto& sec) {
-             poke32(s, at(sec, "object 0 header") + 144, uint32_t(s.size()) - 16);
+             poke32(s, atW4nFile(sec, "object 0 header") + 144, uint32_t(s.size()) - 16);
          },
          "vertex table out of the file"},
         {"negative count",
-         [](std::string& s, auto& sec) { poke32(s, at(sec, "object 0 header") + 164, 0xffffffffu); },
+         [](std::string& s, auto& sec) { poke32(s, atW4nFile(sec, "object 0 header") + 164, 0xffffffffu); },
          "normal table out of the file"},
         {"chain without its end",
          [](std::string& s, auto& sec) {
-             uint32_t c = at(sec, "object 0 strip chain 0");
+             uint32_t c = atW4nFile(sec, "object 0 strip chain 0");
              poke16(s, c + 16 * 6 * 5, 4); // the count-0 head now claims four more records
          },
          "strip past the end of the file"},
         {"negative strip length",
-         [](std::string& s, auto& sec) { poke16(s, at(sec, "object 0 strip chain 0"), -3); },
+         [](std::string& s, auto& sec) { poke16(s, atW4nFile(sec, "object 0 strip chain 0"), -3); },
          "negative strip length"},
         {"vertex index out of the table",
-         [](std::string& s, auto& sec) { poke16(s, at(sec, "object 0 strip chain 0") + 16 + 4, 8); },
+         [](std::string& s, auto& sec) { poke16(s, atW4nFile(sec, "object 0 strip chain 0") + 16 + 4, 8); },
          "strip index out of its table"},
         {"normal index out of the table",
-         [](std::string& s, auto& sec) { poke16(s, at(sec, "object 0 strip chain 0") + 16 + 6, 6); },
+         [](std::string& s, auto& sec) { poke16(s, atW4nFile(sec, "object 0 strip chain 0") + 16 + 6, 6); },
          "strip index out of its table"},
         {"texture name without room",
-         [](std::string& s, auto& sec) { std::memset(&s[at(sec, "object 0 textures")], 'a', 40); },
+         [](std::string& s, auto& sec) { std::memset(&s[atW4nFile(sec, "object 0 textures")], 'a', 40); },
          "texture name too long"},
         {"strip table past the end",
-         [](std::string& s, auto& sec) { poke32(s, at(sec, "object 0 header") + 256, 0xfffffff0u); },
+         [](std::string& s, auto& sec) { poke32(s, atW4nFile(sec, "object 0 header") + 256, 0xfffffff0u); },
          "strip table out of the file"},
     };
     run([&] {
@@ -182,7 +183,7 @@ TEST_F(ModelFile, ClusterRunsAndShapesMustEndInsideTheFile) {
         for (const Case& c : cases) {
             std::vector<W4nSection> sec;
             std::string s = w4nWrite(c.make(), &sec);
-            poke32(s, at(sec, c.section) + c.field, uint32_t(c.value));
+            poke32(s, atW4nFile(sec, c.section) + c.field, uint32_t(c.value));
             EXPECT_STREQ(readFails(s), c.reason) << c.what;
         }
     });

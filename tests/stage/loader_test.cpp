@@ -37,7 +37,8 @@ protected:
 
 std::string out;
 
-void load(CharFileKind kind, const std::string& name, const std::string& data, int id, int partition = 1) {
+void loadLoader(CharFileKind kind, const std::string& name, const std::string& data, int id,
+                int partition = 1) {
     stdoutCaptureBegin();
     charLoadModel(kind, name.c_str(), data.data(), int32_t(data.size()), id, partition);
     out = stdoutCaptureEnd();
@@ -45,13 +46,13 @@ void load(CharFileKind kind, const std::string& name, const std::string& data, i
 
 TEST_F(Loader, ModelsGetSerialsAndADuplicateKeepsItsOwn) {
     run([] {
-        load(CHAR_MODEL, "fxquad.w4n", w4nWrite(fixtureQuad()), 1440);
-        load(CHAR_MODEL, "fxcube.w4n", w4nWrite(fixtureCube()), 1441);
+        loadLoader(CHAR_MODEL, "fxquad.w4n", w4nWrite(fixtureQuad()), 1440);
+        loadLoader(CHAR_MODEL, "fxcube.w4n", w4nWrite(fixtureCube()), 1441);
         PObj* first = GetPObjAddress(1440);
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->id, 0);
         EXPECT_EQ(GetPObjAddress(1441)->id, 1);
-        load(CHAR_MODEL, "fxquad.w4n", w4nWrite(fixtureQuad()), 1440);
+        loadLoader(CHAR_MODEL, "fxquad.w4n", w4nWrite(fixtureQuad()), 1440);
         EXPECT_EQ(GetPObjAddress(1440), first);
         EXPECT_EQ(first->id, 0);
         EXPECT_EQ(charSerialNo, 2);
@@ -81,7 +82,8 @@ TEST_F(Loader, RefusedMembersLeaveTheTableAndTheGameGoesOn) {
     };
     for (const Case& c : cases)
         run([&] {
-            load(c.kind, c.kind == CHAR_MODEL && c.id == 1442 ? "nomodel/m.w4n" : "m.w4n", c.data, c.id);
+            loadLoader(c.kind, c.kind == CHAR_MODEL && c.id == 1442 ? "nomodel/m.w4n" : "m.w4n", c.data,
+                       c.id);
             EXPECT_NE(out.find(c.line), std::string::npos) << out;
             if (c.id < 0 || c.id >= kCharTableRows) {
                 EXPECT_NE(out.find("commmon/include/charFileNameのMAX_CHARSを増やしてください\n"),
@@ -93,7 +95,7 @@ TEST_F(Loader, RefusedMembersLeaveTheTableAndTheGameGoesOn) {
 
 TEST_F(Loader, ShadowModelsAndSkeletons) {
     run([] {
-        load(CHAR_SHADOW, "object/sdf/test/fxcube.w4s", w4nWrite(fixtureCubeShadow()), 1441);
+        loadLoader(CHAR_SHADOW, "object/sdf/test/fxcube.w4s", w4nWrite(fixtureCubeShadow()), 1441);
         ASSERT_NE(charTable[1441].shadow, nullptr);
         // The shadow model has its own copies and work arrays; the parsed file is gone.
         EXPECT_EQ(charTable[1441].shadow->load_address, nullptr);
@@ -123,8 +125,8 @@ TEST_F(Loader, ShadowModelsAndSkeletons) {
 
 TEST_F(Loader, ResetDropsStageEntriesAndKeepsCommonOnes) {
     run([] {
-        load(CHAR_MODEL, "fxquad.w4n", w4nWrite(fixtureQuad()), 1440, 0);
-        load(CHAR_MODEL, "fxcube.w4n", w4nWrite(fixtureCube()), 1441, 1);
+        loadLoader(CHAR_MODEL, "fxquad.w4n", w4nWrite(fixtureQuad()), 1440, 0);
+        loadLoader(CHAR_MODEL, "fxcube.w4n", w4nWrite(fixtureCube()), 1441, 1);
         PObj* common = GetPObjAddress(1440);
         stdoutCaptureBegin();
         ResetCharFileManager();

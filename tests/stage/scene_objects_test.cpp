@@ -125,9 +125,9 @@ TEST_F(SceneRows, BoyStartsAtTheExitPositionOnlyInItsStage) {
     EXPECT_EQ(rc, 0);
 }
 
-int actRuns;
+int actRunsSceneObjects;
 void countAct(GObj*) {
-    actRuns++;
+    actRunsSceneObjects++;
 }
 
 TEST_F(SceneRows, MainThreadStackFollowsTheRowAndTheRowReceivesItsObject) {
@@ -139,7 +139,7 @@ TEST_F(SceneRows, MainThreadStackFollowsTheRowAndTheRowReceivesItsObject) {
         int rc = isystest::runMain([&] {
             static GObj* got;
             got = nullptr;
-            actRuns = 0;
+            actRunsSceneObjects = 0;
             ObjLayout& r = rowAt(kRowA, OBJKIND_SOBJ);
             r.actStart = countAct;
             r.actStackSize = c.kib;
@@ -147,7 +147,7 @@ TEST_F(SceneRows, MainThreadStackFollowsTheRowAndTheRowReceivesItsObject) {
             GObj* gop = initSceneGObj(20, kRowA);
             ASSERT_NE(gop, nullptr);
             EXPECT_EQ(got, gop);
-            EXPECT_EQ(actRuns, 1); // its first stretch ran inside the creation
+            EXPECT_EQ(actRunsSceneObjects, 1); // its first stretch ran inside the creation
             GObjProcess* p = gop->process_head;
             while (p && p->kind != GOBJPROC_EXEC_THREAD) p = p->proc_next;
             ASSERT_NE(p, nullptr);

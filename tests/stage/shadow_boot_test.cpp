@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kFrames = 300;
+constexpr int kFramesShadowBoot = 300;
 
 int sum(const std::array<int, 3>& c) {
     return c[0] + c[1] + c[2];
@@ -26,13 +26,13 @@ int sum(const std::array<int, 3>& c) {
 
 // One boot of the title to kFrames; `off` kills the shadows every frame. Returns the cube's
 // screen point.
-std::array<int, 2> boot(const std::string& dir, bool off) {
+std::array<int, 2> bootShadowBoot(const std::string& dir, bool off) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     stagetest::startStage = STAGE_E3_TITLE;
     std::array<int, 2> cube{};
     stagetest::bootGame(
-        kFrames,
+        kFramesShadowBoot,
         [&](int f) {
             shadow_KillShadow(off ? 1 : 0);
             // Two boots in one process meet the title's animation at different phases.
@@ -40,7 +40,7 @@ std::array<int, 2> boot(const std::string& dir, bool off) {
             GlobalStageSetting.AntiAliasLevel[0] = GlobalStageSetting.AntiAliasLevel[1] = 0;
             GlobalStageSetting.MotionBlur = 0;
             rzb_SetMotionBlur(0);
-            if (f != kFrames - 1) return;
+            if (f != kFramesShadowBoot - 1) return;
             alignas(16) quvZoq0FVECTOR v = {-60.0f, -40.0f, 0.0f, 1.0f}, r;
             _ApplyMatrix(r, matrixptr[WORLD_SCREEN], v);
             cube = {int(r[0] / r[3] - 2048.0f + float(ScreenWidth) / 2.0f),
@@ -52,7 +52,7 @@ std::array<int, 2> boot(const std::string& dir, bool off) {
     return cube;
 }
 
-std::string lastFrame(const std::string& dir) {
+std::string lastFrameShadowBoot(const std::string& dir) {
     std::string last;
     for (const auto& e : std::filesystem::directory_iterator(dir))
         if (e.path().extension() == ".png" && e.path().string() > last) last = e.path().string();
@@ -61,11 +61,11 @@ std::string lastFrame(const std::string& dir) {
 
 TEST(ShadowBoot, CubeShadowDarkensTheFloorBesideIt) {
     const std::string base = std::string(QR_TEST_TMP) + "/shadow_boot_" + std::to_string(getpid());
-    const std::array<int, 2> cube = boot(base + "/on", false);
-    boot(base + "/off", true);
+    const std::array<int, 2> cube = bootShadowBoot(base + "/on", false);
+    bootShadowBoot(base + "/off", true);
     Picture on, plain;
-    ASSERT_TRUE(readPng(lastFrame(base + "/on"), on));
-    ASSERT_TRUE(readPng(lastFrame(base + "/off"), plain));
+    ASSERT_TRUE(readPng(lastFrameShadowBoot(base + "/on"), on));
+    ASSERT_TRUE(readPng(lastFrameShadowBoot(base + "/off"), plain));
     ASSERT_EQ(on.w, plain.w);
     int changed = 0, darker = 0, x0 = on.w, x1 = -1, y0 = on.h, y1 = -1;
     for (int y = 0; y < on.h; y++)

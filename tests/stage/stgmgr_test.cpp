@@ -19,7 +19,7 @@ using stagetest::bootGame;
 using stagetest::countOf;
 
 // The boot stage is up well before this frame.
-constexpr int kUp = 30;
+constexpr int kUpStgmgr = 30;
 
 bool stageUp() {
     return systemStatus.GAME_LOADING == 0 && lock_execYebMisc == 0;
@@ -27,8 +27,8 @@ bool stageUp() {
 
 TEST(StageSwitch, BootBringsUpTheTitleStage) {
     bool up = false;
-    std::string log = bootGame(kUp, [&](int f) {
-        if (f == kUp) up = stageUp() && stage_no == STAGE_DEMO_TITLE;
+    std::string log = bootGame(kUpStgmgr, [&](int f) {
+        if (f == kUpStgmgr) up = stageUp() && stage_no == STAGE_DEMO_TITLE;
     });
     EXPECT_TRUE(up);
     size_t start = log.find("STAGE MANAGER START\n");
@@ -39,9 +39,9 @@ TEST(StageSwitch, BootBringsUpTheTitleStage) {
 
 TEST(StageSwitch, NoFadeInStopsTheFadeOnceTheStageIsUp) {
     int seen = -1, stage = -1;
-    bootGame(kUp + 20, [&](int f) {
-        if (f == kUp) stgmgrForceSwitchWithFade(STAGE_E3_INST1, 8.0f, 0.0f);
-        if (f == kUp + 20) {
+    bootGame(kUpStgmgr + 20, [&](int f) {
+        if (f == kUpStgmgr) stgmgrForceSwitchWithFade(STAGE_E3_INST1, 8.0f, 0.0f);
+        if (f == kUpStgmgr + 20) {
             seen = fadeStatus;
             stage = stageUp() ? stage_no : -1;
         }
@@ -64,13 +64,13 @@ TEST_P(FadeCover, SwitchStartsAtTheRightFade) {
     const CoverCase c = GetParam();
     std::vector<int> fadeAtSwitch;
     int before = -1, last = -1;
-    bootGame(kUp + 100, [&](int f) {
-        if (f == kUp) {
+    bootGame(kUpStgmgr + 100, [&](int f) {
+        if (f == kUpStgmgr) {
             before = stage_no;
             stgmgrForceSwitchWithFade(c.stage, 8.0f, 4.0f);
         }
         // The fade as it stood in the frame before the switch showed.
-        if (f > kUp && fadeAtSwitch.empty() && (stage_no != before || mpegInitDone))
+        if (f > kUpStgmgr && fadeAtSwitch.empty() && (stage_no != before || mpegInitDone))
             fadeAtSwitch.push_back(last);
         last = fadeStatus;
     });
@@ -88,17 +88,17 @@ INSTANTIATE_TEST_SUITE_P(StageSwitch, FadeCover,
 
 TEST(StageSwitch, RequestForNoRowIsRejectedAndTheGameGoesOn) {
     int lock = -1, stage = -1, loading = -1, frames = 0;
-    std::string log = bootGame(kUp + 40, [&](int f) {
+    std::string log = bootGame(kUpStgmgr + 40, [&](int f) {
         frames = f;
-        if (f == kUp) stgmgrForceSwitchWithFade(kStageDataRows + 7, 255.0f, 16.0f);
-        if (f == kUp + 40) {
+        if (f == kUpStgmgr) stgmgrForceSwitchWithFade(kStageDataRows + 7, 255.0f, 16.0f);
+        if (f == kUpStgmgr + 40) {
             lock = lock_execYebMisc;
             stage = stage_no;
             loading = systemStatus.GAME_LOADING;
         }
     });
     EXPECT_NE(log.find("out of stage " + std::to_string(kStageDataRows + 7) + "\n"), std::string::npos);
-    EXPECT_GE(frames, kUp + 40);
+    EXPECT_GE(frames, kUpStgmgr + 40);
     EXPECT_EQ(lock, 0);
     EXPECT_EQ(loading, 0);
     EXPECT_EQ(stage, STAGE_DEMO_TITLE);
@@ -106,12 +106,12 @@ TEST(StageSwitch, RequestForNoRowIsRejectedAndTheGameGoesOn) {
 
 TEST(StageSwitch, RequestsPostedTogetherAreEachServed) {
     int stage = -1;
-    std::string log = bootGame(kUp + 80, [&](int f) {
-        if (f == kUp) {
+    std::string log = bootGame(kUpStgmgr + 80, [&](int f) {
+        if (f == kUpStgmgr) {
             stgmgrForceSwitch(STAGE_E3_INST1);
             stgmgrForceSwitch(STAGE_E3_ST13B);
         }
-        if (f == kUp + 80 && stageUp()) stage = stage_no;
+        if (f == kUpStgmgr + 80 && stageUp()) stage = stage_no;
     });
     size_t first = log.find(std::string(stageData[STAGE_E3_INST1].stageName) + "\n");
     ASSERT_NE(first, std::string::npos);
@@ -131,12 +131,12 @@ class MotionPack : public ::testing::TestWithParam<MotionCase> {};
 TEST_P(MotionPack, LoadedOnlyWhenTheNeedChanges) {
     const MotionCase c = GetParam();
     int before = -1, after = -1, swap = -1;
-    bootGame(kUp + 40, [&](int f) {
-        if (f == kUp) {
+    bootGame(kUpStgmgr + 40, [&](int f) {
+        if (f == kUpStgmgr) {
             before = yebMotionPackLoads;
             stgmgrForceSwitch(c.stage);
         }
-        if (f == kUp + 40) {
+        if (f == kUpStgmgr + 40) {
             after = yebMotionPackLoads;
             swap = loadedMotionSwapID;
         }
@@ -165,8 +165,8 @@ TEST_P(Preload, PicksTheTargetOnceAndNeverAMovie) {
     const PreloadCase c = GetParam();
     static GObj boy;
     int preloaded = -1;
-    std::string log = bootGame(kUp + 120, [&](int f) {
-        if (f == kUp) {
+    std::string log = bootGame(kUpStgmgr + 120, [&](int f) {
+        if (f == kUpStgmgr) {
             boyGObj = &boy;
             for (size_t i = 0; i < c.next.size(); i++) {
                 stageExitData[i].nextStageNo = c.next[i];
@@ -174,7 +174,7 @@ TEST_P(Preload, PicksTheTargetOnceAndNeverAMovie) {
             }
             stageExitDataCnt = int32_t(c.next.size());
         }
-        if (f == kUp + 120) {
+        if (f == kUpStgmgr + 120) {
             preloaded = stagePreLoadStageNo;
             boyGObj = nullptr;
         }
