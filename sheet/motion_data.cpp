@@ -2318,6 +2318,26 @@ void birdRows(std::array<MotionOrient, kMotionOrientRows>& r) {
     for (const auto& g : ground) put(MOT_BIRD_FLY_E2, g[0], g[1], -1);
 }
 
+// The queen's transitions (rows 2042 up to her stage script's row): the stand into the attack
+// start at once, it into the attack loop at its end, the loop into the attack at once, the attack
+// and the anger back to the stand at their end; the anger at once and the reset and program
+// requests into the stand from any motion.
+void queenRows(std::array<MotionOrient, kMotionOrientRows>& r) {
+    int row = MOTORI_QUEEN_FIRST;
+    auto put = [&](int cur, int ori, int next, int delay) {
+        if (row == MOTORI_SCP_QUEEN) row++;
+        r[size_t(row++)] = {cur, ori, next, delay, 6, 0};
+    };
+    put(MOT_QUEEN_STAND, MOTORI_TO_QUEEN_ATTACK_LOOP, MOT_QUEEN_ATTACK_START, 0);
+    put(MOT_QUEEN_ATTACK_START, MOTORI_TO_QUEEN_ATTACK_LOOP, MOT_QUEEN_ATTACK_LOOP, -1);
+    put(MOT_QUEEN_ATTACK_LOOP, MOTORI_TO_QUEEN_ATTAK, MOT_QUEEN_ATTACK, 0);
+    put(MOT_QUEEN_ATTACK, MOTORI_TO_STAND, MOT_QUEEN_STAND, -1);
+    put(MOT_QUEEN_ANGER, MOTORI_TO_STAND, MOT_QUEEN_STAND, -1);
+    put(MOTION_ALWAYS, MOTORI_TO_QUEEN_ANGER, MOT_QUEEN_ANGER, 0);
+    put(MOTION_ALWAYS, MOTORI_TO_RESET, MOT_QUEEN_STAND, 0);
+    put(MOTION_ALWAYS, MOTORI_TO_PROGRAM, MOT_QUEEN_STAND, 0);
+}
+
 std::array<MotionOrient, kMotionOrientRows> orientRows() {
     std::array<MotionOrient, kMotionOrientRows> r;
     r.fill(kNeverShifts);
@@ -2330,6 +2350,7 @@ std::array<MotionOrient, kMotionOrientRows> orientRows() {
     }
     enemyRows(r);
     birdRows(r);
+    queenRows(r);
     return r;
 }
 
