@@ -2347,6 +2347,8 @@ std::array<MotionOrient, kMotionOrientRows> orientRows() {
     if constexpr (!kLater) {
         r[1600] = {MOTION_ALWAYS, MOTORI_ST13C_GIRL_SEAT, MOT_ST13C_GIRL_SEAT, 0, 10, 0};
         r[1601] = {MOTION_ALWAYS, MOTORI_ST13C_GIRL_RISE, MOT_ST13C_GIRL_RISE, 0, 10, 0};
+        // The boy turned to stone by the queen's ball (ours): from any motion, at once.
+        r[558] = {MOTION_ALWAYS, MOTORI_TO_STONEDEAD, MOT_BOY_STONE_DEAD, 0, 10, 0};
     }
     enemyRows(r);
     birdRows(r);
