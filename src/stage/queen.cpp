@@ -42,6 +42,7 @@
 #include "src/render/w4n.hpp"
 #include "src/stage/brel_bird.hpp"
 #include "src/stage/brel_sub.hpp"
+#include "src/stage/script.hpp"
 #include "src/stage/stgmgr.hpp"
 
 #include <cmath>
@@ -451,6 +452,7 @@ void queenBrainStep(GObj* gop, QueenBrain& b) {
         if (q->b_attacked && !barrier->b_active) {
             q->b_dead = 1;
             std::printf("queen dead\n");
+            scpTraceLine("queen dead");
         }
         if (barrier->b_attacked_for_queen && request(gop, MOTORI_TO_QUEEN_ANGER)) barrier->b_attacked_for_queen = 0;
         const int m = s->motionKind;
@@ -480,6 +482,7 @@ void queenBrainStep(GObj* gop, QueenBrain& b) {
                 ball->scale = 0.0f;
                 ball->b_model_disp = 1;
                 ball->b_appear = 1;
+                scpTraceLine("queen ball %d", damage);
                 queenTimerStart(b.timer, tune.attack_charge_second[size_t(damage)], now);
                 const TexScrollParam& t = tune.tex_scroll_param[size_t(damage)];
                 tex_SetUVScroll("queen_ball_scr", t.ustart, t.vstart, t.uspeed, t.vspeed, t.ulimit, t.vlimit, 1.0f);
@@ -708,10 +711,9 @@ void queen_barrier_anim() {
     if (damage_cnt > 0) damage_cnt--;
 }
 
-// The picture in the frame buffer copied into the allocated area as a 512-wide texture.
-uint32_t MakeRefractTexture() {
-    tex_ResetVramPri(kLensPri);
-    const uint32_t tbp = uint32_t(tex_AllocVramAuto(TEX_IMAGE, kLensUnits));
+// The picture in the frame buffer copied into the allocated area as a 512-wide texture (into
+// the open packet).
+void MakeRefractTexture(uint32_t tbp) {
     tqx_SetDrawEnviroment(tbp, PSM_CT32, kLensTexW, kLensTexH, 0, 0);
     tqx_SetRzReg(RAST_TEX0_1, rastTEX0(kDrawBufferBlock, uint32_t(ScreenWidth) / 64, PSM_CT32,
                                        uint32_t(tex_GetTWTH(ScreenWidth)), uint32_t(tex_GetTWTH(ScreenHeight)),
@@ -722,12 +724,11 @@ uint32_t MakeRefractTexture() {
     tqx_SetAlpha(1, SEMI_ANTI, 0);
     tqx_SetRzReg(RAST_TEST_1, kTestOff);
     const RECT uv{8, 8, ScreenWidth * 16, ScreenHeight * 16};
-    tqx_MakeSprite(-2048, -2048, 4096, 4096, 0, &uv, kCopyColour, 1);
+    tqx_MakeSprite(-kLensTexW * 8, -kLensTexH * 8, kLensTexW * 16, kLensTexH * 16, 0, &uv, kCopyColour, 1);
     tqx_SetDrawEnviroment(kDrawBufferBlock, PSM_CT32, ScreenWidth, ScreenHeight, kLater ? 1 : 0, 0);
     tqx_SetZWrite(1);
     tqx_SetZTest(1);
     tqx_SetRzReg(RAST_TEST_1, kTestDefault);
-    return tbp;
 }
 
 void makeRefractST(float eff_amt, const quvZoq0FMATRIX cur) {
@@ -753,11 +754,16 @@ void makeRefractST(float eff_amt, const quvZoq0FMATRIX cur) {
 
 void queen_barrier_disp_proc(GObj* gop, float eff_amt) {
     if (!lens || !matrixptr) return;
+    tex_ResetVramPri(kLensPri);
+    const uint32_t tbp = uint32_t(tex_AllocVramAuto(TEX_IMAGE, kLensUnits));
     tqx_StartPacketPri(kLensPri);
-    const uint32_t tbp = MakeRefractTexture();
+    MakeRefractTexture(tbp);
     tqx_SetRzReg(RAST_TEX0_1, rastTEX0(tbp, kLensTexW / 64, PSM_CT32, uint32_t(tex_GetTWTH(kLensTexW)),
                                        uint32_t(tex_GetTWTH(kLensTexH)), true, 0));
     tqx_SetRzReg(RAST_TEX1_1, kBilinear);
+    tqx_SetZWrite(0);
+    tqx_SetZTest(1);
+    tqx_SetAlpha(1, SEMI_ANTI, 128);
     tqx_EndPacket();
     uint8_t c[4];
     queenBarrierColour(damage_cnt, c);
@@ -776,6 +782,9 @@ void queen_barrier_disp_proc(GObj* gop, float eff_amt) {
     alignas(16) static const quvZoq0FMATRIX kNone = {};
     prim_DispMesh3D(lens, kNone, kNone, -1);
     _PopCurrentMatrix();
+    tqx_StartPacketPri(kLensPri);
+    tqx_SetZWrite(1);
+    tqx_EndPacket();
 }
 
 } // namespace
@@ -871,6 +880,7 @@ void QueenBarrierGeo(GObj* gop) {
         if (GObj* w = boyWeapon()) LightTorchOffOfWeapon(w);
         ExecuteSEPackage(gop, SEPKG_QUEEN_BARRIER_HIT);
         r->damage += 1;
+        scpTraceLine("queen barrier %d", r->damage);
         constexpr int kHits = kLater ? 5 : kQueenBarrierHits;
         if (r->damage >= kHits) {
             hideAt(gop, 0.0f, 2000.0f, 0.0f);
