@@ -1,7 +1,7 @@
 // The model table: one row per model id. Rows the game text gives keep their numbers and
 // values; rows 11 and 12 (the boy's broken crowns), 50, 562 and 564 (the box room's floating
 // collision and truck parts), 60 (the fire room's torch), 9 and 1,455 to 1,458 (the weapons),
-// 1,440 to 1,450, 1,463 and 1,464 (the pools), 1,451 and 1,452 (the queen's ball and barrier), 1,467 (the way test room), 1,470 onwards and the enemy bodies'
+// 1,440 to 1,450, 1,463 and 1,464 (the pools), 1,467 (the way test room), 1,470 onwards and the enemy bodies'
 // models (15 to 34 and 37 on the enemy skeleton, the eyes' 1,212 to 1,214 and the footprint's 1,185; 1,322 to
 // 1,324 and 1,295 in the later edition) are the sample disc's models; every other row is "NULL" (rates 1.0,
 // shadow length 250, lighting type 0, clip kind 1). The later edition keeps the row's file names in one list
@@ -87,6 +87,7 @@ constexpr Row kRows[] = {
     // The box room: the box, its floating collision, the truck's wheel, lever and stick, the room.
     {1490, "object/sdf/test/woodbox.w4n",                 N,                                       N,                                      "object/sdf/test/woodbox.cl",                0,    1.0f,  1,   0, 1},
     {50,   N,                                             N,                                       N,                                      "object/sdf/test/woodbox_float.cl",          0,    1.0f,  1,   0, 1},
+    // The queen's test stage (ours): her ball and her barrier with its collision.
     {1451, "object/sdf/test/queen_ball.w4n",              N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1452, "object/sdf/test/Sphere04.w4n",                N,                                       N,                                      "object/sdf/test/Sphere04_test.cl",          0,    1.0f,  1,   0, 1},
     {1493, "object/sdf/test/barrel.w4n",                  N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},

@@ -988,7 +988,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         }
         for (int i = 0; i < 2; i++) {
             ObjLayout& e = t[size_t(LAYOUT_QUEEN_GENE_TEST + 6 + i)];
-            e = child(common(w(row(OBJKIND_ENEMY1, MODEL_ENEMY_BOY, -1200, 0, 1000)), 21), LAYOUT_QUEEN_GENE_TEST);
+            e = child(common(w(row(OBJKIND_ENEMY1, MODEL_ENEMY_BOY, -1200, 0, 1000)), 21),
+                      LAYOUT_QUEEN_GENE_TEST);
             e.generator_start = 1;
             e.dead = 1;
             e.revive_count = 1;

@@ -17,7 +17,8 @@ std::vector<FixtureMember> queenRoomFixtures() {
     return {
         {"object/sdf/queen/model/queenmodel.skb", humanoidSkb(), kModelQueen},
         {"object/sdf/queen/model/queenmodel.w4c",
-         w4nWrite(fixtureNodeBoxes("queenmodel", humanoidRestMatrices(), RGBA{70, 40, 90, 128})), kModelQueen},
+         w4nWrite(fixtureNodeBoxes("queenmodel", humanoidRestMatrices(), RGBA{70, 40, 90, 128})),
+         kModelQueen},
         {"queen_ball_scr.kx2", kx2Write(scroll), 0},
         {"object/sdf/test/queen_ball.w4n", w4nWrite(ball), kModelQueenBall},
         {"object/sdf/test/Sphere04.w4n", w4nWrite(fixtureStretchedBox("Sphere04", 5, 5, 5, 0, -300, 0)),

@@ -59,8 +59,7 @@ constexpr float kFar = 4294967296.0f;
 constexpr float kReleaseFrame = 15.0f;
 constexpr int kFirstTimer = 1000;
 
-template <typename T>
-constexpr std::array<T, kQueenDamageRows> same(T v) {
+template <typename T> constexpr std::array<T, kQueenDamageRows> same(T v) {
     std::array<T, kQueenDamageRows> a{};
     a.fill(v);
     return a;
@@ -90,8 +89,7 @@ GObj* theQueen() {
     return firstOf(OBJKIND_QUEEN);
 }
 
-template <typename T>
-T* extOf(GObj* gop, int kind) {
+template <typename T> T* extOf(GObj* gop, int kind) {
     if (!isysGObjInUse(gop) || int(gop->kind) != kind || !gop->d.dobj) return nullptr;
     return static_cast<T*>(gop->d.dobj->extGeo);
 }
@@ -167,7 +165,8 @@ void hideAt(GObj* gop, float x, float y, float z) {
 }
 
 void placeAt(GObj* gop, const float p[4], float scale) {
-    alignas(16) quvZoq0FMATRIX m = {{scale, 0, 0, 0}, {0, scale, 0, 0}, {0, 0, scale, 0}, {p[0], p[1], p[2], 1}};
+    alignas(16)
+        quvZoq0FMATRIX m = {{scale, 0, 0, 0}, {0, scale, 0, 0}, {0, 0, scale, 0}, {p[0], p[1], p[2], 1}};
     setMatrix(gop, m);
 }
 
@@ -235,7 +234,8 @@ void gene_enemy(GObj* gop) {
             countEnemies(&n, &hidden);
             if (debug_font_flag & 1)
                 debug_PrintFontf(10, 90, "n_enemy_max:%d n_enemy:%d counter:%d", nMax, n, counter);
-            if (hidden && float(counter) > queenTuningOf(stage_no).enemy_gen_second[size_t(damage)] * float(f)) {
+            if (hidden &&
+                float(counter) > queenTuningOf(stage_no).enemy_gen_second[size_t(damage)] * float(f)) {
                 if (stage_no == STAGE_ST25A && genes.gene_id) {
                     int i = int(_GetRandom() * float(kQueenGenes));
                     if (i >= kQueenGenes) i = kQueenGenes - 1;
@@ -454,9 +454,11 @@ void queenBrainStep(GObj* gop, QueenBrain& b) {
             std::printf("queen dead\n");
             scpTraceLine("queen dead");
         }
-        if (barrier->b_attacked_for_queen && request(gop, MOTORI_TO_QUEEN_ANGER)) barrier->b_attacked_for_queen = 0;
+        if (barrier->b_attacked_for_queen && request(gop, MOTORI_TO_QUEEN_ANGER))
+            barrier->b_attacked_for_queen = 0;
         const int m = s->motionKind;
-        if ((m == MOT_QUEEN_STAND || m == MOT_QUEEN_ATTACK_LOOP || m == MOT_QUEEN_ATTACK) && isysGObjInUse(boyGObj)) {
+        if ((m == MOT_QUEEN_STAND || m == MOT_QUEEN_ATTACK_LOOP || m == MOT_QUEEN_ATTACK) &&
+            isysGObjInUse(boyGObj)) {
             MotionGeoInfo& g = gop->d.dobj->animation.geoInfo;
             rootOf(boyGObj, g.lookAtTargetPos);
             g.lookAtTargetMode = LOOKATMODE_NORMAL;
@@ -485,7 +487,8 @@ void queenBrainStep(GObj* gop, QueenBrain& b) {
                 scpTraceLine("queen ball %d", damage);
                 queenTimerStart(b.timer, tune.attack_charge_second[size_t(damage)], now);
                 const TexScrollParam& t = tune.tex_scroll_param[size_t(damage)];
-                tex_SetUVScroll("queen_ball_scr", t.ustart, t.vstart, t.uspeed, t.vspeed, t.ulimit, t.vlimit, 1.0f);
+                tex_SetUVScroll("queen_ball_scr", t.ustart, t.vstart, t.uspeed, t.vspeed, t.ulimit, t.vlimit,
+                                1.0f);
             }
         } else if (m == MOT_QUEEN_ANGER) {
             queenTimerStart(b.timer, tune.attack_charge_second_damage[size_t(damage)], now);
@@ -603,7 +606,8 @@ void QueenBallGeo(GObj* gop) {
             if (queenSheltered(S, P, B, 110.0f, 600.0f)) sheltered = true;
             const float dx = S[0] - P[0], dy = S[1] - P[1], dz = S[2] - P[2];
             const float dist = std::sqrt(dx * dx + dy * dy + dz * dz);
-            if (dist < r && r < dist + 100.0f && !aura_anim[i]) pbga_start(&aura_anim[i], BGA_QUEEN_AURA_ICON);
+            if (dist < r && r < dist + 100.0f && !aura_anim[i])
+                pbga_start(&aura_anim[i], BGA_QUEEN_AURA_ICON);
             faceTowards(aura_anim[i], S, P);
         }
         GObj* sword = firstOf(OBJKIND_WEAPON);
@@ -628,7 +632,8 @@ void QueenBallGeo(GObj* gop) {
         } else {
             pbga_start(&b->break_anim, BGA_QUEEN_BALL_BREAK);
             if (b->break_anim) {
-                for (int k = 0; k < 4; k++) b->break_anim->pos[k] = P[k], b->break_anim->quat[k] = IdentityQuaternion[k];
+                for (int k = 0; k < 4; k++)
+                    b->break_anim->pos[k] = P[k], b->break_anim->quat[k] = IdentityQuaternion[k];
                 b->break_anim->scale = 1.0f;
             }
             ExecuteSEPackage(gop, SEPKG_QUEEN_BALL_BREAK);
@@ -640,7 +645,8 @@ void QueenBallGeo(GObj* gop) {
             isysGObjInUse(boyGObj)) {
             b->b_collide_boy = 1;
             if constexpr (kLater)
-                ExecuteSEPackage(boyGObj, boyWeapon() ? SEPKG_QUEEN_BALL_STRIKE_ARMED : SEPKG_QUEEN_BALL_STRIKE);
+                ExecuteSEPackage(boyGObj,
+                                 boyWeapon() ? SEPKG_QUEEN_BALL_STRIKE_ARMED : SEPKG_QUEEN_BALL_STRIKE);
         }
         if (r > kQueenBallReach) {
             b->scale = 0.0f;
@@ -673,7 +679,8 @@ void QueenBallDL(GObj* gop) {
     if (isysGObjInUse(boyGObj)) rootOf(boyGObj, B);
     for (PlayBgaData*& a : aura_anim) {
         if (!a) continue;
-        if (a->animid == BGA_QUEEN_AURA_ICON_BOY || a->animid == BGA_QUEEN_AURA_SWORD_BOY) faceTowards(a, B, P);
+        if (a->animid == BGA_QUEEN_AURA_ICON_BOY || a->animid == BGA_QUEEN_AURA_SWORD_BOY)
+            faceTowards(a, B, P);
         stage_DispBgAnimation(&a);
     }
 }
@@ -715,9 +722,9 @@ void queen_barrier_anim() {
 // the open packet).
 void MakeRefractTexture(uint32_t tbp) {
     tqx_SetDrawEnviroment(tbp, PSM_CT32, kLensTexW, kLensTexH, 0, 0);
-    tqx_SetRzReg(RAST_TEX0_1, rastTEX0(kDrawBufferBlock, uint32_t(ScreenWidth) / 64, PSM_CT32,
-                                       uint32_t(tex_GetTWTH(ScreenWidth)), uint32_t(tex_GetTWTH(ScreenHeight)),
-                                       true, 0));
+    tqx_SetRzReg(RAST_TEX0_1,
+                 rastTEX0(kDrawBufferBlock, uint32_t(ScreenWidth) / 64, PSM_CT32,
+                          uint32_t(tex_GetTWTH(ScreenWidth)), uint32_t(tex_GetTWTH(ScreenHeight)), true, 0));
     tqx_SetRzReg(RAST_TEX1_1, kBilinear);
     tqx_SetZTest(0);
     tqx_SetZWrite(0);

@@ -34,12 +34,19 @@ QueenStageRun queenStageRun(const std::string& tag, float boyX, int frames,
     const std::string route = base + ".route", actors = base + ".actors", script = base + ".script",
                       crc = base + ".crc";
     std::ofstream(route) << "stage " << STAGE_BREL_QUEEN << "\nframes 2\nplace boy " << boyX << " 0 400\n";
-    std::vector<std::string> args = {"--headless",     "--frames",    std::to_string(frames),
-                                     "--start-stage",  std::to_string(STAGE_BREL_QUEEN),
-                                     "--route",        route,
-                                     "--actor-trace",  actors,
-                                     "--script-trace", script,
-                                     "--frame-crc",    crc};
+    std::vector<std::string> args = {"--headless",
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--start-stage",
+                                     std::to_string(STAGE_BREL_QUEEN),
+                                     "--route",
+                                     route,
+                                     "--actor-trace",
+                                     actors,
+                                     "--script-trace",
+                                     script,
+                                     "--frame-crc",
+                                     crc};
     args.insert(args.end(), extra.begin(), extra.end());
     QueenStageRun r;
     r.program = runProgram(QR_EXE, args);
@@ -51,7 +58,8 @@ QueenStageRun queenStageRun(const std::string& tag, float boyX, int frames,
 }
 
 // One row's field through the run, a value a frame.
-std::vector<std::pair<int, std::string>> queenField(const std::string& actors, int row, const std::string& key) {
+std::vector<std::pair<int, std::string>> queenField(const std::string& actors, int row,
+                                                    const std::string& key) {
     std::vector<std::pair<int, std::string>> v;
     const std::string label = std::to_string(row) + " ";
     for (const TraceLine& l : traceLines(actors)) {
@@ -81,7 +89,8 @@ TEST(QueenE2E, ShelteredBoyStandsWhileTheQueenCyclesAndThrowsBalls) {
         if (cycle.empty() || cycle.back() != m) cycle.push_back(m);
     }
     ASSERT_GE(firstStand, 0) << a.actors.substr(0, 2000);
-    const std::vector<int> order = {MOT_QUEEN_STAND, MOT_QUEEN_ATTACK_START, MOT_QUEEN_ATTACK_LOOP, MOT_QUEEN_ATTACK};
+    const std::vector<int> order = {MOT_QUEEN_STAND, MOT_QUEEN_ATTACK_START, MOT_QUEEN_ATTACK_LOOP,
+                                    MOT_QUEEN_ATTACK};
     ASSERT_GE(cycle.size(), 12u);
     for (size_t i = 0; i < cycle.size(); i++) EXPECT_EQ(cycle[i], order[i % 4]) << "motion " << i;
     // The balls: the first about 3 seconds (90 frames) after her first stance, as her attack

@@ -235,7 +235,8 @@ TEST(QueenBoss, FirstChargeAt25FramesASecondLasts75Frames) {
                   rig.setClock(1000);
                   rig.brainFrame(MOT_QUEEN_STAND, 0.0f);
                   rig.setClock(1074);
-                  EXPECT_FALSE(queenAsked(rig.brainFrame(MOT_QUEEN_ATTACK_LOOP, 0.0f), MOTORI_TO_QUEEN_ATTAK));
+                  EXPECT_FALSE(
+                      queenAsked(rig.brainFrame(MOT_QUEEN_ATTACK_LOOP, 0.0f), MOTORI_TO_QUEEN_ATTAK));
                   rig.setClock(1075);
                   EXPECT_TRUE(queenAsked(rig.brainFrame(MOT_QUEEN_ATTACK_LOOP, 0.0f), MOTORI_TO_QUEEN_ATTAK));
                   // Only the first stance starts the timer.
@@ -311,9 +312,9 @@ QueenBallRun queenBallPast(int statues, float bx, bool armed, bool swordInstead)
                   QueenRig rig;
                   std::vector<QueenPiece*> props;
                   for (int i = 0; i < statues; i++)
-                      props.push_back(new QueenPiece('s', swordInstead ? OBJKIND_WEAPON : OBJKIND_WOODBOX01, 0,
-                                                     i == statues - 1 ? 0.0f : -2000.0f - 500.0f * float(i), 600,
-                                                     nullptr));
+                      props.push_back(new QueenPiece(
+                          's', swordInstead ? OBJKIND_WEAPON : OBJKIND_WOODBOX01, 0,
+                          i == statues - 1 ? 0.0f : -2000.0f - 500.0f * float(i), 600, nullptr));
                   QueenPiece held('h', OBJKIND_SV, 0, 0, 0, nullptr);
                   if (armed) rig.boy.w()->weapon_gobj = held.gop();
                   const float at[4] = {bx, 0, 400, 1};
@@ -411,7 +412,8 @@ TEST(QueenBoss, BarrierHalfSphereAndItsFlashColour) {
         int cnt;
         uint8_t rgba[4];
     };
-    const std::vector<Case> cases = {{60, {128, 200, 150, 250}}, {0, {128, 115, 120, 100}}, {30, {128, 157, 135, 175}}};
+    const std::vector<Case> cases = {
+        {60, {128, 200, 150, 250}}, {0, {128, 115, 120, 100}}, {30, {128, 157, 135, 175}}};
     for (const Case& c : cases) {
         uint8_t out[4];
         queenBarrierColour(c.cnt, out);
