@@ -17,10 +17,13 @@
 #include "src/ios/ios_status.hpp"
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/isys_om.hpp"
+#include "src/math/drive.hpp"
 #include "src/math/matrix.hpp"
 #include "src/math/sintable.hpp"
+#include "src/motion/cloth4d.hpp"
 #include "src/motion/motion.hpp"
 #include "src/motion/motion_geo.hpp"
+#include "src/motion/motion_geometry.hpp"
 #include "src/motion/motion_orient.hpp"
 #include "src/motion/motion_pose.hpp"
 #include "src/motion/motion_se.hpp"
@@ -30,6 +33,7 @@
 #include "src/render/bga_play.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/dobj.hpp"
+#include "src/render/light.hpp"
 #include "src/render/prim.hpp"
 #include "src/render/rzb.hpp"
 #include "src/render/rzb_local.hpp"
@@ -370,6 +374,85 @@ int queenClock(GObj* queen) {
     return GlobalTimer;
 }
 
+namespace {
+
+// ---- her cloth (our grids) ----
+// The skirt: 14 strands round the hips (a fifteenth closes the ring) of 11 points, 17.058 apart
+// as the Part's u length gives, flaring toward the hem; the poncho: 13 strands of 16 points on
+// an open arc round the neck (330 degrees, the opening behind) over the shoulders. Model space:
+// y points down. Each strand has its own texture column.
+constexpr int kSkirtU = 15, kSkirtV = 11, kPonchoU = 13, kPonchoV = 16;
+constexpr float kSkirtULen = 17.058f, kSkirtLink = 5.0f, kSkirtFlare = 0.35f, kSkirtDrop = 2.0f;
+constexpr float kPonchoRadius = 22.0f, kPonchoArc = 330.0f / 360.0f, kPonchoLink = 3.0f, kPonchoFlare = 0.6f,
+                kPonchoDrop = 2.0f;
+ChainUV queenSkirtUV[kSkirtU][kSkirtV], queenPonchoUV[kPonchoU][kPonchoV];
+ChainFixPoint2 queenSkirtFix[kSkirtU], queenPonchoFix[kPonchoU];
+} // namespace
+
+const ClothGridInfo2 queen_skirt = {kSkirtU,         kSkirtV,       1,         {0, 0, 0, 128},
+                                    "queen_effect2", queenSkirtFix, kSkirtULen};
+const ClothGridInfo2 queenPonchoDef = {kPonchoU,
+                                       kPonchoV,
+                                       0,
+                                       {0, 0, 0, 128},
+                                       "queen_effect2",
+                                       queenPonchoFix,
+                                       2.0f * 3.14159265f * kPonchoRadius* kPonchoArc / float(kPonchoU - 1)};
+const CylinderInfo queenSkirtCylinders[] = {
+    {1, -5.0f, 45.0f, 10.0f, 49, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0.0f},
+    {1, -5.0f, 60.0f, 10.0f, 50, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0.0f},
+    {1, -5.0f, 45.0f, 10.0f, 45, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0.0f},
+    {1, -5.0f, 60.0f, 10.0f, 46, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0.0f},
+    {1, -20.0f, 45.0f, 10.0f, 44, {0.0f, 0.0f, 0.0f, 1.0f}, 1.0f, 0.0f},
+    {-1, 0.0f, 0.0f, 0.0f, 0, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f, 0.0f},
+};
+
+namespace {
+
+// Fills one grid's top row: strand u at angle start + u * step round the joint's rest position,
+// radius r and `drop` below it, falling `link` apart and flaring outward by `flare`.
+bool queenClothRow(GObj* gop, int focus, ChainFixPoint2* fix, ChainUV* uv, int U, int V, float r, float start,
+                   float step, float link, float flare, float drop) {
+    const DObj* d = gop ? gop->d.dobj : nullptr;
+    const int node = GetSkeltonFocusNode(gop, focus);
+    if (!d || !d->initialInverseMatrix || node < 0 || node >= d->nbSkeltons) return false;
+    alignas(16) float rest[4][4], o[4];
+    alignas(16) const float zero[4] = {0, 0, 0, 1};
+    MatrixDrive_SetTransposeMatrix(rest, d->initialInverseMatrix[node]);
+    _ApplyMatrix(o, rest, zero);
+    for (int u = 0; u < U; u++) {
+        const float a = start + step * float(u), c = std::cos(a), sn = std::sin(a);
+        ChainUV* col = uv + u * V;
+        for (int v = 0; v < V; v++) col[v] = {float(u) / float(U - 1), float(v) / float(V - 1)};
+        ChainFixPoint2& f = fix[u];
+        f = ChainFixPoint2{};
+        f.len = link;
+        f.pos[0] = o[0] + r * c, f.pos[1] = o[1] + drop, f.pos[2] = o[2] + r * sn, f.pos[3] = 1.0f;
+        f.norm[0] = c, f.norm[2] = sn;
+        f.nextDir[0] = link * flare * c, f.nextDir[1] = link, f.nextDir[2] = link * flare * sn;
+        f.cls[0] = {node, 1.0f};
+        f.cls[1] = {-1, 0.0f};
+        f.cuv = col;
+    }
+    return true;
+}
+
+} // namespace
+
+void queenPutOnCloth(GObj* gop, QueenExtGeo* q) {
+    constexpr float kTau = 2.0f * 3.14159265f;
+    const float skirtR = kSkirtULen * float(kSkirtU - 1) / kTau;
+    if (queenClothRow(gop, SKELFOCUS_jnt_kosi, queenSkirtFix, &queenSkirtUV[0][0], kSkirtU, kSkirtV, skirtR,
+                      0.0f, kTau / float(kSkirtU - 1), kSkirtLink, kSkirtFlare, kSkirtDrop))
+        q->skirt = InitCloth4D(gop, &queen_skirt, queenSkirtCylinders);
+    // The arc's opening faces the back (-z): it starts 15 degrees past it.
+    const float step = kTau * kPonchoArc / float(kPonchoU - 1);
+    if (queenClothRow(gop, SKELFOCUS_jnt_kubi, queenPonchoFix, &queenPonchoUV[0][0], kPonchoU, kPonchoV,
+                      kPonchoRadius, -0.25f * kTau + kTau / 24.0f, step, kPonchoLink, kPonchoFlare,
+                      kPonchoDrop))
+        q->poncho = InitCloth4D(gop, &queenPonchoDef, nullptr);
+}
+
 // ---- the queen ----
 
 void* InitQueenGeo(GObj* gop, SObjSimpleSetting*) {
@@ -382,6 +465,7 @@ void* InitQueenGeo(GObj* gop, SObjSimpleSetting*) {
         const MotionLodTarget lod = {
             d->animation.blendlessNodeFlag, d->skelton, d->nbSkeltons, nullptr, nullptr, nullptr};
         SetLodLevel(lod, 2);
+        queenPutOnCloth(gop, q);
     }
     actorRecords(gop);
     return q;
@@ -536,6 +620,10 @@ void QueenGeo(GObj* gop) {
     if (!d || d->animation.stateInfo.tStart < 0) return;
     ExecMotionOrient(gop);
     SetActressLight(gop, 35, 44, 374);
+    if (QueenExtGeo* q = queenExt(gop); q && q->enableClothTest) {
+        if (q->skirt) GetCloth4D(q->skirt, 3.0f, 0.98f);
+        if (q->poncho) GetCloth4D(q->poncho, 5.0f, 0.9f);
+    }
     if constexpr (kLater)
         if (QueenExtGeo* q = queenExt(gop); q && !systemStatus.GAME_PAUSE) q->frame_count++;
 }
@@ -546,6 +634,10 @@ void QueenDL(GObj* gop) {
     debug_SetBar("", 0, QR_MODULE, __LINE__);
     w4n_DispZOQ1Default(gop);
     debug_SetBar("", 0, QR_MODULE, __LINE__);
+    QueenExtGeo* q = queenExt(gop);
+    if (!q || !d->light) return;
+    if (q->skirt && q->enableClothTest) DispCloth4D(q->skirt, d->light->color, d->light->vector);
+    if (q->poncho) DispCloth4D(q->poncho, d->light->color, d->light->vector);
 }
 
 // ---- the ball ----

@@ -1,7 +1,9 @@
 // The queen boss: the barrier's reach through the charge and its grace frames, the seventh hit and
 // the kill, the ball's release from the attack motion, the shelters of the statues and the sword,
-// the charge timers in whole frames, and the barrier's half sphere and flash colour.
+// the charge timers in whole frames, the barrier's half sphere and flash colour, and her cloth.
 #include "actor/act_fixture.hpp"
+#include "tests/motion/cloth_fixture.hpp"
+#include "tests/motion/motion_fixture.hpp"
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/enemy/attack.hpp"
@@ -9,6 +11,7 @@
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/isys_om.hpp"
 #include "src/math/sintable.hpp"
+#include "src/motion/cloth4d.hpp"
 #include "src/motion/motion.hpp"
 #include "src/render/prim.hpp"
 #include "src/stage/queen.hpp"
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -452,6 +456,65 @@ TEST(QueenBoss, MailsSetTheFlagsAndTheFightStarts) {
                   EXPECT_FLOAT_EQ(QueenBarrierRadius(rig.barrier->gop()), 300.0f);
               }),
               0);
+}
+
+// Her cloth on a figure with hips, legs and neck (rest rotations identity, joint matrices
+// identity): the skirt a closed ring 38 round the hips, the poncho an open arc round the neck,
+// both falling (y down) and staying finite through a second of steps.
+TEST(QueenBoss, SkirtRingAndPonchoArcHangAndFall) {
+    iosMallocInitSystemPartitions();
+    InitTableSin();
+    InitMatrixDrive();
+    EXPECT_EQ(queen_skirt.uGrids, 15);
+    EXPECT_EQ(queen_skirt.vGrids, 11);
+    EXPECT_EQ(queen_skirt.loop, 1);
+    EXPECT_FLOAT_EQ(queen_skirt.uLen, 17.058f);
+    EXPECT_STREQ(queen_skirt.texName, "queen_effect2");
+    EXPECT_EQ(queenPonchoDef.uGrids, 13);
+    EXPECT_EQ(queenPonchoDef.vGrids, 16);
+    EXPECT_EQ(queenPonchoDef.loop, 0);
+    EXPECT_EQ(queenPonchoDef.color[3], 128);
+    const struct {
+        float min, max;
+        int node;
+    } kQueenCylinders[] = {{-5, 45, 49}, {-5, 60, 50}, {-5, 45, 45}, {-5, 60, 46}, {-20, 45, 44}};
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(queenSkirtCylinders[i].axis, 1) << i;
+        EXPECT_EQ(queenSkirtCylinders[i].min, kQueenCylinders[i].min) << i;
+        EXPECT_EQ(queenSkirtCylinders[i].max, kQueenCylinders[i].max) << i;
+        EXPECT_EQ(queenSkirtCylinders[i].radius, 10.0f) << i;
+        EXPECT_EQ(queenSkirtCylinders[i].fixSkelton, kQueenCylinders[i].node) << i;
+    }
+    EXPECT_EQ(queenSkirtCylinders[5].axis, -1);
+
+    JointFigure fig;
+    std::vector<std::array<float, 16>> inv(JointFigure::kNodes);
+    for (auto& m : inv) m = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (auto& m : fig.matrices) m = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    fig.dobj.initialInverseMatrix = reinterpret_cast<float(*)[4][4]>(inv.data());
+    QueenExtGeo q{};
+    queenPutOnCloth(&fig.gobj, &q);
+    ASSERT_NE(q.skirt, nullptr);
+    ASSERT_NE(q.poncho, nullptr);
+    const auto queenClothStep = [&q] {
+        GetCloth4D(q.skirt, 3.0f, 0.98f);
+        GetCloth4D(q.poncho, 5.0f, 0.9f);
+    };
+    queenClothStep(); // the top rows are skinned at each step
+    for (int u = 0; u < 14; u++) {
+        const float* p = q.skirt->verts[u][0];
+        EXPECT_NEAR(std::hypot(p[0], p[2]), 17.058f * 14.0f / (2.0f * 3.14159265f), 0.01f) << u;
+    }
+    const float* first = q.poncho->verts[0][0];
+    const float* last = q.poncho->verts[12][0];
+    EXPECT_GT(std::hypot(first[0] - last[0], first[2] - last[2]), 5.0f); // open behind
+    for (int f = 1; f < 30; f++) queenClothStep();
+    EXPECT_TRUE(allFinite(q.skirt->verts, 15, 11));
+    EXPECT_TRUE(allFinite(q.poncho->verts, 13, 16));
+    for (int u = 0; u < 13; u++) {
+        EXPECT_GT(q.skirt->verts[u][10][1], q.skirt->verts[u][0][1]) << u;
+        EXPECT_GT(q.poncho->verts[u][15][1], q.poncho->verts[u][0][1]) << u;
+    }
 }
 
 } // namespace
