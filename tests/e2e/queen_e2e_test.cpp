@@ -151,7 +151,8 @@ TEST(QueenE2E, BarrierInViewChangesThePicture) {
     ASSERT_EQ(with.w, without.w);
     ASSERT_EQ(with.h, without.h);
     ASSERT_GT(with.w, 0);
-    // The barrier stands around the queen, above the boy and the statue in the picture.
+    // The barrier stands around the queen, above the boy and the statue in the picture. (The
+    // switch hides her cloth meshes too, but they stand inside the barrier's half sphere.)
     int differ = 0;
     for (int y = 0; y < with.h * 58 / 100; y++)
         for (int x = 0; x < with.w; x++) differ += with.at(x, y) != without.at(x, y);
