@@ -95,12 +95,12 @@ TEST(QueenE2E, ShelteredBoyStandsWhileTheQueenCyclesAndThrowsBalls) {
     for (size_t i = 0; i < cycle.size(); i++) EXPECT_EQ(cycle[i], order[i % 4]) << "motion " << i;
     // The balls: the first about 3 seconds (90 frames) after her first stance, as her attack
     // passes frame 15 (the later edition's frame clock starts her a frame sooner); each later
-    // one some 3 seconds after the last.
+    // one at least 3 seconds after the last.
     const std::vector<int> balls = queenBallFrames(a.script);
     ASSERT_GE(balls.size(), 3u) << a.script;
     EXPECT_GE(balls[0] - firstStand, 85);
     EXPECT_LE(balls[0] - firstStand, 110);
-    for (size_t i = 1; i < balls.size(); i++) EXPECT_GE(balls[i] - balls[i - 1], 85) << "ball " << i;
+    for (size_t i = 1; i < balls.size(); i++) EXPECT_GE(balls[i] - balls[i - 1], 90) << "ball " << i;
     // He stays standing behind the statue.
     for (const auto& [frame, mode] : queenField(a.actors, kQueenBoyRow, "mode"))
         if (frame >= 30) {
