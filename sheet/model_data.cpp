@@ -87,6 +87,9 @@ constexpr Row kRows[] = {
     // The box room: the box, its floating collision, the truck's wheel, lever and stick, the room.
     {1490, "object/sdf/test/woodbox.w4n",                 N,                                       N,                                      "object/sdf/test/woodbox.cl",                0,    1.0f,  1,   0, 1},
     {50,   N,                                             N,                                       N,                                      "object/sdf/test/woodbox_float.cl",          0,    1.0f,  1,   0, 1},
+    // The queen's test stage (ours): her ball and her barrier with its collision.
+    {1451, "object/sdf/test/queen_ball.w4n",              N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
+    {1452, "object/sdf/test/Sphere04.w4n",                N,                                       N,                                      "object/sdf/test/Sphere04_test.cl",          0,    1.0f,  1,   0, 1},
     {1493, "object/sdf/test/barrel.w4n",                  N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {1494, "object/sdf/test/barrel2.w4n",                 N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},
     {74,   "object/sdf/test/bomb.w4n",                    N,                                       N,                                      N,                                           0,    1.0f,  1,   0, 1},

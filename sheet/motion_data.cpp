@@ -2318,6 +2318,26 @@ void birdRows(std::array<MotionOrient, kMotionOrientRows>& r) {
     for (const auto& g : ground) put(MOT_BIRD_FLY_E2, g[0], g[1], -1);
 }
 
+// The queen's transitions (rows 2042 up to her stage script's row): the stand into the attack
+// start at once, it into the attack loop at its end, the loop into the attack at once, the attack
+// and the anger back to the stand at their end; the anger at once and the reset and program
+// requests into the stand from any motion.
+void queenRows(std::array<MotionOrient, kMotionOrientRows>& r) {
+    int row = MOTORI_QUEEN_FIRST;
+    auto put = [&](int cur, int ori, int next, int delay) {
+        if (row == MOTORI_SCP_QUEEN) row++;
+        r[size_t(row++)] = {cur, ori, next, delay, 6, 0};
+    };
+    put(MOT_QUEEN_STAND, MOTORI_TO_QUEEN_ATTACK_LOOP, MOT_QUEEN_ATTACK_START, 0);
+    put(MOT_QUEEN_ATTACK_START, MOTORI_TO_QUEEN_ATTACK_LOOP, MOT_QUEEN_ATTACK_LOOP, -1);
+    put(MOT_QUEEN_ATTACK_LOOP, MOTORI_TO_QUEEN_ATTAK, MOT_QUEEN_ATTACK, 0);
+    put(MOT_QUEEN_ATTACK, MOTORI_TO_STAND, MOT_QUEEN_STAND, -1);
+    put(MOT_QUEEN_ANGER, MOTORI_TO_STAND, MOT_QUEEN_STAND, -1);
+    put(MOTION_ALWAYS, MOTORI_TO_QUEEN_ANGER, MOT_QUEEN_ANGER, 0);
+    put(MOTION_ALWAYS, MOTORI_TO_RESET, MOT_QUEEN_STAND, 0);
+    put(MOTION_ALWAYS, MOTORI_TO_PROGRAM, MOT_QUEEN_STAND, 0);
+}
+
 std::array<MotionOrient, kMotionOrientRows> orientRows() {
     std::array<MotionOrient, kMotionOrientRows> r;
     r.fill(kNeverShifts);
@@ -2327,9 +2347,12 @@ std::array<MotionOrient, kMotionOrientRows> orientRows() {
     if constexpr (!kLater) {
         r[1600] = {MOTION_ALWAYS, MOTORI_ST13C_GIRL_SEAT, MOT_ST13C_GIRL_SEAT, 0, 10, 0};
         r[1601] = {MOTION_ALWAYS, MOTORI_ST13C_GIRL_RISE, MOT_ST13C_GIRL_RISE, 0, 10, 0};
+        // The boy turned to stone by the queen's ball (ours): from any motion, at once.
+        r[558] = {MOTION_ALWAYS, MOTORI_TO_STONEDEAD, MOT_BOY_STONE_DEAD, 0, 10, 0};
     }
     enemyRows(r);
     birdRows(r);
+    queenRows(r);
     return r;
 }
 

@@ -36,6 +36,7 @@
 #include "src/stage/brel_bird.hpp"
 #include "src/stage/brel_boss.hpp"
 #include "src/stage/csvsystem.hpp"
+#include "src/stage/queen.hpp"
 
 namespace {
 
@@ -123,6 +124,11 @@ constexpr ObjKindData BF(ObjKindData k) {
 }
 constexpr ObjKindData OB(ObjKindData k) {
     k.beforeFunc = ObjectBeforeFunc;
+    return k;
+}
+// A kind with its own before-function.
+constexpr ObjKindData QB(ObjKindData k, GObjFunc before) {
+    k.beforeFunc = before;
     return k;
 }
 // A kind with its act start.
@@ -258,14 +264,14 @@ constexpr ObjKindData kFirst[] = {
     GD(K("CAGE", Y), InitCageGeo, CageGeo, CageDL),    // 43
     K("DYNAMICMOTIONDATA", N),                         // 44
     GD(K("FLAG", Y), InitFlagGeo, FlagGeo, FlagDL),   // 45 - InitFlagGeo FlagGeo - FlagDL
-    K("QUEEN", Y),                                     // 46 queenBeforeFunc InitQueenGeo QueenGeo - QueenDL actQueenStart
-    K("QUEENDEMOCTRL", Y),                             // 47 - InitQueenGeo QueenGeo - QueenDL
+    AS(QB(GD(K("QUEEN", Y), InitQueenGeo, QueenGeo, QueenDL), queenBeforeFunc), actQueenStart), // 46
+    GD(K("QUEENDEMOCTRL", Y), InitQueenGeo, QueenGeo, QueenDL), // 47
     GIRLA(BF(K("DEVIL_GIRL", Y))),                     // 48 BeforeFunc InitGirlGeo GirlGeo GirlAI GirlDL actGirlStart
     OB(DL(ST(K("SKELTEST", Y)), SkelTest)),            // 49 ObjectBeforeFunc - SkelTestGeo - SkelTest
     OB(GD(K("CAGEFIX", Y), InitCageFixGeo, CageFixGeo, CageFixDL)), // 50 ObjectBeforeFunc
     GD(K("CLOTHTEST", Y), InitClothTestGeo, ClothTestGeo, ClothTestDL), // 51 - InitClothTestGeo ClothTestGeo - ClothTestDL
-    K("QUEEN_BALL", Y),                                // 52 queenBallBeforeFunc InitQueenBallGeo QueenBallGeo - QueenBallDL
-    K("QUEEN_BARRIER", Y),                             // 53 queenBarrierBeforeFunc InitQueenBarrierGeo QueenBarrierGeo - QueenBarrierDL
+    QB(GD(K("QUEEN_BALL", Y), InitQueenBallGeo, QueenBallGeo, QueenBallDL), queenBallBeforeFunc), // 52
+    QB(GD(K("QUEEN_BARRIER", Y), InitQueenBarrierGeo, QueenBarrierGeo, QueenBarrierDL), queenBarrierBeforeFunc), // 53
     K("STAGESETTING", N),                              // 54
     GD(K("GIRLFORCEFIELD", Y), InitGirlForceFieldGeo, GirlForceFieldGeo, GirlForceFieldDL), // 55
     OB(DL(K("INTEREST1", Y, 0, -1, 0, 0.01f, 1), Z1)), // 56 ObjectBeforeFunc - - - w4n_DispZOQ1Default

@@ -965,6 +965,43 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
                 row(OBJKIND_BIRD, MODEL_BIRD, -kBirdAt[i][0], -y, -kBirdAt[i][2], 0, float(90 * i), 0);
             t[size_t(at)].objact = kObjActionBird;
         }
+    // The queen's test stage (world places, rows store them negated): the queen scaled 1.5 at
+    // (0, 0, 1500) facing south, her barrier and her ball there; two statues south of her, the
+    // queen's sword on the floor to the east, the boy in the south, six generators and two
+    // creatures in the first one's hole.
+    {
+        constexpr int q = LAYOUT_QUEEN_TEST;
+        const auto w = [](ObjLayout r) {
+            for (float& p : r.pos) p = -p;
+            return r;
+        };
+        t[q + 0] = scaled(w(row(OBJKIND_QUEEN, 4, 0, 0, 1500, 0, 180, 0)), 1.5f, 1.5f, 1.5f);
+        t[q + 1] = w(row(OBJKIND_QUEEN_BARRIER, 1452, 0, 0, 1500));
+        t[q + 2] = w(row(OBJKIND_QUEEN_BALL, 1451, 0, 0, 1500));
+        t[q + 0].objact = kObjActionQueenBall;
+        t[q + 1].objact = kObjActionQueenAura;
+        t[q + 2].objact = kObjActionQueenSword;
+        t[q + 3] = w(row(OBJKIND_WOODBOX01, MODEL_BOX, 0, 0, 600));
+        t[q + 4] = w(row(OBJKIND_WOODBOX01, MODEL_BOX, -800, 0, 600));
+        t[q + 5] = common(w(row(OBJKIND_WEAPON, MODEL_QUEENS_SWORD, 800, 0, 0)), 5);
+        t[q + 6] = w(row(OBJKIND_BOY, 0, 0, 0, 400));
+        t[q + 6].brainSet = 1;
+        t[q + 7] = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        for (int g = 0; g < 6; g++) {
+            ObjLayout& r = t[size_t(LAYOUT_QUEEN_GENE_TEST + g)];
+            r = w(row(OBJKIND_GENERATOR, MODEL_NONE, -1200.0f + 480.0f * float(g), 0, 1000));
+        }
+        for (int i = 0; i < 2; i++) {
+            ObjLayout& e = t[size_t(LAYOUT_QUEEN_GENE_TEST + 6 + i)];
+            e = child(common(w(row(OBJKIND_ENEMY1, MODEL_ENEMY_BOY, -1200, 0, 1000)), 21),
+                      LAYOUT_QUEEN_GENE_TEST);
+            e.generator_start = 1;
+            e.dead = 1;
+            e.revive_count = 1;
+            e.revive_count_buf = 1;
+            e.mother = 0;
+        }
+    }
     // The gondola stage (first edition; world places, rows store them negated): the sample's floor,
     // the boy and the girl on rows no script names, the two lifts with their companions (the first
     // at the fence), the two levers, the generators, then the scripts' rows.

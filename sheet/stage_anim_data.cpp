@@ -116,6 +116,14 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
     t[kStageAnimCapsuleLoop] = anim("stage/capsule_loop.bga", 0, 0, 25, 0, 0, BGA_CAPSULE_LIGHT_LOOP);
     // The birds' feathers, played by each bird at itself.
     t[kStageAnimBirdFeather] = anim("stage/bird_feather.bga", 0, 0, 405, 0, 0, BGA_BIRD_FEATHER);
+    // The queen's ball's shatter and the shelters' animations, at their ids (their groups the first
+    // edition's ids).
+    for (const auto& [id, name] : {std::pair{BGA_QUEEN_BALL_BREAK, "stage/queen_ball_break.bga"},
+                                   std::pair{BGA_QUEEN_AURA_ICON, "stage/queen_aura_icon.bga"},
+                                   std::pair{BGA_QUEEN_AURA_ICON_BOY, "stage/queen_aura_icon_boy.bga"},
+                                   std::pair{BGA_QUEEN_AURA_SWORD, "stage/queen_aura_sword.bga"},
+                                   std::pair{BGA_QUEEN_AURA_SWORD_BOY, "stage/queen_aura_sword_boy.bga"}})
+        t[size_t(id)] = anim(name, 0, 0, kLater ? id - 100 : id, 0, 0, id);
     // The demonstration road's scripts, played or posed by them.
     t[kStageAnimSt13cGate] = anim("stage/e3_st13c_gate.bga", 0, 0, 26, 0, 0, ANIM_ST13C_GATE);
     t[kStageAnimSt09aBridge] = anim("stage/e3_st09a_bridge.bga", 0, 0, 27, 0, 0, ANIM_ST09A_BRIDGE);
@@ -263,6 +271,11 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
     t[kObjActionBossCapsule].status_data[0] = kStageAnimCapsuleOn;
     t[kObjActionBossCapsule].status_data[1] = kStageAnimCapsuleLoop;
     t[kObjActionBird].status_data[0] = kStageAnimBirdFeather;
+    t[kObjActionQueenBall].status_data[0] = BGA_QUEEN_BALL_BREAK;
+    t[kObjActionQueenAura].status_data[0] = BGA_QUEEN_AURA_ICON;
+    t[kObjActionQueenAura].status_data[1] = BGA_QUEEN_AURA_ICON_BOY;
+    t[kObjActionQueenSword].status_data[0] = BGA_QUEEN_AURA_SWORD;
+    t[kObjActionQueenSword].status_data[1] = BGA_QUEEN_AURA_SWORD_BOY;
     if constexpr (!kLater) {
         t[kObjActionSt27aWaveA].status_data[0] = ANIM_ST27A_WAVE_FIRST;
         t[kObjActionSt27aWaveA].status_data[1] = ANIM_ST27A_WAVE_FIRST + 1;

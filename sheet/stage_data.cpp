@@ -266,7 +266,7 @@ constexpr std::array<StageData, kStageDataRows> build() {
     t[STAGE_CAM_ROTATE_TEST].objrange[0] = LAYOUT_CAM_TEST_ROOM;
     t[STAGE_CAM_ROTATE_TEST].objrange[1] = LAYOUT_CAM_TEST_WORM + 1;
     t[STAGE_CHARA_TEST].objrange[0] = LAYOUT_CHARA_TEST_ROOM;
-    t[STAGE_CHARA_TEST].objrange[1] = LAYOUT_CHARA_TEST_ROOM + 20;
+    t[STAGE_CHARA_TEST].objrange[1] = LAYOUT_CHARA_TEST_ROOM + 3;
     // Sound: the title's music and reverb; the stages' ambient sources.
     t[STAGE_E3_TITLE].sound = 1;
     t[STAGE_E3_TITLE].reverb = 30;
@@ -324,6 +324,11 @@ constexpr std::array<StageData, kStageDataRows> build() {
     t[STAGE_BREL_BIRD].objrange[0] = LAYOUT_BIRD_ROOM;
     t[STAGE_BREL_BIRD].objrange[1] = LAYOUT_BIRD_ROOM + 3;
     t[STAGE_BREL_BIRD].ok_girl = 0;
+    // The queen's test stage: the queen, her barrier and ball, two statues, the sword, the boy,
+    // the floor, six generators and two creatures; no boy or girl of the stage's own.
+    t[STAGE_BREL_QUEEN].objrange[0] = LAYOUT_QUEEN_TEST;
+    t[STAGE_BREL_QUEEN].objrange[1] = LAYOUT_QUEEN_TEST + 17;
+    t[STAGE_BREL_QUEEN].ok_boy = t[STAGE_BREL_QUEEN].ok_girl = 0;
     // The way test room, the enemy room and the generator room: the way sheet's group rows 0-4,
     // their layout blocks and views; no boy or girl of the stages' own.
     for (const auto& [stage, first, rows, set] :

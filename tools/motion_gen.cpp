@@ -659,6 +659,13 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     // edition; copies of the stand).
     static constexpr Row kSt22aRows[] = {
         {398, 398, HM_STAND, "boy"}, {399, 399, HM_STAND, "boy"}, {252, 252, HM_STAND, "boy"}};
+    // The queen's stand, attack start, attack loop, attack (40 frames) and anger: copies of the
+    // stand, played once.
+    static constexpr Row kQueenRows[] = {{1044, 1072, HM_STAND, "queen"},
+                                         {1048, 1076, HM_STAND, "queen"},
+                                         {1049, 1077, HM_STAND, "queen"},
+                                         {1050, 1078, HM_STAND, "queen"},
+                                         {1051, 1079, HM_STAND, "queen"}};
     std::vector<HumanoidMember> v;
     const auto add = [&](const Row& r) {
         const int id = later ? r.later : r.first;
@@ -682,5 +689,9 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         for (const Row& r : kSt13cRows) add(r);
     if (!later)
         for (const Row& r : kSt22aRows) add(r);
+    for (const Row& r : kQueenRows) add(r);
+    // The boy's stone death (first edition; a copy of the stand, played once).
+    static constexpr Row kStoneDead = {67, 67, HM_STAND, "boy"};
+    if (!later) add(kStoneDead);
     return v;
 }

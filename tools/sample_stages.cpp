@@ -12,6 +12,7 @@
 #include "tools/model_fixtures.hpp"
 #include "tools/motion_gen.hpp"
 #include "tools/pack_write.hpp"
+#include "tools/queen_room.hpp"
 #include "tools/skb_write.hpp"
 #include "tools/snd_disc.hpp"
 #include "tools/spider_room.hpp"
@@ -776,11 +777,33 @@ const std::vector<SampleStage> kStages = {
      {0.0f, -300.0f, -900.0f},
      {0.0f, 0.0f, 0.0f},
      true},
+    // The queen's test stage (the developer row "brel_queen"): a flat floor, the queen, her barrier
+    // and ball, two statues (wooden boxes), the queen's sword, six generators and two creatures; the
+    // ball's shatter and the shelters' animations.
+    {83,
+     "STGNOCD_BREL_QUEEN",
+     1461,
+     {3103, 3104, 3105, 3106, 3107, 3108, 3109, 3110, 3112, 3113, 3114, 3115, 3116, 3117, 3118, 3119},
+     {{379, "stage/queen_ball_break.bga", 30},
+      {382, "stage/queen_aura_icon.bga", 30},
+      {383, "stage/queen_aura_icon_boy.bga", 30},
+      {384, "stage/queen_aura_sword.bga", 30},
+      {385, "stage/queen_aura_sword_boy.bga", 30}},
+     {{-3000, 3000, -3000, 3000, 0, 0}},
+     {},
+     {},
+     nullptr,
+     true,
+     {0.0f, -900.0f, -1400.0f},
+     {0.0f, -100.0f, 900.0f},
+     false,
+     queenRoomFixtures,
+     true},
 };
 
 // The models a stage's rows place beyond the characters and its floor, from the fire room's
 // fixtures: the lift shaft's queen's sword and her cloth's link.
-const std::vector<std::pair<int, std::vector<uint32_t>>> kStageModels = {{34, {1457, 9}}};
+const std::vector<std::pair<int, std::vector<uint32_t>>> kStageModels = {{34, {1457, 9}}, {83, {1457, 9}}};
 
 constexpr uint32_t kModelChainLink = 1476, kModelBox = 1490, kModelBoxFloat = 50;
 
@@ -838,6 +861,8 @@ void sampleStagesBuild(std::vector<ArchiveMember>& archive, bool later) {
         if ((st.room || st.firstOnly) && later) continue;
         std::vector<FixtureMember> fx = collisRoomFixtures();
         if (st.room) addRoomCast(later, fx);
+        if (st.enemies && !st.room)
+            for (const FixtureMember& m : enemyRoomFixtures(later)) fx.push_back(m);
         if (st.box) addBox(fx);
         for (const auto& [stage, labels] : kStageModels)
             if (stage == st.stage)

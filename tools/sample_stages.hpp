@@ -46,6 +46,8 @@ struct SampleStage {
     bool firstOnly = false;
     // Further pack members (models, skeletons).
     std::vector<FixtureMember> (*members)() = nullptr;
+    // The shadow creatures' models and skeleton.
+    bool enemies = false;
 };
 
 const std::vector<SampleStage>& sampleStages();

@@ -8,6 +8,7 @@
 #include "src/actor/fieldcollision_local.hpp"
 #include "src/actor/sense_local.hpp"
 #include "src/debug/debug_print.hpp"
+#include "src/enemy/attack.hpp"
 #include "src/debug/debug_vars.hpp"
 #include "src/math/sintable.hpp"
 #include "src/math/zoq0.hpp"
@@ -301,7 +302,7 @@ void wallFindings(Env& e) {
     }
     if (e.dW < 60.0f) {
         if (kindOf(wobj, OBJKIND_QUEEN_BARRIER)) {
-            if (!QueenBarrierInqBreakable()) e.on(ACTORI_attack_rejected);
+            if (!queenBarrierBreakable()) e.on(ACTORI_attack_rejected);
         } else {
             e.on(ACTORI_attack_fail);
         }

@@ -1,15 +1,11 @@
 // Least forms of the services the environment scan and the item watch ask of the world objects,
-// the enemies and the stage scripts: no barrier answers, no enemy clings, and no stage has a
+// the enemies and the stage scripts: no enemy clings, and no stage has a
 // placement row. The later edition's ditch probes are the default list and a vertical floor clip.
 #include "src/actor/sense_local.hpp"
 
 #include "src/actor/fieldcollision.hpp"
 #include "src/actor/fieldcollision_local.hpp"
 #include "src/motion/motion.hpp"
-
-int QueenBarrierInqBreakable() {
-    return 0;
-}
 
 const float* ACTEnvCageProbeSet(GObj*) {
     static const float kDefault[3] = {150.0f, 215.0f, 315.0f};

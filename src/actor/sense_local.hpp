@@ -11,11 +11,11 @@
 
 #include <cstdint>
 
-// The boxes' queries (src/object/box.cpp; their header reads the edition's numbers), the barrier.
+// The boxes' queries (src/object/box.cpp; their header reads the edition's numbers); the queen's
+// barrier is asked through src/enemy/attack.hpp's hooks.
 int CanHoldBox(GObj* box);
 int IsThisBoxTruck(GObj* box);
 int GetBoxHoldPoint(float* out, GObj* box, GObj* mover);
-int QueenBarrierInqBreakable();
 // Torches and items: src/object/torch.hpp, src/object/item.hpp (the weapons: src/object/weapon.hpp).
 // Enemies.
 GObj* actEnemy_GetClingTarget(GObj* enemy);

@@ -60,6 +60,7 @@ void debug_ApplyHostVars() {
         {"debug_enemy_battle_type", &debug_enemy_battle_type},
         {"debug_wayline", &debug_wayline},
         {"debug_ambient_volume", &debug_ambient_volume},
+        {"debug_disp_mesh", &debug_disp_mesh},
     };
     for (const auto& [name, value] : hostOptions().debugVars) {
         bool found = false;

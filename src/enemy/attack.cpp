@@ -83,6 +83,22 @@ float enemyBodyScale(GObj* gop) {
 
 } // namespace
 
+QueenHooks queenHooks;
+
+int queenBarrierBreakable() {
+    return queenHooks.barrierInqBreakable ? queenHooks.barrierInqBreakable() : 0;
+}
+
+int QueenBarrierHitRadius(GObj* gop) {
+    if (!queenBarrierBreakable() || !queenHooks.barrierRadius) return 0;
+    return int(queenHooks.barrierRadius(gop) + _ACTGame_GetParamF(26));
+}
+
+int QueenBallHitRadius(GObj* gop) {
+    const float r = queenHooks.ballRadius ? queenHooks.ballRadius(gop) : 0.0f;
+    return int(r + _ACTGame_GetParamF(25));
+}
+
 int AttackGroupOfKind(int kind) {
     if (kind == OBJKIND_BOY) return ATGRP_BOY;
     if (kind == OBJKIND_GIRL) return ATGRP_IGNORE;

@@ -74,7 +74,17 @@ struct AttackTraceHooks {
 };
 extern AttackTraceHooks attackTraceHooks;
 
-// Radii of kinds whose own modules are not built yet (attack_least.cpp).
+// The queen's barrier and ball as the attack test and the actors' sensing ask them, registered by
+// the stage layer at start-up (unset: no barrier can be broken, a ball has radius 0).
+struct QueenHooks {
+    int (*barrierInqBreakable)();
+    float (*barrierRadius)(GObj* gop);
+    float (*ballRadius)(GObj* gop);
+};
+extern QueenHooks queenHooks;
+int queenBarrierBreakable();
+// Node radii of the barrier (its radius plus actor parameter 26 while it can be broken, else 0)
+// and of the ball (its radius plus parameter 25).
 int QueenBarrierHitRadius(GObj* gop);
 int QueenBallHitRadius(GObj* gop);
 float GetAttackCheckBoundaryRadius(GObj* gop);

@@ -57,6 +57,7 @@
 #include "src/render/stage_anim.hpp"
 #include "src/enemy/ebrain.hpp"
 #include "src/stage/brel_boss.hpp"
+#include "src/stage/queen.hpp"
 #include "src/stage/csvsystem.hpp"
 #include "src/sound/sound.hpp"
 #include "src/stage/gamesys.hpp"
@@ -237,6 +238,7 @@ int gameMain(int argc, char** argv) {
     generatorHooks.stageNumber = poolHooks.stageNumber;
     generatorHooks.restartPlace = boxHooks.restartPlace;
     BossEnemyFunc = bossEnemyHook;
+    queenRegisterHooks();
     kidnapHooks.gflagOn = gflagOn;
     kidnapHooks.preloadSaveStage = [] { stgmgrNextStagePreLoadForceStageSet(gFlagSaveStage); };
     kidnapHooks.backStageReturn = backStageTsuresariReturn;
