@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
+
+#include <sched.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -2483,7 +2486,8 @@ constexpr int kBandRows = 32;
 constexpr int kBands = 2048 / kBandRows;
 constexpr size_t kQueue = 2048;
 constexpr int kMaxWorkers = 16;
-constexpr int kSpins = 256;          // pause steps a worker spins before it sleeps
+constexpr int kSpins = 256;          // pause steps before a waiting thread also yields
+constexpr int64_t kSpinNs = 200000;  // a worker waits this long for work before it sleeps
 constexpr uint64_t kWakeArea = 8192; // queued pixels (bounding boxes) worth waking the workers for
 
 struct Command {
@@ -2587,6 +2591,28 @@ bool drawBands(int first, size_t& to) {
     return did;
 }
 
+// Spins, then spins and yields, until the published position moves from seen (true) or
+// kSpinNs pass (false).
+bool waitPublished(size_t seen) {
+    Pool& p = g_pool;
+    auto moved = [&] {
+        return p.published.load(std::memory_order_relaxed) != seen || p.stop.load(std::memory_order_relaxed);
+    };
+    for (int i = 0; i < kSpins; i++) {
+        if (moved()) return true;
+        cpuRelax();
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::nanoseconds(kSpinNs);
+    do {
+        std::this_thread::yield();
+        for (int i = 0; i < 32; i++) {
+            if (moved()) return true;
+            cpuRelax();
+        }
+    } while (std::chrono::steady_clock::now() < end);
+    return moved();
+}
+
 void workerMain(int w) {
     Pool& p = g_pool;
     t_pixelSink = &p.pixels[w].n;
@@ -2595,13 +2621,9 @@ void workerMain(int w) {
         size_t seen;
         if (drawBands(first, seen)) continue;
         if (p.stop.load()) return;
-        int i = 0;
-        while (i < kSpins && p.published.load(std::memory_order_relaxed) == seen &&
-               !p.stop.load(std::memory_order_relaxed)) {
-            cpuRelax();
-            i++;
-        }
-        if (i < kSpins) continue;
+        // The next pass usually comes within a band's drawing time: wait for it awake, giving the
+        // processor to any other ready thread, so that no wake-up is needed.
+        if (waitPublished(seen)) continue;
         uint32_t e = p.wake.load();
         p.sleepers.fetch_add(1);
         if (p.published.load() == seen && !p.stop.load()) p.wake.wait(e);
@@ -2737,6 +2759,12 @@ void rastSetWorkers(int n) {
 
 int rastWorkers() {
     return int(g_pool.threads.size());
+}
+
+int rastDefaultWorkers() {
+    cpu_set_t set;
+    int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    return std::clamp(n - 1, 0, 4);
 }
 
 void rastSetDrawing(bool on) {
