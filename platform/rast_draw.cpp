@@ -1161,18 +1161,18 @@ struct SpriteTexAvx2Tables {
 thread_local SpriteTexAvx2Tables t_spriteTexAvx2;
 
 // tca, tcb: texel column offsets per pixel from px0 & ~7; fu: horizontal weights (Linear); view:
-// an index view's table (see viewTable) or null.
+// an index view's table (see viewTable) or null; sameCols: the columns are the last call's, its tables stand.
 template <bool Linear, bool Blend>
 AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int py0, int py1,
                            const uint32_t* tca, const uint32_t* tcb, const uint64_t* fu, const uint32_t* view,
-                           int64_t v, int64_t dv, uint32_t z, uint32_t c) {
+                           int64_t v, int64_t dv, uint32_t z, uint32_t c, bool sameCols) {
     auto& wts = t_spriteTexAvx2.wts;
     auto& hrows = t_spriteTexAvx2.hrows;
     auto& runs = t_spriteTexAvx2.runs;
     TexSrc8<Linear, Blend> src;
     int xg = px0 & ~7;
     src.nj = ((px1 - xg) | 7) + 1;
-    for (int j = 0; j < src.nj; j += 8) {
+    for (int j = 0; j < (sameCols ? 0 : src.nj); j += 8) {
         auto run = [&](const uint32_t* c) {
             bool in = c[0] % 32 == 0;
             for (int l = 1; l < 8; l++) in = in && c[l] == c[0] + 4 * uint32_t(l);
@@ -1192,7 +1192,7 @@ AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int 
     src.v = v, src.dv = dv;
     if (Linear) {
         // per group of eight: lanes of pixels 0 1 4 5 (lo) and 2 3 6 7 (hi), as the unpacks order them
-        for (int j = 0; j < src.nj; j += 8)
+        for (int j = 0; j < (sameCols ? 0 : src.nj); j += 8)
             for (int k = 0; k < 8; k++) {
                 uint16_t f = uint16_t(fu[j + k]);
                 int half = (k & 2) ? 1 : 0, pos = (k >> 2) * 2 + (k & 1);
@@ -1883,6 +1883,19 @@ struct SpriteSimdTables {
     alignas(16) uint64_t tgu8[2048 + 16];
     alignas(32) uint32_t viewTbl[256];
     alignas(16) uint16_t hrow[2][(2048 + 8) * 4];
+    // The column tables (and spriteTexAvx2's) are kept while their inputs stay: the bands of one
+    // sprite, and sprites stacked at the same columns.
+    struct Columns {
+        int px0, px1;
+        int64_t u0, du;
+        uint32_t wms;
+        int w, minu, maxu;
+        bool linear;
+        int simd;
+        bool operator==(const Columns&) const = default;
+    } cols{};
+    bool colsValid = false;
+    uint32_t tmin, tmax;
 };
 thread_local SpriteSimdTables t_spriteSimd;
 
@@ -1905,7 +1918,9 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
     uint32_t *tca = tca8, *tcb = tcb8;
     uint64_t *tfu = tfu8, *tgu = tgu8;
     uint32_t tmin = ~0u, tmax = 0;
-    for (int j = 0; j < nj; j++) {
+    const SpriteSimdTables::Columns cols{px0, px1, u0, du, t.wms, t.w, t.minu, t.maxu, Linear, int(g_simd)};
+    const bool sameCols = t_spriteSimd.colsValid && t_spriteSimd.cols == cols;
+    for (int j = 0; j < (sameCols ? 0 : nj); j++) {
         int x = xg + j;
         if (x < px0 || x > px1) {
             tca[j] = tcb[j] = 0, tfu[j] = 0, tgu[j] = 0;
@@ -1924,6 +1939,12 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
             tca[j] = col32(uint32_t(wrap(t.wms, u8 >> 8, t.w, t.minu, t.maxu)) & 2047);
             tmin = std::min(tmin, tca[j]), tmax = std::max(tmax, tca[j]);
         }
+    }
+    if (sameCols) {
+        tmin = t_spriteSimd.tmin, tmax = t_spriteSimd.tmax;
+    } else {
+        t_spriteSimd.cols = cols, t_spriteSimd.tmin = tmin, t_spriteSimd.tmax = tmax;
+        t_spriteSimd.colsValid = false; // until spriteTexAvx2's tables follow them (below)
     }
     // Footprints: texture rows, frame, depth.
     uint32_t rmin = ~0u, rmax = 0;
@@ -1963,10 +1984,12 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
 #if RAST_AVX2_CODE
     if (g_simd >= RAST_SIMD_AVX2) {
         spriteTexAvx2<Linear, Blend>(su, t, px0, px1, py0, py1, tca, tcb, tfu, view ? viewTbl : nullptr, v,
-                                     dv, z, c);
+                                     dv, z, c, sameCols);
+        t_spriteSimd.colsValid = true;
         return;
     }
 #endif
+    t_spriteSimd.colsValid = true;
     int x4 = (px0 & ~3) - xg;
     tca += x4, tcb += x4, tfu += x4, tgu += x4, nj -= x4;
 
