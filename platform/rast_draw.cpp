@@ -970,8 +970,13 @@ AVX2_INLINE void spriteRows8(const Setup& su, int px0, int px1, int py0, int py1
         }
         // Two rows of a group share a cache line: a source the same on every row draws both.
         const bool pair = Src::kSameRows && !(y & 1) && y < py1;
+        // The tiled rows defeat the hardware's prefetch: the line pair after this one is fetched
+        // while this one is drawn.
+        const bool ahead = NeedDst && !(y & 1) && y + 2 <= py1;
+        const uint32_t fnext = ahead ? row32(su.fbp, su.fbw, uint32_t(y + 2)) : 0;
         for (int x = left ? xg + 8 : xg; x < (right ? xr : px1 + 1); x += 8) {
             uint32_t cx = col32(uint32_t(x));
+            if (ahead) _mm_prefetch(reinterpret_cast<const char*>(g_mem + cx + fnext), _MM_HINT_T0);
             group8<NeedDst>(d, cx + fy, cx + zy, true, _mm256_set1_epi32(-1), zv, x - xg, src);
             if (pair)
                 group8<NeedDst>(d, cx + fy + 32, cx + zy + 32, true, _mm256_set1_epi32(-1), zv, x - xg, src);
