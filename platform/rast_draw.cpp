@@ -1077,6 +1077,7 @@ template <bool Linear, bool Blend> struct TexSrc8 {
     __m256i fv, gv;
     const uint32_t* view;       // an index view's colour per index (after the texture function when nearest)
     const uint8_t *runa, *runb; // per group: its texels (tca, tcb) are one block row in order
+    bool plainTexel;            // the texture function leaves the texel as it is
 
     // Texels of the group at cols; run: they are the eight words of one block row.
     AVX2_INLINE __m256i texels(const int* row, const uint32_t* cols, bool run) const {
@@ -1145,7 +1146,7 @@ template <bool Linear, bool Blend> struct TexSrc8 {
             __m256i x = texels(reinterpret_cast<const int*>(ra), tca + j, runa[j >> 3]);
             lo = _mm256_unpacklo_epi8(x, zero), hi = _mm256_unpackhi_epi8(x, zero);
         }
-        if (Linear || !view) {
+        if ((Linear || !view) && !plainTexel) {
             lo = texFunction8(*t, lo, f16, fa, k.amask);
             hi = texFunction8(*t, hi, f16, fa, k.amask);
         }
@@ -1189,6 +1190,8 @@ AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int 
     src.t = &t;
     src.t24 = t.psm == PSM_CT24 || t.psm == PSM_Z24;
     src.k = blend8Of(su);
+    // Modulating by 128 in every channel, or decal, both taking the texture's alpha.
+    src.plainTexel = t.tcc && (t.tfx == 1 || (t.tfx == 0 && c == 0x80808080u));
     src.f16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(c)), _mm256_setzero_si256());
     src.fa = _mm256_set1_epi16(int16_t(c >> 24));
     src.tca = tca, src.tcb = tcb;
