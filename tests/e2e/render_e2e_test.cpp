@@ -92,7 +92,7 @@ TEST(RenderE2e, RasteriserWorkersLeaveRoomChecksumsUnchanged) {
         std::string sums0;
         for (const char* workers : {"0", "1", "2", "4", "7", "default"}) {
             const std::string crc = base + ".crc";
-            std::vector<std::string> args = {"--headless", "--frames",    "60", "--start-stage",
+            std::vector<std::string> args = {"--headless",         "--frames",    "60", "--start-stage",
                                              std::to_string(room), "--frame-crc", crc};
             if (std::string(workers) != "default") args.insert(args.end(), {"--raster-workers", workers});
             ProgramRun r = runProgram(QR_EXE, args);
