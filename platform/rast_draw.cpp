@@ -1058,6 +1058,43 @@ AVX2_FN void spriteFlatAvx2(const Setup& su, int px0, int px1, int py0, int py1,
     }
 }
 
+// A group's texels (tca and tcb) inside two block rows of a texture row: two loads and lane
+// permutes in place of gathers. idx: per lane 0-7 in the block row at a, 8-15 in the one at b.
+struct alignas(32) TexWindow8 {
+    int32_t idx[2][8];
+    uint32_t a, b;
+    bool ok;
+};
+AVX2_INLINE __m256i windowPick(__m256i ra, __m256i rb, const int32_t* idx) {
+    const __m256i i = _mm256_load_si256(reinterpret_cast<const __m256i*>(idx));
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(ra, i)),
+                                                _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(rb, i)),
+                                                _mm256_castsi256_ps(_mm256_slli_epi32(i, 28))));
+}
+// The window of the group of eight at j (lanes outside [lo, hi] read anything); false when its
+// texels need more than two block rows.
+inline bool texWindow8(const uint32_t* tca, const uint32_t* tcb, bool two, int lo, int hi, TexWindow8& w) {
+    const uint32_t* cols[2] = {tca, tcb};
+    bool haveA = false, haveB = false;
+    for (int k = 0; k < (two ? 2 : 1); k++)
+        for (int l = 0; l < 8; l++) {
+            if (l < lo || l > hi) {
+                w.idx[k][l] = 0;
+                continue;
+            }
+            const uint32_t o = cols[k][l], row = o & ~31u;
+            if (!haveA) w.a = row, haveA = true;
+            if (row != w.a && !haveB) w.b = row, haveB = true;
+            if (row != w.a && row != w.b) return false;
+            w.idx[k][l] = int32_t((o - row) / 4 + (row == w.a ? 0 : 8));
+        }
+    if (!haveA) w.a = 0;
+    if (!haveB) w.b = w.a;
+    if (!two)
+        for (int l = 0; l < 8; l++) w.idx[1][l] = 0;
+    return true;
+}
+
 // Textured sprite from a 32-bit-class direct texture. Column tables per pixel from the group
 // start (tca, tcb texel column offsets; fu the horizontal weight).
 template <bool Linear, bool Blend> struct TexSrc8 {
@@ -1077,17 +1114,27 @@ template <bool Linear, bool Blend> struct TexSrc8 {
     __m256i fv, gv;
     const uint32_t* view;       // an index view's colour per index (after the texture function when nearest)
     const uint8_t *runa, *runb; // per group: its texels (tca, tcb) are one block row in order
+    const TexWindow8* win;      // per group
     bool plainTexel;            // the texture function leaves the texel as it is
 
+    AVX2_INLINE __m256i convert(__m256i x) const {
+        if (view)
+            return _mm256_i32gather_epi32(reinterpret_cast<const int*>(view), _mm256_srli_epi32(x, 24), 4);
+        return direct32x8(*t, t24, x);
+    }
     // Texels of the group at cols; run: they are the eight words of one block row.
     AVX2_INLINE __m256i texels(const int* row, const uint32_t* cols, bool run) const {
         __m256i x =
             run ? _mm256_loadu_si256(
                       reinterpret_cast<const __m256i*>(reinterpret_cast<const uint8_t*>(row) + cols[0]))
                 : _mm256_i32gather_epi32(row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols)), 1);
-        if (view)
-            return _mm256_i32gather_epi32(reinterpret_cast<const int*>(view), _mm256_srli_epi32(x, 24), 4);
-        return direct32x8(*t, t24, x);
+        return convert(x);
+    }
+    // The group's texels of tca (k 0) and tcb (k 1) through its window.
+    AVX2_INLINE void windowRows(const int* row, const TexWindow8& w, __m256i& ra, __m256i& rb) const {
+        const uint8_t* r = reinterpret_cast<const uint8_t*>(row);
+        ra = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + w.a));
+        rb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + w.b));
     }
 
     AVX2_INLINE const uint16_t* horizontal(uint32_t r) {
@@ -1103,7 +1150,15 @@ template <bool Linear, bool Blend> struct TexSrc8 {
         const int* row = reinterpret_cast<const int*>(g_mem + r);
         __m256i zero = _mm256_setzero_si256();
         for (int j = 0; j < nj; j += 8) {
-            __m256i a = texels(row, tca + j, runa[j >> 3]), b = texels(row, tcb + j, runb[j >> 3]);
+            const TexWindow8& wj = win[j >> 3];
+            __m256i a, b;
+            if (wj.ok && !(runa[j >> 3] && runb[j >> 3])) {
+                __m256i ra, rb;
+                windowRows(row, wj, ra, rb);
+                a = convert(windowPick(ra, rb, wj.idx[0])), b = convert(windowPick(ra, rb, wj.idx[1]));
+            } else {
+                a = texels(row, tca + j, runa[j >> 3]), b = texels(row, tcb + j, runb[j >> 3]);
+            }
             const __m256i* wg = reinterpret_cast<const __m256i*>(w + size_t(j) * 8);
             __m256i lo =
                 _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), wg[2]),
@@ -1143,7 +1198,15 @@ template <bool Linear, bool Blend> struct TexSrc8 {
             hi = _mm256_srli_epi16(
                 _mm256_add_epi16(_mm256_mullo_epi16(a[1], gv), _mm256_mullo_epi16(b[1], fv)), 8);
         } else {
-            __m256i x = texels(reinterpret_cast<const int*>(ra), tca + j, runa[j >> 3]);
+            const TexWindow8& wj = win[j >> 3];
+            __m256i x;
+            if (wj.ok && !runa[j >> 3]) {
+                __m256i wa, wb;
+                windowRows(reinterpret_cast<const int*>(ra), wj, wa, wb);
+                x = convert(windowPick(wa, wb, wj.idx[0]));
+            } else {
+                x = texels(reinterpret_cast<const int*>(ra), tca + j, runa[j >> 3]);
+            }
             lo = _mm256_unpacklo_epi8(x, zero), hi = _mm256_unpackhi_epi8(x, zero);
         }
         if ((Linear || !view) && !plainTexel) {
@@ -1163,6 +1226,7 @@ struct SpriteTexAvx2Tables {
     alignas(32) uint16_t wts[(2048 + 16) * 8];
     alignas(32) uint16_t hrows[2 * (2048 + 16) * 4];
     uint8_t runs[2][(2048 + 16) / 8];
+    TexWindow8 win[(2048 + 16) / 8];
 };
 thread_local SpriteTexAvx2Tables t_spriteTexAvx2;
 
@@ -1185,8 +1249,11 @@ AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int 
             return uint8_t(in);
         };
         runs[0][j >> 3] = run(tca + j), runs[1][j >> 3] = Linear ? run(tcb + j) : 0;
+        TexWindow8& w = t_spriteTexAvx2.win[j >> 3];
+        w.ok = texWindow8(tca + j, tcb + j, Linear, px0 - (xg + j), px1 - (xg + j), w);
     }
     src.runa = runs[0], src.runb = runs[1];
+    src.win = t_spriteTexAvx2.win;
     src.t = &t;
     src.t24 = t.psm == PSM_CT24 || t.psm == PSM_Z24;
     src.k = blend8Of(su);
