@@ -38,7 +38,7 @@ struct HostOptions {
     bool pal = false;               // start with 50 Hz fields (overridden by the game's own setting)
     int64_t testDiscError = -1;     // from this game frame on the disc tray reads open (-1 = never)
     int64_t testAssert = -1;        // at this game frame the main loop reports a fatal check (-1 = never)
-    int rasterWorkers = 0;          // rasteriser worker threads (0 = on the game's thread)
+    int rasterWorkers = -1;         // rasteriser workers (0: none; -1: rastDefaultWorkers())
     int startStage = -1;            // stage row the start-up switches to instead of the title (-1)
     std::vector<int> gameFlags;     // game flags set once boot has reset them
     std::string route;              // steps driving the run (src/debug/debug_tools_route)

@@ -164,10 +164,12 @@ struct GsStats {
 GsStats rastStats();
 
 // Rasterising beside the game: n host worker threads draw the primitives (0: on the caller's
-// thread, the default). The pixels are the same for any n. rastFinish waits until everything
-// queued is in video memory; reads of video memory from outside the rasteriser call it first.
+// thread). The pixels are the same for any n. rastFinish waits until everything queued is in
+// video memory; reads of video memory from outside the rasteriser call it first.
 void rastSetWorkers(int n);
 int rastWorkers();
+// The fastest count measured: one fewer than the processors this process may run on, at most 4.
+int rastDefaultWorkers();
 void rastFinish();
 
 // Host-side switch for runs that want no picture (--no-draw): off, primitives are decoded and

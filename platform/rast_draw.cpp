@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
+
+#include <sched.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -967,8 +970,13 @@ AVX2_INLINE void spriteRows8(const Setup& su, int px0, int px1, int py0, int py1
         }
         // Two rows of a group share a cache line: a source the same on every row draws both.
         const bool pair = Src::kSameRows && !(y & 1) && y < py1;
+        // The tiled rows defeat the hardware's prefetch: the line pair after this one is fetched
+        // while this one is drawn.
+        const bool ahead = NeedDst && !(y & 1) && y + 2 <= py1;
+        const uint32_t fnext = ahead ? row32(su.fbp, su.fbw, uint32_t(y + 2)) : 0;
         for (int x = left ? xg + 8 : xg; x < (right ? xr : px1 + 1); x += 8) {
             uint32_t cx = col32(uint32_t(x));
+            if (ahead) _mm_prefetch(reinterpret_cast<const char*>(g_mem + cx + fnext), _MM_HINT_T0);
             group8<NeedDst>(d, cx + fy, cx + zy, true, _mm256_set1_epi32(-1), zv, x - xg, src);
             if (pair)
                 group8<NeedDst>(d, cx + fy + 32, cx + zy + 32, true, _mm256_set1_epi32(-1), zv, x - xg, src);
@@ -1050,6 +1058,43 @@ AVX2_FN void spriteFlatAvx2(const Setup& su, int px0, int px1, int py0, int py1,
     }
 }
 
+// A group's texels (tca and tcb) inside two block rows of a texture row: two loads and lane
+// permutes in place of gathers. idx: per lane 0-7 in the block row at a, 8-15 in the one at b.
+struct alignas(32) TexWindow8 {
+    int32_t idx[2][8];
+    uint32_t a, b;
+    bool ok;
+};
+AVX2_INLINE __m256i windowPick(__m256i ra, __m256i rb, const int32_t* idx) {
+    const __m256i i = _mm256_load_si256(reinterpret_cast<const __m256i*>(idx));
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(ra, i)),
+                                                _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(rb, i)),
+                                                _mm256_castsi256_ps(_mm256_slli_epi32(i, 28))));
+}
+// The window of the group of eight at j (lanes outside [lo, hi] read anything); false when its
+// texels need more than two block rows.
+inline bool texWindow8(const uint32_t* tca, const uint32_t* tcb, bool two, int lo, int hi, TexWindow8& w) {
+    const uint32_t* cols[2] = {tca, tcb};
+    bool haveA = false, haveB = false;
+    for (int k = 0; k < (two ? 2 : 1); k++)
+        for (int l = 0; l < 8; l++) {
+            if (l < lo || l > hi) {
+                w.idx[k][l] = 0;
+                continue;
+            }
+            const uint32_t o = cols[k][l], row = o & ~31u;
+            if (!haveA) w.a = row, haveA = true;
+            if (row != w.a && !haveB) w.b = row, haveB = true;
+            if (row != w.a && row != w.b) return false;
+            w.idx[k][l] = int32_t((o - row) / 4 + (row == w.a ? 0 : 8));
+        }
+    if (!haveA) w.a = 0;
+    if (!haveB) w.b = w.a;
+    if (!two)
+        for (int l = 0; l < 8; l++) w.idx[1][l] = 0;
+    return true;
+}
+
 // Textured sprite from a 32-bit-class direct texture. Column tables per pixel from the group
 // start (tca, tcb texel column offsets; fu the horizontal weight).
 template <bool Linear, bool Blend> struct TexSrc8 {
@@ -1069,16 +1114,27 @@ template <bool Linear, bool Blend> struct TexSrc8 {
     __m256i fv, gv;
     const uint32_t* view;       // an index view's colour per index (after the texture function when nearest)
     const uint8_t *runa, *runb; // per group: its texels (tca, tcb) are one block row in order
+    const TexWindow8* win;      // per group
+    bool plainTexel;            // the texture function leaves the texel as it is
 
+    AVX2_INLINE __m256i convert(__m256i x) const {
+        if (view)
+            return _mm256_i32gather_epi32(reinterpret_cast<const int*>(view), _mm256_srli_epi32(x, 24), 4);
+        return direct32x8(*t, t24, x);
+    }
     // Texels of the group at cols; run: they are the eight words of one block row.
     AVX2_INLINE __m256i texels(const int* row, const uint32_t* cols, bool run) const {
         __m256i x =
             run ? _mm256_loadu_si256(
                       reinterpret_cast<const __m256i*>(reinterpret_cast<const uint8_t*>(row) + cols[0]))
                 : _mm256_i32gather_epi32(row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cols)), 1);
-        if (view)
-            return _mm256_i32gather_epi32(reinterpret_cast<const int*>(view), _mm256_srli_epi32(x, 24), 4);
-        return direct32x8(*t, t24, x);
+        return convert(x);
+    }
+    // The group's texels of tca (k 0) and tcb (k 1) through its window.
+    AVX2_INLINE void windowRows(const int* row, const TexWindow8& w, __m256i& ra, __m256i& rb) const {
+        const uint8_t* r = reinterpret_cast<const uint8_t*>(row);
+        ra = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + w.a));
+        rb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + w.b));
     }
 
     AVX2_INLINE const uint16_t* horizontal(uint32_t r) {
@@ -1094,7 +1150,15 @@ template <bool Linear, bool Blend> struct TexSrc8 {
         const int* row = reinterpret_cast<const int*>(g_mem + r);
         __m256i zero = _mm256_setzero_si256();
         for (int j = 0; j < nj; j += 8) {
-            __m256i a = texels(row, tca + j, runa[j >> 3]), b = texels(row, tcb + j, runb[j >> 3]);
+            const TexWindow8& wj = win[j >> 3];
+            __m256i a, b;
+            if (wj.ok && !(runa[j >> 3] && runb[j >> 3])) {
+                __m256i ra, rb;
+                windowRows(row, wj, ra, rb);
+                a = convert(windowPick(ra, rb, wj.idx[0])), b = convert(windowPick(ra, rb, wj.idx[1]));
+            } else {
+                a = texels(row, tca + j, runa[j >> 3]), b = texels(row, tcb + j, runb[j >> 3]);
+            }
             const __m256i* wg = reinterpret_cast<const __m256i*>(w + size_t(j) * 8);
             __m256i lo =
                 _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), wg[2]),
@@ -1134,10 +1198,18 @@ template <bool Linear, bool Blend> struct TexSrc8 {
             hi = _mm256_srli_epi16(
                 _mm256_add_epi16(_mm256_mullo_epi16(a[1], gv), _mm256_mullo_epi16(b[1], fv)), 8);
         } else {
-            __m256i x = texels(reinterpret_cast<const int*>(ra), tca + j, runa[j >> 3]);
+            const TexWindow8& wj = win[j >> 3];
+            __m256i x;
+            if (wj.ok && !runa[j >> 3]) {
+                __m256i wa, wb;
+                windowRows(reinterpret_cast<const int*>(ra), wj, wa, wb);
+                x = convert(windowPick(wa, wb, wj.idx[0]));
+            } else {
+                x = texels(reinterpret_cast<const int*>(ra), tca + j, runa[j >> 3]);
+            }
             lo = _mm256_unpacklo_epi8(x, zero), hi = _mm256_unpackhi_epi8(x, zero);
         }
-        if (Linear || !view) {
+        if ((Linear || !view) && !plainTexel) {
             lo = texFunction8(*t, lo, f16, fa, k.amask);
             hi = texFunction8(*t, hi, f16, fa, k.amask);
         }
@@ -1154,33 +1226,39 @@ struct SpriteTexAvx2Tables {
     alignas(32) uint16_t wts[(2048 + 16) * 8];
     alignas(32) uint16_t hrows[2 * (2048 + 16) * 4];
     uint8_t runs[2][(2048 + 16) / 8];
+    TexWindow8 win[(2048 + 16) / 8];
 };
 thread_local SpriteTexAvx2Tables t_spriteTexAvx2;
 
 // tca, tcb: texel column offsets per pixel from px0 & ~7; fu: horizontal weights (Linear); view:
-// an index view's table (see viewTable) or null.
+// an index view's table (see viewTable) or null; sameCols: the columns are the last call's, its tables stand.
 template <bool Linear, bool Blend>
 AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int py0, int py1,
                            const uint32_t* tca, const uint32_t* tcb, const uint64_t* fu, const uint32_t* view,
-                           int64_t v, int64_t dv, uint32_t z, uint32_t c) {
+                           int64_t v, int64_t dv, uint32_t z, uint32_t c, bool sameCols) {
     auto& wts = t_spriteTexAvx2.wts;
     auto& hrows = t_spriteTexAvx2.hrows;
     auto& runs = t_spriteTexAvx2.runs;
     TexSrc8<Linear, Blend> src;
     int xg = px0 & ~7;
     src.nj = ((px1 - xg) | 7) + 1;
-    for (int j = 0; j < src.nj; j += 8) {
+    for (int j = 0; j < (sameCols ? 0 : src.nj); j += 8) {
         auto run = [&](const uint32_t* c) {
             bool in = c[0] % 32 == 0;
             for (int l = 1; l < 8; l++) in = in && c[l] == c[0] + 4 * uint32_t(l);
             return uint8_t(in);
         };
         runs[0][j >> 3] = run(tca + j), runs[1][j >> 3] = Linear ? run(tcb + j) : 0;
+        TexWindow8& w = t_spriteTexAvx2.win[j >> 3];
+        w.ok = texWindow8(tca + j, tcb + j, Linear, px0 - (xg + j), px1 - (xg + j), w);
     }
     src.runa = runs[0], src.runb = runs[1];
+    src.win = t_spriteTexAvx2.win;
     src.t = &t;
     src.t24 = t.psm == PSM_CT24 || t.psm == PSM_Z24;
     src.k = blend8Of(su);
+    // Modulating by 128 in every channel, or decal, both taking the texture's alpha.
+    src.plainTexel = t.tcc && (t.tfx == 1 || (t.tfx == 0 && c == 0x80808080u));
     src.f16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(c)), _mm256_setzero_si256());
     src.fa = _mm256_set1_epi16(int16_t(c >> 24));
     src.tca = tca, src.tcb = tcb;
@@ -1189,7 +1267,7 @@ AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int 
     src.v = v, src.dv = dv;
     if (Linear) {
         // per group of eight: lanes of pixels 0 1 4 5 (lo) and 2 3 6 7 (hi), as the unpacks order them
-        for (int j = 0; j < src.nj; j += 8)
+        for (int j = 0; j < (sameCols ? 0 : src.nj); j += 8)
             for (int k = 0; k < 8; k++) {
                 uint16_t f = uint16_t(fu[j + k]);
                 int half = (k & 2) ? 1 : 0, pos = (k >> 2) * 2 + (k & 1);
@@ -1880,6 +1958,19 @@ struct SpriteSimdTables {
     alignas(16) uint64_t tgu8[2048 + 16];
     alignas(32) uint32_t viewTbl[256];
     alignas(16) uint16_t hrow[2][(2048 + 8) * 4];
+    // The column tables (and spriteTexAvx2's) are kept while their inputs stay: the bands of one
+    // sprite, and sprites stacked at the same columns.
+    struct Columns {
+        int px0, px1;
+        int64_t u0, du;
+        uint32_t wms;
+        int w, minu, maxu;
+        bool linear;
+        int simd;
+        bool operator==(const Columns&) const = default;
+    } cols{};
+    bool colsValid = false;
+    uint32_t tmin, tmax;
 };
 thread_local SpriteSimdTables t_spriteSimd;
 
@@ -1902,7 +1993,9 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
     uint32_t *tca = tca8, *tcb = tcb8;
     uint64_t *tfu = tfu8, *tgu = tgu8;
     uint32_t tmin = ~0u, tmax = 0;
-    for (int j = 0; j < nj; j++) {
+    const SpriteSimdTables::Columns cols{px0, px1, u0, du, t.wms, t.w, t.minu, t.maxu, Linear, int(g_simd)};
+    const bool sameCols = t_spriteSimd.colsValid && t_spriteSimd.cols == cols;
+    for (int j = 0; j < (sameCols ? 0 : nj); j++) {
         int x = xg + j;
         if (x < px0 || x > px1) {
             tca[j] = tcb[j] = 0, tfu[j] = 0, tgu[j] = 0;
@@ -1921,6 +2014,12 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
             tca[j] = col32(uint32_t(wrap(t.wms, u8 >> 8, t.w, t.minu, t.maxu)) & 2047);
             tmin = std::min(tmin, tca[j]), tmax = std::max(tmax, tca[j]);
         }
+    }
+    if (sameCols) {
+        tmin = t_spriteSimd.tmin, tmax = t_spriteSimd.tmax;
+    } else {
+        t_spriteSimd.cols = cols, t_spriteSimd.tmin = tmin, t_spriteSimd.tmax = tmax;
+        t_spriteSimd.colsValid = false; // until spriteTexAvx2's tables follow them (below)
     }
     // Footprints: texture rows, frame, depth.
     uint32_t rmin = ~0u, rmax = 0;
@@ -1960,10 +2059,12 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
 #if RAST_AVX2_CODE
     if (g_simd >= RAST_SIMD_AVX2) {
         spriteTexAvx2<Linear, Blend>(su, t, px0, px1, py0, py1, tca, tcb, tfu, view ? viewTbl : nullptr, v,
-                                     dv, z, c);
+                                     dv, z, c, sameCols);
+        t_spriteSimd.colsValid = true;
         return;
     }
 #endif
+    t_spriteSimd.colsValid = true;
     int x4 = (px0 & ~3) - xg;
     tca += x4, tcb += x4, tfu += x4, tgu += x4, nj -= x4;
 
@@ -2483,7 +2584,8 @@ constexpr int kBandRows = 32;
 constexpr int kBands = 2048 / kBandRows;
 constexpr size_t kQueue = 2048;
 constexpr int kMaxWorkers = 16;
-constexpr int kSpins = 256;          // pause steps a worker spins before it sleeps
+constexpr int kSpins = 256;          // pause steps before a waiting thread also yields
+constexpr int64_t kSpinNs = 200000;  // a worker waits this long for work before it sleeps
 constexpr uint64_t kWakeArea = 8192; // queued pixels (bounding boxes) worth waking the workers for
 
 struct Command {
@@ -2587,6 +2689,28 @@ bool drawBands(int first, size_t& to) {
     return did;
 }
 
+// Spins, then spins and yields, until the published position moves from seen (true) or
+// kSpinNs pass (false).
+bool waitPublished(size_t seen) {
+    Pool& p = g_pool;
+    auto moved = [&] {
+        return p.published.load(std::memory_order_relaxed) != seen || p.stop.load(std::memory_order_relaxed);
+    };
+    for (int i = 0; i < kSpins; i++) {
+        if (moved()) return true;
+        cpuRelax();
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::nanoseconds(kSpinNs);
+    do {
+        std::this_thread::yield();
+        for (int i = 0; i < 32; i++) {
+            if (moved()) return true;
+            cpuRelax();
+        }
+    } while (std::chrono::steady_clock::now() < end);
+    return moved();
+}
+
 void workerMain(int w) {
     Pool& p = g_pool;
     t_pixelSink = &p.pixels[w].n;
@@ -2595,13 +2719,9 @@ void workerMain(int w) {
         size_t seen;
         if (drawBands(first, seen)) continue;
         if (p.stop.load()) return;
-        int i = 0;
-        while (i < kSpins && p.published.load(std::memory_order_relaxed) == seen &&
-               !p.stop.load(std::memory_order_relaxed)) {
-            cpuRelax();
-            i++;
-        }
-        if (i < kSpins) continue;
+        // The next pass usually comes within a band's drawing time: wait for it awake, giving the
+        // processor to any other ready thread, so that no wake-up is needed.
+        if (waitPublished(seen)) continue;
         uint32_t e = p.wake.load();
         p.sleepers.fetch_add(1);
         if (p.published.load() == seen && !p.stop.load()) p.wake.wait(e);
@@ -2737,6 +2857,12 @@ void rastSetWorkers(int n) {
 
 int rastWorkers() {
     return int(g_pool.threads.size());
+}
+
+int rastDefaultWorkers() {
+    cpu_set_t set;
+    int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    return std::clamp(n - 1, 0, 4);
 }
 
 void rastSetDrawing(bool on) {

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     }
     krnSetClock(o.headless ? KrnClock::Virtual : KrnClock::Real);
     krnSetFieldRate(o.pal);
-    rastSetWorkers(o.rasterWorkers);
+    rastSetWorkers(o.rasterWorkers < 0 ? rastDefaultWorkers() : o.rasterWorkers);
     rastSetDrawing(!o.noDraw);
     // A window keeps a fatal report on screen; headless runs end with status 3.
     debug_SetStopMode(o.headless ? DEBUG_STOP_EXIT : DEBUG_STOP_HALT);

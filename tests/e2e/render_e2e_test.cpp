@@ -60,7 +60,7 @@ TEST(RenderE2e, HeadlessFramesShowBlackThenTheVeiledBackground) {
 TEST(RenderE2e, RasteriserWorkersLeaveFramesAndLogUnchanged) {
     const std::string base = std::string(QR_TEST_TMP) + "/render_workers_" + std::to_string(getpid());
     std::string crc0, log0, frames0;
-    for (int workers : {0, 1, 2, 4}) {
+    for (int workers : {0, 1, 2, 4, 7}) {
         const std::string dir = base + "_" + std::to_string(workers), crc = dir + ".crc";
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
@@ -81,6 +81,30 @@ TEST(RenderE2e, RasteriserWorkersLeaveFramesAndLogUnchanged) {
         EXPECT_EQ(sums, crc0) << workers << " workers";
         EXPECT_EQ(frames, frames0) << workers << " workers";
         EXPECT_EQ(r.out, log0) << workers << " workers";
+    }
+}
+
+// The test rooms that draw the most (collision, characters, cloth, the first play stage): the
+// same checksums at every worker count, the default's included (no option).
+TEST(RenderE2e, RasteriserWorkersLeaveRoomChecksumsUnchanged) {
+    const std::string base = std::string(QR_TEST_TMP) + "/render_rooms_" + std::to_string(getpid());
+    for (int room : {STAGE_COLLIS_TEST, STAGE_CHARA_TEST, STAGE_CLOTHTEST, STAGE_E3_ST13B}) {
+        std::string sums0;
+        for (const char* workers : {"0", "1", "2", "4", "7", "default"}) {
+            const std::string crc = base + ".crc";
+            std::vector<std::string> args = {"--headless",         "--frames",    "60", "--start-stage",
+                                             std::to_string(room), "--frame-crc", crc};
+            if (std::string(workers) != "default") args.insert(args.end(), {"--raster-workers", workers});
+            ProgramRun r = runProgram(QR_EXE, args);
+            ASSERT_EQ(r.status, 0) << room << " " << workers << "\n" << r.out;
+            const std::string sums = fileBytes(crc);
+            std::filesystem::remove(crc);
+            ASSERT_FALSE(sums.empty()) << room;
+            if (sums0.empty())
+                sums0 = sums;
+            else
+                EXPECT_EQ(sums, sums0) << "room " << room << ", " << workers << " workers";
+        }
     }
 }
 

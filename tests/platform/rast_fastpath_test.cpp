@@ -386,6 +386,39 @@ TEST_P(GsFastPath, RegionRepeatBilinearSpritesMatchGenericPath) {
     }
 }
 
+// The post-processing chain's fixed ratios (the same size half a texel over, halved, doubled, four
+// and eight times), bilinear, modulated by 128 or by any colour, from aligned and unaligned columns.
+TEST_P(GsFastPath, FixedRatioCompositesMatchGenericPath) {
+    struct Ratio {
+        uint32_t texels16, pixels; // the span in 1/16 texel over this many pixels
+        uint32_t u0;               // start, 1/16 texel
+    };
+    const Ratio ratios[] = {{256 * 16, 256, 8}, {512 * 16, 256, 0}, {128 * 16, 256, 0},
+                            {64 * 16, 256, 8},  {32 * 16, 256, 0},  {100 * 16, 300, 3}};
+    Rng r{4242};
+    int i = 0;
+    for (const Ratio& ra : ratios)
+        for (uint32_t x : {0u, 3u, 13u}) {
+            Case c = randomCase(r, true);
+            c.prim = RAST_SPRITE | 0x10 | (i % 2 ? 0x40 : 0) | 0x100;
+            c.frame = rastFRAME(0, 10, PSM_CT32);
+            c.zbuf = rastZBUF(224, 0, true);
+            c.test = rastTEST(false, 1, 0, 0, false, false, true, 1);
+            c.tex0 = rastTEX0(5280, 8, PSM_CT32, 9, 9, true, 0);
+            c.tex1 = 0x60;
+            c.clamp = 1 | 1 << 2;
+            Sprite sp{};
+            sp.x0 = (kOfs + x) * 16, sp.y0 = (kOfs + x) * 16;
+            sp.x1 = sp.x0 + ra.pixels * 16, sp.y1 = sp.y0 + 64 * 16;
+            sp.u0 = ra.u0, sp.v0 = ra.u0, sp.u1 = ra.u0 + ra.texels16, sp.v1 = ra.u0 + ra.texels16 / 4;
+            sp.rgba = i % 3 ? 0x80808080u : r.next();
+            c.sprites = {sp};
+            long d = compareCase(c, uint64_t(i) + 9000);
+            ASSERT_EQ(d, -1) << "ratio " << ra.texels16 << "/" << ra.pixels << " at " << x << ": byte " << d;
+            i++;
+        }
+}
+
 TEST_P(GsFastPath, UntexturedSpritesMatchGenericPath) {
     Rng r{777};
     for (int i = 0; i < 250; i++) {
