@@ -136,32 +136,6 @@ void e3Generator(GObj* gop, int flag, std::initializer_list<int> ticks) {
     Generator_MaskOff(gop);
 }
 
-// The cage fall's effects at a tick: a vibration (0 none) and effect 0 at up to three points.
-struct E3FallEffect {
-    int vib, points;
-    float at[3][3];
-};
-constexpr E3FallEffect kE3FallEffects[] = {
-    {17, 2, {{-88, -50, -1}, {-96, -45, 34}}},
-    {0, 2, {{72, -50, 8}, {80, -50, 2}}},
-    {0, 3, {{-27, -50, 100}, {-56, -50, 66}, {-5, -50, 42}}},
-    {15, 0, {}},
-    {0, 2, {{-10, 0, 466}, {-25, 0, 450}}},
-    {16, 0, {}},
-};
-template <int I> void e3FallEffectAt(GObj*) {
-    const E3FallEffect& e = kE3FallEffects[I];
-    if (e.vib) scpVib(e.vib);
-    for (int i = 0; i < e.points; i++) {
-        const float p[4] = {e.at[i][0], e.at[i][1], e.at[i][2], 1.0f};
-        scpTraceLine("effect 0");
-        scpEffectStart(p, 0);
-    }
-}
-void e3BoyRide(GObj*) {
-    scpFlagOn(GFLAG_ST13C_BOY_RIDE);
-}
-
 // The cage scene's chain {from, to, boy motion, girl motion} (-1 none).
 struct E3CageLink {
     int16_t from, to, boy, girl;
@@ -200,11 +174,6 @@ const E3CapsuleLink e3CapsuleLinks[] = {
     {491, 492, 295}, {492, 493, 296}, {493, 494, 297}, {494, ANIM_E3_CAPSULE_END, -1},
 };
 const int e3CapsuleLinkCount = int(std::size(e3CapsuleLinks));
-
-const ScpTimelineRow e3CageFallEffectRows[] = {
-    {0, e3BoyRide},           {64, e3FallEffectAt<0>},  {68, e3FallEffectAt<1>}, {96, e3FallEffectAt<2>},
-    {180, e3FallEffectAt<3>}, {300, e3FallEffectAt<4>}, {380, e3FallEffectAt<5>}};
-const int e3CageFallEffectRowCount = int(std::size(e3CageFallEffectRows));
 
 const ScpTimelineRow e3GateJimakuRows[] = {{1, scpJimakuBegin}, {300, e3GateSub25}, {1420, e3GateSub26}};
 const int e3GateJimakuRowCount = int(std::size(e3GateJimakuRows));
@@ -561,7 +530,7 @@ void actE3CageFallDemo(GObj* gop) {
 
 void actE3CageFallEffect(GObj* gop) {
     SCP_PROCESS(gop);
-    scpTimeline(gop, e3CageFallEffectRows, e3CageFallEffectRowCount, kE3CageFallEffectEnd);
+    scpTimeline(gop, st13cFallEffectClock, st13cFallEffectClockRows, kSt13cFallEffectEnd);
 }
 
 void actE3St13cGene1(GObj* gop) {

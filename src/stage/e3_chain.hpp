@@ -19,7 +19,7 @@ extern uint32_t sekizo_e3;
 extern uint8_t sekizo_e3_vol;
 extern const ActIntrList2 inter_lever_e3door[];
 
-// The title's layout rows and exits through which it registers the boy and the girl.
+// The stage animations the title and the capsule hall pose (the props of the hall).
 inline constexpr int kE3TitleAnims[] = {27, 21, 30, 28, 31, 33};
 // The capsule scene's chain and the boy's motion with each link (from, to, motion).
 struct E3CapsuleLink {
@@ -27,10 +27,6 @@ struct E3CapsuleLink {
 };
 extern const E3CapsuleLink e3CapsuleLinks[];
 extern const int e3CapsuleLinkCount;
-// The cage fall's effect timeline and the generators' calls {wait before, calls, apart}.
-extern const ScpTimelineRow e3CageFallEffectRows[];
-extern const int e3CageFallEffectRowCount;
-inline constexpr int kE3CageFallEffectEnd = 400;
 // The gate's subtitle timeline.
 extern const ScpTimelineRow e3GateJimakuRows[];
 extern const int e3GateJimakuRowCount;

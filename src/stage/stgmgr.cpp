@@ -133,6 +133,7 @@ void stgmgrForceSwitchWithFadeColor(int stage, int r, int g, int b, float fade_o
     m.fadeG = g8;
     m.fadeB = b8;
     post(m);
+    scpTraceLine("switch %d %g %g %d %d %d", stage, double(fade_out_speed), double(fade_in_speed), r8, g8, b8);
 }
 
 void stgmgrForceSwitchWithFade(int stage, float fade_out_speed, float fade_in_speed) {
