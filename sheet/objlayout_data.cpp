@@ -133,9 +133,6 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[LAYOUT_TIMELIMIT_ENEMY] = child(row(OBJKIND_ENEMY1, MODEL_NONE, 0, 0, 0), LAYOUT_TIMELIMIT_GENERATOR);
     // The demonstration chain's script rows.
     t[LAYOUT_E3_TITLE] = script(actE3Title);
-    // The boy the title registers into the capsule hall (no stage's block holds this row).
-    t[LAYOUT_E3_BOY] = row(OBJKIND_BOY, 0, 0, 0, 0);
-    t[LAYOUT_E3_BOY].brainSet = 1;
     t[LAYOUT_E3_WARNING] = script(actE3Warning);
     t[LAYOUT_E3_INST1] = script(actE3Inst1);
     t[LAYOUT_E3_CAPSULE] = script(actE3Capsule);

@@ -61,8 +61,9 @@ TEST(DemoChainE2E, StartOnTheTitleAndTheInstructionsReachesTheCapsuleSceneWhichS
     const ScriptRun r = chainRun("chain_start", 1000, input);
     ASSERT_EQ(r.program.status, 0) << r.program.out;
     int prev = 0;
-    for (const char* t : {"stage 92", "start 2720 actE3Title", "voice 8 0", "flag 310 1", "exit 1 93 1", "stage 93",
-                          "se 1302", "exit 1 94 1", "stage 94", "flag 311 1", "voice 5 0", "skip 2752",
+    // The sample's chain carries no boy before the capsule hall: the exits register none.
+    for (const char* t : {"stage 92", "start 2720 actE3Title", "voice 8 0", "flag 310 1", "exit 1 93 0", "stage 93",
+                          "se 1302", "exit 1 94 0", "stage 94", "flag 311 1", "voice 5 0", "skip 2752",
                           "anim 512 1 0", "screen 50"}) {
         const int f = chainFirst(r.trace, t, prev);
         ASSERT_GE(f, prev) << t << "\n" << r.trace;
@@ -78,7 +79,7 @@ TEST(DemoChainE2E, TheWarningFadesIntoTheTitleAfterFiveSeconds) {
     const ScriptRun r = chainRun("chain_warning", 300, "", {"--start-stage", chainNum(STAGE_E3_WARNING)});
     ASSERT_EQ(r.program.status, 0) << r.program.out;
     const int start = chainFirst(r.trace, "start 2731 actE3Warning"), fade = chainFirst(r.trace, "fade out 6"),
-              exit = chainFirst(r.trace, "exit 1 92 1");
+              exit = chainFirst(r.trace, "exit 1 92 0");
     ASSERT_GE(start, 0) << r.trace;
     // Five seconds at 30 frames (the script's first frame counted), then the 43 frames of its fade.
     EXPECT_NEAR(fade - start, 150, 1);
@@ -104,7 +105,7 @@ TEST(DemoChainE2E, WithoutStartTheAdvertPlaysAfter45SecondsAndTheTitleIsPlayable
     const int again = chainFirst(r.trace, "start 2720 actE3TitleChk", back);
     ASSERT_GT(again, back);
     EXPECT_GT(chainFirst(r.trace, "flag 310 1", again), again);
-    EXPECT_GT(chainFirst(r.trace, "exit 1 93 1", again), again);
+    EXPECT_GT(chainFirst(r.trace, "exit 1 93 0", again), again);
 }
 
 TEST(DemoChainE2E, TheLaterEditionPassesItsWarningAtOnceIntoItsTitle) {
@@ -112,7 +113,7 @@ TEST(DemoChainE2E, TheLaterEditionPassesItsWarningAtOnceIntoItsTitle) {
     const ScriptRun r = chainRun("chain_later", 120, "");
     ASSERT_EQ(r.program.status, 0) << r.program.out;
     const int warning = chainFirst(r.trace, "stage " + chainNum(STAGE_E3_WARNING)),
-              exit = chainFirst(r.trace, "exit 1 " + chainNum(STAGE_E3_TITLE) + " 1"),
+              exit = chainFirst(r.trace, "exit 1 " + chainNum(STAGE_E3_TITLE) + " 0"),
               title = chainFirst(r.trace, "stage " + chainNum(STAGE_E3_TITLE));
     ASSERT_GE(warning, 0) << r.trace;
     EXPECT_LT(exit - warning, 5) << r.trace;

@@ -235,7 +235,8 @@ TEST(GameBlockBoot, CheckpointOnTheTitleIsRestoredAfterARoundTrip) {
             CheckPoint();
             savedCount = gamesysTimeCount;
             titleExitSaved = gamesysStageExitTime[STAGE_DEMO_TITLE];
-            stgmgrForceSwitch(STAGE_E3_ST13B);
+            // A stage without a check point of its own (the capsule hall's script takes one).
+            stgmgrForceSwitch(STAGE_E3_INST1);
         }
         if (f == 90) {
             systemStatus.ENABLE_MEMORY_LOAD = 1;
@@ -245,7 +246,7 @@ TEST(GameBlockBoot, CheckpointOnTheTitleIsRestoredAfterARoundTrip) {
         if (f == 200) {
             countAfter = gamesysTimeCount;
             titleExitAfter = gamesysStageExitTime[STAGE_DEMO_TITLE];
-            otherExitAfter = gamesysStageExitTime[STAGE_E3_ST13B];
+            otherExitAfter = gamesysStageExitTime[STAGE_E3_INST1];
         }
     });
     EXPECT_GT(countBeforeLoad, savedCount);
