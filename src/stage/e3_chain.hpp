@@ -23,7 +23,7 @@ extern const ActIntrList2 inter_lever_e3door[];
 inline constexpr int kE3TitleAnims[] = {27, 21, 30, 28, 31, 33};
 // The capsule scene's chain and the boy's motion with each link (from, to, motion).
 struct E3CapsuleLink {
-    int16_t from, to, boy;
+    int32_t from, to, boy;
 };
 extern const E3CapsuleLink e3CapsuleLinks[];
 extern const int e3CapsuleLinkCount;

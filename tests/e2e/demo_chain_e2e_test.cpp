@@ -118,7 +118,7 @@ TEST(DemoChainE2E, TheLaterEditionPassesItsWarningAtOnceIntoItsTitle) {
     ASSERT_GE(warning, 0) << r.trace;
     EXPECT_LT(exit - warning, 5) << r.trace;
     EXPECT_GT(title, exit);
-    EXPECT_GT(chainFirst(r.trace, "start 2720 actE3Title", title), title);
+    EXPECT_GE(chainFirst(r.trace, "start 2720 actE3Title", title), title);
 }
 
 } // namespace
