@@ -220,7 +220,8 @@ void actE3Title(GObj* gop) {
     enable_game_pause = 0;
     scpBoyOff();
     e3_4 = nullptr;
-    scpAdpcmPlayRequestFunc(ADPCM_E3_TITLE, &e3_4, 0, 1, 0);
+    // The later edition's stream table is not built: its title voice is not queued.
+    if constexpr (!kLater) scpAdpcmPlayRequestFunc(ADPCM_E3_TITLE, &e3_4, 0, 1, 0);
     // The later edition's boot sequence does not wait for the sign boards.
     if constexpr (!kLater) scpUntil([] { return kanbanBootEnd != 0; });
     systemStatus.DISPLAY_BRIGHTNESS = 7;

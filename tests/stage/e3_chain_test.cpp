@@ -43,7 +43,9 @@ constexpr int kE3Flags[] = {GFLAG_E3_GAMESTART,   GFLAG_E3_CAPSULE,     GFLAG_E3
                             GFLAG_ST13C_BOY_RIDE, GFLAG_STAGE_CHANGE_BOY_NOT_WALK};
 
 void e3Clear() {
-    for (int f : kE3Flags) gflagOff(f);
+    // The later edition has only the first and the last of these.
+    for (int f : kE3Flags)
+        if (!kLater || f == GFLAG_E3_GAMESTART || f == GFLAG_STAGE_CHANGE_BOY_NOT_WALK) gflagOff(f);
     scpBoyControlReadDisable = 0;
     pad[0].press = 0;
     fadeStatus = 0;

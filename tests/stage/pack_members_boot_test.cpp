@@ -69,7 +69,8 @@ TEST(PackMembersBoot, SwitchToThePlayStageAndBackDropsTheStageMotion) {
     EXPECT_TRUE(title.motion && title.common && title.stageShock);
     EXPECT_FALSE(title.collision);
     EXPECT_EQ(title.cameraSets, 1);
-    EXPECT_EQ(title.streams, 1); // the title's voice, opened by its script (not played)
+    // The title's voice, opened by its script (not played; the later edition queues none).
+    EXPECT_EQ(title.streams, kLater ? 0 : 1);
     // On the play stage: the title's motion, vibration set and camera set are gone (its own
     // fixed view is the one set), the common motions stay, the stage's own collision and stream
     // are in.
@@ -79,8 +80,9 @@ TEST(PackMembersBoot, SwitchToThePlayStageAndBackDropsTheStageMotion) {
     EXPECT_TRUE(play.collision);
     EXPECT_FALSE(play.stageShock);
     EXPECT_EQ(play.cameraSets, 1);
-    EXPECT_EQ(play.streams, 2); // with the title's voice, open until this stage is left
-    EXPECT_EQ(play.rings, 2);
+    // With the title's voice, open until this stage is left.
+    EXPECT_EQ(play.streams, kLater ? 1 : 2);
+    EXPECT_EQ(play.rings, kLater ? 1 : 2);
     EXPECT_EQ(play.streamVoices, 2);
     // Back on the title: its pack brings its motion anew; the play stage's collision is gone.
     EXPECT_EQ(back.stage, STAGE_E3_TITLE);
@@ -88,8 +90,8 @@ TEST(PackMembersBoot, SwitchToThePlayStageAndBackDropsTheStageMotion) {
     EXPECT_FALSE(back.collision);
     // The play stage's streams closed on leaving it (their rings free, their voices stopped);
     // the title's voice opened again.
-    EXPECT_EQ(back.streams, 1);
-    EXPECT_EQ(back.rings, 1);
+    EXPECT_EQ(back.streams, kLater ? 0 : 1);
+    EXPECT_EQ(back.rings, kLater ? 0 : 1);
     EXPECT_EQ(back.streamVoices, 0);
     const std::string line = "ReadMotionFile:[" + std::to_string(kTitleMotion) + "]";
     EXPECT_EQ(countOf(log, line), 2) << log;
