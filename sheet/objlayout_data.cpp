@@ -971,7 +971,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
             t[std::size_t(kE3CapsuleActionRows[i])].objact = kE3HallPropActions[i];
         }
         for (int i = 0; i < int(std::size(kE3CapsuleActions)); i++)
-            t[std::size_t(kE3CapsuleActionRows[std::size(kE3HallPropActions) + i])].objact = kE3CapsuleActions[i];
+            t[std::size_t(kE3CapsuleActionRows[std::size(kE3HallPropActions) + i])].objact =
+                kE3CapsuleActions[i];
     }
     // The moving collision test room: the collision test room's floor, the sample cube on the
     // moving collision test object 100 above the floor and 300 north of the centre, and the boy

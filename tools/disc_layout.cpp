@@ -279,10 +279,11 @@ int discBuild(const DiscBuildOptions& opt) {
         }
         // The demonstration chain's title and capsule hall (first edition): their scripts'
         // animations, empty, 60 frames each.
-        if (!later && (std::string(stage) == "STGONLYSAMPLE_E3_TITLE" || std::string(stage) == "STGONLYSAMPLE_ST13B"))
+        if (!later &&
+            (std::string(stage) == "STGONLYSAMPLE_E3_TITLE" || std::string(stage) == "STGONLYSAMPLE_ST13B"))
             for (const auto& [name, group] : e3ChainAnims(std::string(stage) == "STGONLYSAMPLE_ST13B"))
-                members.push_back({name, bgaWrite(bgaHeldNull(group, 60.0f, fs::path(name).stem().c_str())), 0, 0,
-                                   uint32_t(members.size())});
+                members.push_back({name, bgaWrite(bgaHeldNull(group, 60.0f, fs::path(name).stem().c_str())),
+                                   0, 0, uint32_t(members.size())});
         if (std::string(stage) != "STGONLYSAMPLE_E3_TITLE")
             addFixedView(members, "stage/default.gcm", kGcmSetDefault, kDefaultEye, kOrigin);
         archive.push_back({std::string(stage) + ".DF", packWriteDF(members)});

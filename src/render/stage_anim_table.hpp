@@ -150,4 +150,5 @@ inline constexpr int kObjActionE3Title = 753, kObjActionE3Capsule = 512;
 inline constexpr int kE3HallPropActions[] = {702, 705, 706, 707, 708};
 inline constexpr int kE3CapsuleActions[] = {478, 480, 481, 482, 483, 484};
 inline constexpr int kE3TitleActionRows[] = {2725, 2726, 2727, 2728, 2730};
-inline constexpr int kE3CapsuleActionRows[] = {2769, 2770, 2771, 2772, 2773, 2774, 2775, 2776, 2777, 2778, 2779};
+inline constexpr int kE3CapsuleActionRows[] = {2769, 2770, 2771, 2772, 2773, 2774,
+                                               2775, 2776, 2777, 2778, 2779};

@@ -64,7 +64,8 @@ constexpr int kE3St01bFloor = 147, kE3St01bAmbush = 146;
 constexpr int kE3Sekizo = 307, kE3SekizoOpenFrame = 151, kE3SekizoVib = 9, kE3BoyFallMotion = 81;
 constexpr float kE3SekizoRadius = 200.0f;
 constexpr float kE3SekizoSe[4] = {1548.0f, -412.0f, -608.0f, 1.0f};
-constexpr float kE3SekizoGirl[3] = {-1410.0f, -100.0f, 1515.0f}, kE3SekizoBoy[3] = {-1330.0f, -100.0f, 1515.0f};
+constexpr float kE3SekizoGirl[3] = {-1410.0f, -100.0f, 1515.0f},
+                kE3SekizoBoy[3] = {-1330.0f, -100.0f, 1515.0f};
 constexpr float kE3GirlWayGoal[3] = {-1410.0f, -100.0f, 1950.0f}, kE3GirlAhead[3] = {0.0f, 0.0f, 0.0f};
 constexpr int kE3GirlIdolMotion = 579, kE3BoyIdolMotion = 252;
 // The gate.
@@ -141,9 +142,8 @@ struct E3CageLink {
     int16_t from, to, boy, girl;
 };
 constexpr E3CageLink kE3CageLinks[] = {
-    {518, 519, -1, -1},  {519, 520, -1, 702}, {520, 521, -1, 703},
-    {521, 522, 317, -1}, {522, 523, 326, -1}, {523, 524, -1, 704},
-    {524, 525, -1, 705},
+    {518, 519, -1, -1},  {519, 520, -1, 702}, {520, 521, -1, 703}, {521, 522, 317, -1},
+    {522, 523, 326, -1}, {523, 524, -1, 704}, {524, 525, -1, 705},
 };
 constexpr E3CageLink kE3CageLinksLate[] = {{525, 758, 324, -1}, {758, 759, -1, 327}};
 
@@ -599,7 +599,8 @@ void actE3Floor(GObj* gop) {
 
 int e3St09aSekizoReady(GObj* gop) {
     if (!boyGObj || !girlGObj) return 0;
-    const int falling = boyGObj->d.dobj && boyGObj->d.dobj->animation.stateInfo.motionKind == kE3BoyFallMotion;
+    const int falling =
+        boyGObj->d.dobj && boyGObj->d.dobj->animation.stateInfo.motionKind == kE3BoyFallMotion;
     return scpTriggerBall(gop, boyGObj, kE3SekizoRadius) && scpTriggerBall(gop, girlGObj, kE3SekizoRadius) &&
            !falling;
 }

@@ -56,15 +56,15 @@ std::string chainPress(int rest, unsigned buttons) {
 
 TEST(DemoChainE2E, StartOnTheTitleAndTheInstructionsReachesTheCapsuleSceneWhichStartSkips) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition's chain past its title is its own";
-    const std::string input = chainPress(200, 0x800) + chainPress(200, 0x800) + chainPress(270, 0x800) +
-                              "0 128 128 128 128 200\n";
+    const std::string input =
+        chainPress(200, 0x800) + chainPress(200, 0x800) + chainPress(270, 0x800) + "0 128 128 128 128 200\n";
     const ScriptRun r = chainRun("chain_start", 1000, input);
     ASSERT_EQ(r.program.status, 0) << r.program.out;
     int prev = 0;
     // The sample's chain carries no boy before the capsule hall: the exits register none.
-    for (const char* t : {"stage 92", "start 2720 actE3Title", "voice 8 0", "flag 310 1", "exit 1 93 0", "stage 93",
-                          "se 1302", "exit 1 94 0", "stage 94", "flag 311 1", "voice 5 0", "skip 2752",
-                          "anim 512 1 0", "screen 50"}) {
+    for (const char* t : {"stage 92", "start 2720 actE3Title", "voice 8 0", "flag 310 1", "exit 1 93 0",
+                          "stage 93", "se 1302", "exit 1 94 0", "stage 94", "flag 311 1", "voice 5 0",
+                          "skip 2752", "anim 512 1 0", "screen 50"}) {
         const int f = chainFirst(r.trace, t, prev);
         ASSERT_GE(f, prev) << t << "\n" << r.trace;
         prev = f;
@@ -78,8 +78,8 @@ TEST(DemoChainE2E, TheWarningFadesIntoTheTitleAfterFiveSeconds) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition passes its warning at once";
     const ScriptRun r = chainRun("chain_warning", 300, "", {"--start-stage", chainNum(STAGE_E3_WARNING)});
     ASSERT_EQ(r.program.status, 0) << r.program.out;
-    const int start = chainFirst(r.trace, "start 2731 actE3Warning"), fade = chainFirst(r.trace, "fade out 6"),
-              exit = chainFirst(r.trace, "exit 1 92 0");
+    const int start = chainFirst(r.trace, "start 2731 actE3Warning"),
+              fade = chainFirst(r.trace, "fade out 6"), exit = chainFirst(r.trace, "exit 1 92 0");
     ASSERT_GE(start, 0) << r.trace;
     // Five seconds at 30 frames (the script's first frame counted), then the 43 frames of its fade.
     EXPECT_NEAR(fade - start, 150, 1);
@@ -92,13 +92,15 @@ TEST(DemoChainE2E, WithoutStartTheAdvertPlaysAfter45SecondsAndTheTitleIsPlayable
     // The movie reads the controller at each of its vertical blanks: the input's frames run ahead.
     const ScriptRun r = chainRun("chain_attract", 2100, chainPress(1950, 0x800) + "0 128 128 128 128 200\n");
     ASSERT_EQ(r.program.status, 0) << r.program.out;
-    const int timer = chainFirst(r.trace, "start 2720 actE3TitleFrameChk"), movie = chainFirst(r.trace, "mpeg_start");
+    const int timer = chainFirst(r.trace, "start 2720 actE3TitleFrameChk"),
+              movie = chainFirst(r.trace, "mpeg_start");
     ASSERT_GE(timer, 0) << r.trace;
     // 45 seconds, then animation 755 played to its end.
     EXPECT_GE(movie - timer, 45 * 30);
     EXPECT_LT(movie - timer, 45 * 30 + 200);
     EXPECT_GE(chainFirst(r.trace, "switch 100 4 4 0 0 0", movie), movie);
-    const int advert = chainFirst(r.trace, "stage 100", movie), back = chainFirst(r.trace, "stage 92", advert);
+    const int advert = chainFirst(r.trace, "stage 100", movie),
+              back = chainFirst(r.trace, "stage 92", advert);
     ASSERT_GT(advert, movie);
     ASSERT_GT(back, advert);
     // The title again, and Start leaves it for the instructions.

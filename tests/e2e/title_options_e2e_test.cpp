@@ -173,9 +173,18 @@ TEST(TitleOptionsE2e, TitleVibrationChoiceAndTheOptions) {
         const std::string trace = base + "_" + std::to_string(k) + ".trace",
                           script = base + "_" + std::to_string(k) + ".script", frames = base + "_frames";
         // On the game's title stage: the demonstration's title script takes Cross as its Start.
-        std::vector<std::string> args = {"--headless",   "--frames",     "800",  "--card",
-                                         card,           "--route",      route,  "--screen-trace",
-                                         trace,          "--script-trace", script, "--start-stage",
+        std::vector<std::string> args = {"--headless",
+                                         "--frames",
+                                         "800",
+                                         "--card",
+                                         card,
+                                         "--route",
+                                         route,
+                                         "--screen-trace",
+                                         trace,
+                                         "--script-trace",
+                                         script,
+                                         "--start-stage",
                                          std::to_string(STAGE_TITLE)};
         if (k == 0) args.insert(args.end(), {"--dump-frames", frames});
         runs[k] = runProgram(QR_EXE, args);

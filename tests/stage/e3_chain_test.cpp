@@ -37,10 +37,17 @@ std::string e3Num(int n) {
     return std::to_string(n);
 }
 
-constexpr int kE3Flags[] = {GFLAG_E3_GAMESTART,   GFLAG_E3_CAPSULE,     GFLAG_E3_DOOR_UP,
-                            GFLAG_E3_CAGE_FALL,   GFLAG_E3_GATE,        GFLAG_E3_ST01B_ENE,
-                            GFLAG_E3_ST13C_INTRO, GFLAG_E3_ST13C_ENE,   GFLAG_E3_ST09A_SEKIZO,
-                            GFLAG_ST13C_BOY_RIDE, GFLAG_STAGE_CHANGE_BOY_NOT_WALK};
+constexpr int kE3Flags[] = {GFLAG_E3_GAMESTART,
+                            GFLAG_E3_CAPSULE,
+                            GFLAG_E3_DOOR_UP,
+                            GFLAG_E3_CAGE_FALL,
+                            GFLAG_E3_GATE,
+                            GFLAG_E3_ST01B_ENE,
+                            GFLAG_E3_ST13C_INTRO,
+                            GFLAG_E3_ST13C_ENE,
+                            GFLAG_E3_ST09A_SEKIZO,
+                            GFLAG_ST13C_BOY_RIDE,
+                            GFLAG_STAGE_CHANGE_BOY_NOT_WALK};
 
 void e3Clear() {
     // The later edition has only the first and the last of these.
@@ -86,8 +93,8 @@ struct E3Run {
         return -1;
     }
 };
-E3Run e3Run(int fps, int frames, const std::function<void()>& setup, const std::function<void(int)>& step = {},
-            const std::function<void()>& check = {}) {
+E3Run e3Run(int fps, int frames, const std::function<void()>& setup,
+            const std::function<void(int)>& step = {}, const std::function<void()>& check = {}) {
     E3Run r;
     const int rc = isystest::runMain([&] {
         const scenario::ScriptTrace trace("e3_chain");
@@ -146,8 +153,8 @@ TEST(E3Title, TheAttractTimerPlays755AndLeavesForTheAdvertOnlyWithoutStart) {
             EXPECT_TRUE(movie.empty());
             EXPECT_EQ(ret, 0);
         } else {
-            EXPECT_EQ(movie, (std::vector<std::string>{"mpeg_start",
-                                                       "switch " + e3Num(STAGE_E3_ADVERTISE) + " 4 4 0 0 0"}));
+            EXPECT_EQ(movie, (std::vector<std::string>{"mpeg_start", "switch " + e3Num(STAGE_E3_ADVERTISE) +
+                                                                         " 4 4 0 0 0"}));
             EXPECT_EQ(ret, STAGE_E3_TITLE);
             EXPECT_EQ(after, STAGE_E3_TITLE);
         }
@@ -238,8 +245,9 @@ TEST(E3Jail, BackAfterTheFallTheCageLiesFallenBothWaysAreOffAndNoSceneRuns) {
             placeRow(2876, OBJKIND_BGA, 0, 0, 0, actE3St13cIntro);
         },
         {}, [&pair] { delete pair; });
-    EXPECT_EQ(r.keyed({"way", "anim", "screen", "voice"}),
-              (std::vector<std::string>{"way 7 0", "way 9 0", "anim 57 0 0", "anim 55 0 -1", "anim 56 0 -1"}));
+    EXPECT_EQ(
+        r.keyed({"way", "anim", "screen", "voice"}),
+        (std::vector<std::string>{"way 7 0", "way 9 0", "anim 57 0 0", "anim 55 0 -1", "anim 56 0 -1"}));
 }
 
 TEST(E3Jail, TheCageClockIsTheCageRoomsAt30And25FramesASecond) {
@@ -248,7 +256,8 @@ TEST(E3Jail, TheCageClockIsTheCageRoomsAt30And25FramesASecond) {
         std::vector<std::pair<int, std::string>> got[2];
         for (int k = 0; k < 2; k++) {
             const E3Run r = e3Run(fps, 240, [k] {
-                placeRow(2829, OBJKIND_CAMERADUMMY, 0, 0, 0, k ? actE3CageFallEffect : actSt13cCageFallEffect);
+                placeRow(2829, OBJKIND_CAMERADUMMY, 0, 0, 0,
+                         k ? actE3CageFallEffect : actSt13cCageFallEffect);
             });
             for (const auto& l : r.lines)
                 if (l.second.rfind("start", 0) && l.second.rfind("end", 0)) got[k].push_back(l);
@@ -293,7 +302,8 @@ TEST(E3Generators, CallAtTheirTicksAfterTheirFlagIn60HzFrames) {
             }
             ASSERT_EQ(calls.size(), c.ticks.size()) << c.row << " at " << fps;
             for (size_t i = 0; i < calls.size(); i++)
-                EXPECT_NEAR(calls[i] - calls[0], (c.ticks[i] - c.ticks[0]) * fps / 60, 1) << c.row << " " << i;
+                EXPECT_NEAR(calls[i] - calls[0], (c.ticks[i] - c.ticks[0]) * fps / 60, 1)
+                    << c.row << " " << i;
             EXPECT_NEAR(calls[0] - (kFlagAt + 1), c.ticks[0] * fps / 60, 1) << c.row;
             EXPECT_EQ(masks, 1);
             EXPECT_EQ(unmasks, 1);
@@ -342,7 +352,8 @@ TEST(E3Gate, TheEndCountsTheDemonstrationAndLeavesThroughWhiteOnceTheAmbienceIsG
             placeRow(2986, OBJKIND_CAMERADUMMY, 0, 0, 0, actE3GateDemo);
         },
         [&](int) {
-            if (switchFrame < 0 && demoResetFlag) switchFrame = scenario::frame, volAtSwitch = scpSeEnvMasterVolRate;
+            if (switchFrame < 0 && demoResetFlag)
+                switchFrame = scenario::frame, volAtSwitch = scpSeEnvMasterVolRate;
             if (whiteFrame < 0 && fadeStatus == 1 && fadeColor.r == 255) whiteFrame = scenario::frame;
         },
         [&] {
