@@ -109,6 +109,11 @@ int e3Pressed(uint32_t buttons) {
 void e3PlayStream(SoundData* sd) {
     if (sd && sd->adpcm_data) AdpcmPlay(sd->adpcm_data);
 }
+// A switch to one of the chain's movies, traced.
+void e3Switch(int stage, float fadeOut, float fadeIn, int rgb) {
+    scpTraceLine("switch %d %g %g %d %d %d", stage, double(fadeOut), double(fadeIn), rgb, rgb, rgb);
+    stgmgrForceSwitchWithFadeColor(stage, rgb, rgb, rgb, fadeOut, fadeIn);
+}
 // A queued stream's handle, waited for while the request is still queued (a track the disc
 // lacks leaves the handle empty and the script goes on).
 void e3WaitHandle(SoundData* const* slot) {
@@ -222,9 +227,12 @@ void actE3Title(GObj* gop) {
     e3_4 = nullptr;
     // The later edition's stream table is not built: its title voice is not queued.
     if constexpr (!kLater) scpAdpcmPlayRequestFunc(ADPCM_E3_TITLE, &e3_4, 0, 1, 0);
-    // The later edition's boot sequence does not wait for the sign boards.
-    if constexpr (!kLater) scpUntil([] { return kanbanBootEnd != 0; });
-    systemStatus.DISPLAY_BRIGHTNESS = 7;
+    // The later edition's boot sequence (no sign boards) is not built: its brightness stays as
+    // it starts.
+    if constexpr (!kLater) {
+        scpUntil([] { return kanbanBootEnd != 0; });
+        systemStatus.DISPLAY_BRIGHTNESS = 7;
+    }
     scpFadeOut(0, 0, 0, kE3Fade);
     e3WaitHandle(&e3_4);
     scpFadeIn(6.0f);
@@ -263,7 +271,7 @@ void actE3TitleFrameChk(GObj* gop) {
     }
     stage_after_skipping_demo = STAGE_E3_TITLE;
     mpegPlayReturnStage = STAGE_E3_TITLE;
-    stgmgrForceSwitchWithFade(STAGE_E3_ADVERTISE, 4.0f, 4.0f);
+    e3Switch(STAGE_E3_ADVERTISE, 4.0f, 4.0f, 0);
 }
 
 // ---- the instructions -------------------------------------------------------------------------
@@ -746,7 +754,7 @@ void actE3GateDemo(GObj* gop) {
         demoResetFlag++;
         mpegPlayReturnStage = STAGE_DEMO_RETURN;
         scpTraceLine("demo %d", int(demoResetFlag));
-        stgmgrForceSwitchWithFadeColor(STAGE_DEMO_END_MOVIE, 255, 255, 255, kE3Fade, 4.0f);
+        e3Switch(STAGE_DEMO_END_MOVIE, kE3Fade, 4.0f, 255);
     }
 }
 

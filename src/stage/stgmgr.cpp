@@ -132,8 +132,6 @@ void stgmgrForceSwitchWithFadeColor(int stage, int r, int g, int b, float fade_o
     m.fadeR = r8;
     m.fadeG = g8;
     m.fadeB = b8;
-    scpTraceLine("switch %d %g %g %d %d %d", stage, double(fade_out_speed), double(fade_in_speed), r8, g8,
-                 b8);
     post(m);
 }
 
