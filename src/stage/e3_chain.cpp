@@ -161,14 +161,6 @@ void e3RunCageLinks(const E3CageLink* links, int n) {
     }
 }
 
-// The gate's subtitle jump.
-void e3GateSub25(GObj*) {
-    scpJimakuJump(25, -1);
-}
-void e3GateSub26(GObj*) {
-    scpJimakuJump(26, 30);
-}
-
 } // namespace
 
 const ActIntrList2 inter_lever_e3door[] = {{uint16_t(INTR_TRIGGER_LEVER1), actE3DoorSwitch, nullptr, nullptr},
@@ -180,7 +172,8 @@ const E3CapsuleLink e3CapsuleLinks[] = {
 };
 const int e3CapsuleLinkCount = int(std::size(e3CapsuleLinks));
 
-const ScpTimelineRow e3GateJimakuRows[] = {{1, scpJimakuBegin}, {300, e3GateSub25}, {1420, e3GateSub26}};
+const ScpTimelineRow e3GateJimakuRows[] = {
+    {1, scpJimakuBegin}, {300, nullptr, 25, -1}, {1420, nullptr, 26, 30}};
 const int e3GateJimakuRowCount = int(std::size(e3GateJimakuRows));
 
 // ---- the warning ------------------------------------------------------------------------------
@@ -350,7 +343,6 @@ void actE3CapsuleDemoCancel(GObj* gop) {
     scpTraceLine("skip %d", gop ? int(gop->label) : -1);
     scpKillProcess(e3capusuleDemoGop);
     e3capusuleDemoGop = nullptr;
-    capsuleCancelEnable = 0;
     e3FadeOutWait(8.0f);
     if (e3capsule) {
         soundDataClose(e3capsule);
