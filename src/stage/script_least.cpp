@@ -10,7 +10,6 @@
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/isys_gobjproc.hpp"
 #include "src/isys/isys_om.hpp"
-#include "src/main/sys_demo.hpp"
 #include "src/stage/backstage.hpp"
 #include "src/stage/gamesys.hpp"
 #include "src/stage/gflag.hpp"
