@@ -15,6 +15,7 @@
 #include "src/stage/cam_test_room.hpp"
 #include "src/stage/fire_room.hpp"
 #include "src/stage/particle_room.hpp"
+#include "src/stage/e3_chain.hpp"
 #include "src/stage/script.hpp"
 #include "src/stage/script_test_room.hpp"
 #include "src/stage/lightning_room.hpp"
@@ -135,16 +136,35 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     t[LAYOUT_TIMELIMIT_ENEMY] = child(row(OBJKIND_ENEMY1, MODEL_NONE, 0, 0, 0), LAYOUT_TIMELIMIT_GENERATOR);
     // The demonstration chain's script rows.
     t[LAYOUT_E3_TITLE] = script(actE3Title);
-    t[2731] = script(nullptr); // actE3Warning
-    t[2734] = script(nullptr); // actE3Inst1
-    t[2752] = script(nullptr); // actE3Capsule
-    t[2768] = script(nullptr); // actE3Door
-    // The warehouse's exit watchers (both editions, on the first edition's rows).
-    for (int r : {2825, 2826, 2829, 2830, 2876}) t[std::size_t(r)] = script(nullptr);
+    t[LAYOUT_E3_WARNING] = script(actE3Warning);
+    t[LAYOUT_E3_INST1] = script(actE3Inst1);
+    t[LAYOUT_E3_CAPSULE] = script(actE3Capsule);
+    t[LAYOUT_E3_DOOR] = script(actE3Door);
     t[2827] = t[2828] = script(nullptr);
-    for (int r : {2911, 2921, 2922, 2923, 2924}) t[std::size_t(r)] = script(nullptr);
-    t[2949] = t[2951] = script(nullptr);
-    for (int r : {2986, 2988, 2990, 2992}) t[std::size_t(r)] = script(nullptr);
+    t[2911] = script(nullptr);
+    t[2951] = script(nullptr);
+    for (int r : {2988, 2990, 2992}) t[std::size_t(r)] = script(nullptr);
+    // The chain's later stages (first edition): the jail's generators, cage fall (at the cage),
+    // cage ready and introduction; the shadow hall's generators and ambush; the windmill idol
+    // (between the characters' places); the gate (its centre).
+    if constexpr (!kLater) {
+        const auto gene = [](GObjFunc act, float x, float y, float z) {
+            ObjLayout r = row(OBJKIND_GENERATOR, MODEL_NONE, -x, -y, -z);
+            r.actStart = act;
+            return r;
+        };
+        t[2825] = gene(actE3St13cGene1, 300, 100, 300);
+        t[2826] = gene(actE3St13cGene2, -300, 100, 300);
+        t[2829] = watcher(actE3CageFall, 30, 100, 1);
+        t[2830] = script(actE3CageFallReady);
+        t[2876] = script(actE3St13cIntro);
+        t[2921] = gene(actE3St01bGene1, -215, 995, 180);
+        t[2922] = gene(actE3St01bGene2, -220, 995, 192);
+        t[2923] = gene(actE3St01bGene3, 200, 995, 180);
+        t[2924] = script(actE3St01bEne);
+        t[2949] = watcher(actE3St09aSekizo, 1370, 100, -1515);
+        t[2986] = watcher(actE3Gate);
+    }
     for (int b : {LAYOUT_ST13D_EXIT, LAYOUT_E3_ST13D_EXIT}) {
         t[std::size_t(b)] = watcher(actSt13dExit);
         t[std::size_t(b + 1)] = watcher(actSt13dExitL);
@@ -947,6 +967,18 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     // The stage animations of the two rooms, named through their object actions.
     t[a + 8].objact = kObjActionTitle;
     t[b + 30].objact = kObjActionSt13b;
+    // The demonstration chain's title and capsule hall name their animations (first edition).
+    if constexpr (!kLater) {
+        t[LAYOUT_E3_TITLE].objact = kObjActionE3Title;
+        t[LAYOUT_E3_CAPSULE].objact = kObjActionE3Capsule;
+        for (int i = 0; i < int(std::size(kE3HallPropActions)); i++) {
+            t[std::size_t(kE3TitleActionRows[i])].objact = kE3HallPropActions[i];
+            t[std::size_t(kE3CapsuleActionRows[i])].objact = kE3HallPropActions[i];
+        }
+        for (int i = 0; i < int(std::size(kE3CapsuleActions)); i++)
+            t[std::size_t(kE3CapsuleActionRows[std::size(kE3HallPropActions) + i])].objact =
+                kE3CapsuleActions[i];
+    }
     // The moving collision test room: the collision test room's floor, the sample cube on the
     // moving collision test object 100 above the floor and 300 north of the centre, and the boy
     // at the centre.

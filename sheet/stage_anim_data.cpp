@@ -207,6 +207,13 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
         for (int id = ANIM_ST13B_MEET; id <= ANIM_ST13B_AFTER2; id++)
             t[std::size_t(id)] = anim(st13Name("st13b", id).data(), 0, 0, id, 0, 0, id);
     }
+    // The demonstration chain's title and capsule hall (first edition), rows at their ids.
+    if constexpr (!kLater) {
+        for (int id : {ANIM_E3_TITLE_IN, ANIM_E3_TITLE_OUT, ANIM_E3_CAPSULE_END, ANIM_E3_DOOR}) {
+            if (t[std::size_t(id)].AnimationFileID != -1) throw "stage animations: chain row taken";
+            t[std::size_t(id)] = anim(st13Name("e3", id).data(), 0, 0, id, 0, 0, id);
+        }
+    }
     // The cage room's cage, lever and fall, and its two scenes (first edition).
     if constexpr (!kLater) {
         for (int id : st13cAnims())
@@ -375,6 +382,14 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
         t[kObjActionSt13bBoss].status_data[0] = ANIM_ST13B_BOSS;
         t[kObjActionSt13bAfter].status_data[0] = ANIM_ST13B_AFTER;
         t[kObjActionSt13bAfter].status_data[1] = ANIM_ST13B_AFTER2;
+    }
+    if constexpr (!kLater) {
+        for (const auto& [act, a, b] : {std::tuple{kObjActionE3Title, ANIM_E3_TITLE_IN, ANIM_E3_TITLE_OUT},
+                                        std::tuple{kObjActionE3Capsule, ANIM_E3_CAPSULE_END, ANIM_E3_DOOR}}) {
+            if (t[std::size_t(act)].status_data[0] != kStageAnimNone) throw "object actions: chain row taken";
+            t[std::size_t(act)].status_data[0] = a;
+            t[std::size_t(act)].status_data[1] = b;
+        }
     }
     if constexpr (!kLater) {
         const St13cAnims a = st13cAnims();

@@ -5,6 +5,7 @@
 
 #ifndef QR_STAGE_ROWS_ONLY
 #include "src/stage/st01b.hpp"
+#include "src/stage/e3_chain.hpp"
 #include "src/stage/stage_scripts.hpp"
 #endif
 #include "src/stage/st04a.hpp"
@@ -373,6 +374,11 @@ constexpr std::array<StageData, kStageDataRows> build() {
 #ifndef QR_STAGE_ROWS_ONLY
     t[STAGE_ST13D].initAct = actSt13dInit;
     if constexpr (!kLater) t[STAGE_ST09A].initAct = t[STAGE_E3_ST09A].initAct = actSt09aInit;
+    // The chain's jail and shadow hall (first edition).
+    if constexpr (!kLater) {
+        t[STAGE_E3_ST13C].initAct = actE3St13cInit;
+        t[STAGE_E3_ST01B].initAct = actE3St01bInit;
+    }
 #endif
     t[STAGE_E3_ST13C].wg_start = 6;
     t[STAGE_E3_ST13C].wg_end = 9;
@@ -575,6 +581,9 @@ constexpr std::array<ExitData, kExitDataRows> buildExits() {
     };
     // clang-format on
     for (int i = 0; i < int(sizeof next / sizeof next[0]); i++) t[240 + i] = chainExit(next[i]);
+    // The title registers the boy into the capsule hall and the girl into the jail through these.
+    t[EXIT_E3_BOY] = chainExit(STAGE_E3_ST13B);
+    t[EXIT_E3_GIRL] = chainExit(STAGE_E3_ST13C);
     // The collision test room's two exit floors lead back into the room, each arriving on the
     // other's floor, facing into the room: exit 1 (+z) at z -1900 facing +z, exit 2 (-z) at z 1900
     // facing -z (positions stored negated).

@@ -142,6 +142,24 @@ constexpr float kDefaultEye[3] = {0.0f, -300.0f, -900.0f}, kOrigin[3] = {0.0f, 0
 // Package 47 (the pools' bubbles) under its table's file name.
 constexpr const char* kPoolBubblesMember = "object/effect/marvolt2.pef";
 
+// The chain's animations on the title or the capsule hall: {member, group}. The hall's props
+// (rows 700 + id) named in pairs by their object actions, the title's attract animations, the
+// capsule scene's chain (the opening's rows) and its end and the door.
+std::vector<std::pair<std::string, int>> e3ChainAnims(bool capsule) {
+    std::vector<std::pair<std::string, int>> v;
+    const auto add = [&v](const char* stage, int id, int group) {
+        v.push_back({"stage/" + std::string(stage) + "_" + std::to_string(id) + ".bga", group});
+    };
+    for (int id : {20, 21, 26, 27, 28, 29, 30, 31, 32, 33}) add("st13b", id, 700 + id);
+    if (!capsule) {
+        for (int id : {753, 755}) add("e3", id, id);
+        return v;
+    }
+    for (int id : {482, 483, 486, 487, 488, 489, 490, 491, 492, 493, 494, 495}) add("st13b", id, id);
+    for (int id : {512, 756}) add("e3", id, id);
+    return v;
+}
+
 } // namespace
 
 int discBuild(const DiscBuildOptions& opt) {
@@ -259,6 +277,13 @@ int discBuild(const DiscBuildOptions& opt) {
             members.push_back({"object/texture/user_sample.kx2", kx2Write(kx2UserSample()), 0, 0,
                                uint32_t(members.size())});
         }
+        // The demonstration chain's title and capsule hall (first edition): their scripts'
+        // animations, empty, 60 frames each.
+        if (!later &&
+            (std::string(stage) == "STGONLYSAMPLE_E3_TITLE" || std::string(stage) == "STGONLYSAMPLE_ST13B"))
+            for (const auto& [name, group] : e3ChainAnims(std::string(stage) == "STGONLYSAMPLE_ST13B"))
+                members.push_back({name, bgaWrite(bgaHeldNull(group, 60.0f, fs::path(name).stem().c_str())),
+                                   0, 0, uint32_t(members.size())});
         if (std::string(stage) != "STGONLYSAMPLE_E3_TITLE")
             addFixedView(members, "stage/default.gcm", kGcmSetDefault, kDefaultEye, kOrigin);
         archive.push_back({std::string(stage) + ".DF", packWriteDF(members)});
@@ -492,6 +517,8 @@ int discBuild(const DiscBuildOptions& opt) {
           std::pair{kSndDiscSaveMusicName, kSndDiscSaveMusicHz},
           std::pair{kSndDiscBattleName, kSndDiscBattleHz}, std::pair{kSndDiscIdolName, kSndDiscIdolHz}})
         archive.push_back({std::filesystem::path(name).filename().string(), sndDiscToneStream(hz)});
+    // The title's voice of the demonstration chain ("e3/e3_4.int"), a 3-s tone.
+    archive.push_back({"e3_4.int", sndDiscToneStream(520.0)});
     if (later)
         archive.push_back({std::filesystem::path(kSndDiscBattleLaterName).filename().string(),
                            sndDiscToneStream(kSndDiscBattleHz)});

@@ -637,6 +637,7 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {995, 995, HM_STAND, "demo"},   {996, 996, HM_STAND, "demo"},   {997, 997, HM_STAND, "demo"},
         {998, 998, HM_STAND, "demo"},   {999, 999, HM_STAND, "demo"},   {1019, 1019, HM_STAND, "demo"},
         {1020, 1020, HM_STAND, "demo"}, {1021, 1021, HM_STAND, "demo"}, {1022, 1022, HM_STAND, "demo"},
+        {308, 308, HM_STAND, "demo"}, // the capsule scene's end
     };
     // The cage room's scene motions (first edition): the boy's scenes 4 and 5, his lever demo and
     // his hand motion; the girl's seat, rise, drop, sit, hand motion and scene 5 (copies of the

@@ -42,7 +42,7 @@ extern const std::array<ObjAction, kObjActionRows> objAction;
 inline constexpr int kStageAnimTitle = 0, kStageAnimSt13bCamera = 1, kStageAnimSt13bLightning = 2,
                      kStageAnimCamRoomPath = 3;
 inline constexpr int kObjActionTitle = 1, kObjActionSt13b = 2, kObjActionCamRoom = 3;
-inline constexpr int kAnimIdTitle = 754, kAnimIdSt13bCamera = 755, kAnimIdSt13bLightning = 756,
+inline constexpr int kAnimIdTitle = 754, kAnimIdSt13bCamera = 755, kAnimIdSt13bLightning = 769,
                      kAnimIdCamRoomPath = 757;
 // The actor test room's scene animation (60 frames, nothing in it).
 inline constexpr int kStageAnimScriptRoom = 10, kObjActionScriptRoom = 10, kAnimIdScriptRoom = 768;
@@ -145,3 +145,13 @@ inline constexpr int kObjActionSt19aGear = 105, kObjActionSt19aGearScene = 107, 
 inline constexpr int kObjActionSt13cFirst = 160, kObjActionSt13cRows = 15;
 inline constexpr int kObjActionSt13cRow[kObjActionSt13cRows] = {138, 130, 137, 107, 108, 109, 110, 111,
                                                                 112, 113, 114, 115, 116, 117, 118};
+// The demonstration chain (first edition): the title's attract animations (753, 755) and the
+// capsule hall's scene end (512) and door (756), rows at their ids, named in pairs by the object
+// actions at the first one's number; the props and the scene's chain are the sacrifice hall's
+// rows (named by its object actions), bound on the chain's free layout rows.
+inline constexpr int kObjActionE3Title = 753, kObjActionE3Capsule = 512;
+inline constexpr int kE3HallPropActions[] = {702, 705, 706, 707, 708};
+inline constexpr int kE3CapsuleActions[] = {478, 480, 481, 482, 483, 484};
+inline constexpr int kE3TitleActionRows[] = {2725, 2726, 2727, 2728, 2730};
+inline constexpr int kE3CapsuleActionRows[] = {2769, 2770, 2771, 2772, 2773, 2774,
+                                               2775, 2776, 2777, 2778, 2779};

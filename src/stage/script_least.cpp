@@ -10,7 +10,6 @@
 #include "src/isys/isys_gobj.hpp"
 #include "src/isys/isys_gobjproc.hpp"
 #include "src/isys/isys_om.hpp"
-#include "src/main/sys_demo.hpp"
 #include "src/stage/backstage.hpp"
 #include "src/stage/gamesys.hpp"
 #include "src/stage/gflag.hpp"
@@ -51,17 +50,4 @@ void stageRegisterActorHooks() {
     actStageHooks.createLayoutedUnmanaged = [](int kind, int model, SObjSimpleSetting* geo, int label) {
         return CreateLayoutedGObj(kind, model, ACCESSARY_NONE, 0, geo, label, 7, 0);
     };
-}
-
-// The title stage's act: a demonstration that has ended once returns control here; else the
-// title is brightened once the boot's sign boards are done.
-void actE3Title(GObj*) {
-    if (demoResetFlag) {
-        demoEnd();
-        return;
-    }
-    // The later edition's boot sequence is not built: its brightness stays as it starts.
-    if constexpr (kLater) return;
-    while (!kanbanBootEnd) _ACTWait(1);
-    systemStatus.DISPLAY_BRIGHTNESS = 7;
 }

@@ -66,7 +66,7 @@ struct FallEffect {
     int points;
     float at[3][3];
 };
-constexpr int kFallEffectId = 0, kFallEffectEnd = 400;
+constexpr int kFallEffectId = 0;
 constexpr FallEffect kFallEffects[] = {
     {17, 2, {{-88, -50, -1}, {-96, -45, 34}}},
     {0, 2, {{72, -50, 8}, {80, -50, 2}}},
@@ -90,10 +90,6 @@ template <int I> void fallEffectAt(GObj*) {
 void boyRide(GObj*) {
     scpFlagOn(GFLAG_ST13C_BOY_RIDE);
 }
-const ScpTimelineRow kFallEffectClock[] = {
-    {0, boyRide},           {64, fallEffectAt<0>},  {68, fallEffectAt<1>}, {96, fallEffectAt<2>},
-    {180, fallEffectAt<3>}, {300, fallEffectAt<4>}, {380, fallEffectAt<5>}};
-
 GObjProcess *conte04Proc, *conte04JimakuProc, *demoProc, *conte05Proc, *conte05JimakuProc, *fallEffectProc;
 
 GObj* shadow() {
@@ -163,6 +159,11 @@ void cameraSet37() {
 }
 
 } // namespace
+
+const ScpTimelineRow st13cFallEffectClock[] = {
+    {0, boyRide},           {64, fallEffectAt<0>},  {68, fallEffectAt<1>}, {96, fallEffectAt<2>},
+    {180, fallEffectAt<3>}, {300, fallEffectAt<4>}, {380, fallEffectAt<5>}};
+const int st13cFallEffectClockRows = int(std::size(st13cFallEffectClock));
 
 const ActIntrList2 inter_lever_13c[] = {
     {uint16_t(INTR_TRIGGER_LEVER1), actSt13cCageDownSwitch, nullptr, nullptr},
@@ -543,7 +544,7 @@ void actSt13cConte05Jimaku(GObj* gop) {
 
 void actSt13cCageFallEffect(GObj* gop) {
     SCP_PROCESS(gop);
-    scpTimeline(gop, kFallEffectClock, int(std::size(kFallEffectClock)), kFallEffectEnd);
+    scpTimeline(gop, st13cFallEffectClock, st13cFallEffectClockRows, kSt13cFallEffectEnd);
     _ACTWait(0);
 }
 

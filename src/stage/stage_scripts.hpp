@@ -62,6 +62,11 @@ struct St13cJimaku {
     int endTick;
 };
 extern const St13cJimaku kSt13cConte04Jimaku, kSt13cConte05Jimaku, kSt13cHandJimaku;
+// The cage fall's effect clock (also the demonstration jail's): the boy's ride flag at tick 0,
+// the vibrations and particle effects to tick 380.
+extern const ScpTimelineRow st13cFallEffectClock[];
+extern const int st13cFallEffectClockRows;
+inline constexpr int kSt13cFallEffectEnd = 400;
 // A link of scene 5: when `from` has finished it is stopped and `to` started, and with it the
 // boy's, the girl's and the shadow creature's motions (-1 none) and what `what` names.
 enum : uint8_t {

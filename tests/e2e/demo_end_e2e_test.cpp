@@ -56,9 +56,12 @@ TEST(DemoEnd, TimeOutWithoutInputEndsTheDemonstration) {
     ASSERT_EQ(r.status, 0) << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
     EXPECT_NE(r.out.find("demo end !!!!!!!!!!!!!!!!!!\n"), std::string::npos);
     // Ended by the time-out (counted from the first frame the title runs), not by the frame limit.
+    // The title's attract timer leaves for the advert every 45 seconds and more; the count rests
+    // while each switch to the movie and back runs (at most 90 frames each).
     int frames = shownFrames(r.out);
+    const int adverts = DEMO_TIMEOUT_SECONDS / 45;
     EXPECT_GT(frames, limit);
-    EXPECT_LT(frames, limit + 300);
+    EXPECT_LT(frames, limit + 300 + 90 * adverts);
 }
 
 } // namespace

@@ -46,7 +46,8 @@ TEST(RenderE2e, HeadlessFramesShowBlackThenTheVeiledBackground) {
         }
         // Probes stay inside the reduction's scissor. No brighter than the stage's background
         // under the strongest veil (the stage's blur may move it by a level).
-        const float* bg = stageData[size_t(kLater ? STAGE_E3_WARNING : STAGE_E3_TITLE)].bgcolor;
+        // (The later edition's warning passes into its title at once.)
+        const float* bg = stageData[size_t(STAGE_E3_TITLE)].bgcolor;
         for (int i = 0; i < 3; i++) {
             const int d = int(bg[i]);
             EXPECT_LE(c[size_t(i)], (((255 - d) * 15) >> 7) + d + 1)

@@ -94,10 +94,13 @@ TEST(SceneE2e, TitleShowsItsRoomTheLitCubeAndTheStrip) {
             << p.at(at[0], at[1])[1] << "," << p.at(at[0], at[1])[2];
     }
     // The stage light comes from above: the top face is brighter than the face toward the camera
-    // (the same texel: both face centres).
+    // (the same texel: both face centres). The later edition's run shows its title stage now (its
+    // warning passes at once), lit by that stage's own setting: not checked here.
     const auto t = cam.screen(p, -60, -80, 0), f = cam.screen(p, -60, -40, -40);
-    EXPECT_GT(sum(p.at(t[0], t[1])), sum(p.at(f[0], f[1])) + 30)
-        << sum(p.at(t[0], t[1])) << " " << sum(p.at(f[0], f[1]));
+    if constexpr (!kLater) {
+        EXPECT_GT(sum(p.at(t[0], t[1])), sum(p.at(f[0], f[1])) + 30)
+            << sum(p.at(t[0], t[1])) << " " << sum(p.at(f[0], f[1]));
+    }
     // The strip stands in front of the far wall: its pixels are not the wall's beside it.
     const auto strip = cam.screen(p, 90, -30, 0), beside = cam.screen(p, 140, -30, 0);
     EXPECT_GT(sceneDist(p.at(strip[0], strip[1]), p.at(beside[0], beside[1])), 10);

@@ -80,34 +80,41 @@ struct Dumped {
     ProgramRun r;
     std::vector<Picture> f;
 };
-Dumped dumpRun(const std::string& name, int stage, int frames) {
+Dumped dumpRun(const std::string& name, int stage, int frames, std::vector<std::string> extra = {}) {
     Dumped d{stageAnimTmpDir(name), {}, std::vector<Picture>(size_t(frames) + 1)};
-    d.r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(frames), "--dump-frames", d.dir,
-                              "--start-stage", std::to_string(stage)});
+    std::vector<std::string> args = {"--headless", "--frames",      std::to_string(frames), "--dump-frames",
+                                     d.dir,        "--start-stage", std::to_string(stage)};
+    for (std::string& a : extra) args.push_back(std::move(a));
+    d.r = runProgram(QR_EXE, args);
     for (int i = 1; i <= frames; i++) readPng(frameName(d.dir, i), d.f[size_t(i)]);
     return d;
 }
 
 // The title's animation: entered with its two model objects and started by its loop flag; the
 // picture around the animated cube changes from frame to frame and repeats after the loop.
+// The title's script restarts the loop when its attract timer starts (753 -> 754): the frames
+// looked at are after that (its 753 lasts 120 shown frames from the script's frame 139).
 TEST(StageAnimE2E, TitleAnimationTurnsTheCubeAndRepeats) {
-    Dumped d = dumpRun("stage_anim_title", STAGE_E3_TITLE, 400);
+    constexpr int b = 300;
+    Dumped d = dumpRun("stage_anim_title", STAGE_E3_TITLE, b + 200);
     const ProgramRun& r = d.r;
     const std::vector<Picture>& f = d.f;
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("Max Bga = 1 // Max DObj 2\n"), std::string::npos) << r.out;
+    // The title's scene; in the first edition also the hall's ten props and the attract's two.
+    const std::string bgas = "Max Bga = " + std::to_string(kLater ? 1 : 13) + " // Max DObj 2\n";
+    EXPECT_NE(r.out.find(bgas), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("not registered"), std::string::npos) << r.out;
-    const Picture& a = f[200];
+    const Picture& a = f[b];
     ASSERT_GT(a.w, 0);
     // Around the origin's projection (the middle of the picture, a little below).
     const int x0 = a.w / 2 - 60, x1 = a.w / 2 + 60, y0 = a.h / 2 - 20, y1 = a.h / 2 + 100;
-    EXPECT_GT(stageAnimChanged(f[200], f[210], x0, y0, x1, y1), 50) << "the cube turns";
-    EXPECT_GT(stageAnimChanged(f[200], f[230], x0, y0, x1, y1), 50);
+    EXPECT_GT(stageAnimChanged(f[b], f[b + 10], x0, y0, x1, y1), 50) << "the cube turns";
+    EXPECT_GT(stageAnimChanged(f[b], f[b + 30], x0, y0, x1, y1), 50);
     // 60 key frames, one pass every second shown frame (30 passes a second, 25 in the later
     // edition); the first edition's counter passes its limit before it wraps.
     const int loop = kLater ? 100 : 122;
-    EXPECT_EQ(stageAnimChanged(f[200], f[200 + loop], 0, 0, a.w, a.h), 0) << "and repeats after the loop";
-    EXPECT_EQ(stageAnimChanged(f[230], f[230 + loop], 0, 0, a.w, a.h), 0);
+    EXPECT_EQ(stageAnimChanged(f[b], f[b + loop], 0, 0, a.w, a.h), 0) << "and repeats after the loop";
+    EXPECT_EQ(stageAnimChanged(f[b + 30], f[b + 30 + loop], 0, 0, a.w, a.h), 0);
     // The stage light's intensity envelope (1, 0.5, 1 over the loop) on the room's still cube: its
     // top face, seen by the stage's camera from (0, -300, -900), is darker half a loop on.
     const double zn = std::sqrt(300.0 * 300 + 900.0 * 900), zy = 300 / zn, zz = 900 / zn;
@@ -119,23 +126,33 @@ TEST(StageAnimE2E, TitleAnimationTurnsTheCubeAndRepeats) {
         const auto c = p.at(tx, ty);
         return c[0] + c[1] + c[2];
     };
-    int darkest = lum(f[200]), brightest = darkest;
-    for (int i = 200; i < 200 + loop; i += 10)
+    int darkest = lum(f[b]), brightest = darkest;
+    for (int i = b; i < b + loop; i += 10)
         darkest = std::min(darkest, lum(f[size_t(i)])), brightest = std::max(brightest, lum(f[size_t(i)]));
     EXPECT_GT(brightest - darkest, 12) << "the lit face follows the light's envelope";
     if (!std::getenv("KEEPDBG")) fs::remove_all(d.dir);
+}
+
+// The capsule hall's scene seen (first edition; the later edition's hall has no scene here).
+std::vector<std::string> stageAnimCapsuleSeen() {
+    if constexpr (kLater) return {};
+    return {"--game-flags", std::to_string(GFLAG_E3_CAPSULE)};
 }
 
 // The first play stage's looping camera path moves the view with its keys, and its lightning
 // shows in the bolt colour; two runs give the same frames.
 TEST(StageAnimE2E, CameraPathMovesTheViewAndTheLightningShows) {
     const int kFrames = 200;
-    Dumped d = dumpRun("stage_anim_st13b", STAGE_E3_ST13B, kFrames);
+    // The capsule scene already seen (its flag), so that the hall shows as it is played.
+    Dumped d = dumpRun("stage_anim_st13b", STAGE_E3_ST13B, kFrames, stageAnimCapsuleSeen());
     const ProgramRun& r = d.r;
     const std::vector<Picture>& f = d.f;
     const std::string& dir = d.dir;
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("Max Bga = 2 // Max DObj 0\n"), std::string::npos) << r.out;
+    // The path and the lightning; in the first edition also the chain's props, the capsule
+    // scene's twelve and its end and door.
+    const std::string bgas = "Max Bga = " + std::to_string(kLater ? 2 : 26) + " // Max DObj 0\n";
+    EXPECT_NE(r.out.find(bgas), std::string::npos) << r.out;
     const Picture& a = f[kFrames - 20];
     ASSERT_GT(a.w, 0);
     // The path pans the view along x past the room, looking the same way (keys at x = -150, -50,

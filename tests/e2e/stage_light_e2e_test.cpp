@@ -44,7 +44,8 @@ TEST(StageLightE2E, FirstStageIsLitFromItsRowThenItsSettingFile) {
     ASSERT_NE(t, std::string::npos) << r.out;
     // Each edition's first stage (the title, the later edition's warning) has a setting member in
     // its pack, read after the row.
-    const int stage = kLater ? STAGE_E3_WARNING : STAGE_E3_TITLE;
+    // The later edition's warning passes into its title at once: the frame shows the title.
+    const int stage = STAGE_E3_TITLE;
     const size_t f = r.out.find(file);
     ASSERT_NE(f, std::string::npos) << r.out;
     EXPECT_LT(t, f);

@@ -15,10 +15,6 @@
 
 namespace {
 
-// The later edition's sample run holds on its warning screen: its title is not reached.
-#define SKIP_WITHOUT_TITLE()                                                                                 \
-    if (kLater) GTEST_SKIP() << "the later edition's run does not reach its title"
-
 // The first frame of the music: the first sample above the noise floor.
 size_t titleMusicOnset(const std::vector<int16_t>& lr) {
     for (size_t i = 0; 2 * i < lr.size(); i++)
@@ -27,7 +23,6 @@ size_t titleMusicOnset(const std::vector<int16_t>& lr) {
 }
 
 TEST(TitleMusic, ThreeNotesAtTheirPitchesAndTheSameFileEveryRun) {
-    SKIP_WITHOUT_TITLE();
     const std::string base = std::string(QR_TEST_TMP) + "/title_music_" + std::to_string(getpid());
     std::string wav[2];
     for (int run = 0; run < 2; run++) {
@@ -40,7 +35,8 @@ TEST(TitleMusic, ThreeNotesAtTheirPitchesAndTheSameFileEveryRun) {
     }
     EXPECT_EQ(wav[0], wav[1]);
     const std::vector<int16_t> lr = wavSamples(wav[0]);
-    const size_t t0 = titleMusicOnset(lr), s = 48000;
+    // A note a second at 30 frames a second; the sequence counts frames, so at 25 each lasts 1.2.
+    const size_t t0 = titleMusicOnset(lr), s = kLater ? 57600 : 48000;
     ASSERT_GE(lr.size() / 2, t0 + 3 * s) << "music starts at frame " << t0;
     EXPECT_GT(wavLevelDb(lr, t0, t0 + 3 * s), -30.0);
     const double want[] = {440.0, 659.26, 880.0};
@@ -51,7 +47,6 @@ TEST(TitleMusic, ThreeNotesAtTheirPitchesAndTheSameFileEveryRun) {
 }
 
 TEST(TitleMusic, StopsForTheMovieAndIsLoadedAgainOnTheReturn) {
-    SKIP_WITHOUT_TITLE();
     const std::string input =
         std::string(QR_TEST_TMP) + "/title_music_in_" + std::to_string(getpid()) + ".txt";
     const std::string path =

@@ -172,9 +172,20 @@ TEST(TitleOptionsE2e, TitleVibrationChoiceAndTheOptions) {
     for (int k = 0; k < 2; k++) {
         const std::string trace = base + "_" + std::to_string(k) + ".trace",
                           script = base + "_" + std::to_string(k) + ".script", frames = base + "_frames";
-        std::vector<std::string> args = {"--headless", "--frames",       "800", "--card",
-                                         card,         "--route",        route, "--screen-trace",
-                                         trace,        "--script-trace", script};
+        // On the game's title stage: the demonstration's title script takes Cross as its Start.
+        std::vector<std::string> args = {"--headless",
+                                         "--frames",
+                                         "800",
+                                         "--card",
+                                         card,
+                                         "--route",
+                                         route,
+                                         "--screen-trace",
+                                         trace,
+                                         "--script-trace",
+                                         script,
+                                         "--start-stage",
+                                         std::to_string(STAGE_TITLE)};
         if (k == 0) args.insert(args.end(), {"--dump-frames", frames});
         runs[k] = runProgram(QR_EXE, args);
         traces[k] = fileBytes(trace);

@@ -42,7 +42,7 @@ endfunction()
 set(allowed
     "src/ios/ios_thread.cpp|src/sound/sound.hpp"      # the I/O start-up initialises sound
     "src/stage/yebmisc.cpp|src/main/sys_demo.hpp"     # the demonstration's time-out
-    "src/stage/script_least.cpp|src/main/sys_demo.hpp" # the end of the demonstration
+    "src/stage/e3_chain.cpp|src/main/sys_demo.hpp"    # the end of the demonstration
     "src/stage/script_flow.cpp|src/main/sys_demo.hpp"  # the daemon's Select-and-Start chord
     "src/frontend/frontend_play.cpp|src/main/sys_demo.hpp" # the end confirmation's end
 )

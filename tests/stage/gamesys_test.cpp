@@ -234,18 +234,19 @@ TEST(GameBlockBoot, CheckpointOnTheTitleIsRestoredAfterARoundTrip) {
         if (f == 30) {
             CheckPoint();
             savedCount = gamesysTimeCount;
-            titleExitSaved = gamesysStageExitTime[STAGE_DEMO_TITLE];
-            stgmgrForceSwitch(STAGE_E3_ST13B);
+            titleExitSaved = gamesysStageExitTime[STAGE_E3_TITLE];
+            // A stage without a check point of its own (the capsule hall's script takes one).
+            stgmgrForceSwitch(STAGE_E3_INST1);
         }
         if (f == 90) {
             systemStatus.ENABLE_MEMORY_LOAD = 1;
             countBeforeLoad = gamesysTimeCount;
-            stgmgrForceSwitch(STAGE_DEMO_TITLE);
+            stgmgrForceSwitch(STAGE_E3_TITLE);
         }
         if (f == 200) {
             countAfter = gamesysTimeCount;
-            titleExitAfter = gamesysStageExitTime[STAGE_DEMO_TITLE];
-            otherExitAfter = gamesysStageExitTime[STAGE_E3_ST13B];
+            titleExitAfter = gamesysStageExitTime[STAGE_E3_TITLE];
+            otherExitAfter = gamesysStageExitTime[STAGE_E3_INST1];
         }
     });
     EXPECT_GT(countBeforeLoad, savedCount);
@@ -253,7 +254,7 @@ TEST(GameBlockBoot, CheckpointOnTheTitleIsRestoredAfterARoundTrip) {
     EXPECT_LE(countAfter, savedCount + 110);
     EXPECT_EQ(titleExitAfter, titleExitSaved);
     EXPECT_EQ(otherExitAfter, 0u);
-    EXPECT_EQ(stage_no, STAGE_DEMO_TITLE);
+    EXPECT_EQ(stage_no, STAGE_E3_TITLE);
 }
 
 } // namespace

@@ -20,7 +20,8 @@ namespace {
 using stagetest::bootGame;
 
 constexpr int kCaptionX = 64, kCaptionY = 144; // layout position of the caption's left half
-constexpr int kBegin = 30, kJump0 = 32, kJump1 = 70, kJump5 = 110, kJimakuFrames = 270;
+// After the title's own fade in (its script cuts to black at frame 138 and fades in over 43).
+constexpr int kBegin = 200, kJump0 = 202, kJump1 = 240, kJump5 = 280, kJimakuFrames = 440;
 
 // The caption text of subtitle n in the file this run reads.
 std::string captionText(const std::string& file, int n) {

@@ -69,7 +69,8 @@ TEST(PackMembersBoot, SwitchToThePlayStageAndBackDropsTheStageMotion) {
     EXPECT_TRUE(title.motion && title.common && title.stageShock);
     EXPECT_FALSE(title.collision);
     EXPECT_EQ(title.cameraSets, 1);
-    EXPECT_EQ(title.streams, 0); // the title has no stream
+    // The title's voice, opened by its script (not played; the later edition queues none).
+    EXPECT_EQ(title.streams, kLater ? 0 : 1);
     // On the play stage: the title's motion, vibration set and camera set are gone (its own
     // fixed view is the one set), the common motions stay, the stage's own collision and stream
     // are in.
@@ -79,15 +80,18 @@ TEST(PackMembersBoot, SwitchToThePlayStageAndBackDropsTheStageMotion) {
     EXPECT_TRUE(play.collision);
     EXPECT_FALSE(play.stageShock);
     EXPECT_EQ(play.cameraSets, 1);
-    EXPECT_EQ(play.streams, 1);
-    EXPECT_EQ(play.rings, 1);
+    // With the title's voice, open until this stage is left.
+    EXPECT_EQ(play.streams, kLater ? 1 : 2);
+    EXPECT_EQ(play.rings, kLater ? 1 : 2);
     EXPECT_EQ(play.streamVoices, 2);
     // Back on the title: its pack brings its motion anew; the play stage's collision is gone.
     EXPECT_EQ(back.stage, STAGE_E3_TITLE);
     EXPECT_TRUE(back.motion && back.common);
     EXPECT_FALSE(back.collision);
-    EXPECT_EQ(back.streams, 0); // the play stage's stream closed on leaving it: its ring free,
-    EXPECT_EQ(back.rings, 0);   // its voices stopped
+    // The play stage's streams closed on leaving it (their rings free, their voices stopped);
+    // the title's voice opened again.
+    EXPECT_EQ(back.streams, kLater ? 0 : 1);
+    EXPECT_EQ(back.rings, kLater ? 0 : 1);
     EXPECT_EQ(back.streamVoices, 0);
     const std::string line = "ReadMotionFile:[" + std::to_string(kTitleMotion) + "]";
     EXPECT_EQ(countOf(log, line), 2) << log;

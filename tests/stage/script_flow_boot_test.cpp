@@ -56,6 +56,8 @@ TEST(ScriptFade, FramesToFullColourAtTheScriptsSpeeds) {
     size_t at = 0;
     int start = -1, inStart = -1;
     // Each case: wait for no fade, fade out, count to the held colour, hold a frame, fade back in.
+    // On a stage whose scripts run no fades of their own (the title's script fades itself in).
+    stagetest::startStage = STAGE_COLLIS_TEST;
     stagetest::bootGame(60 + 6 * 110, [&](int f) {
         if (f < 60 || at >= cases.size()) return;
         if (start < 0 && inStart < 0 && fadeStatus == FADE_OFF) {
@@ -74,6 +76,7 @@ TEST(ScriptFade, FramesToFullColourAtTheScriptsSpeeds) {
             at++;
         }
     });
+    stagetest::startStage = -1;
     ASSERT_EQ(got.size(), cases.size());
     for (size_t i = 0; i < cases.size(); i++) {
         EXPECT_EQ(got[i], cases[i].frames) << cases[i].speed;

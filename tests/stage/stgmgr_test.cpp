@@ -28,7 +28,8 @@ bool stageUp() {
 TEST(StageSwitch, BootBringsUpTheTitleStage) {
     bool up = false;
     std::string log = bootGame(kUpStgmgr, [&](int f) {
-        if (f == kUpStgmgr) up = stageUp() && stage_no == STAGE_DEMO_TITLE;
+        // The later edition's boot stage, its warning, passes into its title at once.
+        if (f == kUpStgmgr) up = stageUp() && stage_no == STAGE_E3_TITLE;
     });
     EXPECT_TRUE(up);
     size_t start = log.find("STAGE MANAGER START\n");
@@ -101,7 +102,7 @@ TEST(StageSwitch, RequestForNoRowIsRejectedAndTheGameGoesOn) {
     EXPECT_GE(frames, kUpStgmgr + 40);
     EXPECT_EQ(lock, 0);
     EXPECT_EQ(loading, 0);
-    EXPECT_EQ(stage, STAGE_DEMO_TITLE);
+    EXPECT_EQ(stage, STAGE_E3_TITLE);
 }
 
 TEST(StageSwitch, RequestsPostedTogetherAreEachServed) {
