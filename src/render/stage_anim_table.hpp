@@ -111,9 +111,9 @@ inline constexpr int kObjActionSt03tSwitchL = 295, kObjActionSt03tSwitchR = 296,
                      kObjActionSt03tSekizo = 61, kObjActionSt03tEne = 62;
 // The birds' feathers (animation 405, at its row), named by the birds' rows.
 inline constexpr int kStageAnimBirdFeather = 405, kObjActionBird = 253;
-// The queen's ball's shatter and the statues' and the sword's shelters (rows at their ids), named
-// by the queen's, the barrier's and the ball's rows of her test stage.
-inline constexpr int kObjActionQueenBall = 379, kObjActionQueenAura = 382, kObjActionQueenSword = 384;
+// The queen's ball's shatter (row at its id) and the statues' and the sword's shelters (rows 416,
+// 418), named by the queen's, the barrier's and the ball's rows of her test stage.
+inline constexpr int kObjActionQueenBall = 379, kObjActionQueenAura = 416, kObjActionQueenSword = 418;
 // The test entries (first edition): the beach's wave cycle (156 to 159, rows at their ids, named in
 // pairs by the wave's row and the row after it) and the spider test's looping animation (125, named
 // by the spider row).

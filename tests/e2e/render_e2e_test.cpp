@@ -96,7 +96,8 @@ TEST(RenderE2e, RasteriserWorkersLeaveRoomChecksumsUnchanged) {
             std::vector<std::string> args = {"--headless",         "--frames",    "60", "--start-stage",
                                              std::to_string(room), "--frame-crc", crc};
             if (std::string(workers) != "default") args.insert(args.end(), {"--raster-workers", workers});
-            ProgramRun r = runProgram(QR_EXE, args);
+            ProgramRun r = std::string(workers) == "default" ? runProgramAsGiven(QR_EXE, args)
+                                                             : runProgram(QR_EXE, args);
             ASSERT_EQ(r.status, 0) << room << " " << workers << "\n" << r.out;
             const std::string sums = fileBytes(crc);
             std::filesystem::remove(crc);

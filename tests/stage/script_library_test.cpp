@@ -8,6 +8,7 @@
 #include "src/ios/ios_pad.hpp"
 #include "src/ios/ios_status.hpp"
 #include "src/ios/ios_cdvd_bg.hpp"
+#include "src/isys/objkind_table.hpp"
 #include "src/isys/objlayout_table.hpp"
 #include "src/isys/stage_table.hpp"
 #include "src/motion/motion_geo.hpp"

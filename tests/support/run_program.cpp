@@ -20,25 +20,25 @@ std::string quote(const std::string& s) {
     return q + "'";
 }
 
-// A headless run that asks for no picture skips the pixel fill (--no-draw): the log and the traces
-// are the same, and most of a run's time is the fill.
-std::vector<std::string> withoutPictures(const std::vector<std::string>& args) {
+// The options a test's headless run gets unless it gives them: no pixel fill where it asks for no
+// picture (--no-draw: the log and the traces are the same, and most of a run's time is the fill),
+// and drawing on the game's thread (--raster-workers 0: the tests run side by side, and the
+// pictures are the same at any worker count).
+std::vector<std::string> testDefaults(const std::vector<std::string>& args) {
     auto end = std::find(args.begin(), args.end(), "--");
     auto has = [&](const char* opt) { return std::find(args.begin(), end, opt) != end; };
-    if (!has("--headless") || has("--frame-crc") || has("--dump-frames") || has("--host-dir") ||
-        has("--no-draw"))
-        return args;
+    if (!has("--headless")) return args;
     std::vector<std::string> out(args.begin(), end);
-    out.push_back("--no-draw");
+    if (!has("--frame-crc") && !has("--dump-frames") && !has("--host-dir") && !has("--no-draw"))
+        out.push_back("--no-draw");
+    if (!has("--raster-workers")) out.insert(out.end(), {"--raster-workers", "0"});
     out.insert(out.end(), end, args.end());
     return out;
 }
 
-} // namespace
-
-ProgramRun runProgram(const std::string& exe, const std::vector<std::string>& args, bool withStderr) {
+ProgramRun runCommand(const std::string& exe, const std::vector<std::string>& args, bool withStderr) {
     std::string cmd = quote(exe);
-    for (auto& a : withoutPictures(args)) cmd += " " + quote(a);
+    for (auto& a : args) cmd += " " + quote(a);
     cmd += withStderr ? " 2>&1" : " 2>/dev/null";
     ProgramRun r;
     FILE* p = popen(cmd.c_str(), "r");
@@ -49,6 +49,16 @@ ProgramRun runProgram(const std::string& exe, const std::vector<std::string>& ar
     int st = pclose(p);
     if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
     return r;
+}
+
+} // namespace
+
+ProgramRun runProgram(const std::string& exe, const std::vector<std::string>& args, bool withStderr) {
+    return runCommand(exe, testDefaults(args), withStderr);
+}
+
+ProgramRun runProgramAsGiven(const std::string& exe, const std::vector<std::string>& args, bool withStderr) {
+    return runCommand(exe, args, withStderr);
 }
 
 std::string fileBytes(const std::string& path) {
