@@ -28,7 +28,7 @@ struct Row {
     float s;
 };
 
-struct RoomRun {
+struct LightningRun {
     std::string base, out;
     int status[2] = {-1, -1};
     std::vector<Row> sphere;
@@ -36,8 +36,8 @@ struct RoomRun {
     int storms = 0, shift = 0;
 };
 
-RoomRun& room() {
-    static RoomRun r;
+LightningRun& room() {
+    static LightningRun r;
     if (!r.base.empty()) return r;
     std::filesystem::create_directories(QR_TEST_TMP);
     r.base = std::string(QR_TEST_TMP) + "/lightning_" + std::to_string(getpid());
@@ -81,7 +81,7 @@ RoomRun& room() {
 }
 
 Picture picture(int frame) {
-    RoomRun& r = room();
+    LightningRun& r = room();
     Picture p;
     EXPECT_TRUE(readPng(frameName(r.base + "/frames", (frame + r.shift) & ~1), p)) << frame;
     return p;
@@ -92,7 +92,7 @@ int lum(const std::array<int, 3>& c) {
 }
 
 void checkSphereGrowsPausesEndsAndReturnsAsTheQueens() {
-    RoomRun& r = room();
+    LightningRun& r = room();
     ASSERT_EQ(r.status[0], 0) << r.out;
     EXPECT_EQ(r.status[1], 0);
     const std::string a = fileBytes(r.base + "/crc0"), b = fileBytes(r.base + "/crc1");
@@ -127,7 +127,7 @@ void checkSphereGrowsPausesEndsAndReturnsAsTheQueens() {
 }
 
 void checkPicturesDarkenInsideAndRingTheRims() {
-    RoomRun& r = room();
+    LightningRun& r = room();
     ASSERT_FALSE(r.sphere.empty());
     const int start = r.sphere.front().frame;
     const Picture before = picture(start - 2), grown = picture(start + 24), queen = picture(start + 260 + 24);
@@ -154,7 +154,7 @@ void checkPicturesDarkenInsideAndRingTheRims() {
 }
 
 void checkSeededBoltRepeats() {
-    RoomRun& r = room();
+    LightningRun& r = room();
     ASSERT_FALSE(r.sphere.empty());
     const int start = r.sphere.front().frame;
     const Picture p0 = picture(start - 20), p1 = picture(start - 18);
