@@ -46,7 +46,7 @@ void scpGirlWalk(const float* goal, float distance) {
     if (!girlGObj) return;
     scpTraceLine("walk girl %g %g %g", double(goal[0]), double(goal[1]), double(goal[2]));
     alignas(16) const float g[4] = {goal[0], goal[1], goal[2], 1.0f};
-    _SCPMoveCharactorByWay(girlGObj, nullptr, g, distance, 0);
+    ACTWayExec_Position(girlGObj, nullptr, g, 0, distance);
 }
 
 void scpGirlIdolScene(GObj* gop, const ScpGirlIdol& t, int (*ready)(GObj*)) {
