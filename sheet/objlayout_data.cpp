@@ -1272,7 +1272,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         for (int r : {kSt05eSolarBarRow, kSt05eSolarBarTurnedRow})
             at(r) = w(row(OBJKIND_ROTOBJECT, MODEL_ROT_BAR, 600, 0, -600));
         at(kSt05eSolarRow) = watcher(actSt05eSolar);
-        at(kSt05eLeverRow) = accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, -600, 0, -1000)), ACCESSARY_FLOOR_LEVER);
+        at(kSt05eLeverRow) =
+            accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, -600, 0, -1000)), ACCESSARY_FLOOR_LEVER);
         at(kSt05eWaterRow) = script(actSt05eWater);
         for (const ScpAnimRow& a : kSt05AnimRows) at(a.row).objact = a.anim[0];
     }

@@ -123,13 +123,15 @@ void addFloorPatch(ClRoom& cl, const SampleFloor& f) {
 // The right symmetry hall's animations (60 frames; the idol's 200, as it opens at 151).
 std::vector<SampleStageAnim> st05bAnims() {
     std::vector<SampleStageAnim> v;
-    for (int id : {151, 152, 154, 197, 243, 246, 279}) v.push_back({id, st13Name("st05b", id), id == 154 ? 200 : 60});
+    for (int id : {151, 152, 154, 197, 243, 246, 279})
+        v.push_back({id, st13Name("st05b", id), id == 154 ? 200 : 60});
     return v;
 }
 
 // The right crest rooms' extra members: CREST_R1's stick and sword, CREST_R2's box, CREST_R3's turn
 // bar.
-std::vector<FixtureMember> st05Members(std::vector<FixtureMember> from, std::initializer_list<uint32_t> labels) {
+std::vector<FixtureMember> st05Members(std::vector<FixtureMember> from,
+                                       std::initializer_list<uint32_t> labels) {
     std::vector<FixtureMember> v;
     for (FixtureMember& m : from)
         if (std::find(labels.begin(), labels.end(), m.label) != labels.end()) v.push_back(std::move(m));
@@ -453,8 +455,8 @@ const std::vector<SampleStage> kStages = {
      "STGST05C",
      1461,
      {1243, 1244, 1249, 1255, 1268, 1274, 1216, 1226, 1231, 1232, 1251, 1252, 1271, 1275},
-     st04rAnims({249, 251, 264, 256, 265, 257, 258, 281, 267, 180, 271, 272, 273, 274, 275, 276, 277, 278,
-                 244, 268, 269}),
+     st04rAnims({249, 251, 264, 256, 265, 257, 258, 281, 267, 180, 271,
+                 272, 273, 274, 275, 276, 277, 278, 244, 268, 269}),
      {{-2000, 2000, -2000, 2000, 0, 0}},
      {8},
      {},
@@ -468,8 +470,8 @@ const std::vector<SampleStage> kStages = {
      "STGST05D",
      1461,
      {1290, 1291, 1348, 1303, 1308, 1309, 1310, 1346, 1349},
-     st04rAnims({252, 253, 254, 258, 259, 284, 285, 260, 261, 262, 263, 264, 266, 265, 281, 267, 180, 278,
-                 244, 282, 283}),
+     st04rAnims({252, 253, 254, 258, 259, 284, 285, 260, 261, 262, 263,
+                 264, 266, 265, 281, 267, 180, 278, 244, 282, 283}),
      {{-2000, 2000, -2000, 2000, 0, 0},
       {-1000, -850, -5900, -5460, -1773, 0},
       {-850, -550, -5830, -5530, -1773, 0x2000000},

@@ -23,7 +23,8 @@ void actSt05bCrest01XL(GObj* gop) {
     SCP_PROCESS(gop);
     scpInit(gop);
     const bool lit = gflagChk(GFLAG_ST04R_CREST01) != 0;
-    for (int id : {kAnimSt05bCrest01A, kAnimSt05bCrest01B}) scpAnimPose(id, lit ? SET_FRAME_LAST : SET_FRAME_FIRST);
+    for (int id : {kAnimSt05bCrest01A, kAnimSt05bCrest01B})
+        scpAnimPose(id, lit ? SET_FRAME_LAST : SET_FRAME_FIRST);
     if (!lit) return;
     // The left symmetry room has no such torches: nothing is lit there.
     for (int row : {kSt05bTorch1Row, kSt05bTorch2Row})

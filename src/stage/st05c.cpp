@@ -270,7 +270,8 @@ void actSt05eSolar(GObj* gop) {
 
 void actSt05eSolarChk(GObj* gop) {
     SCP_PROCESS(gop);
-    scpUntil([] { return scpIsRotObjectZPlusDirInclude(kSt05eSolarBarRow, kSt05eSolarFrom, kSt05eSolarTo) != 0; });
+    scpUntil(
+        [] { return scpIsRotObjectZPlusDirInclude(kSt05eSolarBarRow, kSt05eSolarFrom, kSt05eSolarTo) != 0; });
     scpSetActive(kSt05eSolarBarRow, 0);
     scpSetActive(kSt05eSolarBarTurnedRow, 1);
     if (!allCrests()) {
@@ -284,6 +285,7 @@ void actSt05eSolarChk(GObj* gop) {
         scpBoyOn();
     }
     scpFlagOn(GFLAG_ST05E_SOLAR);
-    for (int f : {GFLAG_ST04R_CREST01_LAST, GFLAG_ST04R_CREST02_LAST, GFLAG_ST04R_CREST03_LAST}) scpFlagOff(f);
+    for (int f : {GFLAG_ST04R_CREST01_LAST, GFLAG_ST04R_CREST02_LAST, GFLAG_ST04R_CREST03_LAST})
+        scpFlagOff(f);
     scpFlagOn(GFLAG_ST05E_SOLAR_LAST);
 }

@@ -1,8 +1,9 @@
 // The right symmetry hall and the right crest rooms from the program (first edition), each run
 // twice with the same trace: the pair beside the hall's idol opens it and the girl is sent ahead
 // alone; in CREST_R3 the sluice lever shuts the sluice and the turned mirror plays its scene only
-// while a crest is unlit (with all three lit the sunbeam's scene follows it); in CREST_R1 a stick's blow leaves the barricade, a sword's breaks it in
-// its scene; in CREST_R2 a box on the plate raises the gate, taken off it lowers the gate.
+// while a crest is unlit (with all three lit the sunbeam's scene follows it); in CREST_R1 a stick's blow
+// leaves the barricade, a sword's breaks it in its scene; in CREST_R2 a box on the plate raises the gate,
+// taken off it lowers the gate.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "tests/e2e/room_trace.hpp"
@@ -70,15 +71,17 @@ TEST(RightCrestE2e, TheSluiceLeverShutsItTheMirrorsSceneOnlyWhileACrestIsUnlit) 
     const std::string route = "lever 1403\nframes 200\nturn 1384 270\nframes 200\n";
     const std::vector<TraceLine> v = rightCrestRun("sluice", 30, 420, route);
     const std::string all = rightCrestText(v);
-    EXPECT_TRUE(rightCrestInOrder(v, {"screen 51", "flag 197 1", "anim 210 1 0", "anim 209 -1 -2", "active 1383 1",
-                                      "active 1382 0", "screen 50", "way 5 1", "active 1384 0", "active 1385 1",
-                                      "screen 51", "voice 2 0", "anim 211 1 0", "screen 50", "flag 198 1",
-                                      "flag 199 1"}))
+    EXPECT_TRUE(rightCrestInOrder(v, {"screen 51", "flag 197 1", "anim 210 1 0", "anim 209 -1 -2",
+                                      "active 1383 1", "active 1382 0", "screen 50", "way 5 1",
+                                      "active 1384 0", "active 1385 1", "screen 51", "voice 2 0",
+                                      "anim 211 1 0", "screen 50", "flag 198 1", "flag 199 1"}))
         << all;
     // With the three crests lit the mirror sets its flags without the scene.
-    const std::vector<TraceLine> lit = rightCrestRun("mirror", 30, 220, "turn 1384 270\nframes 200\n", "209,210,211");
+    const std::vector<TraceLine> lit =
+        rightCrestRun("mirror", 30, 220, "turn 1384 270\nframes 200\n", "209,210,211");
     const std::string litAll = rightCrestText(lit);
-    EXPECT_TRUE(rightCrestInOrder(lit, {"active 1384 0", "active 1385 1", "flag 198 1", "flag 199 1"})) << litAll;
+    EXPECT_TRUE(rightCrestInOrder(lit, {"active 1384 0", "active 1385 1", "flag 198 1", "flag 199 1"}))
+        << litAll;
     EXPECT_TRUE(rightCrestFrames(lit, "voice 2 0").empty()) << litAll;
     EXPECT_TRUE(rightCrestFrames(lit, "anim 211 1 0").empty()) << litAll;
     // The only scene is the sunbeam's, which the solar flag then sets off.
@@ -93,13 +96,14 @@ TEST(RightCrestE2e, OnlyASwordsBlowBreaksTheBarricade) {
     const std::vector<TraceLine> stick = rightCrestRun("stick", 28, 120, "give 1235\nhit 1220\nframes 100\n");
     const std::string stickAll = rightCrestText(stick);
     EXPECT_TRUE(rightCrestFrames(stick, "active 1220 0").empty()) << stickAll;
-    EXPECT_TRUE(rightCrestFrames(stick, "flag " + std::to_string(GFLAG_ST04R_DOOR) + " 1").empty()) << stickAll;
+    EXPECT_TRUE(rightCrestFrames(stick, "flag " + std::to_string(GFLAG_ST04R_DOOR) + " 1").empty())
+        << stickAll;
     const std::vector<TraceLine> v =
         rightCrestRun("sword", 28, 200, "give 1235\nhit 1220\nframes 30\ngive 1236\nhit 1220\nframes 150\n");
     const std::string all = rightCrestText(v);
     EXPECT_TRUE(rightCrestInOrder(v, {"active 1220 0", "screen 51", "enemies sleep",
-                                      "flag " + std::to_string(GFLAG_ST04R_DOOR) + " 1", "anim 268 1 0", "se 1275",
-                                      "se 1276", "screen 50"}))
+                                      "flag " + std::to_string(GFLAG_ST04R_DOOR) + " 1", "anim 268 1 0",
+                                      "se 1275", "se 1276", "screen 50"}))
         << all;
     const std::vector<int> fall = rightCrestFrames(v, "se 1275"), stop = rightCrestFrames(v, "se 1276");
     ASSERT_EQ(fall.size(), 1u) << all;
@@ -109,11 +113,11 @@ TEST(RightCrestE2e, OnlyASwordsBlowBreaksTheBarricade) {
 
 TEST(RightCrestE2e, ABoxOnThePlateRaisesTheGateTakenOffItLowersIt) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition replaces the gate's start";
-    const std::vector<TraceLine> v =
-        rightCrestRun("plate", 29, 340, "drop 1298 -700 -1773 -5680\nframes 200\ndrop 1298 300 0 -1200\nframes 100\n");
+    const std::vector<TraceLine> v = rightCrestRun(
+        "plate", 29, 340, "drop 1298 -700 -1773 -5680\nframes 200\ndrop 1298 300 0 -1200\nframes 100\n");
     const std::string all = rightCrestText(v);
-    const std::vector<int> up = rightCrestFrames(v, "anim 282 1 0"), down = rightCrestFrames(v, "anim 283 1 0"),
-                           sw = rightCrestFrames(v, "se 1170");
+    const std::vector<int> up = rightCrestFrames(v, "anim 282 1 0"),
+                           down = rightCrestFrames(v, "anim 283 1 0"), sw = rightCrestFrames(v, "se 1170");
     ASSERT_EQ(up.size(), 1u) << all;
     ASSERT_EQ(down.size(), 1u) << all;
     ASSERT_EQ(sw.size(), 2u) << all;

@@ -121,10 +121,9 @@ TEST(St04rDoor, OnlyACutBreaksTheBarricadeInItsScene) {
             EXPECT_TRUE(managerActive) << status;
             continue;
         }
-        const std::vector<std::string> want = {"anim 268 0 0", "active 1220 0",      "screen 51",
-                                               "enemies sleep", st05Flag(GFLAG_ST04R_DOOR, 1), "anim 268 1 0",
-                                               "se 1275",       "se 1276",           "enemies wake",
-                                               "screen 50"};
+        const std::vector<std::string> want = {
+            "anim 268 0 0", "active 1220 0", "screen 51", "enemies sleep", st05Flag(GFLAG_ST04R_DOOR, 1),
+            "anim 268 1 0", "se 1275",       "se 1276",   "enemies wake",  "screen 50"};
         EXPECT_EQ(got, want);
         ASSERT_EQ(fall.size(), 1u);
         ASSERT_EQ(stop.size(), 1u);
@@ -259,9 +258,9 @@ TEST(St05eWater, TheSluiceLeverActsOnce) {
         st05Reset();
     });
     ASSERT_EQ(rc, 0);
-    const std::vector<std::string> want = {"active 1383 0", "screen 51",     st05Flag(GFLAG_ST05E_WATER, 1),
+    const std::vector<std::string> want = {"active 1383 0", "screen 51",      st05Flag(GFLAG_ST05E_WATER, 1),
                                            "anim 210 1 0",  "anim 209 -1 -2", "active 1383 1",
-                                           "active 1382 0", "screen 50",     "way 5 1"};
+                                           "active 1382 0", "screen 50",      "way 5 1"};
     EXPECT_EQ(got, want);
 }
 
