@@ -437,7 +437,7 @@ const std::vector<SampleStage> kStages = {
      true},
     // The right crest wing: a flat floor under CREST_R1, CREST_R2 and CREST_R3 and the cut-scene
     // stage with the right inner gate's two animations.
-    // The right symmetry hall: its floor at y -2150 and the idol's animation held 200 frames.
+    // The right symmetry hall: its floor at y -2150 and the idol's animation of 200 frames.
     {27,
      "STGST05B",
      1461,
@@ -445,7 +445,7 @@ const std::vector<SampleStage> kStages = {
      st05bAnims(),
      {{9900, 11000, -600, 600, -2150, 0}},
      {},
-     st13Tracks({{"sound/YEB_ADPCM/event/09.int", 440}}),
+     {}, // its stream 21 ("event/09.int") is the idol test room's, on the disc already
      nullptr,
      false,
      {10400.0f, -2450.0f, -900.0f},
