@@ -33,6 +33,7 @@
 #include "src/stage/st04e.hpp"
 #include "src/stage/st04l.hpp"
 #include "src/stage/st04r.hpp"
+#include "src/stage/st05b.hpp"
 #include "src/stage/st17a.hpp"
 #include "src/stage/st18a.hpp"
 #include "src/stage/st19a.hpp"
@@ -1285,6 +1286,65 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         for (std::size_t i = 0; i < std::size(kSt04rAnimRows); i++)
             at(kSt04rAnimRows[i].row).objact = kSt04rActionFirst + int(i);
         for (int r : {kSt04aDemoRGateLRow, kSt04aDemoRGateRRow}) at(r).objact = kSt04rDemoAction;
+    }
+    // The right symmetry hall and the right crest rooms' own rows (first edition): the hall's
+    // floor, boy, girl and window torches, its views and idol, and the views seen from the left
+    // symmetry room; in CREST_R1 the water view and its row, the barricades' boundary managers
+    // (any cloth row gives them a sphere), the wave, the barricades, the falling gate, the solar
+    // views, a stick (kind 1) and a sword (kind 4); in CREST_R2 the wave, a box and the
+    // pressure-plate gate; in CREST_R3 the sluice's statics, the mirror's turn bars (+z at 0
+    // degrees), its watch, the sluice lever and script, and the gate seen from there.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& { return t[std::size_t(r)]; };
+        // World positions: stored negated.
+        const auto w = [](ObjLayout r) {
+            for (float& p : r.pos) p = -p;
+            return r;
+        };
+        at(kSt05bFirstRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt05bFirstRow + 1) = w(row(OBJKIND_BOY, 0, 10900, -2150, -500));
+        at(kSt05bFirstRow + 1).brainSet = 1;
+        at(kSt05bFirstRow + 2) = w(row(OBJKIND_GIRL, 2, 10700, -2150, -500));
+        at(kSt05bTorch1Row) = lit(w(row(OBJKIND_TORCH, MODEL_TORCH, 10100, -2300, -300)));
+        at(kSt05bTorch2Row) = lit(w(row(OBJKIND_TORCH, MODEL_TORCH, 10100, -2300, 300)));
+        for (int r : {kSt05bCrest01XLRow, kSt04bCrest01RXLRow}) at(r) = script(actSt05bCrest01XL);
+        at(kSt05bDoorXLRow) = script(actSt05bDoorXL);
+        at(kSt05bMonyoDoorXLRow) = script(actSt05bMonyoDoorXL);
+        at(kSt05bSekizoRow) = w(watcher(actSt05bSekizo, 10400, -2150, -150));
+        for (int r : {kSt05bSolarXLRow, kSt04bSolarRXLRow}) at(r) = script(actSt05bSolarXL);
+        for (const ScpAnimRow& a : kSt05bAnimRows) at(a.row).objact = a.anim[0];
+        at(kSt05cWaterXLRow) = script(actSt05cWaterXL);
+        at(kSt05cWaterRow) = row(SOBJ, MODEL_NONE, 0, 0, 0);
+        for (int r : {kSt05cDoorBoundaryRow, kSt05cDoor2BoundaryRow})
+            at(r) = common(row(OBJKIND_ATTACKCHECKBOUNDARYMANAGER, MODEL_NONE, 0, 0, 0), kClothWayBoundary);
+        at(kSt05cEneRow) = watcher(actSt05cEne);
+        at(kSt05cEnemy1Row) = w(row(OBJKIND_GENERATOR, MODEL_NONE, 600, 0, 600));
+        at(kSt05cEnemy1Row).actStart = actSt05cEnemy1;
+        at(kSt05cEnemy2Row) = w(row(OBJKIND_GENERATOR, MODEL_NONE, -600, 0, 600));
+        at(kSt05cEnemy2Row).actStart = actSt05cEnemy2;
+        at(kSt04rDoorRow) = script(actSt04rDoor);
+        at(kSt04rDoor2Row) = script(actSt04rDoor2);
+        at(kSt05cDoorDownRow) = w(watcher(actSt05cDoorDown, 0, 84, -1200));
+        for (int r : {kSt05cSolarXLRow, kSt05dSolarXLRow, kSt05eSolarXLRow}) at(r) = script(actSt05cSolarXL);
+        at(kSt05cStickRow) = common(w(row(OBJKIND_WEAPON, MODEL_WEAPON_STICK, 300, 0, -1700)), 1);
+        at(kSt05cSwordRow) = common(w(row(OBJKIND_WEAPON, MODEL_WEAPON_BLADE, 500, 0, -1700)), 4);
+        at(kSt05dEneRow) = watcher(actSt05dEne);
+        at(kSt05dEnemy1Row) = w(row(OBJKIND_GENERATOR, MODEL_NONE, 600, 0, 600));
+        at(kSt05dEnemy1Row).actStart = actSt05dEnemy1;
+        for (int r : {kSt05dEnemy2aRow, kSt05dEnemy2bRow}) {
+            at(r) = w(row(OBJKIND_GENERATOR, MODEL_NONE, -600, 0, 600));
+            at(r).actStart = actSt05dEnemy2;
+        }
+        at(kSt05dBoxRow) = w(row(OBJKIND_WOODBOX01, MODEL_BOX, 300, 0, -1200));
+        for (int r : {kSt05dDoor2Row, kSt05eDoor2Row}) at(r) = w(watcher(actSt05dDoor2, -700, -1773, -5680));
+        for (int r : {kSt05eWaterOpenRow, kSt05eWaterShutRow}) at(r) = row(SOBJ, MODEL_NONE, 0, 0, 0);
+        for (int r : {kSt05eSolarBarRow, kSt05eSolarBarTurnedRow})
+            at(r) = w(row(OBJKIND_ROTOBJECT, MODEL_ROT_BAR, 600, 0, -600));
+        at(kSt05eSolarRow) = watcher(actSt05eSolar);
+        at(kSt05eLeverRow) =
+            accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, -600, 0, -1000)), ACCESSARY_FLOOR_LEVER);
+        at(kSt05eWaterRow) = script(actSt05eWater);
+        for (const ScpAnimRow& a : kSt05AnimRows) at(a.row).objact = a.anim[0];
     }
     return t;
 }

@@ -9,6 +9,7 @@
 #include "src/stage/st04b.hpp"
 #include "src/stage/st04l.hpp"
 #include "src/stage/st04r.hpp"
+#include "src/stage/st05b.hpp"
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
 #include "src/stage/st47a.hpp"
@@ -236,6 +237,12 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
                 if (id >= 0) t[std::size_t(id)] = anim(st13Name("st04r", id).data(), 0, 0, id, 0, 0, id);
         t[kAnimSt04bSekizo] =
             anim(st13Name("st04b", kAnimSt04bSekizo).data(), 0, 0, kAnimSt04bSekizo, 0, 0, kAnimSt04bSekizo);
+        for (const ScpAnimRow& a : kSt05bAnimRows)
+            for (int id : a.anim)
+                if (id >= 0) t[std::size_t(id)] = anim(st13Name("st05b", id).data(), 0, 0, id, 0, 0, id);
+        for (const ScpAnimRow& a : kSt05AnimRows)
+            for (int id : a.anim)
+                if (id >= 0) t[std::size_t(id)] = anim(st13Name("st04r", id).data(), 0, 0, id, 0, 0, id);
         for (const ScpAnimRow& a : kSt22aAnimRows)
             for (int id : a.anim)
                 if (id >= 0)
@@ -409,6 +416,8 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
         for (const ScpAnimRow& a : kSt22aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt47aAnimRows) name(a);
         name({kSt04bSekizoRow, {kAnimSt04bSekizo, -1}});
+        for (const ScpAnimRow& a : kSt05bAnimRows) name(a);
+        for (const ScpAnimRow& a : kSt05AnimRows) name(a);
         for (std::size_t i = 0; i < std::size(kSt04lAnimRows); i++)
             for (int k = 0; k < 2; k++)
                 t[std::size_t(kSt04lActionFirst) + i].status_data[k] =

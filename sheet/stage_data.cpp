@@ -25,6 +25,7 @@
 #include "src/stage/st47a.hpp"
 #include "src/stage/st04l.hpp"
 #include "src/stage/st04r.hpp"
+#include "src/stage/st05b.hpp"
 
 #include <array>
 #include <cstddef>
@@ -534,6 +535,11 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[kSt04rStage3].exit[kSt04rBeamExit - 1] = kSt04rBeamExitRow;
         t[kSt04rStageDemo].exit[kSt04rDemoExit - 1] = kSt04rDemoExitRow;
         t[kSt04rStageDemo].objrange[0] = kSt04rDemoFirstRow;
+    }
+    // The right symmetry hall's block (first edition).
+    if constexpr (!kLater) {
+        t[kSt05bStage].objrange[0] = kSt05bFirstRow;
+        t[kSt05bStage].objrange[1] = kSt05bEndRow;
     }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";

@@ -110,6 +110,44 @@ std::vector<SampleStageAnim> st04rAnims(std::initializer_list<int> ids) {
     return v;
 }
 
+// A floor patch; one west or north of the default grid moves the grid's origin to it, one east or
+// south of it moves the grid's far edge there.
+void addFloorPatch(ClRoom& cl, const SampleFloor& f) {
+    constexpr float kGridSpan = 16384.0f;
+    clAddFlat(cl, f.x0, f.z0, f.x1, f.z1, f.y, f.attrib);
+    cl.originX = std::min(cl.originX, f.x0);
+    cl.originZ = std::min(cl.originZ, f.z0);
+    if (f.x1 > cl.originX + kGridSpan) cl.originX = f.x1 - kGridSpan;
+    if (f.z1 > cl.originZ + kGridSpan) cl.originZ = f.z1 - kGridSpan;
+}
+
+// The right symmetry hall's animations (60 frames; the idol's 200, as it opens at 151).
+std::vector<SampleStageAnim> st05bAnims() {
+    std::vector<SampleStageAnim> v;
+    for (int id : {151, 152, 154, 197, 243, 246, 279})
+        v.push_back({id, st13Name("st05b", id), id == 154 ? 200 : 60});
+    return v;
+}
+
+// The right crest rooms' extra members: CREST_R1's stick and sword, CREST_R2's box, CREST_R3's turn
+// bar.
+std::vector<FixtureMember> st05Members(std::vector<FixtureMember> from,
+                                       std::initializer_list<uint32_t> labels) {
+    std::vector<FixtureMember> v;
+    for (FixtureMember& m : from)
+        if (std::find(labels.begin(), labels.end(), m.label) != labels.end()) v.push_back(std::move(m));
+    return v;
+}
+std::vector<FixtureMember> st05cMembers() {
+    return st05Members(fireRoomFixtures(), {1455, 1456});
+}
+std::vector<FixtureMember> st05dMembers() {
+    return st05Members(collisRoomObjectFixtures(), {1490});
+}
+std::vector<FixtureMember> st05eMembers() {
+    return st05Members(leverRoomFixtures(), {1481});
+}
+
 std::vector<SampleTrack> st13Tracks(std::initializer_list<std::pair<const char*, double>> l) {
     std::vector<SampleTrack> v;
     for (const auto& [n, hz] : l) v.push_back({n, hz});
@@ -400,11 +438,26 @@ const std::vector<SampleStage> kStages = {
      true},
     // The right crest wing: a flat floor under CREST_R1, CREST_R2 and CREST_R3 and the cut-scene
     // stage with the right inner gate's two animations.
+    // The right symmetry hall: its floor at y -2150 and the idol's animation of 200 frames.
+    {27,
+     "STGST05B",
+     1461,
+     {1193, 1199, 1200, 1201, 1205},
+     st05bAnims(),
+     {{9900, 11000, -600, 600, -2150, 0}},
+     {},
+     {}, // its stream 21 ("event/09.int") is the idol test room's, on the disc already
+     nullptr,
+     false,
+     {10400.0f, -2450.0f, -900.0f},
+     {10400.0f, -2150.0f, 0.0f},
+     true},
     {28,
      "STGST05C",
      1461,
-     {1243, 1244, 1249, 1255, 1268, 1274},
-     st04rAnims({249, 251, 264, 256, 265, 257, 258, 281, 267, 180, 271, 272, 273, 274, 275, 276, 277, 278}),
+     {1243, 1244, 1249, 1255, 1268, 1274, 1216, 1226, 1231, 1232, 1251, 1252, 1271, 1275},
+     st04rAnims({249, 251, 264, 256, 265, 257, 258, 281, 267, 180, 271,
+                 272, 273, 274, 275, 276, 277, 278, 244, 268, 269}),
      {{-2000, 2000, -2000, 2000, 0, 0}},
      {8},
      {},
@@ -412,33 +465,40 @@ const std::vector<SampleStage> kStages = {
      false,
      {0.0f, -300.0f, -900.0f},
      {0.0f, 0.0f, 0.0f},
-     true},
+     true,
+     st05cMembers},
     {29,
      "STGST05D",
      1461,
-     {1290, 1291, 1348},
-     st04rAnims({252, 253, 254, 258, 259, 284, 285, 260, 261, 262, 263, 264, 266, 265, 281, 267, 180, 278}),
-     {{-2000, 2000, -2000, 2000, 0, 0}},
+     {1290, 1291, 1348, 1303, 1308, 1309, 1310, 1346, 1349},
+     st04rAnims({252, 253, 254, 258, 259, 284, 285, 260, 261, 262, 263,
+                 264, 266, 265, 281, 267, 180, 278, 244, 282, 283}),
+     {{-2000, 2000, -2000, 2000, 0, 0},
+      {-1000, -850, -5900, -5460, -1773, 0},
+      {-850, -550, -5830, -5530, -1773, 0x2000000},
+      {-550, -400, -5900, -5460, -1773, 0}},
      {8},
      {},
      nullptr,
      false,
      {0.0f, -300.0f, -900.0f},
      {0.0f, 0.0f, 0.0f},
-     true},
+     true,
+     st05dMembers},
     {30,
      "STGST05E",
      1461,
-     {1390, 1391, 1392, 1393, 1412},
-     st04rAnims({254, 255, 256, 264, 259, 265, 278, 280, 234}),
+     {1390, 1391, 1392, 1393, 1412, 1394, 1405, 1410, 1413},
+     st04rAnims({254, 255, 256, 264, 259, 265, 278, 280, 234, 209, 210, 211, 282, 283, 244}),
      {{-2000, 2000, -2000, 2000, 0, 0}},
      {15},
-     {},
+     st13Tracks({{"sound/YEB_ADPCM/m08.int", 466}}),
      nullptr,
      false,
      {0.0f, -300.0f, -900.0f},
      {0.0f, 0.0f, 0.0f},
-     true},
+     true,
+     st05eMembers},
     {52,
      "STG05B4DEMO",
      1461,
@@ -823,12 +883,7 @@ void addRoomFloor(const SampleStage& st, std::vector<FixtureMember>& fx) {
             room.object.push_back(box.object[0]);
     }
     ClRoom cl;
-    for (const SampleFloor& f : st.floors) {
-        clAddFlat(cl, f.x0, f.z0, f.x1, f.z1, f.y, f.attrib);
-        // A patch west or north of the default grid moves the grid's origin to it.
-        cl.originX = std::min(cl.originX, f.x0);
-        cl.originZ = std::min(cl.originZ, f.z0);
-    }
+    for (const SampleFloor& f : st.floors) addFloorPatch(cl, f);
     const std::string base = st.room;
     fx.push_back({base + ".w4n", w4nWrite(room), uint32_t(st.floorModel)});
     fx.push_back({base + ".cl", clWrite(cl), uint32_t(st.floorModel)});
@@ -874,7 +929,7 @@ void sampleStagesBuild(std::vector<ArchiveMember>& archive, bool later) {
         } else if (st.floorModel) {
             ClRoom cl;
             const SampleFloor& f0 = st.floors.front();
-            for (const SampleFloor& f : st.floors) clAddFlat(cl, f.x0, f.z0, f.x1, f.z1, f.y, f.attrib);
+            for (const SampleFloor& f : st.floors) addFloorPatch(cl, f);
             const std::string n = "object/sdf/test/" + floorName(st.floorModel);
             fx.push_back({n + ".w4n",
                           w4nWrite(fixtureSlab(floorName(st.floorModel), f0.x0, f0.x1, f0.z0, f0.z1, f0.y)),

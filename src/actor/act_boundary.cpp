@@ -192,6 +192,13 @@ void AttackCheckBoundaryBeforeFunc(GObj* gop) {
     q.current_count = 0;
 }
 
+int HitAttackCheckBoundaryManager(GObj* manager, GObj* from) {
+    const AttackCheckBoundaryManager* m = managerOf(manager);
+    if (!m || m->n <= 0 || !m->list[0].sphere || !from) return 0;
+    iosOmSendMail(m->list[0].sphere, IOS_OM_MAIL_ATTACK_HIT, from);
+    return 1;
+}
+
 int GetAttackCheckBoundaryManagerStatus(GObj* manager) {
     const AttackCheckBoundaryManager* m = managerOf(manager);
     return m ? m->last_status : 0;

@@ -465,6 +465,9 @@ void AttackCheckBoundaryGeo(GObj* gop);
 void AttackCheckBoundaryDL(GObj* gop);
 void AttackCheckBoundaryBeforeFunc(GObj* gop);
 GObj* CreateAttackCheckBoundary(int32_t* status, float x, float y, float z, float radius);
+// A blow of `from` on the manager's first sphere, taken as the attack path's hit mail (0: no
+// manager or no sphere).
+int HitAttackCheckBoundaryManager(GObj* manager, GObj* from);
 int GetAttackCheckBoundaryManagerStatus(GObj* manager);
 void SetAttackCheckBoundaryAttribute(GObj* sphere, uint32_t attribute);
 float GetAttackCheckBoundaryRadius(GObj* sphere);

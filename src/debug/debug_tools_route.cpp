@@ -15,6 +15,7 @@
 #include "src/isys/isys_om.hpp"
 #include "src/object/box.hpp"
 #include "src/object/objtrigger.hpp"
+#include "src/object/rotobject.hpp"
 #include "src/object/weapon.hpp"
 #include "src/stage/gflag.hpp"
 #include "src/stage/script.hpp"
@@ -141,6 +142,14 @@ bool step(const std::vector<std::string>& t, RouteStep& s) {
         s.op = ROUTE_CAMERA;
         return n == 4 && number(t[1], &s.pos[0]) && number(t[2], &s.pos[1]) && number(t[3], &s.pos[2]);
     }
+    if (w == "turn") {
+        s.op = ROUTE_TURN;
+        return n == 3 && integer(t[1], 1, kObjLayoutRows - 1, &s.a) && integer(t[2], -3600, 3600, &s.b);
+    }
+    if (w == "hit") {
+        s.op = ROUTE_HIT;
+        return n == 2 && integer(t[1], 1, kObjLayoutRows - 1, &s.a);
+    }
     if (w == "motion") {
         s.op = ROUTE_MOTION;
         return n == 3 && who(t[1], &s.a) && integer(t[2], 0, 9999, &s.b);
@@ -236,6 +245,16 @@ void act(const RouteStep& s) {
                 scpPlayMot(g, s.b);
             break;
         }
+        case ROUTE_TURN:
+            if (GObj* g = scpSearchGobj(s.a); g && rotObjectExtGeo(g))
+                TurnRotObject(g, float(s.b));
+            else
+                std::printf("route: line %d: no turn bar at row %d\n", s.lineNo, s.a);
+            break;
+        case ROUTE_HIT:
+            if (!boyGObj || !HitAttackCheckBoundaryManager(scpSearchGobj(s.a), boyGObj))
+                std::printf("route: line %d: no boy or no boundary at row %d\n", s.lineNo, s.a);
+            break;
         case ROUTE_CAMERA: {
             CameraSetMode(CAMMODE_MANUAL);
             CameraSet2* now = GetCurrentCameraSet2();

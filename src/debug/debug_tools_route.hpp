@@ -30,6 +30,8 @@ enum RouteOp : int32_t {
     ROUTE_MOTION,  // motion boy|girl|ROW N: the scripted motion N
     ROUTE_DROP,    // drop ROW X Y Z: the row's box put there and settled on the floor under it
     ROUTE_CAMERA,  // camera X Y Z: the manual debug camera at the point, looking at the boy
+    ROUTE_TURN,    // turn ROW DEG: the row's turn bar turned through its turn step
+    ROUTE_HIT,     // hit ROW: the boy's blow on the row's attack-check boundary
 };
 inline constexpr int kRoutePlaceBoy = -1, kRoutePlaceGirl = -2;
 inline constexpr int kRouteTimeout = 3600;

@@ -93,6 +93,17 @@ bool winch(const ROExtGeo* r, GObj* parent, float turn) {
     return true;
 }
 
+// The turn step: `turn` radians added to the bar's turn and count, as its type allows.
+int turnStep(ROExtGeo* r, GObj* gObj, float turn) {
+    if (r->type == kRotObjectOneWay && turn >= 0.0f) return 0;
+    if (r->type == kRotObjectWinch && gObj->d.dobj->parent.gObj && !winch(r, gObj->d.dobj->parent.gObj, turn))
+        return 0;
+    const int step = int(turn * kRadToAngle);
+    r->rot = int16_t(r->rot + step);
+    r->totalRot += step;
+    return 1;
+}
+
 } // namespace
 
 ROExtGeo* rotObjectExtGeo(const GObj* gObj) {
@@ -229,13 +240,13 @@ int MoveRotObjectWithHoldPoint(GObj* gObj, const float holdPos[4], GObj*, const 
     const float f = std::min(rad * 0.01f * (kLater ? r->turnRatio : 1.0f), 1.0f);
     float turn = -a * f * f * f * f;
     if constexpr (kLater) turn *= r->scaleFactor;
-    if (r->type == kRotObjectOneWay && turn >= 0.0f) return 0;
-    if (r->type == kRotObjectWinch && gObj->d.dobj->parent.gObj && !winch(r, gObj->d.dobj->parent.gObj, turn))
-        return 0;
-    const int step = int(turn * kRadToAngle);
-    r->rot = int16_t(r->rot + step);
-    r->totalRot += step;
-    return 1;
+    return turnStep(r, gObj, turn);
+}
+
+int TurnRotObject(GObj* gObj, float degrees) {
+    ROExtGeo* r = rotObjectExtGeo(gObj);
+    if (!r || !gObj->active || (kLater && r->lock)) return 0;
+    return turnStep(r, gObj, degrees * kPi / 180.0f);
 }
 
 void ExecRotObjectMoveStartReaction(GObj* gObj) {

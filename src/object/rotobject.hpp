@@ -34,6 +34,8 @@ int MoveRotObjectWithHoldPoint(GObj* gObj, const float holdPos[4], GObj* moverGO
                                const float moverNodePos[4], const float crc[4]);
 void ExecRotObjectMoveStartReaction(GObj* gObj);
 void ExecRotObjectMoveEndReaction(GObj* gObj);
+// The bar turned by `degrees` through its turn step (its type's rules, its count); 1 when it turned.
+int TurnRotObject(GObj* gObj, float degrees);
 float GetRotObjectRotCount(GObj* gObj);
 int16_t GetRotObjectZPlusDirection(GObj* gObj);
 // Save record: bytes 0-1 rot, 2-3 the low half of totalRot, 4-7 the whole total.

@@ -230,6 +230,28 @@ void crestWingRopeWatch(GObj* gop, const CrestWingRope& r) {
     }
 }
 
+void crestWingBarricadeWatch(const CrestWingBarricade& b) {
+    while (!gflagChk(b.flag)) {
+        if (GetAttackCheckBoundaryManagerStatus(scpSearchGobj(b.manager)) != kWingBoundaryCut) {
+            _ACTWait(1);
+            continue;
+        }
+        scpSetActive(b.manager, 0);
+        scpCutIn();
+        scpBoyOff();
+        scpSleepEnemyAll();
+        scpFlagOn(b.flag);
+        scpAnimPlay(b.anim, 0);
+        const int fall = scpSe(kCrestWingSeBarricadeFall);
+        _ACTWait(kCrestWingBarricadeFall);
+        scpSeStop(fall);
+        scpSe(kCrestWingSeBarricadeStop);
+        scpWakeupEnemyAll();
+        scpBoyOn();
+        scpCutOut();
+    }
+}
+
 void crestWingBridgeStart(GObj* gop, const CrestWingBridge& b) {
     if (gflagChk(b.flag)) return;
     scpMainJump(gop, b.watch);

@@ -130,6 +130,13 @@ void crestWingTorchWatch(const CrestWingTorch& t);
 void crestWingRopeStart(GObj* gop, const CrestWingRope& r);
 void crestWingRopeWatch(GObj* gop, const CrestWingRope& r);
 
+// A barricade on an attack-check boundary manager, broken in a scene by a sword-type blow (other
+// blows only repel the boy); it starts as a rope does (crestWingRopeStart).
+using CrestWingBarricade = CrestWingRope;
+inline constexpr int kCrestWingSeBarricadeFall = 1275, kCrestWingSeBarricadeStop = 1276,
+                     kCrestWingBarricadeFall = 180;
+void crestWingBarricadeWatch(const CrestWingBarricade& b);
+
 void crestWingBridgeStart(GObj* gop, const CrestWingBridge& b);
 void crestWingBridgeScene(const CrestWingBridge& b);
 void crestWingBridgeWayStart(GObj* gop, const CrestWingBridgeWay& w);

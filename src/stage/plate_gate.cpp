@@ -14,8 +14,10 @@
 namespace {
 
 void revive(const ScpPlateGate& g, int when) {
-    if (g.revive == when)
-        scpWakeupItemWithBoundary(g.revivePos[0], g.revivePos[1], g.revivePos[2], g.reviveRadius);
+    if (g.revive != when) return;
+    scpWakeupItemWithBoundary(g.revivePos[0], g.revivePos[1], g.revivePos[2], g.reviveRadius);
+    if (g.reviveSecond)
+        scpWakeupItemWithBoundary(g.revivePos2[0], g.revivePos2[1], g.revivePos2[2], g.reviveRadius);
 }
 
 // Plays the animation with its three sounds, waits for its end and a frame.

@@ -31,6 +31,9 @@ struct ScpPlateGate {
     // plays (0: it is not stopped, the stop sound follows soundGap later).
     int runUp = 0, runDown = 0;
     int playWait = 0; // frames between the animation's start and the first sound
+    // A second point woken with the first (reviveSecond).
+    bool reviveSecond = false;
+    float revivePos2[3] = {0.0f, 0.0f, 0.0f};
 };
 
 // The plate gate's sounds: the switch, the wood rising and its stop.

@@ -73,6 +73,12 @@ int RequestStageChangeSimple(int next, float fadeOut, float fadeIn, int r, int g
 
 void RequestStageChangeDirect(GObj* gop, int new_stage, const float* new_pos, float new_roty) {
     if (!gop || !new_pos) return;
+    if (gop == boyGObj)
+        scpTraceLine("direct boy %d", new_stage);
+    else if (gop == girlGObj)
+        scpTraceLine("direct girl %d", new_stage);
+    else
+        scpTraceLine("direct %d %d", int(gop->label), new_stage);
     ACTGame_StageChangeGObjDirect(gop, new_stage, new_pos, new_roty);
     ACTCharctrl_Lock(gop);
     if (gop->d.dobj) {

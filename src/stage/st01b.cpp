@@ -44,6 +44,7 @@ void scpGeneratorWave(GObj* gop, const ScpGeneratorWave& wave) {
         Generator_MaskOff(gop);
     };
     if (wave.unmask == SCP_WAVE_UNMASK_FIRST) unmask();
+    if (wave.lead) _ACTWait(wave.lead);
     for (int i = 0; i < wave.calls; i++) {
         if (i) _ACTWait(wave.interval);
         scpTraceLine("gen %d call", row);

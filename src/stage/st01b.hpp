@@ -36,6 +36,7 @@ struct ScpGeneratorWave {
     int calls;
     int interval;
     int unmask;
+    int lead = 0; // frames between the unmasking and the first call
 };
 void scpGeneratorWave(GObj* gop, const ScpGeneratorWave& wave);
 // The six generator scripts' waves, in order.

@@ -5,6 +5,7 @@
 #include "qr_ids.hpp"
 #include "src/actor/actor.hpp"
 #include "src/enemy/spider_layout.hpp"
+#include "src/stage/crest_wing.hpp"
 #include "src/stage/gflag.hpp"
 #include "src/stage/script.hpp"
 #include "src/render/bga.hpp"
@@ -16,7 +17,8 @@ constexpr float kDoorRadius = 200.0f, kIntroRadius = 1000.0f;
 constexpr float kDoorSe[4] = {0.0f, 84.0f, -1359.0f, 1.0f};
 constexpr float kDust[3][4] = {
     {0.0f, 50.0f, -1450.0f, 1.0f}, {-2.0f, 250.0f, -1450.0f, 1.0f}, {5.0f, 260.0f, -1450.0f, 1.0f}};
-constexpr int kSeDoorWoodUp = 1171, kSeDoorWoodStop = 1172, kSeWallFall = 1275, kSeWallStop = 1276;
+constexpr int kSeDoorWoodUp = 1171, kSeDoorWoodStop = 1172;
+const CrestWingBarricade kSt04lWall = {GFLAG_ST04L_DOOR, kAnimSt04lDoor, kSt04lWallRow, actSt04lDoorChk};
 constexpr int kEffectDust = 0, kEffectLoop = 50, kEffectSecond = 30;
 
 void untilDone(int id) {
@@ -74,37 +76,13 @@ void actSt04cDoorDownEvent(GObj*) {}
 void actSt04lDoor(GObj* gop) {
     SCP_PROCESS(gop);
     actInitialize(gop);
-    if (gflagChk(GFLAG_ST04L_DOOR)) {
-        scpAnimPose(kAnimSt04lDoor, SET_FRAME_LAST);
-        scpSetActive(kSt04lWallRow, 0);
-        return;
-    }
-    scpAnimPose(kAnimSt04lDoor, SET_FRAME_FIRST);
-    scpMainJump(gop, actSt04lDoorChk);
+    crestWingRopeStart(gop, kSt04lWall);
 }
 
 void actSt04lDoorChk(GObj* gop) {
     SCP_PROCESS(gop);
     scpInit(gop);
-    while (!gflagChk(GFLAG_ST04L_DOOR)) {
-        if (GetAttackCheckBoundaryManagerStatus(scpSearchGobj(kSt04lWallRow)) != kSt04lWallCut) {
-            _ACTWait(1);
-            continue;
-        }
-        scpSetActive(kSt04lWallRow, 0);
-        scpCutIn();
-        scpBoyOff();
-        scpSleepEnemyAll();
-        scpFlagOn(GFLAG_ST04L_DOOR);
-        scpAnimPlay(kAnimSt04lDoor, 0);
-        const int fall = scpSe(kSeWallFall);
-        _ACTWait(180);
-        scpSeStop(fall);
-        scpSe(kSeWallStop);
-        scpWakeupEnemyAll();
-        scpBoyOn();
-        scpCutOut();
-    }
+    crestWingBarricadeWatch(kSt04lWall);
 }
 
 void actSt04lDoorEvent(GObj*) {}

@@ -9,6 +9,8 @@
 #include "src/stage/anim_rows.hpp"
 #include "src/stage/crest_wing.hpp"
 #include "src/stage/girl_idol.hpp"
+#include "src/stage/plate_gate.hpp"
+#include "src/stage/st01b.hpp"
 
 #include <cstdint>
 
@@ -239,3 +241,79 @@ void actSt04rMonyou05Event(GObj* gop);
 void actSt04rMonyou06Event(GObj* gop);
 void actSt04rMonyou07Event(GObj* gop);
 void actSt04rBarricadeEvent(GObj* gop);
+
+// ---- the crest rooms' own entries (st05c, st05d, st05e) ----
+// CREST_R1: the water view and its row, the barricades' boundary managers, the wave's watch and
+// generators, the barricades, the falling gate and the solar views (also in CREST_R2 and CREST_R3).
+inline constexpr int kSt05cWaterXLRow = 1216, kSt05cWaterRow = 1217, kSt05cDoorBoundaryRow = 1220,
+                     kSt05cDoor2BoundaryRow = 1221, kSt05cEneRow = 1226, kSt05cEnemy1Row = 1231,
+                     kSt05cEnemy2Row = 1232, kSt04rDoorRow = 1251, kSt04rDoor2Row = 1252,
+                     kSt05cDoorDownRow = 1271, kSt05cSolarXLRow = 1275, kSt05dSolarXLRow = 1349,
+                     kSt05eSolarXLRow = 1413;
+// CREST_R2: the wave's watch and generators, the pressure-plate gate (also in CREST_R3).
+inline constexpr int kSt05dEneRow = 1303, kSt05dEnemy1Row = 1308, kSt05dEnemy2aRow = 1309,
+                     kSt05dEnemy2bRow = 1310, kSt05dDoor2Row = 1346, kSt05eDoor2Row = 1410;
+// CREST_R3: the sluice's two statics, the mirror's two turn bars, the mirror's watch, the sluice
+// lever and its script.
+inline constexpr int kSt05eWaterOpenRow = 1382, kSt05eWaterShutRow = 1383, kSt05eSolarBarRow = 1384,
+                     kSt05eSolarBarTurnedRow = 1385, kSt05eSolarRow = 1394, kSt05eLeverRow = 1403,
+                     kSt05eWaterRow = 1405;
+// The sample's stick and sword (CREST_R1) and box (CREST_R2), on rows no script names.
+inline constexpr int kSt05cStickRow = 1235, kSt05cSwordRow = 1236, kSt05dBoxRow = 1298;
+inline constexpr int kAnimSt05cSolar = 244, kAnimSt04rDoor = 268, kAnimSt04rDoor2 = 269,
+                     kAnimSt05dDoor2Up = 282, kAnimSt05dDoor2Down = 283, kAnimSt05eWater = 209,
+                     kAnimSt05eWaterStop = 210, kAnimSt05eSolar = 211;
+// The falling gate's reach, the wave's waits, the mirror's range (degrees) and its voice.
+inline constexpr float kSt05cDoorDownRadius = 200.0f;
+inline constexpr int kSt05cEneWait = 600, kSt05dEneWait = 1, kSt05eSolarFrom = 265, kSt05eSolarTo = 275,
+                     kSt05eVoiceSolar = 2, kSt05eSolarFade = 80;
+inline constexpr uint32_t kSt05dPlate = 0x2000000u;
+
+// The rows that name the rooms' own animations (each through the action row of its first).
+inline constexpr ScpAnimRow kSt05AnimRows[] = {
+    {kSt04rDoorRow, {kAnimSt04rDoor, -1}},
+    {kSt04rDoor2Row, {kAnimSt04rDoor2, -1}},
+    {kSt05cSolarXLRow, {kAnimSt05cSolar, -1}},
+    {kSt05dSolarXLRow, {kAnimSt05cSolar, -1}},
+    {kSt05eSolarXLRow, {kAnimSt05cSolar, -1}},
+    {kSt05dDoor2Row, {kAnimSt05dDoor2Up, kAnimSt05dDoor2Down}},
+    {kSt05eDoor2Row, {kAnimSt05dDoor2Up, kAnimSt05dDoor2Down}},
+    {kSt05eWaterRow, {kAnimSt05eWater, kAnimSt05eWaterStop}},
+    {kSt05eSolarRow, {kAnimSt05eSolar, -1}},
+};
+
+extern const CrestWingBarricade kSt04rDoors[2];
+extern const ScpGeneratorWave kSt05cWaves[2], kSt05dWaves[2];
+extern const ScpPlateGate kSt05dDoor2;
+extern SoundData* solar;
+
+void actSt05cDoorDown(GObj* gop);
+void actSt05cDoorDownChk(GObj* gop);
+void actSt05cDoorDownEffect(GObj* gop);
+void actSt04rDoor(GObj* gop);
+void actSt04rDoor2(GObj* gop);
+void actSt04rDoorChk(GObj* gop);
+void actSt04rDoor2Chk(GObj* gop);
+void actSt05cEne(GObj* gop);
+void actSt05cEneChk(GObj* gop);
+void actSt05cEnemy1(GObj* gop);
+void actSt05cEnemy2(GObj* gop);
+void actSt05cWaterXL(GObj* gop);
+void actSt05cSolarXL(GObj* gop);
+
+void actSt05dDoor2(GObj* gop);
+void actSt05dDoor2UpChk(GObj* gop);
+void actSt05dDoor2DownChk(GObj* gop);
+void actSt05dDoor2UpEffect(GObj* gop);
+void actSt05dDoor2DownEffect(GObj* gop);
+void actSt05dEne(GObj* gop);
+void actSt05dEneChk(GObj* gop);
+void actSt05dEnemy1(GObj* gop);
+void actSt05dEnemy2(GObj* gop);
+
+void actSt05eWater(GObj* gop);
+void actSt05eWaterMain(GObj* gop);
+void actSt05eWaterSwitch(GObj* gop);
+void actSt05eWaterStop(GObj* gop);
+void actSt05eSolar(GObj* gop);
+void actSt05eSolarChk(GObj* gop);

@@ -101,6 +101,23 @@ TEST(Route, CameraTakesAPoint) {
     EXPECT_EQ(out, "route: line 2 refused\nroute: line 3 refused\nroute: line 4 refused\n");
 }
 
+TEST(Route, TurnTakesARowAndDegreesHitARow) {
+    const std::string text = "turn 1384 270\nturn 1384 -90\nturn 1384 3601\nturn boy 90\nturn 1384\n"
+                             "hit 1220\nhit 1220 1\nhit 0\nhit girl\n";
+    stdoutCaptureBegin();
+    const std::vector<RouteStep> s = routeParse(text.data(), text.size());
+    const std::string out = stdoutCaptureEnd();
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0].op, ROUTE_TURN);
+    EXPECT_EQ(s[0].a, 1384);
+    EXPECT_EQ(s[0].b, 270);
+    EXPECT_EQ(s[1].b, -90);
+    EXPECT_EQ(s[2].op, ROUTE_HIT);
+    EXPECT_EQ(s[2].a, 1220);
+    EXPECT_EQ(out, "route: line 3 refused\nroute: line 4 refused\nroute: line 5 refused\nroute: line 7 "
+                   "refused\nroute: line 8 refused\nroute: line 9 refused\n");
+}
+
 TEST(Route, KillTakesNoFields) {
     const std::string text = "kill\nkill 3\n";
     stdoutCaptureBegin();

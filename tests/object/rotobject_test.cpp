@@ -74,6 +74,31 @@ TEST_F(RotObjectTest, AOneWayBarRefusesTheWrongWay) {
     EXPECT_LT(r(g).rot, 0);
 }
 
+TEST_F(RotObjectTest, TurnedByDegreesThroughItsTurnStep) {
+    struct Case {
+        int type;
+        float degrees;
+        int turned;
+        float count; // full turns afterwards
+    };
+    const Case cases[] = {{0, 270.0f, 1, 0.75f},
+                          {0, -90.0f, 1, -0.25f},
+                          {kRotObjectOneWay, 90.0f, 0, 0.0f},
+                          {kRotObjectOneWay, -90.0f, 1, -0.25f}};
+    for (const Case& c : cases) {
+        GObj* g = bar(c.type);
+        EXPECT_EQ(TurnRotObject(g, c.degrees), c.turned) << c.degrees;
+        EXPECT_NEAR(GetRotObjectRotCount(g), c.count, 1e-4f) << c.degrees;
+        // Its +z axis follows the turn (angle units of the direction).
+        const float want = float(int16_t(int(c.degrees * 65536.0f / 360.0f)));
+        EXPECT_NEAR(float(GetRotObjectZPlusDirection(g)), c.turned ? want : 0.0f, 2.0f) << c.degrees;
+    }
+    GObj* off = bar();
+    off->active = 0;
+    EXPECT_EQ(TurnRotObject(off, 90.0f), 0);
+    EXPECT_EQ(TurnRotObject(nullptr, 90.0f), 0);
+}
+
 TEST_F(RotObjectTest, TheWinchLiftsItsParentAndStopsAtItsLimits) {
     const float scale[3] = {0.0f, 1.0f, 400.0f}; // min 0, max 400
     GObj* platform = place(OBJKIND_SOBJ, 41, kRotAt);
