@@ -9,6 +9,7 @@
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
 #include "src/stage/st47a.hpp"
+#include "src/stage/end_demo.hpp"
 
 #include <cstddef>
 #include <utility>
@@ -218,6 +219,17 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
                                  .data(),
                              0, 0, id, 0, 0, id);
     }
+    // The ending's animations (first edition): its stages' in table order on the ending's rows,
+    // each its own group, named "stage/<stage>_<id>.bga"; a row already taken stops the build.
+    if constexpr (!kLater) {
+        int i = 0;
+        for (const EndDemoStage& s : kEndDemoStages)
+            for (int k = 0; k < s.nAnims; k++, i++) {
+                StageAnimationData& r = t[std::size_t(endDemoAnimRow(i))];
+                if (r.AnimationFileID != -1) throw "ending: animation row taken";
+                r = anim(st13Name(s.base, s.anims[k]).data(), 0, 0, endDemoAnimRow(i), 0, 0, s.anims[k]);
+            }
+    }
     return t;
 }
 
@@ -369,6 +381,18 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
         for (const ScpAnimRow& a : kSt20aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt22aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt47aAnimRows) name(a);
+    }
+    // The ending's rows: two of a stage's animations an action row, in the ending's order.
+    if constexpr (!kLater) {
+        int action = kEndDemoActionFirst, i = 0;
+        for (const EndDemoStage& s : kEndDemoStages)
+            for (int k = 0; k < s.nAnims; k += 2, action++) {
+                ObjAction& r = t[std::size_t(action)];
+                if (r.status_data[0] != kStageAnimNone || r.status_data[1] != kStageAnimNone)
+                    throw "ending: action row taken";
+                r.status_data[0] = endDemoAnimRow(i++);
+                if (k + 1 < s.nAnims) r.status_data[1] = endDemoAnimRow(i++);
+            }
     }
     return t;
 }

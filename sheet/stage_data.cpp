@@ -22,6 +22,7 @@
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
 #include "src/stage/st47a.hpp"
+#include "src/stage/end_demo.hpp"
 
 #include <array>
 #include <cstddef>
@@ -488,6 +489,15 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[kSt47aStage].initAct = actSt47aInit;
 #endif
     }
+    // The ending's stages (first edition): their blocks and exits; the beach's block takes in the
+    // test entries' wave rows.
+    if constexpr (!kLater) {
+        for (const EndDemoStage& s : kEndDemoStages) {
+            t[std::size_t(s.stage)].objrange[0] = s.first;
+            t[std::size_t(s.stage)].objrange[1] = s.end;
+        }
+        for (const EndDemoExit& e : kEndDemoExits) t[std::size_t(e.stage)].exit[e.exit - 1] = int16_t(e.row);
+    }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;
@@ -549,6 +559,9 @@ constexpr std::array<ExitData, kExitDataRows> buildExits() {
     }
     // The gondola stage's lift up to the water tower, arriving at its start.
     if constexpr (!kLater) t[kSt20aExitData] = chainExit(kSt20aExitNext);
+    // The ending's chain, each exit arriving at the next stage's start.
+    if constexpr (!kLater)
+        for (const EndDemoExit& e : kEndDemoExits) t[std::size_t(e.row)] = chainExit(e.next);
     t[253] = t[254] = chainExit(STAGE_COLLIS_TEST);
     t[253].pos[2] = 1900.0f;
     t[254].pos[2] = -1900.0f;
