@@ -2,6 +2,7 @@
 
 #include "tools/skb_write.hpp"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -659,6 +660,16 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     // edition; copies of the stand).
     static constexpr Row kSt22aRows[] = {
         {398, 398, HM_STAND, "boy"}, {399, 399, HM_STAND, "boy"}, {252, 252, HM_STAND, "boy"}};
+    // The ending's scene motions (first edition; copies of the stand): the boy's 444-472, the
+    // figures' 788-814 and the sleeping girl's loop 651.
+    static constexpr auto kEndRows = [] {
+        std::array<Row, 29 + 27 + 1> a{};
+        size_t n = 0;
+        for (int id = 444; id <= 472; id++) a[n++] = {id, id, HM_STAND, "demo"};
+        for (int id = 788; id <= 814; id++) a[n++] = {id, id, HM_STAND, "demo"};
+        a[n++] = {651, 651, HM_STAND, "girl"};
+        return a;
+    }();
     std::vector<HumanoidMember> v;
     const auto add = [&](const Row& r) {
         const int id = later ? r.later : r.first;
@@ -682,5 +693,7 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         for (const Row& r : kSt13cRows) add(r);
     if (!later)
         for (const Row& r : kSt22aRows) add(r);
+    if (!later)
+        for (const Row& r : kEndRows) add(r);
     return v;
 }

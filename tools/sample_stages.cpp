@@ -380,23 +380,6 @@ const std::vector<SampleStage> kStages = {
      {0.0f, 0.0f, 0.0f},
      true,
      spiderMembers},
-    // The beach (first edition): the wave's rows and the cycle's four animations (156-159).
-    {39,
-     "STGST27A",
-     0,
-     {1982, 1983},
-     {{156, st13Name("st27a", 156), 90},
-      {157, st13Name("st27a", 157), 90},
-      {158, st13Name("st27a", 158), 90},
-      {159, st13Name("st27a", 159), 90}},
-     {},
-     {},
-     {},
-     nullptr,
-     false,
-     {0.0f, -300.0f, -900.0f},
-     {0.0f, 0.0f, 0.0f},
-     true},
     // The lift shaft (first edition): the lever, the lift's scripts, the idol and the queen's
     // sword on the idol's floor, the lift's floor far below it (world y down).
     {34,
@@ -659,6 +642,60 @@ const std::vector<SampleStage> kStages = {
      true},
 };
 
+// The ending's stages (first edition): each one's pack with its block's rows, its animations
+// (empty, 60 frames; stage 44's 138 long enough to start at 471) and the sample's floor; the beach
+// also carries the test entries' wave rows and cycle, and the last scene's patches (0x1000000)
+// 2,000 to 2,600 east and west of the boy; the ending's and the sea's tracks ride on the first stage and the beach.
+struct EndSample {
+    int stage;
+    const char* pack;
+    const char* base;
+    std::vector<int> rows, anims;
+};
+std::vector<SampleStage> endDemoStages() {
+    // clang-format off
+    const EndSample kEnd[] = {
+        {47, "STG13B4DEMO3", "13b4demo3", {2192, 2193, 2194, 2197, 2198, 2200, 2201, 2202, 2203, 2204, 2205, 2206, 2207, 2209, 2219},
+         {724, 21, 30, 700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 46, 722, 723}},
+        {55, "STG25A4DEMO", "25a4demo", {2389, 2390, 2391, 2392, 2394, 2395, 2396, 2397, 2398, 2399, 2400, 2401},
+         {443, 711, 445, 446, 447, 448, 449, 710, 712, 713, 714, 715, 716}},
+        {48, "STG13C4DEMO", "13c4demo", {2260, 2261, 2262, 2263, 2265}, {717}},
+        {54, "STG17A4DEMO", "17a4demo", {2382, 2383, 2384, 2385, 2387}, {718}},
+        {53, "STG07A4DEMO", "07a4demo", {2370, 2371, 2372, 2373, 2380}, {719}},
+        {44, "STG13A4DEMO2", "13a4demo2", {2070, 2071, 2072, 2073, 2077, 2081}, {725, 138}},
+        {50, "STG04A4DEMO", "04a4demo", {2300, 2301, 2302, 2303, 2304, 2307}, {720, 721, 37}},
+        {36, "STGST24B", "st24b", {1842, 1843, 1844, 1845, 1847, 1848, 1849, 1850, 1851, 1852, 1853, 1854, 1855},
+         {726, 727, 728, 729, 730, 731, 732, 38, 39, 40, 41, 42, 43, 44, 47, 48}},
+        {56, "STG26B4DEMO", "26b4demo", {2410, 2411, 2412, 2413, 2416}, {733}},
+        {49, "STG03T4DEMO", "03t4demo", {2281, 2282, 2283, 2284, 2285}, {734, 735}},
+        {57, "STG26B4DEMO2", "26b4demo2", {2426, 2427, 2428, 2429, 2430}, {736, 737}},
+        {59, "STGSTAFF1", "staff1", {2441, 2442, 2443, 2444, 2445, 2446, 2447, 2448, 2449, 2450, 2451, 2452, 2453},
+         {25, 21, 28, 29, 31, 33, 482, 483, 485, 486, 487, 488, 489, 490, 491, 492, 494, 27}},
+        {60, "STGSTAFF2", "staff2", {2490, 2491, 2492, 2493, 2494, 2495, 2496, 2497, 2498, 2499, 2504},
+         {53, 58, 513, 515, 516, 524, 525, 526, 527, 529, 55}},
+        {39, "STGST27A", "st27a", {1960, 1961, 1962, 1966, 1969, 1970, 1971, 1972, 1973, 1974, 1977, 1982, 1983},
+         {742, 743, 744, 745, 746, 747, 748, 749, 750}},
+        {61, "STGEND", "end", {2545, 2546, 2548}, {}},
+    };
+    // clang-format on
+    std::vector<SampleStage> v;
+    for (const EndSample& e : kEnd) {
+        SampleStage st{e.stage, e.pack, 1461, e.rows, {}, {{-3000, 3000, -3000, 3000, 0, 0}}, {}, {}};
+        for (int id : e.anims) st.anims.push_back({id, st13Name(e.base, id), id == 138 ? 600 : 60});
+        st.firstOnly = true;
+        if (e.stage == 47) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/39.int", 460}});
+        if (e.stage == 39) {
+            for (int id = 156; id <= 159; id++) st.anims.push_back({id, st13Name("st27a", id), 90});
+            st.floors = {{-3000, -2600, -3000, 3000, 0, 0}, {-2600, -2000, -3000, 3000, 0, 0x1000000},
+                         {-2000, 2000, -3000, 3000, 0, 0}, {2000, 2600, -3000, 3000, 0, 0x1000000},
+                         {2600, 3000, -3000, 3000, 0, 0}};
+            st.tracks = st13Tracks({{"sound/YEB_ADPCM/event2/83.int", 880}});
+        }
+        v.push_back(std::move(st));
+    }
+    return v;
+}
+
 // The models a stage's rows place beyond the characters and its floor, from the fire room's
 // fixtures: the lift shaft's queen's sword and her cloth's link.
 const std::vector<std::pair<int, std::vector<uint32_t>>> kStageModels = {{34, {1457, 9}}};
@@ -705,11 +742,16 @@ void addBox(std::vector<FixtureMember>& fx) {
 } // namespace
 
 const std::vector<SampleStage>& sampleStages() {
-    return kStages;
+    static const std::vector<SampleStage> all = [] {
+        std::vector<SampleStage> v = kStages;
+        for (SampleStage& st : endDemoStages()) v.push_back(std::move(st));
+        return v;
+    }();
+    return all;
 }
 
 void sampleStagesBuild(std::vector<ArchiveMember>& archive, bool later) {
-    for (const SampleStage& st : kStages) {
+    for (const SampleStage& st : sampleStages()) {
         // The castle stages' rows are the first edition's.
         if ((st.room || st.firstOnly) && later) continue;
         std::vector<FixtureMember> fx = collisRoomFixtures();

@@ -28,7 +28,7 @@ constexpr float kFadeIn = 6.0f;
 constexpr int kMotionStand = 0;
 
 // One step of a scene: chain `from` -> `to` (from kStart: play `to`; kOnly: no animation), wait,
-// play and hold what it names, then the boy's and a figure's next motions; a figure listed in
+// play (0: none) and hold what it names, then the boy's and a figure's next motions; a figure listed in
 // `off` goes inactive, `on` makes the moved figure active.
 constexpr int kStart = -1, kOnly = -2;
 struct EndStep {
@@ -59,7 +59,7 @@ void runSteps(const EndStep* steps, int n) {
         }
         if (s.wait) _ACTWait(s.wait);
         for (int id : s.play)
-            if (id >= 0) scpAnimPlay(id, 0);
+            if (id > 0) scpAnimPlay(id, 0);
         if (s.holdLast >= 0) scpAnimPose(s.holdLast, SET_FRAME_LAST);
         if (s.off) scpSetActive(s.off, 0);
         if (s.boy >= 0) scpPlayMot(boyGObj, s.boy);
