@@ -10,6 +10,7 @@
 #include "src/stage/st22a.hpp"
 #include "src/stage/st47a.hpp"
 #include "src/stage/end_demo.hpp"
+#include "src/stage/op_demo.hpp"
 
 #include <cstddef>
 #include <utility>
@@ -219,16 +220,21 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
                                  .data(),
                              0, 0, id, 0, 0, id);
     }
-    // The ending's animations (first edition): its stages' in table order on the ending's rows,
-    // each its own group, named "stage/<stage>_<id>.bga"; a row already taken stops the build.
+    // The ending's and the opening's animations (first edition): their stages' in table order on
+    // their rows, each its own group, named "stage/<stage>_<id>.bga"; a row already taken stops the build.
     if constexpr (!kLater) {
+        const auto put = [&t](const DemoStage& s, int k, int at) {
+            StageAnimationData& r = t[std::size_t(at)];
+            if (r.AnimationFileID != -1) throw "cut-scene stages: animation row taken";
+            r = anim(st13Name(s.base, s.anims[k]).data(), 0, 0, at, 0, 0, s.anims[k]);
+        };
         int i = 0;
-        for (const EndDemoStage& s : kEndDemoStages)
-            for (int k = 0; k < s.nAnims; k++, i++) {
-                StageAnimationData& r = t[std::size_t(endDemoAnimRow(i))];
-                if (r.AnimationFileID != -1) throw "ending: animation row taken";
-                r = anim(st13Name(s.base, s.anims[k]).data(), 0, 0, endDemoAnimRow(i), 0, 0, s.anims[k]);
-            }
+        for (const DemoStage& s : kEndDemoStages)
+            for (int k = 0; k < s.nAnims; k++, i++) put(s, k, endDemoAnimRow(i));
+        // The opening's, from its first row on.
+        i = kOpDemoAnimRowFirst;
+        for (const DemoStage& s : kOpDemoStages)
+            for (int k = 0; k < s.nAnims; k++) put(s, k, i++);
     }
     return t;
 }
@@ -382,17 +388,21 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
         for (const ScpAnimRow& a : kSt22aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt47aAnimRows) name(a);
     }
-    // The ending's rows: two of a stage's animations an action row, in the ending's order.
+    // The ending's and the opening's rows: two of a stage's animations an action row, in order.
     if constexpr (!kLater) {
-        int action = kEndDemoActionFirst, i = 0;
-        for (const EndDemoStage& s : kEndDemoStages)
-            for (int k = 0; k < s.nAnims; k += 2, action++) {
-                ObjAction& r = t[std::size_t(action)];
-                if (r.status_data[0] != kStageAnimNone || r.status_data[1] != kStageAnimNone)
-                    throw "ending: action row taken";
-                r.status_data[0] = endDemoAnimRow(i++);
-                if (k + 1 < s.nAnims) r.status_data[1] = endDemoAnimRow(i++);
-            }
+        const auto name = [&t](const auto& stages, int action, auto animRow) {
+            int i = 0;
+            for (const DemoStage& s : stages)
+                for (int k = 0; k < s.nAnims; k += 2, action++) {
+                    ObjAction& r = t[std::size_t(action)];
+                    if (r.status_data[0] != kStageAnimNone || r.status_data[1] != kStageAnimNone)
+                        throw "cut-scene stages: action row taken";
+                    r.status_data[0] = animRow(i++);
+                    if (k + 1 < s.nAnims) r.status_data[1] = animRow(i++);
+                }
+        };
+        name(kEndDemoStages, kEndDemoActionFirst, endDemoAnimRow);
+        name(kOpDemoStages, kOpDemoActionFirst, [](int i) { return kOpDemoAnimRowFirst + i; });
     }
     return t;
 }

@@ -695,5 +695,26 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         for (const Row& r : kSt22aRows) add(r);
     if (!later)
         for (const Row& r : kEndRows) add(r);
+    // The opening's scene motions (first edition; copies of the stand) that no row above gives: the
+    // boy's 264-282 and 299-308, the figures' 955-1043, the memory scene's girl (697, 698) and
+    // enemy (943, 944).
+    if (!later) {
+        const auto has = [&v](int id) {
+            for (const HumanoidMember& m : v)
+                if (m.id == id) return true;
+            return false;
+        };
+        // 961 and 962 are the title stage's and the second pack's own motions (the opening's
+        // stage carries its copies).
+        const auto range = [&](int first, int last, const char* chr) {
+            for (int id = first; id <= last; id++)
+                if (!has(id) && id != 961 && id != 962) add({id, id, HM_STAND, chr});
+        };
+        range(264, 282, "demo");
+        range(299, 308, "demo");
+        range(955, 1043, "demo");
+        range(697, 698, "demo");
+        range(943, 944, "demo");
+    }
     return v;
 }

@@ -18,6 +18,7 @@
 #include "tools/w4n_write.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <utility>
@@ -65,6 +66,13 @@ std::vector<SampleStageAnim> st13bAnims(bool opening, bool story) {
     for (int id = 474; opening && id <= 495; id++)
         v.push_back({id, st13Name("st13b", id), id == 481 ? 230 : id == 495 ? 180 : 60});
     for (int id = 645; story && id <= 649; id++) v.push_back({id, st13Name("st13b", id), 60});
+    return v;
+}
+
+// The playable hall's and the title's: the props and the memory scene's after-scene (512).
+std::vector<SampleStageAnim> hallAnims() {
+    std::vector<SampleStageAnim> v = st13bAnims(false, false);
+    v.push_back({512, st13Name("st13b", 512), 60});
     return v;
 }
 
@@ -391,8 +399,8 @@ const std::vector<SampleStage> kStages = {
      {15},
      st13Tracks({{"sound/YEB_ADPCM/event2/69_1A.int", 300}, {"sound/YEB_ADPCM/event2/69_2B.int", 330}})},
     // The playable hall and the title: the door's lever and the door.
-    {3, "STGST13B", 1461, {93, 94}, st13bAnims(false, false), {{-4000, 4000, -4000, 4000, 0, 0}}, {}, {}},
-    {2, "STGTITLE", 1461, {93, 94}, st13bAnims(false, false), {{-4000, 4000, -4000, 4000, 0, 0}}, {}, {}},
+    {3, "STGST13B", 1461, {91, 92, 93, 94}, hallAnims(), {{-4000, 4000, -4000, 4000, 0, 0}}, {4}, {}},
+    {2, "STGTITLE", 1461, {91, 92, 93, 94}, hallAnims(), {{-4000, 4000, -4000, 4000, 0, 0}}, {}, {}},
     // The hall's opening: its floor's script, three figures, the boy.
     {45,
      "STG13B4DEMO",
@@ -642,7 +650,7 @@ const std::vector<SampleStage> kStages = {
      true},
 };
 
-// The ending's stages (first edition): each one's pack with its block's rows, its animations
+// The ending's and the opening's stages (first edition): each one's pack with its block's rows, its animations
 // (empty, 60 frames; stage 44's 138 long enough to start at 471) and the sample's floor; the beach
 // also carries the test entries' wave rows and cycle, and the last scene's patches (0x1000000)
 // 2,000 to 2,600 east and west of the boy; the ending's and the sea's tracks ride on the first stage and the beach.
@@ -652,6 +660,18 @@ struct EndSample {
     const char* base;
     std::vector<int> rows, anims;
 };
+// The first opening stage's figures' first motions, kept off the common packs (the title stage's
+// and the second pack's own ids): copies of the stand in its pack.
+std::vector<FixtureMember> op2Members() {
+    std::vector<FixtureMember> v;
+    for (int id : {961, 962}) {
+        char mob[64];
+        std::snprintf(mob, sizeof mob, "object/sdf/demo/motion/mot%04d.mob", id);
+        v.push_back({mob, humanoidMob(HM_STAND), uint32_t(id)});
+    }
+    return v;
+}
+
 std::vector<SampleStage> endDemoStages() {
     // clang-format off
     const EndSample kEnd[] = {
@@ -676,14 +696,37 @@ std::vector<SampleStage> endDemoStages() {
         {39, "STGST27A", "st27a", {1960, 1961, 1962, 1966, 1969, 1970, 1971, 1972, 1973, 1974, 1977, 1982, 1983},
          {742, 743, 744, 745, 746, 747, 748, 749, 750}},
         {61, "STGEND", "end", {2545, 2546, 2548}, {}},
+        // The opening's: the title stage, the three opening stages, the memory stage.
+        {1, "STGLOGO", "logo", {40, 41, 42, 43, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55},
+         {451, 452, 453, 454, 455, 456, 457, 459}},
+        {41, "STGOP2", "op2", {2000, 2001, 2003, 2004, 2005, 2007, 2008, 2010, 2011, 2012, 2013},
+         {460, 461, 462, 463, 4, 5, 6}},
+        {42, "STG24A4DEMO", "24a4demo", {2020, 2021, 2026, 2027, 2028, 2031, 2032, 2033, 2034, 2035, 2036, 2037},
+         {117, 464, 465, 466, 467, 468, 7, 8, 9, 10}},
+        {43, "STG13A4DEMO", "13a4demo", {2040, 2041, 2052, 2053, 2054, 2059, 2060, 2061, 2062, 2063, 2064, 2065},
+         {141, 137, 469, 470, 471, 472, 473, 11, 12, 13, 14, 15}},
+        {40, "STGDEJA", "deja", {2228, 2229, 2232, 2233, 2234, 2235, 2236, 2237, 2238, 2239, 2240, 2241, 2242, 2243},
+         {53, 496, 497, 498, 499, 500, 501, 502, 503, 504, 505, 506, 507, 508, 509, 510, 511}},
     };
     // clang-format on
     std::vector<SampleStage> v;
     for (const EndSample& e : kEnd) {
         SampleStage st{e.stage, e.pack, 1461, e.rows, {}, {{-3000, 3000, -3000, 3000, 0, 0}}, {}, {}};
-        for (int id : e.anims) st.anims.push_back({id, st13Name(e.base, id), id == 138 ? 600 : 60});
+        // Longer where a frame of theirs is named: 138 from 471, 461 at 340, 459 to 1,351 and
+        // beyond, 506 at 125.
+        for (int id : e.anims)
+            st.anims.push_back({id, st13Name(e.base, id),
+                                id == 138 ? 600 : id == 461 ? 400 : id == 459 ? 1400 : id == 506 ? 180 : 60});
         st.firstOnly = true;
         if (e.stage == 47) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/39.int", 460}});
+        if (e.stage == 1)
+            st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/01.int", 510}, {"sound/YEB_ADPCM/event2/50.int", 500}});
+        if (e.stage == 41)
+            st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/02_1a.int", 520}, {"sound/YEB_ADPCM/event/02_1d.int", 530}});
+        if (e.stage == 42) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/02_1b.int", 540}});
+        if (e.stage == 41) st.members = op2Members;
+        if (e.stage == 43) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/02_1c.int", 550}});
+        if (e.stage == 40) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/03.int", 560}});
         if (e.stage == 39) {
             for (int id = 156; id <= 159; id++) st.anims.push_back({id, st13Name("st27a", id), 90});
             st.floors = {{-3000, -2600, -3000, 3000, 0, 0}, {-2600, -2000, -3000, 3000, 0, 0x1000000},

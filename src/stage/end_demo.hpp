@@ -5,6 +5,7 @@
 #pragma once
 
 #include "src/actor/act.hpp"
+#include "src/stage/anim_rows.hpp"
 
 #include <cstdint>
 
@@ -32,18 +33,8 @@ inline constexpr int kEndTrackEd1 = 46, kEndTrackSea = 88;
 inline constexpr int kEndLogoWait = 800;
 inline constexpr float kEndFade = 16.0f;
 
-// A stage of the chain: its layout block [first, end), the sample's floor, boy and girl rows, the
-// first of the rows that name its animations (two a row through object actions) and those
-// animations.
-struct EndDemoStage {
-    int stage;
-    const char* base; // the member names' stage part: "stage/<base>_<id>.bga"
-    int first, end, floor, boy, girl, carrier;
-    int anims[18];
-    int nAnims;
-};
 // clang-format off
-inline constexpr EndDemoStage kEndDemoStages[] = {
+inline constexpr DemoStage kEndDemoStages[] = {
     {47, "13b4demo3", 2192, 2228, 2192, 2193, 2194, 2200,
      {724, 21, 30, 700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 46, 722, 723}, 16},
     {55, "25a4demo", 2389, 2405, 2390, 2391, 2392, 2395,
