@@ -434,15 +434,7 @@ void actDejaChk(GObj* gop) {
     fightSoundProcessRequestPause();
     scpUntil([] { return fightSoundPlayChk() == 0; });
     opDemoSceneDone = 0;
-    for (;; _ACTWait(1)) {
-        if (opDemoSceneDone) break;
-        if (scpStartSkip()) {
-            scpTraceLine("skip %d", int(gop->label));
-            if (deja) scpAdpcmFadeClose(deja, 128);
-            deja = nullptr;
-            break;
-        }
-    }
+    if (scpWaitEndOrSkip(gop, &opDemoSceneDone)) fadeClose(&deja, 128);
     RequestStageChange(1, boyGObj, nullptr, 0.025f, 1.0f);
 }
 

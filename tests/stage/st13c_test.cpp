@@ -12,6 +12,7 @@
 #include "src/motion/motion.hpp"
 #include "src/render/rzb_post.hpp"
 #include "src/sound/snd_adpcm.hpp"
+#include "src/sound/sound.hpp"
 #include "src/stage/gflag.hpp"
 #include "src/stage/script.hpp"
 #include "src/stage/stage_scripts.hpp"
