@@ -2,7 +2,6 @@
 
 #include "tools/skb_write.hpp"
 
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -660,16 +659,8 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     // edition; copies of the stand).
     static constexpr Row kSt22aRows[] = {
         {398, 398, HM_STAND, "boy"}, {399, 399, HM_STAND, "boy"}, {252, 252, HM_STAND, "boy"}};
-    // The ending's scene motions (first edition; copies of the stand): the boy's 444-472, the
-    // figures' 788-814 and the sleeping girl's loop 651.
-    static constexpr auto kEndRows = [] {
-        std::array<Row, 29 + 27 + 1> a{};
-        size_t n = 0;
-        for (int id = 444; id <= 472; id++) a[n++] = {id, id, HM_STAND, "demo"};
-        for (int id = 788; id <= 814; id++) a[n++] = {id, id, HM_STAND, "demo"};
-        a[n++] = {651, 651, HM_STAND, "girl"};
-        return a;
-    }();
+    // The memory scene's after-scene of the boy in the hall (first edition; a copy of the stand).
+    static constexpr Row kDejaAfterRow = {308, 308, HM_STAND, "demo"};
     std::vector<HumanoidMember> v;
     const auto add = [&](const Row& r) {
         const int id = later ? r.later : r.first;
@@ -693,28 +684,6 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         for (const Row& r : kSt13cRows) add(r);
     if (!later)
         for (const Row& r : kSt22aRows) add(r);
-    if (!later)
-        for (const Row& r : kEndRows) add(r);
-    // The opening's scene motions (first edition; copies of the stand) that no row above gives: the
-    // boy's 264-282 and 299-308, the figures' 955-1043, the memory scene's girl (697, 698) and
-    // enemy (943, 944).
-    if (!later) {
-        const auto has = [&v](int id) {
-            for (const HumanoidMember& m : v)
-                if (m.id == id) return true;
-            return false;
-        };
-        // 961 and 962 are the title stage's and the second pack's own motions (the opening's
-        // stage carries its copies).
-        const auto range = [&](int first, int last, const char* chr) {
-            for (int id = first; id <= last; id++)
-                if (!has(id) && id != 961 && id != 962) add({id, id, HM_STAND, chr});
-        };
-        range(264, 282, "demo");
-        range(299, 308, "demo");
-        range(955, 1043, "demo");
-        range(697, 698, "demo");
-        range(943, 944, "demo");
-    }
+    if (!later) add(kDejaAfterRow);
     return v;
 }

@@ -660,18 +660,38 @@ struct EndSample {
     const char* base;
     std::vector<int> rows, anims;
 };
-// The first opening stage's figures' first motions, kept off the common packs (the title stage's
-// and the second pack's own ids): copies of the stand in its pack.
-std::vector<FixtureMember> op2Members() {
+// The opening's scene motions that the common pack lacks, copies of the stand in each stage's pack
+// (the stage's own motions, dropped with it): the boy's and the figures' of the title stage, the
+// three opening stages and the memory stage.
+std::vector<FixtureMember> opMotions(std::initializer_list<std::pair<int, int>> ranges) {
+    const std::vector<HumanoidMember> common = humanoidMembers(false);
     std::vector<FixtureMember> v;
-    for (int id : {961, 962}) {
-        char mob[64];
-        std::snprintf(mob, sizeof mob, "object/sdf/demo/motion/mot%04d.mob", id);
-        v.push_back({mob, humanoidMob(HM_STAND), uint32_t(id)});
-    }
+    for (const auto& [first, last] : ranges)
+        for (int id = first; id <= last; id++) {
+            bool has = id == 962; // the second pack's own
+            for (const HumanoidMember& m : common) has = has || m.id == id;
+            if (has) continue;
+            char mob[64];
+            std::snprintf(mob, sizeof mob, "object/sdf/demo/motion/mot%04d.mob", id);
+            v.push_back({mob, humanoidMob(HM_STAND), uint32_t(id)});
+        }
     return v;
 }
-
+std::vector<FixtureMember> logoMotions() {
+    return opMotions({{264, 269}, {955, 960}, {977, 982}, {1000, 1005}, {1023, 1043}});
+}
+std::vector<FixtureMember> op2Motions() {
+    return opMotions({{270, 273}, {961, 964}, {983, 986}, {1006, 1009}});
+}
+std::vector<FixtureMember> op24aMotions() {
+    return opMotions({{274, 278}, {965, 969}, {987, 991}, {1010, 1013}});
+}
+std::vector<FixtureMember> op13aMotions() {
+    return opMotions({{279, 282}, {970, 972}, {992, 994}, {1014, 1018}});
+}
+std::vector<FixtureMember> dejaMotions() {
+    return opMotions({{299, 308}, {697, 698}, {943, 944}});
+}
 std::vector<SampleStage> endDemoStages() {
     // clang-format off
     const EndSample kEnd[] = {
@@ -724,7 +744,12 @@ std::vector<SampleStage> endDemoStages() {
         if (e.stage == 41)
             st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/02_1a.int", 520}, {"sound/YEB_ADPCM/event/02_1d.int", 530}});
         if (e.stage == 42) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/02_1b.int", 540}});
-        if (e.stage == 41) st.members = op2Members;
+        using Members = std::vector<FixtureMember> (*)();
+        for (const auto& [stage, members] :
+             {std::pair<int, Members>{1, logoMotions}, std::pair<int, Members>{41, op2Motions},
+              std::pair<int, Members>{42, op24aMotions}, std::pair<int, Members>{43, op13aMotions},
+              std::pair<int, Members>{40, dejaMotions}})
+            if (e.stage == stage) st.members = members;
         if (e.stage == 43) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/02_1c.int", 550}});
         if (e.stage == 40) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/03.int", 560}});
         if (e.stage == 39) {
