@@ -668,7 +668,7 @@ std::vector<FixtureMember> opMotions(std::initializer_list<std::pair<int, int>> 
     std::vector<FixtureMember> v;
     for (const auto& [first, last] : ranges)
         for (int id = first; id <= last; id++) {
-            bool has = id == 962; // the second pack's own
+            bool has = false;
             for (const HumanoidMember& m : common) has = has || m.id == id;
             if (has) continue;
             char mob[64];
@@ -692,6 +692,29 @@ std::vector<FixtureMember> op13aMotions() {
 std::vector<FixtureMember> dejaMotions() {
     return opMotions({{299, 308}, {697, 698}, {943, 944}});
 }
+// The ending's scene motions that the common packs lack, in its stages' packs.
+std::vector<FixtureMember> end47Motions() {
+    return opMotions({{449, 450}, {788, 796}, {802, 803}});
+}
+std::vector<FixtureMember> end55Motions() {
+    return opMotions({{444, 448}, {797, 801}});
+}
+std::vector<FixtureMember> end44Motions() {
+    return opMotions({{451, 451}, {804, 804}});
+}
+std::vector<FixtureMember> end36Motions() {
+    return opMotions({{452, 458}, {805, 809}});
+}
+std::vector<FixtureMember> end57Motions() {
+    return opMotions({{459, 459}});
+}
+std::vector<FixtureMember> end60Motions() {
+    return opMotions({{651, 651}});
+}
+std::vector<FixtureMember> end39Motions() {
+    return opMotions({{464, 472}, {811, 814}});
+}
+
 std::vector<SampleStage> endDemoStages() {
     // clang-format off
     const EndSample kEnd[] = {
@@ -717,7 +740,7 @@ std::vector<SampleStage> endDemoStages() {
          {742, 743, 744, 745, 746, 747, 748, 749, 750}},
         {61, "STGEND", "end", {2545, 2546, 2548}, {}},
         // The opening's: the title stage, the three opening stages, the memory stage.
-        {1, "STGLOGO", "logo", {40, 41, 42, 43, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55},
+        {1, "STGLOGO", "logo", {46, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60},
          {451, 452, 453, 454, 455, 456, 457, 459}},
         {41, "STGOP2", "op2", {2000, 2001, 2003, 2004, 2005, 2007, 2008, 2010, 2011, 2012, 2013},
          {460, 461, 462, 463, 4, 5, 6}},
@@ -748,7 +771,10 @@ std::vector<SampleStage> endDemoStages() {
         for (const auto& [stage, members] :
              {std::pair<int, Members>{1, logoMotions}, std::pair<int, Members>{41, op2Motions},
               std::pair<int, Members>{42, op24aMotions}, std::pair<int, Members>{43, op13aMotions},
-              std::pair<int, Members>{40, dejaMotions}})
+              std::pair<int, Members>{40, dejaMotions}, std::pair<int, Members>{47, end47Motions},
+              std::pair<int, Members>{55, end55Motions}, std::pair<int, Members>{44, end44Motions},
+              std::pair<int, Members>{36, end36Motions}, std::pair<int, Members>{57, end57Motions},
+              std::pair<int, Members>{60, end60Motions}, std::pair<int, Members>{39, end39Motions}})
             if (e.stage == stage) st.members = members;
         if (e.stage == 43) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/02_1c.int", 550}});
         if (e.stage == 40) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/03.int", 560}});

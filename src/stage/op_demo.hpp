@@ -16,7 +16,8 @@ struct SoundData;
 // the movie and the memory stage and the hall it returns to.
 inline constexpr int kOpStageLogo = 1, kOpStageOp2 = 41, kOpStage24a = 42, kOpStage13a = 43, kOpStage13b = 45,
                      kOpStageMovie = 58, kOpStageDeja = 40, kOpStageHall = 3;
-// Layout rows: the title's camera dummy, its loop, its boy and first figure (six from it); the
+// Layout rows: the title's camera dummy, its loop, the boy's row (the saved boy's, outside the
+// stage's block, as the stick's 47) and its first figure (six from it); the
 // opening stages' scripts and first figures (three each); the memory stage's script, girl figure
 // and enemy; the after-scene.
 inline constexpr int kOpTitleCameraRow = 54, kOpDemo01Row = 55, kOpTitleBoyRow = 46, kOpTitleFigureRow = 48;
@@ -32,7 +33,7 @@ inline constexpr int kOpTitleSeconds = 10, kOpRealtimeWait = 900, kOpRealtimeLas
 
 // clang-format off
 inline constexpr DemoStage kOpDemoStages[] = {
-    {1, "logo", 40, 56, 47, 46, -1, 40, {451, 452, 453, 454, 455, 456, 457, 459}, 8},
+    {1, "logo", 48, 61, 56, -1, -1, 57, {451, 452, 453, 454, 455, 456, 457, 459}, 8},
     {41, "op2", 2000, 2016, 2000, 2001, -1, 2010, {460, 461, 462, 463, 4, 5, 6}, 7},
     {42, "24a4demo", 2020, 2040, 2020, 2021, -1, 2033, {117, 464, 465, 466, 467, 468, 7, 8, 9, 10}, 10},
     {43, "13a4demo", 2040, 2066, 2040, 2041, -1, 2060, {141, 137, 469, 470, 471, 472, 473, 11, 12, 13, 14, 15}, 12},
