@@ -1089,23 +1089,31 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         for (int r : {kEndFigure13b3A, kEndFigure13b3B, kEndFigure25a, kEndObject13a2, kEndFigure24b,
                       kEndObjectStaff2, kEndFigureBeach})
             at(r) = row(OBJKIND_DEMOMOTCTRL, 0, 300, 0, -600, 0, 180, 0);
-        for (const auto& [r, act] :
-             {std::pair<int, GObjFunc>{kEndDemo01Row, actEndDemo01}, std::pair<int, GObjFunc>{kEndDemo06Row, actEndDemo06},
-              std::pair<int, GObjFunc>{kEndDemo02Row, actEndDemo02}, std::pair<int, GObjFunc>{kEndDemo03Row, actEndDemo03},
-              std::pair<int, GObjFunc>{kEndDemo04Row, actEndDemo04}, std::pair<int, GObjFunc>{kEndDemo05Row, actEndDemo05},
-              std::pair<int, GObjFunc>{kEndDemo07Row, actEndDemo07}, std::pair<int, GObjFunc>{kEndDemo08Row, actEndDemo08},
-              std::pair<int, GObjFunc>{kEndDemo10Row, actEndDemo10}, std::pair<int, GObjFunc>{kEndDemo11Row, actEndDemo11},
-              std::pair<int, GObjFunc>{kEndDemo12Row, actEndDemo12}, std::pair<int, GObjFunc>{kEndDemo13Row, actEndDemo13},
-              std::pair<int, GObjFunc>{kEndStaff1Row, actStaff1}, std::pair<int, GObjFunc>{kEndStaff2Row, actStaff2},
-              std::pair<int, GObjFunc>{kEndDemo14Row, actEndDemo14}, std::pair<int, GObjFunc>{kEndSt27aEndRow, actSt27aEnd},
-              std::pair<int, GObjFunc>{kEndLogoRow, actEndLogo}})
+        for (const auto& [r, act] : {std::pair<int, GObjFunc>{kEndDemo01Row, actEndDemo01},
+                                     std::pair<int, GObjFunc>{kEndDemo06Row, actEndDemo06},
+                                     std::pair<int, GObjFunc>{kEndDemo02Row, actEndDemo02},
+                                     std::pair<int, GObjFunc>{kEndDemo03Row, actEndDemo03},
+                                     std::pair<int, GObjFunc>{kEndDemo04Row, actEndDemo04},
+                                     std::pair<int, GObjFunc>{kEndDemo05Row, actEndDemo05},
+                                     std::pair<int, GObjFunc>{kEndDemo07Row, actEndDemo07},
+                                     std::pair<int, GObjFunc>{kEndDemo08Row, actEndDemo08},
+                                     std::pair<int, GObjFunc>{kEndDemo10Row, actEndDemo10},
+                                     std::pair<int, GObjFunc>{kEndDemo11Row, actEndDemo11},
+                                     std::pair<int, GObjFunc>{kEndDemo12Row, actEndDemo12},
+                                     std::pair<int, GObjFunc>{kEndDemo13Row, actEndDemo13},
+                                     std::pair<int, GObjFunc>{kEndStaff1Row, actStaff1},
+                                     std::pair<int, GObjFunc>{kEndStaff2Row, actStaff2},
+                                     std::pair<int, GObjFunc>{kEndDemo14Row, actEndDemo14},
+                                     std::pair<int, GObjFunc>{kEndSt27aEndRow, actSt27aEnd},
+                                     std::pair<int, GObjFunc>{kEndLogoRow, actEndLogo}})
             at(r) = script(act);
         // The opening's: the title's six figures, the opening stages' three each, the memory
         // stage's girl and enemy (figures of the sample), the camera dummies and the scripts.
         for (int r : {kOpTitleFigureRow, kOpFigures41Row, kOpFigures42Row, kOpFigures43Row})
             for (int i = 0; i < (r == kOpTitleFigureRow ? 6 : 3); i++)
                 at(r + i) = row(OBJKIND_DEMOMOTCTRL, 0, 300.0f * float(i - 1), 0, -600, 0, 180, 0);
-        for (int r : {kOpDejaGirlRow, kOpDejaEnemyRow}) at(r) = row(OBJKIND_DEMOMOTCTRL, 0, 300, 0, -600, 0, 180, 0);
+        for (int r : {kOpDejaGirlRow, kOpDejaEnemyRow})
+            at(r) = row(OBJKIND_DEMOMOTCTRL, 0, 300, 0, -600, 0, 180, 0);
         for (int r : {kOpTitleCameraRow, kOpCamera2Row}) at(r) = watcher(actTitleCamera2);
         for (const auto& [r, act] : {std::pair<int, GObjFunc>{kOpDemo01Row, actOpDemo01},
                                      std::pair<int, GObjFunc>{kOpDemo01_2Row, actOpDemo01_2},

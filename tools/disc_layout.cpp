@@ -125,7 +125,8 @@ std::vector<PackMember> motionPack2(bool later) {
     std::vector<PackMember> v = {{mob, humanoidMob(HM_WALK), uint32_t(id), 0, 0}};
     if (!later)
         for (const HumanoidMember& m : humanoidMembers(later))
-            v.push_back({m.name, humanoidMob(m.motion, m.hipsForward), uint32_t(m.id), 0, uint32_t(v.size())});
+            v.push_back(
+                {m.name, humanoidMob(m.motion, m.hipsForward), uint32_t(m.id), 0, uint32_t(v.size())});
     return v;
 }
 

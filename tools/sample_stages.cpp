@@ -650,10 +650,11 @@ const std::vector<SampleStage> kStages = {
      true},
 };
 
-// The ending's and the opening's stages (first edition): each one's pack with its block's rows, its animations
-// (empty, 60 frames; stage 44's 138 long enough to start at 471) and the sample's floor; the beach
+// The ending's and the opening's stages (first edition): each one's pack with its block's rows, its
+// animations (empty, 60 frames; stage 44's 138 long enough to start at 471) and the sample's floor; the beach
 // also carries the test entries' wave rows and cycle, and the last scene's patches (0x1000000)
-// 2,000 to 2,600 east and west of the boy; the ending's and the sea's tracks ride on the first stage and the beach.
+// 2,000 to 2,600 east and west of the boy; the ending's and the sea's tracks ride on the first stage and the
+// beach.
 struct EndSample {
     int stage;
     const char* pack;
@@ -715,6 +716,13 @@ std::vector<FixtureMember> end39Motions() {
     return opMotions({{464, 472}, {811, 814}});
 }
 
+// A cut-scene animation's frames: 60, longer where a frame of its is named.
+int cutSceneFrames(int id) {
+    for (const auto& [named, frames] : {std::pair{138, 600}, {461, 400}, {459, 1400}, {506, 180}})
+        if (id == named) return frames;
+    return 60;
+}
+
 std::vector<SampleStage> endDemoStages() {
     // clang-format off
     const EndSample kEnd[] = {
@@ -757,15 +765,15 @@ std::vector<SampleStage> endDemoStages() {
         SampleStage st{e.stage, e.pack, 1461, e.rows, {}, {{-3000, 3000, -3000, 3000, 0, 0}}, {}, {}};
         // Longer where a frame of theirs is named: 138 from 471, 461 at 340, 459 to 1,351 and
         // beyond, 506 at 125.
-        for (int id : e.anims)
-            st.anims.push_back({id, st13Name(e.base, id),
-                                id == 138 ? 600 : id == 461 ? 400 : id == 459 ? 1400 : id == 506 ? 180 : 60});
+        for (int id : e.anims) st.anims.push_back({id, st13Name(e.base, id), cutSceneFrames(id)});
         st.firstOnly = true;
         if (e.stage == 47) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/39.int", 460}});
         if (e.stage == 1)
-            st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/01.int", 510}, {"sound/YEB_ADPCM/event2/50.int", 500}});
+            st.tracks =
+                st13Tracks({{"sound/YEB_ADPCM/event/01.int", 510}, {"sound/YEB_ADPCM/event2/50.int", 500}});
         if (e.stage == 41)
-            st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/02_1a.int", 520}, {"sound/YEB_ADPCM/event/02_1d.int", 530}});
+            st.tracks = st13Tracks(
+                {{"sound/YEB_ADPCM/event/02_1a.int", 520}, {"sound/YEB_ADPCM/event/02_1d.int", 530}});
         if (e.stage == 42) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/02_1b.int", 540}});
         using Members = std::vector<FixtureMember> (*)();
         for (const auto& [stage, members] :
@@ -780,8 +788,10 @@ std::vector<SampleStage> endDemoStages() {
         if (e.stage == 40) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/03.int", 560}});
         if (e.stage == 39) {
             for (int id = 156; id <= 159; id++) st.anims.push_back({id, st13Name("st27a", id), 90});
-            st.floors = {{-3000, -2600, -3000, 3000, 0, 0}, {-2600, -2000, -3000, 3000, 0, 0x1000000},
-                         {-2000, 2000, -3000, 3000, 0, 0}, {2000, 2600, -3000, 3000, 0, 0x1000000},
+            st.floors = {{-3000, -2600, -3000, 3000, 0, 0},
+                         {-2600, -2000, -3000, 3000, 0, 0x1000000},
+                         {-2000, 2000, -3000, 3000, 0, 0},
+                         {2000, 2600, -3000, 3000, 0, 0x1000000},
                          {2600, 3000, -3000, 3000, 0, 0}};
             st.tracks = st13Tracks({{"sound/YEB_ADPCM/event2/83.int", 880}});
         }

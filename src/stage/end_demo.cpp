@@ -196,7 +196,8 @@ const ScpTimelineRow kConte14_10Cues[] = {{1, scpJimakuBegin}, {1320, nullptr, 1
 constexpr int kConte14_10JimakuEnd = 1500;
 
 // Scene 7's places: the boy, the object he is fixed to and the point both face.
-constexpr float kConte14_7Boy[3] = {-4757.0f, -660.0f, 2646.0f}, kConte14_7Obj[3] = {-4757.0f, -664.0f, 2646.0f},
+constexpr float kConte14_7Boy[3] = {-4757.0f, -660.0f, 2646.0f},
+                kConte14_7Obj[3] = {-4757.0f, -664.0f, 2646.0f},
                 kConte14_7Look[3] = {-4743.0f, -661.0f, 2503.0f};
 constexpr int kConte14_7Node = 44, kAnim138From = 471;
 // The second staff roll's object: its place and the point it faces; the beach's look and

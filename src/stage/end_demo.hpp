@@ -23,8 +23,9 @@ inline constexpr int kEndDemo01Row = 2209, kEndDemo06Row = 2219, kEndDemo02Row =
                      kEndDemo10Row = 1847, kEndDemo11Row = 2416, kEndDemo12Row = 2284, kEndDemo13Row = 2429,
                      kEndStaff1Row = 2444, kEndStaff2Row = 2504, kEndDemo14Row = 1969, kEndSt27aEndRow = 1977,
                      kEndLogoRow = 2548;
-inline constexpr int kEndFigure13b3A = 2197, kEndFigure13b3B = 2198, kEndFigure25a = 2389, kEndObject13a2 = 2077,
-                     kEndFigure24b = 1844, kEndObjectStaff2 = 2492, kEndFigureBeach = 1966;
+inline constexpr int kEndFigure13b3A = 2197, kEndFigure13b3B = 2198, kEndFigure25a = 2389,
+                     kEndObject13a2 = 2077, kEndFigure24b = 1844, kEndObjectStaff2 = 2492,
+                     kEndFigureBeach = 1966;
 // The floor the last scene waits for on the beach.
 inline constexpr uint32_t kEndBeachFloor = 0x1000000u;
 // Streams: the ending music and the beach's sea.
@@ -62,7 +63,8 @@ inline constexpr int kEndDemoStageCount = int(sizeof kEndDemoStages / sizeof kEn
 inline constexpr int kEndDemoActionFirst = 400;
 inline constexpr int kEndDemoAnimRowsA = 236, kEndDemoAnimRowsACount = 52, kEndDemoAnimRowsB = 322;
 constexpr int endDemoAnimRow(int i) {
-    return i < kEndDemoAnimRowsACount ? kEndDemoAnimRowsA + i : kEndDemoAnimRowsB + i - kEndDemoAnimRowsACount;
+    return i < kEndDemoAnimRowsACount ? kEndDemoAnimRowsA + i
+                                      : kEndDemoAnimRowsB + i - kEndDemoAnimRowsACount;
 }
 
 extern SoundData *ed1, *sea;
@@ -130,7 +132,8 @@ struct EndDemoExit {
     int stage, exit, row, next;
 };
 inline constexpr EndDemoExit kEndDemoExits[] = {
-    {47, 2, 200, 55}, {55, 3, 201, 48}, {48, 2, 202, 54}, {54, 5, 203, 53}, {53, 6, 204, 47}, {47, 3, 205, 44},
-    {44, 6, 206, 50}, {50, 2, 207, 36}, {36, 3, 208, 56}, {56, 2, 209, 49}, {49, 4, 210, 57}, {57, 6, 211, 59},
+    {47, 2, 200, 55}, {55, 3, 201, 48}, {48, 2, 202, 54}, {54, 5, 203, 53},
+    {53, 6, 204, 47}, {47, 3, 205, 44}, {44, 6, 206, 50}, {50, 2, 207, 36},
+    {36, 3, 208, 56}, {56, 2, 209, 49}, {49, 4, 210, 57}, {57, 6, 211, 59},
     {59, 1, 212, 60}, {60, 1, 213, 39}, {39, 1, 214, 61}, {61, 1, 215, 1},
 };

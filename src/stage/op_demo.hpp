@@ -25,8 +25,8 @@ inline constexpr int kOpDemo01_2Row = 2008, kOpCamera2Row = 2007, kOpFigures41Ro
                      kOpFigures42Row = 2026, kOpDemo03Row = 2059, kOpFigures43Row = 2052;
 inline constexpr int kOpDejaRow = 2232, kOpDejaGirlRow = 2228, kOpDejaEnemyRow = 2229, kOpDejaAfterRow = 92;
 // Streamed tracks.
-inline constexpr int kOpTrackRealtime = 9, kOpTrackSea = 10, kOpTrack24a = 11, kOpTrack13a = 12, kOpTrackOp2 = 13,
-                     kOpTrackDeja = 15, kOpTrackTitle = 51;
+inline constexpr int kOpTrackRealtime = 9, kOpTrackSea = 10, kOpTrack24a = 11, kOpTrack13a = 12,
+                     kOpTrackOp2 = 13, kOpTrackDeja = 15, kOpTrackTitle = 51;
 // The attract loop's title countdown (seconds) and the real-time scene's waits.
 inline constexpr int kOpTitleSeconds = 10, kOpRealtimeWait = 900, kOpRealtimeLastFrame = 1300,
                      kOpTitlePartFrom = 1351;
@@ -48,7 +48,7 @@ inline constexpr int kOpDemoActionFirst = 360, kOpDemoAnimRowFirst = 406;
 struct OpDemoExit {
     int stage, exit, row, next;
 };
-inline constexpr OpDemoExit kOpDemoExits[] = {{1, 1, 216, 41}, {41, 1, 217, 42}, {42, 2, 218, 43},
+inline constexpr OpDemoExit kOpDemoExits[] = {{1, 1, 216, 41},  {41, 1, 217, 42}, {42, 2, 218, 43},
                                               {43, 4, 219, 45}, {40, 1, 220, 3},  {3, 4, 221, 40}};
 
 // The attract loop's statics: its mode (0 real-time scene, 1 title menu, 2 movie), the mode after

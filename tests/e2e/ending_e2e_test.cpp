@@ -35,10 +35,10 @@ TEST(EndingE2e, TheChainRunsFromTheFirstSceneToTheLogoStage) {
         std::ofstream route(routeFile);
         route << "stage " << kEndStageBeach << "\nnoflag " << GFLAG_END_DEMO << "\nplace boy 2300 0 0\n";
     }
-    const ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "4200", "--start-stage",
-                                             std::to_string(kEndStage13b3), "--game-flags",
-                                             std::to_string(GFLAG_END_DEMO), "--route", routeFile,
-                                             "--script-trace", trace});
+    const ProgramRun r =
+        runProgram(QR_EXE, {"--headless", "--frames", "4200", "--start-stage", std::to_string(kEndStage13b3),
+                            "--game-flags", std::to_string(GFLAG_END_DEMO), "--route", routeFile,
+                            "--script-trace", trace});
     const std::vector<TraceLine> lines = traceLines(fileBytes(trace));
     for (const std::string& f : {routeFile, trace}) std::filesystem::remove(f);
     std::string all;
@@ -52,9 +52,10 @@ TEST(EndingE2e, TheChainRunsFromTheFirstSceneToTheLogoStage) {
     ASSERT_EQ(r.status, 0) << all;
     const std::vector<int> chain = {47, 55, 48, 54, 53, 47, 44, 50, 36, 56, 49, 57, 59, 60, 39, 61, 1};
     EXPECT_EQ(stages, chain) << all;
-    for (int f : {GFLAG_END_DEMO_01, GFLAG_END_DEMO_02, GFLAG_END_DEMO_03, GFLAG_END_DEMO_04, GFLAG_END_DEMO_05,
-                  GFLAG_END_DEMO_07, GFLAG_END_DEMO_08, GFLAG_END_DEMO_10, GFLAG_END_DEMO_11, GFLAG_END_DEMO_12,
-                  GFLAG_END_DEMO_13, GFLAG_END_DEMO_14, GFLAG_ST27A_END})
+    for (int f :
+         {GFLAG_END_DEMO_01, GFLAG_END_DEMO_02, GFLAG_END_DEMO_03, GFLAG_END_DEMO_04, GFLAG_END_DEMO_05,
+          GFLAG_END_DEMO_07, GFLAG_END_DEMO_08, GFLAG_END_DEMO_10, GFLAG_END_DEMO_11, GFLAG_END_DEMO_12,
+          GFLAG_END_DEMO_13, GFLAG_END_DEMO_14, GFLAG_ST27A_END})
         EXPECT_EQ(endingFramesOf(lines, "flag " + std::to_string(f) + " 1").size(), 1u) << f << "\n" << all;
     // Scene 6 sets no flag; the first scene sets the opening's three.
     EXPECT_TRUE(endingFramesOf(lines, "flag " + std::to_string(GFLAG_END_DEMO_06) + " 1").empty()) << all;

@@ -24,9 +24,9 @@ TEST(OpeningE2e, TheNewGameGoesThroughTheOpeningStagesIntoTheFirstArea) {
     std::filesystem::create_directories(QR_TEST_TMP);
     const std::string routeFile = base + ".route", trace = base + ".trace";
     std::ofstream(routeFile) << "stage " << kOpStageLogo << "\nflagon " << GFLAG_TITLE_FADED_OUT << "\n";
-    const ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", "1600", "--start-stage",
-                                             std::to_string(kOpStageLogo), "--route", routeFile,
-                                             "--script-trace", trace});
+    const ProgramRun r =
+        runProgram(QR_EXE, {"--headless", "--frames", "1600", "--start-stage", std::to_string(kOpStageLogo),
+                            "--route", routeFile, "--script-trace", trace});
     const std::vector<TraceLine> lines = traceLines(fileBytes(trace));
     for (const std::string& f : {routeFile, trace}) std::filesystem::remove(f);
     std::string all;
@@ -47,7 +47,8 @@ TEST(OpeningE2e, TheNewGameGoesThroughTheOpeningStagesIntoTheFirstArea) {
     // opening sets its flags after them).
     ASSERT_GE(flags.size(), 4u) << all;
     const std::vector<int> first(flags.begin(), flags.begin() + 4);
-    EXPECT_EQ(first, (std::vector<int>{GFLAG_TITLE_FADED_OUT, GFLAG_OP_DEMO, GFLAG_OP_DEMO02, GFLAG_OP_DEMO03}))
+    EXPECT_EQ(first,
+              (std::vector<int>{GFLAG_TITLE_FADED_OUT, GFLAG_OP_DEMO, GFLAG_OP_DEMO02, GFLAG_OP_DEMO03}))
         << all;
     EXPECT_EQ(all.find("skip "), std::string::npos) << all;
 }

@@ -100,8 +100,8 @@ TEST(EndSt27aEnd, StartsOnlyOnItsFloor) {
         uint32_t floor;
         bool starts;
     };
-    for (const Case& c : {Case{0, false}, Case{0x2000000, false}, Case{kEndBeachFloor, true},
-                          Case{0x3000000, false}}) {
+    for (const Case& c :
+         {Case{0, false}, Case{0x2000000, false}, Case{kEndBeachFloor, true}, Case{0x3000000, false}}) {
         std::vector<std::string> got;
         const int rc = isystest::runMain([&] {
             const EndTrace trace;

@@ -30,8 +30,7 @@ struct OpTrace : scenario::ScriptTrace {
 };
 
 void opReset() {
-    for (int f : {GFLAG_DEJA, GFLAG_DEJA_AFTER, GFLAG_OP_DEMO, GFLAG_OP_DEMO02, GFLAG_OP_DEMO03})
-        gflagOff(f);
+    for (int f : {GFLAG_DEJA, GFLAG_DEJA_AFTER, GFLAG_OP_DEMO, GFLAG_OP_DEMO02, GFLAG_OP_DEMO03}) gflagOff(f);
     scenario::clearBoxes();
     pad[0].press = 0;
     opDemoMode = opDemoNextMode = opDemoStepDone = opDemoSceneDone = 0;
