@@ -84,7 +84,7 @@ std::vector<std::string> texts(const std::vector<ScriptLine>& v) {
     return t;
 }
 
-int frameOf(const std::vector<ScriptLine>& v, const std::string& text) {
+int scriptRoomFrameOf(const std::vector<ScriptLine>& v, const std::string& text) {
     for (const ScriptLine& l : v)
         if (l.text == text) return l.frame;
     return -1;
@@ -106,10 +106,10 @@ TEST(ScriptE2e, BoyOnThePatchPlaysTheSceneOnce) {
                                            "screen " + std::to_string(LA_GAME_PLAY),
                                            "end " + kRow + " actScriptTestRoomDemo"};
     EXPECT_EQ(texts(v), want);
-    const int effect = frameOf(v, "start " + kRow + " actScriptTestRoomEffect");
-    const int flag = frameOf(v, "flag " + std::to_string(GFLAG_TEST_ROOM) + " 1");
-    const int watch = frameOf(v, "start " + kRow + " actScriptTestRoomChk");
-    const int demo = frameOf(v, "start " + kRow + " actScriptTestRoomDemo");
+    const int effect = scriptRoomFrameOf(v, "start " + kRow + " actScriptTestRoomEffect");
+    const int flag = scriptRoomFrameOf(v, "flag " + std::to_string(GFLAG_TEST_ROOM) + " 1");
+    const int watch = scriptRoomFrameOf(v, "start " + kRow + " actScriptTestRoomChk");
+    const int demo = scriptRoomFrameOf(v, "start " + kRow + " actScriptTestRoomDemo");
     ASSERT_GE(effect, 0);
     // 60 ticks of 60 Hz: 30 frames at 30 frames a second (25 at 25), one less here: a side
     // process made during a frame runs a pass when made and another in that frame's process pass.
@@ -118,7 +118,7 @@ TEST(ScriptE2e, BoyOnThePatchPlaysTheSceneOnce) {
     EXPECT_GT(demo - watch, 100);
     // The scene lasts at least the timeline's 120 ticks: a second of frames (twice the half second
     // to the flag, counting the frame of the double pass).
-    EXPECT_GE(frameOf(v, "screen " + std::to_string(LA_GAME_PLAY)) - effect, 2 * (flag - effect + 1));
+    EXPECT_GE(scriptRoomFrameOf(v, "screen " + std::to_string(LA_GAME_PLAY)) - effect, 2 * (flag - effect + 1));
 }
 
 TEST(ScriptE2e, FlagSetAtBootHoldsTheAnimationAtItsEnd) {
