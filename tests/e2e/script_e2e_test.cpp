@@ -118,7 +118,8 @@ TEST(ScriptE2e, BoyOnThePatchPlaysTheSceneOnce) {
     EXPECT_GT(demo - watch, 100);
     // The scene lasts at least the timeline's 120 ticks: a second of frames (twice the half second
     // to the flag, counting the frame of the double pass).
-    EXPECT_GE(scriptRoomFrameOf(v, "screen " + std::to_string(LA_GAME_PLAY)) - effect, 2 * (flag - effect + 1));
+    EXPECT_GE(scriptRoomFrameOf(v, "screen " + std::to_string(LA_GAME_PLAY)) - effect,
+              2 * (flag - effect + 1));
 }
 
 TEST(ScriptE2e, FlagSetAtBootHoldsTheAnimationAtItsEnd) {
