@@ -42,6 +42,8 @@
 #include "src/stage/st22a.hpp"
 #include "src/stage/st47a.hpp"
 #include "src/stage/way_room.hpp"
+#include "src/stage/end_demo.hpp"
+#include "src/stage/op_demo.hpp"
 
 #include <cstddef>
 #include <iterator>
@@ -1345,6 +1347,66 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
             accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, -600, 0, -1000)), ACCESSARY_FLOOR_LEVER);
         at(kSt05eWaterRow) = script(actSt05eWater);
         for (const ScpAnimRow& a : kSt05AnimRows) at(a.row).objact = a.anim[0];
+    }
+    // The ending's and the opening's stages (first edition): each block's floor, boy and girl, the
+    // rows that name its animations through object actions, its figures and its scripts; a row
+    // already taken stops the build.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& {
+            if (t[std::size_t(r)].actStart || t[std::size_t(r)].objact || t[std::size_t(r)].obj_kind)
+                throw "ending: layout row taken";
+            return t[std::size_t(r)];
+        };
+        const auto lay = [&at](const auto& stages, int action) {
+            for (const DemoStage& s : stages) {
+                if (s.floor >= 0) at(s.floor) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+                if (s.boy >= 0) {
+                    ObjLayout& boy = at(s.boy);
+                    boy = row(OBJKIND_BOY, 0, 0, 0, 0);
+                    boy.brainSet = 1;
+                }
+                if (s.girl >= 0) at(s.girl) = row(OBJKIND_GIRL, 2, -150, 0, 0);
+                for (int k = 0; k < (s.nAnims + 1) / 2; k++) at(s.carrier + k).objact = action++;
+            }
+        };
+        lay(kEndDemoStages, kEndDemoActionFirst);
+        lay(kOpDemoStages, kOpDemoActionFirst);
+        for (int r : {kEndFigure13b3A, kEndFigure13b3B, kEndFigure25a, kEndObject13a2, kEndFigure24b,
+                      kEndObjectStaff2, kEndFigureBeach})
+            at(r) = row(OBJKIND_DEMOMOTCTRL, 0, 300, 0, -600, 0, 180, 0);
+        for (const auto& [r, act] : {std::pair<int, GObjFunc>{kEndDemo01Row, actEndDemo01},
+                                     std::pair<int, GObjFunc>{kEndDemo06Row, actEndDemo06},
+                                     std::pair<int, GObjFunc>{kEndDemo02Row, actEndDemo02},
+                                     std::pair<int, GObjFunc>{kEndDemo03Row, actEndDemo03},
+                                     std::pair<int, GObjFunc>{kEndDemo04Row, actEndDemo04},
+                                     std::pair<int, GObjFunc>{kEndDemo05Row, actEndDemo05},
+                                     std::pair<int, GObjFunc>{kEndDemo07Row, actEndDemo07},
+                                     std::pair<int, GObjFunc>{kEndDemo08Row, actEndDemo08},
+                                     std::pair<int, GObjFunc>{kEndDemo10Row, actEndDemo10},
+                                     std::pair<int, GObjFunc>{kEndDemo11Row, actEndDemo11},
+                                     std::pair<int, GObjFunc>{kEndDemo12Row, actEndDemo12},
+                                     std::pair<int, GObjFunc>{kEndDemo13Row, actEndDemo13},
+                                     std::pair<int, GObjFunc>{kEndStaff1Row, actStaff1},
+                                     std::pair<int, GObjFunc>{kEndStaff2Row, actStaff2},
+                                     std::pair<int, GObjFunc>{kEndDemo14Row, actEndDemo14},
+                                     std::pair<int, GObjFunc>{kEndSt27aEndRow, actSt27aEnd},
+                                     std::pair<int, GObjFunc>{kEndLogoRow, actEndLogo}})
+            at(r) = script(act);
+        // The opening's: the title's six figures, the opening stages' three each, the memory
+        // stage's girl and enemy (figures of the sample), the camera dummies and the scripts.
+        for (int r : {kOpTitleFigureRow, kOpFigures41Row, kOpFigures42Row, kOpFigures43Row})
+            for (int i = 0; i < (r == kOpTitleFigureRow ? 6 : 3); i++)
+                at(r + i) = row(OBJKIND_DEMOMOTCTRL, 0, 300.0f * float(i - 1), 0, -600, 0, 180, 0);
+        for (int r : {kOpDejaGirlRow, kOpDejaEnemyRow})
+            at(r) = row(OBJKIND_DEMOMOTCTRL, 0, 300, 0, -600, 0, 180, 0);
+        for (int r : {kOpTitleCameraRow, kOpCamera2Row}) at(r) = watcher(actTitleCamera2);
+        for (const auto& [r, act] : {std::pair<int, GObjFunc>{kOpDemo01Row, actOpDemo01},
+                                     std::pair<int, GObjFunc>{kOpDemo01_2Row, actOpDemo01_2},
+                                     std::pair<int, GObjFunc>{kOpDemo02Row, actOpDemo02},
+                                     std::pair<int, GObjFunc>{kOpDemo03Row, actOpDemo03},
+                                     std::pair<int, GObjFunc>{kOpDejaRow, actDeja},
+                                     std::pair<int, GObjFunc>{kOpDejaAfterRow, actDejaAfter}})
+            at(r) = script(act);
     }
     return t;
 }

@@ -13,6 +13,8 @@
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
 #include "src/stage/st47a.hpp"
+#include "src/stage/end_demo.hpp"
+#include "src/stage/op_demo.hpp"
 
 #include <cstddef>
 #include <utility>
@@ -251,6 +253,22 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
                                  .data(),
                              0, 0, id, 0, 0, id);
     }
+    // The ending's and the opening's animations (first edition): their stages' in table order on
+    // their rows, each its own group, named "stage/<stage>_<id>.bga"; a row already taken stops the build.
+    if constexpr (!kLater) {
+        const auto put = [&t](const DemoStage& s, int k, int at) {
+            StageAnimationData& r = t[std::size_t(at)];
+            if (r.AnimationFileID != -1) throw "cut-scene stages: animation row taken";
+            r = anim(st13Name(s.base, s.anims[k]).data(), 0, 0, at, 0, 0, s.anims[k]);
+        };
+        int i = 0;
+        for (const DemoStage& s : kEndDemoStages)
+            for (int k = 0; k < s.nAnims; k++, i++) put(s, k, endDemoAnimRow(i));
+        // The opening's, from its first row on.
+        i = kOpDemoAnimRowFirst;
+        for (const DemoStage& s : kOpDemoStages)
+            for (int k = 0; k < s.nAnims; k++) put(s, k, i++);
+    }
     return t;
 }
 
@@ -430,6 +448,22 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
                     kSt04rAnimRows[i].anim[k] < 0 ? kStageAnimNone : kSt04rAnimRows[i].anim[k];
         t[kSt04rDemoAction].status_data[0] = kAnimSt04aInnerL;
         t[kSt04rDemoAction].status_data[1] = kAnimSt04aInnerR;
+    }
+    // The ending's and the opening's rows: two of a stage's animations an action row, in order.
+    if constexpr (!kLater) {
+        const auto name = [&t](const auto& stages, int action, auto animRow) {
+            int i = 0;
+            for (const DemoStage& s : stages)
+                for (int k = 0; k < s.nAnims; k += 2, action++) {
+                    ObjAction& r = t[std::size_t(action)];
+                    if (r.status_data[0] != kStageAnimNone || r.status_data[1] != kStageAnimNone)
+                        throw "cut-scene stages: action row taken";
+                    r.status_data[0] = animRow(i++);
+                    if (k + 1 < s.nAnims) r.status_data[1] = animRow(i++);
+                }
+        };
+        name(kEndDemoStages, kEndDemoActionFirst, endDemoAnimRow);
+        name(kOpDemoStages, kOpDemoActionFirst, [](int i) { return kOpDemoAnimRowFirst + i; });
     }
     return t;
 }

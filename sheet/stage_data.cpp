@@ -26,6 +26,8 @@
 #include "src/stage/st04l.hpp"
 #include "src/stage/st04r.hpp"
 #include "src/stage/st05b.hpp"
+#include "src/stage/end_demo.hpp"
+#include "src/stage/op_demo.hpp"
 
 #include <array>
 #include <cstddef>
@@ -541,6 +543,25 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[kSt05bStage].objrange[0] = kSt05bFirstRow;
         t[kSt05bStage].objrange[1] = kSt05bEndRow;
     }
+    // The ending's stages (first edition): their blocks and exits; the beach's block takes in the
+    // test entries' wave rows.
+    if constexpr (!kLater) {
+        for (const DemoStage& s : kEndDemoStages) {
+            t[std::size_t(s.stage)].objrange[0] = s.first;
+            t[std::size_t(s.stage)].objrange[1] = s.end;
+        }
+        for (const EndDemoExit& e : kEndDemoExits) t[std::size_t(e.stage)].exit[e.exit - 1] = int16_t(e.row);
+    }
+    // The opening's stages (first edition): their blocks and exits; the title shares the hall's
+    // rows, the after-scene's with them.
+    if constexpr (!kLater) {
+        for (const DemoStage& s : kOpDemoStages) {
+            t[std::size_t(s.stage)].objrange[0] = s.first;
+            t[std::size_t(s.stage)].objrange[1] = s.end;
+        }
+        t[STAGE_TITLE].objrange[0] = t[kOpStageHall].objrange[0];
+        for (const OpDemoExit& e : kOpDemoExits) t[std::size_t(e.stage)].exit[e.exit - 1] = int16_t(e.row);
+    }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;
@@ -616,6 +637,12 @@ constexpr std::array<ExitData, kExitDataRows> buildExits() {
         t[kSt04rBeamExitRow] = chainExit(kSt04rStageDemo);
         t[kSt04rDemoExitRow] = chainExit(kSt04rStage2);
     }
+    // The ending's chain, each exit arriving at the next stage's start.
+    if constexpr (!kLater)
+        for (const EndDemoExit& e : kEndDemoExits) t[std::size_t(e.row)] = chainExit(e.next);
+    // The opening's and the memory scene's exits, each arriving at the next stage's start.
+    if constexpr (!kLater)
+        for (const OpDemoExit& e : kOpDemoExits) t[std::size_t(e.row)] = chainExit(e.next);
     t[253] = t[254] = chainExit(STAGE_COLLIS_TEST);
     t[253].pos[2] = 1900.0f;
     t[254].pos[2] = -1900.0f;

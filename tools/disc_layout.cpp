@@ -116,12 +116,18 @@ std::vector<PackMember> titleStageMembers(bool later) {
 
 namespace {
 
-// The second common motion pack: one motion of its own.
+// The second common motion pack: one motion of its own; in the first edition also the humanoid's
+// motions (the ending's stages take this pack with the boy and the girl on them).
 std::vector<PackMember> motionPack2(bool later) {
     const int id = later ? kMotion2Later : kMotion2;
     char mob[64];
     std::snprintf(mob, sizeof mob, "object/sdf/demo/motion/mot%04d.mob", id);
-    return {{mob, humanoidMob(HM_WALK), uint32_t(id), 0, 0}};
+    std::vector<PackMember> v = {{mob, humanoidMob(HM_WALK), uint32_t(id), 0, 0}};
+    if (!later)
+        for (const HumanoidMember& m : humanoidMembers(later))
+            v.push_back(
+                {m.name, humanoidMob(m.motion, m.hipsForward), uint32_t(m.id), 0, uint32_t(v.size())});
+    return v;
 }
 
 // 2: the stage pack carries every sample model, 1: the second room's set, 0: none.

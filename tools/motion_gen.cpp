@@ -667,6 +667,8 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
                                          {1049, 1077, HM_STAND, "queen"},
                                          {1050, 1078, HM_STAND, "queen"},
                                          {1051, 1079, HM_STAND, "queen"}};
+    // The memory scene's after-scene of the boy in the hall (first edition; a copy of the stand).
+    static constexpr Row kDejaAfterRow = {308, 308, HM_STAND, "demo"};
     std::vector<HumanoidMember> v;
     const auto add = [&](const Row& r) {
         const int id = later ? r.later : r.first;
@@ -694,5 +696,6 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     // The boy's stone death (first edition; a copy of the stand, played once).
     static constexpr Row kStoneDead = {67, 67, HM_STAND, "boy"};
     if (!later) add(kStoneDead);
+    if (!later) add(kDejaAfterRow);
     return v;
 }

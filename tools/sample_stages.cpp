@@ -19,6 +19,7 @@
 #include "tools/w4n_write.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <utility>
@@ -66,6 +67,13 @@ std::vector<SampleStageAnim> st13bAnims(bool opening, bool story) {
     for (int id = 474; opening && id <= 495; id++)
         v.push_back({id, st13Name("st13b", id), id == 481 ? 230 : id == 495 ? 180 : 60});
     for (int id = 645; story && id <= 649; id++) v.push_back({id, st13Name("st13b", id), 60});
+    return v;
+}
+
+// The playable hall's and the title's: the props and the memory scene's after-scene (512).
+std::vector<SampleStageAnim> hallAnims() {
+    std::vector<SampleStageAnim> v = st13bAnims(false, false);
+    v.push_back({512, st13Name("st13b", 512), 60});
     return v;
 }
 
@@ -560,23 +568,6 @@ const std::vector<SampleStage> kStages = {
      {0.0f, 0.0f, 0.0f},
      true,
      spiderMembers},
-    // The beach (first edition): the wave's rows and the cycle's four animations (156-159).
-    {39,
-     "STGST27A",
-     0,
-     {1982, 1983},
-     {{156, st13Name("st27a", 156), 90},
-      {157, st13Name("st27a", 157), 90},
-      {158, st13Name("st27a", 158), 90},
-      {159, st13Name("st27a", 159), 90}},
-     {},
-     {},
-     {},
-     nullptr,
-     false,
-     {0.0f, -300.0f, -900.0f},
-     {0.0f, 0.0f, 0.0f},
-     true},
     // The lift shaft (first edition): the lever, the lift's scripts, the idol and the queen's
     // sword on the idol's floor, the lift's floor far below it (world y down).
     {34,
@@ -588,8 +579,8 @@ const std::vector<SampleStage> kStages = {
      {15},
      st13Tracks({{"sound/YEB_ADPCM/event2/69_1A.int", 300}, {"sound/YEB_ADPCM/event2/69_2B.int", 330}})},
     // The playable hall and the title: the door's lever and the door.
-    {3, "STGST13B", 1461, {93, 94}, st13bAnims(false, false), {{-4000, 4000, -4000, 4000, 0, 0}}, {}, {}},
-    {2, "STGTITLE", 1461, {93, 94}, st13bAnims(false, false), {{-4000, 4000, -4000, 4000, 0, 0}}, {}, {}},
+    {3, "STGST13B", 1461, {91, 92, 93, 94}, hallAnims(), {{-4000, 4000, -4000, 4000, 0, 0}}, {4}, {}},
+    {2, "STGTITLE", 1461, {91, 92, 93, 94}, hallAnims(), {{-4000, 4000, -4000, 4000, 0, 0}}, {}, {}},
     // The hall's opening: its floor's script, three figures, the boy.
     {45,
      "STG13B4DEMO",
@@ -861,6 +852,156 @@ const std::vector<SampleStage> kStages = {
      true},
 };
 
+// The ending's and the opening's stages (first edition): each one's pack with its block's rows, its
+// animations (empty, 60 frames; stage 44's 138 long enough to start at 471) and the sample's floor; the beach
+// also carries the test entries' wave rows and cycle, and the last scene's patches (0x1000000)
+// 2,000 to 2,600 east and west of the boy; the ending's and the sea's tracks ride on the first stage and the
+// beach.
+struct EndSample {
+    int stage;
+    const char* pack;
+    const char* base;
+    std::vector<int> rows, anims;
+};
+// The opening's scene motions that the common pack lacks, copies of the stand in each stage's pack
+// (the stage's own motions, dropped with it): the boy's and the figures' of the title stage, the
+// three opening stages and the memory stage.
+std::vector<FixtureMember> opMotions(std::initializer_list<std::pair<int, int>> ranges) {
+    const std::vector<HumanoidMember> common = humanoidMembers(false);
+    std::vector<FixtureMember> v;
+    for (const auto& [first, last] : ranges)
+        for (int id = first; id <= last; id++) {
+            bool has = false;
+            for (const HumanoidMember& m : common) has = has || m.id == id;
+            if (has) continue;
+            char mob[64];
+            std::snprintf(mob, sizeof mob, "object/sdf/demo/motion/mot%04d.mob", id);
+            v.push_back({mob, humanoidMob(HM_STAND), uint32_t(id)});
+        }
+    return v;
+}
+std::vector<FixtureMember> logoMotions() {
+    return opMotions({{264, 269}, {955, 960}, {977, 982}, {1000, 1005}, {1023, 1043}});
+}
+std::vector<FixtureMember> op2Motions() {
+    return opMotions({{270, 273}, {961, 964}, {983, 986}, {1006, 1009}});
+}
+std::vector<FixtureMember> op24aMotions() {
+    return opMotions({{274, 278}, {965, 969}, {987, 991}, {1010, 1013}});
+}
+std::vector<FixtureMember> op13aMotions() {
+    return opMotions({{279, 282}, {970, 972}, {992, 994}, {1014, 1018}});
+}
+std::vector<FixtureMember> dejaMotions() {
+    return opMotions({{299, 308}, {697, 698}, {943, 944}});
+}
+// The ending's scene motions that the common packs lack, in its stages' packs.
+std::vector<FixtureMember> end47Motions() {
+    return opMotions({{449, 450}, {788, 796}, {802, 803}});
+}
+std::vector<FixtureMember> end55Motions() {
+    return opMotions({{444, 448}, {797, 801}});
+}
+std::vector<FixtureMember> end44Motions() {
+    return opMotions({{451, 451}, {804, 804}});
+}
+std::vector<FixtureMember> end36Motions() {
+    return opMotions({{452, 458}, {805, 809}});
+}
+std::vector<FixtureMember> end57Motions() {
+    return opMotions({{459, 459}});
+}
+std::vector<FixtureMember> end60Motions() {
+    return opMotions({{651, 651}});
+}
+std::vector<FixtureMember> end39Motions() {
+    return opMotions({{464, 472}, {811, 814}});
+}
+
+// A cut-scene animation's frames: 60, longer where a frame of its is named.
+int cutSceneFrames(int id) {
+    for (const auto& [named, frames] : {std::pair{138, 600}, {461, 400}, {459, 1400}, {506, 180}})
+        if (id == named) return frames;
+    return 60;
+}
+
+std::vector<SampleStage> endDemoStages() {
+    // clang-format off
+    const EndSample kEnd[] = {
+        {47, "STG13B4DEMO3", "13b4demo3", {2192, 2193, 2194, 2197, 2198, 2200, 2201, 2202, 2203, 2204, 2205, 2206, 2207, 2209, 2219},
+         {724, 21, 30, 700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 46, 722, 723}},
+        {55, "STG25A4DEMO", "25a4demo", {2389, 2390, 2391, 2392, 2394, 2395, 2396, 2397, 2398, 2399, 2400, 2401},
+         {443, 711, 445, 446, 447, 448, 449, 710, 712, 713, 714, 715, 716}},
+        {48, "STG13C4DEMO", "13c4demo", {2260, 2261, 2262, 2263, 2265}, {717}},
+        {54, "STG17A4DEMO", "17a4demo", {2382, 2383, 2384, 2385, 2387}, {718}},
+        {53, "STG07A4DEMO", "07a4demo", {2370, 2371, 2372, 2373, 2380}, {719}},
+        {44, "STG13A4DEMO2", "13a4demo2", {2070, 2071, 2072, 2073, 2077, 2081}, {725, 138}},
+        {50, "STG04A4DEMO", "04a4demo", {2300, 2301, 2302, 2303, 2304, 2307}, {720, 721, 37}},
+        {36, "STGST24B", "st24b", {1842, 1843, 1844, 1845, 1847, 1848, 1849, 1850, 1851, 1852, 1853, 1854, 1855},
+         {726, 727, 728, 729, 730, 731, 732, 38, 39, 40, 41, 42, 43, 44, 47, 48}},
+        {56, "STG26B4DEMO", "26b4demo", {2410, 2411, 2412, 2413, 2416}, {733}},
+        {49, "STG03T4DEMO", "03t4demo", {2281, 2282, 2283, 2284, 2285}, {734, 735}},
+        {57, "STG26B4DEMO2", "26b4demo2", {2426, 2427, 2428, 2429, 2430}, {736, 737}},
+        {59, "STGSTAFF1", "staff1", {2441, 2442, 2443, 2444, 2445, 2446, 2447, 2448, 2449, 2450, 2451, 2452, 2453},
+         {25, 21, 28, 29, 31, 33, 482, 483, 485, 486, 487, 488, 489, 490, 491, 492, 494, 27}},
+        {60, "STGSTAFF2", "staff2", {2490, 2491, 2492, 2493, 2494, 2495, 2496, 2497, 2498, 2499, 2504},
+         {53, 58, 513, 515, 516, 524, 525, 526, 527, 529, 55}},
+        {39, "STGST27A", "st27a", {1960, 1961, 1962, 1966, 1969, 1970, 1971, 1972, 1973, 1974, 1977, 1982, 1983},
+         {742, 743, 744, 745, 746, 747, 748, 749, 750}},
+        {61, "STGEND", "end", {2545, 2546, 2548}, {}},
+        // The opening's: the title stage, the three opening stages, the memory stage.
+        {1, "STGLOGO", "logo", {46, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60},
+         {451, 452, 453, 454, 455, 456, 457, 459}},
+        {41, "STGOP2", "op2", {2000, 2001, 2003, 2004, 2005, 2007, 2008, 2010, 2011, 2012, 2013},
+         {460, 461, 462, 463, 4, 5, 6}},
+        {42, "STG24A4DEMO", "24a4demo", {2020, 2021, 2026, 2027, 2028, 2031, 2032, 2033, 2034, 2035, 2036, 2037},
+         {117, 464, 465, 466, 467, 468, 7, 8, 9, 10}},
+        {43, "STG13A4DEMO", "13a4demo", {2040, 2041, 2052, 2053, 2054, 2059, 2060, 2061, 2062, 2063, 2064, 2065},
+         {141, 137, 469, 470, 471, 472, 473, 11, 12, 13, 14, 15}},
+        {40, "STGDEJA", "deja", {2228, 2229, 2232, 2233, 2234, 2235, 2236, 2237, 2238, 2239, 2240, 2241, 2242, 2243},
+         {53, 496, 497, 498, 499, 500, 501, 502, 503, 504, 505, 506, 507, 508, 509, 510, 511}},
+    };
+    // clang-format on
+    std::vector<SampleStage> v;
+    for (const EndSample& e : kEnd) {
+        SampleStage st{e.stage, e.pack, 1461, e.rows, {}, {{-3000, 3000, -3000, 3000, 0, 0}}, {}, {}};
+        // Longer where a frame of theirs is named: 138 from 471, 461 at 340, 459 to 1,351 and
+        // beyond, 506 at 125.
+        for (int id : e.anims) st.anims.push_back({id, st13Name(e.base, id), cutSceneFrames(id)});
+        st.firstOnly = true;
+        if (e.stage == 47) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/39.int", 460}});
+        if (e.stage == 1)
+            st.tracks =
+                st13Tracks({{"sound/YEB_ADPCM/event/01.int", 510}, {"sound/YEB_ADPCM/event2/50.int", 500}});
+        if (e.stage == 41)
+            st.tracks = st13Tracks(
+                {{"sound/YEB_ADPCM/event/02_1a.int", 520}, {"sound/YEB_ADPCM/event/02_1d.int", 530}});
+        if (e.stage == 42) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/02_1b.int", 540}});
+        using Members = std::vector<FixtureMember> (*)();
+        for (const auto& [stage, members] :
+             {std::pair<int, Members>{1, logoMotions}, std::pair<int, Members>{41, op2Motions},
+              std::pair<int, Members>{42, op24aMotions}, std::pair<int, Members>{43, op13aMotions},
+              std::pair<int, Members>{40, dejaMotions}, std::pair<int, Members>{47, end47Motions},
+              std::pair<int, Members>{55, end55Motions}, std::pair<int, Members>{44, end44Motions},
+              std::pair<int, Members>{36, end36Motions}, std::pair<int, Members>{57, end57Motions},
+              std::pair<int, Members>{60, end60Motions}, std::pair<int, Members>{39, end39Motions}})
+            if (e.stage == stage) st.members = members;
+        if (e.stage == 43) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/02_1c.int", 550}});
+        if (e.stage == 40) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/03.int", 560}});
+        if (e.stage == 39) {
+            for (int id = 156; id <= 159; id++) st.anims.push_back({id, st13Name("st27a", id), 90});
+            st.floors = {{-3000, -2600, -3000, 3000, 0, 0},
+                         {-2600, -2000, -3000, 3000, 0, 0x1000000},
+                         {-2000, 2000, -3000, 3000, 0, 0},
+                         {2000, 2600, -3000, 3000, 0, 0x1000000},
+                         {2600, 3000, -3000, 3000, 0, 0}};
+            st.tracks = st13Tracks({{"sound/YEB_ADPCM/event2/83.int", 880}});
+        }
+        v.push_back(std::move(st));
+    }
+    return v;
+}
+
 // The models a stage's rows place beyond the characters and its floor, from the fire room's
 // fixtures: the lift shaft's queen's sword and her cloth's link.
 const std::vector<std::pair<int, std::vector<uint32_t>>> kStageModels = {{34, {1457, 9}}, {83, {1457, 9}}};
@@ -907,11 +1048,16 @@ void addBox(std::vector<FixtureMember>& fx) {
 } // namespace
 
 const std::vector<SampleStage>& sampleStages() {
-    return kStages;
+    static const std::vector<SampleStage> all = [] {
+        std::vector<SampleStage> v = kStages;
+        for (SampleStage& st : endDemoStages()) v.push_back(std::move(st));
+        return v;
+    }();
+    return all;
 }
 
 void sampleStagesBuild(std::vector<ArchiveMember>& archive, bool later) {
-    for (const SampleStage& st : kStages) {
+    for (const SampleStage& st : sampleStages()) {
         // The castle stages' rows are the first edition's.
         if ((st.room || st.firstOnly) && later) continue;
         std::vector<FixtureMember> fx = collisRoomFixtures();

@@ -23,7 +23,7 @@ using stagetest::countOf;
 
 constexpr int kUp = 40;
 constexpr int kTitleMotion = kLater ? kTitleStageMotionLater : kTitleStageMotion;
-constexpr int kCommonMotion = 3; // the boy's walk, from the common motion pack
+constexpr int kCommonMotion = 1116; // the box's topple, from the common motion pack only
 constexpr int kPlayCollisionRow = 42;
 
 struct Seen {
