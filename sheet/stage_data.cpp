@@ -637,12 +637,16 @@ constexpr std::array<ExitData, kExitDataRows> buildExits() {
         t[kSt04rBeamExitRow] = chainExit(kSt04rStageDemo);
         t[kSt04rDemoExitRow] = chainExit(kSt04rStage2);
     }
-    // The ending's chain, each exit arriving at the next stage's start.
-    if constexpr (!kLater)
-        for (const EndDemoExit& e : kEndDemoExits) t[std::size_t(e.row)] = chainExit(e.next);
-    // The opening's and the memory scene's exits, each arriving at the next stage's start.
-    if constexpr (!kLater)
-        for (const OpDemoExit& e : kOpDemoExits) t[std::size_t(e.row)] = chainExit(e.next);
+    // The ending's chain and the opening's and the memory scene's exits (rows of ours), each
+    // arriving at the next stage's start; a row already taken stops the build.
+    const auto ours = [&t](int row, int next) {
+        if (t[std::size_t(row)].next != 0) throw "exit table: row taken";
+        t[std::size_t(row)] = chainExit(next);
+    };
+    if constexpr (!kLater) {
+        for (const EndDemoExit& e : kEndDemoExits) ours(e.row, e.next);
+        for (const OpDemoExit& e : kOpDemoExits) ours(e.row, e.next);
+    }
     t[253] = t[254] = chainExit(STAGE_COLLIS_TEST);
     t[253].pos[2] = 1900.0f;
     t[254].pos[2] = -1900.0f;

@@ -48,8 +48,8 @@ inline constexpr int kOpDemoActionFirst = 322, kOpDemoAnimRowFirst = 406;
 struct OpDemoExit {
     int stage, exit, row, next;
 };
-inline constexpr OpDemoExit kOpDemoExits[] = {{1, 1, 216, 41},  {41, 1, 217, 42}, {42, 2, 218, 43},
-                                              {43, 4, 219, 45}, {40, 1, 220, 3},  {3, 4, 221, 40}};
+inline constexpr OpDemoExit kOpDemoExits[] = {{1, 1, 176, 41},  {41, 1, 177, 42}, {42, 2, 178, 43},
+                                              {43, 4, 179, 45}, {40, 1, 180, 3},  {3, 4, 181, 40}};
 
 // The attract loop's statics: its mode (0 real-time scene, 1 title menu, 2 movie), the mode after
 // the title menu, the step's and the opening stages' done flags and the stream handles.
