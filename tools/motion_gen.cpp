@@ -637,7 +637,7 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {995, 995, HM_STAND, "demo"},   {996, 996, HM_STAND, "demo"},   {997, 997, HM_STAND, "demo"},
         {998, 998, HM_STAND, "demo"},   {999, 999, HM_STAND, "demo"},   {1019, 1019, HM_STAND, "demo"},
         {1020, 1020, HM_STAND, "demo"}, {1021, 1021, HM_STAND, "demo"}, {1022, 1022, HM_STAND, "demo"},
-        {308, 308, HM_STAND, "demo"}, // the capsule scene's end
+        {308, 308, HM_STAND, "demo"}, // the capsule scene's end and the memory scene's after-scene
     };
     // The cage room's scene motions (first edition): the boy's scenes 4 and 5, his lever demo and
     // his hand motion; the girl's seat, rise, drop, sit, hand motion and scene 5 (copies of the
@@ -667,8 +667,6 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
                                          {1049, 1077, HM_STAND, "queen"},
                                          {1050, 1078, HM_STAND, "queen"},
                                          {1051, 1079, HM_STAND, "queen"}};
-    // The memory scene's after-scene of the boy in the hall (first edition; a copy of the stand).
-    static constexpr Row kDejaAfterRow = {308, 308, HM_STAND, "demo"};
     std::vector<HumanoidMember> v;
     const auto add = [&](const Row& r) {
         const int id = later ? r.later : r.first;
@@ -696,6 +694,5 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     // The boy's stone death (first edition; a copy of the stand, played once).
     static constexpr Row kStoneDead = {67, 67, HM_STAND, "boy"};
     if (!later) add(kStoneDead);
-    if (!later) add(kDejaAfterRow);
     return v;
 }
