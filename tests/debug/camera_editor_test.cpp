@@ -18,6 +18,7 @@
 #include "src/math/drive.hpp"
 #include "src/render/dl.hpp"
 #include "src/render/line.hpp"
+#include "support/line_view.hpp"
 #include "support/stdout_capture.hpp"
 #include "tests/support/scratch_dirs.hpp"
 
@@ -142,26 +143,6 @@ TEST(CameraEditBuffer, ResetRestoresTheReferenceButKeepsTheWorkingSlot) {
     EXPECT_NE(current_camera_set_first->group[1].pin, slot);
 }
 
-// WORLD_VIEW identity; VIEW_SCREEN: x, y = 2048 + 256 * (x, y) / z, depth 1000 / z, w = z.
-void camEdViewMatrices() {
-    _UnitMatrix(matrixptr[WORLD_VIEW]);
-    quvZoq0FMATRIX& vs = matrixptr[VIEW_SCREEN];
-    std::memset(vs, 0, sizeof vs);
-    vs[0][0] = vs[1][1] = 256.0f;
-    vs[2][0] = vs[2][1] = 2048.0f;
-    vs[2][3] = 1.0f;
-    vs[3][2] = 1000.0f;
-}
-
-std::vector<LineRecord> camEdLines(const std::function<void()>& draw) {
-    lineRecordStart();
-    draw();
-    std::vector<LineRecord> v;
-    for (int i = 0; i < lineRecordCount(); i++) v.push_back(lineRecordAt(i));
-    lineRecordStop();
-    return v;
-}
-
 // The editor's tool frames on the renderer, from a thread below the menus' priority.
 class CameraEditor : public PrimTest {
 protected:
@@ -176,7 +157,7 @@ protected:
             n_thread = 0;
             iosThreadInit();
             ChangeThreadPriority(TH_SELF, 27);
-            camEdViewMatrices();
+            lineViewMatrices();
             debugRegisterDrawHooks();
             InitMatrixDrive();
             // The lines are only recorded: no glyphs of an earlier run's font.
@@ -235,11 +216,11 @@ protected:
 
 TEST_F(CameraEditor, AxisArrowsDrawOnlyForMasksOneTwoFourAndFive) {
     scene([] {
-        camEdViewMatrices();
+        lineViewMatrices();
         InitMatrixDrive();
         const int32_t col[4] = {255, 255, 255, 128};
         for (const int mask : {1, 2, 4, 5, 0, 3, 6, 7}) {
-            const auto lines = camEdLines([&] { DispAxisArrow(mask, col); });
+            const auto lines = recordedLines([&] { DispAxisArrow(mask, col); });
             const size_t want = mask == 5 ? 14u : mask == 1 || mask == 2 || mask == 4 ? 7u : 0u;
             EXPECT_EQ(lines.size(), want) << "mask " << mask;
         }
@@ -324,7 +305,7 @@ TEST_F(CameraEditor, ThePinsCrossIsRedOrItsFalloffInBlue) {
         frame(kCamEdSquare);
         for (const Case& c : kCases) {
             CameraEdit_PIN(0, 0)->falloff = c.falloff;
-            const auto lines = camEdLines([] { frame(0); });
+            const auto lines = recordedLines([] { frame(0); });
             int cross = 0;
             for (const LineRecord& l : lines) {
                 if (l.colA[0] != c.colour[0] || l.colA[1] != c.colour[1] || l.colA[2] != c.colour[2])

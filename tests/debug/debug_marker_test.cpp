@@ -16,6 +16,7 @@
 #include "src/isys/isys_gobj.hpp"
 #include "src/math/drive.hpp"
 #include "src/render/line.hpp"
+#include "support/line_view.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,26 +26,6 @@
 #include <vector>
 
 namespace {
-
-// WORLD_VIEW identity; VIEW_SCREEN: x, y = 2048 + 256 * (x, y) / z, depth 1000 / z, w = z.
-void markerViewMatrices() {
-    _UnitMatrix(matrixptr[WORLD_VIEW]);
-    quvZoq0FMATRIX& vs = matrixptr[VIEW_SCREEN];
-    std::memset(vs, 0, sizeof vs);
-    vs[0][0] = vs[1][1] = 256.0f;
-    vs[2][0] = vs[2][1] = 2048.0f;
-    vs[2][3] = 1.0f;
-    vs[3][2] = 1000.0f;
-}
-
-std::vector<LineRecord> recordedLines(const std::function<void()>& draw) {
-    lineRecordStart();
-    draw();
-    std::vector<LineRecord> v;
-    for (int i = 0; i < lineRecordCount(); i++) v.push_back(lineRecordAt(i));
-    lineRecordStop();
-    return v;
-}
 
 int primWrites(const uint8_t* from, uint64_t prim) {
     int n = 0;
@@ -57,7 +38,7 @@ using DebugMarkerTest = PrimTest;
 TEST_F(DebugMarkerTest, MarkersAndArrowsFollowTheSwitchAndTheNegatedConvention) {
     if constexpr (kFinal) GTEST_SKIP() << "no markers in the final variant";
     scene([] {
-        markerViewMatrices();
+        lineViewMatrices();
         debugRegisterDrawHooks();
         InitMatrixDrive();
         const float at[4] = {1, 2, 3, 1}, neg[4] = {-1, -2, -3, 1}, dir[4] = {0, 0, 1, 0};
@@ -109,7 +90,7 @@ TEST_F(DebugMarkerTest, MarkersAndArrowsFollowTheSwitchAndTheNegatedConvention) 
 
 TEST_F(DebugMarkerTest, BoxDrawsItsGridAndEdgesAndOffRangeLinesAreDropped) {
     scene([] {
-        markerViewMatrices();
+        lineViewMatrices();
         debugRegisterDrawHooks();
         debug_bar_flag = 0;
         const float centre[4] = {0, 0, 1000, 1}, half[4] = {100, 100, 100, 0};
@@ -142,7 +123,7 @@ TEST_F(DebugMarkerTest, BoxDrawsItsGridAndEdgesAndOffRangeLinesAreDropped) {
 
 TEST_F(DebugMarkerTest, ScreenTestIsZeroAtTheCentreAndOneOnTheBorder) {
     scene([] {
-        markerViewMatrices();
+        lineViewMatrices();
         debugRegisterDrawHooks();
         const float half = float(ScreenWidth / 2), halfY = float(ScreenHeight / 2);
         struct {
@@ -286,7 +267,7 @@ TEST_F(DebugMarkerTest, BoxProbeMovesItsFieldsAndDrawsTheBox) {
     };
     const char* const names[6] = {"centerX", "centerY", "centerZ", " widthX", " widthY", " widthZ"};
     scene([&] {
-        markerViewMatrices();
+        lineViewMatrices();
         debugRegisterDrawHooks();
         const GObj* savedBoy = boyGObj;
         boyGObj = nullptr; // the centre starts at the origin
