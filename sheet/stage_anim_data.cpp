@@ -11,6 +11,7 @@
 #include "src/stage/st04r.hpp"
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
+#include "src/stage/st25a.hpp"
 #include "src/stage/st47a.hpp"
 
 #include <cstddef>
@@ -237,6 +238,13 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
                                  .data(),
                              0, 0, id, 0, 0, id);
     }
+    // The queen's stage's animations, "stage/st25a_<id>.bga" at their ids (the fight's loop 125 and
+    // the ball's shatter 379 are rows of their own already).
+    if constexpr (!kLater)
+        for (const ScpAnimRow& a : kSt25aAnimRows)
+            for (int id : a.anim)
+                if (id >= 0 && id != ANIM_SPIDER_TEST && id != BGA_QUEEN_BALL_BREAK)
+                    t[std::size_t(id)] = anim(st13Name("st25a", id).data(), 0, 0, id, 0, 0, id);
     return t;
 }
 
@@ -393,6 +401,7 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
         for (const ScpAnimRow& a : kSt20aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt22aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt47aAnimRows) name(a);
+        for (const ScpAnimRow& a : kSt25aAnimRows) name(a);
         name({kSt04bSekizoRow, {kAnimSt04bSekizo, -1}});
         for (std::size_t i = 0; i < std::size(kSt04lAnimRows); i++)
             for (int k = 0; k < 2; k++)

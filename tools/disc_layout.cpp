@@ -116,12 +116,20 @@ std::vector<PackMember> titleStageMembers(bool later) {
 
 namespace {
 
-// The second common motion pack: one motion of its own.
+// The second common motion pack (the stages the girl does not enter, the queen's): the common
+// pack's motions but the girl's, and one motion of its own.
 std::vector<PackMember> motionPack2(bool later) {
     const int id = later ? kMotion2Later : kMotion2;
     char mob[64];
     std::snprintf(mob, sizeof mob, "object/sdf/demo/motion/mot%04d.mob", id);
-    return {{mob, humanoidMob(HM_WALK), uint32_t(id), 0, 0}};
+    std::vector<PackMember> v;
+    for (PackMember& m : motionPack(later))
+        if (m.name.rfind("object/sdf/girl/", 0) != 0) {
+            m.num = uint32_t(v.size());
+            v.push_back(std::move(m));
+        }
+    v.push_back({mob, humanoidMob(HM_WALK), uint32_t(id), 0, uint32_t(v.size())});
+    return v;
 }
 
 // 2: the stage pack carries every sample model, 1: the second room's set, 0: none.
@@ -204,7 +212,7 @@ int discBuild(const DiscBuildOptions& opt) {
     // same names in both editions) and the rows the tests enter are empty until the stages get
     // content.
     for (const char* stage : {"STGONLYSAMPLE_WARNING", "STGONLYSAMPLE_E3_TITLE", "STGONLYSAMPLE_INST1",
-                              "STGONLYSAMPLE_ST13B", "STGONLYSAMPLE_ST01B", "STGST25A"}) {
+                              "STGONLYSAMPLE_ST13B", "STGONLYSAMPLE_ST01B"}) {
         std::vector<PackMember> members = fixtureStage(stage) == 2   ? fixturePack(modelFixtures())
                                           : fixtureStage(stage) == 1 ? fixturePack(modelFixturesSmall())
                                                                      : std::vector<PackMember>{};
@@ -498,6 +506,8 @@ int discBuild(const DiscBuildOptions& opt) {
     // The card icon's two files, copied to the card unchanged: our own bytes of their sizes.
     // The character test room's streamed motion ("object/sdf/demo/conte06/d6.smb").
     archive.push_back({"d6.smb", smbSampleStream(later)});
+    // The queen's stage's three (talk, fight start, death).
+    for (const char* n : {"d12x.smb", "d12y.smb", "d13.smb"}) archive.push_back({n, smbSampleStream(later)});
     archive.push_back({"ICON.SYS", filler("icon.sys", 964)});
     archive.push_back({"BOY_BLK.YEB", filler("boy_blk.yeb", 95624)});
     files.push_back({root / dir / "DFDATAS" / "DATA.DF", archiveWrite(archive)});

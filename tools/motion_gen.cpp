@@ -659,6 +659,10 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     // edition; copies of the stand).
     static constexpr Row kSt22aRows[] = {
         {398, 398, HM_STAND, "boy"}, {399, 399, HM_STAND, "boy"}, {252, 252, HM_STAND, "boy"}};
+    // The queen's stage's appearance motions of the boy and the queen (first edition; copies of
+    // the stand, played once).
+    static constexpr Row kSt25aRows[] = {
+        {403, 403, HM_STAND, "demo"}, {1076, 1076, HM_STAND, "demo"}, {1077, 1077, HM_STAND, "demo"}};
     // The queen's stand, attack start, attack loop, attack (40 frames) and anger: copies of the
     // stand, played once.
     static constexpr Row kQueenRows[] = {{1044, 1072, HM_STAND, "queen"},
@@ -689,6 +693,8 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         for (const Row& r : kSt13cRows) add(r);
     if (!later)
         for (const Row& r : kSt22aRows) add(r);
+    if (!later)
+        for (const Row& r : kSt25aRows) add(r);
     for (const Row& r : kQueenRows) add(r);
     // The boy's stone death (first edition; a copy of the stand, played once).
     static constexpr Row kStoneDead = {67, 67, HM_STAND, "boy"};

@@ -23,7 +23,8 @@ using stagetest::countOf;
 
 constexpr int kUp = 40;
 constexpr int kTitleMotion = kLater ? kTitleStageMotionLater : kTitleStageMotion;
-constexpr int kCommonMotion = 3; // the boy's walk, from the common motion pack
+// The girl's stand: in the common motion pack, not in the second.
+constexpr int kCommonMotion = kLater ? 532 : 516;
 constexpr int kPlayCollisionRow = 42;
 
 struct Seen {
