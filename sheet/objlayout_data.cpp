@@ -1072,9 +1072,9 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         at(kSt25aQueenRow) = w(row(OBJKIND_QUEEN, 4, q[0], q[1], q[2], 0, -90, 0));
         at(kSt25aQueenRow).objact = kObjActionQueenBall;
         at(kSt25aBarrierRow) = w(row(OBJKIND_QUEEN_BARRIER, 1452, q[0], q[1], q[2]));
-        at(kSt25aBarrierRow).objact = kObjActionQueenAura;
+        at(kSt25aBarrierRow).objact = kSt25aAuraAction;
         at(kSt25aBallRow) = w(row(OBJKIND_QUEEN_BALL, 1451, q[0], q[1], q[2]));
-        at(kSt25aBallRow).objact = kObjActionQueenSword;
+        at(kSt25aBallRow).objact = kSt25aSwordAuraAction;
         for (int g = 0; g < 6; g++) {
             at(kSt25aGeneRow + g) = w(row(OBJKIND_GENERATOR, MODEL_NONE, 1200, 650, -500.0f + 200.0f * float(g)));
             at(kSt25aGeneRow + g).actStart = actSt25aGenerator;

@@ -402,6 +402,10 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
         for (const ScpAnimRow& a : kSt22aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt47aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt25aAnimRows) name(a);
+        t[kSt25aAuraAction].status_data[0] = BGA_QUEEN_AURA_ICON;
+        t[kSt25aAuraAction].status_data[1] = BGA_QUEEN_AURA_ICON_BOY;
+        t[kSt25aSwordAuraAction].status_data[0] = BGA_QUEEN_AURA_SWORD;
+        t[kSt25aSwordAuraAction].status_data[1] = BGA_QUEEN_AURA_SWORD_BOY;
         name({kSt04bSekizoRow, {kAnimSt04bSekizo, -1}});
         for (std::size_t i = 0; i < std::size(kSt04lAnimRows); i++)
             for (int k = 0; k < 2; k++)

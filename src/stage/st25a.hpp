@@ -41,34 +41,37 @@ struct St25aRumble {
     int frame, pattern;
 };
 inline constexpr St25aRumble kSt25aConte12bRumbles[] = {{15, 16}, {30, 16}, {50, 17}, {60, 16}};
-// The rows that name the stage's animations (through object-action rows at their first number).
+// The rows that name the stage's animations (through object-action rows at their first number,
+// chosen clear of the other stages' action rows).
 inline constexpr ScpAnimRow kSt25aAnimRows[] = {
     {kSt25aQueenAppearRow, {kAnimSt25aAppear, kAnimConte11}},
     {kSt25aQueenTalkRow, {kAnimSt25aTalk, kAnimConte11b}},
     {1890, {kAnimSt25aHall, kAnimSt25aCrown1}},
     {1891, {kAnimSt25aCrown2, kAnimSt25aFight}},
     {1893, {kAnimSt25aDeathFx, kAnimSt25aSwordGlow}},
-    {1894, {kAnimSt25aFx445, kAnimSt25aFx446}},
-    {1895, {kAnimSt25aFx447, kAnimSt25aFx448}},
-    {1896, {kAnimSt25aFx449, -1}},
-    {1897, {670, 671}},
-    {1898, {672, 673}},
-    {1899, {674, 675}},
-    {1901, {676, 677}},
-    {1902, {678, 679}},
-    {1903, {680, 681}},
-    {1904, {682, 683}},
-    {1905, {684, 685}},
-    {1906, {686, 687}},
-    {1907, {688, 689}},
-    {1909, {690, 691}},
-    {1910, {692, 693}},
-    {1911, {694, 695}},
-    {1912, {696, 697}},
-    {1913, {699, -1}},
+    {1894, {670, kAnimSt25aFx445}},
+    {1895, {672, kAnimSt25aFx446}},
+    {1896, {674, kAnimSt25aFx447}},
+    {1897, {676, kAnimSt25aFx448}},
+    {1898, {678, kAnimSt25aFx449}},
+    {1899, {671, 673}},
+    {1901, {675, 677}},
+    {1902, {679, 680}},
+    {1903, {681, 682}},
+    {1904, {683, 684}},
+    {1905, {685, 686}},
+    {1906, {687, 688}},
+    {1907, {689, 690}},
+    {1909, {691, 692}},
+    {1910, {693, 694}},
+    {1911, {695, 696}},
+    {1912, {697, kAnimConte13Last}},
 };
 // The row that names the fight's looping animation (125, whose row is the spider test's).
 inline constexpr int kSt25aFightLoopRow = 1892;
+// The shelters' animations of the statues (382, 383) and the sword (384, 385), named by the
+// barrier's and the ball's rows through action rows of ours.
+inline constexpr int kSt25aAuraAction = 760, kSt25aSwordAuraAction = 761;
 // Tracks: the appearance voice, the talk, the fight start, the fight music, the death.
 inline constexpr int kSt25aTrackMate = 41, kSt25aTrackConte12 = 42, kSt25aTrackConte12b = 43,
                      kSt25aTrackFight = 44, kSt25aTrackDead = 45;
