@@ -1076,10 +1076,12 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         at(kSt25aBallRow) = w(row(OBJKIND_QUEEN_BALL, 1451, q[0], q[1], q[2]));
         at(kSt25aBallRow).objact = kSt25aSwordAuraAction;
         for (int g = 0; g < 6; g++) {
-            at(kSt25aGeneRow + g) = w(row(OBJKIND_GENERATOR, MODEL_NONE, 1200, 650, -500.0f + 200.0f * float(g)));
+            at(kSt25aGeneRow + g) =
+                w(row(OBJKIND_GENERATOR, MODEL_NONE, 1200, 650, -500.0f + 200.0f * float(g)));
             at(kSt25aGeneRow + g).actStart = actSt25aGenerator;
         }
-        at(kSt25aSwordRow) = common(w(row(OBJKIND_WEAPON, MODEL_QUEENS_SWORD, 1000, 650, 300)), kSt25aSwordKind);
+        at(kSt25aSwordRow) =
+            common(w(row(OBJKIND_WEAPON, MODEL_QUEENS_SWORD, 1000, 650, 300)), kSt25aSwordKind);
         at(kSt25aFloorRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
         at(kSt25aBoyRow) = w(row(OBJKIND_BOY, 0, 1300, 650, 0, 0, 90, 0));
         at(kSt25aBoyRow).brainSet = 1;
@@ -1094,7 +1096,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         at(kSt25aSwordEffRow).objact = kObjActionQueenBall;
         for (int i = 0; i < 2; i++) {
             const float* s = kSt25aStatuePos[i];
-            at(i ? kSt25aStatue2Row : kSt25aStatue1Row) = w(row(OBJKIND_WOODBOX01, MODEL_BOX, s[0], 650, s[2]));
+            at(i ? kSt25aStatue2Row : kSt25aStatue1Row) =
+                w(row(OBJKIND_WOODBOX01, MODEL_BOX, s[0], 650, s[2]));
         }
         for (const ScpAnimRow& a : kSt25aAnimRows) at(a.row).objact = a.anim[0];
         at(kSt25aFightLoopRow).objact = kObjActionSpiderTest;

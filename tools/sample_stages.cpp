@@ -134,6 +134,15 @@ std::vector<SampleTrack> st13Tracks(std::initializer_list<std::pair<const char*,
     return v;
 }
 
+// The queen's stage's members: the queen's room's (her figure, ball and barrier) and the fight's
+// camera set (51): the hall seen from the west of the boy's end place.
+std::vector<FixtureMember> st25aFixtures() {
+    std::vector<FixtureMember> v = queenRoomFixtures();
+    const float eye[3] = {-2500.0f, 0.0f, -600.0f}, at[3] = {1650.0f, 625.0f, 0.0f};
+    v.push_back({"stage/st25a_fight.gcm", gcmWrite(gcmFixedView(eye, at)), 51});
+    return v;
+}
+
 // The graveyard's enemies (first edition).
 std::vector<FixtureMember> st18aFixtures() {
     return enemyRoomFixtures(false);
@@ -823,8 +832,8 @@ const std::vector<SampleStage> kStages = {
     {37,
      "STGST25A",
      1461,
-     {1867, 1868, 1869, 1870, 1871, 1872, 1873, 1874, 1875, 1876, 1884, 1885, 1886, 1887, 1889, 1900, 1908, 1932,
-      1942, 1943},
+     {1867, 1868, 1869, 1870, 1871, 1872, 1873, 1874, 1875, 1876,
+      1884, 1885, 1886, 1887, 1889, 1900, 1908, 1932, 1942, 1943},
      st25aAnims(),
      {{-3000, 3000, -3000, 3000, 650, 0},
       {-3000, -2000, -3000, 3000, 650, 0x1000000},
@@ -841,13 +850,14 @@ const std::vector<SampleStage> kStages = {
      {-500.0f, 0.0f, -1500.0f},
      {1650.0f, 625.0f, 0.0f},
      true,
-     queenRoomFixtures,
+     st25aFixtures,
      true},
 };
 
 // The models a stage's rows place beyond the characters and its floor, from the fire room's
-// fixtures: the lift shaft's queen's sword and her cloth's link.
-const std::vector<std::pair<int, std::vector<uint32_t>>> kStageModels = {{34, {1457, 9}}, {83, {1457, 9}}, {37, {1457, 9}}};
+// fixtures: the queen's sword and her cloth's link (the lift shaft, the queen's stages).
+const std::vector<std::pair<int, std::vector<uint32_t>>> kStageModels = {
+    {34, {1457, 9}}, {83, {1457, 9}}, {37, {1457, 9}}};
 
 constexpr uint32_t kModelChainLink = 1476, kModelBox = 1490, kModelBoxFloat = 50;
 

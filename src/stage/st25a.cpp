@@ -176,9 +176,8 @@ void actSt25aQueenAppear(GObj* gop) {
 
 void actSt25aQueenAppearChk(GObj* gop) {
     SCP_PROCESS(gop);
-    scpUntil([] {
-        return gflagChk(GFLAG_ST25A_QUEEN_BEFORE) && scpTriggerFloorAttr(boyGObj, kSt25aFloorAppear);
-    });
+    scpUntil(
+        [] { return gflagChk(GFLAG_ST25A_QUEEN_BEFORE) && scpTriggerFloorAttr(boyGObj, kSt25aFloorAppear); });
     scpFlagOn(GFLAG_ST25A_QUEEN_APPEAR);
     actCreateSubThread(actConte11Jimaku, IOS_PRI_GOBJPROC_2);
     playSlot(&mate);
@@ -230,9 +229,8 @@ void actSt25aQueenTalk(GObj* gop) {
 void actSt25aQueenTalkChk(GObj* gop) {
     SCP_PROCESS(gop);
     sd2 = conte12 = nullptr;
-    scpUntil([] {
-        return gflagChk(GFLAG_ST25A_QUEEN_APPEAR) && scpTriggerFloorAttr(boyGObj, kSt25aFloorTalk);
-    });
+    scpUntil(
+        [] { return gflagChk(GFLAG_ST25A_QUEEN_APPEAR) && scpTriggerFloorAttr(boyGObj, kSt25aFloorTalk); });
     scpCutIn();
     scpBoyOff();
     scpPlayMot(boyGObj, kSt25aMotBoyStand);

@@ -15,8 +15,8 @@ struct SoundData;
 // The stage row and, in the first edition, its layout block and the rows the scripts name.
 inline constexpr int kSt25aStage = 37;
 inline constexpr int kSt25aFirstRow = 1867, kSt25aEndRow = 1944;
-inline constexpr int kSt25aQueenRow = 1867, kSt25aBarrierRow = 1868, kSt25aBallRow = 1869, kSt25aGeneRow = 1870,
-                     kSt25aSwordRow = 1876, kSt25aFloorRow = 1877, kSt25aBoyRow = 1878,
+inline constexpr int kSt25aQueenRow = 1867, kSt25aBarrierRow = 1868, kSt25aBallRow = 1869,
+                     kSt25aGeneRow = 1870, kSt25aSwordRow = 1876, kSt25aFloorRow = 1877, kSt25aBoyRow = 1878,
                      kSt25aBoyAttackRow = 1884, kSt25aCheckPointRow = 1885, kSt25aQueenBeforeRow = 1886,
                      kSt25aQueenAppearRow = 1887, kSt25aQueenTalkRow = 1889, kSt25aQueenAttackRow = 1900,
                      kSt25aQueenDeadRow = 1908, kSt25aSwordEffRow = 1932, kSt25aStatue1Row = 1942,
@@ -81,7 +81,8 @@ inline constexpr uint32_t kSt25aFloorBefore = 0x1000000u, kSt25aFloorAppear = 0x
 // The exit of the stage change at her death.
 inline constexpr int kSt25aExitEnd = 4;
 // Places.
-inline constexpr float kSt25aCallTarget[3] = {3834.0f, -888.0f, 0.0f}, kSt25aBoyFace[3] = {2000.0f, 0.0f, 0.0f},
+inline constexpr float kSt25aCallTarget[3] = {3834.0f, -888.0f, 0.0f},
+                       kSt25aBoyFace[3] = {2000.0f, 0.0f, 0.0f},
                        kSt25aTalkBoy[3] = {1424.05f, 627.087f, 13.4604f},
                        kSt25aFightBoy[3] = {-1472.64f, 933.637f, -18.0838f},
                        kSt25aQueenStand[3] = {1650.0f, 625.0f, 0.0f},

@@ -25,9 +25,9 @@ TEST(QueenStageE2e, StartInTheFightStartSkipsToTheFightAndItsMusic) {
     std::ofstream(routeFile) << "stage " << kSt25aStage << "\nscreen " << LA_GAME_DEMO
                              << "\nframes 20\npress 0x800\nflag " << GFLAG_ST25A_QUEEN_STAND << "\nscreen "
                              << LA_GAME_PLAY << "\n";
-    const std::string flags = std::to_string(GFLAG_ST25A_QUEEN_BEFORE) + "," +
-                              std::to_string(GFLAG_ST25A_QUEEN_APPEAR) + "," +
-                              std::to_string(GFLAG_ST25A_QUEEN_TALK) + "," + std::to_string(GFLAG_ST25A_CHECKPOINT);
+    const std::string flags =
+        std::to_string(GFLAG_ST25A_QUEEN_BEFORE) + "," + std::to_string(GFLAG_ST25A_QUEEN_APPEAR) + "," +
+        std::to_string(GFLAG_ST25A_QUEEN_TALK) + "," + std::to_string(GFLAG_ST25A_CHECKPOINT);
     const ProgramRun r =
         runProgram(QR_EXE, {"--headless", "--frames", "300", "--start-stage", std::to_string(kSt25aStage),
                             "--game-flags", flags, "--route", routeFile, "--script-trace", trace});
@@ -36,7 +36,6 @@ TEST(QueenStageE2e, StartInTheFightStartSkipsToTheFightAndItsMusic) {
     std::string all;
     for (const TraceLine& l : lines) all += std::to_string(l.frame) + " " + l.text + "\n";
     all += r.out.substr(0, 3000);
-    std::ofstream("/tmp/h161_out.txt") << r.out;
     ASSERT_EQ(r.status, 0) << all;
     // The lines in this order (others between them), each once.
     const std::vector<std::string> want = {"flag " + std::to_string(GFLAG_ST25A_BOY_ATTACK) + " 1",
@@ -59,8 +58,7 @@ TEST(QueenStageE2e, StartInTheFightStartSkipsToTheFightAndItsMusic) {
     }
     // Skipped: the scene's last animation at its end, and no second start of the fight.
     bool skipped = false;
-    for (const TraceLine& l : lines)
-        skipped |= l.text.rfind("skip ", 0) == 0;
+    for (const TraceLine& l : lines) skipped |= l.text.rfind("skip ", 0) == 0;
     EXPECT_TRUE(skipped) << all;
 }
 

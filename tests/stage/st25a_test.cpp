@@ -110,8 +110,9 @@ TEST(St25aStrike, OnlyTheSwordsFiveAttacksWithin150Count) {
         GObjFunc act;
         int gate, answer;
     };
-    const Row rows[] = {{kSt25aBoyAttackRow, actSt25aBoyAttack, GFLAG_ST25A_QUEEN_APPEAR, GFLAG_ST25A_BOY_ATTACK},
-                        {kSt25aQueenDeadRow, actSt25aQueenDead, GFLAG_ST25A_QUEEN_STAND, GFLAG_END_DEMO}};
+    const Row rows[] = {
+        {kSt25aBoyAttackRow, actSt25aBoyAttack, GFLAG_ST25A_QUEEN_APPEAR, GFLAG_ST25A_BOY_ATTACK},
+        {kSt25aQueenDeadRow, actSt25aQueenDead, GFLAG_ST25A_QUEEN_STAND, GFLAG_END_DEMO}};
     for (const Row& row : rows)
         for (const Case& c : cases)
             for (const bool gated : {true, false}) {
@@ -256,10 +257,11 @@ TEST(St25aFightStart, StartSkipsOnlyWithoutAQueuedRequestAndTheFightStartsOnce) 
         EXPECT_EQ(skipped, !queued);
         EXPECT_TRUE(fought);
         EXPECT_EQ(queenCount(got, queenFlag(GFLAG_ST25A_QUEEN_STAND, 1)), 1) << queued;
-        EXPECT_EQ(got, (std::vector<std::string>{
-                           queenFlag(GFLAG_STAGE_CHANGE_BOY_NOT_WALK, 1), queenFlag(GFLAG_ST25A_BOY_ATTACK, 0),
-                           queenFlag(GFLAG_STAGE_CHANGE_BOY_NOT_WALK, 0), "screen " + std::to_string(LA_GAME_DEMO),
-                           queenFlag(GFLAG_ST25A_QUEEN_STAND, 1), "screen " + std::to_string(LA_GAME_PLAY)}))
+        EXPECT_EQ(got,
+                  (std::vector<std::string>{
+                      queenFlag(GFLAG_STAGE_CHANGE_BOY_NOT_WALK, 1), queenFlag(GFLAG_ST25A_BOY_ATTACK, 0),
+                      queenFlag(GFLAG_STAGE_CHANGE_BOY_NOT_WALK, 0), "screen " + std::to_string(LA_GAME_DEMO),
+                      queenFlag(GFLAG_ST25A_QUEEN_STAND, 1), "screen " + std::to_string(LA_GAME_PLAY)}))
             << queued;
     }
 }
@@ -331,7 +333,8 @@ TEST(St25aJimaku, CuesAtTheirTicksAt30And25FramesASecond) {
                 if (fps == 30)
                     EXPECT_EQ(queenJumps[i].second, cues[i].second * fps / 60) << cues[i].first;
                 else
-                    EXPECT_NEAR(double(queenJumps[i].second), cues[i].second * fps / 60.0, 2.0) << cues[i].first;
+                    EXPECT_NEAR(double(queenJumps[i].second), cues[i].second * fps / 60.0, 2.0)
+                        << cues[i].first;
             }
         }
     }
@@ -362,10 +365,26 @@ TEST(St25aRows, TheStagesRowsNameEveryAnimationItsScriptsPlay) {
         for (int32_t a : objAction[size_t(act)].status_data)
             if (a >= 0 && a < kStageAnimNone) named.push_back(stageTable[size_t(a)].AnimationFileID);
     }
-    std::vector<int> want = {kAnimSt25aAppear, kAnimConte11, kAnimConte11b, kAnimSt25aTalk, kAnimSt25aHall,
-                             kAnimSt25aCrown1, kAnimSt25aCrown2, kAnimSt25aFight, kAnimSt25aFightLoop,
-                             kAnimSt25aDeathFx, kAnimSt25aSwordGlow, 445, 446, 447, 448, 449, BGA_QUEEN_BALL_BREAK,
-                             BGA_QUEEN_AURA_ICON, BGA_QUEEN_AURA_ICON_BOY, BGA_QUEEN_AURA_SWORD,
+    std::vector<int> want = {kAnimSt25aAppear,
+                             kAnimConte11,
+                             kAnimConte11b,
+                             kAnimSt25aTalk,
+                             kAnimSt25aHall,
+                             kAnimSt25aCrown1,
+                             kAnimSt25aCrown2,
+                             kAnimSt25aFight,
+                             kAnimSt25aFightLoop,
+                             kAnimSt25aDeathFx,
+                             kAnimSt25aSwordGlow,
+                             445,
+                             446,
+                             447,
+                             448,
+                             449,
+                             BGA_QUEEN_BALL_BREAK,
+                             BGA_QUEEN_AURA_ICON,
+                             BGA_QUEEN_AURA_ICON_BOY,
+                             BGA_QUEEN_AURA_SWORD,
                              BGA_QUEEN_AURA_SWORD_BOY};
     for (int a = kAnimConte12First; a <= kAnimConte13Last; a++)
         if (a != 698) want.push_back(a);
