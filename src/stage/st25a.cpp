@@ -94,6 +94,9 @@ void untilDone(int id) {
 void untilAt(int id, int frame) {
     scpUntilPlus1([id, frame] { return scpAnimAt(id, frame); });
 }
+void untilReached(int id, int frame) {
+    scpUntil([id, frame] { return scpAnimAt(id, frame); });
+}
 
 void faceTo(GObj* gop, const float* at) {
     if (!gop) return;
@@ -441,11 +444,11 @@ void st25aQueenDeadScene(GObj* gop) {
     chainRun(694, 696);
     SelectBoyCrown(boyGObj, 2);
     scpAnimPlay(kAnimSt25aFx446, 0);
-    untilAt(696, 15);
+    untilReached(696, 15);
     scpVib(kVib17);
     chain(696, 697);
     scpAnimPlay(kAnimSt25aFx447, 0);
-    untilAt(697, 10);
+    untilReached(697, 10);
     scpVib(kVib15);
     scpSetActive(kSt25aQueenRow, 0);
     chain(697, kAnimConte13Last);
