@@ -2,7 +2,8 @@
 // talk, the check point makes the fight-start scene ready, the scene saves with the walk-in flag
 // held, and Start in it skips to the fight: the fight flag, the play screen, then the fight music.
 // In the fight a strike with her sword near her plays the death: its flags, its voice and its
-// chain from 688 to 697 and on to 699.
+// chain from 688 to 697 and on to 699. On a first visit the boy's arrival, the appearance and the
+// talk follow his steps onto their floors, and a skipped talk still ends at the check point.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "src/stage/st25a.hpp"
@@ -28,9 +29,17 @@ std::vector<TraceLine> queenStageRun(const std::string& route, const std::string
     std::filesystem::create_directories(QR_TEST_TMP);
     const std::string routeFile = base + ".route", trace = base + ".trace";
     std::ofstream(routeFile) << route;
-    const ProgramRun r = runProgram(QR_EXE, {"--headless", "--frames", std::to_string(frames),
-                                             "--start-stage", std::to_string(kSt25aStage), "--game-flags",
-                                             flags, "--route", routeFile, "--script-trace", trace});
+    std::vector<std::string> args = {"--headless",
+                                     "--frames",
+                                     std::to_string(frames),
+                                     "--start-stage",
+                                     std::to_string(kSt25aStage),
+                                     "--route",
+                                     routeFile,
+                                     "--script-trace",
+                                     trace};
+    if (!flags.empty()) args.insert(args.end(), {"--game-flags", flags});
+    const ProgramRun r = runProgram(QR_EXE, args);
     const std::vector<TraceLine> lines = traceLines(fileBytes(trace));
     for (const std::string& f : {routeFile, trace}) std::filesystem::remove(f);
     for (const TraceLine& l : lines) *all += std::to_string(l.frame) + " " + l.text + "\n";
@@ -102,6 +111,40 @@ TEST(QueenStageE2e, TheSwordsStrikeInTheFightPlaysTheDeathChain) {
     EXPECT_LT(at("flag " + std::to_string(GFLAG_END_DEMO) + " 1"), at("anim 688 1 0")) << all;
     EXPECT_LT(at("anim 697 1 0"), at("anim 699 1 0")) << all;
     EXPECT_LT(at("anim 699 1 0"), at("end 1908 actSt25aQueenDeadChk")) << all;
+}
+
+TEST(QueenStageE2e, TheFirstVisitsFloorsPlayTheArrivalTheAppearanceAndTheSkippableTalk) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the queen's stage";
+    std::ostringstream route;
+    route << "stage " << kSt25aStage << "\nframes 5\nplace boy -2500 650 0\nflag " << GFLAG_ST25A_QUEEN_BEFORE
+          << "\nplace boy -1500 650 0\nflag " << GFLAG_ST25A_QUEEN_APPEAR << "\nscreen " << LA_GAME_DEMO
+          << "\nscreen " << LA_GAME_PLAY << "\nplace boy -500 650 0\nflag " << GFLAG_ST25A_QUEEN_TALK
+          << "\nframes 20\npress 0x800\nflag " << GFLAG_ST25A_CHECKPOINT << "\nframes 10\n";
+    std::string all;
+    const std::vector<TraceLine> lines = queenStageRun(route.str(), "", 2000, &all);
+    // In this order, each once.
+    const std::vector<std::string> want = {"flag " + std::to_string(GFLAG_ST25A_QUEEN_BEFORE) + " 1",
+                                           "voice " + std::to_string(kSt25aTrackMate) + " 0",
+                                           "flag " + std::to_string(GFLAG_ST25A_QUEEN_APPEAR) + " 1",
+                                           "anim " + std::to_string(kAnimConte11) + " 1 0",
+                                           "anim " + std::to_string(kAnimConte11b) + " 1 0",
+                                           "flag " + std::to_string(GFLAG_ST25A_QUEEN_TALK) + " 1",
+                                           "voice " + std::to_string(kSt25aTrackConte12) + " 0",
+                                           "skip " + std::to_string(kSt25aQueenTalkRow),
+                                           "anim " + std::to_string(kAnimConte12Last) + " 1 -1",
+                                           "flag " + std::to_string(GFLAG_ST25A_CHECKPOINT) + " 1",
+                                           "voice " + std::to_string(kSt25aTrackConte12b) + " 0"};
+    size_t at = 0;
+    for (const std::string& w : want) {
+        int count = 0;
+        for (const TraceLine& l : lines) count += l.text == w;
+        EXPECT_EQ(count, 1) << w << "\n" << all;
+        while (at < lines.size() && lines[at].text != w) at++;
+        ASSERT_LT(at, lines.size()) << w << "\n" << all;
+    }
+    // No strike yet: the fight start waits.
+    for (const TraceLine& l : lines)
+        EXPECT_NE(l.text, "flag " + std::to_string(GFLAG_ST25A_BOY_ATTACK) + " 1");
 }
 
 } // namespace
