@@ -661,7 +661,7 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         {398, 398, HM_STAND, "boy"}, {399, 399, HM_STAND, "boy"}, {252, 252, HM_STAND, "boy"}};
     // The queen's stage's appearance motions of the boy and the queen (first edition; copies of
     // the stand, played once) and the boy's five strikes with her sword (copies of the swing).
-    static constexpr Row kSt25aRows[] = {{403, 403, HM_STAND, "demo"},  {1076, 1076, HM_STAND, "demo"},
+    static constexpr Row kSt25aRows[] = {{403, 403, HM_STAND, "demo"},   {1076, 1076, HM_STAND, "demo"},
                                          {1077, 1077, HM_STAND, "demo"}, {51, 51, HM_SWING, "boy"},
                                          {52, 52, HM_SWING, "boy"},      {53, 53, HM_SWING, "boy"},
                                          {54, 54, HM_SWING, "boy"},      {62, 62, HM_SWING, "boy"}};
