@@ -1061,7 +1061,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     }
     // The queen's stage (first edition; world places, rows store them negated): the queen at her
     // fight place with her barrier and ball, the six generators, her sword, the sample's floor and
-    // the boy; the scripts' rows; the two statues; the rows that name the scenes' animations.
+    // the boy; the scripts' rows (the sword's glow row names the ball's shatter); the two statues;
+    // the rows that name the scenes' animations.
     if constexpr (!kLater) {
         const auto at = [&t](int r) -> ObjLayout& { return t[std::size_t(r)]; };
         const auto w = [](ObjLayout r) {
@@ -1070,7 +1071,6 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         };
         const float* q = kSt25aQueenStand;
         at(kSt25aQueenRow) = w(row(OBJKIND_QUEEN, 4, q[0], q[1], q[2], 0, -90, 0));
-        at(kSt25aQueenRow).objact = kObjActionQueenBall;
         at(kSt25aBarrierRow) = w(row(OBJKIND_QUEEN_BARRIER, 1452, q[0], q[1], q[2]));
         at(kSt25aBarrierRow).objact = kSt25aAuraAction;
         at(kSt25aBallRow) = w(row(OBJKIND_QUEEN_BALL, 1451, q[0], q[1], q[2]));
