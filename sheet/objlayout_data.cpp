@@ -40,6 +40,7 @@
 #include "src/stage/st99a.hpp"
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
+#include "src/stage/st25a.hpp"
 #include "src/stage/st47a.hpp"
 #include "src/stage/way_room.hpp"
 #include "src/stage/end_demo.hpp"
@@ -1092,6 +1093,49 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
             common(w(row(OBJKIND_WEAPON, MODEL_NONE, 1600, -1080, -1500)), kSt24aQueensSword);
         at(kSt24aDemoSwordRow) = watcher(actSt24aSword);
         for (const ScpAnimRow& a : kSt22aAnimRows) at(a.row).objact = a.anim[0];
+    }
+    // The queen's stage (first edition; world places, rows store them negated): the queen at her
+    // fight place with her barrier and ball, the six generators, her sword, the sample's floor and
+    // the boy; the scripts' rows (the sword's glow row names the ball's shatter); the two statues;
+    // the rows that name the scenes' animations.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& { return t[std::size_t(r)]; };
+        const auto w = [](ObjLayout r) {
+            for (float& p : r.pos) p = -p;
+            return r;
+        };
+        const float* q = kSt25aQueenStand;
+        at(kSt25aQueenRow) = w(row(OBJKIND_QUEEN, 4, q[0], q[1], q[2], 0, -90, 0));
+        at(kSt25aBarrierRow) = w(row(OBJKIND_QUEEN_BARRIER, 1452, q[0], q[1], q[2]));
+        at(kSt25aBarrierRow).objact = kSt25aAuraAction;
+        at(kSt25aBallRow) = w(row(OBJKIND_QUEEN_BALL, 1451, q[0], q[1], q[2]));
+        at(kSt25aBallRow).objact = kSt25aSwordAuraAction;
+        for (int g = 0; g < 6; g++) {
+            at(kSt25aGeneRow + g) =
+                w(row(OBJKIND_GENERATOR, MODEL_NONE, 1200, 650, -500.0f + 200.0f * float(g)));
+            at(kSt25aGeneRow + g).actStart = actSt25aGenerator;
+        }
+        at(kSt25aSwordRow) =
+            common(w(row(OBJKIND_WEAPON, MODEL_QUEENS_SWORD, 1000, 650, 300)), kSt25aSwordKind);
+        at(kSt25aFloorRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt25aBoyRow) = w(row(OBJKIND_BOY, 0, 1300, 650, 0, 0, 90, 0));
+        at(kSt25aBoyRow).brainSet = 1;
+        at(kSt25aBoyAttackRow) = w(watcher(actSt25aBoyAttack, 1634, 650, 0));
+        at(kSt25aCheckPointRow) = watcher(actSt25aCheckPoint);
+        at(kSt25aQueenBeforeRow) = watcher(actSt25aQueenBefore);
+        at(kSt25aQueenAppearRow) = script(actSt25aQueenAppear);
+        at(kSt25aQueenTalkRow) = script(actSt25aQueenTalk);
+        at(kSt25aQueenAttackRow) = watcher(actSt25aQueenAttack);
+        at(kSt25aQueenDeadRow) = w(watcher(actSt25aQueenDead, 1634, 650, 0));
+        at(kSt25aSwordEffRow) = script(actSwordEff);
+        at(kSt25aSwordEffRow).objact = kObjActionQueenBall;
+        for (int i = 0; i < 2; i++) {
+            const float* s = kSt25aStatuePos[i];
+            at(i ? kSt25aStatue2Row : kSt25aStatue1Row) =
+                w(row(OBJKIND_WOODBOX01, MODEL_BOX, s[0], 650, s[2]));
+        }
+        for (const ScpAnimRow& a : kSt25aAnimRows) at(a.row).objact = a.anim[0];
+        at(kSt25aFightLoopRow).objact = kObjActionSpiderTest;
     }
     // The castle entrance (first edition; world places, rows store them negated): the sample's
     // floor, the boy, the girl, the sword, a stick and a barrel on rows no script names; the exit

@@ -12,6 +12,7 @@
 #include "src/stage/st05b.hpp"
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
+#include "src/stage/st25a.hpp"
 #include "src/stage/st47a.hpp"
 #include "src/stage/end_demo.hpp"
 #include "src/stage/op_demo.hpp"
@@ -253,6 +254,13 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
                                  .data(),
                              0, 0, id, 0, 0, id);
     }
+    // The queen's stage's animations, "stage/st25a_<id>.bga" at their ids (the fight's loop 125 and
+    // the ball's shatter 379 are rows of their own already).
+    if constexpr (!kLater)
+        for (const ScpAnimRow& a : kSt25aAnimRows)
+            for (int id : a.anim)
+                if (id >= 0 && id != ANIM_SPIDER_TEST && id != BGA_QUEEN_BALL_BREAK)
+                    t[std::size_t(id)] = anim(st13Name("st25a", id).data(), 0, 0, id, 0, 0, id);
     // The ending's and the opening's animations (first edition): their stages' in table order on
     // their rows, each its own group, named "stage/<stage>_<id>.bga"; a row already taken stops the build.
     if constexpr (!kLater) {
@@ -263,11 +271,9 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
         };
         int i = 0;
         for (const DemoStage& s : kEndDemoStages)
-            for (int k = 0; k < s.nAnims; k++, i++) put(s, k, endDemoAnimRow(i));
-        // The opening's, from its first row on.
-        i = kOpDemoAnimRowFirst;
+            for (int k = 0; k < s.nAnims; k++) put(s, k, demoAnimRow(i++));
         for (const DemoStage& s : kOpDemoStages)
-            for (int k = 0; k < s.nAnims; k++) put(s, k, i++);
+            for (int k = 0; k < s.nAnims; k++) put(s, k, demoAnimRow(i++));
     }
     return t;
 }
@@ -433,6 +439,11 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
         for (const ScpAnimRow& a : kSt20aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt22aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt47aAnimRows) name(a);
+        for (const ScpAnimRow& a : kSt25aAnimRows) name(a);
+        t[kSt25aAuraAction].status_data[0] = BGA_QUEEN_AURA_ICON;
+        t[kSt25aAuraAction].status_data[1] = BGA_QUEEN_AURA_ICON_BOY;
+        t[kSt25aSwordAuraAction].status_data[0] = BGA_QUEEN_AURA_SWORD;
+        t[kSt25aSwordAuraAction].status_data[1] = BGA_QUEEN_AURA_SWORD_BOY;
         name({kSt04bSekizoRow, {kAnimSt04bSekizo, -1}});
         for (const ScpAnimRow& a : kSt05bAnimRows) name(a);
         for (const ScpAnimRow& a : kSt05AnimRows) name(a);
@@ -462,8 +473,10 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
                     if (k + 1 < s.nAnims) r.status_data[1] = animRow(i++);
                 }
         };
-        name(kEndDemoStages, kEndDemoActionFirst, endDemoAnimRow);
-        name(kOpDemoStages, kOpDemoActionFirst, [](int i) { return kOpDemoAnimRowFirst + i; });
+        name(kEndDemoStages, kEndDemoActionFirst, demoAnimRow);
+        int ending = 0;
+        for (const DemoStage& s : kEndDemoStages) ending += s.nAnims;
+        name(kOpDemoStages, kOpDemoActionFirst, [ending](int i) { return demoAnimRow(ending + i); });
     }
     return t;
 }

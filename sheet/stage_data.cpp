@@ -9,6 +9,7 @@
 #include "src/stage/stage_scripts.hpp"
 #endif
 #include "src/stage/st04a.hpp"
+#include "src/stage/st25a.hpp"
 #include "src/stage/st04b.hpp"
 #include "src/stage/st04c.hpp"
 #include "src/stage/st04d.hpp"
@@ -495,6 +496,11 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[kSt22aStage].objrange[1] = kSt22aEndRow;
         t[kSt24aStage].objrange[0] = kSt24aFirstRow;
         t[kSt24aStage].objrange[1] = kSt24aEndRow;
+    }
+    // The queen's stage's block (first edition).
+    if constexpr (!kLater) {
+        t[kSt25aStage].objrange[0] = kSt25aFirstRow;
+        t[kSt25aStage].objrange[1] = kSt25aEndRow;
     }
     // The castle entrance's block and stage start (first edition).
     if constexpr (!kLater) {

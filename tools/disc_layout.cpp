@@ -85,7 +85,8 @@ std::vector<PackMember> motionPack(bool later) {
     for (const HumanoidMember& m : humanoidMembers(later))
         v.push_back({m.name, humanoidMob(m.motion, m.hipsForward), uint32_t(m.id), 0, uint32_t(v.size())});
     // The boxes' topple and landing.
-    v.push_back({"object/sdf/obj_com01/motion/mot1116.mob", boxToppleMob(), 1116, 0, uint32_t(v.size())});
+    v.push_back(
+        {"object/sdf/obj_com01/motion/mot1116.mob", boxToppleMob(), kMotionBoxTopple, 0, uint32_t(v.size())});
     v.push_back({"object/sdf/obj_com01/motion/mot1117.mob", boxLandingMob(), 1117, 0, uint32_t(v.size())});
     // The enemies' motions.
     for (PackMember& m : enemyMotionMembers(later)) {
@@ -116,17 +117,19 @@ std::vector<PackMember> titleStageMembers(bool later) {
 
 namespace {
 
-// The second common motion pack: one motion of its own; in the first edition also the humanoid's
-// motions (the ending's stages take this pack with the boy and the girl on them).
+// The second common motion pack (the ending's stages with the boy and the girl, the queen's): the
+// common pack's motions but the box's topple (the swap test's probe), and one motion of its own.
 std::vector<PackMember> motionPack2(bool later) {
     const int id = later ? kMotion2Later : kMotion2;
     char mob[64];
     std::snprintf(mob, sizeof mob, "object/sdf/demo/motion/mot%04d.mob", id);
-    std::vector<PackMember> v = {{mob, humanoidMob(HM_WALK), uint32_t(id), 0, 0}};
-    if (!later)
-        for (const HumanoidMember& m : humanoidMembers(later))
-            v.push_back(
-                {m.name, humanoidMob(m.motion, m.hipsForward), uint32_t(m.id), 0, uint32_t(v.size())});
+    std::vector<PackMember> v;
+    for (PackMember& m : motionPack(later))
+        if (m.label != kMotionBoxTopple) {
+            m.num = uint32_t(v.size());
+            v.push_back(std::move(m));
+        }
+    v.push_back({mob, humanoidMob(HM_WALK), uint32_t(id), 0, uint32_t(v.size())});
     return v;
 }
 
@@ -228,7 +231,7 @@ int discBuild(const DiscBuildOptions& opt) {
     // same names in both editions) and the rows the tests enter are empty until the stages get
     // content.
     for (const char* stage : {"STGONLYSAMPLE_WARNING", "STGONLYSAMPLE_E3_TITLE", "STGONLYSAMPLE_INST1",
-                              "STGONLYSAMPLE_ST13B", "STGONLYSAMPLE_ST01B", "STGST25A"}) {
+                              "STGONLYSAMPLE_ST13B", "STGONLYSAMPLE_ST01B"}) {
         std::vector<PackMember> members = fixtureStage(stage) == 2   ? fixturePack(modelFixtures())
                                           : fixtureStage(stage) == 1 ? fixturePack(modelFixturesSmall())
                                                                      : std::vector<PackMember>{};
@@ -531,6 +534,8 @@ int discBuild(const DiscBuildOptions& opt) {
     // The card icon's two files, copied to the card unchanged: our own bytes of their sizes.
     // The character test room's streamed motion ("object/sdf/demo/conte06/d6.smb").
     archive.push_back({"d6.smb", smbSampleStream(later)});
+    // The queen's stage's three (talk, fight start, death).
+    for (const char* n : {"d12x.smb", "d12y.smb", "d13.smb"}) archive.push_back({n, smbSampleStream(later)});
     archive.push_back({"ICON.SYS", filler("icon.sys", 964)});
     archive.push_back({"BOY_BLK.YEB", filler("boy_blk.yeb", 95624)});
     files.push_back({root / dir / "DFDATAS" / "DATA.DF", archiveWrite(archive)});

@@ -20,5 +20,6 @@ inline constexpr int kSampleSubtitles = 20;
 // camera set and the stage's own motion (partition 4); its stage has no stream.
 inline constexpr int kTitleStageMotion = 961, kTitleStageMotionLater = 980;
 inline constexpr int kMotion2 = 962, kMotion2Later = 981; // the second motion pack's motion
+inline constexpr int kMotionBoxTopple = 1116;             // the common motion pack's box topple
 struct PackMember;
 std::vector<PackMember> titleStageMembers(bool later);

@@ -660,6 +660,12 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     // edition; copies of the stand).
     static constexpr Row kSt22aRows[] = {
         {398, 398, HM_STAND, "boy"}, {399, 399, HM_STAND, "boy"}, {252, 252, HM_STAND, "boy"}};
+    // The queen's stage's appearance motions of the boy and the queen (first edition; copies of
+    // the stand, played once) and the boy's five strikes with her sword (copies of the swing).
+    static constexpr Row kSt25aRows[] = {{403, 403, HM_STAND, "demo"},   {1076, 1076, HM_STAND, "demo"},
+                                         {1077, 1077, HM_STAND, "demo"}, {51, 51, HM_SWING, "boy"},
+                                         {52, 52, HM_SWING, "boy"},      {53, 53, HM_SWING, "boy"},
+                                         {54, 54, HM_SWING, "boy"},      {62, 62, HM_SWING, "boy"}};
     // The queen's stand, attack start, attack loop, attack (40 frames) and anger: copies of the
     // stand, played once.
     static constexpr Row kQueenRows[] = {{1044, 1072, HM_STAND, "queen"},
@@ -690,6 +696,8 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
         for (const Row& r : kSt13cRows) add(r);
     if (!later)
         for (const Row& r : kSt22aRows) add(r);
+    if (!later)
+        for (const Row& r : kSt25aRows) add(r);
     for (const Row& r : kQueenRows) add(r);
     // The boy's stone death (first edition; a copy of the stand, played once).
     static constexpr Row kStoneDead = {67, 67, HM_STAND, "boy"};

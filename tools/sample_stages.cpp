@@ -47,6 +47,24 @@ const char* st13Name(const char* stage, int id) {
     return names.back().c_str();
 }
 
+// The queen's stage's animations: its scenes' at their ids (60 frames; 682, whose rumbles run to
+// its frame 60, 90), the fight's loop on the spider test's row, the ball's shatter and the
+// shelters'.
+std::vector<SampleStageAnim> st25aAnims() {
+    std::vector<SampleStageAnim> v;
+    for (int id : {121, 122, 123, 124, 378, 387, 445, 446, 447, 448, 449, 641, 650, 651, 661})
+        v.push_back({id, st13Name("st25a", id), 60});
+    for (int id = 670; id <= 699; id++)
+        if (id != 698) v.push_back({id, st13Name("st25a", id), id == 682 ? 90 : 60});
+    v.push_back({125, st13Name("temp", 125), 60});
+    v.push_back({379, "stage/queen_ball_break.bga", 30});
+    v.push_back({382, "stage/queen_aura_icon.bga", 30});
+    v.push_back({383, "stage/queen_aura_icon_boy.bga", 30});
+    v.push_back({384, "stage/queen_aura_sword.bga", 30});
+    v.push_back({385, "stage/queen_aura_sword_boy.bga", 30});
+    return v;
+}
+
 // The stage-animation table's row of the hall's prop 0 (its props are at this + their ids).
 constexpr int kHallPropRow = 700;
 
@@ -159,6 +177,15 @@ std::vector<FixtureMember> st05eMembers() {
 std::vector<SampleTrack> st13Tracks(std::initializer_list<std::pair<const char*, double>> l) {
     std::vector<SampleTrack> v;
     for (const auto& [n, hz] : l) v.push_back({n, hz});
+    return v;
+}
+
+// The queen's stage's members: the queen's room's (her figure, ball and barrier) and the fight's
+// camera set (51): the hall seen from the west of the boy's end place.
+std::vector<FixtureMember> st25aFixtures() {
+    std::vector<FixtureMember> v = queenRoomFixtures();
+    const float eye[3] = {-2500.0f, 0.0f, -600.0f}, at[3] = {1650.0f, 625.0f, 0.0f};
+    v.push_back({"stage/st25a_fight.gcm", gcmWrite(gcmFixedView(eye, at)), 51});
     return v;
 }
 
@@ -850,6 +877,32 @@ const std::vector<SampleStage> kStages = {
      false,
      queenRoomFixtures,
      true},
+    // The queen's stage (first edition, floor at y 650): the queen with her barrier and ball, the
+    // generators, her sword, the boy, the two statues (wooden boxes) and the scripts' rows; the
+    // arrival's, the appearance's and the talk's patches in the west; the scenes' tracks.
+    {37,
+     "STGST25A",
+     1461,
+     {1867, 1868, 1869, 1870, 1871, 1872, 1873, 1874, 1875, 1876,
+      1884, 1885, 1886, 1887, 1889, 1900, 1908, 1932, 1942, 1943},
+     st25aAnims(),
+     {{-3000, 3000, -3000, 3000, 650, 0},
+      {-3000, -2000, -3000, 3000, 650, 0x1000000},
+      {-2000, -1000, -3000, 3000, 650, 0x2000000},
+      {-1000, 0, -3000, 3000, 650, 0x3000000}},
+     {},
+     st13Tracks({{"sound/YEB_ADPCM/event/32_1.int", 330},
+                 {"sound/YEB_ADPCM/event/32_2.int", 350},
+                 {"sound/YEB_ADPCM/event/32_3.int", 370},
+                 {"sound/YEB_ADPCM/event/33.int", 390},
+                 {"sound/YEB_ADPCM/event/38.int", 410}}),
+     nullptr,
+     true,
+     {-500.0f, 0.0f, -1500.0f},
+     {1650.0f, 625.0f, 0.0f},
+     true,
+     st25aFixtures,
+     true},
 };
 
 // The ending's and the opening's stages (first edition): each one's pack with its block's rows, its
@@ -1003,8 +1056,9 @@ std::vector<SampleStage> endDemoStages() {
 }
 
 // The models a stage's rows place beyond the characters and its floor, from the fire room's
-// fixtures: the lift shaft's queen's sword and her cloth's link.
-const std::vector<std::pair<int, std::vector<uint32_t>>> kStageModels = {{34, {1457, 9}}, {83, {1457, 9}}};
+// fixtures: the queen's sword and her cloth's link (the lift shaft, the queen's stages).
+const std::vector<std::pair<int, std::vector<uint32_t>>> kStageModels = {
+    {34, {1457, 9}}, {83, {1457, 9}}, {37, {1457, 9}}};
 
 constexpr uint32_t kModelChainLink = 1476, kModelBox = 1490, kModelBoxFloat = 50;
 

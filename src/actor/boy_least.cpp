@@ -16,7 +16,6 @@ int GetCageChainPoint(GObj* cage, float* out) {
     return GetCageChainPoint(out, bottom, cage);
 }
 
-void BoySekikaTexScroll() {}
 void GetOtherStageGirlOrient(float* out) {
     out[0] = out[1] = out[2] = out[3] = 0.0f;
 }

@@ -17,3 +17,13 @@ struct DemoStage {
     int anims[18];
     int nAnims;
 };
+// The rows of the stage-animation table the cut-scene stages' animations take, in order (the
+// ending's stages', then the opening's): these runs of free rows, in turn.
+inline constexpr int kDemoAnimRuns[][2] = {{322, 53}, {406, 39}, {450, 24}, {562, 38}};
+constexpr int demoAnimRow(int i) {
+    for (const auto& run : kDemoAnimRuns) {
+        if (i < run[1]) return run[0] + i;
+        i -= run[1];
+    }
+    throw "cut-scene stages: more animations than rows";
+}

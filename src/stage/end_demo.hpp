@@ -58,14 +58,9 @@ inline constexpr DemoStage kEndDemoStages[] = {
 };
 // clang-format on
 inline constexpr int kEndDemoStageCount = int(sizeof kEndDemoStages / sizeof kEndDemoStages[0]);
-// The object-action rows (two animations each, from this row on in table order) and the
-// stage-animation rows (in table order: the first run, then the second).
+// The object-action rows (two animations each, from this row on in table order); the
+// stage-animation rows are `demoAnimRow`'s, the ending's first.
 inline constexpr int kEndDemoActionFirst = 537;
-inline constexpr int kEndDemoAnimRowsA = 650, kEndDemoAnimRowsACount = 52, kEndDemoAnimRowsB = 322;
-constexpr int endDemoAnimRow(int i) {
-    return i < kEndDemoAnimRowsACount ? kEndDemoAnimRowsA + i
-                                      : kEndDemoAnimRowsB + i - kEndDemoAnimRowsACount;
-}
 
 extern SoundData *ed1, *sea;
 

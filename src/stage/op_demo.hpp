@@ -42,8 +42,9 @@ inline constexpr DemoStage kOpDemoStages[] = {
     {3, "st13b", 91, 95, -1, -1, -1, 91, {512}, 1},
 };
 // clang-format on
-// The object-action rows and the stage-animation rows (from these on, in table order).
-inline constexpr int kOpDemoActionFirst = 322, kOpDemoAnimRowFirst = 406;
+// The object-action rows (from this one on, in table order); the stage-animation rows are
+// `demoAnimRow`'s after the ending's.
+inline constexpr int kOpDemoActionFirst = 322;
 // The exits: the stage, its exit (1-based), the exit-data row (ours) and where it leads.
 struct OpDemoExit {
     int stage, exit, row, next;
