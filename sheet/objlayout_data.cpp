@@ -44,6 +44,7 @@
 #include "src/stage/way_room.hpp"
 #include "src/stage/end_demo.hpp"
 #include "src/stage/op_demo.hpp"
+#include "src/stage/st06a.hpp"
 
 #include <cstddef>
 #include <iterator>
@@ -1407,6 +1408,53 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
                                      std::pair<int, GObjFunc>{kOpDejaRow, actDeja},
                                      std::pair<int, GObjFunc>{kOpDejaAfterRow, actDejaAfter}})
             at(r) = script(act);
+    }
+    // The sluice room (first edition): the sample's floor, boy and girl, the driven objects, the
+    // script rows and the rows that name its animations; a row already taken stops the build.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& {
+            if (t[std::size_t(r)].actStart || t[std::size_t(r)].objact || t[std::size_t(r)].obj_kind)
+                throw "sluice room: layout row taken";
+            return t[std::size_t(r)];
+        };
+        const auto w = [](ObjLayout r) {
+            for (float& p : r.pos) p = -p;
+            return r;
+        };
+        at(kSt06aFirstRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt06aFirstRow + 1) = w(row(OBJKIND_BOY, 0, 0, 0, -1500));
+        t[kSt06aFirstRow + 1].brainSet = 1;
+        at(kSt06aFirstRow + 2) = w(row(OBJKIND_GIRL, 2, 200, 0, -1500));
+        for (int r : {kSt06aShutterShutRow, kSt06aShutterOpenRow, kSt06aSuimonOpenRow})
+            at(r) = row(SOBJ, MODEL_NONE, 0, 0, 0);
+        at(kSt06aPoolRow) = common(scaled(w(row(OBJKIND_POOL, MODEL_BOX_POOL, 2800, 0, -2800)), 1, 1, 1),
+                                   int32_t(0x8098c000));
+        at(kSt06aBarrelRow) = w(row(OBJKIND_BARREL, MODEL_BARREL, -800, 0, 800));
+        at(kSt06aWeaponRow) = common(w(row(OBJKIND_WEAPON, MODEL_WEAPON_STICK, -1200, 0, 0)), 1);
+        at(kSt06aWoodBoxRow) = w(row(OBJKIND_WOODBOX01, MODEL_BOX, 600, 0, -600));
+        at(kSt06aWheelRow) = w(row(OBJKIND_ROTOBJECT, MODEL_ROT_BAR, -1000, 0, -1000));
+        at(kSt06aWallBarRow) = w(row(OBJKIND_ROTOBJECT, MODEL_ROT_BAR, 1000, 0, -1000));
+        at(kSt06aLeverRow) =
+            accessory(w(row(OBJKIND_WLEVER, MODEL_NONE, -300, -100, -1000)), ACCESSARY_WALL_LEVER);
+        at(kSt06aForceFieldRow) = w(row(kSt06aForceFieldKind, MODEL_NONE, 2800, 0, 2800));
+        for (const auto& [r, act] : {std::pair<int, GObjFunc>{kSt06aSuimonRow, actSt06aSuimon},
+                                     std::pair<int, GObjFunc>{kSt06aShutterRow, actSt06aShutter},
+                                     std::pair<int, GObjFunc>{kSt06aStatueRow, actSt06aStatue}})
+            at(r) = script(act);
+        for (const auto& [r, act, x, z] :
+             {std::tuple<int, GObjFunc, float, float>{kSt06aWallWayRow, actSt06aWallWay, 0, 0},
+              std::tuple<int, GObjFunc, float, float>{kSt06aWallWay2Row, actSt06aWallWay2, 0, 0},
+              std::tuple<int, GObjFunc, float, float>{kSt06aExitRow, actSt06aExit, 1800, 1800},
+              std::tuple<int, GObjFunc, float, float>{kSt06aBoxRow, actSt06aBox, 1500, 0},
+              std::tuple<int, GObjFunc, float, float>{kSt06aBox3Row, actSt06aBox3, -1500, -1500},
+              std::tuple<int, GObjFunc, float, float>{kSt06aBox2Row, actSt06aBox2, 0, 1500},
+              std::tuple<int, GObjFunc, float, float>{kSt06aBoxEvent2Row, actSt06aBoxEvent2, 0, 0},
+              std::tuple<int, GObjFunc, float, float>{kSt06aWayRow, actSt06aWay, 0, 0},
+              std::tuple<int, GObjFunc, float, float>{kSt06aDoorRow, actSt06aDoor, -1800, 2200},
+              std::tuple<int, GObjFunc, float, float>{kSt06aHeadRow, actSt06aHead, -1200, 0},
+              std::tuple<int, GObjFunc, float, float>{kSt06aTreeRow, actSt06aTree, -800, 800}})
+            at(r) = w(watcher(act, x, 0, z));
+        for (const ScpAnimRow& a : kSt06aAnimRows) t[std::size_t(a.row)].objact = a.anim[0];
     }
     return t;
 }

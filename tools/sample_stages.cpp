@@ -156,6 +156,19 @@ std::vector<FixtureMember> st05eMembers() {
     return st05Members(leverRoomFixtures(), {1481});
 }
 
+// A script stage's animations at their ids, 60 frames unless listed.
+std::vector<SampleStageAnim> scriptStageAnims(const char* stage, std::initializer_list<int> ids,
+                                              std::initializer_list<std::pair<int, int>> frames) {
+    std::vector<SampleStageAnim> v;
+    for (int id : ids) {
+        int n = 60;
+        for (const auto& [k, f] : frames)
+            if (k == id) n = f;
+        v.push_back({id, st13Name(stage, id), n});
+    }
+    return v;
+}
+
 std::vector<SampleTrack> st13Tracks(std::initializer_list<std::pair<const char*, double>> l) {
     std::vector<SampleTrack> v;
     for (const auto& [n, hz] : l) v.push_back({n, hz});
@@ -172,6 +185,14 @@ std::vector<FixtureMember> st19bFixtures() {
     return {
         {"object/sdf/test/barrel.w4n", w4nWrite(fixtureStretchedBox("barrel", 20, 20, 20, 0, 0, 0)), 1493},
         {"object/sdf/test/chain_link.w4n", w4nWrite(fixtureChainLink()), 1476}};
+}
+
+// The sluice room's turn bars, stick and barrel.
+std::vector<FixtureMember> st06aMembers() {
+    std::vector<FixtureMember> v = st05eMembers();
+    for (FixtureMember& m : st05Members(fireRoomFixtures(), {1455})) v.push_back(std::move(m));
+    v.push_back(st19bFixtures()[0]);
+    return v;
 }
 
 // The spider test's spiders: the spider's skeleton and model.
@@ -850,6 +871,34 @@ const std::vector<SampleStage> kStages = {
      false,
      queenRoomFixtures,
      true},
+    // The sluice room: a flat floor with a strip of patches on its far side (the gate's plate, the
+    // box's mark, the girl's two zones, the statue's platform), its animations (the head's two of
+    // 240 frames) and the sluice's and the shutter's voices.
+    {23,
+     "STGST06A",
+     1461,
+     {1572, 1573, 1574, 1575, 1576, 1577, 1578, 1579, 1581, 1582, 1583, 1592, 1593, 1594},
+     [] {
+         std::vector<SampleStageAnim> v =
+             scriptStageAnims("st06a", {82, 83, 84, 85, 86, 88, 89, 90}, {{89, 240}, {90, 240}});
+         v.push_back({205, st13Name("st04l", 205), 60});
+         return v;
+     }(),
+     {{-2000, 2000, -2000, 2000, 0, 0},
+      {-2000, -1600, 2000, 2400, 0, 0x1000000},
+      {-1600, -1200, 2000, 2400, 0, 0x2000000},
+      {-1200, -800, 2000, 2400, 0, 0x3000000},
+      {-800, -400, 2000, 2400, 0, 0x4000000},
+      {-400, 0, 2000, 2400, 0, 0xb000000},
+      {0, 2000, 2000, 2400, 0, 0}},
+     {3},
+     st13Tracks({{"sound/YEB_ADPCM/event2/60.int", 610}, {"sound/YEB_ADPCM/event2/72.int", 620}}),
+     nullptr,
+     true,
+     {0.0f, -1500.0f, -2600.0f},
+     {0.0f, 0.0f, 0.0f},
+     true,
+     st06aMembers},
 };
 
 // The ending's and the opening's stages (first edition): each one's pack with its block's rows, its
