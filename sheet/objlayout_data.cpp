@@ -45,6 +45,7 @@
 #include "src/stage/end_demo.hpp"
 #include "src/stage/op_demo.hpp"
 #include "src/stage/st06a.hpp"
+#include "src/stage/st07a.hpp"
 
 #include <cstddef>
 #include <iterator>
@@ -1455,6 +1456,44 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
               std::tuple<int, GObjFunc, float, float>{kSt06aTreeRow, actSt06aTree, -800, 800}})
             at(r) = w(watcher(act, x, 0, z));
         for (const ScpAnimRow& a : kSt06aAnimRows) t[std::size_t(a.row)].objact = a.anim[0];
+    }
+    // The chandelier hall (first edition): the sample's floor, boy, girl and bomb barrel, the scene's
+    // static, the torches, the generators with a creature each, the script rows and the rows that
+    // name its animations; the idol also on the cut-scene stage 53; a row already taken stops the
+    // build.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& {
+            if (t[std::size_t(r)].actStart || t[std::size_t(r)].objact || t[std::size_t(r)].obj_kind)
+                throw "chandelier hall: layout row taken";
+            return t[std::size_t(r)];
+        };
+        const auto w = [](ObjLayout r) {
+            for (float& p : r.pos) p = -p;
+            return r;
+        };
+        at(kSt07aFirstRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt07aFirstRow + 1) = w(row(OBJKIND_BOY, 0, 0, 0, -1500));
+        t[kSt07aFirstRow + 1].brainSet = 1;
+        at(kSt07aFirstRow + 2) = w(row(OBJKIND_GIRL, 2, 200, 0, -1500));
+        at(kSt07aBarrelRow) = common(w(row(OBJKIND_BARREL, MODEL_BOMB, 1000, 0, 1100)), 1);
+        at(kSt07aSceneRow) = row(SOBJ, MODEL_NONE, 0, 0, 0);
+        at(kSt07aTorch1Row) = lit(w(row(OBJKIND_TORCH, MODEL_TORCH, -300, -150, 0)));
+        at(kSt07aTorch2Row) = lit(w(row(OBJKIND_TORCH, MODEL_TORCH, 300, -150, 0)));
+        constexpr GObjFunc genes[3] = {actSt07aGene1, actSt07aGene2, actSt07aGene3};
+        for (int i = 0; i < 3; i++) {
+            at(kSt07aGene1Row + i) = w(row(OBJKIND_GENERATOR, MODEL_NONE, -1500.0f + 1500.0f * float(i), 0, -1800));
+            t[std::size_t(kSt07aGene1Row + i)].actStart = genes[i];
+            at(kSt07aEnemyFirstRow + i) = child(row(OBJKIND_ENEMY1, MODEL_NONE, 0, 0, 0), kSt07aGene1Row + i);
+        }
+        at(kSt07aChanRow) = script(actSt07aChan);
+        at(kSt07aTsuroRow) = w(watcher(actSt07aTsuro, 1000, 0, 1000));
+        at(kSt07aEne1Row) = w(watcher(actSt07aEne, 1000, 0, -1000));
+        at(kSt07aEne2Row) = w(watcher(actSt07aEne, -1000, 0, -1000));
+        at(kSt07aSekizoRow) = w(watcher(actSt07aSekizo, -3300, 977, -1000));
+        at(kSt07aDemoSekizoRow) = w(watcher(actSt07aSekizo, -3300, 977, -1000));
+        for (const ScpAnimRow& a : kSt07aAnimRows) t[std::size_t(a.row)].objact = a.anim[0];
+        t[kSt07aEne2Row].objact = kAnimSt07aEne;
+        t[kSt07aDemoSekizoRow].objact = kAnimSt07aSekizo;
     }
     return t;
 }

@@ -11,6 +11,7 @@
 #include "src/stage/st04r.hpp"
 #include "src/stage/st05b.hpp"
 #include "src/stage/st06a.hpp"
+#include "src/stage/st07a.hpp"
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
 #include "src/stage/st47a.hpp"
@@ -281,6 +282,7 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
             }
         };
         for (const ScpAnimRow& a : kSt06aAnimRows) put("st06a", a);
+        for (const ScpAnimRow& a : kSt07aAnimRows) put("st07a", a);
     }
     return t;
 }
@@ -488,6 +490,7 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
             for (int k = 0; k < 2; k++) r.status_data[k] = a.anim[k] < 0 ? kStageAnimNone : a.anim[k];
         };
         for (const ScpAnimRow& a : kSt06aAnimRows) name(a);
+        for (const ScpAnimRow& a : kSt07aAnimRows) name(a);
     }
     return t;
 }

@@ -29,6 +29,7 @@
 #include "src/stage/end_demo.hpp"
 #include "src/stage/op_demo.hpp"
 #include "src/stage/st06a.hpp"
+#include "src/stage/st07a.hpp"
 
 #include <array>
 #include <cstddef>
@@ -571,6 +572,14 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[kSt06aStage].initAct = actSt06aInit;
 #endif
         t[kSt06aStage].exit[kSt06aExit - 1] = kSt06aExitRow3;
+    }
+    // The chandelier hall's block and start (first edition).
+    if constexpr (!kLater) {
+        t[kSt07aStage].objrange[0] = kSt07aFirstRow;
+        t[kSt07aStage].objrange[1] = kSt07aEndRow;
+#ifndef QR_STAGE_ROWS_ONLY
+        t[kSt07aStage].initAct = actSt07aInit;
+#endif
     }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";

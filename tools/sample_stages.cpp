@@ -5,6 +5,7 @@
 
 #include "tools/bga_write.hpp"
 #include "tools/bird_room.hpp"
+#include "tools/box_room.hpp"
 #include "tools/cl_write.hpp"
 #include "tools/collis_objects.hpp"
 #include "tools/enemy_room.hpp"
@@ -193,6 +194,11 @@ std::vector<FixtureMember> st06aMembers() {
     for (FixtureMember& m : st05Members(fireRoomFixtures(), {1455})) v.push_back(std::move(m));
     v.push_back(st19bFixtures()[0]);
     return v;
+}
+
+// The chandelier hall's bomb barrel.
+std::vector<FixtureMember> st07aMembers() {
+    return st05Members(boxRoomFixtures(false), {74});
 }
 
 // The spider test's spiders: the spider's skeleton and model.
@@ -899,6 +905,27 @@ const std::vector<SampleStage> kStages = {
      {0.0f, 0.0f, 0.0f},
      true,
      st06aMembers},
+    // The chandelier hall: a flat floor with the chandelier's plate (0x1000000) and the girl's floor
+    // (0x3000000) on its far side, a bomb barrel by the passage's marker, the generators' creatures,
+    // its animations and the chandelier's and the passage's voices.
+    {9,
+     "STGST07A",
+     1461,
+     {352, 364, 365, 366, 367, 401, 402, 404},
+     scriptStageAnims("st07a", {289, 290, 291, 293}, {{289, 400}, {290, 300}, {293, 200}}),
+     {{-2000, 2000, -2000, 2000, 0, 0},
+      {-2000, -1600, 2000, 2400, 0, 0x1000000},
+      {-1600, -1200, 2000, 2400, 0, 0x3000000},
+      {-1200, 2000, 2000, 2400, 0, 0}},
+     {},
+     st13Tracks({{"sound/YEB_ADPCM/event2/53.int", 630}, {"sound/YEB_ADPCM/event2/54.int", 640}}),
+     nullptr,
+     false,
+     {0.0f, -1500.0f, -2600.0f},
+     {0.0f, 0.0f, 0.0f},
+     true,
+     st07aMembers,
+     true},
 };
 
 // The ending's and the opening's stages (first edition): each one's pack with its block's rows, its
@@ -1035,6 +1062,8 @@ std::vector<SampleStage> endDemoStages() {
               std::pair<int, Members>{36, end36Motions}, std::pair<int, Members>{57, end57Motions},
               std::pair<int, Members>{60, end60Motions}, std::pair<int, Members>{39, end39Motions}})
             if (e.stage == stage) st.members = members;
+        // The chandelier hall's idol on the cut-scene stage.
+        if (e.stage == 53) st.anims.push_back({293, st13Name("st07a", 293), 200});
         if (e.stage == 43) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/02_1c.int", 550}});
         if (e.stage == 40) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/03.int", 560}});
         if (e.stage == 39) {
