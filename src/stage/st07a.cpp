@@ -56,15 +56,20 @@ void st07aEffect(const float (&at)[4], int id) {
 // The effect points (world).
 constexpr float kC250[4] = {-1617.0f, -958.0f, -957.15f, 1.0f};
 constexpr float kC354a[4] = {-1641.0f, 80.0f, -848.15f, 1.0f}, kC354b[4] = {-1669.0f, 73.0f, -765.15f, 1.0f};
-constexpr float kC500a[4] = {-1689.0f, 191.0f, -624.15f, 1.0f}, kC500b[4] = {-1700.0f, 180.0f, -524.15f, 1.0f},
+constexpr float kC500a[4] = {-1689.0f, 191.0f, -624.15f, 1.0f},
+                kC500b[4] = {-1700.0f, 180.0f, -524.15f, 1.0f},
                 kC500c[4] = {-1745.0f, 106.0f, -632.15f, 1.0f};
-constexpr float kC598a[4] = {-1352.0f, 1344.0f, -561.15f, 1.0f}, kC598b[4] = {-1411.0f, 1327.0f, -459.15f, 1.0f};
+constexpr float kC598a[4] = {-1352.0f, 1344.0f, -561.15f, 1.0f},
+                kC598b[4] = {-1411.0f, 1327.0f, -459.15f, 1.0f};
 constexpr float kC628[4] = {-1562.0f, 1630.0f, 451.15f, 1.0f};
 constexpr float kT212[4] = {-1793.0f, 132.0f, -942.0f, 1.0f}, kT438[4] = {-2406.0f, 182.0f, -975.0f, 1.0f},
                 kT505[4] = {-1005.0f, 1349.0f, -493.0f, 1.0f};
-constexpr float kT510a[4] = {-1320.0f, 1346.0f, -806.0f, 1.0f}, kT510b[4] = {-1885.0f, 1360.0f, -842.0f, 1.0f},
-                kT510c[4] = {-1864.0f, 1360.0f, -1106.0f, 1.0f}, kT510d[4] = {-1327.0f, 1327.0f, -1141.0f, 1.0f};
-constexpr float kT560a[4] = {-1223.0f, 1325.0f, -1101.0f, 1.0f}, kT560b[4] = {-1273.0f, 1325.0f, -873.0f, 1.0f};
+constexpr float kT510a[4] = {-1320.0f, 1346.0f, -806.0f, 1.0f},
+                kT510b[4] = {-1885.0f, 1360.0f, -842.0f, 1.0f},
+                kT510c[4] = {-1864.0f, 1360.0f, -1106.0f, 1.0f},
+                kT510d[4] = {-1327.0f, 1327.0f, -1141.0f, 1.0f};
+constexpr float kT560a[4] = {-1223.0f, 1325.0f, -1101.0f, 1.0f},
+                kT560b[4] = {-1273.0f, 1325.0f, -873.0f, 1.0f};
 
 void st07aItemsFly() {
     ReviveAllCarryableItemsWithRandomVelocity(-5.0f, 0.0f);
@@ -290,6 +295,6 @@ void actSt07aGene3(GObj* gop) {
 void actSt07aSekizo(GObj* gop) {
     SCP_PROCESS(gop);
     scpInit(gop);
-    scpSekizou(gop, GFLAG_ST07A_SEKIZO, kAnimSt07aSekizo, 0, kSt07aVoiceSekizo, kSt07aBoyAt[0], kSt07aBoyAt[1],
-               kSt07aBoyAt[2], kSt07aGirlAt[0], kSt07aGirlAt[1], kSt07aGirlAt[2]);
+    scpSekizou(gop, GFLAG_ST07A_SEKIZO, kAnimSt07aSekizo, 0, kSt07aVoiceSekizo, kSt07aBoyAt[0],
+               kSt07aBoyAt[1], kSt07aBoyAt[2], kSt07aGirlAt[0], kSt07aGirlAt[1], kSt07aGirlAt[2]);
 }

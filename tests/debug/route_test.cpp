@@ -126,7 +126,8 @@ TEST(Route, ExplodeTakesARow) {
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0].op, ROUTE_EXPLODE);
     EXPECT_EQ(s[0].a, 347);
-    EXPECT_EQ(out, "route: line 2 refused\nroute: line 3 refused\nroute: line 4 refused\nroute: line 5 refused\n");
+    EXPECT_EQ(out,
+              "route: line 2 refused\nroute: line 3 refused\nroute: line 4 refused\nroute: line 5 refused\n");
 }
 
 TEST(Route, KillTakesNoFields) {

@@ -71,8 +71,8 @@ TEST(St0608E2e, TheChandeliersSceneWatchedPlaysItsTimelineSkippedItEndsAtOnce) {
     EXPECT_NEAR(vib[0] - start[0], 150, 1) << all;
     EXPECT_TRUE(st0608Frames(v, "skip 401").empty()) << all;
 
-    const std::vector<TraceLine> s = st0608Run("chanskip", 9, 400,
-                                               "place boy -1800 0 2200\nframes 100\npress 0x800\nframes 280\n");
+    const std::vector<TraceLine> s =
+        st0608Run("chanskip", 9, 400, "place boy -1800 0 2200\nframes 100\npress 0x800\nframes 280\n");
     const std::string sAll = st0608Text(s);
     EXPECT_TRUE(st0608InOrder(s, {"flag 109 1", "voice 54 0", "skip 401", "anim 289 1 -1", "mot boy 474",
                                   "torch 378 1", "torch 379 1", "fade in 3", "screen 50"}))
