@@ -46,6 +46,7 @@
 #include "src/stage/op_demo.hpp"
 #include "src/stage/st06a.hpp"
 #include "src/stage/st07a.hpp"
+#include "src/stage/st08a.hpp"
 
 #include <cstddef>
 #include <iterator>
@@ -1494,6 +1495,43 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         for (const ScpAnimRow& a : kSt07aAnimRows) t[std::size_t(a.row)].objact = a.anim[0];
         t[kSt07aEne2Row].objact = kAnimSt07aEne;
         t[kSt07aDemoSekizoRow].objact = kAnimSt07aSekizo;
+    }
+    // The truck hall (first edition): the sample's floor, boy and girl, the box, the two cages, the
+    // floor levers, the generators with a creature each, the script rows and the rows that name its
+    // animations; a row already taken stops the build.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& {
+            if (t[std::size_t(r)].actStart || t[std::size_t(r)].objact || t[std::size_t(r)].obj_kind)
+                throw "truck hall: layout row taken";
+            return t[std::size_t(r)];
+        };
+        const auto w = [](ObjLayout r) {
+            for (float& p : r.pos) p = -p;
+            return r;
+        };
+        at(kSt08aFirstRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt08aFirstRow + 1) = w(row(OBJKIND_BOY, 0, 0, 0, -1500));
+        t[kSt08aFirstRow + 1].brainSet = 1;
+        at(kSt08aFirstRow + 2) = w(row(OBJKIND_GIRL, 2, 200, 0, -1500));
+        at(kSt08aBoxRow) = w(row(OBJKIND_WOODBOX01, MODEL_BOX, 600, 0, 600));
+        for (const auto& [r, x] : {std::pair{kSt08aCageRightRow, 1200.0f}, std::pair{kSt08aCageLeftRow, -1200.0f}})
+            at(r) = accessory(scaled(w(row(OBJKIND_CAGE, MODEL_CAGE_BODY, x, -1000, 1200)), 10, 200, 50),
+                              ACCESSARY_FIRE_CAGE);
+        for (const auto& [r, x] : {std::pair{kSt08bLeverRow, 600.0f}, std::pair{kSt08aLeverRow, -600.0f}})
+            at(r) = accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, x, 0, -1000)), ACCESSARY_FLOOR_LEVER);
+        constexpr int genes[4] = {kSt08aEnemy1Row, kSt08aEnemy2Row, kSt08aEnemy3Row, kSt08aEnemy4Row};
+        constexpr GObjFunc genActs[4] = {actSt08aEnemy1, actSt08aEnemy2, actSt08aEnemy3, actSt08aEnemy4};
+        for (int i = 0; i < 4; i++) {
+            at(genes[i]) = w(row(OBJKIND_GENERATOR, MODEL_NONE, -1500.0f + 1000.0f * float(i), 0, -1800));
+            t[std::size_t(genes[i])].actStart = genActs[i];
+            at(kSt08aEnemyFirstRow + i) = child(row(OBJKIND_ENEMY1, MODEL_NONE, 0, 0, 0), genes[i]);
+        }
+        at(kSt08aEne1Row) = watcher(actSt08aEne1);
+        at(kSt08aEne2Row) = watcher(actSt08aEne2);
+        at(kSt08bKurenRow) = script(actSt08bKuren);
+        at(kSt08bDoorRow) = w(watcher(actSt08bDoor, 1800, 0, 2200));
+        at(kSt08aDoorRow) = script(actSt08aDoor);
+        for (const ScpAnimRow& a : kSt08aAnimRows) t[std::size_t(a.row)].objact = a.anim[0];
     }
     return t;
 }

@@ -12,6 +12,7 @@
 #include "src/stage/st05b.hpp"
 #include "src/stage/st06a.hpp"
 #include "src/stage/st07a.hpp"
+#include "src/stage/st08a.hpp"
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
 #include "src/stage/st47a.hpp"
@@ -283,6 +284,7 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
         };
         for (const ScpAnimRow& a : kSt06aAnimRows) put("st06a", a);
         for (const ScpAnimRow& a : kSt07aAnimRows) put("st07a", a);
+        for (const ScpAnimRow& a : kSt08aAnimRows) put("st08a", a);
     }
     return t;
 }
@@ -491,6 +493,7 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
         };
         for (const ScpAnimRow& a : kSt06aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt07aAnimRows) name(a);
+        for (const ScpAnimRow& a : kSt08aAnimRows) name(a);
     }
     return t;
 }

@@ -30,6 +30,7 @@
 #include "src/stage/op_demo.hpp"
 #include "src/stage/st06a.hpp"
 #include "src/stage/st07a.hpp"
+#include "src/stage/st08a.hpp"
 
 #include <array>
 #include <cstddef>
@@ -579,6 +580,14 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[kSt07aStage].objrange[1] = kSt07aEndRow;
 #ifndef QR_STAGE_ROWS_ONLY
         t[kSt07aStage].initAct = actSt07aInit;
+#endif
+    }
+    // The truck hall's block and start (first edition).
+    if constexpr (!kLater) {
+        t[kSt08aStage].objrange[0] = kSt08aFirstRow;
+        t[kSt08aStage].objrange[1] = kSt08aEndRow;
+#ifndef QR_STAGE_ROWS_ONLY
+        t[kSt08aStage].initAct = actSt08aInit;
 #endif
     }
     // A mismatch leaves the table short: caught at compile time.

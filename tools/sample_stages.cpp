@@ -201,6 +201,11 @@ std::vector<FixtureMember> st07aMembers() {
     return st05Members(boxRoomFixtures(false), {74});
 }
 
+// The truck hall's cage.
+std::vector<FixtureMember> st08aMembers() {
+    return st05Members(fireRoomFixtures(), {1495});
+}
+
 // The spider test's spiders: the spider's skeleton and model.
 std::vector<FixtureMember> spiderMembers() {
     std::vector<FixtureMember> v = {{"object/sdf/spider/model/spider.skb", skbWrite(spiderSkeleton(), 0), 0}};
@@ -925,6 +930,30 @@ const std::vector<SampleStage> kStages = {
      {0.0f, 0.0f, 0.0f},
      true,
      st07aMembers,
+     true},
+    // The truck hall: a flat floor with a strip of patches on its far side (the first wave's floor,
+    // the girl's riding floor, the gate's plate, the second wave's floor), the two cages, the box,
+    // the generators' creatures, its animations (the crane's both runs in 1,021 frames) and the
+    // crane's two voices.
+    {8,
+     "STGST08A",
+     1461,
+     {291, 299, 300, 301, 305, 306, 330, 331, 337},
+     scriptStageAnims("st08a", {301, 80, 81, 302, 303}, {{301, 1021}}),
+     {{-2000, 2000, -2000, 2000, 0, 0},
+      {-2000, -1200, 2000, 2400, 0, 0x1000000},
+      {-1200, -400, 2000, 2400, 0, 0x3000000},
+      {-400, 400, 2000, 2400, 0, 0},
+      {400, 1200, 2000, 2400, 0, 0x5000000},
+      {1200, 2000, 2000, 2400, 0, 0x4000000}},
+     {},
+     st13Tracks({{"sound/YEB_ADPCM/event2/51.int", 650}, {"sound/YEB_ADPCM/event2/52.int", 660}}),
+     nullptr,
+     true,
+     {0.0f, -1500.0f, -2600.0f},
+     {0.0f, 0.0f, 0.0f},
+     true,
+     st08aMembers,
      true},
 };
 

@@ -1,7 +1,8 @@
 // The sluice room and the chandelier hall from the program (first edition), each run twice with
 // the same trace: the wheel turned back more than two turns opens the sluice, the wall lever the
 // shutter, the pair on the statue's platform sinks it; the boy on the chandelier's plate drops it,
-// its scene watched or skipped with Start, and the barrel's blast brings the passage down.
+// its scene watched or skipped with Start, and the barrel's blast brings the passage down; in the
+// truck hall the crane's lever runs the crane out, thrown again (and skipped) back.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "tests/e2e/room_trace.hpp"
@@ -96,6 +97,20 @@ TEST(St0608E2e, TheBarrelsBlastBringsThePassageDown) {
         << all;
     // The girl stood off her floor: no walk.
     EXPECT_EQ(all.find("actSt07aGirlWay"), std::string::npos) << all;
+}
+
+TEST(St0608E2e, TheCranesLeverRunsItOutAndASkippedRunBackPlaysItsLastSixtyFrames) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition rewrites the truck hall";
+    const std::vector<TraceLine> v =
+        st0608Run("crane", 8, 1000, "lever 328\nframes 560\nlever 328\nframes 60\npress 0x800\nframes 300\n");
+    const std::string all = st0608Text(v);
+    EXPECT_TRUE(st0608InOrder(v, {"voice 52 0", "anim 301 1 0", "vib 16", "vib 17", "vib 17", "screen 50",
+                                  "flag 71 1", "anim 301 1 511", "skip 330", "anim 301 1 960", "flag 71 0"}))
+        << all;
+    // The run back's own vibrations never came: the skip came before its first.
+    const std::vector<int> skip = st0608Frames(v, "skip 330");
+    ASSERT_EQ(skip.size(), 1u) << all;
+    EXPECT_EQ(st0608Frames(v, "vib 17").size(), 2u) << all;
 }
 
 } // namespace
