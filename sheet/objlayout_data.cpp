@@ -1482,7 +1482,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         at(kSt07aTorch2Row) = lit(w(row(OBJKIND_TORCH, MODEL_TORCH, 300, -150, 0)));
         constexpr GObjFunc genes[3] = {actSt07aGene1, actSt07aGene2, actSt07aGene3};
         for (int i = 0; i < 3; i++) {
-            at(kSt07aGene1Row + i) = w(row(OBJKIND_GENERATOR, MODEL_NONE, -1500.0f + 1500.0f * float(i), 0, -1800));
+            at(kSt07aGene1Row + i) =
+                w(row(OBJKIND_GENERATOR, MODEL_NONE, -1500.0f + 1500.0f * float(i), 0, -1800));
             t[std::size_t(kSt07aGene1Row + i)].actStart = genes[i];
             at(kSt07aEnemyFirstRow + i) = child(row(OBJKIND_ENEMY1, MODEL_NONE, 0, 0, 0), kSt07aGene1Row + i);
         }
@@ -1514,7 +1515,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         t[kSt08aFirstRow + 1].brainSet = 1;
         at(kSt08aFirstRow + 2) = w(row(OBJKIND_GIRL, 2, 200, 0, -1500));
         at(kSt08aBoxRow) = w(row(OBJKIND_WOODBOX01, MODEL_BOX, 600, 0, 600));
-        for (const auto& [r, x] : {std::pair{kSt08aCageRightRow, 1200.0f}, std::pair{kSt08aCageLeftRow, -1200.0f}})
+        for (const auto& [r, x] :
+             {std::pair{kSt08aCageRightRow, 1200.0f}, std::pair{kSt08aCageLeftRow, -1200.0f}})
             at(r) = accessory(scaled(w(row(OBJKIND_CAGE, MODEL_CAGE_BODY, x, -1000, 1200)), 10, 200, 50),
                               ACCESSARY_FIRE_CAGE);
         for (const auto& [r, x] : {std::pair{kSt08bLeverRow, 600.0f}, std::pair{kSt08aLeverRow, -600.0f}})

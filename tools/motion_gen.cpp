@@ -488,8 +488,8 @@ int humanoidCycle(HumanoidMotion m) {
 }
 
 const char* humanoidName(HumanoidMotion m) {
-    static const char* const kName[HM_COUNT] = {"stand",   "stand2",   "walk", "run",   "turn",   "jump",
-                                                "climb50", "climb100", "hang", "chain", "swing",  "turnl",
+    static const char* const kName[HM_COUNT] = {"stand",   "stand2",   "walk", "run",   "turn",    "jump",
+                                                "climb50", "climb100", "hang", "chain", "swing",   "turnl",
                                                 "pullup",  "leap",     "fall", "land",  "scratch", "scene"};
     return m >= 0 && m < HM_COUNT ? kName[m] : "?";
 }
