@@ -45,6 +45,9 @@
 #include "src/stage/way_room.hpp"
 #include "src/stage/end_demo.hpp"
 #include "src/stage/op_demo.hpp"
+#include "src/stage/st06a.hpp"
+#include "src/stage/st07a.hpp"
+#include "src/stage/st08a.hpp"
 
 #include <cstddef>
 #include <iterator>
@@ -1451,6 +1454,130 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
                                      std::pair<int, GObjFunc>{kOpDejaRow, actDeja},
                                      std::pair<int, GObjFunc>{kOpDejaAfterRow, actDejaAfter}})
             at(r) = script(act);
+    }
+    // The sluice room (first edition): the sample's floor, boy and girl, the driven objects, the
+    // script rows and the rows that name its animations; a row already taken stops the build.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& {
+            if (t[std::size_t(r)].actStart || t[std::size_t(r)].objact || t[std::size_t(r)].obj_kind)
+                throw "sluice room: layout row taken";
+            return t[std::size_t(r)];
+        };
+        const auto w = [](ObjLayout r) {
+            for (float& p : r.pos) p = -p;
+            return r;
+        };
+        at(kSt06aFirstRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt06aFirstRow + 1) = w(row(OBJKIND_BOY, 0, 0, 0, -1500));
+        t[kSt06aFirstRow + 1].brainSet = 1;
+        at(kSt06aFirstRow + 2) = w(row(OBJKIND_GIRL, 2, 200, 0, -1500));
+        for (int r : {kSt06aShutterShutRow, kSt06aShutterOpenRow, kSt06aSuimonOpenRow})
+            at(r) = row(SOBJ, MODEL_NONE, 0, 0, 0);
+        at(kSt06aPoolRow) = common(scaled(w(row(OBJKIND_POOL, MODEL_BOX_POOL, 2800, 0, -2800)), 1, 1, 1),
+                                   int32_t(0x8098c000));
+        at(kSt06aBarrelRow) = w(row(OBJKIND_BARREL, MODEL_BARREL, -800, 0, 800));
+        at(kSt06aWeaponRow) = common(w(row(OBJKIND_WEAPON, MODEL_WEAPON_STICK, -1200, 0, 0)), 1);
+        at(kSt06aWoodBoxRow) = w(row(OBJKIND_WOODBOX01, MODEL_BOX, 600, 0, -600));
+        at(kSt06aWheelRow) = w(row(OBJKIND_ROTOBJECT, MODEL_ROT_BAR, -1000, 0, -1000));
+        at(kSt06aWallBarRow) = w(row(OBJKIND_ROTOBJECT, MODEL_ROT_BAR, 1000, 0, -1000));
+        at(kSt06aLeverRow) =
+            accessory(w(row(OBJKIND_WLEVER, MODEL_NONE, -300, -100, -1000)), ACCESSARY_WALL_LEVER);
+        at(kSt06aForceFieldRow) = w(row(kSt06aForceFieldKind, MODEL_NONE, 2800, 0, 2800));
+        for (const auto& [r, act] : {std::pair<int, GObjFunc>{kSt06aSuimonRow, actSt06aSuimon},
+                                     std::pair<int, GObjFunc>{kSt06aShutterRow, actSt06aShutter},
+                                     std::pair<int, GObjFunc>{kSt06aStatueRow, actSt06aStatue}})
+            at(r) = script(act);
+        for (const auto& [r, act, x, z] :
+             {std::tuple<int, GObjFunc, float, float>{kSt06aWallWayRow, actSt06aWallWay, 0, 0},
+              std::tuple<int, GObjFunc, float, float>{kSt06aWallWay2Row, actSt06aWallWay2, 0, 0},
+              std::tuple<int, GObjFunc, float, float>{kSt06aExitRow, actSt06aExit, 1800, 1800},
+              std::tuple<int, GObjFunc, float, float>{kSt06aBoxRow, actSt06aBox, 1500, 0},
+              std::tuple<int, GObjFunc, float, float>{kSt06aBox3Row, actSt06aBox3, -1500, -1500},
+              std::tuple<int, GObjFunc, float, float>{kSt06aBox2Row, actSt06aBox2, 0, 1500},
+              std::tuple<int, GObjFunc, float, float>{kSt06aBoxEvent2Row, actSt06aBoxEvent2, 0, 0},
+              std::tuple<int, GObjFunc, float, float>{kSt06aWayRow, actSt06aWay, 0, 0},
+              std::tuple<int, GObjFunc, float, float>{kSt06aDoorRow, actSt06aDoor, -1800, 2200},
+              std::tuple<int, GObjFunc, float, float>{kSt06aHeadRow, actSt06aHead, -1200, 0},
+              std::tuple<int, GObjFunc, float, float>{kSt06aTreeRow, actSt06aTree, -800, 800}})
+            at(r) = w(watcher(act, x, 0, z));
+        for (const ScpAnimRow& a : kSt06aAnimRows) t[std::size_t(a.row)].objact = a.anim[0];
+    }
+    // The chandelier hall (first edition): the sample's floor, boy, girl and bomb barrel, the scene's
+    // static, the torches, the generators with a creature each, the script rows and the rows that
+    // name its animations; the idol also on the cut-scene stage 53; a row already taken stops the
+    // build.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& {
+            if (t[std::size_t(r)].actStart || t[std::size_t(r)].objact || t[std::size_t(r)].obj_kind)
+                throw "chandelier hall: layout row taken";
+            return t[std::size_t(r)];
+        };
+        const auto w = [](ObjLayout r) {
+            for (float& p : r.pos) p = -p;
+            return r;
+        };
+        at(kSt07aFirstRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt07aFirstRow + 1) = w(row(OBJKIND_BOY, 0, 0, 0, -1500));
+        t[kSt07aFirstRow + 1].brainSet = 1;
+        at(kSt07aFirstRow + 2) = w(row(OBJKIND_GIRL, 2, 200, 0, -1500));
+        at(kSt07aBarrelRow) = common(w(row(OBJKIND_BARREL, MODEL_BOMB, 1000, 0, 1100)), 1);
+        at(kSt07aSceneRow) = row(SOBJ, MODEL_NONE, 0, 0, 0);
+        at(kSt07aTorch1Row) = lit(w(row(OBJKIND_TORCH, MODEL_TORCH, -300, -150, 0)));
+        at(kSt07aTorch2Row) = lit(w(row(OBJKIND_TORCH, MODEL_TORCH, 300, -150, 0)));
+        constexpr GObjFunc genes[3] = {actSt07aGene1, actSt07aGene2, actSt07aGene3};
+        for (int i = 0; i < 3; i++) {
+            at(kSt07aGene1Row + i) =
+                w(row(OBJKIND_GENERATOR, MODEL_NONE, -1500.0f + 1500.0f * float(i), 0, -1800));
+            t[std::size_t(kSt07aGene1Row + i)].actStart = genes[i];
+            at(kSt07aEnemyFirstRow + i) = child(row(OBJKIND_ENEMY1, MODEL_NONE, 0, 0, 0), kSt07aGene1Row + i);
+        }
+        at(kSt07aChanRow) = script(actSt07aChan);
+        at(kSt07aTsuroRow) = w(watcher(actSt07aTsuro, 1000, 0, 1000));
+        at(kSt07aEne1Row) = w(watcher(actSt07aEne, 1000, 0, -1000));
+        at(kSt07aEne2Row) = w(watcher(actSt07aEne, -1000, 0, -1000));
+        at(kSt07aSekizoRow) = w(watcher(actSt07aSekizo, -3300, 977, -1000));
+        at(kSt07aDemoSekizoRow) = w(watcher(actSt07aSekizo, -3300, 977, -1000));
+        for (const ScpAnimRow& a : kSt07aAnimRows) t[std::size_t(a.row)].objact = a.anim[0];
+        t[kSt07aEne2Row].objact = kAnimSt07aEne;
+        t[kSt07aDemoSekizoRow].objact = kAnimSt07aSekizo;
+    }
+    // The truck hall (first edition): the sample's floor, boy and girl, the box, the two cages, the
+    // floor levers, the generators with a creature each, the script rows and the rows that name its
+    // animations; a row already taken stops the build.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& {
+            if (t[std::size_t(r)].actStart || t[std::size_t(r)].objact || t[std::size_t(r)].obj_kind)
+                throw "truck hall: layout row taken";
+            return t[std::size_t(r)];
+        };
+        const auto w = [](ObjLayout r) {
+            for (float& p : r.pos) p = -p;
+            return r;
+        };
+        at(kSt08aFirstRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt08aFirstRow + 1) = w(row(OBJKIND_BOY, 0, 0, 0, -1500));
+        t[kSt08aFirstRow + 1].brainSet = 1;
+        at(kSt08aFirstRow + 2) = w(row(OBJKIND_GIRL, 2, 200, 0, -1500));
+        at(kSt08aBoxRow) = w(row(OBJKIND_WOODBOX01, MODEL_BOX, 600, 0, 600));
+        for (const auto& [r, x] :
+             {std::pair{kSt08aCageRightRow, 1200.0f}, std::pair{kSt08aCageLeftRow, -1200.0f}})
+            at(r) = accessory(scaled(w(row(OBJKIND_CAGE, MODEL_CAGE_BODY, x, -1000, 1200)), 10, 200, 50),
+                              ACCESSARY_FIRE_CAGE);
+        for (const auto& [r, x] : {std::pair{kSt08bLeverRow, 600.0f}, std::pair{kSt08aLeverRow, -600.0f}})
+            at(r) = accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, x, 0, -1000)), ACCESSARY_FLOOR_LEVER);
+        constexpr int genes[4] = {kSt08aEnemy1Row, kSt08aEnemy2Row, kSt08aEnemy3Row, kSt08aEnemy4Row};
+        constexpr GObjFunc genActs[4] = {actSt08aEnemy1, actSt08aEnemy2, actSt08aEnemy3, actSt08aEnemy4};
+        for (int i = 0; i < 4; i++) {
+            at(genes[i]) = w(row(OBJKIND_GENERATOR, MODEL_NONE, -1500.0f + 1000.0f * float(i), 0, -1800));
+            t[std::size_t(genes[i])].actStart = genActs[i];
+            at(kSt08aEnemyFirstRow + i) = child(row(OBJKIND_ENEMY1, MODEL_NONE, 0, 0, 0), genes[i]);
+        }
+        at(kSt08aEne1Row) = watcher(actSt08aEne1);
+        at(kSt08aEne2Row) = watcher(actSt08aEne2);
+        at(kSt08bKurenRow) = script(actSt08bKuren);
+        at(kSt08bDoorRow) = w(watcher(actSt08bDoor, 1800, 0, 2200));
+        at(kSt08aDoorRow) = script(actSt08aDoor);
+        for (const ScpAnimRow& a : kSt08aAnimRows) t[std::size_t(a.row)].objact = a.anim[0];
     }
     return t;
 }

@@ -10,6 +10,9 @@
 #include "src/stage/st04l.hpp"
 #include "src/stage/st04r.hpp"
 #include "src/stage/st05b.hpp"
+#include "src/stage/st06a.hpp"
+#include "src/stage/st07a.hpp"
+#include "src/stage/st08a.hpp"
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
 #include "src/stage/st25a.hpp"
@@ -275,6 +278,20 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
         for (const DemoStage& s : kOpDemoStages)
             for (int k = 0; k < s.nAnims; k++) put(s, k, demoAnimRow(i++));
     }
+    // The sluice room's, the chandelier hall's and the truck hall's animations (first edition), at
+    // their ids; a row already taken stops the build.
+    if constexpr (!kLater) {
+        const auto put = [&t](const char* stage, const ScpAnimRow& a) {
+            for (int id : a.anim) {
+                if (id < 0 || id == kAnimSt06aStatueGlow) continue; // the left wing's row, shared
+                if (t[std::size_t(id)].AnimationFileID != -1) throw "script stages: animation row taken";
+                t[std::size_t(id)] = anim(st13Name(stage, id).data(), 0, 0, id, 0, 0, id);
+            }
+        };
+        for (const ScpAnimRow& a : kSt06aAnimRows) put("st06a", a);
+        for (const ScpAnimRow& a : kSt07aAnimRows) put("st07a", a);
+        for (const ScpAnimRow& a : kSt08aAnimRows) put("st08a", a);
+    }
     return t;
 }
 
@@ -477,6 +494,19 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
         int ending = 0;
         for (const DemoStage& s : kEndDemoStages) ending += s.nAnims;
         name(kOpDemoStages, kOpDemoActionFirst, [ending](int i) { return demoAnimRow(ending + i); });
+    }
+    // The sluice room's, the chandelier hall's and the truck hall's rows, each an action row at its
+    // first animation (first edition); a row already taken stops the build.
+    if constexpr (!kLater) {
+        const auto name = [&t](const ScpAnimRow& a) {
+            ObjAction& r = t[std::size_t(a.anim[0])];
+            if (r.status_data[0] != kStageAnimNone || r.status_data[1] != kStageAnimNone)
+                throw "script stages: action row taken";
+            for (int k = 0; k < 2; k++) r.status_data[k] = a.anim[k] < 0 ? kStageAnimNone : a.anim[k];
+        };
+        for (const ScpAnimRow& a : kSt06aAnimRows) name(a);
+        for (const ScpAnimRow& a : kSt07aAnimRows) name(a);
+        for (const ScpAnimRow& a : kSt08aAnimRows) name(a);
     }
     return t;
 }

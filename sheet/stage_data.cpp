@@ -29,6 +29,9 @@
 #include "src/stage/st05b.hpp"
 #include "src/stage/end_demo.hpp"
 #include "src/stage/op_demo.hpp"
+#include "src/stage/st06a.hpp"
+#include "src/stage/st07a.hpp"
+#include "src/stage/st08a.hpp"
 
 #include <array>
 #include <cstddef>
@@ -568,6 +571,31 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[STAGE_TITLE].objrange[0] = t[kOpStageHall].objrange[0];
         for (const OpDemoExit& e : kOpDemoExits) t[std::size_t(e.stage)].exit[e.exit - 1] = int16_t(e.row);
     }
+    // The sluice room's block, start and exit (first edition).
+    if constexpr (!kLater) {
+        t[kSt06aStage].objrange[0] = kSt06aFirstRow;
+        t[kSt06aStage].objrange[1] = kSt06aEndRow;
+#ifndef QR_STAGE_ROWS_ONLY
+        t[kSt06aStage].initAct = actSt06aInit;
+#endif
+        t[kSt06aStage].exit[kSt06aExit - 1] = kSt06aExitRow3;
+    }
+    // The chandelier hall's block and start (first edition).
+    if constexpr (!kLater) {
+        t[kSt07aStage].objrange[0] = kSt07aFirstRow;
+        t[kSt07aStage].objrange[1] = kSt07aEndRow;
+#ifndef QR_STAGE_ROWS_ONLY
+        t[kSt07aStage].initAct = actSt07aInit;
+#endif
+    }
+    // The truck hall's block and start (first edition).
+    if constexpr (!kLater) {
+        t[kSt08aStage].objrange[0] = kSt08aFirstRow;
+        t[kSt08aStage].objrange[1] = kSt08aEndRow;
+#ifndef QR_STAGE_ROWS_ONLY
+        t[kSt08aStage].initAct = actSt08aInit;
+#endif
+    }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;
@@ -653,6 +681,8 @@ constexpr std::array<ExitData, kExitDataRows> buildExits() {
         for (const EndDemoExit& e : kEndDemoExits) ours(e.row, e.next);
         for (const OpDemoExit& e : kOpDemoExits) ours(e.row, e.next);
     }
+    // The sluice room's exit to the waterfall (a row of ours).
+    if constexpr (!kLater) ours(kSt06aExitRow3, kSt06aExitNext);
     t[253] = t[254] = chainExit(STAGE_COLLIS_TEST);
     t[253].pos[2] = 1900.0f;
     t[254].pos[2] = -1900.0f;

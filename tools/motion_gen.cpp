@@ -214,7 +214,8 @@ Drive motionDrive(HumanoidMotion m, double f) {
         case HM_WALK: return gaitDrive(kWalk, p);
         case HM_RUN: return gaitDrive(kRun, p);
         case HM_STAND:
-        case HM_STAND2: {
+        case HM_STAND2:
+        case HM_SCENE: {
             const double breath = std::sin(2 * kPi * p + (m == HM_STAND2 ? kPi : 0));
             d.root = {0, 58.5 + 0.5 * breath, 0};
             d.pitch = 1 * kDeg * breath;
@@ -472,6 +473,7 @@ int humanoidFrames(HumanoidMotion m) {
         case HM_LEAP: return 21;
         case HM_FALL: return 21;
         case HM_LAND: return 13;
+        case HM_SCENE: return 201;
         default: return 2;
     }
 }
@@ -486,9 +488,9 @@ int humanoidCycle(HumanoidMotion m) {
 }
 
 const char* humanoidName(HumanoidMotion m) {
-    static const char* const kName[HM_COUNT] = {"stand",   "stand2",   "walk", "run",   "turn",   "jump",
-                                                "climb50", "climb100", "hang", "chain", "swing",  "turnl",
-                                                "pullup",  "leap",     "fall", "land",  "scratch"};
+    static const char* const kName[HM_COUNT] = {"stand",   "stand2",   "walk", "run",   "turn",    "jump",
+                                                "climb50", "climb100", "hang", "chain", "swing",   "turnl",
+                                                "pullup",  "leap",     "fall", "land",  "scratch", "scene"};
     return m >= 0 && m < HM_COUNT ? kName[m] : "?";
 }
 
@@ -673,6 +675,12 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
                                          {1049, 1077, HM_STAND, "queen"},
                                          {1050, 1078, HM_STAND, "queen"},
                                          {1051, 1079, HM_STAND, "queen"}};
+    // The sluice room's, the chandelier hall's and the truck hall's (first edition): the boy's tree
+    // shakes (copies of the stand), his two chandelier motions and the girl's stagger (held
+    // stands of a scene's length, played once).
+    static constexpr Row kSt06_08Rows[] = {{48, 48, HM_STAND, "boy"},   {49, 49, HM_STAND, "boy"},
+                                           {50, 50, HM_STAND, "boy"},   {473, 473, HM_SCENE, "boy"},
+                                           {474, 474, HM_SCENE, "boy"}, {675, 691, HM_SCENE, "girl"}};
     std::vector<HumanoidMember> v;
     const auto add = [&](const Row& r) {
         const int id = later ? r.later : r.first;
@@ -702,5 +710,7 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     // The boy's stone death (first edition; a copy of the stand, played once).
     static constexpr Row kStoneDead = {67, 67, HM_STAND, "boy"};
     if (!later) add(kStoneDead);
+    if (!later)
+        for (const Row& r : kSt06_08Rows) add(r);
     return v;
 }

@@ -37,6 +37,7 @@ enum HumanoidMotion : int {
     HM_FALL,
     HM_LAND,
     HM_SCRATCH,
+    HM_SCENE, // a stand held for a scene's length, played once
     HM_COUNT
 };
 

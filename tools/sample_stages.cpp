@@ -5,6 +5,7 @@
 
 #include "tools/bga_write.hpp"
 #include "tools/bird_room.hpp"
+#include "tools/box_room.hpp"
 #include "tools/cl_write.hpp"
 #include "tools/collis_objects.hpp"
 #include "tools/enemy_room.hpp"
@@ -174,6 +175,19 @@ std::vector<FixtureMember> st05eMembers() {
     return st05Members(leverRoomFixtures(), {1481});
 }
 
+// A script stage's animations at their ids, 60 frames unless listed.
+std::vector<SampleStageAnim> scriptStageAnims(const char* stage, std::initializer_list<int> ids,
+                                              std::initializer_list<std::pair<int, int>> frames) {
+    std::vector<SampleStageAnim> v;
+    for (int id : ids) {
+        int n = 60;
+        for (const auto& [k, f] : frames)
+            if (k == id) n = f;
+        v.push_back({id, st13Name(stage, id), n});
+    }
+    return v;
+}
+
 std::vector<SampleTrack> st13Tracks(std::initializer_list<std::pair<const char*, double>> l) {
     std::vector<SampleTrack> v;
     for (const auto& [n, hz] : l) v.push_back({n, hz});
@@ -199,6 +213,24 @@ std::vector<FixtureMember> st19bFixtures() {
     return {
         {"object/sdf/test/barrel.w4n", w4nWrite(fixtureStretchedBox("barrel", 20, 20, 20, 0, 0, 0)), 1493},
         {"object/sdf/test/chain_link.w4n", w4nWrite(fixtureChainLink()), 1476}};
+}
+
+// The sluice room's turn bars, stick and barrel.
+std::vector<FixtureMember> st06aMembers() {
+    std::vector<FixtureMember> v = st05eMembers();
+    for (FixtureMember& m : st05Members(fireRoomFixtures(), {1455})) v.push_back(std::move(m));
+    v.push_back(st19bFixtures()[0]);
+    return v;
+}
+
+// The chandelier hall's bomb barrel.
+std::vector<FixtureMember> st07aMembers() {
+    return st05Members(boxRoomFixtures(false), {74});
+}
+
+// The truck hall's cage.
+std::vector<FixtureMember> st08aMembers() {
+    return st05Members(fireRoomFixtures(), {1495});
 }
 
 // The spider test's spiders: the spider's skeleton and model.
@@ -903,6 +935,79 @@ const std::vector<SampleStage> kStages = {
      true,
      st25aFixtures,
      true},
+    // The sluice room: a flat floor with a strip of patches on its far side (the gate's plate, the
+    // box's mark, the girl's two zones, the statue's platform), its animations (the head's two of
+    // 240 frames) and the sluice's and the shutter's voices.
+    {23,
+     "STGST06A",
+     1461,
+     {1572, 1573, 1574, 1575, 1576, 1577, 1578, 1579, 1581, 1582, 1583, 1592, 1593, 1594},
+     [] {
+         std::vector<SampleStageAnim> v =
+             scriptStageAnims("st06a", {82, 83, 84, 85, 86, 88, 89, 90}, {{89, 240}, {90, 240}});
+         v.push_back({205, st13Name("st04l", 205), 60});
+         return v;
+     }(),
+     {{-2000, 2000, -2000, 2000, 0, 0},
+      {-2000, -1600, 2000, 2400, 0, 0x1000000},
+      {-1600, -1200, 2000, 2400, 0, 0x2000000},
+      {-1200, -800, 2000, 2400, 0, 0x3000000},
+      {-800, -400, 2000, 2400, 0, 0x4000000},
+      {-400, 0, 2000, 2400, 0, 0xb000000},
+      {0, 2000, 2000, 2400, 0, 0}},
+     {3},
+     st13Tracks({{"sound/YEB_ADPCM/event2/60.int", 610}, {"sound/YEB_ADPCM/event2/72.int", 620}}),
+     nullptr,
+     true,
+     {0.0f, -1500.0f, -2600.0f},
+     {0.0f, 0.0f, 0.0f},
+     true,
+     st06aMembers},
+    // The chandelier hall: a flat floor with the chandelier's plate (0x1000000) and the girl's floor
+    // (0x3000000) on its far side, a bomb barrel by the passage's marker, the generators' creatures,
+    // its animations and the chandelier's and the passage's voices.
+    {9,
+     "STGST07A",
+     1461,
+     {352, 364, 365, 366, 367, 401, 402, 404},
+     scriptStageAnims("st07a", {289, 290, 291, 293}, {{289, 400}, {290, 300}, {293, 200}}),
+     {{-2000, 2000, -2000, 2000, 0, 0},
+      {-2000, -1600, 2000, 2400, 0, 0x1000000},
+      {-1600, -1200, 2000, 2400, 0, 0x3000000},
+      {-1200, 2000, 2000, 2400, 0, 0}},
+     {},
+     st13Tracks({{"sound/YEB_ADPCM/event2/53.int", 630}, {"sound/YEB_ADPCM/event2/54.int", 640}}),
+     nullptr,
+     false,
+     {0.0f, -1500.0f, -2600.0f},
+     {0.0f, 0.0f, 0.0f},
+     true,
+     st07aMembers,
+     true},
+    // The truck hall: a flat floor with a strip of patches on its far side (the first wave's floor,
+    // the girl's riding floor, the gate's plate, the second wave's floor), the two cages, the box,
+    // the generators' creatures, its animations (the crane's both runs in 1,021 frames) and the
+    // crane's two voices.
+    {8,
+     "STGST08A",
+     1461,
+     {291, 299, 300, 301, 305, 306, 330, 331, 337},
+     scriptStageAnims("st08a", {301, 80, 81, 302, 303}, {{301, 1021}}),
+     {{-2000, 2000, -2000, 2000, 0, 0},
+      {-2000, -1200, 2000, 2400, 0, 0x1000000},
+      {-1200, -400, 2000, 2400, 0, 0x3000000},
+      {-400, 400, 2000, 2400, 0, 0},
+      {400, 1200, 2000, 2400, 0, 0x5000000},
+      {1200, 2000, 2000, 2400, 0, 0x4000000}},
+     {},
+     st13Tracks({{"sound/YEB_ADPCM/event2/51.int", 650}, {"sound/YEB_ADPCM/event2/52.int", 660}}),
+     nullptr,
+     true,
+     {0.0f, -1500.0f, -2600.0f},
+     {0.0f, 0.0f, 0.0f},
+     true,
+     st08aMembers,
+     true},
 };
 
 // The ending's and the opening's stages (first edition): each one's pack with its block's rows, its
@@ -1039,6 +1144,8 @@ std::vector<SampleStage> endDemoStages() {
               std::pair<int, Members>{36, end36Motions}, std::pair<int, Members>{57, end57Motions},
               std::pair<int, Members>{60, end60Motions}, std::pair<int, Members>{39, end39Motions}})
             if (e.stage == stage) st.members = members;
+        // The chandelier hall's idol on the cut-scene stage.
+        if (e.stage == 53) st.anims.push_back({293, st13Name("st07a", 293), 200});
         if (e.stage == 43) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/02_1c.int", 550}});
         if (e.stage == 40) st.tracks = st13Tracks({{"sound/YEB_ADPCM/event/03.int", 560}});
         if (e.stage == 39) {

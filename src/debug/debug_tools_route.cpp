@@ -14,6 +14,7 @@
 #include "src/ios/ios_status.hpp"
 #include "src/isys/isys_om.hpp"
 #include "src/object/box.hpp"
+#include "src/object/item.hpp"
 #include "src/object/objtrigger.hpp"
 #include "src/object/rotobject.hpp"
 #include "src/object/weapon.hpp"
@@ -150,6 +151,10 @@ bool step(const std::vector<std::string>& t, RouteStep& s) {
         s.op = ROUTE_HIT;
         return n == 2 && integer(t[1], 1, kObjLayoutRows - 1, &s.a);
     }
+    if (w == "explode") {
+        s.op = ROUTE_EXPLODE;
+        return n == 2 && integer(t[1], 1, kObjLayoutRows - 1, &s.a);
+    }
     if (w == "motion") {
         s.op = ROUTE_MOTION;
         return n == 3 && who(t[1], &s.a) && integer(t[2], 0, 9999, &s.b);
@@ -255,6 +260,17 @@ void act(const RouteStep& s) {
             if (!boyGObj || !HitAttackCheckBoundaryManager(scpSearchGobj(s.a), boyGObj))
                 std::printf("route: line %d: no boy or no boundary at row %d\n", s.lineNo, s.a);
             break;
+        case ROUTE_EXPLODE: {
+            // The fuse at its last frame: the bomb's next step sets it off.
+            ItemExtGeo* it = itemExtGeo(scpSearchGobj(s.a));
+            if (it && it->type == kItemTypeBomb && it->bombState.mode <= BOMBMODE_COUNTDOWN) {
+                it->bombState.mode = BOMBMODE_COUNTDOWN;
+                it->bombState.timer = 1;
+            } else {
+                std::printf("route: line %d: no bomb at row %d\n", s.lineNo, s.a);
+            }
+            break;
+        }
         case ROUTE_CAMERA: {
             CameraSetMode(CAMMODE_MANUAL);
             CameraSet2* now = GetCurrentCameraSet2();

@@ -32,6 +32,7 @@ enum RouteOp : int32_t {
     ROUTE_CAMERA,  // camera X Y Z: the manual debug camera at the point, looking at the boy
     ROUTE_TURN,    // turn ROW DEG: the row's turn bar turned through its turn step
     ROUTE_HIT,     // hit ROW: the boy's blow on the row's attack-check boundary
+    ROUTE_EXPLODE, // explode ROW: the row's bomb item explodes through its bomb's own step
 };
 inline constexpr int kRoutePlaceBoy = -1, kRoutePlaceGirl = -2;
 inline constexpr int kRouteTimeout = 3600;

@@ -290,6 +290,8 @@ extern SoundData* solar;
 void actSt05cDoorDown(GObj* gop);
 void actSt05cDoorDownChk(GObj* gop);
 void actSt05cDoorDownEffect(GObj* gop);
+// The falling gate's dust, a 50-frame loop (the sluice's too).
+void st05cDoorDownDust();
 void actSt04rDoor(GObj* gop);
 void actSt04rDoor2(GObj* gop);
 void actSt04rDoorChk(GObj* gop);

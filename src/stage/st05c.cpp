@@ -100,6 +100,10 @@ void actSt05cDoorDownChk(GObj* gop) {
 
 void actSt05cDoorDownEffect(GObj* gop) {
     SCP_PROCESS(gop);
+    st05cDoorDownDust();
+}
+
+void st05cDoorDownDust() {
     constexpr int kPasses = 50, kSecond = 30, kDust = 0;
     for (int pass = 0; pass < kPasses; pass++, _ACTWait(1)) {
         if (pass == 0) scpEffectStart(kDoorDownDust[0], kDust);

@@ -118,6 +118,18 @@ TEST(Route, TurnTakesARowAndDegreesHitARow) {
                    "refused\nroute: line 8 refused\nroute: line 9 refused\n");
 }
 
+TEST(Route, ExplodeTakesARow) {
+    const std::string text = "explode 347\nexplode\nexplode 0\nexplode 347 1\nexplode boy\n";
+    stdoutCaptureBegin();
+    const std::vector<RouteStep> s = routeParse(text.data(), text.size());
+    const std::string out = stdoutCaptureEnd();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].op, ROUTE_EXPLODE);
+    EXPECT_EQ(s[0].a, 347);
+    EXPECT_EQ(out,
+              "route: line 2 refused\nroute: line 3 refused\nroute: line 4 refused\nroute: line 5 refused\n");
+}
+
 TEST(Route, KillTakesNoFields) {
     const std::string text = "kill\nkill 3\n";
     stdoutCaptureBegin();

@@ -23,7 +23,7 @@
 namespace {
 
 // The run's trace lines (the route and trace files removed).
-std::vector<TraceLine> queenStageRun(const std::string& route, const std::string& flags, int frames,
+std::vector<TraceLine> st25aStageRun(const std::string& route, const std::string& flags, int frames,
                                      std::string* all) {
     const std::string base = std::string(QR_TEST_TMP) + "/queen_stage_e2e_" + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
@@ -57,7 +57,7 @@ TEST(QueenStageE2e, StartInTheFightStartSkipsToTheFightAndItsMusic) {
         std::to_string(GFLAG_ST25A_QUEEN_BEFORE) + "," + std::to_string(GFLAG_ST25A_QUEEN_APPEAR) + "," +
         std::to_string(GFLAG_ST25A_QUEEN_TALK) + "," + std::to_string(GFLAG_ST25A_CHECKPOINT);
     std::string all;
-    const std::vector<TraceLine> lines = queenStageRun(route.str(), flags, 300, &all);
+    const std::vector<TraceLine> lines = st25aStageRun(route.str(), flags, 300, &all);
     // The lines in this order (others between them), each once.
     const std::vector<std::string> want = {"flag " + std::to_string(GFLAG_ST25A_BOY_ATTACK) + " 1",
                                            "flag " + std::to_string(GFLAG_STAGE_CHANGE_BOY_NOT_WALK) + " 1",
@@ -94,7 +94,7 @@ TEST(QueenStageE2e, TheSwordsStrikeInTheFightPlaysTheDeathChain) {
         std::to_string(GFLAG_ST25A_QUEEN_BEFORE) + "," + std::to_string(GFLAG_ST25A_QUEEN_APPEAR) + "," +
         std::to_string(GFLAG_ST25A_QUEEN_TALK) + "," + std::to_string(GFLAG_ST25A_QUEEN_STAND) + "," +
         std::to_string(GFLAG_ST25A_CHECKPOINT);
-    const std::vector<TraceLine> lines = queenStageRun(route.str(), flags, 800, &all);
+    const std::vector<TraceLine> lines = st25aStageRun(route.str(), flags, 800, &all);
     std::vector<std::string> texts;
     for (const TraceLine& l : lines) texts.push_back(l.text);
     const auto at = [&texts](const std::string& s) {
@@ -121,7 +121,7 @@ TEST(QueenStageE2e, TheFirstVisitsFloorsPlayTheArrivalTheAppearanceAndTheSkippab
           << "\nscreen " << LA_GAME_PLAY << "\nplace boy -500 650 0\nflag " << GFLAG_ST25A_QUEEN_TALK
           << "\nframes 20\npress 0x800\nflag " << GFLAG_ST25A_CHECKPOINT << "\nframes 10\n";
     std::string all;
-    const std::vector<TraceLine> lines = queenStageRun(route.str(), "", 2000, &all);
+    const std::vector<TraceLine> lines = st25aStageRun(route.str(), "", 2000, &all);
     // In this order, each once.
     const std::vector<std::string> want = {"flag " + std::to_string(GFLAG_ST25A_QUEEN_BEFORE) + " 1",
                                            "voice " + std::to_string(kSt25aTrackMate) + " 0",
