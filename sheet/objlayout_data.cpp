@@ -208,6 +208,14 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         t[std::size_t(floor)] = row(SOBJ, model, 0, 0, 0);
     }
     t[2898] = row(OBJKIND_GIRL, 2, 300, 100, -400);
+    // The capsule hall's floor and boy (free rows of its block; the title's boy of row 46 is not laid
+    // out); a taken row stops the build.
+    for (const auto& [r, o] : {std::pair{2789, row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0)},
+                               std::pair{2790, row(OBJKIND_BOY, 0, 0, 0, 0)}}) {
+        if (t[std::size_t(r)].obj_kind != 0 || t[std::size_t(r)].objact != 0) throw "layout table: row taken";
+        t[std::size_t(r)] = o;
+    }
+    t[2790].brainSet = 1;
     // The shadow hall (the later edition's rows are renumbered): the sample's anchor, chain, floor,
     // boy and girl at the block's start, then the scripts' rows at their places; the spider layouts
     // (definitions 0 and 3) are hosted by the two generators.

@@ -183,13 +183,14 @@ std::vector<FixtureMember> spiderMembers() {
 }
 
 const std::vector<SampleStage> kStages = {
-    // The warehouse of the chain: its three exit watchers over one floor.
+    // The warehouse of the chain: its three exit watchers over one floor, reaching the arrival at
+    // the origin.
     {95,
      "STGONLYSAMPLE_ST13D",
      1459,
      {2791, 2792, 2793, 2822, 2824},
      {},
-     {{400, 1300, -700, 700, 0, 0}},
+     {{400, 1300, -700, 700, 0, 0}, {-400, 400, -700, 700, 0, 0}},
      {2, 7, 8},
      {}},
     // The cage room of the chain: the idol gate (animation 58) and its subtitle, the girl.
