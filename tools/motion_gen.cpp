@@ -667,6 +667,9 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
                                          {1049, 1077, HM_STAND, "queen"},
                                          {1050, 1078, HM_STAND, "queen"},
                                          {1051, 1079, HM_STAND, "queen"}};
+    // The demonstration jail's close: the boy's 326 and the girl's 327 (first edition; copies of
+    // the stand, played once).
+    static constexpr Row kE3JailRows[] = {{326, 326, HM_STAND, "boy"}, {327, 327, HM_STAND, "girl"}};
     // The memory scene's after-scene of the boy in the hall (first edition; a copy of the stand).
     static constexpr Row kDejaAfterRow = {308, 308, HM_STAND, "demo"};
     std::vector<HumanoidMember> v;
@@ -697,5 +700,7 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     static constexpr Row kStoneDead = {67, 67, HM_STAND, "boy"};
     if (!later) add(kStoneDead);
     if (!later) add(kDejaAfterRow);
+    if (!later)
+        for (const Row& r : kE3JailRows) add(r);
     return v;
 }

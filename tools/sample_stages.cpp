@@ -93,6 +93,17 @@ std::vector<FixtureMember> st13cMembers() {
     return {{"stage/st13c_cage.gcm", gcmWrite(gcmFixedView(eye, at)), 37}};
 }
 
+// The chain's jail: the idol gate (58), the cage (53, 180 frames), its fall (55-57), scene 5's
+// links (517-526) and the chain's own introduction and close (757, 758, 759 of 180: its script
+// waits for frame 150).
+std::vector<SampleStageAnim> e3JailAnims() {
+    std::vector<SampleStageAnim> v = {{26, "stage/e3_st13c_gate.bga", 200}};
+    for (int id : {53, 54, 55, 56, 57, 517, 518, 519, 520, 521, 522, 523, 524, 525, 526})
+        v.push_back({id, st13Name("st13c", id), id == 53 ? 180 : 60});
+    for (int id : {757, 758, 759}) v.push_back({id, st13Name("e3", id), id == 759 ? 180 : 60});
+    return v;
+}
+
 // The castle entrance's animations: the idols (126-129, 200 frames), the leaves (130-133), the rope's
 // companion (135) and the barricade (136) of 60, the rope (134) of 120.
 std::vector<SampleStageAnim> st47aAnims() {
@@ -188,20 +199,35 @@ const std::vector<SampleStage> kStages = {
     {95,
      "STGONLYSAMPLE_ST13D",
      1459,
-     {2791, 2792, 2793, 2822, 2824},
+     {2791, 2792, 2793, 2821, 2822},
      {},
      {{400, 1300, -700, 700, 0, 0}, {-400, 400, -700, 700, 0, 0}},
      {2, 7, 8},
      {}},
-    // The cage room of the chain: the idol gate (animation 58) and its subtitle, the girl.
+    // The cage room of the chain: the generators and their shadows, the idol gate (animation 58)
+    // and its subtitle, the cage's fall and scene, the introduction, the girl; floor at y -100 with
+    // the cage patch (0x2000000) north-west of the cage and exit floor 2 along the south edge.
     {96,
      "STGONLYSAMPLE_ST13C",
      1460,
-     {2827, 2828, 2897, 2898, 2899},
-     {{26, "stage/e3_st13c_gate.bga", 200}},
-     {{-1000, 1000, -1000, 1000, -100, 0}},
-     {},
-     {{"sound/YEB_ADPCM/event/08.int", 410}}},
+     {2823, 2825, 2826, 2827, 2828, 2829, 2830, 2876, 2880, 2881, 2882, 2883, 2884, 2885, 2886, 2887,
+      2888, 2889, 2890, 2891, 2892, 2893, 2897, 2899},
+     e3JailAnims(),
+     {{-1000, 1000, -1000, 0, -100, 0},
+      {-1000, -200, 0, 1000, -100, 0},
+      {-200, 0, 0, 200, -100, 0x2000000},
+      {-200, 0, 200, 1000, -100, 0},
+      {0, 1000, 0, 1000, -100, 0},
+      {-1000, 1000, -1200, -1000, -100, 2}},
+     {2},
+     {{"sound/YEB_ADPCM/event/08.int", 410}, {"sound/YEB_ADPCM/e3/e3_2.int", 330}},
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     false,
+     nullptr,
+     true},
     // The windmill of the chain: the bridge lever and the bridge (animation 309).
     {98,
      "STGONLYSAMPLE_ST09A",
