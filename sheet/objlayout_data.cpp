@@ -227,16 +227,23 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         };
         for (const ScpAnimRow& a : kE3RoadAnimRows) take(a.row).objact = a.anim[0];
         for (const auto& [r, act] : kE3JailActionRows) take(r).objact = act;
-        for (int i = 0; i < 4; i++) {
-            ObjLayout& e = take(kE3JailEnemyFirst + i);
-            e = child(row(OBJKIND_ENEMY1, MODEL_ENEMY_BOY, i < 2 ? -300 : 300, 100, -300),
-                      i < 2 ? 2825 : 2826);
+        // The shadow hall's floor, its rows naming the chain and floor and the ambush, and a
+        // shadow in each generator; its idol on the landing.
+        take(2900) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        take(2925).objact = kObjActionSt01bFloor;
+        take(2926).objact = kObjActionSt01bEne;
+        // A shadow waiting in its generator, called out by it.
+        const auto shade = [&take](int r, float x, float y, float z, int generator) {
+            ObjLayout& e = take(r);
+            e = child(row(OBJKIND_ENEMY1, MODEL_ENEMY_BOY, x, y, z), generator);
             e.generator_start = 1;
             e.dead = 1;
             e.revive_count = 1;
             e.revive_count_buf = 1;
             e.mother = 0;
-        }
+        };
+        for (int i = 0; i < 3; i++) shade(2927 + i, 200 - 200.0f * float(i), -995, -180, 2921 + i);
+        for (int i = 0; i < 4; i++) shade(kE3JailEnemyFirst + i, i < 2 ? -300 : 300, 100, -300, i < 2 ? 2825 : 2826);
     }
     // The shadow hall (the later edition's rows are renumbered): the sample's anchor, chain, floor,
     // boy and girl at the block's start, then the scripts' rows at their places; the spider layouts

@@ -608,6 +608,7 @@ constexpr std::array<ExitData, kExitDataRows> buildExits() {
     };
     // clang-format on
     for (int i = 0; i < int(sizeof next / sizeof next[0]); i++) t[240 + i] = chainExit(next[i]);
+    t[248].pos[1] = -995.0f; // the shadow hall's arrival on its lowered floor (stored negated)
     // The title registers the boy into the capsule hall and the girl into the jail through these.
     t[EXIT_E3_BOY] = chainExit(STAGE_E3_ST13B);
     t[EXIT_E3_GIRL] = chainExit(STAGE_E3_ST13C);

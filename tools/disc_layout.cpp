@@ -228,7 +228,7 @@ int discBuild(const DiscBuildOptions& opt) {
     // same names in both editions) and the rows the tests enter are empty until the stages get
     // content.
     for (const char* stage : {"STGONLYSAMPLE_WARNING", "STGONLYSAMPLE_E3_TITLE", "STGONLYSAMPLE_INST1",
-                              "STGONLYSAMPLE_ST13B", "STGONLYSAMPLE_ST01B", "STGST25A"}) {
+                              "STGONLYSAMPLE_ST13B", "STGST25A"}) {
         std::vector<PackMember> members = fixtureStage(stage) == 2   ? fixturePack(modelFixtures())
                                           : fixtureStage(stage) == 1 ? fixturePack(modelFixturesSmall())
                                                                      : std::vector<PackMember>{};
@@ -261,11 +261,6 @@ int discBuild(const DiscBuildOptions& opt) {
                                ssbWrite(ssbStill(play ? st13b : plain), later), 0, 0,
                                uint32_t(members.size())});
         }
-        // The demonstration's shadow hall: its idol's animation (first edition).
-        if (std::string(stage) == "STGONLYSAMPLE_ST01B" && !later)
-            members.push_back({"stage/st01b_sekizo.bga",
-                               bgaWrite(bgaHeldNull(143, 60.0f, "stage/st01b_sekizo.bga")), 0, 0,
-                               uint32_t(members.size())});
         if (std::string(stage) == "STGONLYSAMPLE_ST13B") {
             members.push_back({"object/sdf/obj_com01/model/obj_com01.cl", clWrite(clRoomFlat()), 42, 0,
                                uint32_t(members.size())});
