@@ -232,6 +232,9 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         take(2900) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
         take(2925).objact = kObjActionSt01bFloor;
         take(2926).objact = kObjActionSt01bEne;
+        // The windmill idol names its animation (with the test row's lift).
+        if (t[2949].objact != 0) throw "layout table: row taken";
+        t[2949].objact = kObjActionSt09aElv;
         // A shadow waiting in its generator, called out by it.
         const auto shade = [&take](int r, float x, float y, float z, int generator) {
             ObjLayout& e = take(r);

@@ -249,7 +249,7 @@ const std::vector<SampleStage> kStages = {
       {600, 2000, -1000, 1000, 528, 0},
       {-2000, 2000, -2000, -1800, 995, 2}},
      {2},
-     {{"sound/YEB_ADPCM/event/09.int", 450}},
+     {}, // its stream 21 ("event/09.int") is the idol test room's, on the disc already
      nullptr,
      false,
      {0.0f, -300.0f, -900.0f},
@@ -257,15 +257,18 @@ const std::vector<SampleStage> kStages = {
      false,
      nullptr,
      true},
-    // The windmill of the chain: the bridge lever and the bridge (animation 309).
+    // The windmill of the chain: the bridge lever and the bridge (animation 309), the idol (307,
+    // open at 151) on its landing at y -100 north-west, exit floor 2 along the south edge.
     {98,
      "STGONLYSAMPLE_ST09A",
      1461,
-     {2947, 2951, 2956, 2958},
-     {{27, "stage/e3_st09a_bridge.bga", 195}},
-     {{-1000, 1000, -1000, 1000, 0, 0}},
-     {},
-     {{"sound/YEB_ADPCM/event2/78.int", 470}}},
+     {2947, 2949, 2951, 2956, 2958},
+     {{27, "stage/e3_st09a_bridge.bga", 195}, {30, "stage/tolv_elv.bga", 60}, {31, "stage/tolv_sekizo.bga", 181}},
+     {{-1000, 1000, -1000, 1000, 0, 0},
+      {-1600, -1000, 1300, 2100, -100, 0},
+      {-1000, 1000, -1200, -1000, 0, 2}},
+     {2},
+     {{"sound/YEB_ADPCM/event2/78.int", 470}}}, // and stream 21 as the idol test room's
     // The gate hall of the chain: the ball view's two animations (238, 240).
     {99,
      "STGONLYSAMPLE_ST04A",
