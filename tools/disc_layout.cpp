@@ -537,6 +537,8 @@ int discBuild(const DiscBuildOptions& opt) {
     // The card icon's two files, copied to the card unchanged: our own bytes of their sizes.
     // The character test room's streamed motion ("object/sdf/demo/conte06/d6.smb").
     archive.push_back({"d6.smb", smbSampleStream(later)});
+    // The demonstration gate's ("object/sdf/demo/conte06/e3d6.smb"): the boy, the girl, the queen.
+    archive.push_back({"e3d6.smb", smbStandStream(3, 300, later)});
     archive.push_back({"ICON.SYS", filler("icon.sys", 964)});
     archive.push_back({"BOY_BLK.YEB", filler("boy_blk.yeb", 95624)});
     files.push_back({root / dir / "DFDATAS" / "DATA.DF", archiveWrite(archive)});

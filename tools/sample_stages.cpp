@@ -269,7 +269,7 @@ const std::vector<SampleStage> kStages = {
       {-1000, 1000, -1200, -1000, 0, 2}},
      {2},
      {{"sound/YEB_ADPCM/event2/78.int", 470}}}, // and stream 21 as the idol test room's
-    // The gate hall of the chain: the ball view's two animations (238, 240).
+    // The gate hall of the chain: the ball view's two animations (238, 240), the gate's voice.
     {99,
      "STGONLYSAMPLE_ST04A",
      0,
@@ -277,7 +277,7 @@ const std::vector<SampleStage> kStages = {
      {{28, "stage/e3_st04a_ball_a.bga", 60}, {29, "stage/e3_st04a_ball_b.bga", 60}},
      {},
      {},
-     {}},
+     {{"sound/YEB_ADPCM/e3/e3_3.int", 523}}},
     // The developer test row "tolv": the lift (306), the idol (307), the introduction (308).
     {80,
      "STGNOCD_TOLV",
