@@ -222,7 +222,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     // row stops the build.
     if constexpr (!kLater) {
         const auto take = [&t](int r) -> ObjLayout& {
-            if (t[std::size_t(r)].obj_kind != 0 || t[std::size_t(r)].objact != 0) throw "layout table: row taken";
+            if (t[std::size_t(r)].obj_kind != 0 || t[std::size_t(r)].objact != 0)
+                throw "layout table: row taken";
             return t[std::size_t(r)];
         };
         for (const ScpAnimRow& a : kE3RoadAnimRows) take(a.row).objact = a.anim[0];
@@ -246,7 +247,8 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
             e.mother = 0;
         };
         for (int i = 0; i < 3; i++) shade(2927 + i, 200 - 200.0f * float(i), -995, -180, 2921 + i);
-        for (int i = 0; i < 4; i++) shade(kE3JailEnemyFirst + i, i < 2 ? -300 : 300, 100, -300, i < 2 ? 2825 : 2826);
+        for (int i = 0; i < 4; i++)
+            shade(kE3JailEnemyFirst + i, i < 2 ? -300 : 300, 100, -300, i < 2 ? 2825 : 2826);
     }
     // The shadow hall (the later edition's rows are renumbered): the sample's anchor, chain, floor,
     // boy and girl at the block's start, then the scripts' rows at their places; the spider layouts

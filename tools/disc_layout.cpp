@@ -266,7 +266,8 @@ int discBuild(const DiscBuildOptions& opt) {
                                uint32_t(members.size())});
             // The capsule hall's floor (layout row 2789): exit floor 1 along its north edge.
             for (const FixtureMember& m : collisRoomFixtures())
-                if (m.name == "fxbox.kx2") members.push_back({m.name, m.data, 0, 0, uint32_t(members.size())});
+                if (m.name == "fxbox.kx2")
+                    members.push_back({m.name, m.data, 0, 0, uint32_t(members.size())});
             ClRoom hall;
             clAddFlat(hall, -2000, -2000, 2000, 1700, 0);
             clAddFlat(hall, -2000, 1700, 2000, 2000, 0, 1);

@@ -59,17 +59,20 @@ TEST(DemoRoadE2E, TheRoadRunsFromTheTitleThroughTheChainAndTheEndMovieToTheProgr
     std::vector<int> stages;
     for (const TraceLine& l : lines)
         if (l.text.rfind("stage ", 0) == 0) stages.push_back(std::stoi(l.text.substr(6)));
-    const std::vector<int> road = {STAGE_E3_TITLE,  STAGE_E3_INST1, STAGE_E3_ST13B, STAGE_E3_ST13D,
-                                   STAGE_E3_ST13C,  STAGE_E3_ST01B, STAGE_E3_ST09A, STAGE_E3_ST04A,
+    const std::vector<int> road = {STAGE_E3_TITLE,       STAGE_E3_INST1, STAGE_E3_ST13B, STAGE_E3_ST13D,
+                                   STAGE_E3_ST13C,       STAGE_E3_ST01B, STAGE_E3_ST09A, STAGE_E3_ST04A,
                                    STAGE_DEMO_END_MOVIE, STAGE_E3_TITLE};
     EXPECT_EQ(stages, road) << r.trace;
     for (int f = GFLAG_E3_GAMESTART; f < GFLAG_E3_GAMESTART + 9; f++)
         EXPECT_EQ(demoRoadFrames(lines, "flag " + std::to_string(f) + " 1").size(), 1u) << f;
     // The jail's exit after its idol, the windmill's after its own.
     const std::vector<int> idol = demoRoadFrames(lines, "flag 29 1"),
-                           jailExit = demoRoadFrames(lines, "exit 2 " + std::to_string(STAGE_E3_ST01B) + " 1"),
-                           windmill = demoRoadFrames(lines, "flag " + std::to_string(GFLAG_E3_ST09A_SEKIZO) + " 1"),
-                           gateExit = demoRoadFrames(lines, "exit 2 " + std::to_string(STAGE_E3_ST04A) + " 1");
+                           jailExit =
+                               demoRoadFrames(lines, "exit 2 " + std::to_string(STAGE_E3_ST01B) + " 1"),
+                           windmill =
+                               demoRoadFrames(lines, "flag " + std::to_string(GFLAG_E3_ST09A_SEKIZO) + " 1"),
+                           gateExit =
+                               demoRoadFrames(lines, "exit 2 " + std::to_string(STAGE_E3_ST04A) + " 1");
     ASSERT_EQ(idol.size(), 1u);
     ASSERT_EQ(jailExit.size(), 1u);
     ASSERT_EQ(windmill.size(), 1u);
