@@ -210,14 +210,17 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     }
     // The jail's girl heads its block: the cage's script looks for her as it starts.
     t[2823] = row(OBJKIND_GIRL, 2, 300, 100, -400);
-    // The capsule hall's floor and boy (free rows of its block; the title's boy of row 46 is not laid
-    // out); a taken row stops the build.
-    for (const auto& [r, o] : {std::pair{2789, row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0)},
-                               std::pair{2790, row(OBJKIND_BOY, 0, 0, 0, 0)}}) {
-        if (t[std::size_t(r)].obj_kind != 0 || t[std::size_t(r)].objact != 0) throw "layout table: row taken";
-        t[std::size_t(r)] = o;
+    // The capsule hall's floor and boy (first edition; free rows of its block; the title's boy of row
+    // 46 is not laid out); a taken row stops the build.
+    if constexpr (!kLater) {
+        for (const auto& [r, o] : {std::pair{2789, row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0)},
+                                   std::pair{2790, row(OBJKIND_BOY, 0, 0, 0, 0)}}) {
+            if (t[std::size_t(r)].obj_kind != 0 || t[std::size_t(r)].objact != 0)
+                throw "layout table: row taken";
+            t[std::size_t(r)] = o;
+        }
+        t[2790].brainSet = 1;
     }
-    t[2790].brainSet = 1;
     // The jail's rows naming its animations, and its generators' shadows (first edition); a taken
     // row stops the build.
     if constexpr (!kLater) {

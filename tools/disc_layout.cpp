@@ -264,7 +264,8 @@ int discBuild(const DiscBuildOptions& opt) {
         if (std::string(stage) == "STGONLYSAMPLE_ST13B") {
             members.push_back({"object/sdf/obj_com01/model/obj_com01.cl", clWrite(clRoomFlat()), 42, 0,
                                uint32_t(members.size())});
-            // The capsule hall's floor (layout row 2789): exit floor 1 along its north edge.
+            // The capsule hall's floor (layout row 2789): exit floor 1 along its north edge, the only
+            // part drawn (the hall's room is the first play stage's).
             for (const FixtureMember& m : collisRoomFixtures())
                 if (m.name == "fxbox.kx2")
                     members.push_back({m.name, m.data, 0, 0, uint32_t(members.size())});
@@ -272,7 +273,7 @@ int discBuild(const DiscBuildOptions& opt) {
             clAddFlat(hall, -2000, -2000, 2000, 1700, 0);
             clAddFlat(hall, -2000, 1700, 2000, 2000, 0, 1);
             members.push_back({"object/sdf/test/sample_flat.w4n",
-                               w4nWrite(fixtureSlab("sample_flat", -2000, 2000, -2000, 2000, 0)), 1461, 0,
+                               w4nWrite(fixtureSlab("sample_flat", -2000, 2000, 1700, 2000, 0)), 1461, 0,
                                uint32_t(members.size())});
             members.push_back(
                 {"object/sdf/test/sample_flat.cl", clWrite(hall), 1461, 0, uint32_t(members.size())});
