@@ -16,6 +16,7 @@
 #include "src/stage/fire_room.hpp"
 #include "src/stage/particle_room.hpp"
 #include "src/stage/e3_chain.hpp"
+#include "src/stage/e3_road.hpp"
 #include "src/stage/script.hpp"
 #include "src/stage/script_test_room.hpp"
 #include "src/stage/lightning_room.hpp"
@@ -203,7 +204,7 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
     // The sample stages' floors and characters: the boy (and on the cage room's row the girl)
     // where their runs start, each block's floor last.
     for (const auto& [boy, floor, model, x, y, z] :
-         {std::tuple{2822, 2824, MODEL_SAMPLE_WAREHOUSE, 450.0f, 0.0f, 0.0f},
+         {std::tuple{2822, 2821, MODEL_SAMPLE_WAREHOUSE, 450.0f, 0.0f, 0.0f},
           std::tuple{2897, 2899, MODEL_SAMPLE_JAIL, -300.0f, -100.0f, 300.0f},
           std::tuple{2956, 2958, MODEL_SAMPLE_FLAT, 0.0f, 0.0f, 0.0f},
           std::tuple{3058, 3059, MODEL_SAMPLE_FLAT, 0.0f, 0.0f, 0.0f}}) {
@@ -211,7 +212,51 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         t[std::size_t(boy)].brainSet = 1;
         t[std::size_t(floor)] = row(SOBJ, model, 0, 0, 0);
     }
-    t[2898] = row(OBJKIND_GIRL, 2, 300, 100, -400);
+    // The jail's girl heads its block: the cage's script looks for her as it starts.
+    t[2823] = row(OBJKIND_GIRL, 2, 300, 100, -400);
+    // The capsule hall's floor and boy (first edition; free rows of its block; the title's boy of row
+    // 46 is not laid out); a taken row stops the build.
+    if constexpr (!kLater) {
+        for (const auto& [r, o] : {std::pair{2789, row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0)},
+                                   std::pair{2790, row(OBJKIND_BOY, 0, 0, 0, 0)}}) {
+            if (t[std::size_t(r)].obj_kind != 0 || t[std::size_t(r)].objact != 0)
+                throw "layout table: row taken";
+            t[std::size_t(r)] = o;
+        }
+        t[2790].brainSet = 1;
+    }
+    // The jail's rows naming its animations, and its generators' shadows (first edition); a taken
+    // row stops the build.
+    if constexpr (!kLater) {
+        const auto take = [&t](int r) -> ObjLayout& {
+            if (t[std::size_t(r)].obj_kind != 0 || t[std::size_t(r)].objact != 0)
+                throw "layout table: row taken";
+            return t[std::size_t(r)];
+        };
+        for (const ScpAnimRow& a : kE3RoadAnimRows) take(a.row).objact = a.anim[0];
+        for (const auto& [r, act] : kE3JailActionRows) take(r).objact = act;
+        // The shadow hall's floor, its rows naming the chain and floor and the ambush, and a
+        // shadow in each generator; its idol on the landing.
+        take(2900) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        take(2925).objact = kObjActionSt01bFloor;
+        take(2926).objact = kObjActionSt01bEne;
+        // The windmill idol names its animation (with the test row's lift).
+        if (t[2949].objact != 0) throw "layout table: row taken";
+        t[2949].objact = kObjActionSt09aElv;
+        // A shadow waiting in its generator, called out by it.
+        const auto shade = [&take](int r, float x, float y, float z, int generator) {
+            ObjLayout& e = take(r);
+            e = child(row(OBJKIND_ENEMY1, MODEL_ENEMY_BOY, x, y, z), generator);
+            e.generator_start = 1;
+            e.dead = 1;
+            e.revive_count = 1;
+            e.revive_count_buf = 1;
+            e.mother = 0;
+        };
+        for (int i = 0; i < 3; i++) shade(2927 + i, 200 - 200.0f * float(i), -995, -180, 2921 + i);
+        for (int i = 0; i < 4; i++)
+            shade(kE3JailEnemyFirst + i, i < 2 ? -300 : 300, 100, -300, i < 2 ? 2825 : 2826);
+    }
     // The shadow hall (the later edition's rows are renumbered): the sample's anchor, chain, floor,
     // boy and girl at the block's start, then the scripts' rows at their places; the spider layouts
     // (definitions 0 and 3) are hosted by the two generators.

@@ -17,6 +17,7 @@
 #include "src/stage/st22a.hpp"
 #include "src/stage/st25a.hpp"
 #include "src/stage/st47a.hpp"
+#include "src/stage/e3_road.hpp"
 #include "src/stage/end_demo.hpp"
 #include "src/stage/op_demo.hpp"
 
@@ -221,6 +222,14 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
             t[std::size_t(id)] = anim(st13Name("e3", id).data(), 0, 0, id, 0, 0, id);
         }
     }
+    // The demonstration road's own animations (first edition), rows at their ids.
+    if constexpr (!kLater)
+        for (const ScpAnimRow& a : kE3RoadAnimRows)
+            for (int id : a.anim) {
+                if (id < 0) continue;
+                if (t[std::size_t(id)].AnimationFileID != -1) throw "stage animations: road row taken";
+                t[std::size_t(id)] = anim(st13Name("e3", id).data(), 0, 0, id, 0, 0, id);
+            }
     // The cage room's cage, lever and fall, and its two scenes (first edition).
     if constexpr (!kLater) {
         for (int id : st13cAnims())
@@ -439,6 +448,13 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
             t[std::size_t(act)].status_data[1] = b;
         }
     }
+    if constexpr (!kLater)
+        for (const ScpAnimRow& a : kE3RoadAnimRows) {
+            ObjAction& r = t[std::size_t(a.anim[0])];
+            if (r.status_data[0] != kStageAnimNone || r.status_data[1] != kStageAnimNone)
+                throw "object actions: road row taken";
+            for (int k = 0; k < 2; k++) r.status_data[k] = a.anim[k] < 0 ? kStageAnimNone : a.anim[k];
+        }
     if constexpr (!kLater) {
         const St13cAnims a = st13cAnims();
         for (int i = 0; 2 * i < a.n; i++)

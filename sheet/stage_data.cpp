@@ -256,8 +256,8 @@ constexpr std::array<StageData, kStageDataRows> build() {
     setLight(t[STAGE_E3_ST13B], kSt13bLight);
     // The chain's layout blocks (first row, end row); the later edition's first stage, the warning,
     // shows the title's room too.
-    constexpr int32_t kBlocks[9][2] = {{2731, 2734}, {2720, 2731}, {2734, 2752}, {2752, 2791}, {2791, 2825},
-                                       {2825, 2900}, {2900, 2933}, {2933, 2959}, {2980, 3000}};
+    constexpr int32_t kBlocks[9][2] = {{2731, 2734}, {2720, 2731}, {2734, 2752}, {2752, 2791}, {2791, 2823},
+                                       {2823, 2900}, {2900, 2933}, {2933, 2959}, {2980, 3000}};
     for (int i = 0; i < 9; i++) {
         t[STAGE_E3_WARNING + i].objrange[0] = kBlocks[i][0];
         t[STAGE_E3_WARNING + i].objrange[1] = kBlocks[i][1];
@@ -642,6 +642,7 @@ constexpr std::array<ExitData, kExitDataRows> buildExits() {
     };
     // clang-format on
     for (int i = 0; i < int(sizeof next / sizeof next[0]); i++) t[240 + i] = chainExit(next[i]);
+    t[248].pos[1] = -995.0f; // the shadow hall's arrival on its lowered floor (stored negated)
     // The title registers the boy into the capsule hall and the girl into the jail through these.
     t[EXIT_E3_BOY] = chainExit(STAGE_E3_ST13B);
     t[EXIT_E3_GIRL] = chainExit(STAGE_E3_ST13C);

@@ -230,8 +230,8 @@ int discBuild(const DiscBuildOptions& opt) {
     // screen) carries every sample model, the first play stage a few; the rest of the chain (the
     // same names in both editions) and the rows the tests enter are empty until the stages get
     // content.
-    for (const char* stage : {"STGONLYSAMPLE_WARNING", "STGONLYSAMPLE_E3_TITLE", "STGONLYSAMPLE_INST1",
-                              "STGONLYSAMPLE_ST13B", "STGONLYSAMPLE_ST01B"}) {
+    for (const char* stage :
+         {"STGONLYSAMPLE_WARNING", "STGONLYSAMPLE_E3_TITLE", "STGONLYSAMPLE_INST1", "STGONLYSAMPLE_ST13B"}) {
         std::vector<PackMember> members = fixtureStage(stage) == 2   ? fixturePack(modelFixtures())
                                           : fixtureStage(stage) == 1 ? fixturePack(modelFixturesSmall())
                                                                      : std::vector<PackMember>{};
@@ -264,14 +264,22 @@ int discBuild(const DiscBuildOptions& opt) {
                                ssbWrite(ssbStill(play ? st13b : plain), later), 0, 0,
                                uint32_t(members.size())});
         }
-        // The demonstration's shadow hall: its idol's animation (first edition).
-        if (std::string(stage) == "STGONLYSAMPLE_ST01B" && !later)
-            members.push_back({"stage/st01b_sekizo.bga",
-                               bgaWrite(bgaHeldNull(143, 60.0f, "stage/st01b_sekizo.bga")), 0, 0,
-                               uint32_t(members.size())});
         if (std::string(stage) == "STGONLYSAMPLE_ST13B") {
             members.push_back({"object/sdf/obj_com01/model/obj_com01.cl", clWrite(clRoomFlat()), 42, 0,
                                uint32_t(members.size())});
+            // The capsule hall's floor (layout row 2789): exit floor 1 along its north edge, the only
+            // part drawn (the hall's room is the first play stage's).
+            for (const FixtureMember& m : collisRoomFixtures())
+                if (m.name == "fxbox.kx2")
+                    members.push_back({m.name, m.data, 0, 0, uint32_t(members.size())});
+            ClRoom hall;
+            clAddFlat(hall, -2000, -2000, 2000, 1700, 0);
+            clAddFlat(hall, -2000, 1700, 2000, 2000, 0, 1);
+            members.push_back({"object/sdf/test/sample_flat.w4n",
+                               w4nWrite(fixtureSlab("sample_flat", -2000, 2000, 1700, 2000, 0)), 1461, 0,
+                               uint32_t(members.size())});
+            members.push_back(
+                {"object/sdf/test/sample_flat.cl", clWrite(hall), 1461, 0, uint32_t(members.size())});
             // Its stream: the whole file as a member (the loader keeps the first ring of it).
             members.push_back(
                 {kSndDiscStreamName, stream, kSndDiscStreamId, kSndDiscStreamCsv, uint32_t(members.size())});
@@ -536,6 +544,8 @@ int discBuild(const DiscBuildOptions& opt) {
     archive.push_back({"d6.smb", smbSampleStream(later)});
     // The queen's stage's three (talk, fight start, death).
     for (const char* n : {"d12x.smb", "d12y.smb", "d13.smb"}) archive.push_back({n, smbSampleStream(later)});
+    // The demonstration gate's ("object/sdf/demo/conte06/e3d6.smb"): the boy, the girl, the queen.
+    archive.push_back({"e3d6.smb", smbStandStream(3, 300, later)});
     archive.push_back({"ICON.SYS", filler("icon.sys", 964)});
     archive.push_back({"BOY_BLK.YEB", filler("boy_blk.yeb", 95624)});
     files.push_back({root / dir / "DFDATAS" / "DATA.DF", archiveWrite(archive)});

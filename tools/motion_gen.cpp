@@ -681,6 +681,9 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     static constexpr Row kSt06_08Rows[] = {{48, 48, HM_STAND, "boy"},   {49, 49, HM_STAND, "boy"},
                                            {50, 50, HM_STAND, "boy"},   {473, 473, HM_SCENE, "boy"},
                                            {474, 474, HM_SCENE, "boy"}, {675, 691, HM_SCENE, "girl"}};
+    // The demonstration jail's close: the boy's 326 and the girl's 327 (first edition; copies of
+    // the stand, played once).
+    static constexpr Row kE3JailRows[] = {{326, 326, HM_STAND, "boy"}, {327, 327, HM_STAND, "girl"}};
     std::vector<HumanoidMember> v;
     const auto add = [&](const Row& r) {
         const int id = later ? r.later : r.first;
@@ -712,5 +715,7 @@ std::vector<HumanoidMember> humanoidMembers(bool later) {
     if (!later) add(kStoneDead);
     if (!later)
         for (const Row& r : kSt06_08Rows) add(r);
+    if (!later)
+        for (const Row& r : kE3JailRows) add(r);
     return v;
 }

@@ -112,6 +112,17 @@ std::vector<FixtureMember> st13cMembers() {
     return {{"stage/st13c_cage.gcm", gcmWrite(gcmFixedView(eye, at)), 37}};
 }
 
+// The chain's jail: the idol gate (58), the cage (53, 180 frames), its fall (55-57), scene 5's
+// links (517-526) and the chain's own introduction and close (757, 758, 759 of 180: its script
+// waits for frame 150).
+std::vector<SampleStageAnim> e3JailAnims() {
+    std::vector<SampleStageAnim> v = {{26, "stage/e3_st13c_gate.bga", 200}};
+    for (int id : {53, 54, 55, 56, 57, 517, 518, 519, 520, 521, 522, 523, 524, 525, 526})
+        v.push_back({id, st13Name("st13c", id), id == 53 ? 180 : 60});
+    for (int id : {757, 758, 759}) v.push_back({id, st13Name("e3", id), id == 759 ? 180 : 60});
+    return v;
+}
+
 // The castle entrance's animations: the idols (126-129, 200 frames), the leaves (130-133), the rope's
 // companion (135) and the barricade (136) of 60, the rope (134) of 120.
 std::vector<SampleStageAnim> st47aAnims() {
@@ -242,34 +253,84 @@ std::vector<FixtureMember> spiderMembers() {
 }
 
 const std::vector<SampleStage> kStages = {
-    // The warehouse of the chain: its three exit watchers over one floor.
+    // The warehouse of the chain: its three exit watchers over one floor, reaching the arrival at
+    // the origin.
     {95,
      "STGONLYSAMPLE_ST13D",
      1459,
-     {2791, 2792, 2793, 2822, 2824},
+     {2791, 2792, 2793, 2821, 2822},
      {},
-     {{400, 1300, -700, 700, 0, 0}},
+     {{400, 1300, -700, 700, 0, 0}, {-400, 400, -700, 700, 0, 0}},
      {2, 7, 8},
      {}},
-    // The cage room of the chain: the idol gate (animation 58) and its subtitle, the girl.
+    // The cage room of the chain: the generators and their shadows, the idol gate (animation 58)
+    // and its subtitle, the cage's fall and scene, the introduction, the girl; floor at y -100 with
+    // the cage patch (0x2000000) north-west of the cage and exit floor 2 along the south edge.
     {96,
      "STGONLYSAMPLE_ST13C",
      1460,
-     {2827, 2828, 2897, 2898, 2899},
-     {{26, "stage/e3_st13c_gate.bga", 200}},
-     {{-1000, 1000, -1000, 1000, -100, 0}},
-     {},
-     {{"sound/YEB_ADPCM/event/08.int", 410}}},
-    // The windmill of the chain: the bridge lever and the bridge (animation 309).
+     {2823, 2825, 2826, 2827, 2828, 2829, 2830, 2876, 2880, 2881, 2882, 2883,
+      2884, 2885, 2886, 2887, 2888, 2889, 2890, 2891, 2892, 2893, 2897, 2899},
+     e3JailAnims(),
+     {{-1000, 1000, -1000, 0, -100, 0},
+      {-1000, -200, 0, 1000, -100, 0},
+      {-200, 0, 0, 200, -100, 0x2000000},
+      {-200, 0, 200, 1000, -100, 0},
+      {0, 1000, 0, 1000, -100, 0},
+      {-1000, 1000, -1200, -1000, -100, 2}},
+     {2},
+     {{"sound/YEB_ADPCM/event/08.int", 410}, {"sound/YEB_ADPCM/e3/e3_2.int", 330}},
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     false,
+     nullptr,
+     true},
+    // The shadow hall of the chain (first edition): the idol, the generators and their shadows, the
+    // ambush; the hall's floors (the lowered floor at y 995 with the girl's patch 0x1000000, the
+    // idol's landing at y 528) and exit floor 2 along the south wall.
+    {97,
+     "STGONLYSAMPLE_ST01B",
+     1461,
+     {2900, 2911, 2921, 2922, 2923, 2924, 2925, 2926, 2927, 2928, 2929},
+     {{143, "stage/st01b_sekizo.bga", 60},
+      {145, "stage/st01b_chain.bga", 60},
+      {146, "stage/st01b_ene.bga", 120},
+      {147, "stage/st01b_floor.bga", 60}},
+     {{-2000, -1000, -1800, 2000, 995, 0},
+      {-1000, 0, -1800, -1000, 995, 0},
+      {-1000, 0, -1000, 0, 995, 0x1000000},
+      {-1000, 0, 0, 2000, 995, 0},
+      {0, 600, -1800, 2000, 995, 0},
+      {600, 2000, -1800, -1000, 995, 0},
+      {600, 2000, 1000, 2000, 995, 0},
+      {600, 2000, -1000, 1000, 528, 0},
+      {-2000, 2000, -2000, -1800, 995, 2}},
+     {2},
+     {}, // its stream 21 ("event/09.int") is the idol test room's, on the disc already
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     false,
+     nullptr,
+     true},
+    // The windmill of the chain: the bridge lever and the bridge (animation 309), the idol (307,
+    // open at 151) on its landing at y -100 north-west, exit floor 2 along the south edge.
     {98,
      "STGONLYSAMPLE_ST09A",
      1461,
-     {2947, 2951, 2956, 2958},
-     {{27, "stage/e3_st09a_bridge.bga", 195}},
-     {{-1000, 1000, -1000, 1000, 0, 0}},
-     {},
-     {{"sound/YEB_ADPCM/event2/78.int", 470}}},
-    // The gate hall of the chain: the ball view's two animations (238, 240).
+     {2947, 2949, 2951, 2956, 2958},
+     {{27, "stage/e3_st09a_bridge.bga", 195},
+      {30, "stage/tolv_elv.bga", 60},
+      {31, "stage/tolv_sekizo.bga", 181}},
+     {{-1000, 1000, -1000, 1000, 0, 0},
+      {-1600, -1000, 1300, 2100, -100, 0},
+      {-1000, 1000, -1200, -1000, 0, 2}},
+     {2},
+     {{"sound/YEB_ADPCM/event2/78.int", 470}}}, // and stream 21 as the idol test room's
+    // The gate hall of the chain: the ball view's two animations (238, 240), the gate's voice.
     {99,
      "STGONLYSAMPLE_ST04A",
      0,
@@ -277,7 +338,7 @@ const std::vector<SampleStage> kStages = {
      {{28, "stage/e3_st04a_ball_a.bga", 60}, {29, "stage/e3_st04a_ball_b.bga", 60}},
      {},
      {},
-     {}},
+     {{"sound/YEB_ADPCM/e3/e3_3.int", 523}}},
     // The developer test row "tolv": the lift (306), the idol (307), the introduction (308).
     {80,
      "STGNOCD_TOLV",

@@ -60,3 +60,21 @@ std::vector<SmbFrameSpec> smbSampleFrames(bool later) {
 std::string smbSampleStream(bool later) {
     return smbWrite(smbSampleFrames(later));
 }
+
+std::string smbStandStream(int actors, int frames, bool later) {
+    std::vector<SmbFrameSpec> v;
+    const HumanoidFrame h = humanoidFrame(HM_STAND, 0);
+    for (int f = 0; f <= frames; f++) {
+        SmbFrameSpec fr;
+        if (f == frames) fr.flag = later ? kSmbCutEnd : 1;
+        for (int a = 0; a < actors; a++) {
+            SmbRecordSpec r;
+            r.root = h.root;
+            r.root[0] += float(a) * kSmbSampleSide;
+            r.q.assign(h.q.begin(), h.q.end());
+            fr.records.push_back(r);
+        }
+        v.push_back(fr);
+    }
+    return smbWrite(v);
+}

@@ -31,3 +31,7 @@ inline constexpr int kSmbSampleFrames = 400;
 inline constexpr float kSmbSampleSide = 80.0f;
 std::vector<SmbFrameSpec> smbSampleFrames(bool later);
 std::string smbSampleStream(bool later);
+
+// The demonstration gate's stream ("object/sdf/demo/conte06/e3d6.smb"): `actors` humanoids standing
+// 80 apart over `frames` frames, then an end frame.
+std::string smbStandStream(int actors, int frames, bool later);

@@ -124,6 +124,17 @@ GObj* initSceneGObj(int sceneID, int layoutID) {
     if (!l) return nullptr;
     const ObjKindData* k = kindOf(*l);
     GameSysObjInfo* info = gamesysObjInfoGet(l->obj_kind, layoutID);
+    // The boy and the girl have one saved entry each: one of another row of theirs arriving here
+    // takes the place of the stage's own; one naming a row without the character (a table that
+    // does not lay it out) gives its place up to the stage's own.
+    if (!info && (l->obj_kind == OBJKIND_BOY || l->obj_kind == OBJKIND_GIRL)) {
+        GameSysObjInfo& e = gameSysObjInfo[l->obj_kind == OBJKIND_BOY ? 0 : 1];
+        const ObjLayout* other = e.layout_id != 0 ? objLayoutRow(e.layout_id) : nullptr;
+        if (other && e.stage_no == uint16_t(sceneID)) {
+            if (other->obj_kind == l->obj_kind) return nullptr;
+            e = GameSysObjInfo{};
+        }
+    }
     if (info) {
         if (info->stage_no != uint16_t(sceneID)) return nullptr;
         info->stage_init_flag = 1;

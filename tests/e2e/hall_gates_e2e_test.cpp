@@ -170,8 +170,8 @@ TEST(St01bE2e, TheDemonstrationsHallPosesItsIdolByItsFlag) {
             1u)
             << all;
         EXPECT_EQ(hallGatesFramesOf(r.lines, open ? "anim 143 0 -1" : "anim 143 0 0").size(), 1u) << all;
-        // Its pack binds the one animation.
-        EXPECT_NE(r.program.out.find("Max Bga = 1 "), std::string::npos) << all;
+        // Its pack binds the idol's animation and the ambush's three (chain, ambush, floor).
+        EXPECT_NE(r.program.out.find("Max Bga = 4 "), std::string::npos) << all;
     }
 }
 

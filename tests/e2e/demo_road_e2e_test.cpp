@@ -1,0 +1,117 @@
+// The demonstration's whole road from the program (first edition, tests/e2e/road/chain.route):
+// boot, the title, the chain's stages 93 to 99, the end movie and the title that ends the program;
+// the flags, the exits after their idols, the generators' calls, the gate's voice; two runs and a
+// run without raster workers alike.
+#include "qr_config.hpp"
+#include "qr_ids.hpp"
+#include "room_trace.hpp"
+#include "support/run_program.hpp"
+#include "support/wav_measure.hpp"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kDemoRoadRoute = std::string(QR_SOURCE_ROOT) + "/tests/e2e/road/chain.route";
+
+struct DemoRoadRun {
+    ProgramRun program;
+    std::string trace, wav, crc;
+};
+
+// The road with the script trace, and the WAV and --stats or the frame checksums.
+DemoRoadRun demoRoadRun(const std::string& tag, bool picture, std::vector<std::string> extra = {}) {
+    const std::string base = std::string(QR_TEST_TMP) + "/demo_road_" + tag + std::to_string(getpid());
+    std::filesystem::create_directories(QR_TEST_TMP);
+    const std::string trace = base + ".trace", wav = base + ".wav", crc = base + ".crc";
+    std::vector<std::string> args = {"--headless", "--route", kDemoRoadRoute, "--script-trace", trace};
+    for (const std::string& a : picture ? std::vector<std::string>{"--frame-crc", crc}
+                                        : std::vector<std::string>{"--wav", wav, "--stats"})
+        args.push_back(a);
+    for (std::string& a : extra) args.push_back(std::move(a));
+    DemoRoadRun r;
+    r.program = runProgram(QR_EXE, args);
+    r.trace = fileBytes(trace);
+    r.wav = fileBytes(wav);
+    r.crc = fileBytes(crc);
+    for (const std::string& f : {trace, wav, crc}) std::filesystem::remove(f);
+    return r;
+}
+
+std::vector<int> demoRoadFrames(const std::vector<TraceLine>& lines, const std::string& text) {
+    std::vector<int> v;
+    for (const TraceLine& l : lines)
+        if (l.text == text) v.push_back(l.frame);
+    return v;
+}
+
+TEST(DemoRoadE2E, TheRoadRunsFromTheTitleThroughTheChainAndTheEndMovieToTheProgramsEnd) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition's chain past its title is its own";
+    const DemoRoadRun r = demoRoadRun("road", false);
+    const std::vector<TraceLine> lines = traceLines(r.trace);
+    ASSERT_EQ(r.program.status, 0) << r.program.out.substr(0, 3000);
+    std::vector<int> stages;
+    for (const TraceLine& l : lines)
+        if (l.text.rfind("stage ", 0) == 0) stages.push_back(std::stoi(l.text.substr(6)));
+    const std::vector<int> road = {STAGE_E3_TITLE,       STAGE_E3_INST1, STAGE_E3_ST13B, STAGE_E3_ST13D,
+                                   STAGE_E3_ST13C,       STAGE_E3_ST01B, STAGE_E3_ST09A, STAGE_E3_ST04A,
+                                   STAGE_DEMO_END_MOVIE, STAGE_E3_TITLE};
+    EXPECT_EQ(stages, road) << r.trace;
+    for (int f = GFLAG_E3_GAMESTART; f < GFLAG_E3_GAMESTART + 9; f++)
+        EXPECT_EQ(demoRoadFrames(lines, "flag " + std::to_string(f) + " 1").size(), 1u) << f;
+    // The jail's exit after its idol, the windmill's after its own.
+    const std::vector<int> idol = demoRoadFrames(lines, "flag 29 1"),
+                           jailExit =
+                               demoRoadFrames(lines, "exit 2 " + std::to_string(STAGE_E3_ST01B) + " 1"),
+                           windmill =
+                               demoRoadFrames(lines, "flag " + std::to_string(GFLAG_E3_ST09A_SEKIZO) + " 1"),
+                           gateExit =
+                               demoRoadFrames(lines, "exit 2 " + std::to_string(STAGE_E3_ST04A) + " 1");
+    ASSERT_EQ(idol.size(), 1u);
+    ASSERT_EQ(jailExit.size(), 1u);
+    ASSERT_EQ(windmill.size(), 1u);
+    ASSERT_EQ(gateExit.size(), 1u);
+    EXPECT_GT(jailExit[0], idol[0]);
+    EXPECT_GT(gateExit[0], windmill[0]);
+    EXPECT_EQ(demoRoadFrames(lines, "gen 2825 call").size(), 4u);
+    EXPECT_EQ(demoRoadFrames(lines, "gen 2826 call").size(), 3u);
+    // The end movie, then the title ends the program, well inside the 240-second time-out.
+    const size_t movie = r.program.out.find("open movie file movie/e3_end.vjx"),
+                 end = r.program.out.find("demo end !!!!!!!!!!!!!!!!!!");
+    ASSERT_NE(movie, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_LT(movie, end);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LT(lines.back().frame, 240 * 30);
+    // The gate's voice (its 3-s tone of 523 Hz) is heard: some half second carries it well above
+    // a neighbouring frequency.
+    const std::vector<int16_t> lr = wavSamples(r.wav);
+    double best = -200.0, beside = -200.0;
+    for (size_t at = 0; 2 * (at + 24000) <= lr.size(); at += 24000) {
+        const double tone = wavToneDb(lr, at, at + 24000, 523.0);
+        if (tone > best) best = tone, beside = wavToneDb(lr, at, at + 24000, 611.0);
+    }
+    EXPECT_GT(best, -30.0);
+    EXPECT_GT(best - beside, 30.0);
+}
+
+TEST(DemoRoadE2E, TwoRunsAndARunWithoutRasterWorkersGiveTheSamePicturesAndTraces) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition's chain past its title is its own";
+    const DemoRoadRun a = demoRoadRun("crc_a", true), b = demoRoadRun("crc_b", true),
+                      c = demoRoadRun("crc_c", true, {"--raster-workers", "0"});
+    ASSERT_EQ(a.program.status, 0) << a.program.out.substr(0, 2000);
+    ASSERT_FALSE(a.crc.empty());
+    EXPECT_EQ(a.trace, b.trace);
+    EXPECT_EQ(a.program.out, b.program.out);
+    EXPECT_EQ(a.crc, b.crc);
+    EXPECT_EQ(c.program.status, 0);
+    EXPECT_EQ(a.crc, c.crc);
+}
+
+} // namespace
