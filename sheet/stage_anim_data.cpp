@@ -13,6 +13,7 @@
 #include "src/stage/st06a.hpp"
 #include "src/stage/st07a.hpp"
 #include "src/stage/st08a.hpp"
+#include "src/stage/st10l.hpp"
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
 #include "src/stage/st25a.hpp"
@@ -291,6 +292,7 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
         for (const ScpAnimRow& a : kSt06aAnimRows) put("st06a", a);
         for (const ScpAnimRow& a : kSt07aAnimRows) put("st07a", a);
         for (const ScpAnimRow& a : kSt08aAnimRows) put("st08a", a);
+        for (const ScpAnimRow& a : kSt10lAnimRows) put("st10l", a);
     }
     return t;
 }
@@ -507,6 +509,7 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
         for (const ScpAnimRow& a : kSt06aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt07aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt08aAnimRows) name(a);
+        for (const ScpAnimRow& a : kSt10lAnimRows) name(a);
     }
     return t;
 }

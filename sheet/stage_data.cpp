@@ -32,6 +32,7 @@
 #include "src/stage/st06a.hpp"
 #include "src/stage/st07a.hpp"
 #include "src/stage/st08a.hpp"
+#include "src/stage/st10l.hpp"
 
 #include <array>
 #include <cstddef>
@@ -594,6 +595,14 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[kSt08aStage].objrange[1] = kSt08aEndRow;
 #ifndef QR_STAGE_ROWS_ONLY
         t[kSt08aStage].initAct = actSt08aInit;
+#endif
+    }
+    // The stone hall's block and start (first edition).
+    if constexpr (!kLater) {
+        t[kSt10lStage].objrange[0] = kSt10lFirstRow;
+        t[kSt10lStage].objrange[1] = kSt10lEndRow;
+#ifndef QR_STAGE_ROWS_ONLY
+        t[kSt10lStage].initAct = actSt10lInit;
 #endif
     }
     // A mismatch leaves the table short: caught at compile time.

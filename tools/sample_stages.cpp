@@ -1008,6 +1008,31 @@ const std::vector<SampleStage> kStages = {
      true,
      st08aMembers,
      true},
+    // The stone hall: a floor at y -72 with a strip of patches on its far side (the trigger box's
+    // and the girl's wave floor, the girl's riding floor), the boxes, the levers, the chain, the
+    // generators' creatures, its animations (the floor's two turns in 181 frames, the gondola's two
+    // runs in 361) and the floor's, the gondola's and the chain's voices.
+    {17,
+     "STGST10L",
+     1461,
+     {847, 857, 858, 865, 873, 877, 878, 879, 881, 882, 883, 885},
+     scriptStageAnims("st10l", {310, 311, 313, 314, 315}, {{310, 181}, {311, 361}, {313, 120}, {314, 200}, {315, 300}}),
+     {{-2000, 2000, -2000, 2000, -72, 0},
+      {-2000, -1200, 2000, 2400, -72, 0x1000000},
+      {-1200, -400, 2000, 2400, -72, 0x3000000},
+      {-400, 2000, 2000, 2400, -72, 0}},
+     {},
+     st13Tracks({{"sound/YEB_ADPCM/event2/77_1.int", 670},
+                 {"sound/YEB_ADPCM/event2/77_2.int", 680},
+                 {"sound/YEB_ADPCM/event2/79.int", 690},
+                 {"sound/YEB_ADPCM/event2/81.int", 700}}),
+     nullptr,
+     true,
+     {0.0f, -1500.0f, -2600.0f},
+     {0.0f, 0.0f, 0.0f},
+     true,
+     nullptr,
+     true},
 };
 
 // The ending's and the opening's stages (first edition): each one's pack with its block's rows, its
