@@ -54,11 +54,11 @@ void st10lSwitched(GObj* gop) {
     scpSleepEnemyAll();
 }
 
-// A gondola run's stream faded out, then its close waited for.
-void st10lGondolaClose(SoundData* slot) {
-    if (!slot) return;
-    scpAdpcmFadeClose(slot, kSt10lGondolaFade);
-    scpUntil([slot] { return !scpAdpcmCloseChk(slot); });
+// A gondola run's stream faded out, then its close waited for (the slot read each frame).
+void st10lGondolaClose(SoundData** slot) {
+    if (!*slot) return;
+    scpAdpcmFadeClose(*slot, kSt10lGondolaFade);
+    scpUntil([slot] { return !scpAdpcmCloseChk(*slot); });
 }
 
 } // namespace
@@ -264,7 +264,7 @@ void actSt10lGondolaUp(GObj* gop) {
     scpVib(kSt10lVibUp);
     scpUntilPlus1([] { return scpAnimStop(kAnimSt10lGondola, kSt10lGondolaUpEnd) != 0; });
     scpFlagOn(GFLAG_ST10L_GONDOLA_UP);
-    st10lGondolaClose(st10l_gondola_up);
+    st10lGondolaClose(&st10l_gondola_up);
     scpMainJump(gop, actSt10lGondolaMain);
 }
 
@@ -278,7 +278,7 @@ void actSt10lGondolaDown(GObj* gop) {
     scpVib(kSt10lVibDown);
     scpUntilPlus1([] { return scpAnimStop(kAnimSt10lGondola, kSt10lGondolaDownEnd) != 0; });
     scpFlagOff(GFLAG_ST10L_GONDOLA_UP);
-    st10lGondolaClose(st10l_gondola_down);
+    st10lGondolaClose(&st10l_gondola_down);
     ClearGirlDangerGObj();
     scpMainJump(gop, actSt10lGondolaMain);
 }
