@@ -1,6 +1,7 @@
-// The stone hall from the program (first edition), run twice with the same trace: the floor's lever
-// turned with the girl on her floor starts the enemy scene and its generator, the gondola's lever
-// sends the gondola up.
+// The stone hall and the water tower from the program (first edition), each run twice with the
+// same trace: the floor's lever turned with the girl on her floor starts the enemy scene and its
+// generator, the gondola's lever sends the gondola up; the barrel's blast topples the tower (its
+// scene skipped with Start), the boy drops the floor and leaves alone onto the lift.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "tests/e2e/room_trace.hpp"
@@ -48,6 +49,24 @@ TEST(St10E2e, TheStoneHallsFloorCarriesTheGirlIntoTheSceneTheGondolaGoesUp) {
         << all;
     EXPECT_TRUE(st10InOrder(v, {"flag 259 0", "voice 81 0", "anim 311 1 0", "vib 16", "flag 256 1", "screen 50"}))
         << all;
+}
+
+TEST(St10E2e, TheWaterTowersSkippedFallTheFallingFloorAndTheExitOntoTheLift) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition rewrites the water tower";
+    const std::vector<TraceLine> v = st10Run("tower", 26, 700,
+                                             "explode 1421\nframes 30\npress 0x800\nframes 200\n"
+                                             "place boy 1000 0 -600\nframes 300\nplace boy -1600 0 2200\n"
+                                             "frames 100\n");
+    const std::string all = st10Text(v);
+    EXPECT_TRUE(st10InOrder(v, {"screen 51", "flag 265 1", "voice 65 0", "skip 1465", "anim 319 1 -1",
+                                "mot boy 0", "screen 50", "way 23 1"}))
+        << all;
+    EXPECT_TRUE(st10InOrder(v, {"way 23 1", "vib 16", "flag 263 1", "voice 85 0", "anim 316 1 0", "vib 16",
+                                "way 15 1", "screen 50"}))
+        << all;
+    EXPECT_TRUE(st10InOrder(v, {"way 15 1", "flag 270 1", "flag 277 0", "exit 1 25 1", "stage 25"})) << all;
+    // Skipped at once: the tower's own vibrations never came.
+    EXPECT_EQ(all.find("vib 15"), std::string::npos) << all;
 }
 
 } // namespace
