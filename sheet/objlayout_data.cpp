@@ -1604,10 +1604,14 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         at(kSt10lWoodBoxBRow) = w(row(OBJKIND_WOODBOX01, MODEL_BOX, 1200, -72, 800));
         at(kSt10lBoxARow) = w(watcher(actSt10lBoxA, 1800, -72, 0));
         at(kSt10lBoxBRow) = w(watcher(actSt10lBoxB, 1800, -72, 800));
-        at(kSt10lFloorLeverRow) = accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, -600, -72, -1000)), ACCESSARY_FLOOR_LEVER);
-        at(kSt10lGondolaLeverRow) = accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, 600, -72, -1000)), ACCESSARY_FLOOR_LEVER);
-        at(kSt10lChainLeverRow) = accessory(w(row(OBJKIND_WLEVER, MODEL_NONE, 0, 28, -1900)), ACCESSARY_WALL_LEVER);
-        at(kSt10lChainObjRow) = scaled(w(row(OBJKIND_CHAIN, MODEL_CHAIN_LINK, 1500, 600, -500, 0, 0, -1)), -1, 500, 45);
+        at(kSt10lFloorLeverRow) =
+            accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, -600, -72, -1000)), ACCESSARY_FLOOR_LEVER);
+        at(kSt10lGondolaLeverRow) =
+            accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, 600, -72, -1000)), ACCESSARY_FLOOR_LEVER);
+        at(kSt10lChainLeverRow) =
+            accessory(w(row(OBJKIND_WLEVER, MODEL_NONE, 0, 28, -1900)), ACCESSARY_WALL_LEVER);
+        at(kSt10lChainObjRow) =
+            scaled(w(row(OBJKIND_CHAIN, MODEL_CHAIN_LINK, 1500, 600, -500, 0, 0, -1)), -1, 500, 45);
         at(kSt10lBoxRow) = watcher(actSt10lBox);
         at(kSt10lTriggerBoxRow) = w(row(OBJKIND_WOODBOX01, MODEL_BOX, -1600, -72, 1200));
         constexpr int genes[3] = {kSt10lEnemy1Row, kSt10lEnemy3_1Row, kSt10lEnemy3_2Row};
@@ -1645,11 +1649,15 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         at(kSt10rBarrelRow) = common(w(row(OBJKIND_BARREL, MODEL_BOMB, 1000, 0, 1100)), 1);
         for (int r : {kSt10rGateObj1Row, kSt10rGateObj2Row}) at(r) = row(SOBJ, MODEL_NONE, 0, 0, 0);
         at(kSt10rWheelRow) = w(row(OBJKIND_ROTOBJECT, MODEL_ROT_BAR, -1000, 0, -1000));
-        at(kSt10rChainObjRow) = scaled(w(row(OBJKIND_CHAIN, MODEL_CHAIN_LINK, 1500, 600, -500, 0, 0, -1)), -1, 500, 45);
-        at(kSt10rLeverRow) = accessory(w(row(OBJKIND_WLEVER, MODEL_NONE, 0, 100, -1900)), ACCESSARY_WALL_LEVER);
+        at(kSt10rChainObjRow) =
+            scaled(w(row(OBJKIND_CHAIN, MODEL_CHAIN_LINK, 1500, 600, -500, 0, 0, -1)), -1, 500, 45);
+        at(kSt10rLeverRow) =
+            accessory(w(row(OBJKIND_WLEVER, MODEL_NONE, 0, 100, -1900)), ACCESSARY_WALL_LEVER);
         at(kSt10rCageObjRow) =
-            accessory(scaled(w(row(OBJKIND_CAGE, MODEL_CAGE_BODY, -1200, -1000, 1200)), 10, 200, 50), ACCESSARY_FIRE_CAGE);
-        for (const auto& [r, x] : {std::pair{kSt10rLiftDownRow, -1500.0f}, std::pair{kSt10rLiftUpRow, 1500.0f}}) {
+            accessory(scaled(w(row(OBJKIND_CAGE, MODEL_CAGE_BODY, -1200, -1000, 1200)), 10, 200, 50),
+                      ACCESSARY_FIRE_CAGE);
+        for (const auto& [r, x] :
+             {std::pair{kSt10rLiftDownRow, -1500.0f}, std::pair{kSt10rLiftUpRow, 1500.0f}}) {
             at(r) = w(row(SOBJ, MODEL_NONE, x, 0, 0));
             at(r + 1) = child(row(OBJKIND_ROTOBJECT, MODEL_NONE, 0, 0, 0), r);
         }

@@ -19,13 +19,15 @@ SoundData *st10l_gondola_up, *st10l_gondola_down;
 
 namespace {
 
-const ActIntrList2 inter_lever_floor[] = {{uint16_t(INTR_TRIGGER_LEVER1), actSt10lFloorSwitch, nullptr, nullptr},
-                                          {uint16_t(INTR_END), nullptr, nullptr, nullptr}};
+const ActIntrList2 inter_lever_floor[] = {
+    {uint16_t(INTR_TRIGGER_LEVER1), actSt10lFloorSwitch, nullptr, nullptr},
+    {uint16_t(INTR_END), nullptr, nullptr, nullptr}};
 const ActIntrList2 inter_lever_gondola[] = {
     {uint16_t(INTR_TRIGGER_LEVER2), actSt10lGondolaSwitch, nullptr, nullptr},
     {uint16_t(INTR_END), nullptr, nullptr, nullptr}};
-const ActIntrList2 inter_lever_chain[] = {{uint16_t(INTR_TRIGGER_LEVER3), actSt10lChainSwitch, nullptr, nullptr},
-                                          {uint16_t(INTR_END), nullptr, nullptr, nullptr}};
+const ActIntrList2 inter_lever_chain[] = {
+    {uint16_t(INTR_TRIGGER_LEVER3), actSt10lChainSwitch, nullptr, nullptr},
+    {uint16_t(INTR_END), nullptr, nullptr, nullptr}};
 
 constexpr float kSt10lGirlGoal[3] = {-33.0f, -72.0f, 470.0f};
 constexpr float kSt10lBoyAt[3] = {0.0f, -72.0f, 1274.0f}, kSt10lGirlAt[3] = {76.0f, -72.0f, 1274.0f};
@@ -325,6 +327,6 @@ void actSt10lChainMove(GObj* gop) {
 void actSt10lSekizo(GObj* gop) {
     SCP_PROCESS(gop);
     scpInit(gop);
-    scpSekizou(gop, GFLAG_ST10L_SEKIZO, kAnimSt10lSekizo, 0, kSt10lVoiceSekizo, kSt10lBoyAt[0], kSt10lBoyAt[1],
-               kSt10lBoyAt[2], kSt10lGirlAt[0], kSt10lGirlAt[1], kSt10lGirlAt[2]);
+    scpSekizou(gop, GFLAG_ST10L_SEKIZO, kAnimSt10lSekizo, 0, kSt10lVoiceSekizo, kSt10lBoyAt[0],
+               kSt10lBoyAt[1], kSt10lBoyAt[2], kSt10lGirlAt[0], kSt10lGirlAt[1], kSt10lGirlAt[2]);
 }

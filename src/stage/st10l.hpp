@@ -37,8 +37,8 @@ inline constexpr uint32_t kSt10lBoxFloor = 0x1000000u, kSt10lGirlFloor = 0x30000
 inline constexpr float kSt10lBoxRadius = 100.0f;
 
 inline constexpr ScpAnimRow kSt10lAnimRows[] = {
-    {kSt10lFloorRow, {kAnimSt10lFloor, -1}},   {kSt10lGondolaRow, {kAnimSt10lGondola, -1}},
-    {kSt10lEneCam3Row, {kAnimSt10lEne, -1}},   {kSt10lSekizoRow, {kAnimSt10lSekizo, -1}},
+    {kSt10lFloorRow, {kAnimSt10lFloor, -1}}, {kSt10lGondolaRow, {kAnimSt10lGondola, -1}},
+    {kSt10lEneCam3Row, {kAnimSt10lEne, -1}}, {kSt10lSekizoRow, {kAnimSt10lSekizo, -1}},
     {kSt10lChainRow, {kAnimSt10lChain, -1}},
 };
 

@@ -24,8 +24,9 @@ namespace {
 // The tower scene's end word (set by the scene process).
 int32_t demoEnd;
 
-const ActIntrList2 inter_lever_chain[] = {{uint16_t(INTR_TRIGGER_LEVER3), actSt10rChainSwitch, nullptr, nullptr},
-                                          {uint16_t(INTR_END), nullptr, nullptr, nullptr}};
+const ActIntrList2 inter_lever_chain[] = {
+    {uint16_t(INTR_TRIGGER_LEVER3), actSt10rChainSwitch, nullptr, nullptr},
+    {uint16_t(INTR_END), nullptr, nullptr, nullptr}};
 
 constexpr float kSt10rBoyAt[3] = {0.0f, 327.0f, 4649.0f}, kSt10rGirlAt[3] = {-75.0f, 327.0f, 4649.0f};
 constexpr float kSt10rFadeOut = 16.0f, kSt10rFadeIn = 3.0f, kSt10rExitFade = 16.0f;
@@ -95,7 +96,8 @@ void actSt10rFloor(GObj* gop) {
 void actSt10rFloorChk(GObj* gop) {
     SCP_PROCESS(gop);
     scpUntil([gop] {
-        return boyGObj && scpTriggerBall(gop, boyGObj, kSt10rFloorRadius) && st10rBoyMotion() != kSt10rBoyNoFall;
+        return boyGObj && scpTriggerBall(gop, boyGObj, kSt10rFloorRadius) &&
+               st10rBoyMotion() != kSt10rBoyNoFall;
     });
     scpVib(16);
     scpCutIn();
@@ -182,7 +184,8 @@ void actSt10rTowerConte(GObj* gop) {
     scpAnimPlay(kAnimSt10rTower, 0);
     st10rUntilAt(kAnimSt10rTower, kSt10rTowerVoiceAt);
     if (tower && tower->adpcm_data) AdpcmPlay(tower->adpcm_data);
-    for (const auto& [at, vib] : {std::pair{215, 15}, std::pair{270, 17}, std::pair{280, 15}, std::pair{300, 16}}) {
+    for (const auto& [at, vib] :
+         {std::pair{215, 15}, std::pair{270, 17}, std::pair{280, 15}, std::pair{300, 16}}) {
         st10rUntilAt(kAnimSt10rTower, at);
         scpVib(vib);
     }
@@ -282,7 +285,8 @@ void actSt10rExit(GObj* gop) {
 void actSt10rExitChk(GObj* gop) {
     SCP_PROCESS(gop);
     scpUntil([gop] {
-        return boyGObj && scpTriggerBall(gop, boyGObj, kSt10rExitRadius) && st10rOnFloor(boyGObj, kSt10rExitFloor);
+        return boyGObj && scpTriggerBall(gop, boyGObj, kSt10rExitRadius) &&
+               st10rOnFloor(boyGObj, kSt10rExitFloor);
     });
     scpFlagOn(GFLAG_ST10R_ELV_DOWN);
     scpFlagOff(GFLAG_ST20A_ELV_UP);
@@ -318,6 +322,6 @@ void actSt10rGateXL(GObj* gop) {
 void actSt10rSekizo(GObj* gop) {
     SCP_PROCESS(gop);
     scpInit(gop);
-    scpSekizou(gop, GFLAG_ST10R_SEKIZO, kAnimSt10rSekizo, 0, kSt10rVoiceSekizo, kSt10rBoyAt[0], kSt10rBoyAt[1],
-               kSt10rBoyAt[2], kSt10rGirlAt[0], kSt10rGirlAt[1], kSt10rGirlAt[2]);
+    scpSekizou(gop, GFLAG_ST10R_SEKIZO, kAnimSt10rSekizo, 0, kSt10rVoiceSekizo, kSt10rBoyAt[0],
+               kSt10rBoyAt[1], kSt10rBoyAt[2], kSt10rGirlAt[0], kSt10rGirlAt[1], kSt10rGirlAt[2]);
 }

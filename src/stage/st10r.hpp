@@ -13,9 +13,9 @@ struct SoundData;
 inline constexpr int kSt10rStage = 26;
 inline constexpr int kSt10rFirstRow = 1418, kSt10rEndRow = 1477;
 // The script rows.
-inline constexpr int kSt10rGateXLRow = 1425, kSt10rEneRow = 1431, kSt10rSekizoRow = 1459, kSt10rFloorRow = 1461,
-                     kSt10rCageRow = 1463, kSt10rChainRow = 1464, kSt10rTowerRow = 1465, kSt10rFenceRow = 1467,
-                     kSt10rExitRow = 1470;
+inline constexpr int kSt10rGateXLRow = 1425, kSt10rEneRow = 1431, kSt10rSekizoRow = 1459,
+                     kSt10rFloorRow = 1461, kSt10rCageRow = 1463, kSt10rChainRow = 1464,
+                     kSt10rTowerRow = 1465, kSt10rFenceRow = 1467, kSt10rExitRow = 1470;
 // The driven objects: the gate's statics, the wheel, the chain, the lever, the cage, the lift
 // platform at its lower and upper place with their turning parts; the sample's barrel and the
 // generator's creature (rows of ours).
@@ -23,11 +23,11 @@ inline constexpr int kSt10rGateObj1Row = 1426, kSt10rGateObj2Row = 1427, kSt10rW
                      kSt10rChainObjRow = 1440, kSt10rLeverRow = 1443, kSt10rCageObjRow = 1445,
                      kSt10rLiftDownRow = 1451, kSt10rLiftDownRotRow = 1452, kSt10rLiftUpRow = 1453,
                      kSt10rLiftUpRotRow = 1454, kSt10rBarrelRow = 1421, kSt10rEnemyRow = 1422;
-inline constexpr int kAnimSt10rFence = 115, kAnimSt10rFloor = 316, kAnimSt10rChain = 317, kAnimSt10rCage = 318,
-                     kAnimSt10rTower = 319, kAnimSt10rSekizo = 320;
+inline constexpr int kAnimSt10rFence = 115, kAnimSt10rFloor = 316, kAnimSt10rChain = 317,
+                     kAnimSt10rCage = 318, kAnimSt10rTower = 319, kAnimSt10rSekizo = 320;
 inline constexpr int kSt10rFenceClosed = 30, kSt10rFenceOpenFrom = 31;
-inline constexpr int kSt10rVoiceFloor = 85, kSt10rVoiceCage = 66, kSt10rVoiceTower = 65, kSt10rVoiceChain = 86,
-                     kSt10rVoiceSekizo = 21;
+inline constexpr int kSt10rVoiceFloor = 85, kSt10rVoiceCage = 66, kSt10rVoiceTower = 65,
+                     kSt10rVoiceChain = 86, kSt10rVoiceSekizo = 21;
 inline constexpr int kSt10rSeChain = 1237, kSt10rSeChainStop = 1238;
 inline constexpr int kSt10rBoyNoFall = 96, kSt10rTowerVoiceAt = 130, kSt10rTowerFade = 192;
 inline constexpr int kSt10rExit = 1, kSt10rExitData = 189, kSt10rExitNext = 25;
@@ -39,9 +39,9 @@ inline constexpr float kSt10rFloorRadius = 100.0f, kSt10rTowerRadius = 350.0f, k
 
 // The fence's animation and action rows are the gondola stage's (115), shared.
 inline constexpr ScpAnimRow kSt10rAnimRows[] = {
-    {kSt10rFloorRow, {kAnimSt10rFloor, -1}},
-    {kSt10rChainRow, {kAnimSt10rChain, -1}}, {kSt10rCageRow, {kAnimSt10rCage, -1}},
-    {kSt10rTowerRow, {kAnimSt10rTower, -1}}, {kSt10rSekizoRow, {kAnimSt10rSekizo, -1}},
+    {kSt10rFloorRow, {kAnimSt10rFloor, -1}},   {kSt10rChainRow, {kAnimSt10rChain, -1}},
+    {kSt10rCageRow, {kAnimSt10rCage, -1}},     {kSt10rTowerRow, {kAnimSt10rTower, -1}},
+    {kSt10rSekizoRow, {kAnimSt10rSekizo, -1}},
 };
 
 extern SoundData *st10r_floor, *tower;

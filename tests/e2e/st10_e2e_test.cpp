@@ -47,7 +47,8 @@ TEST(St10E2e, TheStoneHallsFloorCarriesTheGirlIntoTheSceneTheGondolaGoesUp) {
                                 "flag 254 1", "flag 260 1", "flag 259 1", "anim 313 1 0", "gen 877 call",
                                 "flag 259 0", "screen 50"}))
         << all;
-    EXPECT_TRUE(st10InOrder(v, {"flag 259 0", "voice 81 0", "anim 311 1 0", "vib 16", "flag 256 1", "screen 50"}))
+    EXPECT_TRUE(
+        st10InOrder(v, {"flag 259 0", "voice 81 0", "anim 311 1 0", "vib 16", "flag 256 1", "screen 50"}))
         << all;
 }
 

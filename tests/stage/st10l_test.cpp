@@ -131,8 +131,8 @@ TEST(St10lGondola, TheLeverDoesNothingWhileTheRunsVoiceStillCloses) {
     EXPECT_EQ(got, (std::vector<std::string>{"start 882 actSt10lGondola", "start 882 actSt10lGondolaMain",
                                              "start 882 actSt10lGondolaSwitch", "start 882 actSt10lGondolaUp",
                                              "voice 81 0", "flag 256 1", "start 882 actSt10lGondolaMain",
-                                             "start 882 actSt10lGondolaSwitch", "start 882 actSt10lGondolaDown",
-                                             "voice 82 0"}));
+                                             "start 882 actSt10lGondolaSwitch",
+                                             "start 882 actSt10lGondolaDown", "voice 82 0"}));
 }
 
 // The entry's poses: the floor at 89 when turned, the gondola at 179 when up, else both at 0.

@@ -99,6 +99,30 @@ TEST(St10rTower, ASkipBeforeFrame130FadesOutAStreamThatNeverPlayed) {
                                              "mot boy 0", "fade in 3", "way 23 1"}));
 }
 
+// The boy within 100 of the floor's marker: in motion 96 it holds, in another it falls.
+TEST(St10rFloor, TheFloorDoesNotFallUnderTheBoyInMotion96) {
+    if constexpr (kLater) GTEST_SKIP() << "the later edition rewrites the water tower";
+    for (const auto& [motion, falls] : {std::pair{kSt10rBoyNoFall, false}, std::pair{0, true}}) {
+        std::vector<std::string> got;
+        const int rc = isystest::runMain([&] {
+            const St10rTrace trace;
+            scenario::begin();
+            st10rReset();
+            boyGObj = placeRow(kSt10rFirstRow + 1, OBJKIND_BOY, 50, 0, 0);
+            boyGObj->d.dobj->animation.stateInfo.motionKind = motion;
+            placeRow(kSt10rFloorRow, OBJKIND_CAMERADUMMY, 0, 0, 0, actSt10rFloor);
+            trace.run(10);
+            got = trace.keyed({"flag", "voice"});
+            boyGObj = nullptr;
+            st10rReset();
+        });
+        ASSERT_EQ(rc, 0);
+        EXPECT_EQ(got,
+                  falls ? (std::vector<std::string>{"flag 263 1", "voice 85 0"}) : std::vector<std::string>{})
+            << motion;
+    }
+}
+
 // The lift up here (flag 277 clear, the platform 1453) or down (set, 1451): the fence drops as the
 // platform comes within 5, rises as it leaves, flag 269 following.
 TEST(St10rFence, TheFenceFollowsThePlatformTheLiftsFlagChoosesWhich) {
@@ -126,11 +150,10 @@ TEST(St10rFence, TheFenceFollowsThePlatformTheLiftsFlagChoosesWhich) {
         ASSERT_EQ(rc, 0);
         EXPECT_TRUE(flagCleared) << down;
         const std::vector<std::string> want =
-            down ? std::vector<std::string>{"anim 115 0 0", "anim 115 1 0",
-                                            "flag 269 0", "anim 115 1 31", "flag 269 1", "anim 115 1 0",
-                                            "flag 269 0"}
-                 : std::vector<std::string>{"anim 115 0 30", "anim 115 1 31",
-                                            "flag 269 1", "anim 115 1 0", "flag 269 0"};
+            down ? std::vector<std::string>{"anim 115 0 0", "anim 115 1 0", "flag 269 0", "anim 115 1 31",
+                                            "flag 269 1",   "anim 115 1 0", "flag 269 0"}
+                 : std::vector<std::string>{"anim 115 0 30", "anim 115 1 31", "flag 269 1", "anim 115 1 0",
+                                            "flag 269 0"};
         EXPECT_EQ(got, want) << down;
     }
 }
