@@ -49,6 +49,8 @@
 #include "src/stage/st06a.hpp"
 #include "src/stage/st07a.hpp"
 #include "src/stage/st08a.hpp"
+#include "src/stage/st10l.hpp"
+#include "src/stage/st10r.hpp"
 
 #include <cstddef>
 #include <iterator>
@@ -1623,6 +1625,100 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         at(kSt08bDoorRow) = w(watcher(actSt08bDoor, 1800, 0, 2200));
         at(kSt08aDoorRow) = script(actSt08aDoor);
         for (const ScpAnimRow& a : kSt08aAnimRows) t[std::size_t(a.row)].objact = a.anim[0];
+    }
+    // The stone hall (first edition): the sample's floor at y -72, boy and girl, the gate's statics,
+    // the boxes, the levers, the chain, the generators with a creature each, the script rows and the
+    // rows that name its animations; a row already taken stops the build.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& {
+            if (t[std::size_t(r)].actStart || t[std::size_t(r)].objact || t[std::size_t(r)].obj_kind)
+                throw "stone hall: layout row taken";
+            return t[std::size_t(r)];
+        };
+        const auto w = [](ObjLayout r) {
+            for (float& p : r.pos) p = -p;
+            return r;
+        };
+        at(kSt10lFirstRow) = w(row(SOBJ, MODEL_SAMPLE_FLAT, 0, -72, 0));
+        at(kSt10lFirstRow + 1) = w(row(OBJKIND_BOY, 0, 0, -72, -1500));
+        t[kSt10lFirstRow + 1].brainSet = 1;
+        at(kSt10lFirstRow + 2) = w(row(OBJKIND_GIRL, 2, 200, -72, -1500));
+        at(kSt10lGateXLRow) = watcher(actSt10lGateXL);
+        for (int r : {kSt10lGateObj1Row, kSt10lGateObj2Row}) at(r) = row(SOBJ, MODEL_NONE, 0, 0, 0);
+        at(kSt10lWoodBoxARow) = w(row(OBJKIND_WOODBOX01, MODEL_BOX, 1200, -72, 0));
+        at(kSt10lWoodBoxBRow) = w(row(OBJKIND_WOODBOX01, MODEL_BOX, 1200, -72, 800));
+        at(kSt10lBoxARow) = w(watcher(actSt10lBoxA, 1800, -72, 0));
+        at(kSt10lBoxBRow) = w(watcher(actSt10lBoxB, 1800, -72, 800));
+        at(kSt10lFloorLeverRow) =
+            accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, -600, -72, -1000)), ACCESSARY_FLOOR_LEVER);
+        at(kSt10lGondolaLeverRow) =
+            accessory(w(row(OBJKIND_FLEVER, MODEL_NONE, 600, -72, -1000)), ACCESSARY_FLOOR_LEVER);
+        at(kSt10lChainLeverRow) =
+            accessory(w(row(OBJKIND_WLEVER, MODEL_NONE, 0, 28, -1900)), ACCESSARY_WALL_LEVER);
+        at(kSt10lChainObjRow) =
+            scaled(w(row(OBJKIND_CHAIN, MODEL_CHAIN_LINK, 1500, 600, -500, 0, 0, -1)), -1, 500, 45);
+        at(kSt10lBoxRow) = watcher(actSt10lBox);
+        at(kSt10lTriggerBoxRow) = w(row(OBJKIND_WOODBOX01, MODEL_BOX, -1600, -72, 1200));
+        constexpr int genes[3] = {kSt10lEnemy1Row, kSt10lEnemy3_1Row, kSt10lEnemy3_2Row};
+        constexpr GObjFunc genActs[3] = {actSt10lEnemy1, actSt10lEnemy3_1, actSt10lEnemy3_2};
+        for (int i = 0; i < 3; i++) {
+            at(genes[i]) = w(row(OBJKIND_GENERATOR, MODEL_NONE, -1500.0f + 1500.0f * float(i), -72, 1800));
+            t[std::size_t(genes[i])].actStart = genActs[i];
+            at(kSt10lEnemyFirstRow + i) = child(row(OBJKIND_ENEMY1, MODEL_NONE, 0, 0, 0), genes[i]);
+        }
+        at(kSt10lEneCam3Row) = script(actSt10lEneCam3);
+        at(kSt10lFloorRow) = script(actSt10lFloor);
+        at(kSt10lGondolaRow) = script(actSt10lGondola);
+        at(kSt10lSekizoRow) = w(watcher(actSt10lSekizo, 0, -72, 1274));
+        at(kSt10lChainRow) = script(actSt10lChain);
+        for (const ScpAnimRow& a : kSt10lAnimRows) t[std::size_t(a.row)].objact = a.anim[0];
+    }
+    // The water tower (first edition): the sample's floor, boy and girl, a bomb barrel, the gate's
+    // statics, the wheel, the chain and its lever, the cage, the lift platform at both places with
+    // their turning parts, the generator with a creature, the script rows and the rows that name its
+    // animations; a row already taken stops the build.
+    if constexpr (!kLater) {
+        const auto at = [&t](int r) -> ObjLayout& {
+            if (t[std::size_t(r)].actStart || t[std::size_t(r)].objact || t[std::size_t(r)].obj_kind)
+                throw "water tower: layout row taken";
+            return t[std::size_t(r)];
+        };
+        const auto w = [](ObjLayout r) {
+            for (float& p : r.pos) p = -p;
+            return r;
+        };
+        at(kSt10rFirstRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        at(kSt10rFirstRow + 1) = w(row(OBJKIND_BOY, 0, 0, 0, -1500));
+        t[kSt10rFirstRow + 1].brainSet = 1;
+        at(kSt10rFirstRow + 2) = w(row(OBJKIND_GIRL, 2, 200, 0, -1500));
+        at(kSt10rBarrelRow) = common(w(row(OBJKIND_BARREL, MODEL_BOMB, 1000, 0, 1100)), 1);
+        for (int r : {kSt10rGateObj1Row, kSt10rGateObj2Row}) at(r) = row(SOBJ, MODEL_NONE, 0, 0, 0);
+        at(kSt10rWheelRow) = w(row(OBJKIND_ROTOBJECT, MODEL_ROT_BAR, -1000, 0, -1000));
+        at(kSt10rChainObjRow) =
+            scaled(w(row(OBJKIND_CHAIN, MODEL_CHAIN_LINK, 1500, 600, -500, 0, 0, -1)), -1, 500, 45);
+        at(kSt10rLeverRow) =
+            accessory(w(row(OBJKIND_WLEVER, MODEL_NONE, 0, 100, -1900)), ACCESSARY_WALL_LEVER);
+        at(kSt10rCageObjRow) =
+            accessory(scaled(w(row(OBJKIND_CAGE, MODEL_CAGE_BODY, -1200, -1000, 1200)), 10, 200, 50),
+                      ACCESSARY_FIRE_CAGE);
+        for (const auto& [r, x] :
+             {std::pair{kSt10rLiftDownRow, -1500.0f}, std::pair{kSt10rLiftUpRow, 1500.0f}}) {
+            at(r) = w(row(SOBJ, MODEL_NONE, x, 0, 0));
+            at(r + 1) = child(row(OBJKIND_ROTOBJECT, MODEL_NONE, 0, 0, 0), r);
+        }
+        at(kSt10rEneRow) = w(row(OBJKIND_GENERATOR, MODEL_NONE, 0, 0, 1800));
+        t[kSt10rEneRow].actStart = actSt10rEne;
+        at(kSt10rEnemyRow) = child(row(OBJKIND_ENEMY1, MODEL_NONE, 0, 0, 0), kSt10rEneRow);
+        at(kSt10rGateXLRow) = watcher(actSt10rGateXL);
+        at(kSt10rSekizoRow) = w(watcher(actSt10rSekizo, 0, 327, 4649));
+        at(kSt10rFloorRow) = w(watcher(actSt10rFloor, 1000, 0, -600));
+        at(kSt10rCageRow) = script(actSt10rCage);
+        at(kSt10rChainRow) = script(actSt10rChain);
+        at(kSt10rTowerRow) = w(watcher(actSt10rTower, 1000, 0, 1000));
+        at(kSt10rFenceRow) = w(watcher(actSt10rFence, 1500, 0, 0));
+        at(kSt10rExitRow) = w(watcher(actSt10rExit, -1600, 0, 2200));
+        for (const ScpAnimRow& a : kSt10rAnimRows) t[std::size_t(a.row)].objact = a.anim[0];
+        t[kSt10rFenceRow].objact = kAnimSt10rFence;
     }
     return t;
 }

@@ -13,6 +13,8 @@
 #include "src/stage/st06a.hpp"
 #include "src/stage/st07a.hpp"
 #include "src/stage/st08a.hpp"
+#include "src/stage/st10l.hpp"
+#include "src/stage/st10r.hpp"
 #include "src/stage/st20a.hpp"
 #include "src/stage/st22a.hpp"
 #include "src/stage/st25a.hpp"
@@ -300,6 +302,8 @@ constexpr std::array<StageAnimationData, kStageAnimRows> buildAnims() {
         for (const ScpAnimRow& a : kSt06aAnimRows) put("st06a", a);
         for (const ScpAnimRow& a : kSt07aAnimRows) put("st07a", a);
         for (const ScpAnimRow& a : kSt08aAnimRows) put("st08a", a);
+        for (const ScpAnimRow& a : kSt10lAnimRows) put("st10l", a);
+        for (const ScpAnimRow& a : kSt10rAnimRows) put("st10r", a);
     }
     return t;
 }
@@ -523,6 +527,8 @@ constexpr std::array<ObjAction, kObjActionRows> buildActions() {
         for (const ScpAnimRow& a : kSt06aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt07aAnimRows) name(a);
         for (const ScpAnimRow& a : kSt08aAnimRows) name(a);
+        for (const ScpAnimRow& a : kSt10lAnimRows) name(a);
+        for (const ScpAnimRow& a : kSt10rAnimRows) name(a);
     }
     return t;
 }

@@ -32,6 +32,8 @@
 #include "src/stage/st06a.hpp"
 #include "src/stage/st07a.hpp"
 #include "src/stage/st08a.hpp"
+#include "src/stage/st10l.hpp"
+#include "src/stage/st10r.hpp"
 
 #include <array>
 #include <cstddef>
@@ -596,6 +598,23 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[kSt08aStage].initAct = actSt08aInit;
 #endif
     }
+    // The stone hall's block and start (first edition).
+    if constexpr (!kLater) {
+        t[kSt10lStage].objrange[0] = kSt10lFirstRow;
+        t[kSt10lStage].objrange[1] = kSt10lEndRow;
+#ifndef QR_STAGE_ROWS_ONLY
+        t[kSt10lStage].initAct = actSt10lInit;
+#endif
+    }
+    // The water tower's block, start and exit onto the lift (first edition).
+    if constexpr (!kLater) {
+        t[kSt10rStage].objrange[0] = kSt10rFirstRow;
+        t[kSt10rStage].objrange[1] = kSt10rEndRow;
+#ifndef QR_STAGE_ROWS_ONLY
+        t[kSt10rStage].initAct = actSt10rInit;
+#endif
+        t[kSt10rStage].exit[kSt10rExit - 1] = kSt10rExitData;
+    }
     // A mismatch leaves the table short: caught at compile time.
     if (n != kStageDataRows) throw "stage table: wrong row count";
     return t;
@@ -684,6 +703,8 @@ constexpr std::array<ExitData, kExitDataRows> buildExits() {
     }
     // The sluice room's exit to the waterfall (a row of ours).
     if constexpr (!kLater) ours(kSt06aExitRow3, kSt06aExitNext);
+    // The water tower's exit onto the lift (a row of ours).
+    if constexpr (!kLater) ours(kSt10rExitData, kSt10rExitNext);
     t[253] = t[254] = chainExit(STAGE_COLLIS_TEST);
     t[253].pos[2] = 1900.0f;
     t[254].pos[2] = -1900.0f;

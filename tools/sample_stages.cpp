@@ -244,6 +244,14 @@ std::vector<FixtureMember> st08aMembers() {
     return st05Members(fireRoomFixtures(), {1495});
 }
 
+// The water tower's bomb, turn bar and cage.
+std::vector<FixtureMember> st10rMembers() {
+    std::vector<FixtureMember> v = st07aMembers();
+    for (FixtureMember& m : st05eMembers()) v.push_back(std::move(m));
+    for (FixtureMember& m : st08aMembers()) v.push_back(std::move(m));
+    return v;
+}
+
 // The spider test's spiders: the spider's skeleton and model.
 std::vector<FixtureMember> spiderMembers() {
     std::vector<FixtureMember> v = {{"object/sdf/spider/model/spider.skb", skbWrite(spiderSkeleton(), 0), 0}};
@@ -1068,6 +1076,62 @@ const std::vector<SampleStage> kStages = {
      {0.0f, 0.0f, 0.0f},
      true,
      st08aMembers,
+     true},
+    // The stone hall: a floor at y -72 with a strip of patches on its far side (the trigger box's
+    // and the girl's wave floor, the girl's riding floor), the boxes, the levers, the chain, the
+    // generators' creatures, its animations (the floor's two turns in 181 frames, the gondola's two
+    // runs in 361) and the floor's, the gondola's and the chain's voices.
+    {17,
+     "STGST10L",
+     1461,
+     {847, 857, 858, 865, 873, 877, 878, 879, 881, 882, 883, 885},
+     scriptStageAnims("st10l", {310, 311, 313, 314, 315}, {{310, 181}, {311, 361}, {313, 120}, {314, 200}, {315, 300}}),
+     {{-2000, 2000, -2000, 2000, -72, 0},
+      {-2000, -1200, 2000, 2400, -72, 0x1000000},
+      {-1200, -400, 2000, 2400, -72, 0x3000000},
+      {-400, 2000, 2000, 2400, -72, 0}},
+     {},
+     st13Tracks({{"sound/YEB_ADPCM/event2/77_1.int", 670},
+                 {"sound/YEB_ADPCM/event2/77_2.int", 680},
+                 {"sound/YEB_ADPCM/event2/79.int", 690},
+                 {"sound/YEB_ADPCM/event2/81.int", 700}}),
+     nullptr,
+     true,
+     {0.0f, -1500.0f, -2600.0f},
+     {0.0f, 0.0f, 0.0f},
+     true,
+     nullptr,
+     true},
+    // The water tower: a flat floor with a strip of patches on its far side (the exit's floor by
+    // the exit's marker, the girl's and the boy's wave floors), a bomb barrel by the tower's marker,
+    // the wheel, the cage, the generator's creature, its animations (the fence's is the gondola
+    // stage's row 115; the tower's fall in 330 frames) and the floor's, the cage's and the tower's
+    // voices (the chain's, 86, is the stone hall's on the disc already).
+    {26,
+     "STGST10R",
+     1461,
+     {1425, 1431, 1459, 1461, 1463, 1464, 1465, 1467, 1470},
+     [] {
+         std::vector<SampleStageAnim> v =
+             scriptStageAnims("st10r", {316, 317, 318, 319, 320}, {{319, 330}, {320, 200}});
+         v.push_back({115, st13Name("st20a", 115), 60});
+         return v;
+     }(),
+     {{-2000, 2000, -2000, 2000, 0, 0},
+      {-2000, -1200, 2000, 2400, 0, 0x2000000},
+      {-1200, -400, 2000, 2400, 0, 0x1000000},
+      {-400, 400, 2000, 2400, 0, 0x3000000},
+      {400, 2000, 2000, 2400, 0, 0}},
+     {1},
+     st13Tracks({{"sound/YEB_ADPCM/event2/64.int", 710},
+                 {"sound/YEB_ADPCM/event2/65.int", 720},
+                 {"sound/YEB_ADPCM/event2/80.int", 730}}),
+     nullptr,
+     false,
+     {0.0f, -1500.0f, -2600.0f},
+     {0.0f, 0.0f, 0.0f},
+     true,
+     st10rMembers,
      true},
 };
 
