@@ -119,21 +119,32 @@ bool frameOutOpenWindow(std::string& why) {
 
 namespace {
 
-// One line of a display environment's buffer as r | g << 8 | b << 16 | 0xff << 24.
+// One line of a display environment's buffer as r | g << 8 | b << 16 | 0xff << 24. Pixels are
+// read a block row at a time: 8 (32-bit) or 16 (16-bit) neighbours lie side by side.
 void readLine(const QuvRzDispEnv& d, uint32_t sy, int w, uint32_t* row) {
+    const uint8_t* vram = vramData();
     uint32_t bp = d.fbp * VRAM_PAGE_BLOCKS;
-    uint32_t psm = d.psm;
-    bool bits16 = vramBitsPerPixel(psm) == 16;
-    for (int x = 0; x < w; x++) {
-        uint32_t sx = d.dbx + uint32_t(x);
-        uint32_t c;
+    bool bits16 = vramBitsPerPixel(d.psm) == 16;
+    const uint32_t runPixels = bits16 ? 16 : 8;
+    for (int x = 0; x < w;) {
+        uint32_t sx = (d.dbx + uint32_t(x)) & 2047;
+        int n = std::min(int(runPixels - (sx & (runPixels - 1))), w - x);
         if (bits16) {
-            uint32_t v = vramRead(psm, bp, d.fbw, sx & 2047, sy & 2047);
-            c = ((v & 31) << 3) | (((v >> 5) & 31) << 11) | (((v >> 10) & 31) << 19);
+            const uint8_t* p = vram + vramOffset16(bp, d.fbw, sx, sy & 2047);
+            for (int k = 0; k < n; k++) {
+                uint32_t v = p[2 * k] | p[2 * k + 1] << 8;
+                row[x + k] =
+                    ((v & 31) << 3) | (((v >> 5) & 31) << 11) | (((v >> 10) & 31) << 19) | 0xff000000u;
+            }
         } else {
-            c = vramRead(PSM_CT24, bp, d.fbw, sx & 2047, sy & 2047);
+            const uint8_t* p = vram + vramOffset32(bp, d.fbw, sx, sy & 2047);
+            for (int k = 0; k < n; k++) {
+                uint32_t v;
+                std::memcpy(&v, p + 4 * k, 4);
+                row[x + k] = v | 0xff000000u;
+            }
         }
-        row[x] = c | 0xff000000u;
+        x += n;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cctype>
 #include "platform/cdvd.hpp"
 #include "platform/host.hpp"
+#include "platform/zeroed_array.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,7 @@ namespace {
 constexpr uint32_t kHeapStart = 0x60000;
 
 struct Iop {
-    std::vector<uint8_t> mem = std::vector<uint8_t>(kIopMemSize);
+    ZeroedArray<uint8_t> mem{kIopMemSize};
     std::map<uint32_t, uint32_t> used; // address -> size
     uint32_t limit = kIopMemSize;
     bool init = false;

@@ -3,6 +3,7 @@
 
 #include "platform/vram.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -171,6 +172,31 @@ void imagePixel(uint32_t value) {
     if (--s.trxLeft == 0) s.trxActive = false;
 }
 
+// Four 32-bit pixels into a 32-bit buffer: neighbours in a block row are copied at once.
+void imagePixels32(const uint8_t* q) {
+    State& s = S();
+    uint64_t buf = s.reg[RAST_BITBLTBUF], pos = s.reg[RAST_TRXPOS];
+    uint32_t w = s.reg[RAST_TRXREG] & 0xfff;
+    uint32_t dbp = (buf >> 32) & 0x3fff, dbw = (buf >> 48) & 63;
+    uint32_t dx = (pos >> 32) & 0x7ff, dy = (pos >> 48) & 0x7ff;
+    uint8_t* vram = vramData();
+    for (uint32_t i = 0; i < 4 && s.trxActive;) {
+        uint32_t x = (dx + s.trxX) & 2047, y = (dy + s.trxY) & 2047;
+        uint32_t n = std::min({4 - i, 8 - (x & 7), w - s.trxX, s.trxLeft});
+        if (n == 0) { // a row of no width: pixel by pixel
+            imagePixel(w32(q, int(i++)));
+            continue;
+        }
+        std::memcpy(vram + vramOffset32(dbp, dbw, x, y), q + 4 * i, 4 * n);
+        i += n;
+        if ((s.trxX += n) == w) {
+            s.trxX = 0;
+            s.trxY++;
+        }
+        if ((s.trxLeft -= n) == 0) s.trxActive = false;
+    }
+}
+
 void imageData(const uint8_t* q) {
     rastFinish(); // primitives may have been queued between the packets of a transfer
     State& s = S();
@@ -180,7 +206,11 @@ void imageData(const uint8_t* q) {
         return;
     }
     if (s.trxBits == 32) {
-        for (int i = 0; i < 4 && s.trxActive; i++) imagePixel(w32(q, i));
+        uint32_t dpsm = (s.reg[RAST_BITBLTBUF] >> 56) & 63;
+        if (dpsm == PSM_CT32 || dpsm == PSM_Z32)
+            imagePixels32(q);
+        else
+            for (int i = 0; i < 4 && s.trxActive; i++) imagePixel(w32(q, i));
         return;
     }
     for (int i = 0; i < 16; i++) {

@@ -528,6 +528,14 @@ void viewTable(const Tex& t, uint32_t c, bool post, uint32_t* tbl) {
 }
 
 // Per-thread tables of spriteFast, shared by all its forms.
+// Per-thread scratch tables, allocated zero-filled on a thread's first use: thread storage of
+// static size would be cleared for every thread when it is created.
+template <class T> T& threadTables() {
+    thread_local std::unique_ptr<T> p;
+    if (!p) p.reset(new T());
+    return *p;
+}
+
 struct SpriteFastTables {
     uint32_t tca[2048];
     uint32_t tcb[2048];
@@ -535,7 +543,6 @@ struct SpriteFastTables {
     uint32_t tfx[2048];
     uint32_t pal[256];
 };
-thread_local SpriteFastTables t_spriteFast;
 
 // Textured sprite from a 32-bit-class texture (direct colour, or an index view through the
 // palette) into a 32-bit frame: the texel, frame and depth offsets are precomputed per column
@@ -543,6 +550,7 @@ thread_local SpriteFastTables t_spriteFast;
 template <bool Linear, bool Simple, bool Blend>
 void spriteFast(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0, int64_t du, int64_t v,
                 int64_t dv, uint32_t z, uint32_t c) {
+    SpriteFastTables& t_spriteFast = threadTables<SpriteFastTables>();
     const Tex& t = su.tex;
     auto& tca = t_spriteFast.tca;
     auto& tcb = t_spriteFast.tcb;
@@ -1228,7 +1236,6 @@ struct SpriteTexAvx2Tables {
     uint8_t runs[2][(2048 + 16) / 8];
     TexWindow8 win[(2048 + 16) / 8];
 };
-thread_local SpriteTexAvx2Tables t_spriteTexAvx2;
 
 // tca, tcb: texel column offsets per pixel from px0 & ~7; fu: horizontal weights (Linear); view:
 // an index view's table (see viewTable) or null; sameCols: the columns are the last call's, its tables stand.
@@ -1236,6 +1243,7 @@ template <bool Linear, bool Blend>
 AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int py0, int py1,
                            const uint32_t* tca, const uint32_t* tcb, const uint64_t* fu, const uint32_t* view,
                            int64_t v, int64_t dv, uint32_t z, uint32_t c, bool sameCols) {
+    SpriteTexAvx2Tables& t_spriteTexAvx2 = threadTables<SpriteTexAvx2Tables>();
     auto& wts = t_spriteTexAvx2.wts;
     auto& hrows = t_spriteTexAvx2.hrows;
     auto& runs = t_spriteTexAvx2.runs;
@@ -1404,13 +1412,13 @@ struct TriangleAvx2Tables {
     alignas(16) int32_t colIn[2048 + 16]; // lanes inside [px0, px1]
     uint32_t colOff[(2048 + 16) / 4];     // a step's offset in its row
 };
-thread_local TriangleAvx2Tables t_triangleAvx2;
 
 // Four pixels (half a block row) per step: small triangles waste fewer lanes, and the planes
 // are evaluated four doubles at a time anyway. A row's coverage is one run of pixels, so the
 // steps before it are skipped and the row ends at the first empty step after it.
 template <bool Blend, bool Iip, bool ZSmall, TriShade Shade = TRI_FLAT, bool Fst = false>
 AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
+    TriangleAvx2Tables& t_triangleAvx2 = threadTables<TriangleAvx2Tables>();
     auto& colp = t_triangleAvx2.colp;
     auto& colIn = t_triangleAvx2.colIn;
     auto& colOff = t_triangleAvx2.colOff;
@@ -1595,13 +1603,13 @@ struct TriangleAvx512Tables {
     uint8_t colIn[(2048 + 16) / 8];   // lanes of a step inside [px0, px1]
     uint32_t colOff[(2048 + 16) / 8]; // a step's offset in its row
 };
-thread_local TriangleAvx512Tables t_triangleAvx512;
 
 // ZM: the depth plane in general, small (0 <= z < 2^31 over the box) or flat (z is the first
 // vertex's everywhere). Ztst 2 or 3 (plain state): no alpha test, that depth test (greater or
 // equal, greater) with the depth written; 0: any state.
 template <bool Blend, bool Iip, int ZM, int Ztst>
 AVX512_FN uint64_t triangleAvx512(const Setup& su, const TriSpan& ts) {
+    TriangleAvx512Tables& t_triangleAvx512 = threadTables<TriangleAvx512Tables>();
     constexpr bool Plain = Ztst != 0;
     auto& colp = t_triangleAvx512.colp;
     auto& colIn = t_triangleAvx512.colIn;
@@ -1972,13 +1980,13 @@ struct SpriteSimdTables {
     bool colsValid = false;
     uint32_t tmin, tmax;
 };
-thread_local SpriteSimdTables t_spriteSimd;
 
 // Textured sprite from a 32-bit-class direct texture, simple per-pixel state (see drawSprite),
 // four pixels at a time. Falls back to spriteFast where the texture, frame and depth overlap.
 template <bool Linear, bool Blend>
 void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0, int64_t du, int64_t v,
                 int64_t dv, uint32_t z, uint32_t c) {
+    SpriteSimdTables& t_spriteSimd = threadTables<SpriteSimdTables>();
     const Tex t = su.tex; // a copy: the pixel stores cannot alias it
     if (su.zte && su.ztst == 0) return;
     auto& tca8 = t_spriteSimd.tca8;

@@ -3,6 +3,7 @@
 #include "formats/adpcm.hpp"
 #include "platform/iop.hpp"
 #include "platform/kernel.hpp"
+#include "platform/zeroed_array.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -64,9 +65,10 @@ struct DecodedBlock {
 };
 
 struct Driver {
-    std::vector<uint8_t> mem = std::vector<uint8_t>(kSndMemSize);
-    std::vector<DecodedBlock> decoded = std::vector<DecodedBlock>(kSndMemSize / kAdpcmBlockBytes);
-    uint32_t gen = 1; // an entry of another generation is stale
+    ZeroedArray<uint8_t> mem{kSndMemSize};
+    ZeroedArray<DecodedBlock> decoded{kSndMemSize / kAdpcmBlockBytes};
+    bool memZero = true; // nothing written to mem since it was last zeroed
+    uint32_t gen = 1;    // an entry of another generation is stale
     Voice voice[kSndVoices];
     Stream stream[kSndVoices];
     Pcm pcm[kSndPcmChannels];
@@ -105,7 +107,8 @@ void reset(bool cold) {
     std::memset(d.master, 0, sizeof d.master);
     d.serial = 0;
     d.status = SndStatusBlock{};
-    if (cold) std::fill(d.mem.begin(), d.mem.end(), uint8_t(0));
+    if (cold && !d.memZero) std::memset(d.mem.data(), 0, kSndMemSize);
+    if (cold) d.memZero = true;
     forgetDecoded();
 }
 
@@ -431,6 +434,7 @@ void transfer(const SndPacket& p, bool toSound) {
     uint8_t* iop = iopMemPtr(iopAddr, size);
     uint8_t* snd = d.mem.data() + sndAddr;
     if (toSound) {
+        d.memZero = false;
         std::memmove(snd, iop, size);
         changed(sndAddr, size);
     } else {
@@ -684,5 +688,6 @@ uint64_t sndDriverFrames() {
 uint8_t* sndDriverMem(uint32_t addr, uint32_t size) {
     if (addr > kSndMemSize || size > kSndMemSize - addr) return nullptr;
     forgetDecoded(); // the caller may write anything
+    D().memZero = false;
     return D().mem.data() + addr;
 }

@@ -136,8 +136,11 @@ size_t vramCountBlocks(uint32_t psm, uint32_t bp, uint32_t bw, uint32_t w, uint3
     size_t n = 0;
     uint32_t lo = VRAM_BLOCKS, hi = 0;
     int bpp = vramLayoutClass(psm);
-    for (uint32_t y = 0; y < h; y++)
-        for (uint32_t x = 0; x < w; x++) {
+    // A block holds an aligned rectangle of pixels: one pixel of each rectangle names its block.
+    const uint32_t stepX = bpp == 4 ? 32 : bpp == 32 ? 8 : 16;
+    const uint32_t stepY = bpp == 4 || bpp == 8 ? 16 : 8;
+    for (uint32_t y = 0; y < h; y += stepY)
+        for (uint32_t x = 0; x < w; x += stepX) {
             uint32_t byte;
             if (bpp == 4)
                 byte = vramNibble4(bp, bw, x, y) >> 1;

@@ -2,6 +2,7 @@
 // reference and the working buffer, and their drawing as boxes and arrows.
 #include "src/debug/debug_tools_camedit.hpp"
 
+#include "platform/zeroed_array.hpp"
 #include "src/debug/debug_tools.hpp"
 #include "src/isys/stage_table.hpp"
 #include "src/math/drive.hpp"
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -28,8 +28,8 @@ struct CameraSetBufferBlock {
 
 // The development console's extra memory: zeroed at start-up, outside the partitions.
 CameraSetBufferBlock* bufferBlocks() {
-    static const std::unique_ptr<CameraSetBufferBlock[]> blocks(new CameraSetBufferBlock[2]());
-    return blocks.get();
+    static ZeroedArray<CameraSetBufferBlock> blocks(2);
+    return blocks.data();
 }
 
 void cannotAdd() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,6 +37,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Vram, ThirtyTwoSquareTouchesSixteenBlocks) {
     EXPECT_EQ(vramCountBlocks(PSM_CT32, 10240, 1, 32, 32, nullptr, nullptr), 16u);
+}
+
+// Every pixel's block, counted one by one: the count must not depend on the sampling.
+size_t footprintByPixel(uint32_t psm, uint32_t bp, uint32_t bw, uint32_t w, uint32_t h) {
+    std::vector<bool> seen(VRAM_BLOCKS);
+    size_t n = 0;
+    for (uint32_t y = 0; y < h; y++)
+        for (uint32_t x = 0; x < w; x++) {
+            uint32_t byte = vramLayoutClass(psm) == 4    ? vramNibble4(bp, bw, x, y) >> 1
+                            : vramLayoutClass(psm) == 8  ? vramOffset8(bp, bw, x, y)
+                            : vramLayoutClass(psm) == 16 ? vramOffset16(bp, bw, x, y)
+                                                         : vramOffset32(bp, bw, x, y);
+            uint32_t b = byte / VRAM_BLOCK_BYTES;
+            if (!seen[b]) seen[b] = true, n++;
+        }
+    return n;
+}
+
+TEST(Vram, OddSizedImagesCountTheBlocksOfEveryPixel) {
+    for (uint32_t psm : {PSM_CT32, PSM_CT24, PSM_CT16, PSM_Z16S, PSM_T8, PSM_T4})
+        for (uint32_t bw : {1u, 2u, 3u, 5u})
+            for (auto [w, h] :
+                 {std::pair{1u, 1u}, {7u, 9u}, {33u, 17u}, {65u, 70u}, {130u, 3u}, {200u, 150u}})
+                EXPECT_EQ(vramCountBlocks(psm, 96, bw, w, h, nullptr, nullptr),
+                          footprintByPixel(psm, 96, bw, w, h))
+                    << psm << " " << bw << " " << w << "x" << h;
 }
 
 void copy(uint32_t sbp, uint32_t sbw, uint32_t spsm, uint32_t dbp, uint32_t dbw, uint32_t dpsm, uint32_t sx,
