@@ -378,7 +378,7 @@ namespace {
 
 // ---- her cloth (our grids) ----
 // The skirt: 14 strands round the hips (a fifteenth closes the ring) of 11 points, 17.058 apart
-// as the Part's u length gives, flaring toward the hem; the poncho: 13 strands of 16 points on
+// as the authored u length gives, flaring toward the hem; the poncho: 13 strands of 16 points on
 // an open arc round the neck (330 degrees, the opening behind) over the shoulders. Model space:
 // y points down. Each strand has its own texture column.
 constexpr int kSkirtU = 15, kSkirtV = 11, kPonchoU = 13, kPonchoV = 16;

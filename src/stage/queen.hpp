@@ -99,7 +99,7 @@ void queen_barrier_set_damage();
 // Registers the barrier's and the ball's answers with the attack test and the actors' sensing.
 void queenRegisterHooks();
 // Her cloth (our grids): the skirt (15 x 11, looped) round the hips with the five cylinders of
-// the Part's `cc` on the thighs, shins and hips, and the poncho (13 x 16, open) round the neck;
+// `queenSkirtCylinders` on the thighs, shins and hips, and the poncho (13 x 16, open) round the neck;
 // their top rows are filled from the model's rest pose as she is made.
 extern const ClothGridInfo2 queen_skirt, queenPonchoDef;
 extern const CylinderInfo queenSkirtCylinders[];
