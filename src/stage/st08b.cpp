@@ -35,9 +35,10 @@ void st08bItems(const float (&at)[3]) {
 
 // Until the crane's animation passes each frame, a vibration there.
 void st08bVibsAt(std::initializer_list<std::pair<int, int>> at) {
-    for (const auto& [frame, vib] : at) {
+    for (const std::pair<int, int>& v : at) {
+        const int frame = v.first;
         scpUntilPlus1([frame] { return scpAnimAt(kAnimSt08bKuren, frame) != 0; });
-        scpVib(vib);
+        scpVib(v.second);
     }
 }
 
