@@ -19,10 +19,6 @@ namespace {
 constexpr int kMotBoyStand = 0, kMotGirlStand = 516;
 constexpr int kWingBoundaryCut = 2;
 
-void untilDone(int anim) {
-    scpUntilPlus1([anim] { return scpAnimDone(anim) != 0; });
-}
-
 void untilAt(int anim, int frame) {
     scpUntilPlus1([anim, frame] { return scpAnimAt(anim, frame) != 0; });
 }
@@ -115,7 +111,7 @@ void crestWingVibBetween(const CrestWingVib& v, int pattern, int anim, int a, in
     vibOn(v, pattern);
     untilAt(anim, b);
     vibOff(v, pattern);
-    untilDone(anim);
+    scpUntilAnimDone(anim);
 }
 
 // ---- crests ---------------------------------------------------------------------------------------
@@ -171,7 +167,7 @@ void crestWingBallTurn(const CrestWingBall& b) {
     _ACTWait(60);
     scpAnimPlay(b.anim, 0);
     scpVoice(kCrestWingVoiceBall);
-    untilDone(b.anim);
+    scpUntilAnimDone(b.anim);
     torchesActive(b.torch, 1);
     if (b.longWait) _ACTWait(6 * st03tFrameRate());
     scpWakeupEnemyAll();
@@ -226,7 +222,7 @@ void crestWingRopeWatch(GObj* gop, const CrestWingRope& r) {
         scpSetActive(r.manager, 0);
         scpFlagOn(r.flag);
         scpAnimPlay(r.anim, 0);
-        untilDone(r.anim);
+        scpUntilAnimDone(r.anim);
     }
 }
 
@@ -268,7 +264,7 @@ void crestWingBridgeScene(const CrestWingBridge& b) {
     scpAnimPlay(b.anim, 0);
     untilAt(b.anim, kCrestWingVibBridgeAt);
     scpVib(kCrestWingVibBridge);
-    untilDone(b.anim);
+    scpUntilAnimDone(b.anim);
     scpWakeupEnemyAll();
     scpBoyOn();
     scpCutOut();
@@ -332,7 +328,7 @@ void crestWingGondolaRide(GObj* gop, const CrestWingGondola& g) {
     if (down) {
         scpAnimPlay(g.anim, kCrestWingGondolaStop);
         scpSe(kCrestWingSeGondolaMove);
-        untilDone(g.anim);
+        scpUntilAnimDone(g.anim);
         scpSe(kCrestWingSeGondolaStop);
         scpFlagOff(g.flag);
     } else {
@@ -381,12 +377,12 @@ void crestWingStairScene(const CrestWingStair& s, const CrestWingVib& v) {
     scpPlayPosSet(girlGObj, s.girl[0], s.girl[1], s.girl[2]);
     faceTo(boyGObj, s.face);
     faceTo(girlGObj, s.face);
-    untilDone(s.anim);
+    scpUntilAnimDone(s.anim);
     scpVib(kCrestWingVibStair);
     scpAnimPlay(s.anim2, 0);
     untilAt(s.anim2, kCrestWingVibStair2At);
     vibOn(v, kCrestWingVibStair2);
-    untilDone(s.anim2);
+    scpUntilAnimDone(s.anim2);
     vibOff(v, kCrestWingVibStair2);
     scpPlayMot(boyGObj, kMotBoyStand);
     scpPlayMot(girlGObj, kMotGirlStand);

@@ -70,17 +70,13 @@ template <int N> void runSteps(const EndStep (&steps)[N]) {
     runSteps(steps, N);
 }
 
-void untilDone(int id) {
-    scpUntilPlus1([id] { return scpAnimDone(id) != 0; });
-}
-
 // The common frame: cut-scene screen, the boy into the scene, the chain to the end of its last
 // animation and a frame; with `playEnd` the boy out of the scene and the play screen.
 template <int N> void runScene(const EndStep (&steps)[N], bool playEnd) {
     scpCutIn();
     scpPlayStart(boyGObj);
     runSteps(steps);
-    untilDone(steps[N - 1].to);
+    scpUntilAnimDone(steps[N - 1].to);
     if (playEnd) {
         scpPlayEnd(boyGObj);
         scpCutOut();
@@ -372,7 +368,7 @@ void actConte14_7(GObj* gop) {
     face(obj, kConte14_7Look);
     if (boyGObj && obj) scpPlayMotNode(boyGObj, 451, obj, kConte14_7Node);
     figureMotion(kEndObject13a2, 804, true);
-    untilDone(725);
+    scpUntilAnimDone(725);
     leave(6, true);
 }
 
@@ -489,7 +485,7 @@ void actStaff1Demo(GObj* gop) {
     scpBoyOff();
     staffRollStart(255, 1.0f);
     runSteps(kStaff1Demo);
-    untilDone(494);
+    scpUntilAnimDone(494);
     leave(1, true);
 }
 
@@ -516,7 +512,7 @@ void actStaff2Demo(GObj* gop) {
     figureMotion(kEndObjectStaff2, 651, true);
     scpPlayMot(boyGObj, 309);
     runSteps(kStaff2Demo);
-    untilDone(529);
+    scpUntilAnimDone(529);
 }
 void actStaff2RollChk(GObj* gop) {
     SCP_PROCESS(gop);
@@ -547,7 +543,7 @@ void actConte14_14(GObj* gop) {
     scpPlayStart(boyGObj);
     scpFadeIn(kFadeIn);
     runSteps(kConte14_14);
-    untilDone(747);
+    scpUntilAnimDone(747);
     scpPlayMot(boyGObj, kMotionStand);
     face(boyGObj, kBeachLook);
     scpPlayEnd(boyGObj);

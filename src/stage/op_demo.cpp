@@ -28,12 +28,6 @@ namespace {
 constexpr uint16_t kPadStartBit = 0x800;
 constexpr int kMotionStand = 0;
 
-void chain(int a, int b) {
-    scpUntil([a, b] { return stage_ContinueAnimation(a, b) != 0; });
-}
-void untilDone(int id) {
-    scpUntilPlus1([id] { return scpAnimDone(id) != 0; });
-}
 void untilAt(int id, int frame) {
     scpUntilPlus1([id, frame] { return scpAnimAt(id, frame) != 0; });
 }
@@ -202,7 +196,7 @@ void actTitleReadTimeDemo0(GObj* gop) {
     scpAnimPlay(451, 0);
     for (bool& on : figureOn) on = false;
     for (const TitleLink& l : kTitleLinks) {
-        chain(l.from, l.to);
+        scpUntilAnimChain(l.from, l.to);
         if (l.boy == 264) scpPlayStart(boyGObj);
         if (l.boy >= 0) scpPlayMot(boyGObj, l.boy);
         titleFigures(l.fig);
@@ -226,7 +220,7 @@ void actTitleShortCut(GObj* gop) {
     scpAnimPlay(459, kOpTitlePartFrom);
     untilOpen(&opTitle);
     scpFadeIn(3.0f);
-    untilDone(459);
+    scpUntilAnimDone(459);
     if (opTitle) {
         scpAdpcmFadeClose(opTitle, 80);
         SoundData* sd = opTitle;
@@ -274,7 +268,7 @@ void actOpDemo01_2Chk(GObj* gop) {
     scpAnimPlay(4, 0);
     scpPlayMot(boyGObj, 270);
     figures(kOpFigures41Row, 961, 983, 1006, true);
-    chain(460, 461);
+    scpUntilAnimChain(460, 461);
     scpPlayMot(boyGObj, 271);
     figures(kOpFigures41Row, 962, 984, 1007);
     untilAt(461, 340);
@@ -287,11 +281,11 @@ void actOpDemo01_2Chk(GObj* gop) {
     scpAnimPlay(5, 0);
     scpPlayMot(boyGObj, 272);
     figures(kOpFigures41Row, 963, 985, 1008);
-    chain(462, 463);
+    scpUntilAnimChain(462, 463);
     scpAnimPlay(6, 0);
     scpPlayMot(boyGObj, 273);
     figures(kOpFigures41Row, 964, 986, 1009);
-    untilDone(463);
+    scpUntilAnimDone(463);
     opDemoSceneDone = 1;
 }
 
@@ -325,17 +319,17 @@ void actSt24aConte01_2(GObj* gop) {
     scpAnimPlay(7, 0);
     scpPlayMot(boyGObj, 274);
     figures(kOpFigures42Row, 965, 987, 1010, true);
-    chain(464, 465);
+    scpUntilAnimChain(464, 465);
     scpAnimPlay(8, 0);
     _ACTWait(120);
     scpAnimPlay(117, 0);
     scpPlayMot(boyGObj, 275);
     figures(kOpFigures42Row, 966, 988, 1013);
-    chain(465, 466);
+    scpUntilAnimChain(465, 466);
     scpAnimPlay(9, 0);
     scpPlayMot(boyGObj, 276);
     figures(kOpFigures42Row, 967, 989, 1011);
-    chain(466, 467);
+    scpUntilAnimChain(466, 467);
     scpPlayMot(boyGObj, 277);
     figures(kOpFigures42Row, 968, 990, 1012);
     scpAnimPlay(10, 0);
@@ -347,7 +341,7 @@ void actSt24aConte01_2(GObj* gop) {
     scpAnimPlay(468, 0);
     scpPlayMot(boyGObj, 278);
     figures(kOpFigures42Row, 969, 991, 1013);
-    untilDone(468);
+    scpUntilAnimDone(468);
     opDemoSceneDone = 1;
 }
 
@@ -392,21 +386,21 @@ void actSt13aConte01_3(GObj* gop) {
     scpAnimPlay(11, 0);
     scpPlayMot(boyGObj, 279);
     figures(kOpFigures43Row, 970, 992, 1014, true);
-    chain(469, 470);
+    scpUntilAnimChain(469, 470);
     scpAnimPlay(12, 0);
     figures(kOpFigures43Row, 971, 993, 1015);
-    chain(470, 471);
+    scpUntilAnimChain(470, 471);
     scpAnimPlay(13, 0);
     scpAnimPlay(141, 0);
     scpPlayMot(boyGObj, 280);
     figures(kOpFigures43Row, -1, -1, 1016);
-    chain(471, 472);
+    scpUntilAnimChain(471, 472);
     scpAnimPlay(14, 0);
     scpFadeIn(3.0f);
     scpAnimPlay(137, 0);
     scpPlayMot(boyGObj, 281);
     figures(kOpFigures43Row, 971, 993, 1017);
-    chain(472, 473);
+    scpUntilAnimChain(472, 473);
     scpAnimPlay(15, 0);
     scpPlayMot(boyGObj, 282);
     figures(kOpFigures43Row, 972, 994, 1018);
@@ -450,31 +444,31 @@ void actDejaDemo(GObj* gop) {
     scpAnimPlay(496, 0);
     scpPlayMot(boyGObj, 299);
     for (int a = 496, mot = 300; a < 499; a++, mot++) {
-        chain(a, a + 1);
+        scpUntilAnimChain(a, a + 1);
         scpPlayMot(boyGObj, mot);
     }
-    chain(499, 500);
+    scpUntilAnimChain(499, 500);
     scpAnimPlay(507, 0);
     scpPlayMot(boyGObj, 303);
-    chain(500, 501);
+    scpUntilAnimChain(500, 501);
     scpAnimPlay(508, 0);
-    chain(501, 502);
+    scpUntilAnimChain(501, 502);
     scpAnimPlay(509, 0);
     scpPlayMot(scpSearchGobj(kOpDejaGirlRow), 697);
     scpSetActive(kOpDejaGirlRow, 1);
-    chain(502, 503);
+    scpUntilAnimChain(502, 503);
     scpPlayMot(boyGObj, 304);
-    chain(503, 504);
+    scpUntilAnimChain(503, 504);
     scpAnimPlay(510, 0);
     scpPlayMot(boyGObj, 305);
     scpPlayMot(scpSearchGobj(kOpDejaGirlRow), 698);
-    chain(504, 505);
+    scpUntilAnimChain(504, 505);
     scpAnimPlay(511, 0);
     scpPlayMot(boyGObj, 306);
     GObj* enemy = scpSearchGobj(kOpDejaEnemyRow);
     scpPlayStart(enemy);
     scpPlayMot(enemy, 943);
-    chain(505, 506);
+    scpUntilAnimChain(505, 506);
     scpPlayMot(boyGObj, 307);
     scpPlayMot(enemy, 944);
     untilAt(506, 125);
@@ -499,7 +493,7 @@ void actDejaAfterChk(GObj* gop) {
     scpPlayStart(boyGObj);
     scpAnimPlay(512, 0);
     scpPlayMot(boyGObj, 308);
-    untilDone(512);
+    scpUntilAnimDone(512);
     scpPlayMot(boyGObj, kMotionStand);
     if (boyGObj) {
         alignas(16) float p[4];

@@ -51,6 +51,14 @@ int scpAnimDone(int id) {
     return stage_CheckAnimationFinish(id);
 }
 
+void scpUntilAnimDone(int id) {
+    scpUntilPlus1([id] { return scpAnimDone(id) != 0; });
+}
+
+void scpUntilAnimChain(int a, int b) {
+    scpUntil([a, b] { return stage_ContinueAnimation(a, b) != 0; });
+}
+
 int scpAnimAt(int id, int frame) {
     return stage_CheckAnimationFrame(id, frame, 0) != 0;
 }

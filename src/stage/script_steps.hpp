@@ -34,6 +34,9 @@ template <class Test> void scpUntilPlus1(Test test) {
     scpUntil(test);
     _ACTWait(1);
 }
+// until A done, +1; until A continued into B (the animation chain's link).
+void scpUntilAnimDone(int id);
+void scpUntilAnimChain(int a, int b);
 // se S [at P]: the request's code (kept for stop h); stop h.
 int scpSe(int se, const float* at = nullptr);
 void scpSeStop(int code);

@@ -95,14 +95,8 @@ void enterStream(std::initializer_list<GObj*> actors) {
 }
 
 // Chain a -> b: until a has ended and b has started.
-void chain(int a, int b) {
-    scpUntil([a, b] { return stage_ContinueAnimation(a, b) != 0; });
-}
 void chainRun(int from, int to) {
-    for (int a = from; a < to; a++) chain(a, a + 1);
-}
-void untilDone(int id) {
-    scpUntilPlus1([id] { return scpAnimDone(id); });
+    for (int a = from; a < to; a++) scpUntilAnimChain(a, a + 1);
 }
 void untilAt(int id, int frame) {
     scpUntilPlus1([id, frame] { return scpAnimAt(id, frame); });
@@ -286,11 +280,11 @@ void actSt04aConte06(GObj* gop) {
     _ACTWait(120);
     scpAnimPlay(kAnimSt04aQueenFace2, 0);
     scpVib(kPadFace);
-    chain(556, 557);
+    scpUntilAnimChain(556, 557);
     scpSetActive(kSt04aQueenRow, 0);
     chainRun(557, kAnimConte06Last);
     SetCameraFlag_LwsCutBack();
-    untilDone(kAnimConte06Last);
+    scpUntilAnimDone(kAnimConte06Last);
     st04aDemoEnd = 1;
     _ACTWait(0);
 }
@@ -342,7 +336,7 @@ void actSt04aTorch1Chk(GObj* gop) {
     scpBoyOff();
     scpSetActive(kSt04aStandRow + i, 0);
     scpAnimPlay(anim, 0);
-    untilDone(anim);
+    scpUntilAnimDone(anim);
     scpFlagOn(flag);
     scpBoyOn();
 }
@@ -361,7 +355,7 @@ void actSt04aTorchAllFlagfChk(GObj* gop) {
     scpAnimPlay(kAnimSt04aTorchAll, 0);
     untilAt(kAnimSt04aTorchAll, kSt04aTorchAllFrame);
     lightTorches();
-    untilDone(kAnimSt04aTorchAll);
+    scpUntilAnimDone(kAnimSt04aTorchAll);
     _ACTWait(60);
     scpBoyOn();
     scpCutOut();
@@ -449,15 +443,15 @@ void actConte09(GObj* gop) {
     scpAnimPlay(kAnimSt04aGate3, 0);
     _ACTWait(120);
     vibrate(&yure1, &vol1, kPadGate, 128);
-    chain(607, 608);
+    scpUntilAnimChain(607, 608);
     scpAnimPlay(kAnimSt04aGate2, 0);
-    chain(608, 609);
+    scpUntilAnimChain(608, 609);
     vibStop(&yure1);
     chainRun(609, 611);
     scpDispOnAllWithKind(kKindBarrel);
     scpFlagOn(GFLAG_ST04A_GATEOPEN);
-    chain(611, kAnimConte09Last);
-    untilDone(kAnimConte09Last);
+    scpUntilAnimChain(611, kAnimConte09Last);
+    scpUntilAnimDone(kAnimConte09Last);
     st04aDemoEnd = 1;
     _ACTWait(0);
 }
@@ -521,7 +515,7 @@ void actConte09_2(GObj* gop) {
         scpPlayPosSet(girlGObj, kBridgeGirl[0], kBridgeGirl[1], kBridgeGirl[2]);
         face(girlGObj, kBridgeGirlLook);
     }
-    untilDone(kAnimConte09_2Last);
+    scpUntilAnimDone(kAnimConte09_2Last);
     face(boyGObj, kBridgeBoyLook);
     standbyStream("object/sdf/demo/conte09a/d9b.smb");
     scpAdpcmPlayRequestFunc(kSt04aTrackGate3, &gate3, 1, 1, 0);
@@ -565,7 +559,7 @@ void actConte09_3(GObj* gop) {
     enterStream({boyGObj, girlGObj, scpSearchGobj(kSt04aQueen2Row)});
     scpAnimPlay(kAnimConte09_3First, 0);
     scpAnimPlay(kAnimSt04aBridge, 501);
-    chain(627, 628);
+    scpUntilAnimChain(627, 628);
     if (const int fall = st04aFallAnim(scpGameStat_BoyWeaponkind())) scpAnimPlay(fall, 0);
     DeleteBoyWeapon();
     chainRun(628, 635);
@@ -573,14 +567,14 @@ void actConte09_3(GObj* gop) {
     chainRun(635, 637);
     scpAnimPlay(kAnimSt04aBridge, 2101);
     st04aScroll(ST04A_SCROLL_HIRO_637);
-    chain(637, 638);
+    scpUntilAnimChain(637, 638);
     st04aScroll(ST04A_SCROLL_FACE1);
     st04aScroll(ST04A_SCROLL_FACE1_00);
     st04aScroll(ST04A_SCROLL_HIRO_638);
     untilAt(638, 150);
     st04aScroll(ST04A_SCROLL_FACE2);
     st04aScroll(ST04A_SCROLL_FACE2_00);
-    chain(638, 639);
+    scpUntilAnimChain(638, 639);
     st04aScroll(ST04A_SCROLL_BRIDGE_639);
     untilAt(639, 50);
     st04aScroll(ST04A_SCROLL_HAND_639_50);
@@ -589,7 +583,7 @@ void actConte09_3(GObj* gop) {
     st04aScroll(ST04A_SCROLL_FACE_641);
     for (int part = 0; part < 3; part++)
         if (girlGObj) SetGirlClothDispSwitch(girlGObj, part, 0);
-    chain(641, kAnimConte09_3Last);
+    scpUntilAnimChain(641, kAnimConte09_3Last);
     scpFlagOn(GFLAG_ST04A_BOY_FALL);
     scpFlagOn(GFLAG_BACKSTAGE_DISABLE);
     _ACTWait(120);
@@ -619,7 +613,7 @@ void actSt04aGateLChk(GObj* gop) {
     scpFlagOn(GFLAG_ST04A_GATE_L);
     scpVoice(kSt04aTrackInnerL);
     scpAnimPlay(kAnimSt04aInnerL, 0);
-    untilDone(kAnimSt04aInnerL);
+    scpUntilAnimDone(kAnimSt04aInnerL);
     RequestStageChange(kExitL1, boyGObj, girlGObj, kFade, kFade);
 }
 
@@ -639,7 +633,7 @@ void actSt04aGateRChk(GObj* gop) {
     scpFlagOn(GFLAG_ST04A_GATE_R);
     scpVoice(kSt04aTrackInnerR);
     scpAnimPlay(kAnimSt04aInnerR, 0);
-    untilDone(kAnimSt04aInnerR);
+    scpUntilAnimDone(kAnimSt04aInnerR);
     // The stage-change latch takes the first request: every set flag asks, in order.
     for (const GateRExit& e : kGateRExits)
         if (gflagChk(e.flag)) RequestStageChange(e.exit, boyGObj, girlGObj, kFade, kFade);

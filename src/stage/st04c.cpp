@@ -21,10 +21,6 @@ constexpr int kSeDoorWoodUp = 1171, kSeDoorWoodStop = 1172;
 const CrestWingBarricade kSt04lWall = {GFLAG_ST04L_DOOR, kAnimSt04lDoor, kSt04lWallRow, actSt04lDoorChk};
 constexpr int kEffectDust = 0, kEffectLoop = 50, kEffectSecond = 30;
 
-void untilDone(int id) {
-    scpUntilPlus1([id] { return scpAnimDone(id); });
-}
-
 } // namespace
 
 const ScpGeneratorWave kSt04cWave = {GFLAG_ST04C_ENE, 1, 2, 60, SCP_WAVE_UNMASK_FIRST};
@@ -56,7 +52,7 @@ void actSt04cDoorDownChk(GObj* gop) {
     scpSe(kSeDoorWoodUp, kDoorSe);
     _ACTWait(30);
     scpSe(kSeDoorWoodStop, kDoorSe);
-    untilDone(kAnimSt04cDoorDown);
+    scpUntilAnimDone(kAnimSt04cDoorDown);
     scpFlagOn(GFLAG_ST04C_DOOR_DOWN);
 }
 
@@ -101,7 +97,7 @@ void actSt04cIntroChk(GObj* gop) {
     scpFlagOn(GFLAG_ST04C_INTRO);
     scpBoyOff();
     scpAnimPlay(kAnimSt04cIntro, 0);
-    untilDone(kAnimSt04cIntro);
+    scpUntilAnimDone(kAnimSt04cIntro);
     scpCutOut();
     scpBoyOn();
 }

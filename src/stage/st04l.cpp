@@ -56,10 +56,6 @@ const CrestWingCrest& crest2Row() {
     return kSt04lCrests[current_stage_no == kSt04lStage1 ? 1 : 2];
 }
 
-void untilDone(int anim) {
-    scpUntilPlus1([anim] { return scpAnimDone(anim) != 0; });
-}
-
 void untilAt(int anim, int frame) {
     scpUntilPlus1([anim, frame] { return scpAnimAt(anim, frame) != 0; });
 }
@@ -246,7 +242,7 @@ void actSt04eSolarBeamChk(GObj* gop) {
     crestWingVoice(kSt04lVoiceSolar, &solar4l, 0);
     scpFadeIn(6.0f);
     scpAnimPlay(kAnimSt04eSolarBeam, 0);
-    untilDone(kAnimSt04eSolarBeam);
+    scpUntilAnimDone(kAnimSt04eSolarBeam);
     RequestStageChange(kSt04lSolarExit, boyGObj, girlGObj, 16.0f, 16.0f);
 }
 
@@ -351,7 +347,7 @@ void actSt04lOriChk(GObj* gop) {
     scpAnimPlay(kAnimSt04lOri, 0);
     untilAt(kAnimSt04lOri, kSt04lOriVibAt);
     scpVib(kSt04lVibOri);
-    untilDone(kAnimSt04lOri);
+    scpUntilAnimDone(kAnimSt04lOri);
     scpWakeupEnemyAll();
     scpBoyOn();
     scpCutOut();
@@ -389,7 +385,7 @@ void actSt04lOri2Chk(GObj* gop) {
     scpAnimPlay(kAnimSt04lOri2, 0);
     untilAt(kAnimSt04lOri2, kSt04lOri2VibAt);
     scpVib(kSt04lVibOri);
-    untilDone(kAnimSt04lOri2);
+    scpUntilAnimDone(kAnimSt04lOri2);
     scpWakeupEnemyAll();
     scpBoyOn();
     scpCutOut();
@@ -418,7 +414,7 @@ void actSt04lTuriChk(GObj* gop) {
     scpFlagOn(GFLAG_ST04L_TURI);
     _ACTWait(10);
     scpAnimPlay(kAnimSt04lTuri, 0);
-    untilDone(kAnimSt04lTuri);
+    scpUntilAnimDone(kAnimSt04lTuri);
     scpCutOut();
 }
 

@@ -80,10 +80,6 @@ const CrestWingCrest& crest2Row() {
     return kSt04rCrests[current_stage_no == kSt04rStage1 ? 1 : 2];
 }
 
-void untilDone(int anim) {
-    scpUntilPlus1([anim] { return scpAnimDone(anim) != 0; });
-}
-
 } // namespace
 
 // clang-format off
@@ -302,7 +298,7 @@ void actSt04rSolarBeamChk(GObj* gop) {
     scpAnimPlay(kAnimSt04rSolarBeam, 0);
     scpAnimPlay(kAnimSt04rSolarBeam2, 0);
     _ACTWait(kSt04rBeamWait);
-    untilDone(kAnimSt04rSolarBeam2);
+    scpUntilAnimDone(kAnimSt04rSolarBeam2);
     scpBoyOn();
     RequestStageChange(kSt04rBeamExit, boyGObj, girlGObj, 16.0f, 16.0f);
 }
@@ -354,7 +350,7 @@ void actSt04rBarricadeChk(GObj* gop) {
     scpFlagOn(GFLAG_ST04R_BARRICADE);
     _ACTWait(5);
     scpAnimPlay(kAnimSt04rBarricade, 0);
-    untilDone(kAnimSt04rBarricade);
+    scpUntilAnimDone(kAnimSt04rBarricade);
     scpBoyOn();
     scpCutOut();
 }

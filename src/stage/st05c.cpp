@@ -24,10 +24,6 @@ const ActIntrList2 inter_lever_water[] = {
     {uint16_t(INTR_TRIGGER_LEVER1), actSt05eWaterSwitch, nullptr, nullptr},
     {uint16_t(INTR_END), nullptr, nullptr, nullptr}};
 
-void untilDone(int anim) {
-    scpUntilPlus1([anim] { return scpAnimDone(anim) != 0; });
-}
-
 // A wave's watch: without a girl it sleeps; the girl present and `go` set, a wait, then both flags.
 void waveWatch(int go, int wait, int event, int ene) {
     if (!girlGObj) _ACTWait(0);
@@ -93,7 +89,7 @@ void actSt05cDoorDownChk(GObj* gop) {
     scpSe(kSeDoorDownUp, kDoorDownSe);
     _ACTWait(kDoorDownGap);
     scpSe(kSeDoorDownStop, kDoorDownSe);
-    untilDone(kAnimSt04rDoorDown);
+    scpUntilAnimDone(kAnimSt04rDoorDown);
     scpFlagOn(GFLAG_ST05C_DOOR_DOWN);
     scpBoyOn();
 }
@@ -254,7 +250,7 @@ void actSt05eWaterStop(GObj* gop) {
     _ACTWait(60);
     scpAnimPlay(kAnimSt05eWaterStop, 0);
     scpAnimOff(kAnimSt05eWater);
-    untilDone(kAnimSt05eWaterStop);
+    scpUntilAnimDone(kAnimSt05eWaterStop);
     scpSetActive(kSt05eWaterShutRow, 1);
     scpSetActive(kSt05eWaterOpenRow, 0);
     scpBoyOn();
@@ -283,7 +279,7 @@ void actSt05eSolarChk(GObj* gop) {
         scpBoyOff();
         scpVoiceToSlot(kSt05eVoiceSolar, &solar);
         scpAnimPlay(kAnimSt05eSolar, 0);
-        untilDone(kAnimSt05eSolar);
+        scpUntilAnimDone(kAnimSt05eSolar);
         if (solar) scpAdpcmFadeClose(solar, kSt05eSolarFade);
         scpCutOut();
         scpBoyOn();

@@ -134,10 +134,6 @@ void motionToEnd(GObj* gop, int motion) {
     scpPlayWaitMotEnd(gop);
 }
 
-void untilDone(int id) {
-    scpUntilPlus1([id] { return scpAnimDone(id) != 0; });
-}
-
 // Polls the link from -> to once a frame until it has fired (traced as the second's start).
 void link(int from, int to) {
     scpUntil([from, to] { return stage_ContinueAnimation(from, to) != 0; });
@@ -323,7 +319,7 @@ void actSt13cConte04(GObj* gop) {
         link(a, a + 1);
         scpPlayMot(boyGObj, MOT_ST13C_BOY_CONTE04 + (a + 1 - ANIM_ST13C_CONTE04));
     }
-    untilDone(ANIM_ST13C_CONTE04_END);
+    scpUntilAnimDone(ANIM_ST13C_CONTE04_END);
     st13cDemoEnd = 1;
     _ACTWait(0);
 }
@@ -376,7 +372,7 @@ void actSt13cCage1stDown(GObj* gop) {
     scpPlayMotReq(girlGObj, MOTORI_ST13C_GIRL_RISE);
     scpUntilPlus1([] { return scpAnimAt(ANIM_ST13C_CAGE, kLeverSeFrame) != 0; });
     const int se = scpSe(SE_ST13C_CAGE_DOWN);
-    untilDone(ANIM_ST13C_CAGE);
+    scpUntilAnimDone(ANIM_ST13C_CAGE);
     scpSeStop(se);
 }
 
@@ -496,7 +492,7 @@ void actSt13cCageFallChk(GObj* gop) {
         scpAnimPlay(ANIM_ST13C_CONTE05_END, 0);
         scpPlayMot(boyGObj, MOT_ST13C_BOY_CONTE05 + 9);
         scpPlayMot(enemy, MOT_ST13C_ENEMY_END);
-        untilDone(ANIM_ST13C_CONTE05_END);
+        scpUntilAnimDone(ANIM_ST13C_CONTE05_END);
         for (GObj* g : {girlGObj, boyGObj, enemy})
             if (g) scpPlayWaitMotEnd(g);
         if (enemy && enemy->d.dobj && girlGObj && girlGObj->d.dobj) {
@@ -531,7 +527,7 @@ void actSt13cConte05(GObj* gop) {
     scpAnimPlay(ANIM_ST13C_CONTE05, 0);
     scpPlayMot(boyGObj, MOT_ST13C_BOY_CONTE05);
     for (const St13cLink& l : st13cConte05Links) st13cRunLink(l);
-    untilDone(ANIM_ST13C_CONTE05_END);
+    scpUntilAnimDone(ANIM_ST13C_CONTE05_END);
     st13cDemoEnd = 1;
     _ACTWait(0);
 }

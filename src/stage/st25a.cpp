@@ -82,14 +82,11 @@ void playStream() {
 
 // Chain a -> b: until a has continued into b (the start of b traced).
 void chain(int a, int b) {
-    scpUntil([a, b] { return stage_ContinueAnimation(a, b) != 0; });
+    scpUntilAnimChain(a, b);
     scpTraceAnim(b, 1, 0);
 }
 void chainRun(int from, int to) {
     for (int a = from; a < to; a++) chain(a, a + 1);
-}
-void untilDone(int id) {
-    scpUntilPlus1([id] { return scpAnimDone(id); });
 }
 void untilAt(int id, int frame) {
     scpUntilPlus1([id, frame] { return scpAnimAt(id, frame); });
@@ -208,7 +205,7 @@ void actConte11(GObj* gop) {
     scpPlayMot(boyGObj, kSt25aMotBoyStand);
     faceTo(boyGObj, kSt25aBoyFace);
     SetCameraFlag_LwsCutBack();
-    untilDone(kAnimConte11b);
+    scpUntilAnimDone(kAnimConte11b);
     scpPlayEnd(boyGObj);
     scpBoyOn();
     scpCutOut();
@@ -255,7 +252,7 @@ void actConte12(GObj* gop) {
     playStream();
     scpAnimPlay(kAnimConte12First, 0);
     chainRun(kAnimConte12First, kAnimConte12Last);
-    untilDone(kAnimConte12Last);
+    scpUntilAnimDone(kAnimConte12Last);
     st25aDemoEnd = 1;
     _ACTWait(0);
 }
@@ -386,7 +383,7 @@ void actConte12b(GObj* gop) {
     scpAnimPlay(kAnimSt25aFx449, 0);
     chainRun(684, kAnimConte12bLast);
     startFight();
-    untilDone(kAnimConte12bLast);
+    scpUntilAnimDone(kAnimConte12bLast);
     st25aDemoEnd = 1;
     _ACTWait(0);
 }
@@ -452,7 +449,7 @@ void st25aQueenDeadScene(GObj* gop) {
     scpVib(kVib15);
     scpSetActive(kSt25aQueenRow, 0);
     chain(697, kAnimConte13Last);
-    untilDone(kAnimConte13Last);
+    scpUntilAnimDone(kAnimConte13Last);
     RequestStageChange(kSt25aExitEnd, boyGObj, nullptr, kStageFade, kStageFade);
 }
 
