@@ -36,15 +36,8 @@ struct Line {
 
 // The script trace of a scenario: on while it lives, its lines read back with their frames; the
 // global timer follows the scenario's frames.
-struct Trace : scenario::ScriptTrace {
-    Trace() : scenario::ScriptTrace("castle_scripts_test") {}
-    ~Trace() { GlobalTimer = 0; }
-    void run(int n) const {
-        for (int i = 0; i < n; i++) {
-            GlobalTimer = scenario::frame + 1;
-            scenario::ScriptTrace::run(1);
-        }
-    }
+struct Trace : scenario::TimedScriptTrace {
+    Trace() : scenario::TimedScriptTrace("castle_scripts_test") {}
     std::vector<Line> lines() const {
         std::vector<Line> v;
         for (auto& [frame, text] : all()) v.push_back({frame, text});

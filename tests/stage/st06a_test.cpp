@@ -27,15 +27,8 @@ namespace st06a_test {
 using scenario::placeRow;
 
 // The global timer follows the scenario's frames, so that the trace's frames do.
-struct St06aTrace : scenario::ScriptTrace {
-    St06aTrace() : scenario::ScriptTrace("st06a_test") {}
-    ~St06aTrace() { GlobalTimer = 0; }
-    void run(int n) const {
-        for (int i = 0; i < n; i++) {
-            GlobalTimer = scenario::frame + 1;
-            scenario::ScriptTrace::run(1);
-        }
-    }
+struct St06aTrace : scenario::TimedScriptTrace {
+    St06aTrace() : scenario::TimedScriptTrace("st06a_test") {}
 };
 
 std::string st06aFlag(int f, int on) {

@@ -23,15 +23,8 @@ namespace st07a_test {
 
 using scenario::placeRow;
 
-struct St07aTrace : scenario::ScriptTrace {
-    St07aTrace() : scenario::ScriptTrace("st07a_test") {}
-    ~St07aTrace() { GlobalTimer = 0; }
-    void run(int n) const {
-        for (int i = 0; i < n; i++) {
-            GlobalTimer = scenario::frame + 1;
-            scenario::ScriptTrace::run(1);
-        }
-    }
+struct St07aTrace : scenario::TimedScriptTrace {
+    St07aTrace() : scenario::TimedScriptTrace("st07a_test") {}
 };
 
 void st07aReset() {

@@ -24,15 +24,8 @@ namespace st10l_test {
 
 using scenario::placeRow;
 
-struct St10lTrace : scenario::ScriptTrace {
-    St10lTrace() : scenario::ScriptTrace("st10l_test") {}
-    ~St10lTrace() { GlobalTimer = 0; }
-    void run(int n) const {
-        for (int i = 0; i < n; i++) {
-            GlobalTimer = scenario::frame + 1;
-            scenario::ScriptTrace::run(1);
-        }
-    }
+struct St10lTrace : scenario::TimedScriptTrace {
+    St10lTrace() : scenario::TimedScriptTrace("st10l_test") {}
 };
 
 void st10lReset() {

@@ -31,15 +31,8 @@ struct Line {
     std::string text;
 };
 
-struct Trace : scenario::ScriptTrace {
-    Trace() : scenario::ScriptTrace("st17_19_scripts_test") {}
-    ~Trace() { GlobalTimer = 0; }
-    void run(int n) const {
-        for (int i = 0; i < n; i++) {
-            GlobalTimer = scenario::frame + 1;
-            scenario::ScriptTrace::run(1);
-        }
-    }
+struct Trace : scenario::TimedScriptTrace {
+    Trace() : scenario::TimedScriptTrace("st17_19_scripts_test") {}
     std::vector<Line> lines() const {
         std::vector<Line> v;
         for (auto& [frame, text] : all()) v.push_back({frame, text});

@@ -24,16 +24,8 @@ namespace st22a_test {
 
 constexpr uint32_t kStartButton = 0x800;
 
-struct Trace : scenario::ScriptTrace {
-    Trace() : scenario::ScriptTrace("st22a_test") {}
-    ~Trace() { GlobalTimer = 0; }
-    // The global timer follows the scenario's frames.
-    void run(int n) const {
-        for (int i = 0; i < n; i++) {
-            GlobalTimer = scenario::frame + 1;
-            scenario::ScriptTrace::run(1);
-        }
-    }
+struct Trace : scenario::TimedScriptTrace {
+    Trace() : scenario::TimedScriptTrace("st22a_test") {}
 };
 
 // The boy: a work record, each motion he is given ended at once, a weapon of `kind` (0: none).

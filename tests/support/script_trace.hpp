@@ -3,6 +3,7 @@
 #pragma once
 
 #include "src/debug/debug_trace.hpp"
+#include "src/ios/ios_status.hpp"
 #include "support/script_scenario.hpp"
 
 #include <unistd.h>
@@ -59,6 +60,19 @@ struct ScriptTrace {
         for (auto& [frame, t] : all())
             if (t.rfind(key + " ", 0) == 0) v.push_back({frame, t});
         return v;
+    }
+};
+
+// A script trace whose global timer follows the scenario's frames, so that the scripts' clocks and
+// the trace's frames do; the timer is 0 again when it ends.
+struct TimedScriptTrace : ScriptTrace {
+    using ScriptTrace::ScriptTrace;
+    ~TimedScriptTrace() { GlobalTimer = 0; }
+    void run(int n) const {
+        for (int i = 0; i < n; i++) {
+            GlobalTimer = scenario::frame + 1;
+            ScriptTrace::run(1);
+        }
     }
 };
 
