@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Runs every fuzz target (or those named) of the fuzz preset for SECONDS each (default 300)
-# over its seeds and its corpus in build/fuzz/corpus/<target>, and prints each target's
+# over its seeds and its corpus in build/asan/corpus/<target>, and prints each target's
 # executions per second and coverage. Fails on the first finding (the input is left in
-# build/fuzz/findings/<target>/). Build first: cmake --preset fuzz && cmake --build --preset fuzz
+# build/asan/findings/<target>/). Build first: cmake --preset fuzz && cmake --build --preset fuzz
 #   [FUZZ_JOBS=N] bash scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. bash scripts/fuzz.sh 600 fuzz_kx2
 # FUZZ_JOBS runs N targets at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-300}"
 shift || true
-dir=build/fuzz/fuzz
+dir=build/asan/fuzz
 [ -d "$dir/seeds" ] || { echo "fuzz.sh: build the fuzz preset first" >&2; exit 2; }
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
@@ -21,9 +21,9 @@ fuzz_one() {
   exe="${exe#"$dir"/}"
   [ -x "$dir/$exe" ] || exe=$(basename "$(ls "$dir/${exe}"_* | head -1)")
   local seeds="$dir/seeds/${exe%_*}" # fuzz_kx2_first -> seeds/fuzz_kx2
-  local corpus="build/fuzz/corpus/$exe" findings="build/fuzz/findings/$exe"
+  local corpus="build/asan/corpus/$exe" findings="build/asan/findings/$exe"
   mkdir -p "$corpus" "$findings"
-  local log="build/fuzz/findings/$exe.log"
+  local log="build/asan/findings/$exe.log"
   if ! "$dir/$exe" -max_total_time="$seconds" -print_final_stats=1 -timeout=25 \
        -artifact_prefix="$findings/" "$corpus" "$seeds" >"$log" 2>&1; then
     tail -40 "$log"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Checks the formatting, builds every preset and runs all tests: the three editions in one tree, then the sanitizers,
-# then every fuzz target for a few seconds over its seeds (scripts/fuzz.sh runs them longer).
+# Checks the formatting, builds every preset and runs all tests: the three editions in one tree, then
+# the sanitizer tree (clang: the first edition's tests and every fuzz target, the game compiled once
+# for both), then every fuzz target for a few seconds over its seeds (scripts/fuzz.sh runs them
+# longer).
 # Prints each phase's time. JOBS overrides the parallelism (default: the cores). Under CI=true
 # (.ci/run) a warning fails the build.
 set -euo pipefail
@@ -39,7 +41,6 @@ phase default-build eval 'cmake --preset default -DQR_WERROR=$werror >/dev/null 
 phase default-tests ctest --preset default -j "$jobs"
 phase asan-build eval 'cmake --preset asan -DQR_WERROR=$werror >/dev/null && cmake --build --preset asan -j "$jobs"'
 phase asan-tests ctest --preset asan -j "$jobs"
-phase fuzz-build eval 'cmake --preset fuzz -DQR_WERROR=$werror >/dev/null && cmake --build --preset fuzz -j "$jobs"'
 phase fuzz-run env FUZZ_JOBS="$jobs" bash scripts/fuzz.sh 5
 printf 'test.sh: %s\n' "${phases[@]}"
 echo "test.sh: all presets built and tested in $(($(date +%s) - start)) s"

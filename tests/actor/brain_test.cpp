@@ -337,8 +337,8 @@ TEST(GirlBrain, DecisionsAttractWithoutEnemiesPullUpOverridesAndTheGondolaWindow
         // A gondola: 50 above does not count, 150 above and 400 away does, 600 away does not.
         BrainActor g = brainActor('d', OBJKIND_SOFA, 0, 0, 0);
         SetGirlDangerGObj(g.gop);
-        for (const float* p :
-             {(const float[3]){0, -50, 0}, (const float[3]){400, -150, 0}, (const float[3]){600, -150, 0}}) {
+        static constexpr float kGondolaSpots[3][3] = {{0, -50, 0}, {400, -150, 0}, {600, -150, 0}};
+        for (const float* p : kGondolaSpots) {
             for (int i = 0; i < 3; i++) g.fig->d.animation.geoInfo.rootPos[i] = p[i];
             avoidval = initialAvoidVal;
             gondola.push_back(girlBrainMain_DangerEnv(girl.gop, GBRAIN_MODE_IDLE));

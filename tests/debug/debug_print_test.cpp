@@ -25,22 +25,22 @@ bool bit(uint16_t row, int c) {
 TEST(DebugFont, SingleDotGetsItsRim) {
     debug_makeBackImage();
     // '.' is a single dot in row 7, column 3 of font8.
-    ASSERT_EQ(font8['.'][7], 0x08);
+    ASSERT_EQ(font8[int('.')][7], 0x08);
     const int r = 8, c = 4; // face row and column
-    EXPECT_TRUE(bit(font8front['.'][r], c));
+    EXPECT_TRUE(bit(font8front[int('.')][r], c));
     int facePixels = 0, rimPixels = 0;
     for (int y = 0; y < 10; y++)
         for (int x = 0; x < 16; x++)
-            facePixels += bit(font8front['.'][y], x), rimPixels += bit(font8back['.'][y], x);
+            facePixels += bit(font8front[int('.')][y], x), rimPixels += bit(font8back[int('.')][y], x);
     EXPECT_EQ(facePixels, 1);
     EXPECT_EQ(rimPixels, 8);
-    for (int x : {c + 1, c + 2}) EXPECT_TRUE(bit(font8back['.'][r], x)) << x;
+    for (int x : {c + 1, c + 2}) EXPECT_TRUE(bit(font8back[int('.')][r], x)) << x;
     for (int y : {r - 1, r + 1})
-        for (int x = c; x <= c + 2; x++) EXPECT_TRUE(bit(font8back['.'][y], x)) << y << "," << x;
-    for (int y = r - 1; y <= r + 1; y++) EXPECT_FALSE(bit(font8back['.'][y], c - 1)) << y;
-    EXPECT_FALSE(bit(font8back['.'][r], c));
+        for (int x = c; x <= c + 2; x++) EXPECT_TRUE(bit(font8back[int('.')][y], x)) << y << "," << x;
+    for (int y = r - 1; y <= r + 1; y++) EXPECT_FALSE(bit(font8back[int('.')][y], c - 1)) << y;
+    EXPECT_FALSE(bit(font8back[int('.')][r], c));
     // The points of its packet: the face at depth 0x7F7FFFFF kind 0, the rim kind 1.
-    const DFont& g = dfont['.'];
+    const DFont& g = dfont[int('.')];
     ASSERT_EQ(g.n, 9);
     EXPECT_EQ(g.size, 12);
     int face = 0;
@@ -58,17 +58,17 @@ TEST(DebugFont, SingleDotGetsItsRim) {
 // The comma reaches font8's last row: face row 8 stays, and its rim lies in row 9 below it.
 TEST(DebugFont, CommaKeepsItsLastRowAndItsRimBelow) {
     debug_makeBackImage();
-    ASSERT_NE(font8[','][7], 0);
-    EXPECT_EQ(font8front[','][8], font8[','][7] << 1);
-    EXPECT_NE(font8back[','][9], 0);
+    ASSERT_NE(font8[int(',')][7], 0);
+    EXPECT_EQ(font8front[int(',')][8], font8[int(',')][7] << 1);
+    EXPECT_NE(font8back[int(',')][9], 0);
     bool rimPoint9 = false;
-    for (int i = 0; i < dfont[','].n; i++)
-        rimPoint9 |= dfont[','].p[i].y == 9.0f && dfont[','].p[i].kind == 1;
+    for (int i = 0; i < dfont[int(',')].n; i++)
+        rimPoint9 |= dfont[int(',')].p[i].y == 9.0f && dfont[int(',')].p[i].kind == 1;
     EXPECT_TRUE(rimPoint9);
     // A blank shares the empty packet: one word, no points, but a place in the line.
-    EXPECT_EQ(dfont[' '].size, 1);
-    EXPECT_EQ(dfont[' '].n, 0);
-    EXPECT_NE(dfont[' '].p, nullptr);
+    EXPECT_EQ(dfont[int(' ')].size, 1);
+    EXPECT_EQ(dfont[int(' ')].n, 0);
+    EXPECT_NE(dfont[int(' ')].p, nullptr);
     // The controller symbols have faces.
     for (int code = 0x80; code <= 0x92; code++) EXPECT_GT(dfont[code].n, 0) << code;
 }

@@ -48,7 +48,7 @@ protected:
 // red pixel of the draw buffer at x * W / 640 + 12 * W / 640 a character, y * H / 224 - 1 down,
 // every outline point black, and nothing red elsewhere; the text is for its frame only.
 TEST_F(FontDrawTest, DebugTextIsDrawnInItsCells) {
-    run([this] {
+    run([] {
         debugRegisterRenderHooks();
         debug_makeBackImage();
         debug_Printf(250, 100, 0xff000000, "DISK ERROR");

@@ -236,7 +236,7 @@ TEST_F(TexTest, BadFilesAreRefused) {
         {"user block size", badUser},
     };
     for (auto& [what, file] : cases) {
-        run([&] {
+        run([&, &file = file, &what = what] {
             EXPECT_EQ(reg("bad", file), -1) << what;
             EXPECT_EQ(tex_GetTextureNum(), 0) << what;
         });

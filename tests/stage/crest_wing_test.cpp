@@ -141,7 +141,7 @@ TEST(CrestWingCrests, ACrestWaitsForBothTorchesAndItsBall) {
         const CrestWingCrest& crest = *row;
         for (const Case& c : cases) {
             bool scene = false;
-            const int rc = isystest::runMain([&] {
+            const int rc = isystest::runMain([&, &start = start] {
                 const WingTrace trace;
                 scenario::begin();
                 wingReset();
@@ -248,7 +248,7 @@ TEST(CrestWingTiles, ATileNeedsBothOnIt) {
         const CrestWingTile& tile = *row;
         for (const Case& c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
             std::vector<std::string> got;
-            const int rc = isystest::runMain([&] {
+            const int rc = isystest::runMain([&, &start = start] {
                 const WingTrace trace;
                 scenario::begin();
                 wingReset();
@@ -289,7 +289,7 @@ TEST(CrestWingGondola, StopsAtFrame200AndTheNextRidePlaysOnFromThereWakingItsIte
         std::vector<std::string> got;
         // The items lying at the ride down's and the ride up's points, woken after each ride.
         std::vector<std::pair<int, int>> woken;
-        const int rc = isystest::runMain([&] {
+        const int rc = isystest::runMain([&, &start = start] {
             const WingTrace trace;
             scenario::begin();
             wingReset();
@@ -446,7 +446,7 @@ TEST(CrestWingStair, TheRightStairLeavesTheEnemiesAsleepTheLeftReleasesItsGenera
     for (const auto& [row, start] : stairs) {
         const CrestWingStair& st = *row;
         std::vector<std::string> got;
-        const int rc = isystest::runMain([&] {
+        const int rc = isystest::runMain([&, &start = start] {
             const WingTrace trace;
             scenario::begin();
             wingReset();

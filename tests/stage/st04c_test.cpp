@@ -58,7 +58,7 @@ TEST(St04cAmbush, OnlyTheMarkedFloorSetsItOff) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition renumbers the left wing";
     for (const auto& [floor, fires] : {std::pair{kSt04cEneFloor, true}, std::pair{0x1000000u, false}}) {
         bool event = false, ene = false;
-        const int rc = isystest::runMain([&] {
+        const int rc = isystest::runMain([&, &floor = floor] {
             scenario::begin();
             gflagOff(GFLAG_ST04C_EVENT);
             gflagOff(GFLAG_ST04C_ENE);

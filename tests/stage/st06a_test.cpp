@@ -112,7 +112,7 @@ TEST(St06aBox, TheFloatingBoxsSceneWaitsSevenSecondsThroughTheWaitsScaling) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition rewrites the sluice room";
     for (const auto& [fps, frames] : {std::pair{30, 105}, std::pair{25, 72}}) {
         int anim = -1, out = -1;
-        const int rc = isystest::runMain([&] {
+        const int rc = isystest::runMain([&, &fps = fps] {
             const St06aTrace trace;
             scenario::begin(fps);
             st06aReset();
@@ -162,7 +162,7 @@ TEST(St06aWallWay, TurnedBackOutOfItsRangeTheWallClosesItsWaysAndClearsItsFlag) 
          {std::tuple<GObjFunc, float, int>{actSt06aWallWay, 0.70710678f, GFLAG_ST06A_WALL_OPEN},
           std::tuple<GObjFunc, float, int>{actSt06aWallWay2, -0.70710678f, GFLAG_ST06A_WALL_OPEN2}}) {
         std::vector<std::string> got;
-        const int rc = isystest::runMain([&] {
+        const int rc = isystest::runMain([&, &act = act, &y = y] {
             const St06aTrace trace;
             scenario::begin();
             st06aReset();
@@ -213,7 +213,7 @@ TEST(St06aSuimon, TheWheelAtExactlyTwoTurnsBackDoesNothingPastItTheSluiceOpens) 
     if constexpr (kLater) GTEST_SKIP() << "the later edition rewrites the sluice room";
     for (const auto& [turns, opens] : {std::pair{-131072, false}, std::pair{-131073, true}}) {
         std::vector<std::string> got;
-        const int rc = isystest::runMain([&] {
+        const int rc = isystest::runMain([&, &turns = turns] {
             const St06aTrace trace;
             scenario::begin();
             st06aReset();

@@ -39,7 +39,7 @@ TEST(St07aChanEffect, EachEventAtItsTickAtThirtyAndTwentyFiveFramesASecond) {
     for (const auto& [fps, want] :
          {std::pair{30, std::vector<int>{150, 177, 314}}, std::pair{25, std::vector<int>{125, 147, 261}}}) {
         std::vector<int> got;
-        const int rc = isystest::runMain([&] {
+        const int rc = isystest::runMain([&, &fps = fps] {
             const St07aTrace trace;
             scenario::begin(fps);
             st07aReset();
@@ -66,7 +66,7 @@ TEST(St07aTsuro, ABlastFartherThan200DoesNothingTheGirlWalksOnlyFromHerFloor) {
          {std::pair{201.0f, true}, std::pair{199.0f, false}, std::pair{199.0f, true}}) {
         std::vector<std::string> got;
         bool walked = false;
-        const int rc = isystest::runMain([&] {
+        const int rc = isystest::runMain([&, &dist = dist, &onFloor = onFloor] {
             const St07aTrace trace;
             scenario::begin();
             st07aReset();

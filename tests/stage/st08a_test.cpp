@@ -81,7 +81,7 @@ TEST(St08bKuren, ASkippedRunPlaysFromSixtyBeforeItsEndTheStaggeringGirlStands) {
     for (const auto& [back, queued] :
          {std::pair{false, false}, std::pair{true, false}, std::pair{false, true}}) {
         std::vector<std::string> got;
-        const int rc = isystest::runMain([&] {
+        const int rc = isystest::runMain([&, &back = back, &queued = queued] {
             const St08aTrace trace;
             scenario::begin();
             st08aReset();

@@ -104,7 +104,7 @@ TEST(St10rFloor, TheFloorDoesNotFallUnderTheBoyInMotion96) {
     if constexpr (kLater) GTEST_SKIP() << "the later edition rewrites the water tower";
     for (const auto& [motion, falls] : {std::pair{kSt10rBoyNoFall, false}, std::pair{0, true}}) {
         std::vector<std::string> got;
-        const int rc = isystest::runMain([&] {
+        const int rc = isystest::runMain([&, &motion = motion] {
             const St10rTrace trace;
             scenario::begin();
             st10rReset();

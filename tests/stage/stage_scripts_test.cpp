@@ -172,7 +172,7 @@ TEST(St13cSekizo, WayBehindTheGateFollowsTheFlag) {
 TEST(St05bBallXL, TheRightGateChoosesTheBallSwitchedOff) {
     for (const auto& [flag, off] : {std::pair{0, ANIM_ST05B_BALL_B}, std::pair{1, ANIM_ST05B_BALL_A}}) {
         std::vector<std::string> got;
-        const int rc = isystest::runMain([&] {
+        const int rc = isystest::runMain([&, &flag = flag] {
             const ScriptTrace trace;
             scenario::begin();
             if (flag) gflagOn(GFLAG_ST04A_GATE_R);
