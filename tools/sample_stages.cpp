@@ -127,12 +127,13 @@ std::vector<SampleStageAnim> e3JailAnims() {
 // (536-545; 544 of 75, as the scene waits for its frame 45), the ball views (237-240) and the sun
 // views (241-246), 60 frames each.
 std::vector<SampleStageAnim> e3GateAnims() {
-    std::vector<SampleStageAnim> v = {{28, "stage/e3_st04a_ball_a.bga", 60}, {29, "stage/e3_st04a_ball_b.bga", 60}};
+    std::vector<SampleStageAnim> v = {{28, "stage/e3_st04a_ball_a.bga", 60},
+                                      {29, "stage/e3_st04a_ball_b.bga", 60}};
     for (int id : {212, 215, 375, 377, 536, 537, 538, 539, 540, 541, 542, 543, 544, 545})
         v.push_back({id, st13Name("st04a", id), id == 544 ? 75 : 60});
-    for (const auto& [base, id] : {std::pair{"e3", 237}, {"e3", 239}, {"e3", 241}, {"e3", 242}, {"e3", 245},
-                                   {"st05b", 243}, {"st05b", 246}, {"st04r", 244}})
-        v.push_back({id, st13Name(base, id), 60});
+    for (int id : {237, 239, 241, 242, 245}) v.push_back({id, st13Name("e3", id), 60});
+    for (int id : {243, 246}) v.push_back({id, st13Name("st05b", id), 60});
+    v.push_back({244, st13Name("st04r", 244), 60});
     return v;
 }
 

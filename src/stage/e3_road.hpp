@@ -9,8 +9,8 @@
 
 // Rows naming animations of their own ("stage/e3_<id>.bga", an action row at the first's number):
 // the jail's introduction and the cage scene's close; the gate's ball and sun views.
-inline constexpr ScpAnimRow kE3RoadAnimRows[] = {{2880, {757, 758}}, {2881, {759, -1}}, {2993, {237, 239}},
-                                                 {2994, {241, 242}}, {2995, {245, -1}}};
+inline constexpr ScpAnimRow kE3RoadAnimRows[] = {
+    {2880, {757, 758}}, {2881, {759, -1}}, {2993, {237, 239}}, {2994, {241, 242}}, {2995, {245, -1}}};
 
 // Rows naming the cage room's action rows: its cage, fall and scene 5 (the jail, stage 96).
 inline constexpr int kE3JailActionRows[][2] = {

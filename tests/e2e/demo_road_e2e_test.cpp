@@ -35,12 +35,12 @@ struct DemoRoadRun {
 DemoRoadRun demoRoadRun(const std::string& tag, bool picture, std::vector<std::string> extra = {}) {
     const std::string base = std::string(QR_TEST_TMP) + "/demo_road_" + tag + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
-    const std::string trace = base + ".trace", wav = base + ".wav", crc = base + ".crc", actors = base + ".act",
-                      ways = base + ".way";
+    const std::string trace = base + ".trace", wav = base + ".wav", crc = base + ".crc",
+                      actors = base + ".act", ways = base + ".way";
     std::vector<std::string> args = {"--headless", "--route", kDemoRoadRoute, "--script-trace", trace};
-    for (const std::string& a :
-         picture ? std::vector<std::string>{"--frame-crc", crc}
-                 : std::vector<std::string>{"--wav", wav, "--stats", "--actor-trace", actors, "--way-trace", ways})
+    for (const std::string& a : picture ? std::vector<std::string>{"--frame-crc", crc}
+                                        : std::vector<std::string>{"--wav", wav, "--stats", "--actor-trace",
+                                                                   actors, "--way-trace", ways})
         args.push_back(a);
     for (std::string& a : extra) args.push_back(std::move(a));
     DemoRoadRun r;
@@ -100,19 +100,23 @@ TEST(DemoRoadE2E, TheRoadRunsFromTheTitleThroughTheChainAndTheEndMovieToTheProgr
         if (l.frame >= jail[0] - 1 && l.frame <= jail[0] && l.text.rfind("wg ", 0) == 0)
             jailGroups.push_back(std::stoi(l.text.substr(3)));
     EXPECT_EQ(jailGroups, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})) << r.ways.substr(0, 2000);
-    for (const char* way : {"way 7 0", "way 9 0", "way 2 1"}) EXPECT_EQ(demoRoadFrames(lines, way).size(), 1u) << way;
+    for (const char* way : {"way 7 0", "way 9 0", "way 2 1"})
+        EXPECT_EQ(demoRoadFrames(lines, way).size(), 1u) << way;
     // The gate's scene: the queen's figure switched on and posed by the stream motion as its third
     // actor, in line beside the boy and the girl; the scene's chain 536 to 543 (60 frames each on
     // the sample) played to its ends before the queen's face (375).
-    const std::vector<int> queenOn = demoRoadFrames(lines, "active " + std::to_string(kDemoRoadQueenRow) + " 1"),
-                           scene = demoRoadFrames(lines, "anim 536 1 0"), face = demoRoadFrames(lines, "anim 375 1 0");
+    const std::vector<int> queenOn =
+                               demoRoadFrames(lines, "active " + std::to_string(kDemoRoadQueenRow) + " 1"),
+                           scene = demoRoadFrames(lines, "anim 536 1 0"),
+                           face = demoRoadFrames(lines, "anim 375 1 0");
     ASSERT_EQ(queenOn.size(), 1u);
     ASSERT_EQ(scene.size(), 1u);
     ASSERT_EQ(face.size(), 1u);
     EXPECT_GE(face[0] - scene[0], 8 * 60);
     const auto queen = positionsOf(r.actors, kDemoRoadQueenRow), boy = positionsOf(r.actors, kDemoRoadBoyRow),
                girl = positionsOf(r.actors, kDemoRoadGirlRow);
-    ASSERT_TRUE(queen.count(queenOn[0] - 1) && queen.count(face[0]) && boy.count(face[0]) && girl.count(face[0]));
+    ASSERT_TRUE(queen.count(queenOn[0] - 1) && queen.count(face[0]) && boy.count(face[0]) &&
+                girl.count(face[0]));
     const float step = girl.at(face[0])[0] - boy.at(face[0])[0];
     EXPECT_GT(step, 1.0f);
     EXPECT_NEAR(queen.at(face[0])[0] - girl.at(face[0])[0], step, 0.5f);
