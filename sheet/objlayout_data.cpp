@@ -258,6 +258,11 @@ constexpr std::array<ObjLayout, kObjLayoutRows> build() {
         for (int i = 0; i < 3; i++) shade(2927 + i, 200 - 200.0f * float(i), -995, -180, 2921 + i);
         for (int i = 0; i < 4; i++)
             shade(kE3JailEnemyFirst + i, i < 2 ? -300 : 300, 100, -300, i < 2 ? 2825 : 2826);
+        // The gate: its floor, the queen's scene object (the queen's figure, at (0, 0, 1500)
+        // facing south) and the rows naming the gate's, the scene's and the views' animations.
+        take(kE3GateFloorRow) = row(SOBJ, MODEL_SAMPLE_FLAT, 0, 0, 0);
+        take(kE3GateQueenRow) = row(OBJKIND_QUEENDEMOCTRL, 4, 0, 0, -1500, 0, 180, 0);
+        for (const auto& [r, act] : kE3GateActionRows) take(r).objact = act;
     }
     // The shadow hall (the later edition's rows are renumbered): the sample's anchor, chain, floor,
     // boy and girl at the block's start, then the scripts' rows at their places; the spider layouts

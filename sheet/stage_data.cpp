@@ -389,8 +389,9 @@ constexpr std::array<StageData, kStageDataRows> build() {
         t[STAGE_E3_ST01B].initAct = actE3St01bInit;
     }
 #endif
-    t[STAGE_E3_ST13C].wg_start = 6;
-    t[STAGE_E3_ST13C].wg_end = 9;
+    // The chain's jail: its groups 0 to 9.
+    t[STAGE_E3_ST13C].wg_start = 12;
+    t[STAGE_E3_ST13C].wg_end = 22;
     // The cage room (first edition): its block, way groups and stage start and end.
     if constexpr (!kLater) {
         t[STAGE_ST13C].objrange[0] = LAYOUT_ST13C_FIRST;

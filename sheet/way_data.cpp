@@ -1,7 +1,7 @@
 // The way sheets: group rows and point rows, positions in the sheets' axes (negated world
 // positions, so the rows' x and z read as minus the world's). Only the sample rooms have rows:
 // group rows 0-4 are the way test room's, row 5 the collision test room's, 6-8 the cage room's
-// sample rows, 9-11 the cage room's (stage row 4).
+// sample rows, 9-11 the cage room's (stage row 4), 12-21 the demonstration jail's.
 #include "src/enemy/way.hpp"
 
 namespace {
@@ -39,6 +39,10 @@ constexpr WayPointSheet_s kPoints[] = {
     atY(0, -100, 900), atY(0, -100, 600), atY(300, -100, 300),
     atY(-300, -100, -400), atY(-300, -100, -800),
     atY(-150, -100, 18), atY(150, -100, 18), atY(0, -100, 200),
+    // 35-42: the demonstration jail's own points on its floor at y -100: one each for its groups
+    // 1, 3 to 6 and 8 around the hall, the two of group 7 on the cage's west side
+    atY(-700, -100, 300), atY(700, -100, 300), atY(-700, -100, 800), atY(700, -100, 800),
+    atY(700, -100, -600), atY(-400, -100, 0), atY(-250, -100, 0), atY(-700, -100, -600),
 };
 
 constexpr WayGroupSheet_s kGroups[] = {
@@ -54,6 +58,18 @@ constexpr WayGroupSheet_s kGroups[] = {
     {"2",  25,      27,    0,    0,     -1,      -1,      0},
     {"0",  27,      30,    0,    0,     -1,      -1,      1},
     {"2",  30,      32,    0,    0,     -1,      -1,      0},
+    {"9",  32,      35,    1,    0,     -1,      -1,      1},
+    // 12-21: the demonstration jail's groups 0 to 9 (2 behind the idol's gate, 7 beside the cage
+    // and 9 under it, as its scripts switch them)
+    {"0",  27,      30,    0,    0,     -1,      -1,      1},
+    {"1",  35,      36,    0,    0,     -1,      -1,      1},
+    {"2",  30,      32,    0,    0,     -1,      -1,      0},
+    {"3",  36,      37,    0,    0,     -1,      -1,      1},
+    {"4",  37,      38,    0,    0,     -1,      -1,      1},
+    {"5",  38,      39,    0,    0,     -1,      -1,      1},
+    {"6",  39,      40,    0,    0,     -1,      -1,      1},
+    {"7",  40,      42,    0,    0,     -1,      -1,      1},
+    {"8",  42,      43,    0,    0,     -1,      -1,      1},
     {"9",  32,      35,    1,    0,     -1,      -1,      1},
 };
 // clang-format on

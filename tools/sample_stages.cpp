@@ -123,6 +123,20 @@ std::vector<SampleStageAnim> e3JailAnims() {
     return v;
 }
 
+// The chain's gate: the castle gate's gate (212, 215), the queen's face (375, 377) and her scene
+// (536-545; 544 of 75, as the scene waits for its frame 45), the ball views (237-240) and the sun
+// views (241-246), 60 frames each.
+std::vector<SampleStageAnim> e3GateAnims() {
+    std::vector<SampleStageAnim> v = {{28, "stage/e3_st04a_ball_a.bga", 60},
+                                      {29, "stage/e3_st04a_ball_b.bga", 60}};
+    for (int id : {212, 215, 375, 377, 536, 537, 538, 539, 540, 541, 542, 543, 544, 545})
+        v.push_back({id, st13Name("st04a", id), id == 544 ? 75 : 60});
+    for (int id : {237, 239, 241, 242, 245}) v.push_back({id, st13Name("e3", id), 60});
+    for (int id : {243, 246}) v.push_back({id, st13Name("st05b", id), 60});
+    v.push_back({244, st13Name("st04r", 244), 60});
+    return v;
+}
+
 // The castle entrance's animations: the idols (126-129, 200 frames), the leaves (130-133), the rope's
 // companion (135) and the barricade (136) of 60, the rope (134) of 120.
 std::vector<SampleStageAnim> st47aAnims() {
@@ -338,15 +352,22 @@ const std::vector<SampleStage> kStages = {
       {-1000, 1000, -1200, -1000, 0, 2}},
      {2},
      {{"sound/YEB_ADPCM/event2/78.int", 470}}}, // and stream 21 as the idol test room's
-    // The gate hall of the chain: the ball view's two animations (238, 240), the gate's voice.
+    // The gate hall of the chain: its floor, the queen's figure, the gate's, the scene's and the
+    // views' animations, the gate's voice.
     {99,
      "STGONLYSAMPLE_ST04A",
-     0,
-     {2990},
-     {{28, "stage/e3_st04a_ball_a.bga", 60}, {29, "stage/e3_st04a_ball_b.bga", 60}},
+     1461,
+     {2980, 2981, 2982, 2983, 2984, 2985, 2986, 2987, 2988, 2989, 2990, 2991, 2992, 2993, 2994, 2995, 2996, 2997},
+     e3GateAnims(),
+     {{-2000, 2000, -2000, 2000, 0, 0}},
      {},
-     {},
-     {{"sound/YEB_ADPCM/e3/e3_3.int", 523}}},
+     {{"sound/YEB_ADPCM/e3/e3_3.int", 523}},
+     nullptr,
+     false,
+     {0.0f, -300.0f, -900.0f},
+     {0.0f, 0.0f, 0.0f},
+     false,
+     queenRoomFixtures},
     // The developer test row "tolv": the lift (306), the idol (307), the introduction (308).
     {80,
      "STGNOCD_TOLV",

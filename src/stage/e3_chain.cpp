@@ -25,6 +25,7 @@
 #include "src/sound/snd_adpcm.hpp"
 #include "src/sound/sound.hpp"
 #include "src/stage/gamesys.hpp"
+#include "src/stage/e3_road.hpp"
 #include "src/stage/gflag.hpp"
 #include "src/stage/scene.hpp"
 #include "src/stage/script.hpp"
@@ -69,8 +70,8 @@ constexpr float kE3SekizoGirl[3] = {-1410.0f, -100.0f, 1515.0f},
 constexpr float kE3GirlWayGoal[3] = {-1410.0f, -100.0f, 1950.0f}, kE3GirlAhead[3] = {0.0f, 0.0f, 0.0f};
 constexpr int kE3GirlIdolMotion = 579, kE3BoyIdolMotion = 252;
 // The gate.
-constexpr int kE3GateQueenRow = 2981, kE3Gate = 212, kE3Gate2 = 215, kE3GateFirst = 536, kE3GateLast = 544,
-              kE3GateAura = 375, kE3GateVib = 15;
+constexpr int kE3Gate = 212, kE3Gate2 = 215, kE3GateFirst = 536, kE3GateLast = 544, kE3GateAura = 375,
+              kE3GateVib = 15;
 constexpr float kE3GateRadius = 3000.0f;
 
 // The boy (when there is one) into the scene at motion m; turned toward a point.

@@ -1,7 +1,8 @@
 // The demonstration's whole road from the program (first edition, tests/e2e/road/chain.route):
 // boot, the title, the chain's stages 93 to 99, the end movie and the title that ends the program;
-// the flags, the exits after their idols, the generators' calls, the gate's voice; two runs and a
-// run without raster workers alike.
+// the flags, the exits after their idols, the generators' calls, the jail's way groups, the gate's
+// scene with the queen's figure and its animations, the gate's voice; two runs and a run without
+// raster workers alike.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "room_trace.hpp"
@@ -12,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,19 +22,25 @@ namespace {
 
 const std::string kDemoRoadRoute = std::string(QR_SOURCE_ROOT) + "/tests/e2e/road/chain.route";
 
+// The gate's queen figure (its scene object), and the boy and the girl the road carries there.
+constexpr int kDemoRoadQueenRow = 2981, kDemoRoadBoyRow = 2790, kDemoRoadGirlRow = 2823;
+
 struct DemoRoadRun {
     ProgramRun program;
-    std::string trace, wav, crc;
+    std::string trace, wav, crc, actors, ways;
 };
 
-// The road with the script trace, and the WAV and --stats or the frame checksums.
+// The road with the script trace, and the WAV, --stats and the actor and way traces or the frame
+// checksums.
 DemoRoadRun demoRoadRun(const std::string& tag, bool picture, std::vector<std::string> extra = {}) {
     const std::string base = std::string(QR_TEST_TMP) + "/demo_road_" + tag + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
-    const std::string trace = base + ".trace", wav = base + ".wav", crc = base + ".crc";
+    const std::string trace = base + ".trace", wav = base + ".wav", crc = base + ".crc",
+                      actors = base + ".act", ways = base + ".way";
     std::vector<std::string> args = {"--headless", "--route", kDemoRoadRoute, "--script-trace", trace};
     for (const std::string& a : picture ? std::vector<std::string>{"--frame-crc", crc}
-                                        : std::vector<std::string>{"--wav", wav, "--stats"})
+                                        : std::vector<std::string>{"--wav", wav, "--stats", "--actor-trace",
+                                                                   actors, "--way-trace", ways})
         args.push_back(a);
     for (std::string& a : extra) args.push_back(std::move(a));
     DemoRoadRun r;
@@ -40,7 +48,9 @@ DemoRoadRun demoRoadRun(const std::string& tag, bool picture, std::vector<std::s
     r.trace = fileBytes(trace);
     r.wav = fileBytes(wav);
     r.crc = fileBytes(crc);
-    for (const std::string& f : {trace, wav, crc}) std::filesystem::remove(f);
+    r.actors = fileBytes(actors);
+    r.ways = fileBytes(ways);
+    for (const std::string& f : {trace, wav, crc, actors, ways}) std::filesystem::remove(f);
     return r;
 }
 
@@ -81,6 +91,37 @@ TEST(DemoRoadE2E, TheRoadRunsFromTheTitleThroughTheChainAndTheEndMovieToTheProgr
     EXPECT_GT(gateExit[0], windmill[0]);
     EXPECT_EQ(demoRoadFrames(lines, "gen 2825 call").size(), 4u);
     EXPECT_EQ(demoRoadFrames(lines, "gen 2826 call").size(), 3u);
+    // The jail's way graph holds its groups 0 to 9: 7 and 9 (beside and under the cage) switched
+    // off by its scripts, 2 (behind the idol's gate) switched on.
+    const std::vector<int> jail = demoRoadFrames(lines, "stage " + std::to_string(STAGE_E3_ST13C));
+    ASSERT_EQ(jail.size(), 1u);
+    std::vector<int> jailGroups;
+    for (const TraceLine& l : traceLines(r.ways))
+        if (l.frame >= jail[0] - 1 && l.frame <= jail[0] && l.text.rfind("wg ", 0) == 0)
+            jailGroups.push_back(std::stoi(l.text.substr(3)));
+    EXPECT_EQ(jailGroups, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})) << r.ways.substr(0, 2000);
+    for (const char* way : {"way 7 0", "way 9 0", "way 2 1"})
+        EXPECT_EQ(demoRoadFrames(lines, way).size(), 1u) << way;
+    // The gate's scene: the queen's figure switched on and posed by the stream motion as its third
+    // actor, in line beside the boy and the girl; the scene's chain 536 to 543 (60 frames each on
+    // the sample) played to its ends before the queen's face (375).
+    const std::vector<int> queenOn =
+                               demoRoadFrames(lines, "active " + std::to_string(kDemoRoadQueenRow) + " 1"),
+                           scene = demoRoadFrames(lines, "anim 536 1 0"),
+                           face = demoRoadFrames(lines, "anim 375 1 0");
+    ASSERT_EQ(queenOn.size(), 1u);
+    ASSERT_EQ(scene.size(), 1u);
+    ASSERT_EQ(face.size(), 1u);
+    EXPECT_GE(face[0] - scene[0], 8 * 60);
+    const auto queen = positionsOf(r.actors, kDemoRoadQueenRow), boy = positionsOf(r.actors, kDemoRoadBoyRow),
+               girl = positionsOf(r.actors, kDemoRoadGirlRow);
+    ASSERT_TRUE(queen.count(queenOn[0] - 1) && queen.count(face[0]) && boy.count(face[0]) &&
+                girl.count(face[0]));
+    const float step = girl.at(face[0])[0] - boy.at(face[0])[0];
+    EXPECT_GT(step, 1.0f);
+    EXPECT_NEAR(queen.at(face[0])[0] - girl.at(face[0])[0], step, 0.5f);
+    EXPECT_NEAR(queen.at(face[0])[2], girl.at(face[0])[2], 0.5f);
+    EXPECT_GT(std::abs(queen.at(queenOn[0] - 1)[2] - queen.at(face[0])[2]), 100.0f);
     // The end movie, then the title ends the program, well inside the 240-second time-out.
     const size_t movie = r.program.out.find("open movie file movie/e3_end.vjx"),
                  end = r.program.out.find("demo end !!!!!!!!!!!!!!!!!!");
