@@ -1406,6 +1406,155 @@ AVX2_INLINE __m128i alphaPass4(uint32_t atst, uint32_t aref, __m128i col) {
     }
 }
 
+// ---- eight lanes of the textured triangle: texel addresses, samples and tests of a block row ----
+AVX2_INLINE __m256i wrap8(uint32_t mode, __m256i c, int size, int mn, int mx) { // wrap4's
+    switch (mode) {
+        case 0: return _mm256_and_si256(c, _mm256_set1_epi32(size - 1));
+        case 1:
+            return _mm256_min_epi32(_mm256_max_epi32(c, _mm256_setzero_si256()), _mm256_set1_epi32(size - 1));
+        case 2: {
+            const __m256i lo = _mm256_set1_epi32(mn), hi = _mm256_set1_epi32(mx);
+            __m256i t = _mm256_blendv_epi8(c, hi, _mm256_cmpgt_epi32(c, hi));
+            return _mm256_blendv_epi8(t, lo, _mm256_cmpgt_epi32(lo, c));
+        }
+        default: return _mm256_or_si256(_mm256_and_si256(c, _mm256_set1_epi32(mn)), _mm256_set1_epi32(mx));
+    }
+}
+AVX2_INLINE __m256i col32x8(__m256i x) { // col32x4's
+    const __m256i bx = _mm256_and_si256(_mm256_srli_epi32(x, 3), _mm256_set1_epi32(7));
+    const __m256i order =
+        _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(bx, _mm256_set1_epi32(1)),
+                                        _mm256_slli_epi32(_mm256_and_si256(bx, _mm256_set1_epi32(2)), 1)),
+                        _mm256_slli_epi32(_mm256_and_si256(bx, _mm256_set1_epi32(4)), 2));
+    const __m256i block = _mm256_add_epi32(_mm256_slli_epi32(_mm256_srli_epi32(x, 6), 5), order);
+    return _mm256_add_epi32(_mm256_slli_epi32(block, 8),
+                            _mm256_slli_epi32(_mm256_and_si256(x, _mm256_set1_epi32(7)), 2));
+}
+AVX2_INLINE __m256i row32x8(uint32_t bp, uint32_t bw, __m256i y) { // row32x4's
+    const __m256i by = _mm256_and_si256(_mm256_srli_epi32(y, 3), _mm256_set1_epi32(3));
+    const __m256i order =
+        _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(by, _mm256_set1_epi32(1)), 1),
+                        _mm256_slli_epi32(_mm256_and_si256(by, _mm256_set1_epi32(2)), 2));
+    const __m256i block = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_set1_epi32(int32_t(bp)),
+                         _mm256_mullo_epi32(_mm256_srli_epi32(y, 5),
+                                            _mm256_set1_epi32(int32_t((bw ? bw : 1) * VRAM_PAGE_BLOCKS)))),
+        order);
+    return _mm256_add_epi32(_mm256_slli_epi32(block, 8),
+                            _mm256_slli_epi32(_mm256_and_si256(y, _mm256_set1_epi32(7)), 5));
+}
+AVX2_INLINE __m256i texels8(const Tex& t, bool t24, __m256i off) {
+    off = _mm256_and_si256(off, _mm256_set1_epi32(int32_t(kMask)));
+    return direct32x8(t, t24, _mm256_i32gather_epi32(reinterpret_cast<const int*>(g_mem), off, 1));
+}
+// The bilinear mix of sample4 in 16-bit lanes: a0 a1 the upper texels, b0 b1 the lower, f (g)
+// and h (k) the weights of the right (left) and lower (upper) ones.
+AVX2_INLINE __m256i lerp16(__m256i a0, __m256i a1, __m256i b0, __m256i b1, __m256i f, __m256i g, __m256i h,
+                           __m256i k) {
+    const __m256i top = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a0, g), _mm256_mullo_epi16(a1, f)), 8);
+    const __m256i bot = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(b0, g), _mm256_mullo_epi16(b1, f)), 8);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, k), _mm256_mullo_epi16(bot, h)), 8);
+}
+// sample4() of eight pixels from a 32-bit-class direct texture, in 16-bit lanes: lo holds the
+// pixels 0, 1, 4, 5 and hi 2, 3, 6, 7 (the order of unpacking bytes; packing restores it).
+AVX2_INLINE void sample8(const Tex& t, bool t24, __m256i u8, __m256i v8, bool linear, __m256i& lo,
+                         __m256i& hi) {
+    const __m256i m2047 = _mm256_set1_epi32(2047), zero = _mm256_setzero_si256();
+    if (!linear) {
+        const __m256i x = _mm256_and_si256(wrap8(t.wms, _mm256_srai_epi32(u8, 8), t.w, t.minu, t.maxu), m2047);
+        const __m256i y = _mm256_and_si256(wrap8(t.wmt, _mm256_srai_epi32(v8, 8), t.h, t.minv, t.maxv), m2047);
+        const __m256i c = texels8(t, t24, _mm256_add_epi32(col32x8(x), row32x8(t.tbp, t.tbw, y)));
+        lo = _mm256_unpacklo_epi8(c, zero), hi = _mm256_unpackhi_epi8(c, zero);
+        return;
+    }
+    const __m256i one = _mm256_set1_epi32(1), low = _mm256_set1_epi32(255);
+    const __m256i uu = _mm256_sub_epi32(u8, _mm256_set1_epi32(128)), vv = _mm256_sub_epi32(v8, _mm256_set1_epi32(128));
+    const __m256i u0 = _mm256_srai_epi32(uu, 8), v0 = _mm256_srai_epi32(vv, 8);
+    const __m256i ca = col32x8(_mm256_and_si256(wrap8(t.wms, u0, t.w, t.minu, t.maxu), m2047));
+    const __m256i cb = col32x8(_mm256_and_si256(wrap8(t.wms, _mm256_add_epi32(u0, one), t.w, t.minu, t.maxu), m2047));
+    const __m256i ra = row32x8(t.tbp, t.tbw, _mm256_and_si256(wrap8(t.wmt, v0, t.h, t.minv, t.maxv), m2047));
+    const __m256i rb = row32x8(t.tbp, t.tbw,
+                               _mm256_and_si256(wrap8(t.wmt, _mm256_add_epi32(v0, one), t.h, t.minv, t.maxv), m2047));
+    const __m256i c00 = texels8(t, t24, _mm256_add_epi32(ca, ra)), c10 = texels8(t, t24, _mm256_add_epi32(cb, ra));
+    const __m256i c01 = texels8(t, t24, _mm256_add_epi32(ca, rb)), c11 = texels8(t, t24, _mm256_add_epi32(cb, rb));
+    // each pixel's weight in its four channels' 16-bit lanes
+    __m256i fu = _mm256_and_si256(uu, low), fv = _mm256_and_si256(vv, low);
+    fu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16)), fv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
+    const __m256i w256 = _mm256_set1_epi16(256);
+    const __m256i ful = _mm256_unpacklo_epi32(fu, fu), fuh = _mm256_unpackhi_epi32(fu, fu);
+    const __m256i fvl = _mm256_unpacklo_epi32(fv, fv), fvh = _mm256_unpackhi_epi32(fv, fv);
+    lo = lerp16(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero), _mm256_unpacklo_epi8(c01, zero),
+              _mm256_unpacklo_epi8(c11, zero), ful, _mm256_sub_epi16(w256, ful), fvl, _mm256_sub_epi16(w256, fvl));
+    hi = lerp16(_mm256_unpackhi_epi8(c00, zero), _mm256_unpackhi_epi8(c10, zero), _mm256_unpackhi_epi8(c01, zero),
+              _mm256_unpackhi_epi8(c11, zero), fuh, _mm256_sub_epi16(w256, fuh), fvh, _mm256_sub_epi16(w256, fvh));
+}
+// alphaPass4 of eight fragments.
+AVX2_INLINE __m256i alphaPass8(uint32_t atst, uint32_t aref, __m256i col) {
+    const __m256i a = _mm256_srli_epi32(col, 24), r = _mm256_set1_epi32(int32_t(aref)), ones = _mm256_set1_epi32(-1);
+    switch (atst) {
+        case 0: return _mm256_setzero_si256();
+        case 1: return ones;
+        case 2: return _mm256_cmpgt_epi32(r, a);
+        case 3: return _mm256_xor_si256(_mm256_cmpgt_epi32(a, r), ones);
+        case 4: return _mm256_cmpeq_epi32(a, r);
+        case 5: return _mm256_xor_si256(_mm256_cmpgt_epi32(r, a), ones);
+        case 6: return _mm256_cmpgt_epi32(a, r);
+        default: return _mm256_xor_si256(_mm256_cmpeq_epi32(a, r), ones);
+    }
+}
+// Four 8-lane colour channels (0..255 where the plane is in range) as r g b a bytes.
+AVX2_INLINE __m256i rgba8(const __m256i* q) {
+    // per 128-bit half: r0-3 g0-3 b0-3 a0-3 to r0 g0 b0 a0 r1 ...
+    const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1,
+                                           5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    return _mm256_shuffle_epi8(
+        _mm256_packus_epi16(_mm256_packs_epi32(q[0], q[1]), _mm256_packs_epi32(q[2], q[3])), order);
+}
+
+// The planes of eight pixels in two halves of four doubles, as triangleAvx2 evaluates them.
+namespace tex8avx2 {
+AVX2_INLINE __m256d at(const double* c, double r, int h) {
+    return _mm256_add_pd(_mm256_load_pd(c + 4 * h), _mm256_set1_pd(r));
+}
+AVX2_INLINE __m256i join(__m128i lo, __m128i hi) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+template <bool ZSmall> AVX2_INLINE __m256i depth(const double* c, double r) {
+    __m128i z[2];
+    for (int h = 0; h < 2; h++) {
+        const __m256d zf = _mm256_add_pd(at(c, r, h), _mm256_set1_pd(0.5));
+        if constexpr (ZSmall) {
+            z[h] = _mm256_cvttpd_epi32(zf);
+        } else {
+            const __m256d zt = _mm256_min_pd(_mm256_max_pd(_mm256_floor_pd(zf), _mm256_setzero_pd()),
+                                             _mm256_set1_pd(4294967295.0));
+            z[h] = _mm_xor_si128(_mm256_cvttpd_epi32(_mm256_sub_pd(zt, _mm256_set1_pd(2147483648.0))),
+                                 _mm_set1_epi32(int32_t(0x80000000u)));
+        }
+    }
+    return join(z[0], z[1]);
+}
+AVX2_INLINE __m256i channel(const double* c, double r) {
+    return join(_mm256_cvttpd_epi32(_mm256_add_pd(at(c, r, 0), _mm256_set1_pd(0.5))),
+                _mm256_cvttpd_epi32(_mm256_add_pd(at(c, r, 1), _mm256_set1_pd(0.5))));
+}
+template <bool Fst>
+AVX2_INLINE void coords(const double* cu, const double* cv, const double* cq, const double* r, __m256i& u8,
+                        __m256i& v8) {
+    __m128i uu[2], vv[2];
+    for (int h = 0; h < 2; h++) {
+        __m256d u = at(cu, r[0], h), w = at(cv, r[1], h);
+        if constexpr (!Fst) { // u / q, w / q where q is not 0
+            __m256d q = at(cq, r[2], h);
+            q = _mm256_blendv_pd(q, _mm256_set1_pd(1.0), _mm256_cmp_pd(q, _mm256_setzero_pd(), _CMP_EQ_OQ));
+            u = _mm256_div_pd(u, q), w = _mm256_div_pd(w, q);
+        }
+        uu[h] = texel8x4(u), vv[h] = texel8x4(w);
+    }
+    u8 = join(uu[0], uu[1]), v8 = join(vv[0], vv[1]);
+}
+} // namespace tex8avx2
+
 // Per-thread tables of triangleAvx2, shared by all its forms.
 struct TriangleAvx2Tables {
     alignas(32) double colp[8][2048 + 16];
@@ -1593,6 +1742,14 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
     return count;
 }
 
+#define TT_FN AVX2_FN
+#define TT_NAME triangleTex8Avx2
+#define TT_NS tex8avx2
+#include "platform/rast_textri8.inc"
+#undef TT_FN
+#undef TT_NAME
+#undef TT_NS
+
 // ---- AVX-512: the untextured triangle eight pixels (a block row) per step, its planes in
 // eight doubles, lanes chosen by mask registers ----
 #define AVX512_FN __attribute__((target("avx2,avx512f,avx512vl,avx512bw,avx512dq")))
@@ -1739,6 +1896,46 @@ AVX512_FN uint64_t triangleAvx512(const Setup& su, const TriSpan& ts) {
     }
     return count;
 }
+
+// The planes of the eight-lane textured triangle in one register of eight doubles.
+namespace tex8avx512 {
+AVX512_FN RAST_INLINE __m512d at(const double* c, double r) {
+    return _mm512_add_pd(_mm512_loadu_pd(c), _mm512_set1_pd(r));
+}
+template <bool ZSmall> AVX512_FN RAST_INLINE __m256i depth(const double* c, double r) {
+    const __m512d zf = _mm512_add_pd(at(c, r), _mm512_set1_pd(0.5));
+    if constexpr (ZSmall) return _mm512_cvttpd_epi32(zf);
+    return _mm512_cvttpd_epu32(_mm512_min_pd(_mm512_max_pd(_mm512_floor_pd(zf), _mm512_setzero_pd()),
+                                             _mm512_set1_pd(4294967295.0)));
+}
+AVX512_FN RAST_INLINE __m256i channel(const double* c, double r) {
+    return _mm512_cvttpd_epi32(_mm512_add_pd(at(c, r), _mm512_set1_pd(0.5)));
+}
+AVX512_FN RAST_INLINE __m256i texel8(__m512d f) { // texel8x4's
+    const __m512d lim = _mm512_set1_pd(kTexelLimit8);
+    f = _mm512_floor_pd(f);
+    f = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(f, f, _CMP_ORD_Q), f);
+    return _mm512_cvttpd_epi32(_mm512_min_pd(_mm512_max_pd(f, _mm512_sub_pd(_mm512_setzero_pd(), lim)), lim));
+}
+template <bool Fst>
+AVX512_FN RAST_INLINE void coords(const double* cu, const double* cv, const double* cq, const double* r,
+                                  __m256i& u8, __m256i& v8) {
+    __m512d u = at(cu, r[0]), w = at(cv, r[1]);
+    if constexpr (!Fst) { // u / q, w / q where q is not 0
+        __m512d q = at(cq, r[2]);
+        q = _mm512_mask_mov_pd(q, _mm512_cmp_pd_mask(q, _mm512_setzero_pd(), _CMP_EQ_OQ), _mm512_set1_pd(1.0));
+        u = _mm512_div_pd(u, q), w = _mm512_div_pd(w, q);
+    }
+    u8 = texel8(u), v8 = texel8(w);
+}
+} // namespace tex8avx512
+#define TT_FN AVX512_FN
+#define TT_NAME triangleTex8Avx512
+#define TT_NS tex8avx512
+#include "platform/rast_textri8.inc"
+#undef TT_FN
+#undef TT_NAME
+#undef TT_NS
 
 AVX2_FN void fillAvx2(uint8_t* p, size_t bytes, uint32_t value) {
     __m256i v = _mm256_set1_epi32(int32_t(value));
@@ -2380,6 +2577,20 @@ AVX2_FN bool triangleLanes(const Setup& su, const TriSpan& ts) {
     return true;
 }
 
+// The eight-lane textured kernel of a direct texture under simple state.
+template <bool B, bool I, bool Z, bool F> TriKernel texKernel8Of() {
+    return g_simd >= RAST_SIMD_AVX512 ? triangleTex8Avx512<B, I, Z, F> : triangleTex8Avx2<B, I, Z, F>;
+}
+template <bool B, bool I> TriKernel texKernel8Of(bool z, bool f) {
+    return z ? (f ? texKernel8Of<B, I, true, true>() : texKernel8Of<B, I, true, false>())
+             : (f ? texKernel8Of<B, I, false, true>() : texKernel8Of<B, I, false, false>());
+}
+TriKernel texKernel8(const Setup& su, const TriSpan& ts) {
+    if (su.abe)
+        return ts.iip ? texKernel8Of<true, true>(ts.zSmall, su.fst) : texKernel8Of<true, false>(ts.zSmall, su.fst);
+    return ts.iip ? texKernel8Of<false, true>(ts.zSmall, su.fst) : texKernel8Of<false, false>(ts.zSmall, su.fst);
+}
+
 // The textured triangle in lanes where its edge functions and colour planes fit 32 bits over
 // the bounding box: under simple state with the texture apart from frame and depth, or else
 // with the per-pixel tests. False when it is not that case.
@@ -2415,6 +2626,11 @@ bool triangleFast(const Setup& su, TriSpan& ts) {
     };
     using TexSimple = std::integral_constant<TriShade, TRI_TEX_SIMPLE>;
     using TexTests = std::integral_constant<TriShade, TRI_TEX_TESTS>;
+    const uint32_t tpsm = su.tex.psm;
+    if (simple && (tpsm == PSM_CT32 || tpsm == PSM_CT24 || tpsm == PSM_Z32 || tpsm == PSM_Z24)) {
+        pixelCount() += texKernel8(su, ts)(su, ts);
+        return true;
+    }
     if (!simple)
         su.fst ? pick(TexTests{}, T{}, F{}) : pick(TexTests{}, F{}, F{});
     else if (su.fst)
