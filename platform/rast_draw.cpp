@@ -1407,90 +1407,160 @@ AVX2_INLINE __m128i alphaPass4(uint32_t atst, uint32_t aref, __m128i col) {
 }
 
 // ---- eight lanes of the textured triangle: texel addresses, samples and tests of a block row ----
-AVX2_INLINE __m256i wrap8(uint32_t mode, __m256i c, int size, int mn, int mx) { // wrap4's
-    switch (mode) {
-        case 0: return _mm256_and_si256(c, _mm256_set1_epi32(size - 1));
-        case 1:
-            return _mm256_min_epi32(_mm256_max_epi32(c, _mm256_setzero_si256()), _mm256_set1_epi32(size - 1));
-        case 2: {
-            const __m256i lo = _mm256_set1_epi32(mn), hi = _mm256_set1_epi32(mx);
-            __m256i t = _mm256_blendv_epi8(c, hi, _mm256_cmpgt_epi32(c, hi));
-            return _mm256_blendv_epi8(t, lo, _mm256_cmpgt_epi32(lo, c));
+// The texture's wraps and layout as constants: every wrap() mode as min((c & a) | o, h), or l
+// where (c & a) | o < l (a, o, h, l per mode: repeat, clamp, region clamp, region repeat).
+struct TexAddr8 {
+    __m256i a[2], o[2], h[2], l[2]; // u, v
+    __m256i bp, rowStep, colOrder, rowOrder, seven, m2047;
+};
+AVX2_INLINE TexAddr8 texAddr8Of(const Tex& t) {
+    TexAddr8 k;
+    const uint32_t modes[2] = {t.wms, t.wmt};
+    const int sizes[2] = {t.w, t.h}, mns[2] = {t.minu, t.minv}, mxs[2] = {t.maxu, t.maxv};
+    for (int i = 0; i < 2; i++) {
+        int32_t a = -1, o = 0, h = INT32_MAX, l = INT32_MIN;
+        switch (modes[i]) {
+            case 0: a = sizes[i] - 1; break;
+            case 1: h = sizes[i] - 1, l = 0; break;
+            case 2: h = mxs[i], l = mns[i]; break;
+            default: a = mns[i], o = mxs[i]; break;
         }
-        default: return _mm256_or_si256(_mm256_and_si256(c, _mm256_set1_epi32(mn)), _mm256_set1_epi32(mx));
+        k.a[i] = _mm256_set1_epi32(a), k.o[i] = _mm256_set1_epi32(o);
+        k.h[i] = _mm256_set1_epi32(h), k.l[i] = _mm256_set1_epi32(l);
     }
+    k.bp = _mm256_set1_epi32(int32_t(t.tbp));
+    k.rowStep = _mm256_set1_epi32(int32_t((t.tbw ? t.tbw : 1) * VRAM_PAGE_BLOCKS));
+    // a block's place in its page from its column (0-7) and row (0-3) there, as col32 and row32
+    k.colOrder = _mm256_setr_epi8(0, 1, 4, 5, 16, 17, 20, 21, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 4, 5, 16, 17, 20,
+                                  21, 0, 0, 0, 0, 0, 0, 0, 0);
+    k.rowOrder = _mm256_setr_epi8(0, 2, 8, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 8, 10, 0, 0, 0, 0, 0,
+                                  0, 0, 0, 0, 0, 0, 0);
+    k.seven = _mm256_set1_epi32(7), k.m2047 = _mm256_set1_epi32(2047);
+    return k;
 }
-AVX2_INLINE __m256i col32x8(__m256i x) { // col32x4's
-    const __m256i bx = _mm256_and_si256(_mm256_srli_epi32(x, 3), _mm256_set1_epi32(7));
-    const __m256i order =
-        _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(bx, _mm256_set1_epi32(1)),
-                                        _mm256_slli_epi32(_mm256_and_si256(bx, _mm256_set1_epi32(2)), 1)),
-                        _mm256_slli_epi32(_mm256_and_si256(bx, _mm256_set1_epi32(4)), 2));
+AVX2_INLINE __m256i wrap8(const TexAddr8& k, int i, __m256i c) {
+    const __m256i r = _mm256_or_si256(_mm256_and_si256(c, k.a[i]), k.o[i]);
+    return _mm256_and_si256(
+        _mm256_blendv_epi8(_mm256_min_epi32(r, k.h[i]), k.l[i], _mm256_cmpgt_epi32(k.l[i], r)), k.m2047);
+}
+AVX2_INLINE __m256i col32x8(const TexAddr8& k, __m256i x) { // col32x4's
+    const __m256i order = _mm256_shuffle_epi8(k.colOrder, _mm256_and_si256(_mm256_srli_epi32(x, 3), k.seven));
     const __m256i block = _mm256_add_epi32(_mm256_slli_epi32(_mm256_srli_epi32(x, 6), 5), order);
-    return _mm256_add_epi32(_mm256_slli_epi32(block, 8),
-                            _mm256_slli_epi32(_mm256_and_si256(x, _mm256_set1_epi32(7)), 2));
+    return _mm256_add_epi32(_mm256_slli_epi32(block, 8), _mm256_slli_epi32(_mm256_and_si256(x, k.seven), 2));
 }
-AVX2_INLINE __m256i row32x8(uint32_t bp, uint32_t bw, __m256i y) { // row32x4's
-    const __m256i by = _mm256_and_si256(_mm256_srli_epi32(y, 3), _mm256_set1_epi32(3));
+AVX2_INLINE __m256i row32x8(const TexAddr8& k, __m256i y) { // row32x4's
     const __m256i order =
-        _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(by, _mm256_set1_epi32(1)), 1),
-                        _mm256_slli_epi32(_mm256_and_si256(by, _mm256_set1_epi32(2)), 2));
+        _mm256_shuffle_epi8(k.rowOrder, _mm256_and_si256(_mm256_srli_epi32(y, 3), _mm256_set1_epi32(3)));
     const __m256i block = _mm256_add_epi32(
-        _mm256_add_epi32(_mm256_set1_epi32(int32_t(bp)),
-                         _mm256_mullo_epi32(_mm256_srli_epi32(y, 5),
-                                            _mm256_set1_epi32(int32_t((bw ? bw : 1) * VRAM_PAGE_BLOCKS)))),
-        order);
-    return _mm256_add_epi32(_mm256_slli_epi32(block, 8),
-                            _mm256_slli_epi32(_mm256_and_si256(y, _mm256_set1_epi32(7)), 5));
+        _mm256_add_epi32(k.bp, _mm256_mullo_epi32(_mm256_srli_epi32(y, 5), k.rowStep)), order);
+    return _mm256_add_epi32(_mm256_slli_epi32(block, 8), _mm256_slli_epi32(_mm256_and_si256(y, k.seven), 5));
 }
 AVX2_INLINE __m256i texels8(const Tex& t, bool t24, __m256i off) {
     off = _mm256_and_si256(off, _mm256_set1_epi32(int32_t(kMask)));
-    return direct32x8(t, t24, _mm256_i32gather_epi32(reinterpret_cast<const int*>(g_mem), off, 1));
+    const __m128i a = _mm256_castsi256_si128(off), b = _mm256_extracti128_si256(off, 1);
+    __m128i lo = _mm_cvtsi32_si128(int32_t(ld32(uint32_t(_mm_cvtsi128_si32(a)))));
+    lo = _mm_insert_epi32(lo, int32_t(ld32(uint32_t(_mm_extract_epi32(a, 1)))), 1);
+    lo = _mm_insert_epi32(lo, int32_t(ld32(uint32_t(_mm_extract_epi32(a, 2)))), 2);
+    lo = _mm_insert_epi32(lo, int32_t(ld32(uint32_t(_mm_extract_epi32(a, 3)))), 3);
+    __m128i hi = _mm_cvtsi32_si128(int32_t(ld32(uint32_t(_mm_cvtsi128_si32(b)))));
+    hi = _mm_insert_epi32(hi, int32_t(ld32(uint32_t(_mm_extract_epi32(b, 1)))), 1);
+    hi = _mm_insert_epi32(hi, int32_t(ld32(uint32_t(_mm_extract_epi32(b, 2)))), 2);
+    hi = _mm_insert_epi32(hi, int32_t(ld32(uint32_t(_mm_extract_epi32(b, 3)))), 3);
+    return direct32x8(t, t24, _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1));
 }
 // The bilinear mix of sample4 in 16-bit lanes: a0 a1 the upper texels, b0 b1 the lower, f (g)
 // and h (k) the weights of the right (left) and lower (upper) ones.
 AVX2_INLINE __m256i lerp16(__m256i a0, __m256i a1, __m256i b0, __m256i b1, __m256i f, __m256i g, __m256i h,
                            __m256i k) {
-    const __m256i top = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a0, g), _mm256_mullo_epi16(a1, f)), 8);
-    const __m256i bot = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(b0, g), _mm256_mullo_epi16(b1, f)), 8);
+    const __m256i top =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a0, g), _mm256_mullo_epi16(a1, f)), 8);
+    const __m256i bot =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(b0, g), _mm256_mullo_epi16(b1, f)), 8);
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, k), _mm256_mullo_epi16(bot, h)), 8);
+}
+// The four texels of a bilinear group at column offsets ca, cb and row offsets ra, rb from four
+// block rows: where every covered lane has the same rows and its columns lie in two blocks (the
+// first covered lane's left one, the last's right one), two loads per row and lane permutes.
+AVX2_INLINE __m256i windowPick8(__m256i x, __m256i y, __m256i i) { // lanes of x (i 0-7) or y (8-15)
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(x, i)),
+                                                _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(y, i)),
+                                                _mm256_castsi256_ps(_mm256_slli_epi32(i, 28))));
+}
+AVX2_INLINE __m256i blockRow8(uint32_t off) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(g_mem + (off & kMask)));
+}
+AVX2_INLINE bool window8(__m256i ca, __m256i cb, __m256i ra, __m256i rb, __m256i cover, __m256i& c00,
+                         __m256i& c10, __m256i& c01, __m256i& c11) {
+    const unsigned cm = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(cover)));
+    const __m256i first = _mm256_set1_epi32(__builtin_ctz(cm)),
+                  last = _mm256_set1_epi32(31 - __builtin_clz(cm));
+    const __m256i line = _mm256_set1_epi32(~31);
+    const __m256i ka = _mm256_and_si256(ca, line), kb = _mm256_and_si256(cb, line);
+    const __m256i k0 = _mm256_permutevar8x32_epi32(ka, first), k1 = _mm256_permutevar8x32_epi32(kb, last);
+    const __m256i ra0 = _mm256_permutevar8x32_epi32(ra, first), rb0 = _mm256_permutevar8x32_epi32(rb, first);
+    const __m256i a0 = _mm256_cmpeq_epi32(ka, k0), b0 = _mm256_cmpeq_epi32(kb, k0);
+    const __m256i ok =
+        _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi32(ra, ra0), _mm256_cmpeq_epi32(rb, rb0)),
+                         _mm256_and_si256(_mm256_or_si256(a0, _mm256_cmpeq_epi32(ka, k1)),
+                                          _mm256_or_si256(b0, _mm256_cmpeq_epi32(kb, k1))));
+    if (!_mm256_testc_si256(ok, cover)) return false;
+    const uint32_t o0 = uint32_t(_mm256_cvtsi256_si32(k0)), o1 = uint32_t(_mm256_cvtsi256_si32(k1));
+    const uint32_t r0 = uint32_t(_mm256_cvtsi256_si32(ra0)), r1 = uint32_t(_mm256_cvtsi256_si32(rb0));
+    const __m256i l00 = blockRow8(o0 + r0), l01 = blockRow8(o1 + r0), l10 = blockRow8(o0 + r1),
+                  l11 = blockRow8(o1 + r1);
+    const __m256i eight = _mm256_set1_epi32(8), low = _mm256_set1_epi32(31);
+    const __m256i ia =
+        _mm256_or_si256(_mm256_srli_epi32(_mm256_and_si256(ca, low), 2), _mm256_andnot_si256(a0, eight));
+    const __m256i ib =
+        _mm256_or_si256(_mm256_srli_epi32(_mm256_and_si256(cb, low), 2), _mm256_andnot_si256(b0, eight));
+    c00 = windowPick8(l00, l01, ia), c10 = windowPick8(l00, l01, ib);
+    c01 = windowPick8(l10, l11, ia), c11 = windowPick8(l10, l11, ib);
+    return true;
 }
 // sample4() of eight pixels from a 32-bit-class direct texture, in 16-bit lanes: lo holds the
 // pixels 0, 1, 4, 5 and hi 2, 3, 6, 7 (the order of unpacking bytes; packing restores it).
-AVX2_INLINE void sample8(const Tex& t, bool t24, __m256i u8, __m256i v8, bool linear, __m256i& lo,
-                         __m256i& hi) {
-    const __m256i m2047 = _mm256_set1_epi32(2047), zero = _mm256_setzero_si256();
+AVX2_INLINE void sample8(const Tex& t, const TexAddr8& ka, bool t24, __m256i u8, __m256i v8, bool linear,
+                         __m256i cover, __m256i& lo, __m256i& hi) {
+    const __m256i zero = _mm256_setzero_si256();
     if (!linear) {
-        const __m256i x = _mm256_and_si256(wrap8(t.wms, _mm256_srai_epi32(u8, 8), t.w, t.minu, t.maxu), m2047);
-        const __m256i y = _mm256_and_si256(wrap8(t.wmt, _mm256_srai_epi32(v8, 8), t.h, t.minv, t.maxv), m2047);
-        const __m256i c = texels8(t, t24, _mm256_add_epi32(col32x8(x), row32x8(t.tbp, t.tbw, y)));
+        const __m256i x = wrap8(ka, 0, _mm256_srai_epi32(u8, 8)), y = wrap8(ka, 1, _mm256_srai_epi32(v8, 8));
+        const __m256i c = texels8(t, t24, _mm256_add_epi32(col32x8(ka, x), row32x8(ka, y)));
         lo = _mm256_unpacklo_epi8(c, zero), hi = _mm256_unpackhi_epi8(c, zero);
         return;
     }
     const __m256i one = _mm256_set1_epi32(1), low = _mm256_set1_epi32(255);
-    const __m256i uu = _mm256_sub_epi32(u8, _mm256_set1_epi32(128)), vv = _mm256_sub_epi32(v8, _mm256_set1_epi32(128));
+    const __m256i uu = _mm256_sub_epi32(u8, _mm256_set1_epi32(128)),
+                  vv = _mm256_sub_epi32(v8, _mm256_set1_epi32(128));
     const __m256i u0 = _mm256_srai_epi32(uu, 8), v0 = _mm256_srai_epi32(vv, 8);
-    const __m256i ca = col32x8(_mm256_and_si256(wrap8(t.wms, u0, t.w, t.minu, t.maxu), m2047));
-    const __m256i cb = col32x8(_mm256_and_si256(wrap8(t.wms, _mm256_add_epi32(u0, one), t.w, t.minu, t.maxu), m2047));
-    const __m256i ra = row32x8(t.tbp, t.tbw, _mm256_and_si256(wrap8(t.wmt, v0, t.h, t.minv, t.maxv), m2047));
-    const __m256i rb = row32x8(t.tbp, t.tbw,
-                               _mm256_and_si256(wrap8(t.wmt, _mm256_add_epi32(v0, one), t.h, t.minv, t.maxv), m2047));
-    const __m256i c00 = texels8(t, t24, _mm256_add_epi32(ca, ra)), c10 = texels8(t, t24, _mm256_add_epi32(cb, ra));
-    const __m256i c01 = texels8(t, t24, _mm256_add_epi32(ca, rb)), c11 = texels8(t, t24, _mm256_add_epi32(cb, rb));
+    const __m256i ca = col32x8(ka, wrap8(ka, 0, u0)),
+                  cb = col32x8(ka, wrap8(ka, 0, _mm256_add_epi32(u0, one)));
+    const __m256i ra = row32x8(ka, wrap8(ka, 1, v0)),
+                  rb = row32x8(ka, wrap8(ka, 1, _mm256_add_epi32(v0, one)));
+    __m256i c00, c10, c01, c11;
+    if (!window8(ca, cb, ra, rb, cover, c00, c10, c01, c11)) {
+        c00 = texels8(t, t24, _mm256_add_epi32(ca, ra)), c10 = texels8(t, t24, _mm256_add_epi32(cb, ra));
+        c01 = texels8(t, t24, _mm256_add_epi32(ca, rb)), c11 = texels8(t, t24, _mm256_add_epi32(cb, rb));
+    } else {
+        c00 = direct32x8(t, t24, c00), c10 = direct32x8(t, t24, c10);
+        c01 = direct32x8(t, t24, c01), c11 = direct32x8(t, t24, c11);
+    }
     // each pixel's weight in its four channels' 16-bit lanes
     __m256i fu = _mm256_and_si256(uu, low), fv = _mm256_and_si256(vv, low);
     fu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16)), fv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
     const __m256i w256 = _mm256_set1_epi16(256);
     const __m256i ful = _mm256_unpacklo_epi32(fu, fu), fuh = _mm256_unpackhi_epi32(fu, fu);
     const __m256i fvl = _mm256_unpacklo_epi32(fv, fv), fvh = _mm256_unpackhi_epi32(fv, fv);
-    lo = lerp16(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero), _mm256_unpacklo_epi8(c01, zero),
-              _mm256_unpacklo_epi8(c11, zero), ful, _mm256_sub_epi16(w256, ful), fvl, _mm256_sub_epi16(w256, fvl));
-    hi = lerp16(_mm256_unpackhi_epi8(c00, zero), _mm256_unpackhi_epi8(c10, zero), _mm256_unpackhi_epi8(c01, zero),
-              _mm256_unpackhi_epi8(c11, zero), fuh, _mm256_sub_epi16(w256, fuh), fvh, _mm256_sub_epi16(w256, fvh));
+    lo = lerp16(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero),
+                _mm256_unpacklo_epi8(c01, zero), _mm256_unpacklo_epi8(c11, zero), ful,
+                _mm256_sub_epi16(w256, ful), fvl, _mm256_sub_epi16(w256, fvl));
+    hi = lerp16(_mm256_unpackhi_epi8(c00, zero), _mm256_unpackhi_epi8(c10, zero),
+                _mm256_unpackhi_epi8(c01, zero), _mm256_unpackhi_epi8(c11, zero), fuh,
+                _mm256_sub_epi16(w256, fuh), fvh, _mm256_sub_epi16(w256, fvh));
 }
 // alphaPass4 of eight fragments.
 AVX2_INLINE __m256i alphaPass8(uint32_t atst, uint32_t aref, __m256i col) {
-    const __m256i a = _mm256_srli_epi32(col, 24), r = _mm256_set1_epi32(int32_t(aref)), ones = _mm256_set1_epi32(-1);
+    const __m256i a = _mm256_srli_epi32(col, 24), r = _mm256_set1_epi32(int32_t(aref)),
+                  ones = _mm256_set1_epi32(-1);
     switch (atst) {
         case 0: return _mm256_setzero_si256();
         case 1: return ones;
@@ -1505,8 +1575,8 @@ AVX2_INLINE __m256i alphaPass8(uint32_t atst, uint32_t aref, __m256i col) {
 // Four 8-lane colour channels (0..255 where the plane is in range) as r g b a bytes.
 AVX2_INLINE __m256i rgba8(const __m256i* q) {
     // per 128-bit half: r0-3 g0-3 b0-3 a0-3 to r0 g0 b0 a0 r1 ...
-    const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1,
-                                           5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12,
+                                           1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     return _mm256_shuffle_epi8(
         _mm256_packus_epi16(_mm256_packs_epi32(q[0], q[1]), _mm256_packs_epi32(q[2], q[3])), order);
 }
@@ -1742,6 +1812,15 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
     return count;
 }
 
+// Per-thread tables of the eight-lane textured kernels: the column planes, then per row its
+// covered groups' depth, colour and texel coordinates.
+struct alignas(32) TexGroup8 {
+    __m256i cover, z, col, u8, v8;
+    int j;
+};
+struct TexTri8Tables : TriangleAvx2Tables {
+    TexGroup8 groups[(2048 + 16) / 8];
+};
 #define TT_FN AVX2_FN
 #define TT_NAME triangleTex8Avx2
 #define TT_NS tex8avx2
@@ -1905,8 +1984,8 @@ AVX512_FN RAST_INLINE __m512d at(const double* c, double r) {
 template <bool ZSmall> AVX512_FN RAST_INLINE __m256i depth(const double* c, double r) {
     const __m512d zf = _mm512_add_pd(at(c, r), _mm512_set1_pd(0.5));
     if constexpr (ZSmall) return _mm512_cvttpd_epi32(zf);
-    return _mm512_cvttpd_epu32(_mm512_min_pd(_mm512_max_pd(_mm512_floor_pd(zf), _mm512_setzero_pd()),
-                                             _mm512_set1_pd(4294967295.0)));
+    return _mm512_cvttpd_epu32(
+        _mm512_min_pd(_mm512_max_pd(_mm512_floor_pd(zf), _mm512_setzero_pd()), _mm512_set1_pd(4294967295.0)));
 }
 AVX512_FN RAST_INLINE __m256i channel(const double* c, double r) {
     return _mm512_cvttpd_epi32(_mm512_add_pd(at(c, r), _mm512_set1_pd(0.5)));
@@ -1923,7 +2002,8 @@ AVX512_FN RAST_INLINE void coords(const double* cu, const double* cv, const doub
     __m512d u = at(cu, r[0]), w = at(cv, r[1]);
     if constexpr (!Fst) { // u / q, w / q where q is not 0
         __m512d q = at(cq, r[2]);
-        q = _mm512_mask_mov_pd(q, _mm512_cmp_pd_mask(q, _mm512_setzero_pd(), _CMP_EQ_OQ), _mm512_set1_pd(1.0));
+        q = _mm512_mask_mov_pd(q, _mm512_cmp_pd_mask(q, _mm512_setzero_pd(), _CMP_EQ_OQ),
+                               _mm512_set1_pd(1.0));
         u = _mm512_div_pd(u, q), w = _mm512_div_pd(w, q);
     }
     u8 = texel8(u), v8 = texel8(w);
@@ -2587,8 +2667,10 @@ template <bool B, bool I> TriKernel texKernel8Of(bool z, bool f) {
 }
 TriKernel texKernel8(const Setup& su, const TriSpan& ts) {
     if (su.abe)
-        return ts.iip ? texKernel8Of<true, true>(ts.zSmall, su.fst) : texKernel8Of<true, false>(ts.zSmall, su.fst);
-    return ts.iip ? texKernel8Of<false, true>(ts.zSmall, su.fst) : texKernel8Of<false, false>(ts.zSmall, su.fst);
+        return ts.iip ? texKernel8Of<true, true>(ts.zSmall, su.fst)
+                      : texKernel8Of<true, false>(ts.zSmall, su.fst);
+    return ts.iip ? texKernel8Of<false, true>(ts.zSmall, su.fst)
+                  : texKernel8Of<false, false>(ts.zSmall, su.fst);
 }
 
 // The textured triangle in lanes where its edge functions and colour planes fit 32 bits over
