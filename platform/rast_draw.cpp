@@ -1468,19 +1468,18 @@ AVX2_INLINE __m256i texels8(const Tex& t, bool t24, __m256i off) {
     hi = _mm_insert_epi32(hi, int32_t(ld32(uint32_t(_mm_extract_epi32(b, 3)))), 3);
     return direct32x8(t, t24, _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1));
 }
-// The bilinear mix of sample4 in 16-bit lanes: a0 a1 the upper texels, b0 b1 the lower, f (g)
-// and h (k) the weights of the right (left) and lower (upper) ones.
-AVX2_INLINE __m256i lerp16(__m256i a0, __m256i a1, __m256i b0, __m256i b1, __m256i f, __m256i g, __m256i h,
-                           __m256i k) {
-    const __m256i top =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a0, g), _mm256_mullo_epi16(a1, f)), 8);
-    const __m256i bot =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(b0, g), _mm256_mullo_epi16(b1, f)), 8);
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, k), _mm256_mullo_epi16(bot, h)), 8);
+// The bilinear mix of sample4 in 16-bit lanes: a0 a1 the upper texels, b0 b1 the lower, f2 and
+// h2 twice the weights of the right and lower ones. (a * (256 - f) + b * f) >> 8 is
+// a + (((b - a) * f) >> 8), the high half of (b - a) * 128 by f * 2.
+AVX2_INLINE __m256i mix16(__m256i a, __m256i b, __m256i f2) {
+    return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(b, a), 7), f2));
 }
-// The four texels of a bilinear group at column offsets ca, cb and row offsets ra, rb from four
-// block rows: where every covered lane has the same rows and its columns lie in two blocks (the
-// first covered lane's left one, the last's right one), two loads per row and lane permutes.
+AVX2_INLINE __m256i lerp16(__m256i a0, __m256i a1, __m256i b0, __m256i b1, __m256i f2, __m256i h2) {
+    return mix16(mix16(a0, a1, f2), mix16(b0, b1, f2), h2);
+}
+// The four texels of a bilinear group at texel columns xa, xb and rows ya, yb from four block
+// rows: where every covered lane has the same rows and its columns lie in two blocks (the first
+// covered lane's left one, the last's right one), two loads per row and lane permutes.
 AVX2_INLINE __m256i windowPick8(__m256i x, __m256i y, __m256i i) { // lanes of x (i 0-7) or y (8-15)
     return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(x, i)),
                                                 _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(y, i)),
@@ -1489,30 +1488,29 @@ AVX2_INLINE __m256i windowPick8(__m256i x, __m256i y, __m256i i) { // lanes of x
 AVX2_INLINE __m256i blockRow8(uint32_t off) {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(g_mem + (off & kMask)));
 }
-AVX2_INLINE bool window8(__m256i ca, __m256i cb, __m256i ra, __m256i rb, __m256i cover, __m256i& c00,
-                         __m256i& c10, __m256i& c01, __m256i& c11) {
+AVX2_INLINE bool window8(const Tex& t, __m256i xa, __m256i xb, __m256i ya, __m256i yb, __m256i cover,
+                         __m256i& c00, __m256i& c10, __m256i& c01, __m256i& c11) {
     const unsigned cm = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(cover)));
     const __m256i first = _mm256_set1_epi32(__builtin_ctz(cm)),
                   last = _mm256_set1_epi32(31 - __builtin_clz(cm));
-    const __m256i line = _mm256_set1_epi32(~31);
-    const __m256i ka = _mm256_and_si256(ca, line), kb = _mm256_and_si256(cb, line);
+    const __m256i ka = _mm256_srli_epi32(xa, 3), kb = _mm256_srli_epi32(xb, 3);
     const __m256i k0 = _mm256_permutevar8x32_epi32(ka, first), k1 = _mm256_permutevar8x32_epi32(kb, last);
-    const __m256i ra0 = _mm256_permutevar8x32_epi32(ra, first), rb0 = _mm256_permutevar8x32_epi32(rb, first);
+    const __m256i ya0 = _mm256_permutevar8x32_epi32(ya, first), yb0 = _mm256_permutevar8x32_epi32(yb, first);
     const __m256i a0 = _mm256_cmpeq_epi32(ka, k0), b0 = _mm256_cmpeq_epi32(kb, k0);
     const __m256i ok =
-        _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi32(ra, ra0), _mm256_cmpeq_epi32(rb, rb0)),
+        _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi32(ya, ya0), _mm256_cmpeq_epi32(yb, yb0)),
                          _mm256_and_si256(_mm256_or_si256(a0, _mm256_cmpeq_epi32(ka, k1)),
                                           _mm256_or_si256(b0, _mm256_cmpeq_epi32(kb, k1))));
     if (!_mm256_testc_si256(ok, cover)) return false;
-    const uint32_t o0 = uint32_t(_mm256_cvtsi256_si32(k0)), o1 = uint32_t(_mm256_cvtsi256_si32(k1));
-    const uint32_t r0 = uint32_t(_mm256_cvtsi256_si32(ra0)), r1 = uint32_t(_mm256_cvtsi256_si32(rb0));
+    const uint32_t o0 = col32(uint32_t(_mm256_cvtsi256_si32(k0)) * 8),
+                   o1 = col32(uint32_t(_mm256_cvtsi256_si32(k1)) * 8);
+    const uint32_t r0 = row32(t.tbp, t.tbw, uint32_t(_mm256_cvtsi256_si32(ya0))),
+                   r1 = row32(t.tbp, t.tbw, uint32_t(_mm256_cvtsi256_si32(yb0)));
     const __m256i l00 = blockRow8(o0 + r0), l01 = blockRow8(o1 + r0), l10 = blockRow8(o0 + r1),
                   l11 = blockRow8(o1 + r1);
-    const __m256i eight = _mm256_set1_epi32(8), low = _mm256_set1_epi32(31);
-    const __m256i ia =
-        _mm256_or_si256(_mm256_srli_epi32(_mm256_and_si256(ca, low), 2), _mm256_andnot_si256(a0, eight));
-    const __m256i ib =
-        _mm256_or_si256(_mm256_srli_epi32(_mm256_and_si256(cb, low), 2), _mm256_andnot_si256(b0, eight));
+    const __m256i eight = _mm256_set1_epi32(8), seven = _mm256_set1_epi32(7);
+    const __m256i ia = _mm256_or_si256(_mm256_and_si256(xa, seven), _mm256_andnot_si256(a0, eight));
+    const __m256i ib = _mm256_or_si256(_mm256_and_si256(xb, seven), _mm256_andnot_si256(b0, eight));
     c00 = windowPick8(l00, l01, ia), c10 = windowPick8(l00, l01, ib);
     c01 = windowPick8(l10, l11, ia), c11 = windowPick8(l10, l11, ib);
     return true;
@@ -1532,30 +1530,27 @@ AVX2_INLINE void sample8(const Tex& t, const TexAddr8& ka, bool t24, __m256i u8,
     const __m256i uu = _mm256_sub_epi32(u8, _mm256_set1_epi32(128)),
                   vv = _mm256_sub_epi32(v8, _mm256_set1_epi32(128));
     const __m256i u0 = _mm256_srai_epi32(uu, 8), v0 = _mm256_srai_epi32(vv, 8);
-    const __m256i ca = col32x8(ka, wrap8(ka, 0, u0)),
-                  cb = col32x8(ka, wrap8(ka, 0, _mm256_add_epi32(u0, one)));
-    const __m256i ra = row32x8(ka, wrap8(ka, 1, v0)),
-                  rb = row32x8(ka, wrap8(ka, 1, _mm256_add_epi32(v0, one)));
+    const __m256i xa = wrap8(ka, 0, u0), xb = wrap8(ka, 0, _mm256_add_epi32(u0, one));
+    const __m256i ya = wrap8(ka, 1, v0), yb = wrap8(ka, 1, _mm256_add_epi32(v0, one));
     __m256i c00, c10, c01, c11;
-    if (!window8(ca, cb, ra, rb, cover, c00, c10, c01, c11)) {
-        c00 = texels8(t, t24, _mm256_add_epi32(ca, ra)), c10 = texels8(t, t24, _mm256_add_epi32(cb, ra));
-        c01 = texels8(t, t24, _mm256_add_epi32(ca, rb)), c11 = texels8(t, t24, _mm256_add_epi32(cb, rb));
-    } else {
+    if (window8(t, xa, xb, ya, yb, cover, c00, c10, c01, c11)) {
         c00 = direct32x8(t, t24, c00), c10 = direct32x8(t, t24, c10);
         c01 = direct32x8(t, t24, c01), c11 = direct32x8(t, t24, c11);
+    } else {
+        const __m256i ca = col32x8(ka, xa), cb = col32x8(ka, xb), ra = row32x8(ka, ya), rb = row32x8(ka, yb);
+        c00 = texels8(t, t24, _mm256_add_epi32(ca, ra)), c10 = texels8(t, t24, _mm256_add_epi32(cb, ra));
+        c01 = texels8(t, t24, _mm256_add_epi32(ca, rb)), c11 = texels8(t, t24, _mm256_add_epi32(cb, rb));
     }
     // each pixel's weight in its four channels' 16-bit lanes
     __m256i fu = _mm256_and_si256(uu, low), fv = _mm256_and_si256(vv, low);
     fu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16)), fv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
-    const __m256i w256 = _mm256_set1_epi16(256);
+    fu = _mm256_add_epi16(fu, fu), fv = _mm256_add_epi16(fv, fv);
     const __m256i ful = _mm256_unpacklo_epi32(fu, fu), fuh = _mm256_unpackhi_epi32(fu, fu);
     const __m256i fvl = _mm256_unpacklo_epi32(fv, fv), fvh = _mm256_unpackhi_epi32(fv, fv);
     lo = lerp16(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero),
-                _mm256_unpacklo_epi8(c01, zero), _mm256_unpacklo_epi8(c11, zero), ful,
-                _mm256_sub_epi16(w256, ful), fvl, _mm256_sub_epi16(w256, fvl));
+                _mm256_unpacklo_epi8(c01, zero), _mm256_unpacklo_epi8(c11, zero), ful, fvl);
     hi = lerp16(_mm256_unpackhi_epi8(c00, zero), _mm256_unpackhi_epi8(c10, zero),
-                _mm256_unpackhi_epi8(c01, zero), _mm256_unpackhi_epi8(c11, zero), fuh,
-                _mm256_sub_epi16(w256, fuh), fvh, _mm256_sub_epi16(w256, fvh));
+                _mm256_unpackhi_epi8(c01, zero), _mm256_unpackhi_epi8(c11, zero), fuh, fvh);
 }
 // alphaPass4 of eight fragments.
 AVX2_INLINE __m256i alphaPass8(uint32_t atst, uint32_t aref, __m256i col) {
