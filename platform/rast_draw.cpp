@@ -1314,83 +1314,6 @@ AVX2_INLINE __m128i texel8x4(__m256d f) {
     return _mm256_cvttpd_epi32(f);
 }
 
-// Texture wrap of four coordinates, as wrap().
-AVX2_INLINE __m128i wrap4(uint32_t mode, __m128i c, int size, int mn, int mx) {
-    switch (mode) {
-        case 0: return _mm_and_si128(c, _mm_set1_epi32(size - 1));
-        case 1: return _mm_min_epi32(_mm_max_epi32(c, _mm_setzero_si128()), _mm_set1_epi32(size - 1));
-        case 2: {
-            const __m128i lo = _mm_set1_epi32(mn), hi = _mm_set1_epi32(mx);
-            __m128i t = _mm_blendv_epi8(c, hi, _mm_cmpgt_epi32(c, hi));
-            return _mm_blendv_epi8(t, lo, _mm_cmpgt_epi32(lo, c));
-        }
-        default: return _mm_or_si128(_mm_and_si128(c, _mm_set1_epi32(mn)), _mm_set1_epi32(mx));
-    }
-}
-// col32 and row32 of four coordinates (already inside 0..2047).
-AVX2_INLINE __m128i col32x4(__m128i x) {
-    __m128i bx = _mm_and_si128(_mm_srli_epi32(x, 3), _mm_set1_epi32(7));
-    __m128i order = _mm_or_si128(_mm_or_si128(_mm_and_si128(bx, _mm_set1_epi32(1)),
-                                              _mm_slli_epi32(_mm_and_si128(bx, _mm_set1_epi32(2)), 1)),
-                                 _mm_slli_epi32(_mm_and_si128(bx, _mm_set1_epi32(4)), 2));
-    __m128i block = _mm_add_epi32(_mm_slli_epi32(_mm_srli_epi32(x, 6), 5), order);
-    return _mm_add_epi32(_mm_slli_epi32(block, 8), _mm_slli_epi32(_mm_and_si128(x, _mm_set1_epi32(7)), 2));
-}
-AVX2_INLINE __m128i row32x4(uint32_t bp, uint32_t bw, __m128i y) {
-    __m128i by = _mm_and_si128(_mm_srli_epi32(y, 3), _mm_set1_epi32(3));
-    __m128i order = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(by, _mm_set1_epi32(1)), 1),
-                                 _mm_slli_epi32(_mm_and_si128(by, _mm_set1_epi32(2)), 2));
-    __m128i block = _mm_add_epi32(
-        _mm_add_epi32(
-            _mm_set1_epi32(int32_t(bp)),
-            _mm_mullo_epi32(_mm_srli_epi32(y, 5), _mm_set1_epi32(int32_t((bw ? bw : 1) * VRAM_PAGE_BLOCKS)))),
-        order);
-    return _mm_add_epi32(_mm_slli_epi32(block, 8), _mm_slli_epi32(_mm_and_si128(y, _mm_set1_epi32(7)), 5));
-}
-// Texels of four pixels from a 32-bit-class direct texture at byte offsets (masked here).
-AVX2_INLINE __m128i texels4(const Tex& t, bool t24, __m128i off) {
-    // four loads beat a gather here
-    off = _mm_and_si128(off, _mm_set1_epi32(int32_t(kMask)));
-    __m128i v = _mm_cvtsi32_si128(int32_t(ld32(uint32_t(_mm_cvtsi128_si32(off)))));
-    v = _mm_insert_epi32(v, int32_t(ld32(uint32_t(_mm_extract_epi32(off, 1)))), 1);
-    v = _mm_insert_epi32(v, int32_t(ld32(uint32_t(_mm_extract_epi32(off, 2)))), 2);
-    v = _mm_insert_epi32(v, int32_t(ld32(uint32_t(_mm_extract_epi32(off, 3)))), 3);
-    return direct32x4(t, t24, v);
-}
-// sample() of four pixels from a 32-bit-class direct texture, as r g b a bytes.
-AVX2_INLINE __m128i sample4(const Tex& t, bool t24, __m128i u8, __m128i v8, bool linear) {
-    const __m128i m2047 = _mm_set1_epi32(2047);
-    if (!linear) {
-        __m128i x = _mm_and_si128(wrap4(t.wms, _mm_srai_epi32(u8, 8), t.w, t.minu, t.maxu), m2047);
-        __m128i y = _mm_and_si128(wrap4(t.wmt, _mm_srai_epi32(v8, 8), t.h, t.minv, t.maxv), m2047);
-        return texels4(t, t24, _mm_add_epi32(col32x4(x), row32x4(t.tbp, t.tbw, y)));
-    }
-    const __m128i one = _mm_set1_epi32(1), low = _mm_set1_epi32(255);
-    __m128i uu = _mm_sub_epi32(u8, _mm_set1_epi32(128)), vv = _mm_sub_epi32(v8, _mm_set1_epi32(128));
-    __m128i u0 = _mm_srai_epi32(uu, 8), v0 = _mm_srai_epi32(vv, 8);
-    __m128i ca = col32x4(_mm_and_si128(wrap4(t.wms, u0, t.w, t.minu, t.maxu), m2047));
-    __m128i cb = col32x4(_mm_and_si128(wrap4(t.wms, _mm_add_epi32(u0, one), t.w, t.minu, t.maxu), m2047));
-    __m128i ra = row32x4(t.tbp, t.tbw, _mm_and_si128(wrap4(t.wmt, v0, t.h, t.minv, t.maxv), m2047));
-    __m128i rb = row32x4(t.tbp, t.tbw,
-                         _mm_and_si128(wrap4(t.wmt, _mm_add_epi32(v0, one), t.h, t.minv, t.maxv), m2047));
-    __m256i c00 = _mm256_cvtepu8_epi16(texels4(t, t24, _mm_add_epi32(ca, ra)));
-    __m256i c10 = _mm256_cvtepu8_epi16(texels4(t, t24, _mm_add_epi32(cb, ra)));
-    __m256i c01 = _mm256_cvtepu8_epi16(texels4(t, t24, _mm_add_epi32(ca, rb)));
-    __m256i c11 = _mm256_cvtepu8_epi16(texels4(t, t24, _mm_add_epi32(cb, rb)));
-    // each pixel's weight in its four channels' 16-bit lanes
-    const __m128i spread = _mm_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
-    const __m256i w256 = _mm256_set1_epi16(256);
-    __m256i fu = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(_mm_and_si128(uu, low), spread));
-    __m256i fv = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(_mm_and_si128(vv, low), spread));
-    __m256i gu = _mm256_sub_epi16(w256, fu), gv = _mm256_sub_epi16(w256, fv);
-    __m256i top =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(c00, gu), _mm256_mullo_epi16(c10, fu)), 8);
-    __m256i bot =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(c01, gu), _mm256_mullo_epi16(c11, fu)), 8);
-    __m256i r =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, gv), _mm256_mullo_epi16(bot, fv)), 8);
-    return _mm_packus_epi16(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
-}
 // Alpha test of four fragments (alpha in the top byte): lanes that pass.
 AVX2_INLINE __m128i alphaPass4(uint32_t atst, uint32_t aref, __m128i col) {
     const __m128i a = _mm_srli_epi32(col, 24), r = _mm_set1_epi32(int32_t(aref)), ones = _mm_set1_epi32(-1);
@@ -1438,17 +1361,17 @@ AVX2_INLINE TexAddr8 texAddr8Of(const Tex& t) {
     k.seven = _mm256_set1_epi32(7), k.m2047 = _mm256_set1_epi32(2047);
     return k;
 }
-AVX2_INLINE __m256i wrap8(const TexAddr8& k, int i, __m256i c) {
+AVX2_INLINE __m256i wrap8(const TexAddr8& k, int i, __m256i c) { // wrap() of eight, inside 0..2047
     const __m256i r = _mm256_or_si256(_mm256_and_si256(c, k.a[i]), k.o[i]);
     return _mm256_and_si256(
         _mm256_blendv_epi8(_mm256_min_epi32(r, k.h[i]), k.l[i], _mm256_cmpgt_epi32(k.l[i], r)), k.m2047);
 }
-AVX2_INLINE __m256i col32x8(const TexAddr8& k, __m256i x) { // col32x4's
+AVX2_INLINE __m256i col32x8(const TexAddr8& k, __m256i x) { // col32 of eight
     const __m256i order = _mm256_shuffle_epi8(k.colOrder, _mm256_and_si256(_mm256_srli_epi32(x, 3), k.seven));
     const __m256i block = _mm256_add_epi32(_mm256_slli_epi32(_mm256_srli_epi32(x, 6), 5), order);
     return _mm256_add_epi32(_mm256_slli_epi32(block, 8), _mm256_slli_epi32(_mm256_and_si256(x, k.seven), 2));
 }
-AVX2_INLINE __m256i row32x8(const TexAddr8& k, __m256i y) { // row32x4's
+AVX2_INLINE __m256i row32x8(const TexAddr8& k, __m256i y) { // row32 of eight
     const __m256i order =
         _mm256_shuffle_epi8(k.rowOrder, _mm256_and_si256(_mm256_srli_epi32(y, 3), _mm256_set1_epi32(3)));
     const __m256i block = _mm256_add_epi32(
@@ -1468,7 +1391,7 @@ AVX2_INLINE __m256i texels8(const Tex& t, bool t24, __m256i off) {
     hi = _mm_insert_epi32(hi, int32_t(ld32(uint32_t(_mm_extract_epi32(b, 3)))), 3);
     return direct32x8(t, t24, _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1));
 }
-// The bilinear mix of sample4 in 16-bit lanes: a0 a1 the upper texels, b0 b1 the lower, f2 and
+// The bilinear mix of sample() in 16-bit lanes: a0 a1 the upper texels, b0 b1 the lower, f2 and
 // h2 twice the weights of the right and lower ones. (a * (256 - f) + b * f) >> 8 is
 // a + (((b - a) * f) >> 8), the high half of (b - a) * 128 by f * 2.
 AVX2_INLINE __m256i mix16(__m256i a, __m256i b, __m256i f2) {
@@ -1515,7 +1438,7 @@ AVX2_INLINE bool window8(const Tex& t, __m256i xa, __m256i xb, __m256i ya, __m25
     c01 = windowPick8(l10, l11, ia), c11 = windowPick8(l10, l11, ib);
     return true;
 }
-// sample4() of eight pixels from a 32-bit-class direct texture, in 16-bit lanes: lo holds the
+// sample() of eight pixels from a 32-bit-class direct texture, in 16-bit lanes: lo holds the
 // pixels 0, 1, 4, 5 and hi 2, 3, 6, 7 (the order of unpacking bytes; packing restores it).
 AVX2_INLINE void sample8(const Tex& t, const TexAddr8& ka, bool t24, __m256i u8, __m256i v8, bool linear,
                          __m256i cover, __m256i& lo, __m256i& hi) {
@@ -1676,9 +1599,6 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
     const bool zAnyAlpha = !ate || su.afail == 0 || su.afail == 2; // depth written where the alpha test fails
     const bool frameOnlyPass = ate && su.afail == 2;
     const bool keepAlphaOnFail = ate && su.afail == 3;
-    const bool direct =
-        tex.psm == PSM_CT32 || tex.psm == PSM_CT24 || tex.psm == PSM_Z32 || tex.psm == PSM_Z24;
-    const bool t24 = tex.psm == PSM_CT24 || tex.psm == PSM_Z24;
     uint64_t count = 0;
     for (int y = ts.py0; y <= ts.py1; y++) {
         double fy = y * 16.0 - ts.vy;
@@ -1746,18 +1666,13 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
                     }
                     continue;
                 }
-                __m128i texel;
-                if (direct) {
-                    texel = sample4(tex, t24, _mm_load_si128(reinterpret_cast<const __m128i*>(uu)),
-                                    _mm_load_si128(reinterpret_cast<const __m128i*>(vv)), ts.linear);
-                } else {
-                    alignas(16) uint32_t tt[4] = {0, 0, 0, 0};
-                    for (unsigned m = cm; m; m &= m - 1) {
-                        const int l = __builtin_ctz(m);
-                        tt[l] = sample(tex, uu[l], vv[l], ts.linear);
-                    }
-                    texel = _mm_load_si128(reinterpret_cast<const __m128i*>(tt));
+                // other formats (a direct texture under simple state draws eight lanes a step)
+                alignas(16) uint32_t tt[4] = {0, 0, 0, 0};
+                for (unsigned m = cm; m; m &= m - 1) {
+                    const int l = __builtin_ctz(m);
+                    tt[l] = sample(tex, uu[l], vv[l], ts.linear);
                 }
+                const __m128i texel = _mm_load_si128(reinterpret_cast<const __m128i*>(tt));
                 __m256i f = _mm256_cvtepu8_epi16(col);
                 __m256i tf = texFunction8(tex, _mm256_cvtepu8_epi16(texel), f, alpha8(f), k.amask);
                 col = _mm_packus_epi16(_mm256_castsi256_si128(tf), _mm256_extracti128_si256(tf, 1));
