@@ -1314,83 +1314,6 @@ AVX2_INLINE __m128i texel8x4(__m256d f) {
     return _mm256_cvttpd_epi32(f);
 }
 
-// Texture wrap of four coordinates, as wrap().
-AVX2_INLINE __m128i wrap4(uint32_t mode, __m128i c, int size, int mn, int mx) {
-    switch (mode) {
-        case 0: return _mm_and_si128(c, _mm_set1_epi32(size - 1));
-        case 1: return _mm_min_epi32(_mm_max_epi32(c, _mm_setzero_si128()), _mm_set1_epi32(size - 1));
-        case 2: {
-            const __m128i lo = _mm_set1_epi32(mn), hi = _mm_set1_epi32(mx);
-            __m128i t = _mm_blendv_epi8(c, hi, _mm_cmpgt_epi32(c, hi));
-            return _mm_blendv_epi8(t, lo, _mm_cmpgt_epi32(lo, c));
-        }
-        default: return _mm_or_si128(_mm_and_si128(c, _mm_set1_epi32(mn)), _mm_set1_epi32(mx));
-    }
-}
-// col32 and row32 of four coordinates (already inside 0..2047).
-AVX2_INLINE __m128i col32x4(__m128i x) {
-    __m128i bx = _mm_and_si128(_mm_srli_epi32(x, 3), _mm_set1_epi32(7));
-    __m128i order = _mm_or_si128(_mm_or_si128(_mm_and_si128(bx, _mm_set1_epi32(1)),
-                                              _mm_slli_epi32(_mm_and_si128(bx, _mm_set1_epi32(2)), 1)),
-                                 _mm_slli_epi32(_mm_and_si128(bx, _mm_set1_epi32(4)), 2));
-    __m128i block = _mm_add_epi32(_mm_slli_epi32(_mm_srli_epi32(x, 6), 5), order);
-    return _mm_add_epi32(_mm_slli_epi32(block, 8), _mm_slli_epi32(_mm_and_si128(x, _mm_set1_epi32(7)), 2));
-}
-AVX2_INLINE __m128i row32x4(uint32_t bp, uint32_t bw, __m128i y) {
-    __m128i by = _mm_and_si128(_mm_srli_epi32(y, 3), _mm_set1_epi32(3));
-    __m128i order = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(by, _mm_set1_epi32(1)), 1),
-                                 _mm_slli_epi32(_mm_and_si128(by, _mm_set1_epi32(2)), 2));
-    __m128i block = _mm_add_epi32(
-        _mm_add_epi32(
-            _mm_set1_epi32(int32_t(bp)),
-            _mm_mullo_epi32(_mm_srli_epi32(y, 5), _mm_set1_epi32(int32_t((bw ? bw : 1) * VRAM_PAGE_BLOCKS)))),
-        order);
-    return _mm_add_epi32(_mm_slli_epi32(block, 8), _mm_slli_epi32(_mm_and_si128(y, _mm_set1_epi32(7)), 5));
-}
-// Texels of four pixels from a 32-bit-class direct texture at byte offsets (masked here).
-AVX2_INLINE __m128i texels4(const Tex& t, bool t24, __m128i off) {
-    // four loads beat a gather here
-    off = _mm_and_si128(off, _mm_set1_epi32(int32_t(kMask)));
-    __m128i v = _mm_cvtsi32_si128(int32_t(ld32(uint32_t(_mm_cvtsi128_si32(off)))));
-    v = _mm_insert_epi32(v, int32_t(ld32(uint32_t(_mm_extract_epi32(off, 1)))), 1);
-    v = _mm_insert_epi32(v, int32_t(ld32(uint32_t(_mm_extract_epi32(off, 2)))), 2);
-    v = _mm_insert_epi32(v, int32_t(ld32(uint32_t(_mm_extract_epi32(off, 3)))), 3);
-    return direct32x4(t, t24, v);
-}
-// sample() of four pixels from a 32-bit-class direct texture, as r g b a bytes.
-AVX2_INLINE __m128i sample4(const Tex& t, bool t24, __m128i u8, __m128i v8, bool linear) {
-    const __m128i m2047 = _mm_set1_epi32(2047);
-    if (!linear) {
-        __m128i x = _mm_and_si128(wrap4(t.wms, _mm_srai_epi32(u8, 8), t.w, t.minu, t.maxu), m2047);
-        __m128i y = _mm_and_si128(wrap4(t.wmt, _mm_srai_epi32(v8, 8), t.h, t.minv, t.maxv), m2047);
-        return texels4(t, t24, _mm_add_epi32(col32x4(x), row32x4(t.tbp, t.tbw, y)));
-    }
-    const __m128i one = _mm_set1_epi32(1), low = _mm_set1_epi32(255);
-    __m128i uu = _mm_sub_epi32(u8, _mm_set1_epi32(128)), vv = _mm_sub_epi32(v8, _mm_set1_epi32(128));
-    __m128i u0 = _mm_srai_epi32(uu, 8), v0 = _mm_srai_epi32(vv, 8);
-    __m128i ca = col32x4(_mm_and_si128(wrap4(t.wms, u0, t.w, t.minu, t.maxu), m2047));
-    __m128i cb = col32x4(_mm_and_si128(wrap4(t.wms, _mm_add_epi32(u0, one), t.w, t.minu, t.maxu), m2047));
-    __m128i ra = row32x4(t.tbp, t.tbw, _mm_and_si128(wrap4(t.wmt, v0, t.h, t.minv, t.maxv), m2047));
-    __m128i rb = row32x4(t.tbp, t.tbw,
-                         _mm_and_si128(wrap4(t.wmt, _mm_add_epi32(v0, one), t.h, t.minv, t.maxv), m2047));
-    __m256i c00 = _mm256_cvtepu8_epi16(texels4(t, t24, _mm_add_epi32(ca, ra)));
-    __m256i c10 = _mm256_cvtepu8_epi16(texels4(t, t24, _mm_add_epi32(cb, ra)));
-    __m256i c01 = _mm256_cvtepu8_epi16(texels4(t, t24, _mm_add_epi32(ca, rb)));
-    __m256i c11 = _mm256_cvtepu8_epi16(texels4(t, t24, _mm_add_epi32(cb, rb)));
-    // each pixel's weight in its four channels' 16-bit lanes
-    const __m128i spread = _mm_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
-    const __m256i w256 = _mm256_set1_epi16(256);
-    __m256i fu = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(_mm_and_si128(uu, low), spread));
-    __m256i fv = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(_mm_and_si128(vv, low), spread));
-    __m256i gu = _mm256_sub_epi16(w256, fu), gv = _mm256_sub_epi16(w256, fv);
-    __m256i top =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(c00, gu), _mm256_mullo_epi16(c10, fu)), 8);
-    __m256i bot =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(c01, gu), _mm256_mullo_epi16(c11, fu)), 8);
-    __m256i r =
-        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(top, gv), _mm256_mullo_epi16(bot, fv)), 8);
-    return _mm_packus_epi16(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
-}
 // Alpha test of four fragments (alpha in the top byte): lanes that pass.
 AVX2_INLINE __m128i alphaPass4(uint32_t atst, uint32_t aref, __m128i col) {
     const __m128i a = _mm_srli_epi32(col, 24), r = _mm_set1_epi32(int32_t(aref)), ones = _mm_set1_epi32(-1);
@@ -1405,6 +1328,220 @@ AVX2_INLINE __m128i alphaPass4(uint32_t atst, uint32_t aref, __m128i col) {
         default: return _mm_xor_si128(_mm_cmpeq_epi32(a, r), ones);
     }
 }
+
+// ---- eight lanes of the textured triangle: texel addresses, samples and tests of a block row ----
+// The texture's wraps and layout as constants: every wrap() mode as min((c & a) | o, h), or l
+// where (c & a) | o < l (a, o, h, l per mode: repeat, clamp, region clamp, region repeat).
+struct TexAddr8 {
+    __m256i a[2], o[2], h[2], l[2]; // u, v
+    __m256i bp, rowStep, colOrder, rowOrder, seven, m2047;
+};
+AVX2_INLINE TexAddr8 texAddr8Of(const Tex& t) {
+    TexAddr8 k;
+    const uint32_t modes[2] = {t.wms, t.wmt};
+    const int sizes[2] = {t.w, t.h}, mns[2] = {t.minu, t.minv}, mxs[2] = {t.maxu, t.maxv};
+    for (int i = 0; i < 2; i++) {
+        int32_t a = -1, o = 0, h = INT32_MAX, l = INT32_MIN;
+        switch (modes[i]) {
+            case 0: a = sizes[i] - 1; break;
+            case 1: h = sizes[i] - 1, l = 0; break;
+            case 2: h = mxs[i], l = mns[i]; break;
+            default: a = mns[i], o = mxs[i]; break;
+        }
+        k.a[i] = _mm256_set1_epi32(a), k.o[i] = _mm256_set1_epi32(o);
+        k.h[i] = _mm256_set1_epi32(h), k.l[i] = _mm256_set1_epi32(l);
+    }
+    k.bp = _mm256_set1_epi32(int32_t(t.tbp));
+    k.rowStep = _mm256_set1_epi32(int32_t((t.tbw ? t.tbw : 1) * VRAM_PAGE_BLOCKS));
+    // a block's place in its page from its column (0-7) and row (0-3) there, as col32 and row32
+    k.colOrder = _mm256_setr_epi8(0, 1, 4, 5, 16, 17, 20, 21, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 4, 5, 16, 17, 20,
+                                  21, 0, 0, 0, 0, 0, 0, 0, 0);
+    k.rowOrder = _mm256_setr_epi8(0, 2, 8, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 8, 10, 0, 0, 0, 0, 0,
+                                  0, 0, 0, 0, 0, 0, 0);
+    k.seven = _mm256_set1_epi32(7), k.m2047 = _mm256_set1_epi32(2047);
+    return k;
+}
+AVX2_INLINE __m256i wrap8(const TexAddr8& k, int i, __m256i c) { // wrap() of eight, inside 0..2047
+    const __m256i r = _mm256_or_si256(_mm256_and_si256(c, k.a[i]), k.o[i]);
+    return _mm256_and_si256(
+        _mm256_blendv_epi8(_mm256_min_epi32(r, k.h[i]), k.l[i], _mm256_cmpgt_epi32(k.l[i], r)), k.m2047);
+}
+AVX2_INLINE __m256i col32x8(const TexAddr8& k, __m256i x) { // col32 of eight
+    const __m256i order = _mm256_shuffle_epi8(k.colOrder, _mm256_and_si256(_mm256_srli_epi32(x, 3), k.seven));
+    const __m256i block = _mm256_add_epi32(_mm256_slli_epi32(_mm256_srli_epi32(x, 6), 5), order);
+    return _mm256_add_epi32(_mm256_slli_epi32(block, 8), _mm256_slli_epi32(_mm256_and_si256(x, k.seven), 2));
+}
+AVX2_INLINE __m256i row32x8(const TexAddr8& k, __m256i y) { // row32 of eight
+    const __m256i order =
+        _mm256_shuffle_epi8(k.rowOrder, _mm256_and_si256(_mm256_srli_epi32(y, 3), _mm256_set1_epi32(3)));
+    const __m256i block = _mm256_add_epi32(
+        _mm256_add_epi32(k.bp, _mm256_mullo_epi32(_mm256_srli_epi32(y, 5), k.rowStep)), order);
+    return _mm256_add_epi32(_mm256_slli_epi32(block, 8), _mm256_slli_epi32(_mm256_and_si256(y, k.seven), 5));
+}
+AVX2_INLINE __m256i texels8(const Tex& t, bool t24, __m256i off) {
+    off = _mm256_and_si256(off, _mm256_set1_epi32(int32_t(kMask)));
+    const __m128i a = _mm256_castsi256_si128(off), b = _mm256_extracti128_si256(off, 1);
+    __m128i lo = _mm_cvtsi32_si128(int32_t(ld32(uint32_t(_mm_cvtsi128_si32(a)))));
+    lo = _mm_insert_epi32(lo, int32_t(ld32(uint32_t(_mm_extract_epi32(a, 1)))), 1);
+    lo = _mm_insert_epi32(lo, int32_t(ld32(uint32_t(_mm_extract_epi32(a, 2)))), 2);
+    lo = _mm_insert_epi32(lo, int32_t(ld32(uint32_t(_mm_extract_epi32(a, 3)))), 3);
+    __m128i hi = _mm_cvtsi32_si128(int32_t(ld32(uint32_t(_mm_cvtsi128_si32(b)))));
+    hi = _mm_insert_epi32(hi, int32_t(ld32(uint32_t(_mm_extract_epi32(b, 1)))), 1);
+    hi = _mm_insert_epi32(hi, int32_t(ld32(uint32_t(_mm_extract_epi32(b, 2)))), 2);
+    hi = _mm_insert_epi32(hi, int32_t(ld32(uint32_t(_mm_extract_epi32(b, 3)))), 3);
+    return direct32x8(t, t24, _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1));
+}
+// The bilinear mix of sample() in 16-bit lanes: a0 a1 the upper texels, b0 b1 the lower, f2 and
+// h2 twice the weights of the right and lower ones. (a * (256 - f) + b * f) >> 8 is
+// a + (((b - a) * f) >> 8), the high half of (b - a) * 128 by f * 2.
+AVX2_INLINE __m256i mix16(__m256i a, __m256i b, __m256i f2) {
+    return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(b, a), 7), f2));
+}
+AVX2_INLINE __m256i lerp16(__m256i a0, __m256i a1, __m256i b0, __m256i b1, __m256i f2, __m256i h2) {
+    return mix16(mix16(a0, a1, f2), mix16(b0, b1, f2), h2);
+}
+// The four texels of a bilinear group at texel columns xa, xb and rows ya, yb from four block
+// rows: where every covered lane has the same rows and its columns lie in two blocks (the first
+// covered lane's left one, the last's right one), two loads per row and lane permutes.
+AVX2_INLINE __m256i windowPick8(__m256i x, __m256i y, __m256i i) { // lanes of x (i 0-7) or y (8-15)
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(x, i)),
+                                                _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(y, i)),
+                                                _mm256_castsi256_ps(_mm256_slli_epi32(i, 28))));
+}
+AVX2_INLINE __m256i blockRow8(uint32_t off) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(g_mem + (off & kMask)));
+}
+AVX2_INLINE bool window8(const Tex& t, __m256i xa, __m256i xb, __m256i ya, __m256i yb, __m256i cover,
+                         __m256i& c00, __m256i& c10, __m256i& c01, __m256i& c11) {
+    const unsigned cm = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(cover)));
+    const __m256i first = _mm256_set1_epi32(__builtin_ctz(cm)),
+                  last = _mm256_set1_epi32(31 - __builtin_clz(cm));
+    const __m256i ka = _mm256_srli_epi32(xa, 3), kb = _mm256_srli_epi32(xb, 3);
+    const __m256i k0 = _mm256_permutevar8x32_epi32(ka, first), k1 = _mm256_permutevar8x32_epi32(kb, last);
+    const __m256i ya0 = _mm256_permutevar8x32_epi32(ya, first), yb0 = _mm256_permutevar8x32_epi32(yb, first);
+    const __m256i a0 = _mm256_cmpeq_epi32(ka, k0), b0 = _mm256_cmpeq_epi32(kb, k0);
+    const __m256i ok =
+        _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi32(ya, ya0), _mm256_cmpeq_epi32(yb, yb0)),
+                         _mm256_and_si256(_mm256_or_si256(a0, _mm256_cmpeq_epi32(ka, k1)),
+                                          _mm256_or_si256(b0, _mm256_cmpeq_epi32(kb, k1))));
+    if (!_mm256_testc_si256(ok, cover)) return false;
+    const uint32_t o0 = col32(uint32_t(_mm256_cvtsi256_si32(k0)) * 8),
+                   o1 = col32(uint32_t(_mm256_cvtsi256_si32(k1)) * 8);
+    const uint32_t r0 = row32(t.tbp, t.tbw, uint32_t(_mm256_cvtsi256_si32(ya0))),
+                   r1 = row32(t.tbp, t.tbw, uint32_t(_mm256_cvtsi256_si32(yb0)));
+    const __m256i l00 = blockRow8(o0 + r0), l01 = blockRow8(o1 + r0), l10 = blockRow8(o0 + r1),
+                  l11 = blockRow8(o1 + r1);
+    const __m256i eight = _mm256_set1_epi32(8), seven = _mm256_set1_epi32(7);
+    const __m256i ia = _mm256_or_si256(_mm256_and_si256(xa, seven), _mm256_andnot_si256(a0, eight));
+    const __m256i ib = _mm256_or_si256(_mm256_and_si256(xb, seven), _mm256_andnot_si256(b0, eight));
+    c00 = windowPick8(l00, l01, ia), c10 = windowPick8(l00, l01, ib);
+    c01 = windowPick8(l10, l11, ia), c11 = windowPick8(l10, l11, ib);
+    return true;
+}
+// sample() of eight pixels from a 32-bit-class direct texture, in 16-bit lanes: lo holds the
+// pixels 0, 1, 4, 5 and hi 2, 3, 6, 7 (the order of unpacking bytes; packing restores it).
+AVX2_INLINE void sample8(const Tex& t, const TexAddr8& ka, bool t24, __m256i u8, __m256i v8, bool linear,
+                         __m256i cover, __m256i& lo, __m256i& hi) {
+    const __m256i zero = _mm256_setzero_si256();
+    if (!linear) {
+        const __m256i x = wrap8(ka, 0, _mm256_srai_epi32(u8, 8)), y = wrap8(ka, 1, _mm256_srai_epi32(v8, 8));
+        const __m256i c = texels8(t, t24, _mm256_add_epi32(col32x8(ka, x), row32x8(ka, y)));
+        lo = _mm256_unpacklo_epi8(c, zero), hi = _mm256_unpackhi_epi8(c, zero);
+        return;
+    }
+    const __m256i one = _mm256_set1_epi32(1), low = _mm256_set1_epi32(255);
+    const __m256i uu = _mm256_sub_epi32(u8, _mm256_set1_epi32(128)),
+                  vv = _mm256_sub_epi32(v8, _mm256_set1_epi32(128));
+    const __m256i u0 = _mm256_srai_epi32(uu, 8), v0 = _mm256_srai_epi32(vv, 8);
+    const __m256i xa = wrap8(ka, 0, u0), xb = wrap8(ka, 0, _mm256_add_epi32(u0, one));
+    const __m256i ya = wrap8(ka, 1, v0), yb = wrap8(ka, 1, _mm256_add_epi32(v0, one));
+    __m256i c00, c10, c01, c11;
+    if (window8(t, xa, xb, ya, yb, cover, c00, c10, c01, c11)) {
+        c00 = direct32x8(t, t24, c00), c10 = direct32x8(t, t24, c10);
+        c01 = direct32x8(t, t24, c01), c11 = direct32x8(t, t24, c11);
+    } else {
+        const __m256i ca = col32x8(ka, xa), cb = col32x8(ka, xb), ra = row32x8(ka, ya), rb = row32x8(ka, yb);
+        c00 = texels8(t, t24, _mm256_add_epi32(ca, ra)), c10 = texels8(t, t24, _mm256_add_epi32(cb, ra));
+        c01 = texels8(t, t24, _mm256_add_epi32(ca, rb)), c11 = texels8(t, t24, _mm256_add_epi32(cb, rb));
+    }
+    // each pixel's weight in its four channels' 16-bit lanes
+    __m256i fu = _mm256_and_si256(uu, low), fv = _mm256_and_si256(vv, low);
+    fu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16)), fv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
+    fu = _mm256_add_epi16(fu, fu), fv = _mm256_add_epi16(fv, fv);
+    const __m256i ful = _mm256_unpacklo_epi32(fu, fu), fuh = _mm256_unpackhi_epi32(fu, fu);
+    const __m256i fvl = _mm256_unpacklo_epi32(fv, fv), fvh = _mm256_unpackhi_epi32(fv, fv);
+    lo = lerp16(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero),
+                _mm256_unpacklo_epi8(c01, zero), _mm256_unpacklo_epi8(c11, zero), ful, fvl);
+    hi = lerp16(_mm256_unpackhi_epi8(c00, zero), _mm256_unpackhi_epi8(c10, zero),
+                _mm256_unpackhi_epi8(c01, zero), _mm256_unpackhi_epi8(c11, zero), fuh, fvh);
+}
+// alphaPass4 of eight fragments.
+AVX2_INLINE __m256i alphaPass8(uint32_t atst, uint32_t aref, __m256i col) {
+    const __m256i a = _mm256_srli_epi32(col, 24), r = _mm256_set1_epi32(int32_t(aref)),
+                  ones = _mm256_set1_epi32(-1);
+    switch (atst) {
+        case 0: return _mm256_setzero_si256();
+        case 1: return ones;
+        case 2: return _mm256_cmpgt_epi32(r, a);
+        case 3: return _mm256_xor_si256(_mm256_cmpgt_epi32(a, r), ones);
+        case 4: return _mm256_cmpeq_epi32(a, r);
+        case 5: return _mm256_xor_si256(_mm256_cmpgt_epi32(r, a), ones);
+        case 6: return _mm256_cmpgt_epi32(a, r);
+        default: return _mm256_xor_si256(_mm256_cmpeq_epi32(a, r), ones);
+    }
+}
+// Four 8-lane colour channels (0..255 where the plane is in range) as r g b a bytes.
+AVX2_INLINE __m256i rgba8(const __m256i* q) {
+    // per 128-bit half: r0-3 g0-3 b0-3 a0-3 to r0 g0 b0 a0 r1 ...
+    const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12,
+                                           1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    return _mm256_shuffle_epi8(
+        _mm256_packus_epi16(_mm256_packs_epi32(q[0], q[1]), _mm256_packs_epi32(q[2], q[3])), order);
+}
+
+// The planes of eight pixels in two halves of four doubles, as triangleAvx2 evaluates them.
+namespace tex8avx2 {
+AVX2_INLINE __m256d at(const double* c, double r, int h) {
+    return _mm256_add_pd(_mm256_load_pd(c + 4 * h), _mm256_set1_pd(r));
+}
+AVX2_INLINE __m256i join(__m128i lo, __m128i hi) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+template <bool ZSmall> AVX2_INLINE __m256i depth(const double* c, double r) {
+    __m128i z[2];
+    for (int h = 0; h < 2; h++) {
+        const __m256d zf = _mm256_add_pd(at(c, r, h), _mm256_set1_pd(0.5));
+        if constexpr (ZSmall) {
+            z[h] = _mm256_cvttpd_epi32(zf);
+        } else {
+            const __m256d zt = _mm256_min_pd(_mm256_max_pd(_mm256_floor_pd(zf), _mm256_setzero_pd()),
+                                             _mm256_set1_pd(4294967295.0));
+            z[h] = _mm_xor_si128(_mm256_cvttpd_epi32(_mm256_sub_pd(zt, _mm256_set1_pd(2147483648.0))),
+                                 _mm_set1_epi32(int32_t(0x80000000u)));
+        }
+    }
+    return join(z[0], z[1]);
+}
+AVX2_INLINE __m256i channel(const double* c, double r) {
+    return join(_mm256_cvttpd_epi32(_mm256_add_pd(at(c, r, 0), _mm256_set1_pd(0.5))),
+                _mm256_cvttpd_epi32(_mm256_add_pd(at(c, r, 1), _mm256_set1_pd(0.5))));
+}
+template <bool Fst>
+AVX2_INLINE void coords(const double* cu, const double* cv, const double* cq, const double* r, __m256i& u8,
+                        __m256i& v8) {
+    __m128i uu[2], vv[2];
+    for (int h = 0; h < 2; h++) {
+        __m256d u = at(cu, r[0], h), w = at(cv, r[1], h);
+        if constexpr (!Fst) { // u / q, w / q where q is not 0
+            __m256d q = at(cq, r[2], h);
+            q = _mm256_blendv_pd(q, _mm256_set1_pd(1.0), _mm256_cmp_pd(q, _mm256_setzero_pd(), _CMP_EQ_OQ));
+            u = _mm256_div_pd(u, q), w = _mm256_div_pd(w, q);
+        }
+        uu[h] = texel8x4(u), vv[h] = texel8x4(w);
+    }
+    u8 = join(uu[0], uu[1]), v8 = join(vv[0], vv[1]);
+}
+} // namespace tex8avx2
 
 // Per-thread tables of triangleAvx2, shared by all its forms.
 struct TriangleAvx2Tables {
@@ -1462,9 +1599,6 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
     const bool zAnyAlpha = !ate || su.afail == 0 || su.afail == 2; // depth written where the alpha test fails
     const bool frameOnlyPass = ate && su.afail == 2;
     const bool keepAlphaOnFail = ate && su.afail == 3;
-    const bool direct =
-        tex.psm == PSM_CT32 || tex.psm == PSM_CT24 || tex.psm == PSM_Z32 || tex.psm == PSM_Z24;
-    const bool t24 = tex.psm == PSM_CT24 || tex.psm == PSM_Z24;
     uint64_t count = 0;
     for (int y = ts.py0; y <= ts.py1; y++) {
         double fy = y * 16.0 - ts.vy;
@@ -1532,18 +1666,13 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
                     }
                     continue;
                 }
-                __m128i texel;
-                if (direct) {
-                    texel = sample4(tex, t24, _mm_load_si128(reinterpret_cast<const __m128i*>(uu)),
-                                    _mm_load_si128(reinterpret_cast<const __m128i*>(vv)), ts.linear);
-                } else {
-                    alignas(16) uint32_t tt[4] = {0, 0, 0, 0};
-                    for (unsigned m = cm; m; m &= m - 1) {
-                        const int l = __builtin_ctz(m);
-                        tt[l] = sample(tex, uu[l], vv[l], ts.linear);
-                    }
-                    texel = _mm_load_si128(reinterpret_cast<const __m128i*>(tt));
+                // other formats (a direct texture under simple state draws eight lanes a step)
+                alignas(16) uint32_t tt[4] = {0, 0, 0, 0};
+                for (unsigned m = cm; m; m &= m - 1) {
+                    const int l = __builtin_ctz(m);
+                    tt[l] = sample(tex, uu[l], vv[l], ts.linear);
                 }
+                const __m128i texel = _mm_load_si128(reinterpret_cast<const __m128i*>(tt));
                 __m256i f = _mm256_cvtepu8_epi16(col);
                 __m256i tf = texFunction8(tex, _mm256_cvtepu8_epi16(texel), f, alpha8(f), k.amask);
                 col = _mm_packus_epi16(_mm256_castsi256_si128(tf), _mm256_extracti128_si256(tf, 1));
@@ -1592,6 +1721,23 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
     }
     return count;
 }
+
+// Per-thread tables of the eight-lane textured kernels: the column planes, then per row its
+// covered groups' depth, colour and texel coordinates.
+struct alignas(32) TexGroup8 {
+    __m256i cover, z, col, u8, v8;
+    int j;
+};
+struct TexTri8Tables : TriangleAvx2Tables {
+    TexGroup8 groups[(2048 + 16) / 8];
+};
+#define TT_FN AVX2_FN
+#define TT_NAME triangleTex8Avx2
+#define TT_NS tex8avx2
+#include "platform/rast_textri8.inc"
+#undef TT_FN
+#undef TT_NAME
+#undef TT_NS
 
 // ---- AVX-512: the untextured triangle eight pixels (a block row) per step, its planes in
 // eight doubles, lanes chosen by mask registers ----
@@ -1739,6 +1885,47 @@ AVX512_FN uint64_t triangleAvx512(const Setup& su, const TriSpan& ts) {
     }
     return count;
 }
+
+// The planes of the eight-lane textured triangle in one register of eight doubles.
+namespace tex8avx512 {
+AVX512_FN RAST_INLINE __m512d at(const double* c, double r) {
+    return _mm512_add_pd(_mm512_loadu_pd(c), _mm512_set1_pd(r));
+}
+template <bool ZSmall> AVX512_FN RAST_INLINE __m256i depth(const double* c, double r) {
+    const __m512d zf = _mm512_add_pd(at(c, r), _mm512_set1_pd(0.5));
+    if constexpr (ZSmall) return _mm512_cvttpd_epi32(zf);
+    return _mm512_cvttpd_epu32(
+        _mm512_min_pd(_mm512_max_pd(_mm512_floor_pd(zf), _mm512_setzero_pd()), _mm512_set1_pd(4294967295.0)));
+}
+AVX512_FN RAST_INLINE __m256i channel(const double* c, double r) {
+    return _mm512_cvttpd_epi32(_mm512_add_pd(at(c, r), _mm512_set1_pd(0.5)));
+}
+AVX512_FN RAST_INLINE __m256i texel8(__m512d f) { // texel8x4's
+    const __m512d lim = _mm512_set1_pd(kTexelLimit8);
+    f = _mm512_floor_pd(f);
+    f = _mm512_maskz_mov_pd(_mm512_cmp_pd_mask(f, f, _CMP_ORD_Q), f);
+    return _mm512_cvttpd_epi32(_mm512_min_pd(_mm512_max_pd(f, _mm512_sub_pd(_mm512_setzero_pd(), lim)), lim));
+}
+template <bool Fst>
+AVX512_FN RAST_INLINE void coords(const double* cu, const double* cv, const double* cq, const double* r,
+                                  __m256i& u8, __m256i& v8) {
+    __m512d u = at(cu, r[0]), w = at(cv, r[1]);
+    if constexpr (!Fst) { // u / q, w / q where q is not 0
+        __m512d q = at(cq, r[2]);
+        q = _mm512_mask_mov_pd(q, _mm512_cmp_pd_mask(q, _mm512_setzero_pd(), _CMP_EQ_OQ),
+                               _mm512_set1_pd(1.0));
+        u = _mm512_div_pd(u, q), w = _mm512_div_pd(w, q);
+    }
+    u8 = texel8(u), v8 = texel8(w);
+}
+} // namespace tex8avx512
+#define TT_FN AVX512_FN
+#define TT_NAME triangleTex8Avx512
+#define TT_NS tex8avx512
+#include "platform/rast_textri8.inc"
+#undef TT_FN
+#undef TT_NAME
+#undef TT_NS
 
 AVX2_FN void fillAvx2(uint8_t* p, size_t bytes, uint32_t value) {
     __m256i v = _mm256_set1_epi32(int32_t(value));
@@ -2380,6 +2567,22 @@ AVX2_FN bool triangleLanes(const Setup& su, const TriSpan& ts) {
     return true;
 }
 
+// The eight-lane textured kernel of a direct texture under simple state.
+template <bool B, bool I, bool Z, bool F> TriKernel texKernel8Of() {
+    return g_simd >= RAST_SIMD_AVX512 ? triangleTex8Avx512<B, I, Z, F> : triangleTex8Avx2<B, I, Z, F>;
+}
+template <bool B, bool I> TriKernel texKernel8Of(bool z, bool f) {
+    return z ? (f ? texKernel8Of<B, I, true, true>() : texKernel8Of<B, I, true, false>())
+             : (f ? texKernel8Of<B, I, false, true>() : texKernel8Of<B, I, false, false>());
+}
+TriKernel texKernel8(const Setup& su, const TriSpan& ts) {
+    if (su.abe)
+        return ts.iip ? texKernel8Of<true, true>(ts.zSmall, su.fst)
+                      : texKernel8Of<true, false>(ts.zSmall, su.fst);
+    return ts.iip ? texKernel8Of<false, true>(ts.zSmall, su.fst)
+                  : texKernel8Of<false, false>(ts.zSmall, su.fst);
+}
+
 // The textured triangle in lanes where its edge functions and colour planes fit 32 bits over
 // the bounding box: under simple state with the texture apart from frame and depth, or else
 // with the per-pixel tests. False when it is not that case.
@@ -2415,6 +2618,11 @@ bool triangleFast(const Setup& su, TriSpan& ts) {
     };
     using TexSimple = std::integral_constant<TriShade, TRI_TEX_SIMPLE>;
     using TexTests = std::integral_constant<TriShade, TRI_TEX_TESTS>;
+    const uint32_t tpsm = su.tex.psm;
+    if (simple && (tpsm == PSM_CT32 || tpsm == PSM_CT24 || tpsm == PSM_Z32 || tpsm == PSM_Z24)) {
+        pixelCount() += texKernel8(su, ts)(su, ts);
+        return true;
+    }
     if (!simple)
         su.fst ? pick(TexTests{}, T{}, F{}) : pick(TexTests{}, F{}, F{});
     else if (su.fst)

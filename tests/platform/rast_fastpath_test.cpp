@@ -319,6 +319,31 @@ TEST_P(GsFastPath, TexturedTrianglesMatchGenericPath) {
     }
 }
 
+// Textured triangles of the eight-lane kernel: a 32-bit frame and depth, a direct texture apart
+// from both, every wrap mode, magnified (the texels of a group from a window of block rows) and
+// minified, under the tests and blends of the random cases.
+TEST_P(GsFastPath, DirectTexturedTrianglesMatchGenericPath) {
+    static const uint32_t directPsms[] = {PSM_CT32, PSM_CT24, PSM_Z32, PSM_Z24};
+    Rng r{8128};
+    for (int i = 0; i < 160; i++) {
+        Case c = randomTriangleCase(r, true);
+        c.frame = rastFRAME(0, 10, PSM_CT32);
+        c.zbuf = rastZBUF(200 + r.below(8), 0, r.coin(20));
+        c.tex0 = rastTEX0(6400 + r.below(8) * 32, 1 + r.below(8), directPsms[i % 4], 2 + r.below(7),
+                          2 + r.below(7), r.coin(70), r.below(4));
+        const uint64_t wms = uint64_t(i / 4 % 4), wmt = uint64_t(i / 16 % 4);
+        c.clamp = wms | wmt << 2 | uint64_t(r.below(64)) << 4 | uint64_t(r.below(64)) << 14 |
+                  uint64_t(r.below(64)) << 24 | uint64_t(r.below(64)) << 34;
+        if (i % 2 == 0) // magnified: a few texels over the whole triangle
+            for (TriVertex& v : c.vertices) {
+                v.u = r.below(8 * 16), v.v = r.below(8 * 16);
+                v.s = float(r.below(100)) / 1000.0f, v.t = float(r.below(100)) / 1000.0f;
+            }
+        long d = compareCase(c, uint64_t(i) + 17000);
+        ASSERT_EQ(d, -1) << "case " << i << " first difference at byte " << d;
+    }
+}
+
 TEST_P(GsFastPath, TexturedSpritesMatchGenericPath) {
     Rng r{12345};
     for (int i = 0; i < 250; i++) {
