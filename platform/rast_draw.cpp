@@ -2581,16 +2581,19 @@ void drawCommand(const Setup& su, uint32_t kind, const Vertex* v) {
 // ---- rasterising beside the game ----
 // Primitives are queued and drawn in bands of 32 rows. Inside one batch every primitive has the
 // same frame and depth buffers, so a pixel's addresses belong to one band; a band is drawn by one
-// thread at a time (whoever holds it: a worker or, finishing the batch, the game's thread), in
+// thread at a time (whoever holds it: a worker or, finishing the queue, the game's thread), in
 // queue order, so the pictures do not depend on the threads. Frame, depth and texture footprints
-// are kept apart within a batch. Anything else (a new buffer, a texture over what the batch draws,
-// read-backs, transfers) finishes the batch first.
-// Queue positions only grow; a command's slot is its position modulo the queue, and a batch holds
-// at most a queue's worth, all drawn before the next batch starts. A worker with nothing to draw
-// spins a while, then sleeps; the game's thread wakes the sleepers only for enough work.
+// are kept apart within a batch. A new buffer or a texture over what the batch draws starts the
+// next batch behind a barrier: no band draws past it before every band has reached it, so the
+// game's thread goes on queueing while the workers draw. Read-backs and transfers finish the
+// queue first.
+// Queue positions only grow; a command's slot is its position modulo the queue, which holds at
+// most a queue's worth not yet drawn. A worker with nothing to draw spins a while, then sleeps;
+// the game's thread wakes the sleepers only for enough work.
 constexpr int kBandRows = 32;
 constexpr int kBands = 2048 / kBandRows;
-constexpr size_t kQueue = 2048;
+constexpr size_t kQueue = 8192;
+constexpr size_t kBarriers = 512;
 constexpr int kMaxWorkers = 16;
 constexpr int kSpins = 256;          // pause steps before a waiting thread also yields
 constexpr int64_t kSpinNs = 200000;  // a worker waits this long for work before it sleeps
@@ -2624,10 +2627,13 @@ struct Pool {
     std::vector<std::thread> threads;
     std::unique_ptr<Command[]> cmds{new Command[kQueue]};
     size_t count = 0;                             // queued (game thread only)
-    size_t batchStart = 0;                        // position of the open batch's first command
+    size_t drained = 0;                           // everything before it is drawn (game thread only)
     uint64_t unwoken = 0;                         // pixels queued since the workers were last woken
     alignas(64) std::atomic<size_t> published{0}; // visible to the workers
     std::atomic<int> bands{0};                    // bands the published commands reach
+    std::atomic<size_t> barriers{0};              // batch starts pushed (game thread writes)
+    std::atomic<size_t> barrier[kBarriers];       // their positions, by number modulo kBarriers
+    alignas(64) std::atomic<size_t> passed{0};    // barriers every band has reached
     alignas(64) std::atomic<uint32_t> wake{0};    // bumped to wake sleeping workers
     std::atomic<int> sleepers{0};
     std::atomic<bool> stop{false};
@@ -2647,11 +2653,16 @@ struct Pool {
     ~Pool() { stopThreads(); }
     void wakeWorkers() {
         unwoken = 0;
+        wakeSleepers();
+    }
+    void wakeSleepers() {
         if (sleepers.load() > 0) {
             wake.fetch_add(1);
             wake.notify_all();
         }
     }
+    // Moves whenever there may be more to draw.
+    size_t progress() const { return published.load() + passed.load(); }
     void stopThreads() {
         stop.store(true);
         wake.fetch_add(1);
@@ -2664,12 +2675,20 @@ struct Pool {
 Pool g_pool;
 bool g_drawing = true; // off: primitives are decoded and counted, no pixel is filled
 
-// Draws what is published of the bands not held by another thread, from band `first` on; false
-// when there was nothing to take. `to`: the published position it looked at.
-bool drawBands(int first, size_t& to) {
+// Draws what is published, up to the first barrier not passed, of the bands not held by another
+// thread, from band `first` on; passes the barrier when every band has reached it. False when
+// there was nothing to take. `seen`: the progress it looked at.
+bool drawBands(int first, size_t& seen) {
     Pool& p = g_pool;
-    to = p.published.load(std::memory_order_acquire);
-    int nb = p.bands.load(std::memory_order_relaxed);
+    size_t to = p.published.load(std::memory_order_acquire);
+    const int nb = p.bands.load(std::memory_order_relaxed);
+    const size_t pass = p.passed.load();
+    seen = to + pass;
+    const bool barred = pass < p.barriers.load(std::memory_order_acquire);
+    if (barred) {
+        to = std::min(to, p.barrier[pass % kBarriers].load());
+        if (p.passed.load() != pass) return true; // its slot may have been taken again: look again
+    }
     bool did = false;
     for (int k = 0; k < nb; k++) {
         int b = (first + k) % nb;
@@ -2690,9 +2709,18 @@ bool drawBands(int first, size_t& to) {
             su.by0 = y0, su.by1 = y1;
             drawCommand(su, c.kind, c.v);
         }
-        band.done.store(to, std::memory_order_relaxed);
+        band.done.store(to, std::memory_order_release);
         band.held.store(false, std::memory_order_release);
         did = true;
+    }
+    if (barred && to == p.barrier[pass % kBarriers].load()) {
+        bool all = true;
+        for (int b = 0; b < nb && all; b++) all = p.band[b].done.load(std::memory_order_acquire) >= to;
+        size_t expect = pass;
+        if (all && p.passed.compare_exchange_strong(expect, pass + 1)) {
+            p.wakeSleepers();
+            did = true;
+        }
     }
     return did;
 }
@@ -2701,9 +2729,7 @@ bool drawBands(int first, size_t& to) {
 // kSpinNs pass (false).
 bool waitPublished(size_t seen) {
     Pool& p = g_pool;
-    auto moved = [&] {
-        return p.published.load(std::memory_order_relaxed) != seen || p.stop.load(std::memory_order_relaxed);
-    };
+    auto moved = [&] { return p.progress() != seen || p.stop.load(std::memory_order_relaxed); };
     for (int i = 0; i < kSpins; i++) {
         if (moved()) return true;
         cpuRelax();
@@ -2732,7 +2758,7 @@ void workerMain(int w) {
         if (waitPublished(seen)) continue;
         uint32_t e = p.wake.load();
         p.sleepers.fetch_add(1);
-        if (p.published.load() == seen && !p.stop.load()) p.wake.wait(e);
+        if (p.progress() == seen && !p.stop.load()) p.wake.wait(e);
         p.sleepers.fetch_sub(1);
     }
 }
@@ -2748,7 +2774,7 @@ void publish(int y1) {
 void finishAll() {
     Pool& p = g_pool;
     p.open = false;
-    if (p.count == p.batchStart) return;
+    if (p.count == p.drained) return;
     if (p.unwoken >= kWakeArea) p.wakeWorkers();
     // Help, then wait for the bands still held.
     int nb = p.bands.load(std::memory_order_relaxed);
@@ -2758,7 +2784,7 @@ void finishAll() {
         bool all = true;
         for (int b = 0; b < nb && all; b++)
             all = !p.band[b].held.load(std::memory_order_acquire) &&
-                  p.band[b].done.load(std::memory_order_relaxed) == p.count;
+                  p.band[b].done.load(std::memory_order_acquire) == p.count;
         if (all) break;
         if (++spins < kSpins)
             cpuRelax();
@@ -2766,7 +2792,8 @@ void finishAll() {
             std::this_thread::yield();
     }
     std::atomic_thread_fence(std::memory_order_acquire);
-    p.batchStart = p.count;
+    p.drained = p.count;
+    p.passed.store(p.barriers.load());
     p.bands.store(0, std::memory_order_relaxed);
     for (int b = nb; b < kBands; b++) p.band[b].done.store(p.count, std::memory_order_relaxed);
     for (int w = 0; w < p.nw; w++) {
@@ -2822,13 +2849,22 @@ void submit(const Setup& su, uint32_t kind, const Vertex* v) {
         drawCommand(su, kind, v);
         return;
     }
+    if (p.count - p.drained == kQueue) finishAll();
     bool same = p.open && p.fbp == su.fbp && p.fbw == su.fbw && p.fpsm == su.fpsm && p.zbp == su.zbp &&
                 p.zpsm == su.zpsm;
     bool conflict = p.tex.meets(flo, fhi) || (su.zte && p.tex.meets(zlo, zhi)) || p.depth.meets(flo, fhi) ||
                     (su.zte && p.frame.meets(zlo, zhi)) ||
                     (su.tme && (p.frame.meets(tlo, thi) || p.depth.meets(tlo, thi)));
-    if (!same || conflict || p.count - p.batchStart == kQueue) {
-        finishAll();
+    if (!same || conflict) {
+        if (p.count != p.drained) { // the next batch waits for this one
+            size_t n = p.barriers.load(std::memory_order_relaxed);
+            if (n - p.passed.load() == kBarriers) {
+                finishAll();
+            } else {
+                p.barrier[n % kBarriers].store(p.count);
+                p.barriers.store(n + 1, std::memory_order_release);
+            }
+        }
         p.open = true;
         p.fbp = su.fbp, p.fbw = su.fbw, p.fpsm = su.fpsm, p.zbp = su.zbp, p.zpsm = su.zpsm;
         p.frame = p.depth = p.tex = Span{};
@@ -2857,8 +2893,10 @@ void rastSetWorkers(int n) {
     Pool& p = g_pool;
     p.stopThreads();
     p.nw = n;
-    p.count = p.batchStart = 0;
+    p.count = p.drained = 0;
     p.published.store(0);
+    p.barriers.store(0);
+    p.passed.store(0);
     for (Pool::Band& b : p.band) b.done.store(0);
     for (int w = 0; w < n; w++) p.threads.emplace_back(workerMain, w);
 }
