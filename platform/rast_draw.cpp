@@ -2599,11 +2599,16 @@ constexpr int kSpins = 256;          // pause steps before a waiting thread also
 constexpr int64_t kSpinNs = 200000;  // a worker waits this long for work before it sleeps
 constexpr uint64_t kWakeArea = 8192; // queued pixels (bounding boxes) worth waking the workers for
 
+constexpr size_t kPublishCount = 8;     // commands, or
+constexpr uint64_t kPublishArea = 4096; // pixels, worth showing the workers
+
 struct Command {
     Setup su;
     Vertex v[3];
     uint32_t kind;
-    int y0, y1; // rows it can touch
+};
+struct Rows {
+    int16_t y0, y1; // rows a command can touch, apart from it so that a band's scan stays dense
 };
 
 struct Span {
@@ -2626,9 +2631,11 @@ RAST_INLINE void cpuRelax() {
 struct Pool {
     std::vector<std::thread> threads;
     std::unique_ptr<Command[]> cmds{new Command[kQueue]};
+    std::unique_ptr<Rows[]> rows{new Rows[kQueue]};
     size_t count = 0;                             // queued (game thread only)
     size_t drained = 0;                           // everything before it is drawn (game thread only)
     uint64_t unwoken = 0;                         // pixels queued since the workers were last woken
+    uint64_t unpublished = 0;                     // pixels queued since the last publish
     alignas(64) std::atomic<size_t> published{0}; // visible to the workers
     std::atomic<int> bands{0};                    // bands the published commands reach
     std::atomic<size_t> barriers{0};              // batch starts pushed (game thread writes)
@@ -2653,6 +2660,7 @@ struct Pool {
     ~Pool() { stopThreads(); }
     void wakeWorkers() {
         unwoken = 0;
+        std::atomic_thread_fence(std::memory_order_seq_cst); // the publish before the sleepers' count
         wakeSleepers();
     }
     void wakeSleepers() {
@@ -2703,8 +2711,9 @@ bool drawBands(int first, size_t& seen) {
         }
         int y0 = b * kBandRows, y1 = y0 + kBandRows - 1;
         for (size_t i = from; i < to; i++) {
+            const Rows r = p.rows[i % kQueue];
+            if (r.y1 < y0 || r.y0 > y1) continue;
             const Command& c = p.cmds[i % kQueue];
-            if (c.y1 < y0 || c.y0 > y1) continue;
             Setup su = c.su;
             su.by0 = y0, su.by1 = y1;
             drawCommand(su, c.kind, c.v);
@@ -2763,11 +2772,14 @@ void workerMain(int w) {
     }
 }
 
-void publish(int y1) {
+// Shows the queued commands to the workers; a store the workers watch costs, so small commands
+// are shown a few at a time (finishAll shows the rest).
+void publish(bool now) {
     Pool& p = g_pool;
-    int nb = y1 / kBandRows + 1;
-    if (nb > p.bands.load(std::memory_order_relaxed)) p.bands.store(nb, std::memory_order_relaxed);
-    p.published.store(p.count);
+    const size_t shown = p.published.load(std::memory_order_relaxed);
+    if (!now && p.count - shown < kPublishCount && p.unpublished < kPublishArea) return;
+    p.unpublished = 0;
+    p.published.store(p.count, std::memory_order_release);
     if (p.unwoken >= kWakeArea) p.wakeWorkers();
 }
 
@@ -2775,7 +2787,7 @@ void finishAll() {
     Pool& p = g_pool;
     p.open = false;
     if (p.count == p.drained) return;
-    if (p.unwoken >= kWakeArea) p.wakeWorkers();
+    publish(true);
     // Help, then wait for the bands still held.
     int nb = p.bands.load(std::memory_order_relaxed);
     for (int spins = 0;;) {
@@ -2876,9 +2888,12 @@ void submit(const Setup& su, uint32_t kind, const Vertex* v) {
     c.su = su;
     for (int i = 0; i < nv; i++) c.v[i] = v[i];
     c.kind = kind;
-    c.y0 = y0, c.y1 = y1;
-    p.unwoken += uint64_t(x1 - x0 + 1) * uint64_t(y1 - y0 + 1);
-    publish(y1);
+    p.rows[(p.count - 1) % kQueue] = Rows{int16_t(y0), int16_t(y1)};
+    const uint64_t area = uint64_t(x1 - x0 + 1) * uint64_t(y1 - y0 + 1);
+    p.unwoken += area, p.unpublished += area;
+    const int nb = y1 / kBandRows + 1;
+    if (nb > p.bands.load(std::memory_order_relaxed)) p.bands.store(nb, std::memory_order_relaxed);
+    publish(false);
 }
 
 } // namespace
