@@ -44,8 +44,21 @@ inline uint64_t w64(const uint8_t* q, int i) {
     return v;
 }
 
+// rastFinishOver of the transfer's destination (src false) or source rectangle.
+void finishOverTransfer(bool src) {
+    const State& s = S();
+    uint64_t buf = s.reg[RAST_BITBLTBUF], pos = s.reg[RAST_TRXPOS], reg = s.reg[RAST_TRXREG];
+    uint32_t w = reg & 0xfff, h = (reg >> 32) & 0xfff;
+    if (src)
+        rastFinishOver(buf & 0x3fff, (buf >> 16) & 63, (buf >> 24) & 63, pos & 0x7ff, (pos >> 16) & 0x7ff,
+                       (pos & 0x7ff) + w - 1, ((pos >> 16) & 0x7ff) + h - 1);
+    else
+        rastFinishOver((buf >> 32) & 0x3fff, (buf >> 48) & 63, (buf >> 56) & 63, (pos >> 32) & 0x7ff,
+                       (pos >> 48) & 0x7ff, ((pos >> 32) & 0x7ff) + w - 1, ((pos >> 48) & 0x7ff) + h - 1);
+}
+
 void startHostToLocal() {
-    rastFinish();
+    finishOverTransfer(false);
     State& s = S();
     uint64_t reg = s.reg[RAST_TRXREG];
     uint32_t w = reg & 0xfff, h = (reg >> 32) & 0xfff;
@@ -81,7 +94,8 @@ bool pageRows32(uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint32_t w, ui
 }
 
 void localToLocal() {
-    rastFinish();
+    finishOverTransfer(true);
+    finishOverTransfer(false);
     State& s = S();
     uint64_t buf = s.reg[RAST_BITBLTBUF], pos = s.reg[RAST_TRXPOS], reg = s.reg[RAST_TRXREG];
     uint32_t sbp = buf & 0x3fff, sbw = (buf >> 16) & 63, spsm = (buf >> 24) & 63;
@@ -246,7 +260,7 @@ bool imageBytes(const uint8_t* q) {
 }
 
 void imageData(const uint8_t* q) {
-    rastFinish(); // primitives may have been queued between the packets of a transfer
+    finishOverTransfer(false); // primitives may have been queued between the packets of a transfer
     State& s = S();
     if (!s.trxActive) {
         if (!s.trxOverrun) std::printf("rast: image data without an open transfer dropped\n");

@@ -2599,6 +2599,7 @@ constexpr int kSpins = 256;          // pause steps before a waiting thread also
 constexpr int64_t kSpinNs = 200000;  // a worker waits this long for work before it sleeps
 constexpr uint64_t kWakeArea = 8192; // queued pixels (bounding boxes) worth waking the workers for
 
+constexpr size_t kFlight = 96;          // footprints kept of the batches in flight
 constexpr size_t kPublishCount = 8;     // commands, or
 constexpr uint64_t kPublishArea = 4096; // pixels, worth showing the workers
 
@@ -2656,6 +2657,7 @@ struct Pool {
     bool open = false;
     uint32_t fbp, fbw, fpsm, zbp, zpsm;
     Span frame, depth, tex;
+    std::vector<Span> flight; // footprints of the batches before it not yet known drawn
 
     ~Pool() { stopThreads(); }
     void wakeWorkers() {
@@ -2805,6 +2807,7 @@ void finishAll() {
     }
     std::atomic_thread_fence(std::memory_order_acquire);
     p.drained = p.count;
+    p.flight.clear();
     p.passed.store(p.barriers.load());
     p.bands.store(0, std::memory_order_relaxed);
     for (int b = nb; b < kBands; b++) p.band[b].done.store(p.count, std::memory_order_relaxed);
@@ -2825,6 +2828,29 @@ void layoutSpan(uint32_t bp, uint32_t bw, uint32_t psm, int x0, int x1, int y0, 
              last = uint64_t(y1 / ph) * pages + uint64_t(x1 / pw);
     lo = (bp + first * VRAM_PAGE_BLOCKS) * VRAM_BLOCK_BYTES;
     hi = (bp + (last + 1) * VRAM_PAGE_BLOCKS) * VRAM_BLOCK_BYTES;
+}
+
+// layoutSpan to the block when the rectangle lies in one page (small textures and uploads).
+void footSpan(uint32_t bp, uint32_t bw, uint32_t psm, int x0, int x1, int y0, int y1, uint64_t& lo,
+              uint64_t& hi) {
+    const int cls = vramLayoutClass(psm);
+    const int pw = cls >= 16 ? 64 : 128, ph = cls == 32 ? 32 : (cls == 4 ? 128 : 64);
+    if (x0 < 0 || y0 < 0 || x0 / pw != x1 / pw || y0 / ph != y1 / ph) {
+        layoutSpan(bp, bw, psm, x0, x1, y0, y1, lo, hi);
+        return;
+    }
+    const int bx = cls == 4 ? 32 : cls == 32 ? 8 : 16, by = cls <= 8 ? 16 : 8;
+    uint32_t first = VRAM_BLOCKS, last = 0;
+    for (int y = y0 - y0 % by; y <= y1; y += by)
+        for (int x = x0 - x0 % bx; x <= x1; x += bx) {
+            const uint32_t ux = uint32_t(x), uy = uint32_t(y);
+            const uint32_t byte = cls == 4    ? vramNibble4(bp, bw, ux, uy) >> 1
+                                  : cls == 8  ? vramOffset8(bp, bw, ux, uy)
+                                  : cls == 16 ? vramOffset16(bp, bw, ux, uy)
+                                              : vramOffset32(bp, bw, ux, uy);
+            first = std::min(first, byte / VRAM_BLOCK_BYTES), last = std::max(last, byte / VRAM_BLOCK_BYTES);
+        }
+    lo = uint64_t(first) * VRAM_BLOCK_BYTES, hi = (uint64_t(last) + 1) * VRAM_BLOCK_BYTES;
 }
 
 // Draws now or queues for the workers.
@@ -2853,7 +2879,7 @@ void submit(const Setup& su, uint32_t kind, const Vertex* v) {
     if (su.tme) {
         const Tex& t = su.tex;
         int mu = t.wms >= 2 ? 1023 : t.w - 1, mv = t.wmt >= 2 ? 1023 : t.h - 1;
-        layoutSpan(t.tbp, t.tbw, t.psm, 0, std::max(mu, t.w - 1), 0, std::max(mv, t.h - 1), tlo, thi);
+        footSpan(t.tbp, t.tbw, t.psm, 0, std::max(mu, t.w - 1), 0, std::max(mv, t.h - 1), tlo, thi);
         ok = ok && apart(tlo, thi, flo, fhi) && (!su.zte || apart(tlo, thi, zlo, zhi));
     }
     if (!ok) { // this one in order, alone
@@ -2870,11 +2896,13 @@ void submit(const Setup& su, uint32_t kind, const Vertex* v) {
     if (!same || conflict) {
         if (p.count != p.drained) { // the next batch waits for this one
             size_t n = p.barriers.load(std::memory_order_relaxed);
-            if (n - p.passed.load() == kBarriers) {
+            if (n - p.passed.load() == kBarriers || p.flight.size() + 3 > kFlight) {
                 finishAll();
             } else {
                 p.barrier[n % kBarriers].store(p.count);
                 p.barriers.store(n + 1, std::memory_order_release);
+                for (const Span& sp : {p.frame, p.depth, p.tex})
+                    if (sp.lo != sp.hi) p.flight.push_back(sp);
             }
         }
         p.open = true;
@@ -2900,6 +2928,21 @@ void submit(const Setup& su, uint32_t kind, const Vertex* v) {
 
 void rastFinish() {
     finishAll();
+}
+
+void rastFinishOver(uint32_t bp, uint32_t bw, uint32_t psm, uint32_t x0, uint32_t y0, uint32_t x1,
+                    uint32_t y1) {
+    Pool& p = g_pool;
+    if (p.count == p.drained) return;
+    if (!vramKnownFormat(psm) || x1 > 2047 || y1 > 2047 || x0 > x1 || y0 > y1) {
+        finishAll();
+        return;
+    }
+    uint64_t lo, hi;
+    footSpan(bp, bw, psm, int(x0), int(x1), int(y0), int(y1), lo, hi);
+    bool meets = p.open && (p.frame.meets(lo, hi) || p.depth.meets(lo, hi) || p.tex.meets(lo, hi));
+    for (size_t i = 0; i < p.flight.size() && !meets; i++) meets = p.flight[i].meets(lo, hi);
+    if (meets) finishAll();
 }
 
 void rastSetWorkers(int n) {
