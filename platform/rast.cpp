@@ -114,7 +114,7 @@ void localToLocal() {
     if (whole32 && sx % 8 == 0 && dx % 8 == 0 && w % 8 == 0) {
         uint64_t so, dof;
         if (pageRows32(sbp, sbw, sx, sy, w, h, so) && pageRows32(dbp, dbw, dx, dy, w, h, dof) && sbw == dbw) {
-            std::memmove(vm + dof, vm + so, size_t(w) * h * 4); // the same layout shifted: a move
+            rastMoveRows(uint32_t(dof), uint32_t(so), w * 32 * 4, h / 32); // the same layout shifted: a move
             return;
         }
         // Runs of 8 pixels share a block row: 32 bytes at a time.

@@ -2603,10 +2603,13 @@ constexpr size_t kFlight = 96;          // footprints kept of the batches in fli
 constexpr size_t kPublishCount = 8;     // commands, or
 constexpr uint64_t kPublishArea = 4096; // pixels, worth showing the workers
 
+constexpr uint32_t kMoveRows = 8; // a command of ours: page rows moved inside video memory, a row a band
+
 struct Command {
     Setup su;
     Vertex v[3];
     uint32_t kind;
+    uint32_t moveTo, moveFrom, moveRow; // kMoveRows: byte offsets and a row's bytes
 };
 struct Rows {
     int16_t y0, y1; // rows a command can touch, apart from it so that a band's scan stays dense
@@ -2716,6 +2719,11 @@ bool drawBands(int first, size_t& seen) {
             const Rows r = p.rows[i % kQueue];
             if (r.y1 < y0 || r.y0 > y1) continue;
             const Command& c = p.cmds[i % kQueue];
+            if (c.kind == kMoveRows) {
+                const size_t off = size_t(b - r.y0 / kBandRows) * c.moveRow;
+                std::memmove(g_mem + c.moveTo + off, g_mem + c.moveFrom + off, c.moveRow);
+                continue;
+            }
             Setup su = c.su;
             su.by0 = y0, su.by1 = y1;
             drawCommand(su, c.kind, c.v);
@@ -2853,6 +2861,21 @@ void footSpan(uint32_t bp, uint32_t bw, uint32_t psm, int x0, int x1, int y0, in
     lo = uint64_t(first) * VRAM_BLOCK_BYTES, hi = (uint64_t(last) + 1) * VRAM_BLOCK_BYTES;
 }
 
+// Starts the next batch behind a barrier (or after finishing the queue).
+void nextBatch() {
+    Pool& p = g_pool;
+    if (p.count == p.drained) return;
+    size_t n = p.barriers.load(std::memory_order_relaxed);
+    if (n - p.passed.load() == kBarriers || p.flight.size() + 3 > kFlight) {
+        finishAll();
+        return;
+    }
+    p.barrier[n % kBarriers].store(p.count);
+    p.barriers.store(n + 1, std::memory_order_release);
+    for (const Span& sp : {p.frame, p.depth, p.tex})
+        if (sp.lo != sp.hi) p.flight.push_back(sp);
+}
+
 // Draws now or queues for the workers.
 void submit(const Setup& su, uint32_t kind, const Vertex* v) {
     Pool& p = g_pool;
@@ -2894,17 +2917,7 @@ void submit(const Setup& su, uint32_t kind, const Vertex* v) {
                     (su.zte && p.frame.meets(zlo, zhi)) ||
                     (su.tme && (p.frame.meets(tlo, thi) || p.depth.meets(tlo, thi)));
     if (!same || conflict) {
-        if (p.count != p.drained) { // the next batch waits for this one
-            size_t n = p.barriers.load(std::memory_order_relaxed);
-            if (n - p.passed.load() == kBarriers || p.flight.size() + 3 > kFlight) {
-                finishAll();
-            } else {
-                p.barrier[n % kBarriers].store(p.count);
-                p.barriers.store(n + 1, std::memory_order_release);
-                for (const Span& sp : {p.frame, p.depth, p.tex})
-                    if (sp.lo != sp.hi) p.flight.push_back(sp);
-            }
-        }
+        nextBatch();
         p.open = true;
         p.fbp = su.fbp, p.fbw = su.fbw, p.fpsm = su.fpsm, p.zbp = su.zbp, p.zpsm = su.zpsm;
         p.frame = p.depth = p.tex = Span{};
@@ -2928,6 +2941,29 @@ void submit(const Setup& su, uint32_t kind, const Vertex* v) {
 
 void rastFinish() {
     finishAll();
+}
+
+void rastMoveRows(uint32_t to, uint32_t from, uint32_t rowBytes, uint32_t rows) {
+    Pool& p = g_pool;
+    const uint64_t bytes = uint64_t(rowBytes) * rows;
+    if (p.threads.empty() || rows < 2 || rows > uint32_t(kBands) || to + bytes > VRAM_BYTES ||
+        from + bytes > VRAM_BYTES || !apart(from, from + bytes, to, to + bytes)) {
+        std::memmove(g_mem + to, g_mem + from, bytes);
+        return;
+    }
+    if (p.count - p.drained == kQueue) finishAll();
+    nextBatch(); // a batch of its own
+    p.open = true;
+    p.fbp = ~0u; // no primitive joins it
+    p.frame = Span{to, to + bytes}, p.tex = Span{from, from + bytes}, p.depth = Span{};
+    Command& c = p.cmds[p.count++ % kQueue];
+    c.kind = kMoveRows;
+    c.moveTo = to, c.moveFrom = from, c.moveRow = rowBytes;
+    p.rows[(p.count - 1) % kQueue] = Rows{0, int16_t(rows * kBandRows - 1)};
+    if (int(rows) > p.bands.load(std::memory_order_relaxed))
+        p.bands.store(int(rows), std::memory_order_relaxed);
+    p.unwoken += bytes / 4, p.unpublished += bytes / 4;
+    publish(true);
 }
 
 void rastFinishOver(uint32_t bp, uint32_t bw, uint32_t psm, uint32_t x0, uint32_t y0, uint32_t x1,
