@@ -132,6 +132,18 @@ void localToLocal() {
     if (spsm == PSM_T4 && dpsm == PSM_T4 && sx % 8 == 0 && dx % 8 == 0 && w % 8 == 0 && sy % 16 == 0 &&
         dy % 16 == 0 && h % 16 == 0) {
         // Columns of whole blocks: the 64 words of a block hold 8 x 16 pixels in each byte lane.
+        if (sbp == dbp && sbw == dbw && sy == dy && w == 8 && sx / 32 == dx / 32) {
+            // One lane onto another of the same blocks: in place.
+            const uint32_t ss = sx / 8 % 4 * 8, ds = dx / 8 % 4 * 8;
+            for (uint32_t y = 0; y < h; y += 16) {
+                const uint32_t at = (vramNibble4(dbp, dbw, dx, (dy + y) & 2047) >> 1) & ~3u;
+                uint32_t b[64];
+                std::memcpy(b, vm + at, sizeof b);
+                for (uint32_t& x : b) x = (x & ~(0xffu << ds)) | ((x >> ss) & 0xffu) << ds;
+                std::memcpy(vm + at, b, sizeof b);
+            }
+            return;
+        }
         uint8_t* const tmp = copyScratch(size_t(w / 2) * h);
         auto blocks = [&](uint32_t bp, uint32_t bw, uint32_t x0, uint32_t y0, auto&& move) {
             uint8_t* t = tmp;

@@ -157,8 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 64},                                    // page rows narrower than the buffer
                       LocalCopy{PSM_T4, PSM_T4, 16, 0, 24, 0, 8, 1024}, // the byte move
                       LocalCopy{PSM_T4, PSM_T4, 8, 16, 16, 32, 40, 64}, // block columns, overlapping
-                      LocalCopy{PSM_T4, PSM_T4, 64, 2032, 0, 16, 16, 32}, // block columns wrapping at 2048
-                      LocalCopy{PSM_T4, PSM_T4, 8, 5, 16, 9, 40, 37},     // byte lanes, overlapping
+                      LocalCopy{PSM_T4, PSM_T4, 40, 2032, 32, 2032, 8, 32}, // a lane in place, wrapping
+                      LocalCopy{PSM_T4, PSM_T4, 64, 2032, 0, 16, 16, 32},   // block columns wrapping at 2048
+                      LocalCopy{PSM_T4, PSM_T4, 8, 5, 16, 9, 40, 37},       // byte lanes, overlapping
                       LocalCopy{PSM_T4, PSM_T4, 2032, 2040, 24, 2044, 24, 20}, // byte lanes wrapping at 2048
                       LocalCopy{PSM_T4, PSM_T4, 4, 2, 10, 3, 30, 17},          // overlapping pairs
                       LocalCopy{PSM_T4, PSM_T4, 3, 0, 8, 0, 12, 4},            // odd start
