@@ -44,8 +44,21 @@ inline uint64_t w64(const uint8_t* q, int i) {
     return v;
 }
 
+// rastFinishOver of the transfer's destination (src false) or source rectangle.
+void finishOverTransfer(bool src) {
+    const State& s = S();
+    uint64_t buf = s.reg[RAST_BITBLTBUF], pos = s.reg[RAST_TRXPOS], reg = s.reg[RAST_TRXREG];
+    uint32_t w = reg & 0xfff, h = (reg >> 32) & 0xfff;
+    if (src)
+        rastFinishOver(buf & 0x3fff, (buf >> 16) & 63, (buf >> 24) & 63, pos & 0x7ff, (pos >> 16) & 0x7ff,
+                       (pos & 0x7ff) + w - 1, ((pos >> 16) & 0x7ff) + h - 1);
+    else
+        rastFinishOver((buf >> 32) & 0x3fff, (buf >> 48) & 63, (buf >> 56) & 63, (pos >> 32) & 0x7ff,
+                       (pos >> 48) & 0x7ff, ((pos >> 32) & 0x7ff) + w - 1, ((pos >> 48) & 0x7ff) + h - 1);
+}
+
 void startHostToLocal() {
-    rastFinish();
+    finishOverTransfer(false);
     State& s = S();
     uint64_t reg = s.reg[RAST_TRXREG];
     uint32_t w = reg & 0xfff, h = (reg >> 32) & 0xfff;
@@ -81,7 +94,8 @@ bool pageRows32(uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint32_t w, ui
 }
 
 void localToLocal() {
-    rastFinish();
+    finishOverTransfer(true);
+    finishOverTransfer(false);
     State& s = S();
     uint64_t buf = s.reg[RAST_BITBLTBUF], pos = s.reg[RAST_TRXPOS], reg = s.reg[RAST_TRXREG];
     uint32_t sbp = buf & 0x3fff, sbw = (buf >> 16) & 63, spsm = (buf >> 24) & 63;
@@ -100,7 +114,7 @@ void localToLocal() {
     if (whole32 && sx % 8 == 0 && dx % 8 == 0 && w % 8 == 0) {
         uint64_t so, dof;
         if (pageRows32(sbp, sbw, sx, sy, w, h, so) && pageRows32(dbp, dbw, dx, dy, w, h, dof) && sbw == dbw) {
-            std::memmove(vm + dof, vm + so, size_t(w) * h * 4); // the same layout shifted: a move
+            rastMoveRows(uint32_t(dof), uint32_t(so), w * 32 * 4, h / 32); // the same layout shifted: a move
             return;
         }
         // Runs of 8 pixels share a block row: 32 bytes at a time.
@@ -113,6 +127,42 @@ void localToLocal() {
         for (uint32_t y = 0; y < h; y++)
             for (uint32_t x = 0; x < w; x += 8, t += 32)
                 std::memcpy(vm + vramOffset32(dbp, dbw, (dx + x) & 2047, (dy + y) & 2047), t, 32);
+        return;
+    }
+    if (spsm == PSM_T4 && dpsm == PSM_T4 && sx % 8 == 0 && dx % 8 == 0 && w % 8 == 0 && sy % 16 == 0 &&
+        dy % 16 == 0 && h % 16 == 0) {
+        // Columns of whole blocks: the 64 words of a block hold 8 x 16 pixels in each byte lane.
+        if (sbp == dbp && sbw == dbw && sy == dy && w == 8 && sx / 32 == dx / 32) {
+            // One lane onto another of the same blocks: in place.
+            const uint32_t ss = sx / 8 % 4 * 8, ds = dx / 8 % 4 * 8;
+            for (uint32_t y = 0; y < h; y += 16) {
+                const uint32_t at = (vramNibble4(dbp, dbw, dx, (dy + y) & 2047) >> 1) & ~3u;
+                uint32_t b[64];
+                std::memcpy(b, vm + at, sizeof b);
+                for (uint32_t& x : b) x = (x & ~(0xffu << ds)) | ((x >> ss) & 0xffu) << ds;
+                std::memcpy(vm + at, b, sizeof b);
+            }
+            return;
+        }
+        uint8_t* const tmp = copyScratch(size_t(w / 2) * h);
+        auto blocks = [&](uint32_t bp, uint32_t bw, uint32_t x0, uint32_t y0, auto&& move) {
+            uint8_t* t = tmp;
+            for (uint32_t x = 0; x < w; x += 8)
+                for (uint32_t y = 0; y < h; y += 16, t += 64) {
+                    const uint32_t at = vramNibble4(bp, bw, (x0 + x) & 2047, (y0 + y) & 2047) >> 1;
+                    uint32_t b[64];
+                    std::memcpy(b, vm + (at & ~3u), sizeof b);
+                    if (move(b, (at & 3) * 8, t)) std::memcpy(vm + (at & ~3u), b, sizeof b);
+                }
+        };
+        blocks(sbp, sbw, sx, sy, [](const uint32_t* b, uint32_t sh, uint8_t* t) {
+            for (int i = 0; i < 64; i++) t[i] = uint8_t(b[i] >> sh);
+            return false;
+        });
+        blocks(dbp, dbw, dx, dy, [](uint32_t* b, uint32_t sh, const uint8_t* t) {
+            for (int i = 0; i < 64; i++) b[i] = (b[i] & ~(0xffu << sh)) | uint32_t(t[i]) << sh;
+            return true;
+        });
         return;
     }
     if (spsm == PSM_T4 && dpsm == PSM_T4 && sx % 8 == 0 && dx % 8 == 0 && w % 8 == 0) {
@@ -197,8 +247,32 @@ void imagePixels32(const uint8_t* q) {
     }
 }
 
+// Sixteen bytes of 8-bit pixels, or of 4-bit pixel pairs at even columns of an even width (the
+// pair shares a byte in either layout), stored a byte at a time; false for other transfers.
+bool imageBytes(const uint8_t* q) {
+    State& s = S();
+    uint64_t buf = s.reg[RAST_BITBLTBUF], pos = s.reg[RAST_TRXPOS];
+    uint32_t w = s.reg[RAST_TRXREG] & 0xfff;
+    uint32_t dbp = (buf >> 32) & 0x3fff, dbw = (buf >> 48) & 63, dpsm = (buf >> 56) & 63;
+    uint32_t dx = (pos >> 32) & 0x7ff, dy = (pos >> 48) & 0x7ff;
+    const bool four = dpsm == PSM_T4 && s.trxBits == 4 && dx % 2 == 0 && w % 2 == 0;
+    if (!four && !(dpsm == PSM_T8 && s.trxBits == 8)) return false;
+    uint8_t* vram = vramData();
+    const uint32_t step = four ? 2 : 1;
+    for (int i = 0; i < 16 && s.trxActive; i++) {
+        uint32_t x = (dx + s.trxX) & 2047, y = (dy + s.trxY) & 2047;
+        vram[four ? vramNibble4(dbp, dbw, x, y) >> 1 : vramOffset8(dbp, dbw, x, y)] = q[i];
+        if ((s.trxX += step) == w) {
+            s.trxX = 0;
+            s.trxY++;
+        }
+        if ((s.trxLeft -= step) == 0) s.trxActive = false;
+    }
+    return true;
+}
+
 void imageData(const uint8_t* q) {
-    rastFinish(); // primitives may have been queued between the packets of a transfer
+    finishOverTransfer(false); // primitives may have been queued between the packets of a transfer
     State& s = S();
     if (!s.trxActive) {
         if (!s.trxOverrun) std::printf("rast: image data without an open transfer dropped\n");
@@ -213,6 +287,7 @@ void imageData(const uint8_t* q) {
             for (int i = 0; i < 4 && s.trxActive; i++) imagePixel(w32(q, i));
         return;
     }
+    if (s.trxBitCount == 0 && imageBytes(q)) return;
     for (int i = 0; i < 16; i++) {
         s.trxAcc |= uint64_t(q[i]) << s.trxBitCount;
         s.trxBitCount += 8;

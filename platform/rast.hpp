@@ -171,6 +171,13 @@ int rastWorkers();
 // The fastest count measured: one fewer than the processors this process may run on, at most 4.
 int rastDefaultWorkers();
 void rastFinish();
+// Moves rows of bytes apart from each other inside video memory (whole page rows), on the workers
+// when there are any, after the queued primitives.
+void rastMoveRows(uint32_t to, uint32_t from, uint32_t rowBytes, uint32_t rows);
+// rastFinish when queued primitives touch the rectangle's video memory (x1, y1 inclusive); the
+// others may still be drawing.
+void rastFinishOver(uint32_t bp, uint32_t bw, uint32_t psm, uint32_t x0, uint32_t y0, uint32_t x1,
+                    uint32_t y1);
 
 // Host-side switch for runs that want no picture (--no-draw): off, primitives are decoded and
 // counted but fill no pixel; transfers still run.

@@ -2789,26 +2789,38 @@ void drawCommand(const Setup& su, uint32_t kind, const Vertex* v) {
 // ---- rasterising beside the game ----
 // Primitives are queued and drawn in bands of 32 rows. Inside one batch every primitive has the
 // same frame and depth buffers, so a pixel's addresses belong to one band; a band is drawn by one
-// thread at a time (whoever holds it: a worker or, finishing the batch, the game's thread), in
+// thread at a time (whoever holds it: a worker or, finishing the queue, the game's thread), in
 // queue order, so the pictures do not depend on the threads. Frame, depth and texture footprints
-// are kept apart within a batch. Anything else (a new buffer, a texture over what the batch draws,
-// read-backs, transfers) finishes the batch first.
-// Queue positions only grow; a command's slot is its position modulo the queue, and a batch holds
-// at most a queue's worth, all drawn before the next batch starts. A worker with nothing to draw
-// spins a while, then sleeps; the game's thread wakes the sleepers only for enough work.
+// are kept apart within a batch. A new buffer or a texture over what the batch draws starts the
+// next batch behind a barrier: no band draws past it before every band has reached it, so the
+// game's thread goes on queueing while the workers draw. Read-backs and transfers finish the
+// queue first.
+// Queue positions only grow; a command's slot is its position modulo the queue, which holds at
+// most a queue's worth not yet drawn. A worker with nothing to draw spins a while, then sleeps;
+// the game's thread wakes the sleepers only for enough work.
 constexpr int kBandRows = 32;
 constexpr int kBands = 2048 / kBandRows;
-constexpr size_t kQueue = 2048;
+constexpr size_t kQueue = 8192;
+constexpr size_t kBarriers = 512;
 constexpr int kMaxWorkers = 16;
 constexpr int kSpins = 256;          // pause steps before a waiting thread also yields
 constexpr int64_t kSpinNs = 200000;  // a worker waits this long for work before it sleeps
 constexpr uint64_t kWakeArea = 8192; // queued pixels (bounding boxes) worth waking the workers for
 
+constexpr size_t kFlight = 96;          // footprints kept of the batches in flight
+constexpr size_t kPublishCount = 8;     // commands, or
+constexpr uint64_t kPublishArea = 4096; // pixels, worth showing the workers
+
+constexpr uint32_t kMoveRows = 8; // a command of ours: page rows moved inside video memory, a row a band
+
 struct Command {
     Setup su;
     Vertex v[3];
     uint32_t kind;
-    int y0, y1; // rows it can touch
+    uint32_t moveTo, moveFrom, moveRow; // kMoveRows: byte offsets and a row's bytes
+};
+struct Rows {
+    int16_t y0, y1; // rows a command can touch, apart from it so that a band's scan stays dense
 };
 
 struct Span {
@@ -2831,11 +2843,16 @@ RAST_INLINE void cpuRelax() {
 struct Pool {
     std::vector<std::thread> threads;
     std::unique_ptr<Command[]> cmds{new Command[kQueue]};
+    std::unique_ptr<Rows[]> rows{new Rows[kQueue]};
     size_t count = 0;                             // queued (game thread only)
-    size_t batchStart = 0;                        // position of the open batch's first command
+    size_t drained = 0;                           // everything before it is drawn (game thread only)
     uint64_t unwoken = 0;                         // pixels queued since the workers were last woken
+    uint64_t unpublished = 0;                     // pixels queued since the last publish
     alignas(64) std::atomic<size_t> published{0}; // visible to the workers
     std::atomic<int> bands{0};                    // bands the published commands reach
+    std::atomic<size_t> barriers{0};              // batch starts pushed (game thread writes)
+    std::atomic<size_t> barrier[kBarriers];       // their positions, by number modulo kBarriers
+    alignas(64) std::atomic<size_t> passed{0};    // barriers every band has reached
     alignas(64) std::atomic<uint32_t> wake{0};    // bumped to wake sleeping workers
     std::atomic<int> sleepers{0};
     std::atomic<bool> stop{false};
@@ -2851,15 +2868,22 @@ struct Pool {
     bool open = false;
     uint32_t fbp, fbw, fpsm, zbp, zpsm;
     Span frame, depth, tex;
+    std::vector<Span> flight; // footprints of the batches before it not yet known drawn
 
     ~Pool() { stopThreads(); }
     void wakeWorkers() {
         unwoken = 0;
+        std::atomic_thread_fence(std::memory_order_seq_cst); // the publish before the sleepers' count
+        wakeSleepers();
+    }
+    void wakeSleepers() {
         if (sleepers.load() > 0) {
             wake.fetch_add(1);
             wake.notify_all();
         }
     }
+    // Moves whenever there may be more to draw.
+    size_t progress() const { return published.load() + passed.load(); }
     void stopThreads() {
         stop.store(true);
         wake.fetch_add(1);
@@ -2872,12 +2896,20 @@ struct Pool {
 Pool g_pool;
 bool g_drawing = true; // off: primitives are decoded and counted, no pixel is filled
 
-// Draws what is published of the bands not held by another thread, from band `first` on; false
-// when there was nothing to take. `to`: the published position it looked at.
-bool drawBands(int first, size_t& to) {
+// Draws what is published, up to the first barrier not passed, of the bands not held by another
+// thread, from band `first` on; passes the barrier when every band has reached it. False when
+// there was nothing to take. `seen`: the progress it looked at.
+bool drawBands(int first, size_t& seen) {
     Pool& p = g_pool;
-    to = p.published.load(std::memory_order_acquire);
-    int nb = p.bands.load(std::memory_order_relaxed);
+    size_t to = p.published.load(std::memory_order_acquire);
+    const int nb = p.bands.load(std::memory_order_relaxed);
+    const size_t pass = p.passed.load();
+    seen = to + pass;
+    const bool barred = pass < p.barriers.load(std::memory_order_acquire);
+    if (barred) {
+        to = std::min(to, p.barrier[pass % kBarriers].load());
+        if (p.passed.load() != pass) return true; // its slot may have been taken again: look again
+    }
     bool did = false;
     for (int k = 0; k < nb; k++) {
         int b = (first + k) % nb;
@@ -2892,15 +2924,30 @@ bool drawBands(int first, size_t& to) {
         }
         int y0 = b * kBandRows, y1 = y0 + kBandRows - 1;
         for (size_t i = from; i < to; i++) {
+            const Rows r = p.rows[i % kQueue];
+            if (r.y1 < y0 || r.y0 > y1) continue;
             const Command& c = p.cmds[i % kQueue];
-            if (c.y1 < y0 || c.y0 > y1) continue;
+            if (c.kind == kMoveRows) {
+                const size_t off = size_t(b - r.y0 / kBandRows) * c.moveRow;
+                std::memmove(g_mem + c.moveTo + off, g_mem + c.moveFrom + off, c.moveRow);
+                continue;
+            }
             Setup su = c.su;
             su.by0 = y0, su.by1 = y1;
             drawCommand(su, c.kind, c.v);
         }
-        band.done.store(to, std::memory_order_relaxed);
+        band.done.store(to, std::memory_order_release);
         band.held.store(false, std::memory_order_release);
         did = true;
+    }
+    if (barred && to == p.barrier[pass % kBarriers].load()) {
+        bool all = true;
+        for (int b = 0; b < nb && all; b++) all = p.band[b].done.load(std::memory_order_acquire) >= to;
+        size_t expect = pass;
+        if (all && p.passed.compare_exchange_strong(expect, pass + 1)) {
+            p.wakeSleepers();
+            did = true;
+        }
     }
     return did;
 }
@@ -2909,9 +2956,7 @@ bool drawBands(int first, size_t& to) {
 // kSpinNs pass (false).
 bool waitPublished(size_t seen) {
     Pool& p = g_pool;
-    auto moved = [&] {
-        return p.published.load(std::memory_order_relaxed) != seen || p.stop.load(std::memory_order_relaxed);
-    };
+    auto moved = [&] { return p.progress() != seen || p.stop.load(std::memory_order_relaxed); };
     for (int i = 0; i < kSpins; i++) {
         if (moved()) return true;
         cpuRelax();
@@ -2940,24 +2985,27 @@ void workerMain(int w) {
         if (waitPublished(seen)) continue;
         uint32_t e = p.wake.load();
         p.sleepers.fetch_add(1);
-        if (p.published.load() == seen && !p.stop.load()) p.wake.wait(e);
+        if (p.progress() == seen && !p.stop.load()) p.wake.wait(e);
         p.sleepers.fetch_sub(1);
     }
 }
 
-void publish(int y1) {
+// Shows the queued commands to the workers; a store the workers watch costs, so small commands
+// are shown a few at a time (finishAll shows the rest).
+void publish(bool now) {
     Pool& p = g_pool;
-    int nb = y1 / kBandRows + 1;
-    if (nb > p.bands.load(std::memory_order_relaxed)) p.bands.store(nb, std::memory_order_relaxed);
-    p.published.store(p.count);
+    const size_t shown = p.published.load(std::memory_order_relaxed);
+    if (!now && p.count - shown < kPublishCount && p.unpublished < kPublishArea) return;
+    p.unpublished = 0;
+    p.published.store(p.count, std::memory_order_release);
     if (p.unwoken >= kWakeArea) p.wakeWorkers();
 }
 
 void finishAll() {
     Pool& p = g_pool;
     p.open = false;
-    if (p.count == p.batchStart) return;
-    if (p.unwoken >= kWakeArea) p.wakeWorkers();
+    if (p.count == p.drained) return;
+    publish(true);
     // Help, then wait for the bands still held.
     int nb = p.bands.load(std::memory_order_relaxed);
     for (int spins = 0;;) {
@@ -2966,7 +3014,7 @@ void finishAll() {
         bool all = true;
         for (int b = 0; b < nb && all; b++)
             all = !p.band[b].held.load(std::memory_order_acquire) &&
-                  p.band[b].done.load(std::memory_order_relaxed) == p.count;
+                  p.band[b].done.load(std::memory_order_acquire) == p.count;
         if (all) break;
         if (++spins < kSpins)
             cpuRelax();
@@ -2974,7 +3022,9 @@ void finishAll() {
             std::this_thread::yield();
     }
     std::atomic_thread_fence(std::memory_order_acquire);
-    p.batchStart = p.count;
+    p.drained = p.count;
+    p.flight.clear();
+    p.passed.store(p.barriers.load());
     p.bands.store(0, std::memory_order_relaxed);
     for (int b = nb; b < kBands; b++) p.band[b].done.store(p.count, std::memory_order_relaxed);
     for (int w = 0; w < p.nw; w++) {
@@ -2994,6 +3044,44 @@ void layoutSpan(uint32_t bp, uint32_t bw, uint32_t psm, int x0, int x1, int y0, 
              last = uint64_t(y1 / ph) * pages + uint64_t(x1 / pw);
     lo = (bp + first * VRAM_PAGE_BLOCKS) * VRAM_BLOCK_BYTES;
     hi = (bp + (last + 1) * VRAM_PAGE_BLOCKS) * VRAM_BLOCK_BYTES;
+}
+
+// layoutSpan to the block when the rectangle lies in one page (small textures and uploads).
+void footSpan(uint32_t bp, uint32_t bw, uint32_t psm, int x0, int x1, int y0, int y1, uint64_t& lo,
+              uint64_t& hi) {
+    const int cls = vramLayoutClass(psm);
+    const int pw = cls >= 16 ? 64 : 128, ph = cls == 32 ? 32 : (cls == 4 ? 128 : 64);
+    if (x0 < 0 || y0 < 0 || x0 / pw != x1 / pw || y0 / ph != y1 / ph) {
+        layoutSpan(bp, bw, psm, x0, x1, y0, y1, lo, hi);
+        return;
+    }
+    const int bx = cls == 4 ? 32 : cls == 32 ? 8 : 16, by = cls <= 8 ? 16 : 8;
+    uint32_t first = VRAM_BLOCKS, last = 0;
+    for (int y = y0 - y0 % by; y <= y1; y += by)
+        for (int x = x0 - x0 % bx; x <= x1; x += bx) {
+            const uint32_t ux = uint32_t(x), uy = uint32_t(y);
+            const uint32_t byte = cls == 4    ? vramNibble4(bp, bw, ux, uy) >> 1
+                                  : cls == 8  ? vramOffset8(bp, bw, ux, uy)
+                                  : cls == 16 ? vramOffset16(bp, bw, ux, uy)
+                                              : vramOffset32(bp, bw, ux, uy);
+            first = std::min(first, byte / VRAM_BLOCK_BYTES), last = std::max(last, byte / VRAM_BLOCK_BYTES);
+        }
+    lo = uint64_t(first) * VRAM_BLOCK_BYTES, hi = (uint64_t(last) + 1) * VRAM_BLOCK_BYTES;
+}
+
+// Starts the next batch behind a barrier (or after finishing the queue).
+void nextBatch() {
+    Pool& p = g_pool;
+    if (p.count == p.drained) return;
+    size_t n = p.barriers.load(std::memory_order_relaxed);
+    if (n - p.passed.load() == kBarriers || p.flight.size() + 3 > kFlight) {
+        finishAll();
+        return;
+    }
+    p.barrier[n % kBarriers].store(p.count);
+    p.barriers.store(n + 1, std::memory_order_release);
+    for (const Span& sp : {p.frame, p.depth, p.tex})
+        if (sp.lo != sp.hi) p.flight.push_back(sp);
 }
 
 // Draws now or queues for the workers.
@@ -3022,7 +3110,7 @@ void submit(const Setup& su, uint32_t kind, const Vertex* v) {
     if (su.tme) {
         const Tex& t = su.tex;
         int mu = t.wms >= 2 ? 1023 : t.w - 1, mv = t.wmt >= 2 ? 1023 : t.h - 1;
-        layoutSpan(t.tbp, t.tbw, t.psm, 0, std::max(mu, t.w - 1), 0, std::max(mv, t.h - 1), tlo, thi);
+        footSpan(t.tbp, t.tbw, t.psm, 0, std::max(mu, t.w - 1), 0, std::max(mv, t.h - 1), tlo, thi);
         ok = ok && apart(tlo, thi, flo, fhi) && (!su.zte || apart(tlo, thi, zlo, zhi));
     }
     if (!ok) { // this one in order, alone
@@ -3030,13 +3118,14 @@ void submit(const Setup& su, uint32_t kind, const Vertex* v) {
         drawCommand(su, kind, v);
         return;
     }
+    if (p.count - p.drained == kQueue) finishAll();
     bool same = p.open && p.fbp == su.fbp && p.fbw == su.fbw && p.fpsm == su.fpsm && p.zbp == su.zbp &&
                 p.zpsm == su.zpsm;
     bool conflict = p.tex.meets(flo, fhi) || (su.zte && p.tex.meets(zlo, zhi)) || p.depth.meets(flo, fhi) ||
                     (su.zte && p.frame.meets(zlo, zhi)) ||
                     (su.tme && (p.frame.meets(tlo, thi) || p.depth.meets(tlo, thi)));
-    if (!same || conflict || p.count - p.batchStart == kQueue) {
-        finishAll();
+    if (!same || conflict) {
+        nextBatch();
         p.open = true;
         p.fbp = su.fbp, p.fbw = su.fbw, p.fpsm = su.fpsm, p.zbp = su.zbp, p.zpsm = su.zpsm;
         p.frame = p.depth = p.tex = Span{};
@@ -3048,9 +3137,12 @@ void submit(const Setup& su, uint32_t kind, const Vertex* v) {
     c.su = su;
     for (int i = 0; i < nv; i++) c.v[i] = v[i];
     c.kind = kind;
-    c.y0 = y0, c.y1 = y1;
-    p.unwoken += uint64_t(x1 - x0 + 1) * uint64_t(y1 - y0 + 1);
-    publish(y1);
+    p.rows[(p.count - 1) % kQueue] = Rows{int16_t(y0), int16_t(y1)};
+    const uint64_t area = uint64_t(x1 - x0 + 1) * uint64_t(y1 - y0 + 1);
+    p.unwoken += area, p.unpublished += area;
+    const int nb = y1 / kBandRows + 1;
+    if (nb > p.bands.load(std::memory_order_relaxed)) p.bands.store(nb, std::memory_order_relaxed);
+    publish(false);
 }
 
 } // namespace
@@ -3059,14 +3151,54 @@ void rastFinish() {
     finishAll();
 }
 
+void rastMoveRows(uint32_t to, uint32_t from, uint32_t rowBytes, uint32_t rows) {
+    Pool& p = g_pool;
+    const uint64_t bytes = uint64_t(rowBytes) * rows;
+    if (p.threads.empty() || rows < 2 || rows > uint32_t(kBands) || to + bytes > VRAM_BYTES ||
+        from + bytes > VRAM_BYTES || !apart(from, from + bytes, to, to + bytes)) {
+        std::memmove(g_mem + to, g_mem + from, bytes);
+        return;
+    }
+    if (p.count - p.drained == kQueue) finishAll();
+    nextBatch(); // a batch of its own
+    p.open = true;
+    p.fbp = ~0u; // no primitive joins it
+    p.frame = Span{to, to + bytes}, p.tex = Span{from, from + bytes}, p.depth = Span{};
+    Command& c = p.cmds[p.count++ % kQueue];
+    c.kind = kMoveRows;
+    c.moveTo = to, c.moveFrom = from, c.moveRow = rowBytes;
+    p.rows[(p.count - 1) % kQueue] = Rows{0, int16_t(rows * kBandRows - 1)};
+    if (int(rows) > p.bands.load(std::memory_order_relaxed))
+        p.bands.store(int(rows), std::memory_order_relaxed);
+    p.unwoken += bytes / 4, p.unpublished += bytes / 4;
+    publish(true);
+}
+
+void rastFinishOver(uint32_t bp, uint32_t bw, uint32_t psm, uint32_t x0, uint32_t y0, uint32_t x1,
+                    uint32_t y1) {
+    Pool& p = g_pool;
+    if (p.count == p.drained) return;
+    if (!vramKnownFormat(psm) || x1 > 2047 || y1 > 2047 || x0 > x1 || y0 > y1) {
+        finishAll();
+        return;
+    }
+    uint64_t lo, hi;
+    footSpan(bp, bw, psm, int(x0), int(x1), int(y0), int(y1), lo, hi);
+    bool meets = p.open && (p.frame.meets(lo, hi) || p.depth.meets(lo, hi) || p.tex.meets(lo, hi));
+    for (size_t i = 0; i < p.flight.size() && !meets; i++) meets = p.flight[i].meets(lo, hi);
+    if (meets) finishAll();
+}
+
 void rastSetWorkers(int n) {
     n = std::clamp(n, 0, kMaxWorkers);
     finishAll();
     Pool& p = g_pool;
     p.stopThreads();
     p.nw = n;
-    p.count = p.batchStart = 0;
+    p.count = p.drained = 0;
     p.published.store(0);
+    p.barriers.store(0);
+    p.passed.store(0);
     for (Pool::Band& b : p.band) b.done.store(0);
     for (int w = 0; w < n; w++) p.threads.emplace_back(workerMain, w);
 }

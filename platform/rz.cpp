@@ -118,7 +118,8 @@ void quvRzSetHalfOffset(QuvRzDrawEnv* draw, int cx, int cy, int half) {
 }
 
 int quvRzSyncPath(int mode, uint16_t) {
-    rastFinish(); // whatever waits for the paths may read video memory next
+    // No rasteriser finish here: every read of video memory (transfers, the shown frame) finishes
+    // it, so the game goes on while the workers draw.
     if (g_rz.busy > 0) {
         if (mode == 0) {
             g_rz.busy = 0; // a waiting caller sees the drawing finish

@@ -2,6 +2,7 @@
 
 #include "platform/rast.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -348,16 +349,18 @@ void vu1ifFeed(const uint32_t* words, size_t n) {
                 }
                 if (v.left == 0) v.pend = Pend::None;
                 break;
-            case Pend::Mpg: {
-                uint32_t at = v.maddr % VU1_MICRO_INSTR;
-                uint64_t& ins = g_micro[at];
-                if (v.mhalf == 0)
-                    ins = (ins & ~0xffffffffull) | words[i];
-                else
-                    ins = (ins & 0xffffffffull) | uint64_t(words[i]) << 32;
-                i++;
-                if (++v.mhalf == 2) v.mhalf = 0, v.maddr++;
-                if (--v.left == 0) v.pend = Pend::None;
+            case Pend::Mpg: { // every word of the program that has come, in one go
+                const size_t e = i + std::min<size_t>(n - i, v.left);
+                v.left -= uint32_t(e - i);
+                for (; i < e; i++) {
+                    uint64_t& ins = g_micro[v.maddr % VU1_MICRO_INSTR];
+                    if (v.mhalf == 0)
+                        ins = (ins & ~0xffffffffull) | words[i];
+                    else
+                        ins = (ins & 0xffffffffull) | uint64_t(words[i]) << 32;
+                    if (++v.mhalf == 2) v.mhalf = 0, v.maddr++;
+                }
+                if (v.left == 0) v.pend = Pend::None;
                 break;
             }
             case Pend::Stmask: v.mask = words[i++], v.pend = Pend::None; break;

@@ -156,7 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LocalCopy{PSM_CT32, PSM_CT32, 0, 32, 0, 0, 128,
                                 64},                                    // page rows narrower than the buffer
                       LocalCopy{PSM_T4, PSM_T4, 16, 0, 24, 0, 8, 1024}, // the byte move
-                      LocalCopy{PSM_T4, PSM_T4, 8, 5, 16, 9, 40, 37},   // byte lanes, overlapping
+                      LocalCopy{PSM_T4, PSM_T4, 8, 16, 16, 32, 40, 64}, // block columns, overlapping
+                      LocalCopy{PSM_T4, PSM_T4, 40, 2032, 32, 2032, 8, 32}, // a lane in place, wrapping
+                      LocalCopy{PSM_T4, PSM_T4, 64, 2032, 0, 16, 16, 32},   // block columns wrapping at 2048
+                      LocalCopy{PSM_T4, PSM_T4, 8, 5, 16, 9, 40, 37},       // byte lanes, overlapping
                       LocalCopy{PSM_T4, PSM_T4, 2032, 2040, 24, 2044, 24, 20}, // byte lanes wrapping at 2048
                       LocalCopy{PSM_T4, PSM_T4, 4, 2, 10, 3, 30, 17},          // overlapping pairs
                       LocalCopy{PSM_T4, PSM_T4, 3, 0, 8, 0, 12, 4},            // odd start
@@ -171,23 +174,75 @@ TEST_P(VramRoundTrip, HostToMemoryToHost) {
     size_t bytes = size_t(w) * h * uint32_t(vramBitsPerPixel(psm)) / 8;
     std::vector<uint8_t> src((bytes + 15) & ~size_t(15));
     for (size_t i = 0; i < bytes; i++) src[i] = uint8_t(hash(uint32_t(i), 7));
-    rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(0, 0, 0, 10240, 2, psm));
-    rastWriteReg(RAST_TRXPOS, rastTRXPOS(0, 0, 3, 5));
-    rastWriteReg(RAST_TRXREG, rastTRXREG(w, h));
-    rastWriteReg(RAST_TRXDIR, 0);
-    uint64_t tag[2] = {rastTag(uint32_t(src.size() / 16), true, false, 0, RAST_FLG_IMAGE, 0), 0};
-    rastFeed(tag, 1);
-    rastFeed(src.data(), src.size() / 16);
-    rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(10240, 2, psm, 0, 0, 0));
-    rastWriteReg(RAST_TRXPOS, rastTRXPOS(3, 5, 0, 0));
-    rastWriteReg(RAST_TRXDIR, 1);
-    std::vector<uint8_t> back(bytes);
-    EXPECT_EQ(rastReadImage(back.data(), back.size()), bytes);
-    EXPECT_EQ(0, std::memcmp(back.data(), src.data(), bytes));
+    for (uint32_t x : {3u, 4u}) { // 4-bit pairs share a byte at even columns
+        rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(0, 0, 0, 10240, 2, psm));
+        rastWriteReg(RAST_TRXPOS, rastTRXPOS(0, 0, x, 5));
+        rastWriteReg(RAST_TRXREG, rastTRXREG(w, h));
+        rastWriteReg(RAST_TRXDIR, 0);
+        uint64_t tag[2] = {rastTag(uint32_t(src.size() / 16), true, false, 0, RAST_FLG_IMAGE, 0), 0};
+        rastFeed(tag, 1);
+        rastFeed(src.data(), src.size() / 16);
+        rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(10240, 2, psm, 0, 0, 0));
+        rastWriteReg(RAST_TRXPOS, rastTRXPOS(x, 5, 0, 0));
+        rastWriteReg(RAST_TRXDIR, 1);
+        std::vector<uint8_t> back(bytes);
+        EXPECT_EQ(rastReadImage(back.data(), back.size()), bytes);
+        EXPECT_EQ(0, std::memcmp(back.data(), src.data(), bytes)) << "at column " << x;
+    }
 }
 INSTANTIATE_TEST_SUITE_P(Formats, VramRoundTrip,
                          ::testing::Values(PSM_CT32, PSM_CT24, PSM_CT16, PSM_T8, PSM_T4, PSM_Z32, PSM_T8H,
                                            PSM_T4HH));
+
+// Sprites textured from one block, an upload into the next block of its page and a sprite from it,
+// a copy of whole page rows of the frame and a sprite textured from the copy, drawn by `workers`.
+std::vector<uint8_t> vramQueuedTransfers(int workers) {
+    rastSetWorkers(workers);
+    rastReset();
+    for (uint32_t i = 0; i < VRAM_BYTES / 4; i++) {
+        const uint32_t v = hash(i, 5);
+        std::memcpy(vramData() + i * 4, &v, 4);
+    }
+    const uint32_t tex = 8192, copyBp = 4096;
+    auto upload = [](uint32_t bp, uint32_t seed) {
+        rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(0, 0, 0, bp, 1, PSM_CT32));
+        rastWriteReg(RAST_TRXPOS, rastTRXPOS(0, 0, 0, 0));
+        rastWriteReg(RAST_TRXREG, rastTRXREG(8, 8));
+        rastWriteReg(RAST_TRXDIR, 0);
+        uint32_t px[64];
+        for (uint32_t i = 0; i < 64; i++) px[i] = hash(i, seed);
+        uint64_t tag[2] = {rastTag(16, true, false, 0, RAST_FLG_IMAGE, 0), 0};
+        rastFeed(tag, 1);
+        rastFeed(px, 16);
+    };
+    auto sprite = [](uint32_t tbp, uint32_t tbw, uint32_t tw, uint32_t y0, uint32_t y1) {
+        rastWriteReg(RAST_TEX0_1, rastTEX0(tbp, tbw, PSM_CT32, tw, tw, true, 1));
+        rastWriteReg(RAST_PRIM, RAST_SPRITE | 1u << 4 | 1u << 8); // textured, by texel coordinates
+        rastWriteReg(RAST_UV, rastUV(0, 0));
+        rastWriteReg(RAST_XYZ2, rastXYZ(0, y0 * 16, 0));
+        rastWriteReg(RAST_UV, rastUV((1u << tw) * 16, (1u << tw) * 16));
+        rastWriteReg(RAST_XYZ2, rastXYZ(512 * 16, y1 * 16, 0));
+    };
+    rastWriteReg(RAST_FRAME_1, rastFRAME(0, 8, PSM_CT32));
+    rastWriteReg(RAST_SCISSOR_1, rastSCISSOR(0, 511, 0, 255));
+    rastWriteReg(RAST_TEST_1, rastTEST(false, 1, 0, 0, false, false, false, 1));
+    upload(tex, 1);
+    sprite(tex, 1, 3, 0, 200);
+    upload(tex + 1, 2); // while the first sprite may still be drawn
+    sprite(tex + 1, 1, 3, 100, 256);
+    copy(0, 8, PSM_CT32, copyBp, 8, PSM_CT32, 0, 0, 512, 128);
+    sprite(copyBp, 8, 9, 128, 256);
+    upload(tex, 3);
+    rastFinish();
+    std::vector<uint8_t> mem(vramData(), vramData() + VRAM_BYTES);
+    rastSetWorkers(0);
+    return mem;
+}
+
+TEST(Vram, TransfersBetweenQueuedSpritesGiveTheSameMemoryAtAnyWorkerCount) {
+    const std::vector<uint8_t> alone = vramQueuedTransfers(0);
+    for (int workers : {1, 4}) EXPECT_TRUE(vramQueuedTransfers(workers) == alone) << workers << " workers";
+}
 
 TEST(Vram, BadTransfersStayInsideMemory) {
     rastReset();

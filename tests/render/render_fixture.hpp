@@ -3,6 +3,7 @@
 
 #include "platform/host.hpp"
 #include "platform/kernel.hpp"
+#include "platform/rast.hpp"
 #include "platform/vram.hpp"
 #include "src/ios/ios_memory.hpp"
 #include "src/ios/ios_status.hpp"
@@ -23,10 +24,12 @@ inline std::ostream& operator<<(std::ostream& o, const Rgb& c) {
 
 // Pixel of the draw buffer (block 2048) and of the display buffer (page 0).
 inline Rgb drawPixel(int x, int y) {
+    rastFinish(); // the workers may still be drawing
     uint32_t v = vramRead(PSM_CT32, kDrawBufferBlock, 8, uint32_t(x), uint32_t(y));
     return Rgb{int(v & 255), int(v >> 8 & 255), int(v >> 16 & 255)};
 }
 inline Rgb displayPixel(int x, int y) {
+    rastFinish();
     uint32_t v = vramRead(PSM_CT32, 0, 8, uint32_t(x), uint32_t(y));
     return Rgb{int(v & 255), int(v >> 8 & 255), int(v >> 16 & 255)};
 }
