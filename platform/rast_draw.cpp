@@ -1844,7 +1844,13 @@ RAST_INLINE void storeRun(uint8_t* p, size_t bytes, uint32_t value) {
 #endif
 #if RAST_SSE2
     __m128i v = _mm_set1_epi32(int32_t(value));
-    for (size_t i = 0; i < bytes; i += 16) _mm_store_si128(reinterpret_cast<__m128i*>(p + i), v);
+    for (size_t i = 0; i < bytes; i += 128) { // runs are whole blocks
+        __m128i* q = reinterpret_cast<__m128i*>(p + i);
+        _mm_store_si128(q, v), _mm_store_si128(q + 1, v), _mm_store_si128(q + 2, v),
+            _mm_store_si128(q + 3, v);
+        _mm_store_si128(q + 4, v), _mm_store_si128(q + 5, v), _mm_store_si128(q + 6, v),
+            _mm_store_si128(q + 7, v);
+    }
 #else
     for (size_t i = 0; i < bytes; i += 4) std::memcpy(p + i, &value, 4);
 #endif
@@ -2368,6 +2374,7 @@ void chooseTriLanes(Setup& su) {
 AVX2_FN bool triangleLanes(const Setup& su, const TriSpan& ts) {
     if (ts.px1 - ts.px0 >= 2048) return false;
     if (su.zte && su.ztst == 0) return true;
+    prefetchBox(su, ts);
     if (!lanesFit(ts)) return false;
     if (!su.zfApart) { // the per-pixel order decides where frame and depth overlap
         uint64_t flo, fhi, zlo, zhi;
