@@ -830,6 +830,114 @@ void spriteFlatSimd(const Setup& su, const uint32_t* fx, int px0, int px1, int p
     }
 }
 
+// The blend of a constant source on four pixels, its products with the selectors made once.
+// Mix: the usual (Cs - Cd) * C + Cd with C not the destination alpha, sums saturating. The
+// alpha lanes are the source's (and the frame's alpha bit), set after the pack.
+struct FlatK4 {
+    __m128i x0, q0, c4, rgb, alpha;
+    int p2;
+    bool destAlpha, q2, clamp;
+    FlatK4(const Setup& su, uint32_t c) {
+        const __m128i cs = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(c)), _mm_setzero_si128());
+        x0 = _mm_mullo_epi16(cs, _mm_set1_epi16(int16_t(su.p1)));
+        q0 = su.q1 ? cs : _mm_setzero_si128();
+        c4 = _mm_slli_epi16(su.bc == 0 ? alpha16(cs) : _mm_set1_epi16(int16_t(su.fix)), 2);
+        rgb = _mm_set1_epi32(0xffffff);
+        alpha = _mm_set1_epi32(int32_t((c & 0xff000000u) | (su.fba ? 0x80000000u : 0)));
+        p2 = su.p2, destAlpha = su.bc == 1, q2 = su.q2, clamp = su.clamp;
+    }
+    template <bool Mix> RAST_INLINE __m128i half(__m128i cd) const {
+        if (Mix) return _mm_add_epi16(_mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(x0, cd), 7), c4), cd);
+        __m128i x = p2 > 0 ? _mm_add_epi16(x0, cd) : (p2 < 0 ? _mm_sub_epi16(x0, cd) : x0);
+        __m128i c = destAlpha ? _mm_slli_epi16(alpha16(cd), 2) : c4;
+        __m128i v = _mm_add_epi16(_mm_mulhi_epi16(_mm_slli_epi16(x, 7), c), q0);
+        if (q2) v = _mm_add_epi16(v, cd);
+        if (!clamp) v = _mm_and_si128(v, _mm_set1_epi16(255));
+        return v;
+    }
+    // Mix with C <= 128: (Cs * C + Cd * (128 - C)) >> 7, the same value without a sign, in the
+    // 16-bit lanes of the even and the odd bytes; the alpha lane's factor is 0 and its constant
+    // the source alpha (and the frame's alpha bit) times 128.
+    __m128i kEven, kOdd, mEven, mOdd;
+    RAST_INLINE void toLow(const Setup& su, uint32_t c) {
+        const uint32_t cc = su.bc == 0 ? c >> 24 : su.fix;
+        auto prod = [&](uint32_t ch) { return int32_t(((c >> (8 * ch)) & 255) * cc); };
+        const int32_t a = int32_t((c >> 24) | (su.fba ? 0x80u : 0));
+        kEven = _mm_set1_epi32(prod(0) | prod(2) << 16), kOdd = _mm_set1_epi32(prod(1) | a << 23);
+        mEven = _mm_set1_epi16(int16_t(128 - cc)), mOdd = _mm_set1_epi32(int32_t(128 - cc));
+    }
+    RAST_INLINE __m128i colourLow(__m128i dst) const {
+        const __m128i even = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(dst, _mm_set1_epi16(255)), mEven), kEven), 7);
+        const __m128i odd = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(dst, 8), mOdd), kOdd);
+        return _mm_or_si128(even, _mm_and_si128(_mm_slli_epi16(odd, 1), _mm_set1_epi16(int16_t(0xff00))));
+    }
+    template <int Form> RAST_INLINE __m128i colour(__m128i dst) const {
+        if (Form == 2) return colourLow(dst);
+        constexpr bool Mix = Form == 1;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i v = _mm_packus_epi16(half<Mix>(_mm_unpacklo_epi8(dst, zero)),
+                                           half<Mix>(_mm_unpackhi_epi8(dst, zero)));
+        return _mm_or_si128(_mm_and_si128(v, rgb), alpha);
+    }
+};
+
+// The untextured blended sprite without depth work: block rows (32 aligned bytes) in place, the
+// two rows of a group that share a cache line together, the edges lane by lane.
+template <int Form> void spriteFlatBlend128(const Setup& su, int px0, int px1, int py0, int py1, uint32_t c) {
+    FlatK4 k(su, c);
+    if (Form == 2) k.toLow(su, c);
+    const int xa = (px0 + 7) & ~7, xb = (px1 + 1) & ~7; // whole block rows in [xa, xb)
+    for (int y = py0; y <= py1; y++) {
+        const uint32_t fy = row32(su.fbp, su.fbw, uint32_t(y));
+        const int rows = !(y & 1) && y < py1 ? 2 : 1;
+        const bool ahead = !(y & 1) && y + 2 <= py1; // the tiled rows defeat the hardware's prefetch
+        const uint32_t fnext = ahead ? row32(su.fbp, su.fbw, uint32_t(y + 2)) : 0;
+        auto lanes = [&](int x0, int x1) { // x0..x1 inside one block row
+            Group g;
+            const int xg = x0 & ~3;
+            for (int x = xg; x <= x1; x += 4) {
+                g.lo = std::max(x0 - x, 0), g.hi = std::min(x1 - x + 1, 4);
+                const uint32_t off = col32(uint32_t(x)) + fy;
+                for (int r = 0; r < rows; r++) {
+                    for (int l = 0; l < 4; l++) g.fo[l] = off + uint32_t(r * 32 + l * 4);
+                    g.store(g.fo, k.colour<Form>(g.load(g.fo)));
+                }
+            }
+        };
+        if (xa > xb) { // inside one block row
+            lanes(px0, px1);
+        } else {
+            if (px0 < xa) lanes(px0, xa - 1);
+            for (int x = xa; x < xb; x += 8) {
+                const uint32_t cx = col32(uint32_t(x));
+                if (ahead) _mm_prefetch(reinterpret_cast<const char*>(g_mem + cx + fnext), _MM_HINT_T0);
+                __m128i* p = reinterpret_cast<__m128i*>(g_mem + cx + fy);
+                const __m128i a0 = _mm_load_si128(p), a1 = _mm_load_si128(p + 1);
+                if (rows == 2) {
+                    const __m128i b0 = _mm_load_si128(p + 2), b1 = _mm_load_si128(p + 3);
+                    _mm_store_si128(p + 2, k.colour<Form>(b0)), _mm_store_si128(p + 3, k.colour<Form>(b1));
+                }
+                _mm_store_si128(p, k.colour<Form>(a0)), _mm_store_si128(p + 1, k.colour<Form>(a1));
+            }
+            if (xb <= px1) lanes(xb, px1);
+        }
+        y += rows - 1;
+    }
+}
+
+// Takes the sprite when it blends and has no depth to read or write.
+bool spriteFlatBlendSse2(const Setup& su, int px0, int px1, int py0, int py1, uint32_t c) {
+    if (!su.abe || (su.pabe && (c >> 24) < 128)) return false;
+    if (su.zte && (su.ztst >= 2 || !su.zmsk)) return false;
+    if (su.p1 == 1 && su.p2 == -1 && !su.q1 && su.q2 && su.bc != 1 && su.clamp)
+        (su.bc == 0 ? c >> 24 : su.fix) <= 128 ? spriteFlatBlend128<2>(su, px0, px1, py0, py1, c)
+                                               : spriteFlatBlend128<1>(su, px0, px1, py0, py1, c);
+    else
+        spriteFlatBlend128<0>(su, px0, px1, py0, py1, c);
+    return true;
+}
+
 #endif // RAST_SSE2
 
 #if RAST_AVX2_CODE
@@ -1946,6 +2054,7 @@ void spriteFlat(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z,
         return;
     }
 #endif
+    if (ok && g_simd >= RAST_SIMD_SSE2 && spriteFlatBlendSse2(su, px0, px1, py0, py1, c)) return;
     if (ok && g_simd >= RAST_SIMD_SSE2) {
         spriteFlatSimd(su, tfx, px0, px1, py0, py1, z, c);
         return;
