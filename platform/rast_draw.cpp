@@ -2443,6 +2443,160 @@ AVX2_FN bool zSmallOver(const TriSpan& ts) {
     return _mm256_movemask_pd(in) == 15;
 }
 
+// Per-thread tables of triangleFlatAvx2, shared by all its forms.
+struct TriangleFlatTables {
+    alignas(32) double colp[5][2048 + 16];
+    alignas(16) int32_t colIn[2048 + 16]; // lanes inside [px0, px1]
+    uint32_t colOff[(2048 + 16) / 4];     // a step's offset in its row
+};
+
+// The untextured triangle four pixels (half a block row) per step, in the forms of
+// triangleAvx512 (ZM, Ztst).
+template <bool Blend, bool Iip, int ZM, int Ztst>
+AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
+    TriangleFlatTables& tables = threadTables<TriangleFlatTables>();
+    constexpr bool Plain = Ztst != 0;
+    constexpr int np = Iip ? 5 : 1;
+    auto& colp = tables.colp;
+    auto& colIn = tables.colIn;
+    auto& colOff = tables.colOff;
+    const int xg = ts.px0 & ~3, nj = ((ts.px1 - xg) | 3) + 1;
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    for (int j = 0; j < nj; j += 4) {
+        const __m128i xs = _mm_add_epi32(_mm_set1_epi32(xg + j), lanes);
+        const __m256d fx = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(xs), _mm256_set1_pd(16.0)),
+                                         _mm256_set1_pd(double(ts.vx)));
+        for (int p = ZM == 2; p < np; p++)
+            _mm256_store_pd(&colp[p][j], _mm256_add_pd(_mm256_set1_pd(ts.a0[p]),
+                                                       _mm256_mul_pd(_mm256_set1_pd(ts.dx[p]), fx)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(&colIn[j]),
+                        _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi32(_mm_set1_epi32(ts.px0), xs),
+                                                      _mm_cmpgt_epi32(xs, _mm_set1_epi32(ts.px1))),
+                                         _mm_set1_epi32(-1)));
+        colOff[j >> 2] = col32(uint32_t(xg + j));
+    }
+    const Depth8 d = depth8Of(su);
+    const Blend8 k = blend8Of(su);
+    const bool test = Plain || d.test, zwrite = Plain || (d.zte && !d.zmsk);
+    const bool gequal = Plain ? Ztst == 2 : d.ztst == 2;
+    const bool ate = !Plain && su.ate && su.atst != 1;
+    const bool zAnyAlpha = !ate || su.afail == 0 || su.afail == 2; // depth written where the alpha test fails
+    const bool frameOnlyPass = ate && su.afail == 2;
+    const bool keepAlphaOnFail = ate && su.afail == 3;
+    __m128i step[3], ex4[3];
+    int32_t rowStart[3];
+    for (int i = 0; i < 3; i++) {
+        const int32_t e1 = int32_t(ts.ex[i] * 16);
+        step[i] = _mm_setr_epi32(0, e1, 2 * e1, 3 * e1);
+        ex4[i] = _mm_set1_epi32(4 * e1);
+        rowStart[i] = int32_t(ts.e0[i] + ts.bias[i] + ts.ex[i] * 16 * (xg - ts.px0));
+    }
+    const __m256d half = _mm256_set1_pd(0.5), zmax = _mm256_set1_pd(4294967295.0),
+                  zeroD = _mm256_setzero_pd(), bias31 = _mm256_set1_pd(2147483648.0);
+    const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u)), ones = _mm_set1_epi32(-1);
+    const __m128i fba = _mm256_castsi256_si128(d.fba);
+    const __m128i zFlat = _mm_set1_epi32(int32_t(uint32_t(ts.a0[0])));
+    // r0-3 g0-3 b0-3 a0-3 to r0 g0 b0 a0 r1 ...
+    const __m128i rgbaOrder = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    uint64_t count = 0;
+    uint32_t fy32 = 0, zy32 = 0;
+    for (int y = ts.py0; y <= ts.py1; y++) {
+        const double fy = y * 16.0 - ts.vy;
+        double rowp[np]; // broadcast where used: registers are short
+        for (int p = ZM == 2; p < np; p++) rowp[p] = ts.dy[p] * fy;
+        __m128i e[3];
+        for (int i = 0; i < 3; i++) {
+            e[i] = _mm_add_epi32(_mm_set1_epi32(rowStart[i]), step[i]);
+            rowStart[i] += int32_t(ts.ey[i] * 16);
+        }
+        if (y == ts.py0 || (y & 7) == 0) // the rows of a block row are 32 bytes apart
+            fy32 = row32(su.fbp, su.fbw, uint32_t(y)), zy32 = row32(su.zbp, su.fbw, uint32_t(y));
+        else
+            fy32 += 32, zy32 += 32;
+        bool seen = false;
+        for (int x = xg; x <= ts.px1; x += 4) {
+            const int j = x - xg;
+            const __m128i out = _mm_or_si128(_mm_or_si128(e[0], e[1]), e[2]); // a sign bit: outside
+            for (int i = 0; i < 3; i++) e[i] = _mm_add_epi32(e[i], ex4[i]);
+            __m128i cover = _mm_andnot_si128(_mm_srai_epi32(out, 31),
+                                             _mm_load_si128(reinterpret_cast<const __m128i*>(&colIn[j])));
+            const unsigned cm = unsigned(_mm_movemask_ps(_mm_castsi128_ps(cover)));
+            if (cm == 0) {
+                if (seen) break;
+                continue;
+            }
+            seen = true;
+            count += uint64_t(__builtin_popcount(cm));
+            __m128i z = zFlat;
+            if constexpr (ZM != 2) {
+                const __m256d zf = _mm256_add_pd(_mm256_load_pd(&colp[0][j]), _mm256_broadcast_sd(&rowp[0]));
+                if constexpr (ZM == 1) { // 0 <= z < 2^31 over the box: truncation is the rounding
+                    z = _mm256_cvttpd_epi32(_mm256_add_pd(zf, half));
+                } else {
+                    const __m256d zt =
+                        _mm256_min_pd(_mm256_max_pd(_mm256_floor_pd(_mm256_add_pd(zf, half)), zeroD), zmax);
+                    z = _mm_xor_si128(_mm256_cvttpd_epi32(_mm256_sub_pd(zt, bias31)), sign);
+                }
+            }
+            __m128i col = _mm_set1_epi32(int32_t(ts.flat));
+            if constexpr (Iip) { // inside 32 bits over the box: the packs saturate as the generic path clamps
+                __m128i q[4];
+                for (int ch = 0; ch < 4; ch++)
+                    q[ch] = _mm256_cvttpd_epi32(_mm256_add_pd(
+                        _mm256_add_pd(_mm256_load_pd(&colp[ch + 1][j]), _mm256_broadcast_sd(&rowp[ch + 1])),
+                        half));
+                const __m128i bytes =
+                    _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+                col = _mm_shuffle_epi8(bytes, rgbaOrder);
+            }
+            __m128i apass = ones;
+            if (ate) {
+                apass = alphaPass4(su.atst, su.aref, col);
+                if (su.afail == 0) {
+                    cover = _mm_and_si128(cover, apass);
+                    if (_mm_testz_si128(cover, cover)) continue;
+                }
+            }
+            const uint32_t cx = colOff[j >> 2];
+            __m128i* fp = reinterpret_cast<__m128i*>(g_mem + ((cx + fy32) & kMask));
+            __m128i* zp = reinterpret_cast<__m128i*>(g_mem + ((cx + zy32) & kMask));
+            const __m128i dst = _mm_load_si128(fp);
+            if constexpr (Blend) {
+                const __m256i b = blend8(k, _mm256_cvtepu8_epi16(col), _mm256_cvtepu8_epi16(dst));
+                col = _mm_packus_epi16(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
+            }
+            col = _mm_or_si128(col, fba);
+            __m128i write = cover;
+            if (test) {
+                const __m128i zd = _mm_load_si128(zp);
+                const __m128i zs = _mm_xor_si128(z, sign), zds = _mm_xor_si128(zd, sign);
+                write = _mm_and_si128(write, gequal ? _mm_xor_si128(_mm_cmpgt_epi32(zds, zs), ones)
+                                                    : _mm_cmpgt_epi32(zs, zds));
+                if (zwrite)
+                    _mm_store_si128(zp,
+                                    _mm_blendv_epi8(zd, z, zAnyAlpha ? write : _mm_and_si128(write, apass)));
+            } else if (zwrite) {
+                _mm_store_si128(zp, _mm_blendv_epi8(_mm_load_si128(zp), z,
+                                                    zAnyAlpha ? write : _mm_and_si128(write, apass)));
+            }
+            // A failed alpha test keeps the frame (ZB_ONLY) or its alpha (RGB_ONLY).
+            if (keepAlphaOnFail) {
+                const __m128i rgb = _mm_set1_epi32(0xffffff);
+                col = _mm_blendv_epi8(_mm_or_si128(_mm_and_si128(col, rgb), _mm_andnot_si128(rgb, dst)), col,
+                                      apass);
+            }
+            _mm_store_si128(fp,
+                            _mm_blendv_epi8(dst, col, frameOnlyPass ? _mm_and_si128(write, apass) : write));
+        }
+    }
+    return count;
+}
+
+template <bool B, bool I, int Ztst> void kernelsAvx2Of(Setup& su) {
+    su.triLanes[0] = triangleFlatAvx2<B, I, 0, Ztst>;
+    su.triLanes[1] = triangleFlatAvx2<B, I, 1, Ztst>;
+    su.triLanes[2] = triangleFlatAvx2<B, I, 2, Ztst>;
+}
 template <bool B, bool I, int Ztst> void kernels512Of(Setup& su) {
     su.triLanes[0] = triangleAvx512<B, I, 0, Ztst>;
     su.triLanes[1] = triangleAvx512<B, I, 1, Ztst>;
@@ -2452,9 +2606,10 @@ template <bool B, bool I> void kernelsOf(Setup& su, bool plain) {
     if (g_simd >= RAST_SIMD_AVX512) {
         !plain ? kernels512Of<B, I, 0>(su)
                : (su.ztst == 2 ? kernels512Of<B, I, 2>(su) : kernels512Of<B, I, 3>(su));
+    } else if (!plain) {
+        kernelsAvx2Of<B, I, 0>(su);
     } else {
-        su.triLanes[0] = su.triLanes[2] = triangleAvx2<B, I, false, TRI_FLAT, false>;
-        su.triLanes[1] = triangleAvx2<B, I, true, TRI_FLAT, false>;
+        su.ztst == 2 ? kernelsAvx2Of<B, I, 2>(su) : kernelsAvx2Of<B, I, 3>(su);
     }
 }
 
