@@ -2592,6 +2592,144 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
     return count;
 }
 
+// The untextured triangle at SSE2, four pixels per step in two double pairs, under the plain
+// state (no alpha test, a greater(-or-equal) depth test with the depth written) and a small
+// (ZM 1) or flat (ZM 2) depth plane; the others take the per-pixel path.
+template <bool Blend, bool Iip, int ZM, int Ztst> uint64_t triangleSse2(const Setup& su, const TriSpan& ts) {
+    TriangleFlatTables& tables = threadTables<TriangleFlatTables>();
+    constexpr int np = Iip ? 5 : 1;
+    auto& colp = tables.colp;
+    auto& colIn = tables.colIn;
+    auto& colOff = tables.colOff;
+    const int xg = ts.px0 & ~3, nj = ((ts.px1 - xg) | 3) + 1;
+    for (int j = 0; j < nj; j++) {
+        const double fx = (xg + j) * 16.0 - ts.vx;
+        for (int p = ZM == 2; p < np; p++) colp[p][j] = ts.a0[p] + ts.dx[p] * fx;
+        colIn[j] = xg + j >= ts.px0 && xg + j <= ts.px1 ? -1 : 0;
+        if (!(j & 3)) colOff[j >> 2] = col32(uint32_t(xg + j));
+    }
+    const BlendK k(su);
+    __m128i step[3], ex4[3];
+    int32_t rowStart[3];
+    for (int i = 0; i < 3; i++) {
+        const int32_t e1 = int32_t(ts.ex[i] * 16);
+        step[i] = _mm_setr_epi32(0, e1, 2 * e1, 3 * e1);
+        ex4[i] = _mm_set1_epi32(4 * e1);
+        rowStart[i] = int32_t(ts.e0[i] + ts.bias[i] + ts.ex[i] * 16 * (xg - ts.px0));
+    }
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u)), ones = _mm_set1_epi32(-1),
+                  zero = _mm_setzero_si128();
+    const __m128i fba = _mm_set1_epi32(su.fba ? int32_t(0x80000000u) : 0);
+    const __m128i zFlat = _mm_set1_epi32(int32_t(uint32_t(ts.a0[0])));
+    uint64_t count = 0;
+    uint32_t fy32 = 0, zy32 = 0;
+    for (int y = ts.py0; y <= ts.py1; y++) {
+        const double fy = y * 16.0 - ts.vy;
+        __m128d rowp[np];
+        for (int p = ZM == 2; p < np; p++) rowp[p] = _mm_set1_pd(ts.dy[p] * fy);
+        // four lanes of plane p, rounded as the per-pixel path does (inside 32 bits over the box)
+        auto lanes4 = [&](int p, int j) {
+            return _mm_unpacklo_epi64(
+                _mm_cvttpd_epi32(_mm_add_pd(_mm_add_pd(_mm_load_pd(&colp[p][j]), rowp[p]), half)),
+                _mm_cvttpd_epi32(_mm_add_pd(_mm_add_pd(_mm_load_pd(&colp[p][j + 2]), rowp[p]), half)));
+        };
+        __m128i e[3];
+        for (int i = 0; i < 3; i++) {
+            e[i] = _mm_add_epi32(_mm_set1_epi32(rowStart[i]), step[i]);
+            rowStart[i] += int32_t(ts.ey[i] * 16);
+        }
+        if (y == ts.py0 || (y & 7) == 0) // the rows of a block row are 32 bytes apart
+            fy32 = row32(su.fbp, su.fbw, uint32_t(y)), zy32 = row32(su.zbp, su.fbw, uint32_t(y));
+        else
+            fy32 += 32, zy32 += 32;
+        bool seen = false;
+        for (int x = xg; x <= ts.px1; x += 4) {
+            const int j = x - xg;
+            const __m128i out = _mm_or_si128(_mm_or_si128(e[0], e[1]), e[2]); // a sign bit: outside
+            for (int i = 0; i < 3; i++) e[i] = _mm_add_epi32(e[i], ex4[i]);
+            const __m128i cover = _mm_andnot_si128(
+                _mm_srai_epi32(out, 31), _mm_load_si128(reinterpret_cast<const __m128i*>(&colIn[j])));
+            const unsigned cm = unsigned(_mm_movemask_ps(_mm_castsi128_ps(cover)));
+            if (cm == 0) {
+                if (seen) break;
+                continue;
+            }
+            seen = true;
+            count += uint64_t(__builtin_popcount(cm));
+            const __m128i z = ZM == 2 ? zFlat : lanes4(0, j); // ZM 1: truncation is the rounding
+            __m128i col = _mm_set1_epi32(int32_t(ts.flat));
+            if constexpr (Iip) { // the packs saturate as the per-pixel path clamps
+                const __m128i rg = _mm_packs_epi32(lanes4(1, j), lanes4(2, j));
+                const __m128i ba = _mm_packs_epi32(lanes4(3, j), lanes4(4, j));
+                const __m128i rgs = _mm_unpacklo_epi16(rg, _mm_unpackhi_epi64(rg, rg)); // r0 g0 r1 g1 ...
+                const __m128i bas = _mm_unpacklo_epi16(ba, _mm_unpackhi_epi64(ba, ba));
+                col = _mm_packus_epi16(_mm_unpacklo_epi32(rgs, bas), _mm_unpackhi_epi32(rgs, bas));
+            }
+            const uint32_t cx = colOff[j >> 2];
+            __m128i* fp = reinterpret_cast<__m128i*>(g_mem + ((cx + fy32) & kMask));
+            __m128i* zp = reinterpret_cast<__m128i*>(g_mem + ((cx + zy32) & kMask));
+            const __m128i dst = _mm_load_si128(fp);
+            if constexpr (Blend)
+                col =
+                    _mm_packus_epi16(blend16(k, _mm_unpacklo_epi8(col, zero), _mm_unpacklo_epi8(dst, zero)),
+                                     blend16(k, _mm_unpackhi_epi8(col, zero), _mm_unpackhi_epi8(dst, zero)));
+            col = _mm_or_si128(col, fba);
+            const __m128i zd = _mm_load_si128(zp);
+            const __m128i zs = _mm_xor_si128(z, sign), zds = _mm_xor_si128(zd, sign);
+            const __m128i write = _mm_and_si128(
+                cover, Ztst == 2 ? _mm_xor_si128(_mm_cmpgt_epi32(zds, zs), ones) : _mm_cmpgt_epi32(zs, zds));
+            _mm_store_si128(zp, select128(write, z, zd));
+            _mm_store_si128(fp, select128(write, col, dst));
+        }
+    }
+    return count;
+}
+template <bool B, bool I> void kernelsSse2Of(Setup& su) {
+    if (su.ztst == 2)
+        su.triLanes[0] = nullptr, su.triLanes[1] = triangleSse2<B, I, 1, 2>,
+        su.triLanes[2] = triangleSse2<B, I, 2, 2>;
+    else
+        su.triLanes[0] = nullptr, su.triLanes[1] = triangleSse2<B, I, 1, 3>,
+        su.triLanes[2] = triangleSse2<B, I, 2, 3>;
+}
+
+// triangleLanes at SSE2: the same checks without wider instructions; the planes come from the
+// per-pixel path's set-up.
+bool triangleLanesSse2(const Setup& su, const TriSpan& ts) {
+    if (ts.px1 - ts.px0 >= 2048) return false;
+    int64_t cols = ts.px1 - ts.px0 + 16, rows = ts.py1 - ts.py0 + 1;
+    for (int i = 0; i < 3; i++)
+        if (std::abs(ts.e0[i]) + 1 + std::abs(ts.ex[i]) * 16 * cols + std::abs(ts.ey[i]) * 16 * rows >=
+            (int64_t(1) << 30))
+            return false;
+    for (int p = 1; p < (ts.iip ? 5 : 1); p++)
+        if (!(std::fabs(ts.a0[p]) + std::fabs(ts.dx[p]) * 16 * double(cols + 16) +
+                  std::fabs(ts.dy[p]) * 16 * double(rows + 16) + 1.0 <
+              1073741824.0))
+            return false;
+    if (!su.zfApart) {
+        uint64_t flo, fhi, zlo, zhi;
+        pagesSpan32(su.fbp, su.fbw, ts.px0, ts.px1, ts.py0, ts.py1, flo, fhi);
+        pagesSpan32(su.zbp, su.fbw, ts.px0, ts.px1, ts.py0, ts.py1, zlo, zhi);
+        if (!apart(flo, fhi, zlo, zhi)) return false;
+    }
+    int zm = 2;
+    if (ts.dx[0] != 0 || ts.dy[0] != 0) { // zSmallOver's corners
+        const int xe = (ts.px0 & ~3) + (((ts.px1 - (ts.px0 & ~3)) | 3) + 1) - 1;
+        for (int c = 0; c < 4 && zm; c++) {
+            const double fx = (c < 2 ? ts.px0 & ~3 : xe) * 16.0 - ts.vx,
+                         fy = (c & 1 ? ts.py1 : ts.py0) * 16.0 - ts.vy;
+            const double zc = ts.a0[0] + ts.dx[0] * fx + ts.dy[0] * fy;
+            if (!(zc >= 1.0 && zc <= 2147483000.0)) zm = 0;
+        }
+        zm = zm ? 1 : 0;
+    }
+    if (!su.triLanes[zm]) return false;
+    pixelCount() += su.triLanes[zm](su, ts);
+    return true;
+}
+
 template <bool B, bool I, int Ztst> void kernelsAvx2Of(Setup& su) {
     su.triLanes[0] = triangleFlatAvx2<B, I, 0, Ztst>;
     su.triLanes[1] = triangleFlatAvx2<B, I, 1, Ztst>;
@@ -2616,10 +2754,14 @@ template <bool B, bool I> void kernelsOf(Setup& su, bool plain) {
 void chooseTriLanes(Setup& su) {
     su.triLanes[0] = su.triLanes[1] = su.triLanes[2] = nullptr;
     su.zfApart = false;
-    if (su.tme || g_forceGeneric || g_simd < RAST_SIMD_AVX2) return;
+    if (su.tme || g_forceGeneric || g_simd < RAST_SIMD_SSE2) return;
     if (su.fpsm != PSM_CT32 || su.fbmsk || su.date || (su.zte && su.zpsm != PSM_Z32)) return;
     const bool plain = (!su.ate || su.atst == 1) && su.zte && su.ztst >= 2 && !su.zmsk;
-    if (su.abe)
+    if (g_simd < RAST_SIMD_AVX2 && !plain) return;
+    if (g_simd < RAST_SIMD_AVX2)
+        su.abe ? (su.iip ? kernelsSse2Of<true, true>(su) : kernelsSse2Of<true, false>(su))
+               : (su.iip ? kernelsSse2Of<false, true>(su) : kernelsSse2Of<false, false>(su));
+    else if (su.abe)
         su.iip ? kernelsOf<true, true>(su, plain) : kernelsOf<true, false>(su, plain);
     else
         su.iip ? kernelsOf<false, true>(su, plain) : kernelsOf<false, false>(su, plain);
@@ -2757,7 +2899,13 @@ void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Ver
     ts.vx = v0.x, ts.vy = v0.y;
     ts.iip = su.iip;
     ts.flat = flat;
-    if (su.triLanes[0]) {
+    if (su.triLanes[1] && g_simd < RAST_SIMD_AVX2) {
+        const Plane pl[5] = {pz, plane(v0.r, v1.r, v2.r), plane(v0.g, v1.g, v2.g), plane(v0.b, v1.b, v2.b),
+                             plane(v0.a, v1.a, v2.a)};
+        for (int p = 0; p < (su.iip ? 5 : 1); p++)
+            ts.a0[p] = pl[p].a0, ts.dx[p] = pl[p].dx, ts.dy[p] = pl[p].dy;
+        if (triangleLanesSse2(su, ts)) return;
+    } else if (su.triLanes[0]) {
         ts.a0[0] = pz.a0, ts.dx[0] = pz.dx, ts.dy[0] = pz.dy;
         if (su.iip) colourPlanes(v0, v1, v2, x1, y1, x2, y2, inv, ts);
         if (triangleLanes(su, ts)) return;
