@@ -2197,6 +2197,7 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
     __m128i zero = _mm_setzero_si128();
     __m128i f16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(c)), zero);
     __m128i fa = _mm_set1_epi16(int16_t(c >> 24));
+    const bool plain = t.tcc && (t.tfx == 1 || (t.tfx == 0 && c == 0x80808080u)); // the texel as it is
     const uint8_t* m = g_mem;
     auto ld = [&](const uint8_t* p) {
         uint32_t x;
@@ -2219,9 +2220,14 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
         hkey[s] = r;
         const uint8_t* row = m + r;
         for (int j = 0; j < nj; j += 2) {
-            __m128i a = direct32x4(t, t24,
-                                   _mm_set_epi32(ld(row + tcb[j + 1]), ld(row + tcb[j]), ld(row + tca[j + 1]),
-                                                 ld(row + tca[j])));
+            __m128i a;
+            if (!view && tcb[j] == tca[j] + 4 && tcb[j + 1] == tca[j + 1] + 4) // each pair side by side
+                a = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + tca[j])),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + tca[j + 1])));
+            else
+                a = _mm_set_epi32(ld(row + tcb[j + 1]), ld(row + tcb[j]), ld(row + tca[j + 1]),
+                                  ld(row + tca[j]));
+            a = direct32x4(t, t24, a);
             __m128i fu = _mm_load_si128(reinterpret_cast<const __m128i*>(tfu + j));
             __m128i gu = _mm_load_si128(reinterpret_cast<const __m128i*>(tgu + j));
             __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), gu),
@@ -2257,7 +2263,7 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
                 tx = _mm_unpacklo_epi8(a, zero);
                 if (view) return tx; // the table holds the texture function's result
             }
-            return texFunction16(t, tx, f16, fa, k.amask);
+            return plain ? tx : texFunction16(t, tx, f16, fa, k.amask);
         };
         spanRows(su, tfx, px0, px1, y, zk, [&](__m128i dst, int j) {
             __m128i lo = pair(j), hi = pair(j + 2);
@@ -2656,7 +2662,7 @@ template <bool Blend, bool Iip, int ZM, int Ztst> uint64_t triangleSse2(const Se
                 continue;
             }
             seen = true;
-            count += uint64_t(__builtin_popcount(cm));
+            count += 0x4332322132212110ull >> (cm * 4) & 15;  // the bits of cm
             const __m128i z = ZM == 2 ? zFlat : lanes4(0, j); // ZM 1: truncation is the rounding
             __m128i col = _mm_set1_epi32(int32_t(ts.flat));
             if constexpr (Iip) { // the packs saturate as the per-pixel path clamps
@@ -2780,7 +2786,6 @@ void chooseTriLanes(Setup& su) {
 AVX2_FN bool triangleLanes(const Setup& su, const TriSpan& ts) {
     if (ts.px1 - ts.px0 >= 2048) return false;
     if (su.zte && su.ztst == 0) return true;
-    prefetchBox(su, ts);
     if (!lanesFit(ts)) return false;
     if (!su.zfApart) { // the per-pixel order decides where frame and depth overlap
         uint64_t flo, fhi, zlo, zhi;
