@@ -2632,13 +2632,15 @@ template <bool Blend, bool Iip, int ZM, int Ztst> uint64_t triangleSse2(const Se
     uint32_t fy32 = 0, zy32 = 0;
     for (int y = ts.py0; y <= ts.py1; y++) {
         const double fy = y * 16.0 - ts.vy;
-        __m128d rowp[np];
-        for (int p = ZM == 2; p < np; p++) rowp[p] = _mm_set1_pd(ts.dy[p] * fy);
+        alignas(16) double rowp[np][2]; // read where used: registers are short
+        for (int p = ZM == 2; p < np; p++) rowp[p][0] = rowp[p][1] = ts.dy[p] * fy;
         // four lanes of plane p, rounded as the per-pixel path does (inside 32 bits over the box)
         auto lanes4 = [&](int p, int j) {
             return _mm_unpacklo_epi64(
-                _mm_cvttpd_epi32(_mm_add_pd(_mm_add_pd(_mm_load_pd(&colp[p][j]), rowp[p]), half)),
-                _mm_cvttpd_epi32(_mm_add_pd(_mm_add_pd(_mm_load_pd(&colp[p][j + 2]), rowp[p]), half)));
+                _mm_cvttpd_epi32(
+                    _mm_add_pd(_mm_add_pd(_mm_load_pd(&colp[p][j]), _mm_load_pd(rowp[p])), half)),
+                _mm_cvttpd_epi32(
+                    _mm_add_pd(_mm_add_pd(_mm_load_pd(&colp[p][j + 2]), _mm_load_pd(rowp[p])), half)));
         };
         __m128i e[3];
         for (int i = 0; i < 3; i++) {
