@@ -2608,10 +2608,12 @@ template <bool Blend, bool Iip, int ZM, int Ztst> uint64_t triangleSse2(const Se
     auto& colIn = tables.colIn;
     auto& colOff = tables.colOff;
     const int xg = ts.px0 & ~3, nj = ((ts.px1 - xg) | 3) + 1;
-    for (int j = 0; j < nj; j++) {
-        const double fx = (xg + j) * 16.0 - ts.vx;
-        for (int p = ZM == 2; p < np; p++) colp[p][j] = ts.a0[p] + ts.dx[p] * fx;
-        colIn[j] = xg + j >= ts.px0 && xg + j <= ts.px1 ? -1 : 0;
+    for (int j = 0; j < nj; j += 2) {
+        const __m128d fx = _mm_setr_pd((xg + j) * 16.0 - ts.vx, (xg + j + 1) * 16.0 - ts.vx);
+        for (int p = ZM == 2; p < np; p++)
+            _mm_store_pd(&colp[p][j],
+                         _mm_add_pd(_mm_set1_pd(ts.a0[p]), _mm_mul_pd(_mm_set1_pd(ts.dx[p]), fx)));
+        for (int l = 0; l < 2; l++) colIn[j + l] = xg + j + l >= ts.px0 && xg + j + l <= ts.px1 ? -1 : 0;
         if (!(j & 3)) colOff[j >> 2] = col32(uint32_t(xg + j));
     }
     const BlendK k(su);
