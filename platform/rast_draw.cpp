@@ -2573,11 +2573,10 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
             }
             col = _mm_or_si128(col, fba);
             __m128i write = cover;
-            if (test) {
+            if (test) { // z >= zd: max(z, zd) is z; z > zd: max(z, zd) is not zd
                 const __m128i zd = _mm_load_si128(zp);
-                const __m128i zs = _mm_xor_si128(z, sign), zds = _mm_xor_si128(zd, sign);
-                write = _mm_and_si128(write, gequal ? _mm_xor_si128(_mm_cmpgt_epi32(zds, zs), ones)
-                                                    : _mm_cmpgt_epi32(zs, zds));
+                write = gequal ? _mm_and_si128(write, _mm_cmpeq_epi32(_mm_max_epu32(z, zd), z))
+                               : _mm_andnot_si128(_mm_cmpeq_epi32(_mm_max_epu32(z, zd), zd), write);
                 if (zwrite)
                     _mm_store_si128(zp,
                                     _mm_blendv_epi8(zd, z, zAnyAlpha ? write : _mm_and_si128(write, apass)));
