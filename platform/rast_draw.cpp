@@ -797,6 +797,7 @@ RAST_INLINE void spanRows(const Setup& su, const uint32_t* fx, int px0, int px1,
 // Texture function on two texels in 16-bit lanes with the fragment colour f (16-bit lanes),
 // its alpha fa in all lanes; lanes end in 0..255.
 RAST_INLINE __m128i texFunction16(const Tex& tx, __m128i t, __m128i f, __m128i fa, __m128i amask) {
+    if (tx.tfx == 1 && tx.tcc) return t; // decal: the texel as it is
     __m128i ff = _mm_set1_epi16(255);
     __m128i p = _mm_srli_epi16(_mm_mullo_epi16(t, f), 7), rgb, a;
     switch (tx.tfx) {
@@ -2197,7 +2198,6 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
     __m128i zero = _mm_setzero_si128();
     __m128i f16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(c)), zero);
     __m128i fa = _mm_set1_epi16(int16_t(c >> 24));
-    const bool plain = t.tcc && (t.tfx == 1 || (t.tfx == 0 && c == 0x80808080u)); // the texel as it is
     const uint8_t* m = g_mem;
     auto ld = [&](const uint8_t* p) {
         uint32_t x;
@@ -2263,7 +2263,7 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
                 tx = _mm_unpacklo_epi8(a, zero);
                 if (view) return tx; // the table holds the texture function's result
             }
-            return plain ? tx : texFunction16(t, tx, f16, fa, k.amask);
+            return texFunction16(t, tx, f16, fa, k.amask);
         };
         spanRows(su, tfx, px0, px1, y, zk, [&](__m128i dst, int j) {
             __m128i lo = pair(j), hi = pair(j + 2);
