@@ -797,6 +797,7 @@ RAST_INLINE void spanRows(const Setup& su, const uint32_t* fx, int px0, int px1,
 // Texture function on two texels in 16-bit lanes with the fragment colour f (16-bit lanes),
 // its alpha fa in all lanes; lanes end in 0..255.
 RAST_INLINE __m128i texFunction16(const Tex& tx, __m128i t, __m128i f, __m128i fa, __m128i amask) {
+    if (tx.tfx == 1 && tx.tcc) return t; // decal: the texel as it is
     __m128i ff = _mm_set1_epi16(255);
     __m128i p = _mm_srli_epi16(_mm_mullo_epi16(t, f), 7), rgb, a;
     switch (tx.tfx) {
@@ -828,6 +829,114 @@ void spriteFlatSimd(const Setup& su, const uint32_t* fx, int px0, int px1, int p
         else
             spanRows(su, fx, px0, px1, y, zk, [&](__m128i, int) { return solid; });
     }
+}
+
+// The blend of a constant source on four pixels, its products with the selectors made once.
+// Mix: the usual (Cs - Cd) * C + Cd with C not the destination alpha, sums saturating. The
+// alpha lanes are the source's (and the frame's alpha bit), set after the pack.
+struct FlatK4 {
+    __m128i x0, q0, c4, rgb, alpha;
+    int p2;
+    bool destAlpha, q2, clamp;
+    FlatK4(const Setup& su, uint32_t c) {
+        const __m128i cs = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(c)), _mm_setzero_si128());
+        x0 = _mm_mullo_epi16(cs, _mm_set1_epi16(int16_t(su.p1)));
+        q0 = su.q1 ? cs : _mm_setzero_si128();
+        c4 = _mm_slli_epi16(su.bc == 0 ? alpha16(cs) : _mm_set1_epi16(int16_t(su.fix)), 2);
+        rgb = _mm_set1_epi32(0xffffff);
+        alpha = _mm_set1_epi32(int32_t((c & 0xff000000u) | (su.fba ? 0x80000000u : 0)));
+        p2 = su.p2, destAlpha = su.bc == 1, q2 = su.q2, clamp = su.clamp;
+    }
+    template <bool Mix> RAST_INLINE __m128i half(__m128i cd) const {
+        if (Mix) return _mm_add_epi16(_mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(x0, cd), 7), c4), cd);
+        __m128i x = p2 > 0 ? _mm_add_epi16(x0, cd) : (p2 < 0 ? _mm_sub_epi16(x0, cd) : x0);
+        __m128i c = destAlpha ? _mm_slli_epi16(alpha16(cd), 2) : c4;
+        __m128i v = _mm_add_epi16(_mm_mulhi_epi16(_mm_slli_epi16(x, 7), c), q0);
+        if (q2) v = _mm_add_epi16(v, cd);
+        if (!clamp) v = _mm_and_si128(v, _mm_set1_epi16(255));
+        return v;
+    }
+    // Mix with C <= 128: (Cs * C + Cd * (128 - C)) >> 7, the same value without a sign, in the
+    // 16-bit lanes of the even and the odd bytes; the alpha lane's factor is 0 and its constant
+    // the source alpha (and the frame's alpha bit) times 128.
+    __m128i kEven, kOdd, mEven, mOdd;
+    RAST_INLINE void toLow(const Setup& su, uint32_t c) {
+        const uint32_t cc = su.bc == 0 ? c >> 24 : su.fix;
+        auto prod = [&](uint32_t ch) { return int32_t(((c >> (8 * ch)) & 255) * cc); };
+        const int32_t a = int32_t((c >> 24) | (su.fba ? 0x80u : 0));
+        kEven = _mm_set1_epi32(prod(0) | prod(2) << 16), kOdd = _mm_set1_epi32(prod(1) | a << 23);
+        mEven = _mm_set1_epi16(int16_t(128 - cc)), mOdd = _mm_set1_epi32(int32_t(128 - cc));
+    }
+    RAST_INLINE __m128i colourLow(__m128i dst) const {
+        const __m128i even = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(dst, _mm_set1_epi16(255)), mEven), kEven), 7);
+        const __m128i odd = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(dst, 8), mOdd), kOdd);
+        return _mm_or_si128(even, _mm_and_si128(_mm_slli_epi16(odd, 1), _mm_set1_epi16(int16_t(0xff00))));
+    }
+    template <int Form> RAST_INLINE __m128i colour(__m128i dst) const {
+        if (Form == 2) return colourLow(dst);
+        constexpr bool Mix = Form == 1;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i v = _mm_packus_epi16(half<Mix>(_mm_unpacklo_epi8(dst, zero)),
+                                           half<Mix>(_mm_unpackhi_epi8(dst, zero)));
+        return _mm_or_si128(_mm_and_si128(v, rgb), alpha);
+    }
+};
+
+// The untextured blended sprite without depth work: block rows (32 aligned bytes) in place, the
+// two rows of a group that share a cache line together, the edges lane by lane.
+template <int Form> void spriteFlatBlend128(const Setup& su, int px0, int px1, int py0, int py1, uint32_t c) {
+    FlatK4 k(su, c);
+    if (Form == 2) k.toLow(su, c);
+    const int xa = (px0 + 7) & ~7, xb = (px1 + 1) & ~7; // whole block rows in [xa, xb)
+    for (int y = py0; y <= py1; y++) {
+        const uint32_t fy = row32(su.fbp, su.fbw, uint32_t(y));
+        const int rows = !(y & 1) && y < py1 ? 2 : 1;
+        const bool ahead = !(y & 1) && y + 2 <= py1; // the tiled rows defeat the hardware's prefetch
+        const uint32_t fnext = ahead ? row32(su.fbp, su.fbw, uint32_t(y + 2)) : 0;
+        auto lanes = [&](int x0, int x1) { // x0..x1 inside one block row
+            Group g;
+            const int xg = x0 & ~3;
+            for (int x = xg; x <= x1; x += 4) {
+                g.lo = std::max(x0 - x, 0), g.hi = std::min(x1 - x + 1, 4);
+                const uint32_t off = col32(uint32_t(x)) + fy;
+                for (int r = 0; r < rows; r++) {
+                    for (int l = 0; l < 4; l++) g.fo[l] = off + uint32_t(r * 32 + l * 4);
+                    g.store(g.fo, k.colour<Form>(g.load(g.fo)));
+                }
+            }
+        };
+        if (xa > xb) { // inside one block row
+            lanes(px0, px1);
+        } else {
+            if (px0 < xa) lanes(px0, xa - 1);
+            for (int x = xa; x < xb; x += 8) {
+                const uint32_t cx = col32(uint32_t(x));
+                if (ahead) _mm_prefetch(reinterpret_cast<const char*>(g_mem + cx + fnext), _MM_HINT_T0);
+                __m128i* p = reinterpret_cast<__m128i*>(g_mem + cx + fy);
+                const __m128i a0 = _mm_load_si128(p), a1 = _mm_load_si128(p + 1);
+                if (rows == 2) {
+                    const __m128i b0 = _mm_load_si128(p + 2), b1 = _mm_load_si128(p + 3);
+                    _mm_store_si128(p + 2, k.colour<Form>(b0)), _mm_store_si128(p + 3, k.colour<Form>(b1));
+                }
+                _mm_store_si128(p, k.colour<Form>(a0)), _mm_store_si128(p + 1, k.colour<Form>(a1));
+            }
+            if (xb <= px1) lanes(xb, px1);
+        }
+        y += rows - 1;
+    }
+}
+
+// Takes the sprite when it blends and has no depth to read or write.
+bool spriteFlatBlendSse2(const Setup& su, int px0, int px1, int py0, int py1, uint32_t c) {
+    if (!su.abe || (su.pabe && (c >> 24) < 128)) return false;
+    if (su.zte && (su.ztst >= 2 || !su.zmsk)) return false;
+    if (su.p1 == 1 && su.p2 == -1 && !su.q1 && su.q2 && su.bc != 1 && su.clamp)
+        (su.bc == 0 ? c >> 24 : su.fix) <= 128 ? spriteFlatBlend128<2>(su, px0, px1, py0, py1, c)
+                                               : spriteFlatBlend128<1>(su, px0, px1, py0, py1, c);
+    else
+        spriteFlatBlend128<0>(su, px0, px1, py0, py1, c);
+    return true;
 }
 
 #endif // RAST_SSE2
@@ -2031,7 +2140,13 @@ RAST_INLINE void storeRun(uint8_t* p, size_t bytes, uint32_t value) {
 #endif
 #if RAST_SSE2
     __m128i v = _mm_set1_epi32(int32_t(value));
-    for (size_t i = 0; i < bytes; i += 16) _mm_store_si128(reinterpret_cast<__m128i*>(p + i), v);
+    for (size_t i = 0; i < bytes; i += 128) { // runs are whole blocks
+        __m128i* q = reinterpret_cast<__m128i*>(p + i);
+        _mm_store_si128(q, v), _mm_store_si128(q + 1, v), _mm_store_si128(q + 2, v),
+            _mm_store_si128(q + 3, v);
+        _mm_store_si128(q + 4, v), _mm_store_si128(q + 5, v), _mm_store_si128(q + 6, v),
+            _mm_store_si128(q + 7, v);
+    }
 #else
     for (size_t i = 0; i < bytes; i += 4) std::memcpy(p + i, &value, 4);
 #endif
@@ -2127,6 +2242,7 @@ void spriteFlat(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z,
         return;
     }
 #endif
+    if (ok && g_simd >= RAST_SIMD_SSE2 && spriteFlatBlendSse2(su, px0, px1, py0, py1, c)) return;
     if (ok && g_simd >= RAST_SIMD_SSE2) {
         spriteFlatSimd(su, tfx, px0, px1, py0, py1, z, c);
         return;
@@ -2291,9 +2407,14 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
         hkey[s] = r;
         const uint8_t* row = m + r;
         for (int j = 0; j < nj; j += 2) {
-            __m128i a = direct32x4(t, t24,
-                                   _mm_set_epi32(ld(row + tcb[j + 1]), ld(row + tcb[j]), ld(row + tca[j + 1]),
-                                                 ld(row + tca[j])));
+            __m128i a;
+            if (!view && tcb[j] == tca[j] + 4 && tcb[j + 1] == tca[j + 1] + 4) // each pair side by side
+                a = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + tca[j])),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + tca[j + 1])));
+            else
+                a = _mm_set_epi32(ld(row + tcb[j + 1]), ld(row + tcb[j]), ld(row + tca[j + 1]),
+                                  ld(row + tca[j]));
+            a = direct32x4(t, t24, a);
             __m128i fu = _mm_load_si128(reinterpret_cast<const __m128i*>(tfu + j));
             __m128i gu = _mm_load_si128(reinterpret_cast<const __m128i*>(tgu + j));
             __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), gu),
@@ -2515,6 +2636,301 @@ AVX2_FN bool zSmallOver(const TriSpan& ts) {
     return _mm256_movemask_pd(in) == 15;
 }
 
+// Per-thread tables of triangleFlatAvx2, shared by all its forms.
+struct TriangleFlatTables {
+    alignas(32) double colp[5][2048 + 16];
+    alignas(16) int32_t colIn[2048 + 16]; // lanes inside [px0, px1]
+    uint32_t colOff[(2048 + 16) / 4];     // a step's offset in its row
+};
+
+// The untextured triangle four pixels (half a block row) per step, in the forms of
+// triangleAvx512 (ZM, Ztst).
+template <bool Blend, bool Iip, int ZM, int Ztst>
+AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
+    TriangleFlatTables& tables = threadTables<TriangleFlatTables>();
+    constexpr bool Plain = Ztst != 0;
+    constexpr int np = Iip ? 5 : 1;
+    auto& colp = tables.colp;
+    auto& colIn = tables.colIn;
+    auto& colOff = tables.colOff;
+    const int xg = ts.px0 & ~3, nj = ((ts.px1 - xg) | 3) + 1;
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    for (int j = 0; j < nj; j += 4) {
+        const __m128i xs = _mm_add_epi32(_mm_set1_epi32(xg + j), lanes);
+        const __m256d fx = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(xs), _mm256_set1_pd(16.0)),
+                                         _mm256_set1_pd(double(ts.vx)));
+        for (int p = ZM == 2; p < np; p++)
+            _mm256_store_pd(&colp[p][j], _mm256_add_pd(_mm256_set1_pd(ts.a0[p]),
+                                                       _mm256_mul_pd(_mm256_set1_pd(ts.dx[p]), fx)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(&colIn[j]),
+                        _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi32(_mm_set1_epi32(ts.px0), xs),
+                                                      _mm_cmpgt_epi32(xs, _mm_set1_epi32(ts.px1))),
+                                         _mm_set1_epi32(-1)));
+        colOff[j >> 2] = col32(uint32_t(xg + j));
+    }
+    const Depth8 d = depth8Of(su);
+    const Blend8 k = blend8Of(su);
+    const bool test = Plain || d.test, zwrite = Plain || (d.zte && !d.zmsk);
+    const bool gequal = Plain ? Ztst == 2 : d.ztst == 2;
+    const bool ate = !Plain && su.ate && su.atst != 1;
+    const bool zAnyAlpha = !ate || su.afail == 0 || su.afail == 2; // depth written where the alpha test fails
+    const bool frameOnlyPass = ate && su.afail == 2;
+    const bool keepAlphaOnFail = ate && su.afail == 3;
+    __m128i step[3], ex4[3];
+    int32_t rowStart[3];
+    for (int i = 0; i < 3; i++) {
+        const int32_t e1 = int32_t(ts.ex[i] * 16);
+        step[i] = _mm_setr_epi32(0, e1, 2 * e1, 3 * e1);
+        ex4[i] = _mm_set1_epi32(4 * e1);
+        rowStart[i] = int32_t(ts.e0[i] + ts.bias[i] + ts.ex[i] * 16 * (xg - ts.px0));
+    }
+    const __m256d half = _mm256_set1_pd(0.5), zmax = _mm256_set1_pd(4294967295.0),
+                  zeroD = _mm256_setzero_pd(), bias31 = _mm256_set1_pd(2147483648.0);
+    const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u)), ones = _mm_set1_epi32(-1);
+    const __m128i fba = _mm256_castsi256_si128(d.fba);
+    const __m128i zFlat = _mm_set1_epi32(int32_t(uint32_t(ts.a0[0])));
+    // r0-3 g0-3 b0-3 a0-3 to r0 g0 b0 a0 r1 ...
+    const __m128i rgbaOrder = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    uint64_t count = 0;
+    uint32_t fy32 = 0, zy32 = 0;
+    for (int y = ts.py0; y <= ts.py1; y++) {
+        const double fy = y * 16.0 - ts.vy;
+        double rowp[np]; // broadcast where used: registers are short
+        for (int p = ZM == 2; p < np; p++) rowp[p] = ts.dy[p] * fy;
+        __m128i e[3];
+        for (int i = 0; i < 3; i++) {
+            e[i] = _mm_add_epi32(_mm_set1_epi32(rowStart[i]), step[i]);
+            rowStart[i] += int32_t(ts.ey[i] * 16);
+        }
+        if (y == ts.py0 || (y & 7) == 0) // the rows of a block row are 32 bytes apart
+            fy32 = row32(su.fbp, su.fbw, uint32_t(y)), zy32 = row32(su.zbp, su.fbw, uint32_t(y));
+        else
+            fy32 += 32, zy32 += 32;
+        bool seen = false;
+        for (int x = xg; x <= ts.px1; x += 4) {
+            const int j = x - xg;
+            const __m128i out = _mm_or_si128(_mm_or_si128(e[0], e[1]), e[2]); // a sign bit: outside
+            for (int i = 0; i < 3; i++) e[i] = _mm_add_epi32(e[i], ex4[i]);
+            __m128i cover = _mm_andnot_si128(_mm_srai_epi32(out, 31),
+                                             _mm_load_si128(reinterpret_cast<const __m128i*>(&colIn[j])));
+            const unsigned cm = unsigned(_mm_movemask_ps(_mm_castsi128_ps(cover)));
+            if (cm == 0) {
+                if (seen) break;
+                continue;
+            }
+            seen = true;
+            count += uint64_t(__builtin_popcount(cm));
+            __m128i z = zFlat;
+            if constexpr (ZM != 2) {
+                const __m256d zf = _mm256_add_pd(_mm256_load_pd(&colp[0][j]), _mm256_broadcast_sd(&rowp[0]));
+                if constexpr (ZM == 1) { // 0 <= z < 2^31 over the box: truncation is the rounding
+                    z = _mm256_cvttpd_epi32(_mm256_add_pd(zf, half));
+                } else {
+                    const __m256d zt =
+                        _mm256_min_pd(_mm256_max_pd(_mm256_floor_pd(_mm256_add_pd(zf, half)), zeroD), zmax);
+                    z = _mm_xor_si128(_mm256_cvttpd_epi32(_mm256_sub_pd(zt, bias31)), sign);
+                }
+            }
+            __m128i col = _mm_set1_epi32(int32_t(ts.flat));
+            if constexpr (Iip) { // inside 32 bits over the box: the packs saturate as the generic path clamps
+                __m128i q[4];
+                for (int ch = 0; ch < 4; ch++)
+                    q[ch] = _mm256_cvttpd_epi32(_mm256_add_pd(
+                        _mm256_add_pd(_mm256_load_pd(&colp[ch + 1][j]), _mm256_broadcast_sd(&rowp[ch + 1])),
+                        half));
+                const __m128i bytes =
+                    _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+                col = _mm_shuffle_epi8(bytes, rgbaOrder);
+            }
+            __m128i apass = ones;
+            if (ate) {
+                apass = alphaPass4(su.atst, su.aref, col);
+                if (su.afail == 0) {
+                    cover = _mm_and_si128(cover, apass);
+                    if (_mm_testz_si128(cover, cover)) continue;
+                }
+            }
+            const uint32_t cx = colOff[j >> 2];
+            __m128i* fp = reinterpret_cast<__m128i*>(g_mem + ((cx + fy32) & kMask));
+            __m128i* zp = reinterpret_cast<__m128i*>(g_mem + ((cx + zy32) & kMask));
+            const __m128i dst = _mm_load_si128(fp);
+            if constexpr (Blend) {
+                const __m256i b = blend8(k, _mm256_cvtepu8_epi16(col), _mm256_cvtepu8_epi16(dst));
+                col = _mm_packus_epi16(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
+            }
+            col = _mm_or_si128(col, fba);
+            __m128i write = cover;
+            if (test) { // z >= zd: max(z, zd) is z; z > zd: max(z, zd) is not zd
+                const __m128i zd = _mm_load_si128(zp);
+                write = gequal ? _mm_and_si128(write, _mm_cmpeq_epi32(_mm_max_epu32(z, zd), z))
+                               : _mm_andnot_si128(_mm_cmpeq_epi32(_mm_max_epu32(z, zd), zd), write);
+                if (zwrite)
+                    _mm_store_si128(zp,
+                                    _mm_blendv_epi8(zd, z, zAnyAlpha ? write : _mm_and_si128(write, apass)));
+            } else if (zwrite) {
+                _mm_store_si128(zp, _mm_blendv_epi8(_mm_load_si128(zp), z,
+                                                    zAnyAlpha ? write : _mm_and_si128(write, apass)));
+            }
+            // A failed alpha test keeps the frame (ZB_ONLY) or its alpha (RGB_ONLY).
+            if (keepAlphaOnFail) {
+                const __m128i rgb = _mm_set1_epi32(0xffffff);
+                col = _mm_blendv_epi8(_mm_or_si128(_mm_and_si128(col, rgb), _mm_andnot_si128(rgb, dst)), col,
+                                      apass);
+            }
+            _mm_store_si128(fp,
+                            _mm_blendv_epi8(dst, col, frameOnlyPass ? _mm_and_si128(write, apass) : write));
+        }
+    }
+    return count;
+}
+
+// The untextured triangle at SSE2, four pixels per step in two double pairs, under the plain
+// state (no alpha test, a greater(-or-equal) depth test with the depth written) and a small
+// (ZM 1) or flat (ZM 2) depth plane; the others take the per-pixel path.
+template <bool Blend, bool Iip, int ZM, int Ztst> uint64_t triangleSse2(const Setup& su, const TriSpan& ts) {
+    TriangleFlatTables& tables = threadTables<TriangleFlatTables>();
+    constexpr int np = Iip ? 5 : 1;
+    auto& colp = tables.colp;
+    auto& colIn = tables.colIn;
+    auto& colOff = tables.colOff;
+    const int xg = ts.px0 & ~3, nj = ((ts.px1 - xg) | 3) + 1;
+    for (int j = 0; j < nj; j += 2) {
+        const __m128d fx = _mm_setr_pd((xg + j) * 16.0 - ts.vx, (xg + j + 1) * 16.0 - ts.vx);
+        for (int p = ZM == 2; p < np; p++)
+            _mm_store_pd(&colp[p][j],
+                         _mm_add_pd(_mm_set1_pd(ts.a0[p]), _mm_mul_pd(_mm_set1_pd(ts.dx[p]), fx)));
+        for (int l = 0; l < 2; l++) colIn[j + l] = xg + j + l >= ts.px0 && xg + j + l <= ts.px1 ? -1 : 0;
+        if (!(j & 3)) colOff[j >> 2] = col32(uint32_t(xg + j));
+    }
+    const BlendK k(su);
+    __m128i step[3], ex4[3];
+    int32_t rowStart[3];
+    for (int i = 0; i < 3; i++) {
+        const int32_t e1 = int32_t(ts.ex[i] * 16);
+        step[i] = _mm_setr_epi32(0, e1, 2 * e1, 3 * e1);
+        ex4[i] = _mm_set1_epi32(4 * e1);
+        rowStart[i] = int32_t(ts.e0[i] + ts.bias[i] + ts.ex[i] * 16 * (xg - ts.px0));
+    }
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u)), ones = _mm_set1_epi32(-1),
+                  zero = _mm_setzero_si128();
+    const __m128i fba = _mm_set1_epi32(su.fba ? int32_t(0x80000000u) : 0);
+    const __m128i zFlat = _mm_set1_epi32(int32_t(uint32_t(ts.a0[0])));
+    uint64_t count = 0;
+    uint32_t fy32 = 0, zy32 = 0;
+    for (int y = ts.py0; y <= ts.py1; y++) {
+        const double fy = y * 16.0 - ts.vy;
+        alignas(16) double rowp[np][2]; // read where used: registers are short
+        for (int p = ZM == 2; p < np; p++) rowp[p][0] = rowp[p][1] = ts.dy[p] * fy;
+        // four lanes of plane p, rounded as the per-pixel path does (inside 32 bits over the box)
+        auto lanes4 = [&](int p, int j) {
+            return _mm_unpacklo_epi64(
+                _mm_cvttpd_epi32(
+                    _mm_add_pd(_mm_add_pd(_mm_load_pd(&colp[p][j]), _mm_load_pd(rowp[p])), half)),
+                _mm_cvttpd_epi32(
+                    _mm_add_pd(_mm_add_pd(_mm_load_pd(&colp[p][j + 2]), _mm_load_pd(rowp[p])), half)));
+        };
+        __m128i e[3];
+        for (int i = 0; i < 3; i++) {
+            e[i] = _mm_add_epi32(_mm_set1_epi32(rowStart[i]), step[i]);
+            rowStart[i] += int32_t(ts.ey[i] * 16);
+        }
+        if (y == ts.py0 || (y & 7) == 0) // the rows of a block row are 32 bytes apart
+            fy32 = row32(su.fbp, su.fbw, uint32_t(y)), zy32 = row32(su.zbp, su.fbw, uint32_t(y));
+        else
+            fy32 += 32, zy32 += 32;
+        bool seen = false;
+        for (int x = xg; x <= ts.px1; x += 4) {
+            const int j = x - xg;
+            const __m128i out = _mm_or_si128(_mm_or_si128(e[0], e[1]), e[2]); // a sign bit: outside
+            for (int i = 0; i < 3; i++) e[i] = _mm_add_epi32(e[i], ex4[i]);
+            const __m128i cover = _mm_andnot_si128(
+                _mm_srai_epi32(out, 31), _mm_load_si128(reinterpret_cast<const __m128i*>(&colIn[j])));
+            const unsigned cm = unsigned(_mm_movemask_ps(_mm_castsi128_ps(cover)));
+            if (cm == 0) {
+                if (seen) break;
+                continue;
+            }
+            seen = true;
+            count += 0x4332322132212110ull >> (cm * 4) & 15;  // the bits of cm
+            const __m128i z = ZM == 2 ? zFlat : lanes4(0, j); // ZM 1: truncation is the rounding
+            __m128i col = _mm_set1_epi32(int32_t(ts.flat));
+            if constexpr (Iip) { // the packs saturate as the per-pixel path clamps
+                const __m128i rg = _mm_packs_epi32(lanes4(1, j), lanes4(2, j));
+                const __m128i ba = _mm_packs_epi32(lanes4(3, j), lanes4(4, j));
+                const __m128i rgs = _mm_unpacklo_epi16(rg, _mm_unpackhi_epi64(rg, rg)); // r0 g0 r1 g1 ...
+                const __m128i bas = _mm_unpacklo_epi16(ba, _mm_unpackhi_epi64(ba, ba));
+                col = _mm_packus_epi16(_mm_unpacklo_epi32(rgs, bas), _mm_unpackhi_epi32(rgs, bas));
+            }
+            const uint32_t cx = colOff[j >> 2];
+            __m128i* fp = reinterpret_cast<__m128i*>(g_mem + ((cx + fy32) & kMask));
+            __m128i* zp = reinterpret_cast<__m128i*>(g_mem + ((cx + zy32) & kMask));
+            const __m128i dst = _mm_load_si128(fp);
+            if constexpr (Blend)
+                col =
+                    _mm_packus_epi16(blend16(k, _mm_unpacklo_epi8(col, zero), _mm_unpacklo_epi8(dst, zero)),
+                                     blend16(k, _mm_unpackhi_epi8(col, zero), _mm_unpackhi_epi8(dst, zero)));
+            col = _mm_or_si128(col, fba);
+            const __m128i zd = _mm_load_si128(zp);
+            const __m128i zs = _mm_xor_si128(z, sign), zds = _mm_xor_si128(zd, sign);
+            const __m128i write = _mm_and_si128(
+                cover, Ztst == 2 ? _mm_xor_si128(_mm_cmpgt_epi32(zds, zs), ones) : _mm_cmpgt_epi32(zs, zds));
+            _mm_store_si128(zp, select128(write, z, zd));
+            _mm_store_si128(fp, select128(write, col, dst));
+        }
+    }
+    return count;
+}
+template <bool B, bool I> void kernelsSse2Of(Setup& su) {
+    if (su.ztst == 2)
+        su.triLanes[0] = nullptr, su.triLanes[1] = triangleSse2<B, I, 1, 2>,
+        su.triLanes[2] = triangleSse2<B, I, 2, 2>;
+    else
+        su.triLanes[0] = nullptr, su.triLanes[1] = triangleSse2<B, I, 1, 3>,
+        su.triLanes[2] = triangleSse2<B, I, 2, 3>;
+}
+
+// triangleLanes at SSE2: the same checks without wider instructions; the planes come from the
+// per-pixel path's set-up.
+bool triangleLanesSse2(const Setup& su, const TriSpan& ts) {
+    if (ts.px1 - ts.px0 >= 2048) return false;
+    int64_t cols = ts.px1 - ts.px0 + 16, rows = ts.py1 - ts.py0 + 1;
+    for (int i = 0; i < 3; i++)
+        if (std::abs(ts.e0[i]) + 1 + std::abs(ts.ex[i]) * 16 * cols + std::abs(ts.ey[i]) * 16 * rows >=
+            (int64_t(1) << 30))
+            return false;
+    for (int p = 1; p < (ts.iip ? 5 : 1); p++)
+        if (!(std::fabs(ts.a0[p]) + std::fabs(ts.dx[p]) * 16 * double(cols + 16) +
+                  std::fabs(ts.dy[p]) * 16 * double(rows + 16) + 1.0 <
+              1073741824.0))
+            return false;
+    if (!su.zfApart) {
+        uint64_t flo, fhi, zlo, zhi;
+        pagesSpan32(su.fbp, su.fbw, ts.px0, ts.px1, ts.py0, ts.py1, flo, fhi);
+        pagesSpan32(su.zbp, su.fbw, ts.px0, ts.px1, ts.py0, ts.py1, zlo, zhi);
+        if (!apart(flo, fhi, zlo, zhi)) return false;
+    }
+    int zm = 2;
+    if (ts.dx[0] != 0 || ts.dy[0] != 0) { // zSmallOver's corners
+        const int xe = (ts.px0 & ~3) + (((ts.px1 - (ts.px0 & ~3)) | 3) + 1) - 1;
+        for (int c = 0; c < 4 && zm; c++) {
+            const double fx = (c < 2 ? ts.px0 & ~3 : xe) * 16.0 - ts.vx,
+                         fy = (c & 1 ? ts.py1 : ts.py0) * 16.0 - ts.vy;
+            const double zc = ts.a0[0] + ts.dx[0] * fx + ts.dy[0] * fy;
+            if (!(zc >= 1.0 && zc <= 2147483000.0)) zm = 0;
+        }
+        zm = zm ? 1 : 0;
+    }
+    if (!su.triLanes[zm]) return false;
+    pixelCount() += su.triLanes[zm](su, ts);
+    return true;
+}
+
+template <bool B, bool I, int Ztst> void kernelsAvx2Of(Setup& su) {
+    su.triLanes[0] = triangleFlatAvx2<B, I, 0, Ztst>;
+    su.triLanes[1] = triangleFlatAvx2<B, I, 1, Ztst>;
+    su.triLanes[2] = triangleFlatAvx2<B, I, 2, Ztst>;
+}
 template <bool B, bool I, int Ztst> void kernels512Of(Setup& su) {
     su.triLanes[0] = triangleAvx512<B, I, 0, Ztst>;
     su.triLanes[1] = triangleAvx512<B, I, 1, Ztst>;
@@ -2524,19 +2940,24 @@ template <bool B, bool I> void kernelsOf(Setup& su, bool plain) {
     if (g_simd >= RAST_SIMD_AVX512) {
         !plain ? kernels512Of<B, I, 0>(su)
                : (su.ztst == 2 ? kernels512Of<B, I, 2>(su) : kernels512Of<B, I, 3>(su));
+    } else if (!plain) {
+        kernelsAvx2Of<B, I, 0>(su);
     } else {
-        su.triLanes[0] = su.triLanes[2] = triangleAvx2<B, I, false, TRI_FLAT, false>;
-        su.triLanes[1] = triangleAvx2<B, I, true, TRI_FLAT, false>;
+        su.ztst == 2 ? kernelsAvx2Of<B, I, 2>(su) : kernelsAvx2Of<B, I, 3>(su);
     }
 }
 
 void chooseTriLanes(Setup& su) {
     su.triLanes[0] = su.triLanes[1] = su.triLanes[2] = nullptr;
     su.zfApart = false;
-    if (su.tme || g_forceGeneric || g_simd < RAST_SIMD_AVX2) return;
+    if (su.tme || g_forceGeneric || g_simd < RAST_SIMD_SSE2) return;
     if (su.fpsm != PSM_CT32 || su.fbmsk || su.date || (su.zte && su.zpsm != PSM_Z32)) return;
     const bool plain = (!su.ate || su.atst == 1) && su.zte && su.ztst >= 2 && !su.zmsk;
-    if (su.abe)
+    if (g_simd < RAST_SIMD_AVX2 && !plain) return;
+    if (g_simd < RAST_SIMD_AVX2)
+        su.abe ? (su.iip ? kernelsSse2Of<true, true>(su) : kernelsSse2Of<true, false>(su))
+               : (su.iip ? kernelsSse2Of<false, true>(su) : kernelsSse2Of<false, false>(su));
+    else if (su.abe)
         su.iip ? kernelsOf<true, true>(su, plain) : kernelsOf<true, false>(su, plain);
     else
         su.iip ? kernelsOf<false, true>(su, plain) : kernelsOf<false, false>(su, plain);
@@ -2694,7 +3115,13 @@ void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Ver
     ts.vx = v0.x, ts.vy = v0.y;
     ts.iip = su.iip;
     ts.flat = flat;
-    if (su.triLanes[0]) {
+    if (su.triLanes[1] && g_simd < RAST_SIMD_AVX2) {
+        const Plane pl[5] = {pz, plane(v0.r, v1.r, v2.r), plane(v0.g, v1.g, v2.g), plane(v0.b, v1.b, v2.b),
+                             plane(v0.a, v1.a, v2.a)};
+        for (int p = 0; p < (su.iip ? 5 : 1); p++)
+            ts.a0[p] = pl[p].a0, ts.dx[p] = pl[p].dx, ts.dy[p] = pl[p].dy;
+        if (triangleLanesSse2(su, ts)) return;
+    } else if (su.triLanes[0]) {
         ts.a0[0] = pz.a0, ts.dx[0] = pz.dx, ts.dy[0] = pz.dy;
         if (su.iip) colourPlanes(v0, v1, v2, x1, y1, x2, y2, inv, ts);
         if (triangleLanes(su, ts)) return;

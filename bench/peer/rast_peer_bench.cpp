@@ -2,7 +2,7 @@
 // on the same work in one process: rounds run every workload in turn, and each figure is the
 // median over the rounds, so a machine shared with other work loads both sides alike.
 //
-//   qr_bench_peer [rounds] [word of the work names to run]
+//   qr_bench_peer [rounds] [word of the work names to run] [scalar|sse2|avx2|avx512]
 #include "platform/rast.hpp"
 #include "platform/vram.hpp"
 
@@ -83,13 +83,19 @@ void rastFlat(bool blend, uint32_t rgba) {
 struct Tri {
     uint32_t x[3], y[3], z, rgba[3];
 };
-std::vector<Tri> makeTriangles(int n) {
+// Irregular: each triangle its own shape and size (0 to about 200 pixels, 1/16-pixel corners).
+std::vector<Tri> makeTriangles(int n, bool irregular = false) {
     std::vector<Tri> v(static_cast<size_t>(n));
     uint32_t seed = 1;
-    const uint32_t d[3][2] = {{0, 0}, {160, 32}, {48, 176}};
+    uint32_t d[3][2] = {{0, 0}, {160, 32}, {48, 176}};
     for (int i = 0; i < n; i++) {
         seed = seed * 1664525u + 1013904223u;
         uint32_t x = kOx + (seed >> 8) % (500 * 16), y = kOy + (seed >> 4) % (436 * 16);
+        if (irregular) {
+            uint32_t r = seed * 2654435761u, s = uint32_t(i) * 40503u + 12345u;
+            d[1][0] = 64 + (r >> 4) % 256, d[1][1] = (r >> 12) % 160;
+            d[2][0] = (s >> 3) % 160, d[2][1] = 64 + (r >> 20) % 256;
+        }
         Tri& t = v[size_t(i)];
         t.z = 1000 + uint32_t(i) * 7 % 5000;
         for (int k = 0; k < 3; k++) {
@@ -246,6 +252,15 @@ bool trianglesMatch(const std::vector<Tri>& tris) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // an instruction set's name, anywhere, caps the rasteriser's
+    static const char* const kSimdNames[] = {"scalar", "sse2", "avx2", "avx512"};
+    for (int i = 1; i < argc; i++)
+        for (int k = 0; k < 4; k++)
+            if (std::strcmp(argv[i], kSimdNames[k]) == 0) {
+                rastSetSimd(RastSimd(k));
+                std::copy(argv + i + 1, argv + argc + 1, argv + i), argc--, i--;
+                break;
+            }
     int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     std::printf("peer benchmark: %d rounds, rasteriser %s\n", rounds, rastSimdName());
     static std::vector<uint8_t> ref(VRAM_BYTES);
@@ -254,8 +269,9 @@ int main(int argc, char** argv) {
         for (uint32_t x = 0; x < 256; x++) vramWrite(PSM_CT32, kTbp, 4, x, y, texel(x, y));
     for (uint32_t i = 0; i < 256; i++) vramWrite(PSM_CT32, kPal, 1, i & 15, i >> 4, texel(i, 255 - i));
     Pix pix;
-    const std::vector<Tri> tris10k = makeTriangles(10000), tris100k = makeTriangles(100000);
-    for (const auto* tris : {&tris10k, &tris100k})
+    const std::vector<Tri> tris10k = makeTriangles(10000), tris100k = makeTriangles(100000),
+                           odd10k = makeTriangles(10000, true);
+    for (const auto* tris : {&tris10k, &tris100k, &odd10k})
         if (!trianglesMatch(*tris)) {
             std::printf("peer benchmark: the rasteriser and the reference drew different triangles\n");
             return 1;
@@ -266,8 +282,9 @@ int main(int argc, char** argv) {
         rastTriangles(tris);
         return double(rastStats().pixels - before.pixels);
     };
-    const double px10k = triPixels(tris10k), px100k = triPixels(tris100k), full = double(kW) * kH;
-    std::printf("triangles: %.1f pixels each\n", px10k / 10000);
+    const double px10k = triPixels(tris10k), px100k = triPixels(tris100k), pxOdd = triPixels(odd10k),
+                 full = double(kW) * kH;
+    std::printf("triangles: %.1f pixels each, irregular %.1f\n", px10k / 10000, pxOdd / 10000);
 
     std::vector<Pair> pairs;
     pairs.push_back(
@@ -319,6 +336,15 @@ int main(int argc, char** argv) {
                      },
                      [&] {
                          for (const Tri& t : tris10k) refTriangle(t);
+                     },
+                     "scalar reference"});
+    pairs.push_back({"10,000 irregular triangles", pxOdd,
+                     [&] {
+                         screen(kZGequal, false);
+                         rastTriangles(odd10k);
+                     },
+                     [&] {
+                         for (const Tri& t : odd10k) refTriangle(t);
                      },
                      "scalar reference"});
     pairs.push_back({"100,000 Gouraud triangles", px100k,
