@@ -119,9 +119,9 @@ TEST(DemoRoadE2E, TheRoadRunsFromTheTitleThroughTheChainAndTheEndMovieToTheProgr
     }
     EXPECT_GE(wayLines, 1);
     EXPECT_GT(farSeen, wayOn[0]);
-    const std::map<int, PairFields> pair = pairFieldsOf(r.actors, kDemoRoadGirlRow, kDemoRoadBoyRow);
+    const std::map<int, PairFields> windmillPair = pairFieldsOf(r.actors, kDemoRoadGirlRow, kDemoRoadBoyRow);
     int turned = -1, moved = -1;
-    for (const auto& [f, fr] : pair) {
+    for (const auto& [f, fr] : windmillPair) {
         if (f < wayOn[0] || f >= wayOff[0] || !fr.a.count("mode")) continue;
         if (turned < 0 && fr.a.at("mode") == "TURN") turned = f;
         if (turned >= 0 && moved < 0 && (fr.a.at("mode") == "RUN" || fr.a.at("mode") == "WALK")) moved = f;
