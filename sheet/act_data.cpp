@@ -2199,11 +2199,13 @@ constinit const std::array<ActMode, kActModeRows> actModeTbl = buildModes();
 constinit const std::array<int32_t, kMailOrientRows> mail_orient = buildMailOrient();
 constinit const std::array<GameParam, kGameParamRows> gameParam = buildParams();
 
-// Default stand motion, then the idle transition rows (the first edition's rows in both).
+// Default stand motion, then the idle transition rows (the first edition's rows in both for the
+// boy and the girl; the shadows' lie in their own slice, which the later edition moves).
 constinit const std::array<ActDataTbl, 3> actDataTbl = {{
     {MOT_BOY_STAND, 43, 77, 44, 78},
     {MOT_GIRL_STAND, 1233, 1259, 1234, 1260},
-    {815, 1773, 1785, 1774, 1786},
+    {MOT_ENEMY_STAND, MOTORI_ENEMY_IDLE_FIRST, MOTORI_ENEMY_IDLE_END - 1, MOTORI_ENEMY_IDLE_FIRST + 1,
+     MOTORI_ENEMY_IDLE_END},
 }};
 
 // Base motion, then the replacement under status bits 1 to 36 (N: none); row 67 ends.

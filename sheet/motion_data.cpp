@@ -2071,7 +2071,8 @@ constexpr OrientRow kOrientGiven[] = {
     {1223, {MOT_GIRL_HAND_RUNLOOP, MOTORI_TO_WALK_HAND, MOT_GIRL_HAND_WALKLOOP, 0, 10, 0}},
     {1224, {MOT_GIRL_HAND_RUNLOOP, MOTORI_TO_RUN_HAND, MOTION_KEEP, -1, -1, 0}},
     // Her half turns (ours): from the stand, walk and run into the right or left turn (its hurried
-    // request too), and out of the turn by its end, the walk and the run.
+    // request too), and out of the turn by its end, the walk and the run; clear of her idle rows
+    // (1233-1259), which the idling process rewrites.
     {1225, {MOT_GIRL_STAND, kToTurnR, MOT_GIRL_TURN180R, 0, 6, 0}},
     {1226, {MOT_GIRL_STAND, kToTurnL, kGirlTurn180L, 0, 6, 0}},
     {1227, {MOT_GIRL_STAND, kToTurnRHide, MOT_GIRL_TURN180R, 0, 6, 0}},
@@ -2080,16 +2081,16 @@ constexpr OrientRow kOrientGiven[] = {
     {1230, {MOT_GIRL_WALKLOOP, kToTurnL, kGirlTurn180L, 0, 6, 0}},
     {1231, {MOT_GIRL_WALKLOOP, kToTurnRHide, MOT_GIRL_TURN180R, 0, 6, 0}},
     {1232, {MOT_GIRL_WALKLOOP, kToTurnLHide, kGirlTurn180L, 0, 6, 0}},
-    {1240, {MOT_GIRL_RUNLOOP, kToTurnR, MOT_GIRL_TURN180R, 0, 6, 0}},
-    {1241, {MOT_GIRL_RUNLOOP, kToTurnL, kGirlTurn180L, 0, 6, 0}},
-    {1242, {MOT_GIRL_RUNLOOP, kToTurnRHide, MOT_GIRL_TURN180R, 0, 6, 0}},
-    {1243, {MOT_GIRL_RUNLOOP, kToTurnLHide, kGirlTurn180L, 0, 6, 0}},
-    {1244, {MOT_GIRL_TURN180R, kToTurnEnd, MOT_GIRL_STAND, 0, 10, 0}},
-    {1245, {MOT_GIRL_TURN180R, MOTORI_TO_WALK, MOT_GIRL_WALKLOOP, 0, 10, 0}},
-    {1246, {MOT_GIRL_TURN180R, MOTORI_TO_RUN, MOT_GIRL_RUNLOOP, 0, 10, 0}},
-    {1247, {kGirlTurn180L, kToTurnEnd, MOT_GIRL_STAND, 0, 10, 0}},
-    {1248, {kGirlTurn180L, MOTORI_TO_WALK, MOT_GIRL_WALKLOOP, 0, 10, 0}},
-    {1249, {kGirlTurn180L, MOTORI_TO_RUN, MOT_GIRL_RUNLOOP, 0, 10, 0}},
+    {1260, {MOT_GIRL_RUNLOOP, kToTurnR, MOT_GIRL_TURN180R, 0, 6, 0}},
+    {1261, {MOT_GIRL_RUNLOOP, kToTurnL, kGirlTurn180L, 0, 6, 0}},
+    {1262, {MOT_GIRL_RUNLOOP, kToTurnRHide, MOT_GIRL_TURN180R, 0, 6, 0}},
+    {1263, {MOT_GIRL_RUNLOOP, kToTurnLHide, kGirlTurn180L, 0, 6, 0}},
+    {1264, {MOT_GIRL_TURN180R, kToTurnEnd, MOT_GIRL_STAND, 0, 10, 0}},
+    {1265, {MOT_GIRL_TURN180R, MOTORI_TO_WALK, MOT_GIRL_WALKLOOP, 0, 10, 0}},
+    {1266, {MOT_GIRL_TURN180R, MOTORI_TO_RUN, MOT_GIRL_RUNLOOP, 0, 10, 0}},
+    {1267, {kGirlTurn180L, kToTurnEnd, MOT_GIRL_STAND, 0, 10, 0}},
+    {1268, {kGirlTurn180L, MOTORI_TO_WALK, MOT_GIRL_WALKLOOP, 0, 10, 0}},
+    {1269, {kGirlTurn180L, MOTORI_TO_RUN, MOT_GIRL_RUNLOOP, 0, 10, 0}},
     // Her idle (ours): into it from the stand, out of it by the movement requests, and on to the
     // next idle at its end; the idling process points them at the motions it plays.
     {1233, {MOT_GIRL_STAND, MOTORI_TO_IDLE, laterId(517), 0, 10, 0}},
@@ -2206,10 +2207,19 @@ constexpr MotionOrient kNeverShifts = {MOTION_KEEP, -1, MOTION_KEEP, -1, -1, 0};
 // turns, scratches, back step and look-around; the turns out by their end, the walk and the run;
 // the scratches, back steps and waits back to the stand at their end; the take-off into the
 // flight and the flight back to the stand (the requests into the take-off wait for the fly act).
+// The rows the idling process rewrites and the scripts' row stay clear; a row past the slice's
+// end is dropped with a console line.
 void enemyRows(std::array<MotionOrient, kMotionOrientRows>& r) {
     int row = MOTORI_ENEMY_FIRST + 10;
     auto put = [&](int cur, int ori, int next, int delay, int interp) {
-        if (row < MOTORI_ENEMY_END) r[size_t(row++)] = {cur, ori, next, delay, interp, 0};
+        while ((row >= MOTORI_ENEMY_IDLE_FIRST && row < MOTORI_ENEMY_IDLE_END) || row == MOTORI_SCP_ENEMY)
+            row++;
+        if (row >= MOTORI_ENEMY_END) {
+            std::printf("motion orient: shadow row {%d, %d, %d} dropped, slice %d-%d full\n", cur, ori, next,
+                        MOTORI_ENEMY_FIRST, MOTORI_ENEMY_END);
+            return;
+        }
+        r[size_t(row++)] = {cur, ori, next, delay, interp, 0};
     };
     struct Group {
         std::array<int, 6> ids;

@@ -392,6 +392,9 @@ constexpr std::array<StageData, kStageDataRows> build() {
     // The chain's jail: its groups 0 to 9.
     t[STAGE_E3_ST13C].wg_start = 12;
     t[STAGE_E3_ST13C].wg_end = 22;
+    // The chain's windmill: its group 0 from the idol.
+    t[STAGE_E3_ST09A].wg_start = 22;
+    t[STAGE_E3_ST09A].wg_end = 23;
     // The cage room (first edition): its block, way groups and stage start and end.
     if constexpr (!kLater) {
         t[STAGE_ST13C].objrange[0] = LAYOUT_ST13C_FIRST;

@@ -1,7 +1,8 @@
 // The way sheets: group rows and point rows, positions in the sheets' axes (negated world
 // positions, so the rows' x and z read as minus the world's). Only the sample rooms have rows:
 // group rows 0-4 are the way test room's, row 5 the collision test room's, 6-8 the cage room's
-// sample rows, 9-11 the cage room's (stage row 4), 12-21 the demonstration jail's.
+// sample rows, 9-11 the cage room's (stage row 4), 12-21 the demonstration jail's, 22 the
+// demonstration windmill's.
 #include "src/enemy/way.hpp"
 
 namespace {
@@ -43,6 +44,9 @@ constexpr WayPointSheet_s kPoints[] = {
     // 1, 3 to 6 and 8 around the hall, the two of group 7 on the cage's west side
     atY(-700, -100, 300), atY(700, -100, 300), atY(-700, -100, 800), atY(700, -100, 800),
     atY(700, -100, -600), atY(-400, -100, 0), atY(-250, -100, 0), atY(-700, -100, -600),
+    // 43-44: the demonstration windmill's chain on its floor patch at y -100, from beside the
+    // idol north to the girl's goal
+    atY(-1410, -100, 1650), atY(-1410, -100, 1950),
 };
 
 constexpr WayGroupSheet_s kGroups[] = {
@@ -71,6 +75,8 @@ constexpr WayGroupSheet_s kGroups[] = {
     {"7",  40,      42,    0,    0,     -1,      -1,      1},
     {"8",  42,      43,    0,    0,     -1,      -1,      1},
     {"9",  32,      35,    1,    0,     -1,      -1,      1},
+    // 22: the demonstration windmill's group 0, from the idol to the girl's goal
+    {"0",  43,      45,    0,    0,     -1,      -1,      1},
 };
 // clang-format on
 

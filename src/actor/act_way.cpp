@@ -198,8 +198,8 @@ int ACTWay_IsMustWalkFromWay(GObj* gop) {
 int ACTWayExec_Position(GObj* gop, GObj* goal_gop, const float* goal, int flags, float distance) {
     ActWork* w = actWork(gop);
     if (!w || !goal) return 0;
-    alignas(16) float g[4], p[4];
-    for (int i = 0; i < 4; i++) g[i] = goal[i];
+    // The goal is a point of three (the scripts' positions are).
+    alignas(16) float g[4] = {goal[0], goal[1], goal[2], 1.0f}, p[4];
     GetRootProjectionPosOfGObj(p, gop);
     if (!ACTWayMove_Begin(gop, p, g, goal_gop, 0)) return 0;
     for (;;) {

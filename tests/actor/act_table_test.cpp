@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -190,6 +194,61 @@ TEST(ActTables, GirlTurnMailsPlayHerHalfTurns) {
         EXPECT_EQ(next(turn, INTR_MOT_TURNEND_WALK), MOT_GIRL_WALKLOOP);
         EXPECT_EQ(next(turn, INTR_MOT_TURNEND_RUN), MOT_GIRL_RUNLOOP);
     }
+}
+
+// The idling process rewrites its rows for every actor of a class: no stand, walk, run or turn
+// row of the class lies among them, so each still finds its way out after the first idle.
+TEST(ActTables, TheIdleRewriteLeavesEachClassItsMovesAndTurns) {
+    struct IdleClass {
+        int cls, first, end, idle;
+        std::vector<int> moves;
+    };
+    const int en = MOT_ENEMY_STAND; // walk +7, run +9, the turns +20 and +21 in both editions
+    const IdleClass classes[] = {
+        {0,
+         0,
+         MOTORI_GIRL_FIRST,
+         MOT_BOY_STAND2,
+         {MOT_BOY_STAND, MOT_BOY_WALKLOOP, MOT_BOY_RUNSTART, MOT_BOY_RUNLOOP}},
+        {1,
+         MOTORI_GIRL_FIRST,
+         MOTORI_GIRL_END,
+         MOT_GIRL_STAND + 1,
+         {MOT_GIRL_STAND, MOT_GIRL_WALKLOOP, MOT_GIRL_RUNLOOP, MOT_GIRL_TURN180R, MOT_GIRL_TURN180R + 1}},
+        {2, MOTORI_ENEMY_FIRST, MOTORI_ENEMY_END, en + 5, {en, en + 7, en + 9, en + 20, en + 21}},
+    };
+    for (const IdleClass& c : classes) {
+        SCOPED_TRACE(c.cls);
+        const ActDataTbl& t = actDataTbl[size_t(c.cls)];
+        EXPECT_GE(std::min(t.statnd_to_idle, t.idle_start), c.first);
+        EXPECT_LE(t.idle_end, c.end);
+        EXPECT_GE(t.idle_to_idle, t.idle_start);
+        EXPECT_LT(t.idle_to_idle, t.idle_end);
+        std::map<std::pair<int, int>, int> before;
+        for (int r = c.first; r < c.end; r++) {
+            const MotionOrient& o = motionOrient[size_t(r)];
+            if (o.orient < 0 || std::find(c.moves.begin(), c.moves.end(), o.current) == c.moves.end())
+                continue;
+            before[{o.current, o.orient}] = GetMotionOrient(c.first, c.end, o.current, o.orient)->next;
+        }
+        EXPECT_GE(before.size(), c.moves.size() * 2);
+        SetMotionOrientRow(t.statnd_to_idle, MOTION_KEEP, c.idle);
+        SetMotionOrientRow(t.idle_to_idle, MOTION_KEEP, c.idle);
+        for (int r = t.idle_start; r < t.idle_end; r++) SetMotionOrientRow(r, c.idle, MOTION_KEEP);
+        for (const auto& [key, next] : before) {
+            const MotionOrient* o = GetMotionOrient(c.first, c.end, key.first, key.second);
+            ASSERT_NE(o, nullptr) << key.first << " " << key.second;
+            EXPECT_EQ(o->next, next) << key.first << " " << key.second;
+        }
+        motionOrientUseCompiledTables();
+    }
+    // The shadows' rows all fit their slice beside the idle rows and the scripts' row: the last
+    // of them (the third rise back to the stand) is there.
+    const int thirdRise = en + 122;
+    ASSERT_NE(GetMotionOrient(MOTORI_ENEMY_FIRST, MOTORI_ENEMY_END, thirdRise, MOTORI_TO_STAND), nullptr);
+    EXPECT_EQ(GetMotionOrient(MOTORI_ENEMY_FIRST, MOTORI_ENEMY_END, thirdRise, MOTORI_TO_STAND)->next, en);
+    EXPECT_EQ(motionOrient[MOTORI_SCP_ENEMY].current, MOTION_ALWAYS);
+    EXPECT_EQ(motionOrient[MOTORI_SCP_ENEMY].orient, MOTORI_TO_PROGRAM);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The demonstration's whole road from the program (first edition, tests/e2e/road/chain.route):
 // boot, the title, the chain's stages 93 to 99, the end movie and the title that ends the program;
-// the flags, the exits after their idols, the generators' calls, the jail's way groups, the gate's
-// scene with the queen's figure and its animations, the gate's voice; two runs and a run without
-// raster workers alike.
+// the flags, the exits after their idols, the generators' calls, the jail's way groups, the
+// girl's walk along the windmill's way, the gate's scene with the queen's figure and its
+// animations, the gate's voice; two runs and a run without raster workers alike.
 #include "qr_config.hpp"
 #include "qr_ids.hpp"
 #include "room_trace.hpp"
@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,36 @@ TEST(DemoRoadE2E, TheRoadRunsFromTheTitleThroughTheChainAndTheEndMovieToTheProgr
     EXPECT_EQ(jailGroups, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9})) << r.ways.substr(0, 2000);
     for (const char* way : {"way 7 0", "way 9 0", "way 2 1"})
         EXPECT_EQ(demoRoadFrames(lines, way).size(), 1u) << way;
+    // The windmill's way group from the idol: after it the girl turns toward it (her way line
+    // names its two points), then runs and walks it, seeing its far point, to within 100 of its
+    // goal before her walk ends.
+    const std::vector<int> wayOn = demoRoadFrames(lines, "start 2949 actE3St09aGirlWay"),
+                           wayOff = demoRoadFrames(lines, "end 2949 actE3St09aGirlWay");
+    ASSERT_EQ(wayOn.size(), 1u);
+    ASSERT_EQ(wayOff.size(), 1u);
+    const std::string girlLabel = std::to_string(kDemoRoadGirlRow);
+    int wayLines = 0, farSeen = -1;
+    for (const TraceLine& l : traceLines(r.ways)) {
+        if (l.frame < wayOn[0] || l.frame >= wayOff[0]) continue;
+        if (l.text.rfind(girlLabel + " way=0/1/", 0) == 0) wayLines++;
+        if (farSeen < 0 && l.text.rfind(girlLabel + " vis=1 ", 0) == 0) farSeen = l.frame;
+    }
+    EXPECT_GE(wayLines, 1);
+    EXPECT_GT(farSeen, wayOn[0]);
+    const std::map<int, PairFields> windmillPair = pairFieldsOf(r.actors, kDemoRoadGirlRow, kDemoRoadBoyRow);
+    int turned = -1, moved = -1;
+    for (const auto& [f, fr] : windmillPair) {
+        if (f < wayOn[0] || f >= wayOff[0] || !fr.a.count("mode")) continue;
+        if (turned < 0 && fr.a.at("mode") == "TURN") turned = f;
+        if (turned >= 0 && moved < 0 && (fr.a.at("mode") == "RUN" || fr.a.at("mode") == "WALK")) moved = f;
+    }
+    ASSERT_GE(turned, 0);
+    ASSERT_GT(moved, turned);
+    const auto girlWay = positionsOf(r.actors, kDemoRoadGirlRow);
+    ASSERT_TRUE(girlWay.count(wayOn[0]) && girlWay.count(wayOff[0] - 1));
+    EXPECT_LT(girlWay.at(wayOn[0])[2], 1600.0f);
+    EXPECT_NEAR(girlWay.at(wayOff[0] - 1)[0], -1410.0f, 20.0f);
+    EXPECT_GT(girlWay.at(wayOff[0] - 1)[2], 1950.0f - 100.0f - 20.0f);
     // The gate's scene: the queen's figure switched on and posed by the stream motion as its third
     // actor, in line beside the boy and the girl; the scene's chain 536 to 543 (60 frames each on
     // the sample) played to its ends before the queen's face (375).

@@ -80,6 +80,14 @@ int firstFrame(const std::map<int, Fields>& lines, const std::string& key, const
     return -1;
 }
 
+// The girl put back by the hole every `every` frames, `times` times: she flees the enemies, and
+// held there the first to come catches her.
+std::string generatorGirlHeld(int times, int every = 20) {
+    std::string r;
+    for (int i = 0; i < times; i++) r += "place girl -568 -58 1188\nframes " + std::to_string(every) + "\n";
+    return r;
+}
+
 } // namespace
 
 TEST(GeneratorE2E, HoleOpensOnItsEleventhFrameAndCallsItsEnemiesOut) {
@@ -134,9 +142,16 @@ TEST(GeneratorE2E, AnEnemyCarriesTheGirlIntoTheHoleAndTheGameIsOver) {
     const std::string base = std::string(QR_TEST_TMP) + "/generator_kidnap_e2e_" + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
     constexpr int kGeneratorGirl = LAYOUT_GENERATOR_ROOM + 2;
+    const std::string route = base + ".route";
+    {
+        // Held by the hole for 240 frames, then let go: her carrier takes her from there.
+        std::ofstream r(route);
+        r << generatorGirlHeld(12);
+    }
     // At the later edition's 25 frames a second the same walk takes fewer frames.
     const int frames = kLater ? 700 : 1000;
-    const HoleRun run = runHole(base, frames), again = runHole(base, frames);
+    const HoleRun run = runHole(base, frames, "", route), again = runHole(base, frames, "", route);
+    std::filesystem::remove(route);
     ASSERT_EQ(run.program.status, 0) << run.program.out;
     EXPECT_EQ(run.enemies, again.enemies);
     EXPECT_EQ(run.actors, again.actors);
@@ -228,7 +243,8 @@ TEST(GeneratorE2E, EnemiesStruckDownRiseOutOfTheHoleAgain) {
 // The boy takes the stick and stands by the carrier as it stops with the girl: struck, it drops
 // her (she falls free, no game over); once he has struck both hole enemies down for good (each
 // rises once more), the hole has nothing to call and closes: FIN, the disappear animation four
-// seconds later, then none.
+// seconds later, then none. The girl is held beside him between his swings (in the later
+// edition from the start), so the enemies keep coming to her there.
 TEST(GeneratorE2E, AStruckCarrierDropsTheGirlAndTheEmptiedHoleCloses) {
     const std::string base = std::string(QR_TEST_TMP) + "/generator_free_e2e_" + std::to_string(getpid());
     std::filesystem::create_directories(QR_TEST_TMP);
@@ -238,8 +254,9 @@ TEST(GeneratorE2E, AStruckCarrierDropsTheGirlAndTheEmptiedHoleCloses) {
         // Where the carrier stops after the grab, and when.
         std::ofstream r(route);
         r << "frames 35\nplace " << LAYOUT_GENERATOR_ROOM + 6 << " -600 0 1040\npress 0x20 60\nframes 70\n"
-          << (kLater ? "frames 180\nplace boy -641 -58 1198\n" : "frames 450\nplace boy -562 -58 1210\n");
-        for (int swing = 0; swing < 90; swing++) r << "press 0x80\nframes 20\n";
+          << (kLater ? generatorGirlHeld(9) + "place boy -641 -58 1198\n"
+                     : std::string("frames 450\nplace boy -562 -58 1210\n"));
+        for (int swing = 0; swing < 90; swing++) r << "press 0x80\nframes 10\n" << generatorGirlHeld(1, 10);
     }
     const int frames = kLater ? 1050 : 1750;
     const HoleRun run = runHole(base, frames, "", route), again = runHole(base, frames, "", route);
