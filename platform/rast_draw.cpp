@@ -1338,24 +1338,28 @@ template <bool Linear, bool Blend> struct TexSrc8 {
     }
 };
 
-// Per-thread tables of spriteTexAvx2, shared by all its forms.
+// Per-thread scratch of spriteTexAvx2, shared by all its forms.
 struct SpriteTexAvx2Tables {
-    alignas(32) uint16_t wts[(2048 + 16) * 8];
     alignas(32) uint16_t hrows[2 * (2048 + 16) * 4];
+};
+// spriteTexAvx2's column tables, kept with spriteSimd's columns.
+struct TexAvx2Columns {
+    alignas(32) uint16_t wts[(2048 + 16) * 8];
     uint8_t runs[2][(2048 + 16) / 8];
     TexWindow8 win[(2048 + 16) / 8];
 };
 
 // tca, tcb: texel column offsets per pixel from px0 & ~7; fu: horizontal weights (Linear); view:
-// an index view's table (see viewTable) or null; sameCols: the columns are the last call's, its tables stand.
+// an index view's table (see viewTable) or null; sameCols: cols already holds the tables of these
+// columns.
 template <bool Linear, bool Blend>
 AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int py0, int py1,
                            const uint32_t* tca, const uint32_t* tcb, const uint64_t* fu, const uint32_t* view,
-                           int64_t v, int64_t dv, uint32_t z, uint32_t c, bool sameCols) {
-    SpriteTexAvx2Tables& t_spriteTexAvx2 = threadTables<SpriteTexAvx2Tables>();
-    auto& wts = t_spriteTexAvx2.wts;
-    auto& hrows = t_spriteTexAvx2.hrows;
-    auto& runs = t_spriteTexAvx2.runs;
+                           int64_t v, int64_t dv, uint32_t z, uint32_t c, TexAvx2Columns& cols,
+                           bool sameCols) {
+    auto& wts = cols.wts;
+    auto& hrows = threadTables<SpriteTexAvx2Tables>().hrows;
+    auto& runs = cols.runs;
     TexSrc8<Linear, Blend> src;
     int xg = px0 & ~7;
     src.nj = ((px1 - xg) | 7) + 1;
@@ -1366,11 +1370,11 @@ AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int 
             return uint8_t(in);
         };
         runs[0][j >> 3] = run(tca + j), runs[1][j >> 3] = Linear ? run(tcb + j) : 0;
-        TexWindow8& w = t_spriteTexAvx2.win[j >> 3];
+        TexWindow8& w = cols.win[j >> 3];
         w.ok = texWindow8(tca + j, tcb + j, Linear, px0 - (xg + j), px1 - (xg + j), w);
     }
     src.runa = runs[0], src.runb = runs[1];
-    src.win = t_spriteTexAvx2.win;
+    src.win = cols.win;
     src.t = &t;
     src.t24 = t.psm == PSM_CT24 || t.psm == PSM_Z24;
     src.k = blend8Of(su);
@@ -2260,17 +2264,10 @@ void spriteFlat(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z,
 
 #if RAST_SSE2
 
-// Per-thread tables of spriteSimd, shared by all its forms.
+// Per-thread tables of spriteSimd, shared by all its forms. The column tables (and
+// spriteTexAvx2's) of the last few column sets are kept: a band draws each sprite of a pass in
+// turn, then the next band the same sprites again; and sprites stack at the same columns.
 struct SpriteSimdTables {
-    uint32_t tca8[2048 + 16];
-    uint32_t tcb8[2048 + 16];
-    uint32_t tfx[2048 + 8];
-    alignas(16) uint64_t tfu8[2048 + 16];
-    alignas(16) uint64_t tgu8[2048 + 16];
-    alignas(32) uint32_t viewTbl[256];
-    alignas(16) uint16_t hrow[2][(2048 + 8) * 4];
-    // The column tables (and spriteTexAvx2's) are kept while their inputs stay: the bands of one
-    // sprite, and sprites stacked at the same columns.
     struct Columns {
         int px0, px1;
         int64_t u0, du;
@@ -2279,9 +2276,48 @@ struct SpriteSimdTables {
         bool linear;
         int simd;
         bool operator==(const Columns&) const = default;
-    } cols{};
-    bool colsValid = false;
-    uint32_t tmin, tmax;
+    };
+    struct Slot {
+        Columns cols{};
+        bool valid = false; // the tables hold cols
+        uint64_t used = 0;  // when last taken
+        uint32_t tmin, tmax;
+        uint32_t tca8[2048 + 16];
+        uint32_t tcb8[2048 + 16];
+        alignas(16) uint64_t tfu8[2048 + 16];
+        alignas(16) uint64_t tgu8[2048 + 16];
+#if RAST_AVX2_CODE
+        TexAvx2Columns avx2;
+#endif
+    };
+    // A frame's post-processing passes draw about a dozen column sets: all of them stay.
+    static constexpr int kSlots = 16;
+    std::unique_ptr<Slot> slot[kSlots]; // allocated when first taken
+    uint64_t clock = 0;
+    uint32_t tfx[2048 + 8];
+    alignas(32) uint32_t viewTbl[256];
+    alignas(16) uint16_t hrow[2][(2048 + 8) * 4];
+
+    // The slot holding c (same), else the least recently taken one, now for c but not valid.
+    Slot& take(const Columns& c, bool& same) {
+        std::unique_ptr<Slot>* old = &slot[0];
+        auto age = [](const std::unique_ptr<Slot>& s) { return s && s->valid ? s->used : 0; };
+        for (std::unique_ptr<Slot>& s : slot) {
+            if (!s) {
+                old = &s;
+                break;
+            }
+            if (s->valid && s->cols == c) {
+                s->used = ++clock, same = true;
+                return *s;
+            }
+            if (age(s) < age(*old)) old = &s;
+        }
+        if (!*old) old->reset(new Slot());
+        Slot& s = **old;
+        s.cols = c, s.valid = false, s.used = ++clock, same = false;
+        return s;
+    }
 };
 
 // Textured sprite from a 32-bit-class direct texture, simple per-pixel state (see drawSprite),
@@ -2292,11 +2328,14 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
     SpriteSimdTables& t_spriteSimd = threadTables<SpriteSimdTables>();
     const Tex t = su.tex; // a copy: the pixel stores cannot alias it
     if (su.zte && su.ztst == 0) return;
-    auto& tca8 = t_spriteSimd.tca8;
-    auto& tcb8 = t_spriteSimd.tcb8;
+    const SpriteSimdTables::Columns cols{px0, px1, u0, du, t.wms, t.w, t.minu, t.maxu, Linear, int(g_simd)};
+    bool sameCols;
+    SpriteSimdTables::Slot& slot = t_spriteSimd.take(cols, sameCols);
+    auto& tca8 = slot.tca8;
+    auto& tcb8 = slot.tcb8;
     auto& tfx = t_spriteSimd.tfx;
-    auto& tfu8 = t_spriteSimd.tfu8;
-    auto& tgu8 = t_spriteSimd.tgu8;
+    auto& tfu8 = slot.tfu8;
+    auto& tgu8 = slot.tgu8;
     uint32_t cmin, cmax;
     frameColumns(tfx, px0, px1, cmin, cmax);
     // Column tables from px0 & ~7 (groups of eight); the four-pixel loop starts at px0 & ~3.
@@ -2304,8 +2343,6 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
     uint32_t *tca = tca8, *tcb = tcb8;
     uint64_t *tfu = tfu8, *tgu = tgu8;
     uint32_t tmin = ~0u, tmax = 0;
-    const SpriteSimdTables::Columns cols{px0, px1, u0, du, t.wms, t.w, t.minu, t.maxu, Linear, int(g_simd)};
-    const bool sameCols = t_spriteSimd.colsValid && t_spriteSimd.cols == cols;
     for (int j = 0; j < (sameCols ? 0 : nj); j++) {
         int x = xg + j;
         if (x < px0 || x > px1) {
@@ -2326,12 +2363,10 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
             tmin = std::min(tmin, tca[j]), tmax = std::max(tmax, tca[j]);
         }
     }
-    if (sameCols) {
-        tmin = t_spriteSimd.tmin, tmax = t_spriteSimd.tmax;
-    } else {
-        t_spriteSimd.cols = cols, t_spriteSimd.tmin = tmin, t_spriteSimd.tmax = tmax;
-        t_spriteSimd.colsValid = false; // until spriteTexAvx2's tables follow them (below)
-    }
+    if (sameCols)
+        tmin = slot.tmin, tmax = slot.tmax;
+    else
+        slot.tmin = tmin, slot.tmax = tmax; // valid once spriteTexAvx2's tables follow them (below)
     // Footprints: texture rows, frame, depth.
     uint32_t rmin = ~0u, rmax = 0;
     {
@@ -2370,12 +2405,12 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
 #if RAST_AVX2_CODE
     if (g_simd >= RAST_SIMD_AVX2) {
         spriteTexAvx2<Linear, Blend>(su, t, px0, px1, py0, py1, tca, tcb, tfu, view ? viewTbl : nullptr, v,
-                                     dv, z, c, sameCols);
-        t_spriteSimd.colsValid = true;
+                                     dv, z, c, slot.avx2, sameCols);
+        slot.valid = true;
         return;
     }
 #endif
-    t_spriteSimd.colsValid = true;
+    slot.valid = true;
     int x4 = (px0 & ~3) - xg;
     tca += x4, tcb += x4, tfu += x4, tgu += x4, nj -= x4;
 
