@@ -724,6 +724,8 @@ struct ZK {
         // an always-passing test needs no depth read, unless some lanes keep their depth
         zread = zte && (ztst >= 2 || (date && ztst == 1 && !zmsk));
     }
+    // No test and no depth write: apply only sets the frame alpha bit.
+    bool bare() const { return !date && (!zte || (ztst == 1 && zmsk)); }
     // Returns the frame value to store; zd is replaced by the depth value to store.
     RAST_INLINE __m128i apply(__m128i col, __m128i dst, __m128i& zd) const {
         col = _mm_or_si128(col, fba);
@@ -766,13 +768,28 @@ RAST_INLINE void storeu(uint32_t off, __m128i x) {
 }
 
 // Runs f(colour-of-four(dst), x) over the rows in groups of four aligned columns: whole groups
-// with vector loads, the edges lane by lane.
+// with vector loads, the edges lane by lane. bare: zk.bare() holds.
 template <typename Colour>
 RAST_INLINE void spanRows(const Setup& su, const uint32_t* fx, int px0, int px1, int y, const ZK& zk,
-                          Colour&& colour) {
+                          bool bare, Colour&& colour) {
     int xg = px0 & ~3;
     uint32_t fy = row32(su.fbp, su.fbw, uint32_t(y)), zy = row32(su.zbp, su.fbw, uint32_t(y));
-    for (int x = xg; x <= px1; x += 4) {
+    int skip0 = px1 + 1, skip1 = px1 + 1; // [skip0, skip1): the whole groups drawn apart
+    if (bare) {
+        skip0 = (px0 + 3) & ~3, skip1 = std::max(skip0, (px1 + 1) & ~3);
+        // The tiled rows defeat the hardware's prefetch: the line pair after this one is fetched
+        // while this one is drawn.
+        const bool ahead = !(y & 1);
+        const uint32_t fnext = row32(su.fbp, su.fbw, uint32_t(y + 2));
+        for (int x = skip0; x < skip1; x += 4) {
+            const uint32_t fo = fx[x - xg] + fy;
+            if (ahead)
+                _mm_prefetch(reinterpret_cast<const char*>(g_mem + ((fx[x - xg] + fnext) & kMask)),
+                             _MM_HINT_T0);
+            storeu(fo, _mm_or_si128(colour(zk.needDst ? loadu(fo) : _mm_setzero_si128(), x - xg), zk.fba));
+        }
+    }
+    for (int x = xg == skip0 ? skip1 : xg; x <= px1; x = x + 4 == skip0 ? skip1 : x + 4) {
         int j = x - xg;
         if (x >= px0 && x + 3 <= px1) {
             uint32_t fo = fx[j] + fy, zo = fx[j] + zy;
@@ -821,13 +838,13 @@ void spriteFlatSimd(const Setup& su, const uint32_t* fx, int px0, int px1, int p
     __m128i solid = _mm_set1_epi32(int32_t(c));
     for (int y = py0; y <= py1; y++) {
         if (blend)
-            spanRows(su, fx, px0, px1, y, zk, [&](__m128i dst, int) {
+            spanRows(su, fx, px0, px1, y, zk, false, [&](__m128i dst, int) {
                 __m128i lo = blend16(k, cs, _mm_unpacklo_epi8(dst, zero));
                 __m128i hi = blend16(k, cs, _mm_unpackhi_epi8(dst, zero));
                 return _mm_packus_epi16(lo, hi);
             });
         else
-            spanRows(su, fx, px0, px1, y, zk, [&](__m128i, int) { return solid; });
+            spanRows(su, fx, px0, px1, y, zk, false, [&](__m128i, int) { return solid; });
     }
 }
 
@@ -2320,6 +2337,111 @@ struct SpriteSimdTables {
     }
 };
 
+// The four-pixel form of spriteSimd: column tables from px0 & ~7 as there; tables: the thread's
+// scratch (frame columns, the view's colours).
+template <bool Linear, bool Blend>
+__attribute__((noinline)) void spriteTexSse2(const Setup& su, const Tex& t, SpriteSimdTables& tables, int px0,
+                                             int px1, int py0, int py1, const uint32_t* tca,
+                                             const uint32_t* tcb, const uint64_t* tfu, const uint64_t* tgu,
+                                             bool view, int64_t v, int64_t dv, uint32_t z, uint32_t c) {
+    const uint32_t* tfx = tables.tfx;
+    const uint32_t* viewTbl = tables.viewTbl;
+    int xg = px0 & ~7, nj = ((px1 - xg) | 7) + 1;
+    int x4 = (px0 & ~3) - xg;
+    tca += x4, tcb += x4, tfu += x4, tgu += x4, nj -= x4;
+
+    BlendK k(su);
+    ZK zk(su, z, Blend, true);
+    const bool bare = zk.bare();
+    // Modulating by 128 in every channel, or decal, both taking the texture's alpha.
+    const bool plainTexel = t.tcc && (t.tfx == 1 || (t.tfx == 0 && c == 0x80808080u));
+    bool t24 = t.psm == PSM_CT24 || t.psm == PSM_Z24;
+    __m128i zero = _mm_setzero_si128();
+    __m128i f16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(c)), zero);
+    __m128i fa = _mm_set1_epi16(int16_t(c >> 24));
+    const uint8_t* m = g_mem;
+    auto ld = [&](const uint8_t* p) {
+        uint32_t x;
+        std::memcpy(&x, p, 4);
+        return int32_t(view ? viewTbl[x >> 24] : x);
+    };
+    // Bilinear: the horizontal step of a texture row, per column in 16-bit lanes, is kept for
+    // the next output rows that read the same row (the texture cannot change under the sprite).
+    auto& hrow = tables.hrow;
+    uint32_t hkey[2] = {~0u, ~0u};
+    int hnext = 0;
+    auto horizontal = [&](uint32_t r) -> const uint16_t* {
+        for (int s = 0; s < 2; s++)
+            if (hkey[s] == r) {
+                hnext = s ^ 1; // the other row goes next: a row and its neighbour stay together
+                return hrow[s];
+            }
+        int s = hnext;
+        hnext ^= 1;
+        hkey[s] = r;
+        const uint8_t* row = m + r;
+        // A pixel's two texels, by one load where they lie side by side in a block row.
+        auto texels = [&](int j) {
+            if (tcb[j] == tca[j] + 4) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + tca[j]));
+            return _mm_unpacklo_epi32(_mm_cvtsi32_si128(ld(row + tca[j])),
+                                      _mm_cvtsi32_si128(ld(row + tcb[j])));
+        };
+        for (int j = 0; j < nj; j += 2) {
+            __m128i a;
+            if (!view)
+                a = _mm_unpacklo_epi32(texels(j), texels(j + 1));
+            else
+                a = _mm_set_epi32(ld(row + tcb[j + 1]), ld(row + tcb[j]), ld(row + tca[j + 1]),
+                                  ld(row + tca[j]));
+            a = direct32x4(t, t24, a);
+            __m128i fu = _mm_load_si128(reinterpret_cast<const __m128i*>(tfu + j));
+            __m128i gu = _mm_load_si128(reinterpret_cast<const __m128i*>(tgu + j));
+            __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), gu),
+                                                     _mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), fu)),
+                                       8);
+            _mm_store_si128(reinterpret_cast<__m128i*>(hrow[s] + j * 4), h);
+        }
+        return hrow[s];
+    };
+    for (int y = py0; y <= py1; y++, v += dv) {
+        int32_t v8 = int32_t(v >> 16);
+        const uint8_t* ra = nullptr;
+        const uint16_t *ha = nullptr, *hb = nullptr;
+        __m128i fv = zero, gv = zero;
+        if (Linear) {
+            int32_t w = v8 - 128;
+            ha = horizontal(row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, w >> 8, t.h, t.minv, t.maxv)) & 2047));
+            hb = horizontal(
+                row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, (w >> 8) + 1, t.h, t.minv, t.maxv)) & 2047));
+            fv = _mm_set1_epi16(int16_t(w & 255)), gv = _mm_set1_epi16(int16_t(256 - (w & 255)));
+        } else {
+            ra = m + row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, v8 >> 8, t.h, t.minv, t.maxv)) & 2047);
+        }
+        // Two pixels j, j+1 after the texture function, in 16-bit lanes.
+        auto pair = [&](int j) {
+            __m128i tx;
+            if (Linear) {
+                __m128i top = _mm_load_si128(reinterpret_cast<const __m128i*>(ha + j * 4));
+                __m128i bot = _mm_load_si128(reinterpret_cast<const __m128i*>(hb + j * 4));
+                tx = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, gv), _mm_mullo_epi16(bot, fv)), 8);
+            } else {
+                __m128i a = direct32x4(t, t24, _mm_set_epi32(0, 0, ld(ra + tca[j + 1]), ld(ra + tca[j])));
+                tx = _mm_unpacklo_epi8(a, zero);
+                if (view) return tx; // the table holds the texture function's result
+            }
+            return plainTexel ? tx : texFunction16(t, tx, f16, fa, k.amask);
+        };
+        spanRows(su, tfx, px0, px1, y, zk, bare, [&](__m128i dst, int j) {
+            __m128i lo = pair(j), hi = pair(j + 2);
+            if (Blend) {
+                lo = blend16(k, lo, _mm_unpacklo_epi8(dst, zero));
+                hi = blend16(k, hi, _mm_unpackhi_epi8(dst, zero));
+            }
+            return _mm_packus_epi16(lo, hi);
+        });
+    }
+}
+
 // Textured sprite from a 32-bit-class direct texture, simple per-pixel state (see drawSprite),
 // four pixels at a time. Falls back to spriteFast where the texture, frame and depth overlap.
 template <bool Linear, bool Blend>
@@ -2411,91 +2533,8 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
     }
 #endif
     slot.valid = true;
-    int x4 = (px0 & ~3) - xg;
-    tca += x4, tcb += x4, tfu += x4, tgu += x4, nj -= x4;
-
-    BlendK k(su);
-    ZK zk(su, z, Blend, true);
-    bool t24 = t.psm == PSM_CT24 || t.psm == PSM_Z24;
-    __m128i zero = _mm_setzero_si128();
-    __m128i f16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(c)), zero);
-    __m128i fa = _mm_set1_epi16(int16_t(c >> 24));
-    const uint8_t* m = g_mem;
-    auto ld = [&](const uint8_t* p) {
-        uint32_t x;
-        std::memcpy(&x, p, 4);
-        return int32_t(view ? viewTbl[x >> 24] : x);
-    };
-    // Bilinear: the horizontal step of a texture row, per column in 16-bit lanes, is kept for
-    // the next output rows that read the same row (the texture cannot change under the sprite).
-    auto& hrow = t_spriteSimd.hrow;
-    uint32_t hkey[2] = {~0u, ~0u};
-    int hnext = 0;
-    auto horizontal = [&](uint32_t r) -> const uint16_t* {
-        for (int s = 0; s < 2; s++)
-            if (hkey[s] == r) {
-                hnext = s ^ 1; // the other row goes next: a row and its neighbour stay together
-                return hrow[s];
-            }
-        int s = hnext;
-        hnext ^= 1;
-        hkey[s] = r;
-        const uint8_t* row = m + r;
-        for (int j = 0; j < nj; j += 2) {
-            __m128i a;
-            if (!view && tcb[j] == tca[j] + 4 && tcb[j + 1] == tca[j + 1] + 4) // each pair side by side
-                a = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + tca[j])),
-                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + tca[j + 1])));
-            else
-                a = _mm_set_epi32(ld(row + tcb[j + 1]), ld(row + tcb[j]), ld(row + tca[j + 1]),
-                                  ld(row + tca[j]));
-            a = direct32x4(t, t24, a);
-            __m128i fu = _mm_load_si128(reinterpret_cast<const __m128i*>(tfu + j));
-            __m128i gu = _mm_load_si128(reinterpret_cast<const __m128i*>(tgu + j));
-            __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), gu),
-                                                     _mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), fu)),
-                                       8);
-            _mm_store_si128(reinterpret_cast<__m128i*>(hrow[s] + j * 4), h);
-        }
-        return hrow[s];
-    };
-    for (int y = py0; y <= py1; y++, v += dv) {
-        int32_t v8 = int32_t(v >> 16);
-        const uint8_t* ra = nullptr;
-        const uint16_t *ha = nullptr, *hb = nullptr;
-        __m128i fv = zero, gv = zero;
-        if (Linear) {
-            int32_t w = v8 - 128;
-            ha = horizontal(row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, w >> 8, t.h, t.minv, t.maxv)) & 2047));
-            hb = horizontal(
-                row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, (w >> 8) + 1, t.h, t.minv, t.maxv)) & 2047));
-            fv = _mm_set1_epi16(int16_t(w & 255)), gv = _mm_set1_epi16(int16_t(256 - (w & 255)));
-        } else {
-            ra = m + row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, v8 >> 8, t.h, t.minv, t.maxv)) & 2047);
-        }
-        // Two pixels j, j+1 after the texture function, in 16-bit lanes.
-        auto pair = [&](int j) {
-            __m128i tx;
-            if (Linear) {
-                __m128i top = _mm_load_si128(reinterpret_cast<const __m128i*>(ha + j * 4));
-                __m128i bot = _mm_load_si128(reinterpret_cast<const __m128i*>(hb + j * 4));
-                tx = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, gv), _mm_mullo_epi16(bot, fv)), 8);
-            } else {
-                __m128i a = direct32x4(t, t24, _mm_set_epi32(0, 0, ld(ra + tca[j + 1]), ld(ra + tca[j])));
-                tx = _mm_unpacklo_epi8(a, zero);
-                if (view) return tx; // the table holds the texture function's result
-            }
-            return texFunction16(t, tx, f16, fa, k.amask);
-        };
-        spanRows(su, tfx, px0, px1, y, zk, [&](__m128i dst, int j) {
-            __m128i lo = pair(j), hi = pair(j + 2);
-            if (Blend) {
-                lo = blend16(k, lo, _mm_unpacklo_epi8(dst, zero));
-                hi = blend16(k, hi, _mm_unpackhi_epi8(dst, zero));
-            }
-            return _mm_packus_epi16(lo, hi);
-        });
-    }
+    spriteTexSse2<Linear, Blend>(su, t, t_spriteSimd, px0, px1, py0, py1, tca, tcb, tfu, tgu, view, v, dv, z,
+                                 c);
 }
 
 #endif // RAST_SSE2
