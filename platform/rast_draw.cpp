@@ -724,6 +724,8 @@ struct ZK {
         // an always-passing test needs no depth read, unless some lanes keep their depth
         zread = zte && (ztst >= 2 || (date && ztst == 1 && !zmsk));
     }
+    // No test and no depth write: apply only sets the frame alpha bit.
+    bool bare() const { return !date && (!zte || (ztst == 1 && zmsk)); }
     // Returns the frame value to store; zd is replaced by the depth value to store.
     RAST_INLINE __m128i apply(__m128i col, __m128i dst, __m128i& zd) const {
         col = _mm_or_si128(col, fba);
@@ -766,13 +768,28 @@ RAST_INLINE void storeu(uint32_t off, __m128i x) {
 }
 
 // Runs f(colour-of-four(dst), x) over the rows in groups of four aligned columns: whole groups
-// with vector loads, the edges lane by lane.
+// with vector loads, the edges lane by lane. bare: zk.bare() holds.
 template <typename Colour>
 RAST_INLINE void spanRows(const Setup& su, const uint32_t* fx, int px0, int px1, int y, const ZK& zk,
-                          Colour&& colour) {
+                          bool bare, Colour&& colour) {
     int xg = px0 & ~3;
     uint32_t fy = row32(su.fbp, su.fbw, uint32_t(y)), zy = row32(su.zbp, su.fbw, uint32_t(y));
-    for (int x = xg; x <= px1; x += 4) {
+    int skip0 = px1 + 1, skip1 = px1 + 1; // [skip0, skip1): the whole groups drawn apart
+    if (bare) {
+        skip0 = (px0 + 3) & ~3, skip1 = std::max(skip0, (px1 + 1) & ~3);
+        // The tiled rows defeat the hardware's prefetch: the line pair after this one is fetched
+        // while this one is drawn.
+        const bool ahead = !(y & 1);
+        const uint32_t fnext = row32(su.fbp, su.fbw, uint32_t(y + 2));
+        for (int x = skip0; x < skip1; x += 4) {
+            const uint32_t fo = fx[x - xg] + fy;
+            if (ahead)
+                _mm_prefetch(reinterpret_cast<const char*>(g_mem + ((fx[x - xg] + fnext) & kMask)),
+                             _MM_HINT_T0);
+            storeu(fo, _mm_or_si128(colour(zk.needDst ? loadu(fo) : _mm_setzero_si128(), x - xg), zk.fba));
+        }
+    }
+    for (int x = xg == skip0 ? skip1 : xg; x <= px1; x = x + 4 == skip0 ? skip1 : x + 4) {
         int j = x - xg;
         if (x >= px0 && x + 3 <= px1) {
             uint32_t fo = fx[j] + fy, zo = fx[j] + zy;
@@ -821,13 +838,13 @@ void spriteFlatSimd(const Setup& su, const uint32_t* fx, int px0, int px1, int p
     __m128i solid = _mm_set1_epi32(int32_t(c));
     for (int y = py0; y <= py1; y++) {
         if (blend)
-            spanRows(su, fx, px0, px1, y, zk, [&](__m128i dst, int) {
+            spanRows(su, fx, px0, px1, y, zk, false, [&](__m128i dst, int) {
                 __m128i lo = blend16(k, cs, _mm_unpacklo_epi8(dst, zero));
                 __m128i hi = blend16(k, cs, _mm_unpackhi_epi8(dst, zero));
                 return _mm_packus_epi16(lo, hi);
             });
         else
-            spanRows(su, fx, px0, px1, y, zk, [&](__m128i, int) { return solid; });
+            spanRows(su, fx, px0, px1, y, zk, false, [&](__m128i, int) { return solid; });
     }
 }
 
@@ -1338,24 +1355,28 @@ template <bool Linear, bool Blend> struct TexSrc8 {
     }
 };
 
-// Per-thread tables of spriteTexAvx2, shared by all its forms.
+// Per-thread scratch of spriteTexAvx2, shared by all its forms.
 struct SpriteTexAvx2Tables {
-    alignas(32) uint16_t wts[(2048 + 16) * 8];
     alignas(32) uint16_t hrows[2 * (2048 + 16) * 4];
+};
+// spriteTexAvx2's column tables, kept with spriteSimd's columns.
+struct TexAvx2Columns {
+    alignas(32) uint16_t wts[(2048 + 16) * 8];
     uint8_t runs[2][(2048 + 16) / 8];
     TexWindow8 win[(2048 + 16) / 8];
 };
 
 // tca, tcb: texel column offsets per pixel from px0 & ~7; fu: horizontal weights (Linear); view:
-// an index view's table (see viewTable) or null; sameCols: the columns are the last call's, its tables stand.
+// an index view's table (see viewTable) or null; sameCols: cols already holds the tables of these
+// columns.
 template <bool Linear, bool Blend>
 AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int py0, int py1,
                            const uint32_t* tca, const uint32_t* tcb, const uint64_t* fu, const uint32_t* view,
-                           int64_t v, int64_t dv, uint32_t z, uint32_t c, bool sameCols) {
-    SpriteTexAvx2Tables& t_spriteTexAvx2 = threadTables<SpriteTexAvx2Tables>();
-    auto& wts = t_spriteTexAvx2.wts;
-    auto& hrows = t_spriteTexAvx2.hrows;
-    auto& runs = t_spriteTexAvx2.runs;
+                           int64_t v, int64_t dv, uint32_t z, uint32_t c, TexAvx2Columns& cols,
+                           bool sameCols) {
+    auto& wts = cols.wts;
+    auto& hrows = threadTables<SpriteTexAvx2Tables>().hrows;
+    auto& runs = cols.runs;
     TexSrc8<Linear, Blend> src;
     int xg = px0 & ~7;
     src.nj = ((px1 - xg) | 7) + 1;
@@ -1366,11 +1387,11 @@ AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int 
             return uint8_t(in);
         };
         runs[0][j >> 3] = run(tca + j), runs[1][j >> 3] = Linear ? run(tcb + j) : 0;
-        TexWindow8& w = t_spriteTexAvx2.win[j >> 3];
+        TexWindow8& w = cols.win[j >> 3];
         w.ok = texWindow8(tca + j, tcb + j, Linear, px0 - (xg + j), px1 - (xg + j), w);
     }
     src.runa = runs[0], src.runb = runs[1];
-    src.win = t_spriteTexAvx2.win;
+    src.win = cols.win;
     src.t = &t;
     src.t24 = t.psm == PSM_CT24 || t.psm == PSM_Z24;
     src.k = blend8Of(su);
@@ -2260,17 +2281,10 @@ void spriteFlat(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z,
 
 #if RAST_SSE2
 
-// Per-thread tables of spriteSimd, shared by all its forms.
+// Per-thread tables of spriteSimd, shared by all its forms. The column tables (and
+// spriteTexAvx2's) of the last few column sets are kept: a band draws each sprite of a pass in
+// turn, then the next band the same sprites again; and sprites stack at the same columns.
 struct SpriteSimdTables {
-    uint32_t tca8[2048 + 16];
-    uint32_t tcb8[2048 + 16];
-    uint32_t tfx[2048 + 8];
-    alignas(16) uint64_t tfu8[2048 + 16];
-    alignas(16) uint64_t tgu8[2048 + 16];
-    alignas(32) uint32_t viewTbl[256];
-    alignas(16) uint16_t hrow[2][(2048 + 8) * 4];
-    // The column tables (and spriteTexAvx2's) are kept while their inputs stay: the bands of one
-    // sprite, and sprites stacked at the same columns.
     struct Columns {
         int px0, px1;
         int64_t u0, du;
@@ -2279,108 +2293,68 @@ struct SpriteSimdTables {
         bool linear;
         int simd;
         bool operator==(const Columns&) const = default;
-    } cols{};
-    bool colsValid = false;
-    uint32_t tmin, tmax;
+    };
+    struct Slot {
+        Columns cols{};
+        bool valid = false; // the tables hold cols
+        uint64_t used = 0;  // when last taken
+        uint32_t tmin, tmax;
+        uint32_t tca8[2048 + 16];
+        uint32_t tcb8[2048 + 16];
+        alignas(16) uint64_t tfu8[2048 + 16];
+        alignas(16) uint64_t tgu8[2048 + 16];
+#if RAST_AVX2_CODE
+        TexAvx2Columns avx2;
+#endif
+    };
+    // A frame's post-processing passes draw about a dozen column sets: all of them stay.
+    static constexpr int kSlots = 16;
+    std::unique_ptr<Slot> slot[kSlots]; // allocated when first taken
+    uint64_t clock = 0;
+    uint32_t tfx[2048 + 8];
+    alignas(32) uint32_t viewTbl[256];
+    alignas(16) uint16_t hrow[2][(2048 + 8) * 4];
+
+    // The slot holding c (same), else the least recently taken one, now for c but not valid.
+    Slot& take(const Columns& c, bool& same) {
+        std::unique_ptr<Slot>* old = &slot[0];
+        auto age = [](const std::unique_ptr<Slot>& s) { return s && s->valid ? s->used : 0; };
+        for (std::unique_ptr<Slot>& s : slot) {
+            if (!s) {
+                old = &s;
+                break;
+            }
+            if (s->valid && s->cols == c) {
+                s->used = ++clock, same = true;
+                return *s;
+            }
+            if (age(s) < age(*old)) old = &s;
+        }
+        if (!*old) old->reset(new Slot());
+        Slot& s = **old;
+        s.cols = c, s.valid = false, s.used = ++clock, same = false;
+        return s;
+    }
 };
 
-// Textured sprite from a 32-bit-class direct texture, simple per-pixel state (see drawSprite),
-// four pixels at a time. Falls back to spriteFast where the texture, frame and depth overlap.
+// The four-pixel form of spriteSimd: column tables from px0 & ~7 as there; tables: the thread's
+// scratch (frame columns, the view's colours).
 template <bool Linear, bool Blend>
-void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0, int64_t du, int64_t v,
-                int64_t dv, uint32_t z, uint32_t c) {
-    SpriteSimdTables& t_spriteSimd = threadTables<SpriteSimdTables>();
-    const Tex t = su.tex; // a copy: the pixel stores cannot alias it
-    if (su.zte && su.ztst == 0) return;
-    auto& tca8 = t_spriteSimd.tca8;
-    auto& tcb8 = t_spriteSimd.tcb8;
-    auto& tfx = t_spriteSimd.tfx;
-    auto& tfu8 = t_spriteSimd.tfu8;
-    auto& tgu8 = t_spriteSimd.tgu8;
-    uint32_t cmin, cmax;
-    frameColumns(tfx, px0, px1, cmin, cmax);
-    // Column tables from px0 & ~7 (groups of eight); the four-pixel loop starts at px0 & ~3.
+__attribute__((noinline)) void spriteTexSse2(const Setup& su, const Tex& t, SpriteSimdTables& tables, int px0,
+                                             int px1, int py0, int py1, const uint32_t* tca,
+                                             const uint32_t* tcb, const uint64_t* tfu, const uint64_t* tgu,
+                                             bool view, int64_t v, int64_t dv, uint32_t z, uint32_t c) {
+    const uint32_t* tfx = tables.tfx;
+    const uint32_t* viewTbl = tables.viewTbl;
     int xg = px0 & ~7, nj = ((px1 - xg) | 7) + 1;
-    uint32_t *tca = tca8, *tcb = tcb8;
-    uint64_t *tfu = tfu8, *tgu = tgu8;
-    uint32_t tmin = ~0u, tmax = 0;
-    const SpriteSimdTables::Columns cols{px0, px1, u0, du, t.wms, t.w, t.minu, t.maxu, Linear, int(g_simd)};
-    const bool sameCols = t_spriteSimd.colsValid && t_spriteSimd.cols == cols;
-    for (int j = 0; j < (sameCols ? 0 : nj); j++) {
-        int x = xg + j;
-        if (x < px0 || x > px1) {
-            tca[j] = tcb[j] = 0, tfu[j] = 0, tgu[j] = 0;
-            continue;
-        }
-        int64_t u = u0 + int64_t(x - px0) * du;
-        int32_t u8 = int32_t(u >> 16);
-        if (Linear) {
-            int32_t uu = u8 - 128;
-            tca[j] = col32(uint32_t(wrap(t.wms, uu >> 8, t.w, t.minu, t.maxu)) & 2047);
-            tcb[j] = col32(uint32_t(wrap(t.wms, (uu >> 8) + 1, t.w, t.minu, t.maxu)) & 2047);
-            uint64_t f = uint64_t(uu & 255);
-            tfu[j] = f * 0x0001000100010001ull, tgu[j] = (256 - f) * 0x0001000100010001ull;
-            tmin = std::min({tmin, tca[j], tcb[j]}), tmax = std::max({tmax, tca[j], tcb[j]});
-        } else {
-            tca[j] = col32(uint32_t(wrap(t.wms, u8 >> 8, t.w, t.minu, t.maxu)) & 2047);
-            tmin = std::min(tmin, tca[j]), tmax = std::max(tmax, tca[j]);
-        }
-    }
-    if (sameCols) {
-        tmin = t_spriteSimd.tmin, tmax = t_spriteSimd.tmax;
-    } else {
-        t_spriteSimd.cols = cols, t_spriteSimd.tmin = tmin, t_spriteSimd.tmax = tmax;
-        t_spriteSimd.colsValid = false; // until spriteTexAvx2's tables follow them (below)
-    }
-    // Footprints: texture rows, frame, depth.
-    uint32_t rmin = ~0u, rmax = 0;
-    {
-        int64_t vv = v;
-        for (int y = py0; y <= py1; y++, vv += dv) {
-            int32_t v8 = int32_t(vv >> 16);
-            uint32_t ra, rb;
-            if (Linear) {
-                int32_t w = v8 - 128;
-                ra = row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, w >> 8, t.h, t.minv, t.maxv)) & 2047);
-                rb = row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, (w >> 8) + 1, t.h, t.minv, t.maxv)) & 2047);
-            } else {
-                ra = rb = row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, v8 >> 8, t.h, t.minv, t.maxv)) & 2047);
-            }
-            rmin = std::min({rmin, ra, rb}), rmax = std::max({rmax, ra, rb});
-        }
-    }
-    uint64_t tlo = uint64_t(rmin) + tmin, thi = uint64_t(rmax) + tmax + 4;
-    uint64_t flo, fhi, zlo, zhi;
-    rowsSpan(su.fbp, su.fbw, py0, py1, cmin, cmax, flo, fhi);
-    bool ok = thi <= VRAM_BYTES && apart(tlo, thi, flo, fhi);
-    if (ok && su.zte) {
-        rowsSpan(su.zbp, su.fbw, py0, py1, cmin, cmax, zlo, zhi);
-        ok = apart(tlo, thi, zlo, zhi) && apart(flo, fhi, zlo, zhi);
-    }
-    if (!ok) {
-        if (su.date) // the per-pixel tests
-            spriteFast<Linear, false, false>(su, px0, px1, py0, py1, u0, du, v, dv, z, c);
-        else
-            spriteFast<Linear, true, Blend>(su, px0, px1, py0, py1, u0, du, v, dv, z, c);
-        return;
-    }
-    const bool view = isView32(t.psm);
-    auto& viewTbl = t_spriteSimd.viewTbl;
-    if (view) viewTable(t, c, !Linear, viewTbl);
-#if RAST_AVX2_CODE
-    if (g_simd >= RAST_SIMD_AVX2) {
-        spriteTexAvx2<Linear, Blend>(su, t, px0, px1, py0, py1, tca, tcb, tfu, view ? viewTbl : nullptr, v,
-                                     dv, z, c, sameCols);
-        t_spriteSimd.colsValid = true;
-        return;
-    }
-#endif
-    t_spriteSimd.colsValid = true;
     int x4 = (px0 & ~3) - xg;
     tca += x4, tcb += x4, tfu += x4, tgu += x4, nj -= x4;
 
     BlendK k(su);
     ZK zk(su, z, Blend, true);
+    const bool bare = zk.bare();
+    // Modulating by 128 in every channel, or decal, both taking the texture's alpha.
+    const bool plainTexel = t.tcc && (t.tfx == 1 || (t.tfx == 0 && c == 0x80808080u));
     bool t24 = t.psm == PSM_CT24 || t.psm == PSM_Z24;
     __m128i zero = _mm_setzero_si128();
     __m128i f16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(c)), zero);
@@ -2393,7 +2367,7 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
     };
     // Bilinear: the horizontal step of a texture row, per column in 16-bit lanes, is kept for
     // the next output rows that read the same row (the texture cannot change under the sprite).
-    auto& hrow = t_spriteSimd.hrow;
+    auto& hrow = tables.hrow;
     uint32_t hkey[2] = {~0u, ~0u};
     int hnext = 0;
     auto horizontal = [&](uint32_t r) -> const uint16_t* {
@@ -2406,11 +2380,16 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
         hnext ^= 1;
         hkey[s] = r;
         const uint8_t* row = m + r;
+        // A pixel's two texels, by one load where they lie side by side in a block row.
+        auto texels = [&](int j) {
+            if (tcb[j] == tca[j] + 4) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + tca[j]));
+            return _mm_unpacklo_epi32(_mm_cvtsi32_si128(ld(row + tca[j])),
+                                      _mm_cvtsi32_si128(ld(row + tcb[j])));
+        };
         for (int j = 0; j < nj; j += 2) {
             __m128i a;
-            if (!view && tcb[j] == tca[j] + 4 && tcb[j + 1] == tca[j + 1] + 4) // each pair side by side
-                a = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + tca[j])),
-                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + tca[j + 1])));
+            if (!view)
+                a = _mm_unpacklo_epi32(texels(j), texels(j + 1));
             else
                 a = _mm_set_epi32(ld(row + tcb[j + 1]), ld(row + tcb[j]), ld(row + tca[j + 1]),
                                   ld(row + tca[j]));
@@ -2450,9 +2429,9 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
                 tx = _mm_unpacklo_epi8(a, zero);
                 if (view) return tx; // the table holds the texture function's result
             }
-            return texFunction16(t, tx, f16, fa, k.amask);
+            return plainTexel ? tx : texFunction16(t, tx, f16, fa, k.amask);
         };
-        spanRows(su, tfx, px0, px1, y, zk, [&](__m128i dst, int j) {
+        spanRows(su, tfx, px0, px1, y, zk, bare, [&](__m128i dst, int j) {
             __m128i lo = pair(j), hi = pair(j + 2);
             if (Blend) {
                 lo = blend16(k, lo, _mm_unpacklo_epi8(dst, zero));
@@ -2461,6 +2440,101 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
             return _mm_packus_epi16(lo, hi);
         });
     }
+}
+
+// Textured sprite from a 32-bit-class direct texture, simple per-pixel state (see drawSprite),
+// four pixels at a time. Falls back to spriteFast where the texture, frame and depth overlap.
+template <bool Linear, bool Blend>
+void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0, int64_t du, int64_t v,
+                int64_t dv, uint32_t z, uint32_t c) {
+    SpriteSimdTables& t_spriteSimd = threadTables<SpriteSimdTables>();
+    const Tex t = su.tex; // a copy: the pixel stores cannot alias it
+    if (su.zte && su.ztst == 0) return;
+    const SpriteSimdTables::Columns cols{px0, px1, u0, du, t.wms, t.w, t.minu, t.maxu, Linear, int(g_simd)};
+    bool sameCols;
+    SpriteSimdTables::Slot& slot = t_spriteSimd.take(cols, sameCols);
+    auto& tca8 = slot.tca8;
+    auto& tcb8 = slot.tcb8;
+    auto& tfx = t_spriteSimd.tfx;
+    auto& tfu8 = slot.tfu8;
+    auto& tgu8 = slot.tgu8;
+    uint32_t cmin, cmax;
+    frameColumns(tfx, px0, px1, cmin, cmax);
+    // Column tables from px0 & ~7 (groups of eight); the four-pixel loop starts at px0 & ~3.
+    int xg = px0 & ~7, nj = ((px1 - xg) | 7) + 1;
+    uint32_t *tca = tca8, *tcb = tcb8;
+    uint64_t *tfu = tfu8, *tgu = tgu8;
+    uint32_t tmin = ~0u, tmax = 0;
+    for (int j = 0; j < (sameCols ? 0 : nj); j++) {
+        int x = xg + j;
+        if (x < px0 || x > px1) {
+            tca[j] = tcb[j] = 0, tfu[j] = 0, tgu[j] = 0;
+            continue;
+        }
+        int64_t u = u0 + int64_t(x - px0) * du;
+        int32_t u8 = int32_t(u >> 16);
+        if (Linear) {
+            int32_t uu = u8 - 128;
+            tca[j] = col32(uint32_t(wrap(t.wms, uu >> 8, t.w, t.minu, t.maxu)) & 2047);
+            tcb[j] = col32(uint32_t(wrap(t.wms, (uu >> 8) + 1, t.w, t.minu, t.maxu)) & 2047);
+            uint64_t f = uint64_t(uu & 255);
+            tfu[j] = f * 0x0001000100010001ull, tgu[j] = (256 - f) * 0x0001000100010001ull;
+            tmin = std::min({tmin, tca[j], tcb[j]}), tmax = std::max({tmax, tca[j], tcb[j]});
+        } else {
+            tca[j] = col32(uint32_t(wrap(t.wms, u8 >> 8, t.w, t.minu, t.maxu)) & 2047);
+            tmin = std::min(tmin, tca[j]), tmax = std::max(tmax, tca[j]);
+        }
+    }
+    if (sameCols)
+        tmin = slot.tmin, tmax = slot.tmax;
+    else
+        slot.tmin = tmin, slot.tmax = tmax; // valid once spriteTexAvx2's tables follow them (below)
+    // Footprints: texture rows, frame, depth.
+    uint32_t rmin = ~0u, rmax = 0;
+    {
+        int64_t vv = v;
+        for (int y = py0; y <= py1; y++, vv += dv) {
+            int32_t v8 = int32_t(vv >> 16);
+            uint32_t ra, rb;
+            if (Linear) {
+                int32_t w = v8 - 128;
+                ra = row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, w >> 8, t.h, t.minv, t.maxv)) & 2047);
+                rb = row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, (w >> 8) + 1, t.h, t.minv, t.maxv)) & 2047);
+            } else {
+                ra = rb = row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, v8 >> 8, t.h, t.minv, t.maxv)) & 2047);
+            }
+            rmin = std::min({rmin, ra, rb}), rmax = std::max({rmax, ra, rb});
+        }
+    }
+    uint64_t tlo = uint64_t(rmin) + tmin, thi = uint64_t(rmax) + tmax + 4;
+    uint64_t flo, fhi, zlo, zhi;
+    rowsSpan(su.fbp, su.fbw, py0, py1, cmin, cmax, flo, fhi);
+    bool ok = thi <= VRAM_BYTES && apart(tlo, thi, flo, fhi);
+    if (ok && su.zte) {
+        rowsSpan(su.zbp, su.fbw, py0, py1, cmin, cmax, zlo, zhi);
+        ok = apart(tlo, thi, zlo, zhi) && apart(flo, fhi, zlo, zhi);
+    }
+    if (!ok) {
+        if (su.date) // the per-pixel tests
+            spriteFast<Linear, false, false>(su, px0, px1, py0, py1, u0, du, v, dv, z, c);
+        else
+            spriteFast<Linear, true, Blend>(su, px0, px1, py0, py1, u0, du, v, dv, z, c);
+        return;
+    }
+    const bool view = isView32(t.psm);
+    auto& viewTbl = t_spriteSimd.viewTbl;
+    if (view) viewTable(t, c, !Linear, viewTbl);
+#if RAST_AVX2_CODE
+    if (g_simd >= RAST_SIMD_AVX2) {
+        spriteTexAvx2<Linear, Blend>(su, t, px0, px1, py0, py1, tca, tcb, tfu, view ? viewTbl : nullptr, v,
+                                     dv, z, c, slot.avx2, sameCols);
+        slot.valid = true;
+        return;
+    }
+#endif
+    slot.valid = true;
+    spriteTexSse2<Linear, Blend>(su, t, t_spriteSimd, px0, px1, py0, py1, tca, tcb, tfu, tgu, view, v, dv, z,
+                                 c);
 }
 
 #endif // RAST_SSE2

@@ -444,6 +444,36 @@ TEST_P(GsFastPath, FixedRatioCompositesMatchGenericPath) {
         }
 }
 
+// Sprites taking turns at a few column sets (as a pass's composites do band after band), then
+// more sets than a thread keeps, then the first ones again: kept column tables stay right.
+TEST_P(GsFastPath, InterleavedColumnSetsMatchGenericPath) {
+    Rng r{2718};
+    for (int i = 0; i < 6; i++) {
+        Case c = randomCase(r, true);
+        c.prim = RAST_SPRITE | 0x10 | (i % 2 ? 0x40 : 0) | (i % 3 ? 0x100 : 0);
+        c.frame = rastFRAME(0, 10, PSM_CT32);
+        c.zbuf = rastZBUF(224, 0, true);
+        c.test = rastTEST(false, 1, 0, 0, false, false, true, 1);
+        c.tex0 = rastTEX0(5280, 8, i % 3 ? PSM_CT32 : PSM_T8H, 9, 9, true, 0, 16000, PSM_CT32, 0, 0, 1);
+        c.sprites.clear();
+        auto columnSet = [&](uint32_t k, uint32_t row) {
+            Sprite sp{};
+            sp.x0 = (kOfs + k * 3) * 16, sp.x1 = sp.x0 + (64u << (k % 4)) * 16;
+            sp.y0 = (kOfs + row) * 16, sp.y1 = sp.y0 + 96 * 16;
+            sp.u0 = k * 8, sp.u1 = sp.u0 + (32u << (k % 5)) * 16;
+            sp.v0 = row * 4, sp.v1 = sp.v0 + 80 * 16;
+            sp.rgba = k % 2 ? 0x80808080u : r.next();
+            c.sprites.push_back(sp);
+        };
+        for (uint32_t turn = 0; turn < 3; turn++)
+            for (uint32_t k = 0; k < 5; k++) columnSet(k, turn * 40);
+        for (uint32_t k = 5; k < 25; k++) columnSet(k, 100);
+        for (uint32_t k = 0; k < 5; k++) columnSet(k, 200);
+        long d = compareCase(c, uint64_t(i) + 11000);
+        ASSERT_EQ(d, -1) << "case " << i << " first difference at byte " << d;
+    }
+}
+
 TEST_P(GsFastPath, UntexturedSpritesMatchGenericPath) {
     Rng r{777};
     for (int i = 0; i < 250; i++) {
