@@ -362,6 +362,14 @@ RAST_INLINE uint32_t row32(uint32_t bp, uint32_t bw, uint32_t y) {
                VRAM_BLOCK_BYTES +
            (y & 7) * 32;
 }
+// The frame and depth row offsets of row y of a triangle starting at row y0: computed at the start
+// and at each block row, else stepped (the rows of a block row are 32 bytes apart).
+RAST_INLINE void rowOffsets32(const Setup& su, int y, int y0, uint32_t& fy32, uint32_t& zy32) {
+    if (y == y0 || (y & 7) == 0)
+        fy32 = row32(su.fbp, su.fbw, uint32_t(y)), zy32 = row32(su.zbp, su.fbw, uint32_t(y));
+    else
+        fy32 += 32, zy32 += 32;
+}
 constexpr uint32_t kMask = VRAM_BYTES - 1;
 
 void makeSetup(Setup& su) {
@@ -1938,10 +1946,7 @@ AVX512_FN uint64_t triangleAvx512(const Setup& su, const TriSpan& ts) {
             e[i] = _mm256_add_epi32(_mm256_set1_epi32(rowStart[i]), step[i]);
             rowStart[i] += int32_t(ts.ey[i] * 16);
         }
-        if (y == ts.py0 || (y & 7) == 0) // the rows of a block row are 32 bytes apart
-            fy32 = row32(su.fbp, su.fbw, uint32_t(y)), zy32 = row32(su.zbp, su.fbw, uint32_t(y));
-        else
-            fy32 += 32, zy32 += 32;
+        rowOffsets32(su, y, ts.py0, fy32, zy32);
         bool seen = false;
         for (int x = xg; x <= ts.px1; x += 8) {
             const int j = x - xg;
@@ -2776,10 +2781,7 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
             e[i] = _mm_add_epi32(_mm_set1_epi32(rowStart[i]), step[i]);
             rowStart[i] += int32_t(ts.ey[i] * 16);
         }
-        if (y == ts.py0 || (y & 7) == 0) // the rows of a block row are 32 bytes apart
-            fy32 = row32(su.fbp, su.fbw, uint32_t(y)), zy32 = row32(su.zbp, su.fbw, uint32_t(y));
-        else
-            fy32 += 32, zy32 += 32;
+        rowOffsets32(su, y, ts.py0, fy32, zy32);
         bool seen = false;
         for (int x = xg; x <= ts.px1; x += 4) {
             const int j = x - xg;
@@ -2909,10 +2911,7 @@ template <bool Blend, bool Iip, int ZM, int Ztst> uint64_t triangleSse2(const Se
             e[i] = _mm_add_epi32(_mm_set1_epi32(rowStart[i]), step[i]);
             rowStart[i] += int32_t(ts.ey[i] * 16);
         }
-        if (y == ts.py0 || (y & 7) == 0) // the rows of a block row are 32 bytes apart
-            fy32 = row32(su.fbp, su.fbw, uint32_t(y)), zy32 = row32(su.zbp, su.fbw, uint32_t(y));
-        else
-            fy32 += 32, zy32 += 32;
+        rowOffsets32(su, y, ts.py0, fy32, zy32);
         bool seen = false;
         for (int x = xg; x <= ts.px1; x += 4) {
             const int j = x - xg;
