@@ -2307,7 +2307,7 @@ struct SpriteSimdTables {
         uint32_t tca8[2048 + 16];
         uint32_t tcb8[2048 + 16];
         alignas(16) uint64_t tfu8[2048 + 16];
-        alignas(16) uint64_t tgu8[2048 + 16];
+        alignas(16) uint64_t tf28[2048 + 16]; // see hstepSse2
 #if RAST_AVX2_CODE
         TexAvx2Columns avx2;
 #endif
@@ -2319,6 +2319,7 @@ struct SpriteSimdTables {
     uint32_t tfx[2048 + 8];
     alignas(32) uint32_t viewTbl[256];
     alignas(16) uint16_t hrow[2][(2048 + 8) * 4];
+    alignas(16) int16_t pairs[2][(2048 + 8) * 8];
 
     // The slot holding c (same), else the least recently taken one, now for c but not valid.
     Slot& take(const Columns& c, bool& same) {
@@ -2342,18 +2343,162 @@ struct SpriteSimdTables {
     }
 };
 
+// The horizontal step of texture row `row` for the columns of spriteTexSse2 into out (two columns
+// a vector, 16-bit lanes): a + ((b - a) * f >> 8), as a + mulhi((b - a) << 7, f << 1), is
+// (a * (256 - f) + b * f) >> 8. tf2: f << 1 per column in four lanes; view: the index view's
+// colours, or null.
+template <bool View>
+RAST_INLINE void hstepSse2(const uint8_t* row, const uint32_t* tca, const uint32_t* tcb, const uint64_t* tf2,
+                           const uint32_t* view, const Tex& t, bool t24, int nj, uint16_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    auto word = [&](uint32_t o) {
+        uint32_t x;
+        std::memcpy(&x, row + o, 4);
+        return int32_t(View ? view[x >> 24] : x);
+    };
+    // A pixel's two texels, by one load where they lie side by side in a block row.
+    auto texels = [&](int j) {
+        if (!View && tcb[j] == tca[j] + 4)
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + tca[j]));
+        return _mm_unpacklo_epi32(_mm_cvtsi32_si128(word(tca[j])), _mm_cvtsi32_si128(word(tcb[j])));
+    };
+    for (int j = 0; j < nj; j += 2) {
+        const __m128i q = direct32x4(t, t24, _mm_unpacklo_epi32(texels(j), texels(j + 1)));
+        const __m128i a = _mm_unpacklo_epi8(q, zero), b = _mm_unpackhi_epi8(q, zero);
+        const __m128i f2 = _mm_load_si128(reinterpret_cast<const __m128i*>(tf2 + j));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + j * 4),
+                        _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 7), f2)));
+    }
+}
+
+// The rows of a bilinear spriteTexSse2: the horizontal steps of the last two texture rows, and of
+// the last two row pairs the first row's step and the difference to the second's, shifted for the
+// vertical step (see hstepSse2), interleaved per two columns.
+struct BilinearRowsSse2 {
+    const uint8_t* mem;
+    const uint32_t *tca, *tcb, *view;
+    const uint64_t* tf2;
+    const Tex* t;
+    bool t24;
+    int nj;
+    uint16_t (*hrow)[(2048 + 8) * 4];
+    int16_t (*pairs)[(2048 + 8) * 8];
+    uint32_t hkey[2] = {~0u, ~0u};
+    uint64_t pkey[2] = {~0ull, ~0ull};
+    int hnext = 0, pnext = 0;
+
+    // Of two slots, the one keyed k (hit), else the next to fill; a hit makes the other go next.
+    template <typename Key> static RAST_INLINE int slotOf(const Key* keys, Key k, int& next, bool& hit) {
+        for (int s = 0; s < 2; s++)
+            if (keys[s] == k) {
+                next = s ^ 1, hit = true;
+                return s;
+            }
+        const int s = next;
+        next ^= 1, hit = false;
+        return s;
+    }
+    RAST_INLINE const uint16_t* horizontal(uint32_t r) {
+        bool hit;
+        const int s = slotOf(hkey, r, hnext, hit);
+        if (!hit) {
+            hkey[s] = r;
+            if (view)
+                hstepSse2<true>(mem + r, tca, tcb, tf2, view, *t, t24, nj, hrow[s]);
+            else
+                hstepSse2<false>(mem + r, tca, tcb, tf2, view, *t, t24, nj, hrow[s]);
+        }
+        return hrow[s];
+    }
+    // The pair of texture rows ra (weight 256 - f) and rb (weight f).
+    RAST_INLINE const int16_t* pair(uint32_t ra, uint32_t rb) {
+        bool hit;
+        const uint64_t key = uint64_t(ra) << 32 | rb;
+        const int s = slotOf(pkey, key, pnext, hit);
+        if (hit) return pairs[s];
+        pkey[s] = key;
+        const uint16_t* ha = horizontal(ra);
+        const uint16_t* hb = horizontal(rb); // the other slot: ha stays
+        int16_t* out = pairs[s];
+        for (int j = 0; j < nj; j += 2) {
+            const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(ha + j * 4));
+            const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(hb + j * 4));
+            _mm_store_si128(reinterpret_cast<__m128i*>(out + j * 8), a);
+            _mm_store_si128(reinterpret_cast<__m128i*>(out + j * 8 + 8),
+                            _mm_slli_epi16(_mm_sub_epi16(b, a), 7));
+        }
+        return out;
+    }
+    // Row pair and vertical weight (f << 1 in every lane) of the output row at v.
+    RAST_INLINE const int16_t* rowAt(int64_t v, __m128i& f2) {
+        const int32_t w = int32_t(v >> 16) - 128;
+        const Tex& tx = *t;
+        f2 = _mm_set1_epi16(int16_t((w & 255) << 1));
+        return pair(
+            row32(tx.tbp, tx.tbw, uint32_t(wrap(tx.wmt, w >> 8, tx.h, tx.minv, tx.maxv)) & 2047),
+            row32(tx.tbp, tx.tbw, uint32_t(wrap(tx.wmt, (w >> 8) + 1, tx.h, tx.minv, tx.maxv)) & 2047));
+    }
+};
+
+// Two pixels j, j + 1 of a row pair of BilinearRowsSse2 at vertical weight f2, 16-bit lanes.
+RAST_INLINE __m128i vstepSse2(const int16_t* p, int j, __m128i f2) {
+    const __m128i* q = reinterpret_cast<const __m128i*>(p + j * 8);
+    return _mm_add_epi16(_mm_load_si128(q), _mm_mulhi_epi16(_mm_load_si128(q + 1), f2));
+}
+
+// The usual mix (Cs - Cd) * C + Cd with C not the destination alpha, sums saturating, without
+// pixel-alpha blending: blend16 in fewer steps.
+RAST_INLINE bool mixBlend(const Setup& su) {
+    return su.p1 == 1 && su.p2 == -1 && !su.q1 && su.q2 && su.bc != 1 && su.clamp && !su.pabe;
+}
+RAST_INLINE __m128i mix16(const BlendK& k, __m128i cs, __m128i cd) {
+    const __m128i c = k.bc == 0 ? alpha16(cs) : k.fix;
+    const __m128i v =
+        _mm_add_epi16(_mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(cs, cd), 7), _mm_slli_epi16(c, 2)), cd);
+    return select128(k.amask, cs, v);
+}
+
+// Rows y and y + 1 (y even: one cache line per group) of a sprite with zk.bare(): whole groups
+// with vector loads, the edges lane by lane; colour(r, dst, j) gives row y + r's four pixels.
+template <typename Colour>
+RAST_INLINE void spanRowPair(const Setup& su, const uint32_t* fx, int px0, int px1, int y, const ZK& zk,
+                             Colour&& colour) {
+    const int xg = px0 & ~3;
+    const uint32_t fy = row32(su.fbp, su.fbw, uint32_t(y)), fnext = row32(su.fbp, su.fbw, uint32_t(y + 2));
+    const int xa = (px0 + 3) & ~3, xb = std::max(xa, (px1 + 1) & ~3); // whole groups in [xa, xb)
+    const __m128i zero = _mm_setzero_si128();
+    for (int x = xa; x < xb; x += 4) {
+        const uint32_t fo = fx[x - xg] + fy;
+        // the tiled rows defeat the hardware's prefetch: the next line pair is fetched ahead
+        _mm_prefetch(reinterpret_cast<const char*>(g_mem + ((fx[x - xg] + fnext) & kMask)), _MM_HINT_T0);
+        const __m128i d0 = zk.needDst ? loadu(fo) : zero, d1 = zk.needDst ? loadu(fo + 32) : zero;
+        storeu(fo, _mm_or_si128(colour(0, d0, x - xg), zk.fba));
+        storeu(fo + 32, _mm_or_si128(colour(1, d1, x - xg), zk.fba));
+    }
+    for (int x = xg == xa ? xb : xg; x <= px1; x = x + 4 == xa ? xb : x + 4) {
+        Group g;
+        g.lo = std::max(px0 - x, 0), g.hi = std::min(px1 - x + 1, 4);
+        for (int r = 0; r < 2; r++) {
+            for (int l = 0; l < 4; l++) g.fo[l] = fx[x - xg + l] + fy + uint32_t(r * 32);
+            const __m128i dst = zk.needDst ? g.load(g.fo) : zero;
+            g.store(g.fo, _mm_or_si128(colour(r, dst, x - xg), zk.fba));
+        }
+    }
+}
+
 // The four-pixel form of spriteSimd: column tables from px0 & ~7 as there; tables: the thread's
-// scratch (frame columns, the view's colours).
-template <bool Linear, bool Blend>
+// scratch (frame columns, the view's colours, the bilinear rows). tf2: bilinear's horizontal
+// weights for hstepSse2.
+template <bool Linear, bool Blend, bool Mix>
 __attribute__((noinline)) void spriteTexSse2(const Setup& su, const Tex& t, SpriteSimdTables& tables, int px0,
                                              int px1, int py0, int py1, const uint32_t* tca,
-                                             const uint32_t* tcb, const uint64_t* tfu, const uint64_t* tgu,
-                                             bool view, int64_t v, int64_t dv, uint32_t z, uint32_t c) {
+                                             const uint32_t* tcb, const uint64_t* tf2, bool view, int64_t v,
+                                             int64_t dv, uint32_t z, uint32_t c) {
     const uint32_t* tfx = tables.tfx;
     const uint32_t* viewTbl = tables.viewTbl;
     int xg = px0 & ~7, nj = ((px1 - xg) | 7) + 1;
     int x4 = (px0 & ~3) - xg;
-    tca += x4, tcb += x4, tfu += x4, tgu += x4, nj -= x4;
+    tca += x4, tcb += x4, tf2 += x4, nj -= x4;
 
     BlendK k(su);
     ZK zk(su, z, Blend, true);
@@ -2364,86 +2509,57 @@ __attribute__((noinline)) void spriteTexSse2(const Setup& su, const Tex& t, Spri
     __m128i zero = _mm_setzero_si128();
     __m128i f16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(c)), zero);
     __m128i fa = _mm_set1_epi16(int16_t(c >> 24));
+    // Two pixels after the texture function, then four after the blend.
+    auto texel = [&](__m128i tx) { return plainTexel ? tx : texFunction16(t, tx, f16, fa, k.amask); };
+    auto blend = [&](__m128i lo, __m128i hi, __m128i dst) {
+        if (Blend && Mix)
+            lo = mix16(k, lo, _mm_unpacklo_epi8(dst, zero)), hi = mix16(k, hi, _mm_unpackhi_epi8(dst, zero));
+        else if (Blend)
+            lo = blend16(k, lo, _mm_unpacklo_epi8(dst, zero)),
+            hi = blend16(k, hi, _mm_unpackhi_epi8(dst, zero));
+        return _mm_packus_epi16(lo, hi);
+    };
+    if (Linear) {
+        BilinearRowsSse2 rows{g_mem, tca,         tcb,         view ? viewTbl : nullptr, tf2, &t, t24,
+                              nj,    tables.hrow, tables.pairs};
+        for (int y = py0; y <= py1;) {
+            __m128i f0, f1 = zero;
+            const int16_t* p0 = rows.rowAt(v, f0);
+            if (bare && !(y & 1) && y < py1) {
+                const int16_t* p1 = rows.rowAt(v + dv, f1);
+                spanRowPair(su, tfx, px0, px1, y, zk, [&](int r, __m128i dst, int j) {
+                    const int16_t* p = r ? p1 : p0;
+                    const __m128i f = r ? f1 : f0;
+                    return blend(texel(vstepSse2(p, j, f)), texel(vstepSse2(p, j + 2, f)), dst);
+                });
+                y += 2, v += 2 * dv;
+                continue;
+            }
+            spanRows(su, tfx, px0, px1, y, zk, bare, [&](__m128i dst, int j) {
+                return blend(texel(vstepSse2(p0, j, f0)), texel(vstepSse2(p0, j + 2, f0)), dst);
+            });
+            y++, v += dv;
+        }
+        return;
+    }
     const uint8_t* m = g_mem;
     auto ld = [&](const uint8_t* p) {
         uint32_t x;
         std::memcpy(&x, p, 4);
         return int32_t(view ? viewTbl[x >> 24] : x);
     };
-    // Bilinear: the horizontal step of a texture row, per column in 16-bit lanes, is kept for
-    // the next output rows that read the same row (the texture cannot change under the sprite).
-    auto& hrow = tables.hrow;
-    uint32_t hkey[2] = {~0u, ~0u};
-    int hnext = 0;
-    auto horizontal = [&](uint32_t r) -> const uint16_t* {
-        for (int s = 0; s < 2; s++)
-            if (hkey[s] == r) {
-                hnext = s ^ 1; // the other row goes next: a row and its neighbour stay together
-                return hrow[s];
-            }
-        int s = hnext;
-        hnext ^= 1;
-        hkey[s] = r;
-        const uint8_t* row = m + r;
-        // A pixel's two texels, by one load where they lie side by side in a block row.
-        auto texels = [&](int j) {
-            if (tcb[j] == tca[j] + 4) return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + tca[j]));
-            return _mm_unpacklo_epi32(_mm_cvtsi32_si128(ld(row + tca[j])),
-                                      _mm_cvtsi32_si128(ld(row + tcb[j])));
-        };
-        for (int j = 0; j < nj; j += 2) {
-            __m128i a;
-            if (!view)
-                a = _mm_unpacklo_epi32(texels(j), texels(j + 1));
-            else
-                a = _mm_set_epi32(ld(row + tcb[j + 1]), ld(row + tcb[j]), ld(row + tca[j + 1]),
-                                  ld(row + tca[j]));
-            a = direct32x4(t, t24, a);
-            __m128i fu = _mm_load_si128(reinterpret_cast<const __m128i*>(tfu + j));
-            __m128i gu = _mm_load_si128(reinterpret_cast<const __m128i*>(tgu + j));
-            __m128i h = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), gu),
-                                                     _mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), fu)),
-                                       8);
-            _mm_store_si128(reinterpret_cast<__m128i*>(hrow[s] + j * 4), h);
-        }
-        return hrow[s];
-    };
     for (int y = py0; y <= py1; y++, v += dv) {
         int32_t v8 = int32_t(v >> 16);
-        const uint8_t* ra = nullptr;
-        const uint16_t *ha = nullptr, *hb = nullptr;
-        __m128i fv = zero, gv = zero;
-        if (Linear) {
-            int32_t w = v8 - 128;
-            ha = horizontal(row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, w >> 8, t.h, t.minv, t.maxv)) & 2047));
-            hb = horizontal(
-                row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, (w >> 8) + 1, t.h, t.minv, t.maxv)) & 2047));
-            fv = _mm_set1_epi16(int16_t(w & 255)), gv = _mm_set1_epi16(int16_t(256 - (w & 255)));
-        } else {
-            ra = m + row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, v8 >> 8, t.h, t.minv, t.maxv)) & 2047);
-        }
+        const uint8_t* ra =
+            m + row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, v8 >> 8, t.h, t.minv, t.maxv)) & 2047);
         // Two pixels j, j+1 after the texture function, in 16-bit lanes.
         auto pair = [&](int j) {
-            __m128i tx;
-            if (Linear) {
-                __m128i top = _mm_load_si128(reinterpret_cast<const __m128i*>(ha + j * 4));
-                __m128i bot = _mm_load_si128(reinterpret_cast<const __m128i*>(hb + j * 4));
-                tx = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, gv), _mm_mullo_epi16(bot, fv)), 8);
-            } else {
-                __m128i a = direct32x4(t, t24, _mm_set_epi32(0, 0, ld(ra + tca[j + 1]), ld(ra + tca[j])));
-                tx = _mm_unpacklo_epi8(a, zero);
-                if (view) return tx; // the table holds the texture function's result
-            }
-            return plainTexel ? tx : texFunction16(t, tx, f16, fa, k.amask);
+            __m128i a = direct32x4(t, t24, _mm_set_epi32(0, 0, ld(ra + tca[j + 1]), ld(ra + tca[j])));
+            __m128i tx = _mm_unpacklo_epi8(a, zero);
+            return view ? tx : texel(tx); // the view's table holds the texture function's result
         };
-        spanRows(su, tfx, px0, px1, y, zk, bare, [&](__m128i dst, int j) {
-            __m128i lo = pair(j), hi = pair(j + 2);
-            if (Blend) {
-                lo = blend16(k, lo, _mm_unpacklo_epi8(dst, zero));
-                hi = blend16(k, hi, _mm_unpackhi_epi8(dst, zero));
-            }
-            return _mm_packus_epi16(lo, hi);
-        });
+        spanRows(su, tfx, px0, px1, y, zk, bare,
+                 [&](__m128i dst, int j) { return blend(pair(j), pair(j + 2), dst); });
     }
 }
 
@@ -2462,18 +2578,18 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
     auto& tcb8 = slot.tcb8;
     auto& tfx = t_spriteSimd.tfx;
     auto& tfu8 = slot.tfu8;
-    auto& tgu8 = slot.tgu8;
+    auto& tf28 = slot.tf28;
     uint32_t cmin, cmax;
     frameColumns(tfx, px0, px1, cmin, cmax);
     // Column tables from px0 & ~7 (groups of eight); the four-pixel loop starts at px0 & ~3.
     int xg = px0 & ~7, nj = ((px1 - xg) | 7) + 1;
     uint32_t *tca = tca8, *tcb = tcb8;
-    uint64_t *tfu = tfu8, *tgu = tgu8;
+    uint64_t *tfu = tfu8, *tf2 = tf28;
     uint32_t tmin = ~0u, tmax = 0;
     for (int j = 0; j < (sameCols ? 0 : nj); j++) {
         int x = xg + j;
         if (x < px0 || x > px1) {
-            tca[j] = tcb[j] = 0, tfu[j] = 0, tgu[j] = 0;
+            tca[j] = tcb[j] = 0, tfu[j] = 0, tf2[j] = 0;
             continue;
         }
         int64_t u = u0 + int64_t(x - px0) * du;
@@ -2483,7 +2599,7 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
             tca[j] = col32(uint32_t(wrap(t.wms, uu >> 8, t.w, t.minu, t.maxu)) & 2047);
             tcb[j] = col32(uint32_t(wrap(t.wms, (uu >> 8) + 1, t.w, t.minu, t.maxu)) & 2047);
             uint64_t f = uint64_t(uu & 255);
-            tfu[j] = f * 0x0001000100010001ull, tgu[j] = (256 - f) * 0x0001000100010001ull;
+            tfu[j] = f * 0x0001000100010001ull, tf2[j] = (f << 1) * 0x0001000100010001ull;
             tmin = std::min({tmin, tca[j], tcb[j]}), tmax = std::max({tmax, tca[j], tcb[j]});
         } else {
             tca[j] = col32(uint32_t(wrap(t.wms, u8 >> 8, t.w, t.minu, t.maxu)) & 2047);
@@ -2538,8 +2654,12 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
     }
 #endif
     slot.valid = true;
-    spriteTexSse2<Linear, Blend>(su, t, t_spriteSimd, px0, px1, py0, py1, tca, tcb, tfu, tgu, view, v, dv, z,
-                                 c);
+    if (Blend && mixBlend(su))
+        spriteTexSse2<Linear, Blend, true>(su, t, t_spriteSimd, px0, px1, py0, py1, tca, tcb, tf2, view, v,
+                                           dv, z, c);
+    else
+        spriteTexSse2<Linear, Blend, false>(su, t, t_spriteSimd, px0, px1, py0, py1, tca, tcb, tf2, view, v,
+                                            dv, z, c);
 }
 
 #endif // RAST_SSE2
