@@ -2307,7 +2307,10 @@ struct SpriteSimdTables {
         uint32_t tca8[2048 + 16];
         uint32_t tcb8[2048 + 16];
         alignas(16) uint64_t tfu8[2048 + 16];
-        alignas(16) uint64_t tf28[2048 + 16]; // see hstepSse2
+        alignas(16) uint64_t tf28[2048 + 16]; // see TexColsSse2
+        uint32_t tla8[2048 + 16];
+        uint16_t fix8[(2048 + 16) / 2];
+        int nfix, linLo, linCols;
 #if RAST_AVX2_CODE
         TexAvx2Columns avx2;
 #endif
@@ -2320,6 +2323,7 @@ struct SpriteSimdTables {
     alignas(32) uint32_t viewTbl[256];
     alignas(16) uint16_t hrow[2][(2048 + 8) * 4];
     alignas(16) int16_t pairs[2][(2048 + 8) * 8];
+    alignas(16) uint32_t lin[2048 + 8];
 
     // The slot holding c (same), else the least recently taken one, now for c but not valid.
     Slot& take(const Columns& c, bool& same) {
@@ -2343,31 +2347,60 @@ struct SpriteSimdTables {
     }
 };
 
-// The horizontal step of texture row `row` for the columns of spriteTexSse2 into out (two columns
-// a vector, 16-bit lanes): a + ((b - a) * f >> 8), as a + mulhi((b - a) << 7, f << 1), is
-// (a * (256 - f) + b * f) >> 8. tf2: f << 1 per column in four lanes; view: the index view's
-// colours, or null.
-template <bool View>
-RAST_INLINE void hstepSse2(const uint8_t* row, const uint32_t* tca, const uint32_t* tcb, const uint64_t* tf2,
-                           const uint32_t* view, const Tex& t, bool t24, int nj, uint16_t* out) {
+// Columns of a bilinear spriteTexSse2 from px0 & ~3: texel column offsets tca, tcb. Where a
+// pixel's second texel is the column after its first, tla gives the first's byte offset in a
+// copy of the row's columns from linLo on (linCols of them, 0: no copy), else 0; fix: the even
+// columns with a pixel that is not so, counted from fixBase. tf2: the horizontal weight f << 1 in
+// four lanes.
+struct TexColsSse2 {
+    const uint32_t *tca, *tcb, *tla;
+    const uint64_t* tf2;
+    const uint16_t* fix;
+    int nfix, fixBase, nj, linLo, linCols;
+};
+
+// The horizontal step of texture row `row` into out (two columns a vector, 16-bit lanes):
+// a + ((b - a) * f >> 8), as a + mulhi((b - a) << 7, f << 1), is (a * (256 - f) + b * f) >> 8.
+// view: the index view's colours, or null; lin: scratch for the row's columns.
+template <bool View, bool T24>
+__attribute__((noinline)) void hstepSse2(const uint8_t* row, const TexColsSse2& c, const uint32_t* view,
+                                         const Tex& t, uint32_t* lin, uint16_t* out) {
     const __m128i zero = _mm_setzero_si128();
+    const uint32_t *tca = c.tca, *tcb = c.tcb, *tla = c.tla;
+    const uint64_t* tf2 = c.tf2;
+    const int nj = c.nj;
     auto word = [&](uint32_t o) {
         uint32_t x;
         std::memcpy(&x, row + o, 4);
-        return int32_t(View ? view[x >> 24] : x);
+        return _mm_cvtsi32_si128(int32_t(View ? view[x >> 24] : x));
     };
+    auto pair = [](const void* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
     // A pixel's two texels, by one load where they lie side by side in a block row.
     auto texels = [&](int j) {
-        if (!View && tcb[j] == tca[j] + 4)
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + tca[j]));
-        return _mm_unpacklo_epi32(_mm_cvtsi32_si128(word(tca[j])), _mm_cvtsi32_si128(word(tcb[j])));
+        if (!View && tcb[j] == tca[j] + 4) return pair(row + tca[j]);
+        return _mm_unpacklo_epi32(word(tca[j]), word(tcb[j]));
     };
-    for (int j = 0; j < nj; j += 2) {
-        const __m128i q = direct32x4(t, t24, _mm_unpacklo_epi32(texels(j), texels(j + 1)));
+    auto put = [&](int j, __m128i q) { // q: the texels a, a of j + 1, b, b of j + 1
+        q = direct32x4(t, T24, q);
         const __m128i a = _mm_unpacklo_epi8(q, zero), b = _mm_unpackhi_epi8(q, zero);
         const __m128i f2 = _mm_load_si128(reinterpret_cast<const __m128i*>(tf2 + j));
         _mm_store_si128(reinterpret_cast<__m128i*>(out + j * 4),
                         _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 7), f2)));
+    };
+    if (View || c.linCols == 0) {
+        for (int j = 0; j < nj; j += 2) put(j, _mm_unpacklo_epi32(texels(j), texels(j + 1)));
+        return;
+    }
+    for (int k = 0; k < c.linCols; k += 8) { // block rows of eight columns
+        const __m128i* p = reinterpret_cast<const __m128i*>(row + col32(uint32_t(c.linLo + k)));
+        __m128i* q = reinterpret_cast<__m128i*>(lin + k);
+        _mm_store_si128(q, _mm_loadu_si128(p)), _mm_store_si128(q + 1, _mm_loadu_si128(p + 1));
+    }
+    const uint8_t* l = reinterpret_cast<const uint8_t*>(lin);
+    for (int j = 0; j < nj; j += 2) put(j, _mm_unpacklo_epi32(pair(l + tla[j]), pair(l + tla[j + 1])));
+    for (int i = 0; i < c.nfix; i++) {
+        const int j = c.fix[i] - c.fixBase;
+        put(j, _mm_unpacklo_epi32(texels(j), texels(j + 1)));
     }
 }
 
@@ -2376,13 +2409,13 @@ RAST_INLINE void hstepSse2(const uint8_t* row, const uint32_t* tca, const uint32
 // vertical step (see hstepSse2), interleaved per two columns.
 struct BilinearRowsSse2 {
     const uint8_t* mem;
-    const uint32_t *tca, *tcb, *view;
-    const uint64_t* tf2;
+    TexColsSse2 cols;
+    const uint32_t* view;
     const Tex* t;
     bool t24;
-    int nj;
     uint16_t (*hrow)[(2048 + 8) * 4];
     int16_t (*pairs)[(2048 + 8) * 8];
+    uint32_t* lin;
     uint32_t hkey[2] = {~0u, ~0u};
     uint64_t pkey[2] = {~0ull, ~0ull};
     int hnext = 0, pnext = 0;
@@ -2404,9 +2437,11 @@ struct BilinearRowsSse2 {
         if (!hit) {
             hkey[s] = r;
             if (view)
-                hstepSse2<true>(mem + r, tca, tcb, tf2, view, *t, t24, nj, hrow[s]);
+                hstepSse2<true, false>(mem + r, cols, view, *t, lin, hrow[s]);
+            else if (t24)
+                hstepSse2<false, true>(mem + r, cols, view, *t, lin, hrow[s]);
             else
-                hstepSse2<false>(mem + r, tca, tcb, tf2, view, *t, t24, nj, hrow[s]);
+                hstepSse2<false, false>(mem + r, cols, view, *t, lin, hrow[s]);
         }
         return hrow[s];
     }
@@ -2420,7 +2455,7 @@ struct BilinearRowsSse2 {
         const uint16_t* ha = horizontal(ra);
         const uint16_t* hb = horizontal(rb); // the other slot: ha stays
         int16_t* out = pairs[s];
-        for (int j = 0; j < nj; j += 2) {
+        for (int j = 0; j < cols.nj; j += 2) {
             const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(ha + j * 4));
             const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(hb + j * 4));
             _mm_store_si128(reinterpret_cast<__m128i*>(out + j * 8), a);
@@ -2487,18 +2522,17 @@ RAST_INLINE void spanRowPair(const Setup& su, const uint32_t* fx, int px0, int p
 }
 
 // The four-pixel form of spriteSimd: column tables from px0 & ~7 as there; tables: the thread's
-// scratch (frame columns, the view's colours, the bilinear rows). tf2: bilinear's horizontal
-// weights for hstepSse2.
+// scratch (frame columns, the view's colours, the bilinear rows); cols: the column tables.
 template <bool Linear, bool Blend, bool Mix>
-__attribute__((noinline)) void spriteTexSse2(const Setup& su, const Tex& t, SpriteSimdTables& tables, int px0,
-                                             int px1, int py0, int py1, const uint32_t* tca,
-                                             const uint32_t* tcb, const uint64_t* tf2, bool view, int64_t v,
-                                             int64_t dv, uint32_t z, uint32_t c) {
+__attribute__((noinline)) void
+spriteTexSse2(const Setup& su, const Tex& t, SpriteSimdTables& tables, const SpriteSimdTables::Slot& cols,
+              int px0, int px1, int py0, int py1, bool view, int64_t v, int64_t dv, uint32_t z, uint32_t c) {
     const uint32_t* tfx = tables.tfx;
     const uint32_t* viewTbl = tables.viewTbl;
     int xg = px0 & ~7, nj = ((px1 - xg) | 7) + 1;
     int x4 = (px0 & ~3) - xg;
-    tca += x4, tcb += x4, tf2 += x4, nj -= x4;
+    const uint32_t* tca = cols.tca8 + x4;
+    nj -= x4;
 
     BlendK k(su);
     ZK zk(su, z, Blend, true);
@@ -2520,8 +2554,10 @@ __attribute__((noinline)) void spriteTexSse2(const Setup& su, const Tex& t, Spri
         return _mm_packus_epi16(lo, hi);
     };
     if (Linear) {
-        BilinearRowsSse2 rows{g_mem, tca,         tcb,         view ? viewTbl : nullptr, tf2, &t, t24,
-                              nj,    tables.hrow, tables.pairs};
+        const TexColsSse2 tc{tca, cols.tcb8 + x4, cols.tla8 + x4, cols.tf28 + x4, cols.fix8, cols.nfix, x4,
+                             nj,  cols.linLo,     cols.linCols};
+        BilinearRowsSse2 rows{g_mem,        tc,        view ? viewTbl : nullptr, &t, t24, tables.hrow,
+                              tables.pairs, tables.lin};
         for (int y = py0; y <= py1;) {
             __m128i f0, f1 = zero;
             const int16_t* p0 = rows.rowAt(v, f0);
@@ -2589,15 +2625,16 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
     for (int j = 0; j < (sameCols ? 0 : nj); j++) {
         int x = xg + j;
         if (x < px0 || x > px1) {
-            tca[j] = tcb[j] = 0, tfu[j] = 0, tf2[j] = 0;
+            tca[j] = tcb[j] = 0, tfu[j] = 0, tf2[j] = 0, slot.tla8[j] = ~0u;
             continue;
         }
         int64_t u = u0 + int64_t(x - px0) * du;
         int32_t u8 = int32_t(u >> 16);
         if (Linear) {
             int32_t uu = u8 - 128;
-            tca[j] = col32(uint32_t(wrap(t.wms, uu >> 8, t.w, t.minu, t.maxu)) & 2047);
-            tcb[j] = col32(uint32_t(wrap(t.wms, (uu >> 8) + 1, t.w, t.minu, t.maxu)) & 2047);
+            const uint32_t ca = uint32_t(wrap(t.wms, uu >> 8, t.w, t.minu, t.maxu)) & 2047,
+                           cb = uint32_t(wrap(t.wms, (uu >> 8) + 1, t.w, t.minu, t.maxu)) & 2047;
+            tca[j] = col32(ca), tcb[j] = col32(cb), slot.tla8[j] = cb == ca + 1 ? ca : ~0u;
             uint64_t f = uint64_t(uu & 255);
             tfu[j] = f * 0x0001000100010001ull, tf2[j] = (f << 1) * 0x0001000100010001ull;
             tmin = std::min({tmin, tca[j], tcb[j]}), tmax = std::max({tmax, tca[j], tcb[j]});
@@ -2610,6 +2647,20 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
         tmin = slot.tmin, tmax = slot.tmax;
     else
         slot.tmin = tmin, slot.tmax = tmax; // valid once spriteTexAvx2's tables follow them (below)
+    if (Linear && !sameCols) {              // spriteTexSse2's (see TexColsSse2)
+        int lo = 2048, hi = -1;
+        auto& tla = slot.tla8;
+        for (int j = 0; j < nj; j++)
+            if (tla[j] != ~0u) lo = std::min(lo, int(tla[j]) & ~7), hi = std::max(hi, int(tla[j]) + 1);
+        slot.nfix = 0, slot.linLo = lo,
+        slot.linCols = hi < lo || hi - lo >= 2 * nj + 16 ? 0 : (hi - lo + 8) & ~7;
+        for (int j = 0; j < nj; j++) {
+            const bool follows = tla[j] != ~0u, in = xg + j >= px0 && xg + j <= px1;
+            tla[j] = follows ? (tla[j] - uint32_t(lo)) * 4 : 0;
+            if (in && !follows && (slot.nfix == 0 || slot.fix8[slot.nfix - 1] != (j & ~1)))
+                slot.fix8[slot.nfix++] = uint16_t(j & ~1);
+        }
+    }
     // Footprints: texture rows, frame, depth.
     uint32_t rmin = ~0u, rmax = 0;
     {
@@ -2655,11 +2706,9 @@ void spriteSimd(const Setup& su, int px0, int px1, int py0, int py1, int64_t u0,
 #endif
     slot.valid = true;
     if (Blend && mixBlend(su))
-        spriteTexSse2<Linear, Blend, true>(su, t, t_spriteSimd, px0, px1, py0, py1, tca, tcb, tf2, view, v,
-                                           dv, z, c);
+        spriteTexSse2<Linear, Blend, true>(su, t, t_spriteSimd, slot, px0, px1, py0, py1, view, v, dv, z, c);
     else
-        spriteTexSse2<Linear, Blend, false>(su, t, t_spriteSimd, px0, px1, py0, py1, tca, tcb, tf2, view, v,
-                                            dv, z, c);
+        spriteTexSse2<Linear, Blend, false>(su, t, t_spriteSimd, slot, px0, px1, py0, py1, view, v, dv, z, c);
 }
 
 #endif // RAST_SSE2

@@ -444,6 +444,48 @@ TEST_P(GsFastPath, FixedRatioCompositesMatchGenericPath) {
         }
 }
 
+// Bilinear sprites under the usual mix (Cs - Cd) * C + Cd, C the source alpha or a fixed value
+// below, at and above 128, sums saturating: repeated and clamped textures, magnified, one to one and
+// minified, from odd and even rows and columns.
+TEST_P(GsFastPath, BilinearMixedSpritesMatchGenericPath) {
+    struct MixSprite {
+        uint32_t x, y, w, h;       // pixels from the corner
+        uint32_t u0, texels16, v0; // start and span of u (1/16 texel), start of v
+    };
+    const MixSprite shapes[] = {{3, 5, 203, 37, 1500, 100 * 16, 40},
+                                {8, 8, 96, 24, 8, 96 * 16, 1800},
+                                {13, 2, 80, 31, 1000, 250 * 16, 300}};
+    const uint32_t mixes[][2] = {{0, 0}, {2, 40}, {2, 128}, {2, 255}}; // C selector, fixed value
+    Rng r{31337};
+    int i = 0;
+    for (const auto& mix : mixes)
+        for (uint32_t wrapMode : {0u, 1u})
+            for (const MixSprite& sh : shapes) {
+                Case c{};
+                c.prim = RAST_SPRITE | 0x10 | 0x40 | 0x100;
+                c.frame = rastFRAME(0, 10, PSM_CT32, 0);
+                c.zbuf = rastZBUF(224, 0, true);
+                c.scissor = rastSCISSOR(0, 639, 0, 479);
+                c.test = rastTEST(false, 1, 0, 0, false, false, true, 1);
+                c.alpha = rastALPHA(0, 1, mix[0], 1, mix[1]);
+                c.colclamp = 1;
+                c.fba = uint32_t(i & 1);
+                c.tex0 = rastTEX0(5280, 2, PSM_CT32, 7, 7, true, 0);
+                c.tex1 = 0x60;
+                c.clamp = wrapMode | wrapMode << 2;
+                Sprite sp{};
+                sp.x0 = (kOfs + sh.x) * 16, sp.y0 = (kOfs + sh.y) * 16;
+                sp.x1 = sp.x0 + sh.w * 16, sp.y1 = sp.y0 + sh.h * 16;
+                sp.u0 = sh.u0, sp.u1 = sh.u0 + sh.texels16, sp.v0 = sh.v0, sp.v1 = sh.v0 + sh.h * 24;
+                sp.rgba = i % 3 ? 0x80808080u : r.next();
+                c.sprites = {sp};
+                long d = compareCase(c, uint64_t(i) + 13000);
+                ASSERT_EQ(d, -1) << "C " << mix[0] << " fix " << mix[1] << " wrap " << wrapMode
+                                 << " sprite at " << sh.x << "," << sh.y << ": byte " << d;
+                i++;
+            }
+}
+
 // Sprites taking turns at a few column sets (as a pass's composites do band after band), then
 // more sets than a thread keeps, then the first ones again: kept column tables stay right.
 TEST_P(GsFastPath, InterleavedColumnSetsMatchGenericPath) {
