@@ -2482,16 +2482,23 @@ RAST_INLINE __m128i vstepSse2(const int16_t* p, int j, __m128i f2) {
 }
 
 // The usual mix (Cs - Cd) * C + Cd with C not the destination alpha, sums saturating, without
-// pixel-alpha blending: blend16 in fewer steps.
+// pixel-alpha blending: blend16 in one multiply, the alpha lanes' factor 128 keeping the source alpha.
 RAST_INLINE bool mixBlend(const Setup& su) {
     return su.p1 == 1 && su.p2 == -1 && !su.q1 && su.q2 && su.bc != 1 && su.clamp && !su.pabe;
 }
-RAST_INLINE __m128i mix16(const BlendK& k, __m128i cs, __m128i cd) {
-    const __m128i c = k.bc == 0 ? alpha16(cs) : k.fix;
-    const __m128i v =
-        _mm_add_epi16(_mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(cs, cd), 7), _mm_slli_epi16(c, 2)), cd);
-    return select128(k.amask, cs, v);
-}
+struct MixK {
+    __m128i c4, scale, alpha; // C << 2 as C * scale + alpha
+    bool fromAlpha;
+    explicit MixK(const Setup& su) {
+        fromAlpha = su.bc == 0;
+        scale = _mm_set_epi16(0, 4, 4, 4, 0, 4, 4, 4), alpha = _mm_set_epi16(512, 0, 0, 0, 512, 0, 0, 0);
+        c4 = _mm_add_epi16(_mm_mullo_epi16(_mm_set1_epi16(int16_t(su.fix)), scale), alpha);
+    }
+    RAST_INLINE __m128i mix(__m128i cs, __m128i cd) const {
+        const __m128i c = fromAlpha ? _mm_add_epi16(_mm_mullo_epi16(alpha16(cs), scale), alpha) : c4;
+        return _mm_add_epi16(_mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(cs, cd), 7), c), cd);
+    }
+};
 
 // Rows y and y + 1 (y even: one cache line per group) of a sprite with zk.bare(): whole groups
 // with vector loads, the edges lane by lane; colour(r, dst, j) gives row y + r's four pixels.
@@ -2535,6 +2542,7 @@ spriteTexSse2(const Setup& su, const Tex& t, SpriteSimdTables& tables, const Spr
     nj -= x4;
 
     BlendK k(su);
+    const MixK mk(su);
     ZK zk(su, z, Blend, true);
     const bool bare = zk.bare();
     // Modulating by 128 in every channel, or decal, both taking the texture's alpha.
@@ -2547,7 +2555,7 @@ spriteTexSse2(const Setup& su, const Tex& t, SpriteSimdTables& tables, const Spr
     auto texel = [&](__m128i tx) { return plainTexel ? tx : texFunction16(t, tx, f16, fa, k.amask); };
     auto blend = [&](__m128i lo, __m128i hi, __m128i dst) {
         if (Blend && Mix)
-            lo = mix16(k, lo, _mm_unpacklo_epi8(dst, zero)), hi = mix16(k, hi, _mm_unpackhi_epi8(dst, zero));
+            lo = mk.mix(lo, _mm_unpacklo_epi8(dst, zero)), hi = mk.mix(hi, _mm_unpackhi_epi8(dst, zero));
         else if (Blend)
             lo = blend16(k, lo, _mm_unpacklo_epi8(dst, zero)),
             hi = blend16(k, hi, _mm_unpackhi_epi8(dst, zero));
