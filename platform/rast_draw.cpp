@@ -2361,10 +2361,12 @@ struct TexColsSse2 {
 
 // The horizontal step of texture row `row` into out (two columns a vector, 16-bit lanes):
 // a + ((b - a) * f >> 8), as a + mulhi((b - a) << 7, f << 1), is (a * (256 - f) + b * f) >> 8.
-// view: the index view's colours, or null; lin: scratch for the row's columns.
-template <bool View, bool T24>
+// view: the index view's colours, or null; lin: scratch for the row's columns. Pair: also the row
+// pair of `above` (the step of the row before) and this one into pairOut (see BilinearRowsSse2).
+template <bool View, bool T24, bool Pair>
 __attribute__((noinline)) void hstepSse2(const uint8_t* row, const TexColsSse2& c, const uint32_t* view,
-                                         const Tex& t, uint32_t* lin, uint16_t* out) {
+                                         const Tex& t, uint32_t* lin, uint16_t* out, const uint16_t* above,
+                                         int16_t* pairOut) {
     const __m128i zero = _mm_setzero_si128();
     const uint32_t *tca = c.tca, *tcb = c.tcb, *tla = c.tla;
     const uint64_t* tf2 = c.tf2;
@@ -2384,8 +2386,14 @@ __attribute__((noinline)) void hstepSse2(const uint8_t* row, const TexColsSse2& 
         q = direct32x4(t, T24, q);
         const __m128i a = _mm_unpacklo_epi8(q, zero), b = _mm_unpackhi_epi8(q, zero);
         const __m128i f2 = _mm_load_si128(reinterpret_cast<const __m128i*>(tf2 + j));
-        _mm_store_si128(reinterpret_cast<__m128i*>(out + j * 4),
-                        _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 7), f2)));
+        const __m128i h = _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 7), f2));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out + j * 4), h);
+        if (Pair) {
+            const __m128i top = _mm_load_si128(reinterpret_cast<const __m128i*>(above + j * 4));
+            _mm_store_si128(reinterpret_cast<__m128i*>(pairOut + j * 8), top);
+            _mm_store_si128(reinterpret_cast<__m128i*>(pairOut + j * 8 + 8),
+                            _mm_slli_epi16(_mm_sub_epi16(h, top), 7));
+        }
     };
     if (View || c.linCols == 0) {
         for (int j = 0; j < nj; j += 2) put(j, _mm_unpacklo_epi32(texels(j), texels(j + 1)));
@@ -2431,18 +2439,18 @@ struct BilinearRowsSse2 {
         next ^= 1, hit = false;
         return s;
     }
+    template <bool Pair> void step(uint32_t r, uint16_t* out, const uint16_t* above, int16_t* pairOut) {
+        if (view)
+            hstepSse2<true, false, Pair>(mem + r, cols, view, *t, lin, out, above, pairOut);
+        else if (t24)
+            hstepSse2<false, true, Pair>(mem + r, cols, view, *t, lin, out, above, pairOut);
+        else
+            hstepSse2<false, false, Pair>(mem + r, cols, view, *t, lin, out, above, pairOut);
+    }
     RAST_INLINE const uint16_t* horizontal(uint32_t r) {
         bool hit;
         const int s = slotOf(hkey, r, hnext, hit);
-        if (!hit) {
-            hkey[s] = r;
-            if (view)
-                hstepSse2<true, false>(mem + r, cols, view, *t, lin, hrow[s]);
-            else if (t24)
-                hstepSse2<false, true>(mem + r, cols, view, *t, lin, hrow[s]);
-            else
-                hstepSse2<false, false>(mem + r, cols, view, *t, lin, hrow[s]);
-        }
+        if (!hit) hkey[s] = r, step<false>(r, hrow[s], nullptr, nullptr);
         return hrow[s];
     }
     // The pair of texture rows ra (weight 256 - f) and rb (weight f).
@@ -2453,8 +2461,13 @@ struct BilinearRowsSse2 {
         if (hit) return pairs[s];
         pkey[s] = key;
         const uint16_t* ha = horizontal(ra);
-        const uint16_t* hb = horizontal(rb); // the other slot: ha stays
         int16_t* out = pairs[s];
+        const int sb = slotOf(hkey, rb, hnext, hit); // the other slot: ha stays
+        if (!hit) {
+            hkey[sb] = rb, step<true>(rb, hrow[sb], ha, out);
+            return out;
+        }
+        const uint16_t* hb = hrow[sb];
         for (int j = 0; j < cols.nj; j += 2) {
             const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(ha + j * 4));
             const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(hb + j * 4));
