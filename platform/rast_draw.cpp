@@ -2717,19 +2717,12 @@ AVX2_FN bool zSmallOver(const TriSpan& ts) {
 
 // Lanes of the four bits of a nibble, for the masks of one step.
 alignas(16) constexpr int32_t kNibbleLanes[16][4] = {
-    {0, 0, 0, 0},  {-1, 0, 0, 0},  {0, -1, 0, 0},  {-1, -1, 0, 0},  {0, 0, -1, 0},  {-1, 0, -1, 0},
-    {0, -1, -1, 0}, {-1, -1, -1, 0}, {0, 0, 0, -1},  {-1, 0, 0, -1},  {0, -1, 0, -1}, {-1, -1, 0, -1},
+    {0, 0, 0, 0},   {-1, 0, 0, 0},   {0, -1, 0, 0},   {-1, -1, 0, 0},  {0, 0, -1, 0},  {-1, 0, -1, 0},
+    {0, -1, -1, 0}, {-1, -1, -1, 0}, {0, 0, 0, -1},   {-1, 0, 0, -1},  {0, -1, 0, -1}, {-1, -1, 0, -1},
     {0, 0, -1, -1}, {-1, 0, -1, -1}, {0, -1, -1, -1}, {-1, -1, -1, -1}};
 RAST_INLINE __m128i nibbleLanes(unsigned m) {
     return _mm_load_si128(reinterpret_cast<const __m128i*>(kNibbleLanes[m & 15]));
 }
-// The set bits of a 16-bit mask, without a population count instruction.
-RAST_INLINE uint64_t bits16(unsigned m) {
-    constexpr uint64_t kNibbleBits = 0x4332322132212110ull;
-    return (kNibbleBits >> (m & 15) * 4 & 15) + (kNibbleBits >> (m >> 4 & 15) * 4 & 15) +
-           (kNibbleBits >> (m >> 8 & 15) * 4 & 15) + (kNibbleBits >> (m >> 12 & 15) * 4 & 15);
-}
-
 // Per-thread tables of triangleFlatAvx2, shared by all its forms.
 struct TriangleFlatTables {
     alignas(32) double colp[5][2048 + 16];
@@ -2805,7 +2798,8 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
             __m128i q[4];
             for (int ch = 0; ch < 4; ch++)
                 q[ch] = _mm256_cvttpd_epi32(_mm256_add_pd(
-                    _mm256_add_pd(_mm256_load_pd(&colp[ch + 1][j]), _mm256_broadcast_sd(&rowp[ch + 1])), half));
+                    _mm256_add_pd(_mm256_load_pd(&colp[ch + 1][j]), _mm256_broadcast_sd(&rowp[ch + 1])),
+                    half));
             const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
             col = _mm_shuffle_epi8(bytes, rgbaOrder);
         }
@@ -2840,7 +2834,8 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
         // A failed alpha test keeps the frame (ZB_ONLY) or its alpha (RGB_ONLY).
         if (keepAlphaOnFail) {
             const __m128i rgb = _mm_set1_epi32(0xffffff);
-            col = _mm_blendv_epi8(_mm_or_si128(_mm_and_si128(col, rgb), _mm_andnot_si128(rgb, dst)), col, apass);
+            col = _mm_blendv_epi8(_mm_or_si128(_mm_and_si128(col, rgb), _mm_andnot_si128(rgb, dst)), col,
+                                  apass);
         }
         _mm_store_si128(fp, _mm_blendv_epi8(dst, col, frameOnlyPass ? _mm_and_si128(write, apass) : write));
     };
@@ -2864,9 +2859,9 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
             // a sign bit: outside
             const __m256i out0 = _mm256_or_si256(_mm256_or_si256(e[0][0], e[1][0]), e[2][0]),
                           out1 = _mm256_or_si256(_mm256_or_si256(e[0][1], e[1][1]), e[2][1]);
-            const unsigned m = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(out0, in0)))) |
-                               unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(out1, in1))))
-                                   << 8;
+            const unsigned m =
+                unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(out0, in0)))) |
+                unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(out1, in1)))) << 8;
             for (int i = 0; i < 3; i++)
                 e[i][0] = _mm256_add_epi32(e[i][0], ey[i]), e[i][1] = _mm256_add_epi32(e[i][1], ey[i]);
             rowOffsets32(su, y, ts.py0, fy32, zy32);
@@ -2899,8 +2894,8 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
             const int j = x - xg;
             const __m128i out = _mm_or_si128(_mm_or_si128(e[0], e[1]), e[2]); // a sign bit: outside
             for (int i = 0; i < 3; i++) e[i] = _mm_add_epi32(e[i], ex4[i]);
-            const __m128i cover = _mm_andnot_si128(_mm_srai_epi32(out, 31),
-                                                   _mm_load_si128(reinterpret_cast<const __m128i*>(&colIn[j])));
+            const __m128i cover = _mm_andnot_si128(
+                _mm_srai_epi32(out, 31), _mm_load_si128(reinterpret_cast<const __m128i*>(&colIn[j])));
             const unsigned cm = unsigned(_mm_movemask_ps(_mm_castsi128_ps(cover)));
             if (cm == 0) {
                 if (seen) break;
@@ -2946,74 +2941,20 @@ template <bool Blend, bool Iip, int ZM, int Ztst> uint64_t triangleSse2(const Se
                   zero = _mm_setzero_si128();
     const __m128i fba = _mm_set1_epi32(su.fba ? int32_t(0x80000000u) : 0);
     const __m128i zFlat = _mm_set1_epi32(int32_t(uint32_t(ts.a0[0])));
-    uint8_t* const mem = g_mem;
     uint64_t count = 0;
     uint32_t fy32 = 0, zy32 = 0;
-    alignas(16) double rowp[np][2]; // read where used: registers are short
-    // four lanes of plane p, rounded as the per-pixel path does (inside 32 bits over the box)
-    auto lanes4 = [&](int p, int j) {
-        return _mm_unpacklo_epi64(
-            _mm_cvttpd_epi32(_mm_add_pd(_mm_add_pd(_mm_load_pd(&colp[p][j]), _mm_load_pd(rowp[p])), half)),
-            _mm_cvttpd_epi32(
-                _mm_add_pd(_mm_add_pd(_mm_load_pd(&colp[p][j + 2]), _mm_load_pd(rowp[p])), half)));
-    };
-    // The four pixels at column offset j of the current row, of which cover are inside.
-    auto step4 = [&](int j, __m128i cover) {
-        const __m128i z = ZM == 2 ? zFlat : lanes4(0, j); // ZM 1: truncation is the rounding
-        __m128i col = _mm_set1_epi32(int32_t(ts.flat));
-        if constexpr (Iip) { // the packs saturate as the per-pixel path clamps
-            const __m128i rg = _mm_packs_epi32(lanes4(1, j), lanes4(2, j));
-            const __m128i ba = _mm_packs_epi32(lanes4(3, j), lanes4(4, j));
-            const __m128i rgs = _mm_unpacklo_epi16(rg, _mm_unpackhi_epi64(rg, rg)); // r0 g0 r1 g1 ...
-            const __m128i bas = _mm_unpacklo_epi16(ba, _mm_unpackhi_epi64(ba, ba));
-            col = _mm_packus_epi16(_mm_unpacklo_epi32(rgs, bas), _mm_unpackhi_epi32(rgs, bas));
-        }
-        const uint32_t cx = colOff[j >> 2];
-        __m128i* fp = reinterpret_cast<__m128i*>(mem + ((cx + fy32) & kMask));
-        __m128i* zp = reinterpret_cast<__m128i*>(mem + ((cx + zy32) & kMask));
-        const __m128i dst = _mm_load_si128(fp);
-        if constexpr (Blend)
-            col = _mm_packus_epi16(blend16(k, _mm_unpacklo_epi8(col, zero), _mm_unpacklo_epi8(dst, zero)),
-                                   blend16(k, _mm_unpackhi_epi8(col, zero), _mm_unpackhi_epi8(dst, zero)));
-        col = _mm_or_si128(col, fba);
-        const __m128i zd = _mm_load_si128(zp);
-        const __m128i zs = _mm_xor_si128(z, sign), zds = _mm_xor_si128(zd, sign);
-        const __m128i write = _mm_and_si128(
-            cover, Ztst == 2 ? _mm_xor_si128(_mm_cmpgt_epi32(zds, zs), ones) : _mm_cmpgt_epi32(zs, zds));
-        _mm_store_si128(zp, select128(write, z, zd));
-        _mm_store_si128(fp, select128(write, col, dst));
-    };
-    if (nj <= 16) { // each row's mask at once; the steps from its first covered one, at least two
-        const int ng = nj >> 2, lastStart = std::max(ng - 2, 0);
-        __m128i in[4];
-        for (int g = 0; g < 4; g++)
-            in[g] = g < ng ? _mm_load_si128(reinterpret_cast<const __m128i*>(&colIn[g * 4])) : zero;
-        double fy = ts.py0 * 16.0 - ts.vy; // whole numbers: the steps are exact
-        for (int y = ts.py0; y <= ts.py1; y++, fy += 16.0) {
-            __m128i e[3];
-            for (int i = 0; i < 3; i++) {
-                e[i] = _mm_add_epi32(_mm_set1_epi32(rowStart[i]), step[i]);
-                rowStart[i] += int32_t(ts.ey[i] * 16);
-            }
-            unsigned m = 0;
-            for (int g = 0; g < ng; g++) {
-                const __m128i out = _mm_or_si128(_mm_or_si128(e[0], e[1]), e[2]); // a sign bit: outside
-                for (int i = 0; i < 3; i++) e[i] = _mm_add_epi32(e[i], ex4[i]);
-                m |= unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(out, in[g])))) << (g * 4);
-            }
-            rowOffsets32(su, y, ts.py0, fy32, zy32);
-            if (m == 0) continue;
-            for (int p = ZM == 2; p < np; p++) rowp[p][0] = rowp[p][1] = ts.dy[p] * fy;
-            count += bits16(m);
-            const int first = __builtin_ctz(m) >> 2, last = std::max((31 - __builtin_clz(m)) >> 2, first + 1);
-            for (int g = std::min(first, lastStart), ge = std::min(last, ng - 1); g <= ge; g++)
-                step4(g * 4, nibbleLanes(m >> (g * 4)));
-        }
-        return count;
-    }
     for (int y = ts.py0; y <= ts.py1; y++) {
         const double fy = y * 16.0 - ts.vy;
+        alignas(16) double rowp[np][2]; // read where used: registers are short
         for (int p = ZM == 2; p < np; p++) rowp[p][0] = rowp[p][1] = ts.dy[p] * fy;
+        // four lanes of plane p, rounded as the per-pixel path does (inside 32 bits over the box)
+        auto lanes4 = [&](int p, int j) {
+            return _mm_unpacklo_epi64(
+                _mm_cvttpd_epi32(
+                    _mm_add_pd(_mm_add_pd(_mm_load_pd(&colp[p][j]), _mm_load_pd(rowp[p])), half)),
+                _mm_cvttpd_epi32(
+                    _mm_add_pd(_mm_add_pd(_mm_load_pd(&colp[p][j + 2]), _mm_load_pd(rowp[p])), half)));
+        };
         __m128i e[3];
         for (int i = 0; i < 3; i++) {
             e[i] = _mm_add_epi32(_mm_set1_epi32(rowStart[i]), step[i]);
@@ -3033,8 +2974,31 @@ template <bool Blend, bool Iip, int ZM, int Ztst> uint64_t triangleSse2(const Se
                 continue;
             }
             seen = true;
-            count += 0x4332322132212110ull >> (cm * 4) & 15; // the bits of cm
-            step4(j, cover);
+            count += 0x4332322132212110ull >> (cm * 4) & 15;  // the bits of cm
+            const __m128i z = ZM == 2 ? zFlat : lanes4(0, j); // ZM 1: truncation is the rounding
+            __m128i col = _mm_set1_epi32(int32_t(ts.flat));
+            if constexpr (Iip) { // the packs saturate as the per-pixel path clamps
+                const __m128i rg = _mm_packs_epi32(lanes4(1, j), lanes4(2, j));
+                const __m128i ba = _mm_packs_epi32(lanes4(3, j), lanes4(4, j));
+                const __m128i rgs = _mm_unpacklo_epi16(rg, _mm_unpackhi_epi64(rg, rg)); // r0 g0 r1 g1 ...
+                const __m128i bas = _mm_unpacklo_epi16(ba, _mm_unpackhi_epi64(ba, ba));
+                col = _mm_packus_epi16(_mm_unpacklo_epi32(rgs, bas), _mm_unpackhi_epi32(rgs, bas));
+            }
+            const uint32_t cx = colOff[j >> 2];
+            __m128i* fp = reinterpret_cast<__m128i*>(g_mem + ((cx + fy32) & kMask));
+            __m128i* zp = reinterpret_cast<__m128i*>(g_mem + ((cx + zy32) & kMask));
+            const __m128i dst = _mm_load_si128(fp);
+            if constexpr (Blend)
+                col =
+                    _mm_packus_epi16(blend16(k, _mm_unpacklo_epi8(col, zero), _mm_unpacklo_epi8(dst, zero)),
+                                     blend16(k, _mm_unpackhi_epi8(col, zero), _mm_unpackhi_epi8(dst, zero)));
+            col = _mm_or_si128(col, fba);
+            const __m128i zd = _mm_load_si128(zp);
+            const __m128i zs = _mm_xor_si128(z, sign), zds = _mm_xor_si128(zd, sign);
+            const __m128i write = _mm_and_si128(
+                cover, Ztst == 2 ? _mm_xor_si128(_mm_cmpgt_epi32(zds, zs), ones) : _mm_cmpgt_epi32(zs, zds));
+            _mm_store_si128(zp, select128(write, z, zd));
+            _mm_store_si128(fp, select128(write, col, dst));
         }
     }
     return count;

@@ -336,7 +336,8 @@ TEST_P(GsFastPath, NarrowTrianglesMatchGenericPath) {
             for (int t = 0; t < 60; t++) {
                 // up to 17 x 20 pixels; one in four a sliver at most two pixels wide
                 const uint32_t w = 1 + r.below(t % 4 == 0 ? 2 * 16 : 17 * 16), h = 1 + r.below(20 * 16);
-                const uint32_t x = (kOfs - 4) * 16 + r.below(648 * 16), y = (kOfs - 4) * 16 + r.below(488 * 16);
+                const uint32_t x = (kOfs - 4) * 16 + r.below(648 * 16),
+                               y = (kOfs - 4) * 16 + r.below(488 * 16);
                 const uint32_t xs[3] = {x, x + w, x + r.below(w)}, ys[3] = {y + r.below(h), y, y + h};
                 for (int k = 0; k < 3; k++) {
                     TriVertex v;
