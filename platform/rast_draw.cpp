@@ -2854,8 +2854,10 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
             e[i][1] = _mm256_add_epi32(e[i][0], _mm256_set1_epi32(8 * e1[i]));
             ey[i] = _mm256_set1_epi32(int32_t(ts.ey[i] * 16));
         }
-        const int lastStart = std::max((nj >> 2) - 2, 0), lastStep = (nj >> 2) - 1;
-        for (int y = ts.py0; y <= ts.py1; y++) {
+        // the covered steps lie in [first, last] of the box's; two at least where the box has two
+        const int lastStart = std::max((nj >> 2) - 2, 0), atLeast = nj > 4;
+        double fy = ts.py0 * 16.0 - ts.vy; // whole numbers: the steps are exact
+        for (int y = ts.py0; y <= ts.py1; y++, fy += 16.0) {
             // a sign bit: outside
             const __m256i out0 = _mm256_or_si256(_mm256_or_si256(e[0][0], e[1][0]), e[2][0]),
                           out1 = _mm256_or_si256(_mm256_or_si256(e[0][1], e[1][1]), e[2][1]);
@@ -2866,11 +2868,10 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
                 e[i][0] = _mm256_add_epi32(e[i][0], ey[i]), e[i][1] = _mm256_add_epi32(e[i][1], ey[i]);
             rowOffsets32(su, y, ts.py0, fy32, zy32);
             if (m == 0) continue;
-            const double fy = y * 16.0 - ts.vy;
             for (int p = ZM == 2; p < np; p++) rowp[p] = ts.dy[p] * fy;
             count += uint64_t(__builtin_popcount(m));
-            const int first = __builtin_ctz(m) >> 2, last = std::max((31 - __builtin_clz(m)) >> 2, first + 1);
-            for (int g = std::min(first, lastStart), ge = std::min(last, lastStep); g <= ge; g++)
+            const int first = std::min(__builtin_ctz(m) >> 2, lastStart);
+            for (int g = first, ge = std::max((31 - __builtin_clz(m)) >> 2, first + atLeast); g <= ge; g++)
                 step4(g * 4, nibbleLanes(m >> (g * 4)));
         }
         return count;
