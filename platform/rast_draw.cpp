@@ -2905,6 +2905,14 @@ AVX2_FN bool zSmallOver(const TriSpan& ts) {
     return _mm256_movemask_pd(in) == 15;
 }
 
+// Lanes of the four bits of a nibble, for the masks of one step.
+alignas(16) constexpr int32_t kNibbleLanes[16][4] = {
+    {0, 0, 0, 0},   {-1, 0, 0, 0},   {0, -1, 0, 0},   {-1, -1, 0, 0},  {0, 0, -1, 0},  {-1, 0, -1, 0},
+    {0, -1, -1, 0}, {-1, -1, -1, 0}, {0, 0, 0, -1},   {-1, 0, 0, -1},  {0, -1, 0, -1}, {-1, -1, 0, -1},
+    {0, 0, -1, -1}, {-1, 0, -1, -1}, {0, -1, -1, -1}, {-1, -1, -1, -1}};
+RAST_INLINE __m128i nibbleLanes(unsigned m) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(kNibbleLanes[m & 15]));
+}
 // Per-thread tables of triangleFlatAvx2, shared by all its forms.
 struct TriangleFlatTables {
     alignas(32) double colp[5][2048 + 16];
@@ -2913,7 +2921,8 @@ struct TriangleFlatTables {
 };
 
 // The untextured triangle four pixels (half a block row) per step, in the forms of
-// triangleAvx512 (ZM, Ztst).
+// triangleAvx512 (ZM, Ztst). A box of at most 16 columns takes each row's mask at once and
+// draws the steps from its first covered one, at least two of them.
 template <bool Blend, bool Iip, int ZM, int Ztst>
 AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
     TriangleFlatTables& tables = threadTables<TriangleFlatTables>();
@@ -2945,12 +2954,9 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
     const bool zAnyAlpha = !ate || su.afail == 0 || su.afail == 2; // depth written where the alpha test fails
     const bool frameOnlyPass = ate && su.afail == 2;
     const bool keepAlphaOnFail = ate && su.afail == 3;
-    __m128i step[3], ex4[3];
-    int32_t rowStart[3];
+    int32_t e1[3], rowStart[3];
     for (int i = 0; i < 3; i++) {
-        const int32_t e1 = int32_t(ts.ex[i] * 16);
-        step[i] = _mm_setr_epi32(0, e1, 2 * e1, 3 * e1);
-        ex4[i] = _mm_set1_epi32(4 * e1);
+        e1[i] = int32_t(ts.ex[i] * 16);
         rowStart[i] = int32_t(ts.e0[i] + ts.bias[i] + ts.ex[i] * 16 * (xg - ts.px0));
     }
     const __m256d half = _mm256_set1_pd(0.5), zmax = _mm256_set1_pd(4294967295.0),
@@ -2960,11 +2966,113 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
     const __m128i zFlat = _mm_set1_epi32(int32_t(uint32_t(ts.a0[0])));
     // r0-3 g0-3 b0-3 a0-3 to r0 g0 b0 a0 r1 ...
     const __m128i rgbaOrder = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    uint8_t* const mem = g_mem;
     uint64_t count = 0;
     uint32_t fy32 = 0, zy32 = 0;
+    double rowp[np]; // broadcast where used: registers are short
+    // The four pixels at column offset j of the current row, of which cover are inside.
+    auto step4 = [&](int j, __m128i cover) __attribute__((target("avx2"), always_inline)) {
+        __m128i z = zFlat;
+        if constexpr (ZM != 2) {
+            const __m256d zf = _mm256_add_pd(_mm256_load_pd(&colp[0][j]), _mm256_broadcast_sd(&rowp[0]));
+            if constexpr (ZM == 1) { // 0 <= z < 2^31 over the box: truncation is the rounding
+                z = _mm256_cvttpd_epi32(_mm256_add_pd(zf, half));
+            } else {
+                const __m256d zt =
+                    _mm256_min_pd(_mm256_max_pd(_mm256_floor_pd(_mm256_add_pd(zf, half)), zeroD), zmax);
+                z = _mm_xor_si128(_mm256_cvttpd_epi32(_mm256_sub_pd(zt, bias31)), sign);
+            }
+        }
+        __m128i col = _mm_set1_epi32(int32_t(ts.flat));
+        if constexpr (Iip) { // inside 32 bits over the box: the packs saturate as the generic path clamps
+            __m128i q[4];
+            for (int ch = 0; ch < 4; ch++)
+                q[ch] = _mm256_cvttpd_epi32(_mm256_add_pd(
+                    _mm256_add_pd(_mm256_load_pd(&colp[ch + 1][j]), _mm256_broadcast_sd(&rowp[ch + 1])),
+                    half));
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+            col = _mm_shuffle_epi8(bytes, rgbaOrder);
+        }
+        __m128i apass = ones;
+        if (ate) {
+            apass = alphaPass4(su.atst, su.aref, col);
+            if (su.afail == 0) {
+                cover = _mm_and_si128(cover, apass);
+                if (_mm_testz_si128(cover, cover)) return;
+            }
+        }
+        const uint32_t cx = colOff[j >> 2];
+        __m128i* fp = reinterpret_cast<__m128i*>(mem + ((cx + fy32) & kMask));
+        __m128i* zp = reinterpret_cast<__m128i*>(mem + ((cx + zy32) & kMask));
+        const __m128i dst = _mm_load_si128(fp);
+        if constexpr (Blend) {
+            const __m256i b = blend8(k, _mm256_cvtepu8_epi16(col), _mm256_cvtepu8_epi16(dst));
+            col = _mm_packus_epi16(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
+        }
+        col = _mm_or_si128(col, fba);
+        __m128i write = cover;
+        if (test) { // z >= zd: max(z, zd) is z; z > zd: max(z, zd) is not zd
+            const __m128i zd = _mm_load_si128(zp);
+            write = gequal ? _mm_and_si128(write, _mm_cmpeq_epi32(_mm_max_epu32(z, zd), z))
+                           : _mm_andnot_si128(_mm_cmpeq_epi32(_mm_max_epu32(z, zd), zd), write);
+            if (zwrite)
+                _mm_store_si128(zp, _mm_blendv_epi8(zd, z, zAnyAlpha ? write : _mm_and_si128(write, apass)));
+        } else if (zwrite) {
+            _mm_store_si128(
+                zp, _mm_blendv_epi8(_mm_load_si128(zp), z, zAnyAlpha ? write : _mm_and_si128(write, apass)));
+        }
+        // A failed alpha test keeps the frame (ZB_ONLY) or its alpha (RGB_ONLY).
+        if (keepAlphaOnFail) {
+            const __m128i rgb = _mm_set1_epi32(0xffffff);
+            col = _mm_blendv_epi8(_mm_or_si128(_mm_and_si128(col, rgb), _mm_andnot_si128(rgb, dst)), col,
+                                  apass);
+        }
+        _mm_store_si128(fp, _mm_blendv_epi8(dst, col, frameOnlyPass ? _mm_and_si128(write, apass) : write));
+    };
+    if (nj <= 16) {
+        // the edge functions of the row's sixteen columns, two registers of eight
+        const __m256i lanes8 = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i xs = _mm256_add_epi32(_mm256_set1_epi32(xg), lanes8),
+                      x8 = _mm256_add_epi32(xs, _mm256_set1_epi32(8));
+        const __m256i in0 = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(ts.px0), xs),
+                                                _mm256_cmpgt_epi32(_mm256_set1_epi32(ts.px1 + 1), xs)),
+                      in1 = _mm256_cmpgt_epi32(_mm256_set1_epi32(ts.px1 + 1), x8);
+        __m256i e[3][2], ey[3];
+        for (int i = 0; i < 3; i++) {
+            e[i][0] = _mm256_add_epi32(_mm256_set1_epi32(rowStart[i]),
+                                       _mm256_mullo_epi32(lanes8, _mm256_set1_epi32(e1[i])));
+            e[i][1] = _mm256_add_epi32(e[i][0], _mm256_set1_epi32(8 * e1[i]));
+            ey[i] = _mm256_set1_epi32(int32_t(ts.ey[i] * 16));
+        }
+        // the covered steps lie in [first, last] of the box's; two at least where the box has two
+        const int lastStart = std::max((nj >> 2) - 2, 0), atLeast = nj > 4;
+        double fy = ts.py0 * 16.0 - ts.vy; // whole numbers: the steps are exact
+        for (int y = ts.py0; y <= ts.py1; y++, fy += 16.0) {
+            // a sign bit: outside
+            const __m256i out0 = _mm256_or_si256(_mm256_or_si256(e[0][0], e[1][0]), e[2][0]),
+                          out1 = _mm256_or_si256(_mm256_or_si256(e[0][1], e[1][1]), e[2][1]);
+            const unsigned m =
+                unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(out0, in0)))) |
+                unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(out1, in1)))) << 8;
+            for (int i = 0; i < 3; i++)
+                e[i][0] = _mm256_add_epi32(e[i][0], ey[i]), e[i][1] = _mm256_add_epi32(e[i][1], ey[i]);
+            rowOffsets32(su, y, ts.py0, fy32, zy32);
+            if (m == 0) continue;
+            for (int p = ZM == 2; p < np; p++) rowp[p] = ts.dy[p] * fy;
+            count += uint64_t(__builtin_popcount(m));
+            const int first = std::min(__builtin_ctz(m) >> 2, lastStart);
+            for (int g = first, ge = std::max((31 - __builtin_clz(m)) >> 2, first + atLeast); g <= ge; g++)
+                step4(g * 4, nibbleLanes(m >> (g * 4)));
+        }
+        return count;
+    }
+    __m128i step[3], ex4[3];
+    for (int i = 0; i < 3; i++) {
+        step[i] = _mm_setr_epi32(0, e1[i], 2 * e1[i], 3 * e1[i]);
+        ex4[i] = _mm_set1_epi32(4 * e1[i]);
+    }
     for (int y = ts.py0; y <= ts.py1; y++) {
         const double fy = y * 16.0 - ts.vy;
-        double rowp[np]; // broadcast where used: registers are short
         for (int p = ZM == 2; p < np; p++) rowp[p] = ts.dy[p] * fy;
         __m128i e[3];
         for (int i = 0; i < 3; i++) {
@@ -2977,8 +3085,8 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
             const int j = x - xg;
             const __m128i out = _mm_or_si128(_mm_or_si128(e[0], e[1]), e[2]); // a sign bit: outside
             for (int i = 0; i < 3; i++) e[i] = _mm_add_epi32(e[i], ex4[i]);
-            __m128i cover = _mm_andnot_si128(_mm_srai_epi32(out, 31),
-                                             _mm_load_si128(reinterpret_cast<const __m128i*>(&colIn[j])));
+            const __m128i cover = _mm_andnot_si128(
+                _mm_srai_epi32(out, 31), _mm_load_si128(reinterpret_cast<const __m128i*>(&colIn[j])));
             const unsigned cm = unsigned(_mm_movemask_ps(_mm_castsi128_ps(cover)));
             if (cm == 0) {
                 if (seen) break;
@@ -2986,65 +3094,7 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
             }
             seen = true;
             count += uint64_t(__builtin_popcount(cm));
-            __m128i z = zFlat;
-            if constexpr (ZM != 2) {
-                const __m256d zf = _mm256_add_pd(_mm256_load_pd(&colp[0][j]), _mm256_broadcast_sd(&rowp[0]));
-                if constexpr (ZM == 1) { // 0 <= z < 2^31 over the box: truncation is the rounding
-                    z = _mm256_cvttpd_epi32(_mm256_add_pd(zf, half));
-                } else {
-                    const __m256d zt =
-                        _mm256_min_pd(_mm256_max_pd(_mm256_floor_pd(_mm256_add_pd(zf, half)), zeroD), zmax);
-                    z = _mm_xor_si128(_mm256_cvttpd_epi32(_mm256_sub_pd(zt, bias31)), sign);
-                }
-            }
-            __m128i col = _mm_set1_epi32(int32_t(ts.flat));
-            if constexpr (Iip) { // inside 32 bits over the box: the packs saturate as the generic path clamps
-                __m128i q[4];
-                for (int ch = 0; ch < 4; ch++)
-                    q[ch] = _mm256_cvttpd_epi32(_mm256_add_pd(
-                        _mm256_add_pd(_mm256_load_pd(&colp[ch + 1][j]), _mm256_broadcast_sd(&rowp[ch + 1])),
-                        half));
-                const __m128i bytes =
-                    _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
-                col = _mm_shuffle_epi8(bytes, rgbaOrder);
-            }
-            __m128i apass = ones;
-            if (ate) {
-                apass = alphaPass4(su.atst, su.aref, col);
-                if (su.afail == 0) {
-                    cover = _mm_and_si128(cover, apass);
-                    if (_mm_testz_si128(cover, cover)) continue;
-                }
-            }
-            const uint32_t cx = colOff[j >> 2];
-            __m128i* fp = reinterpret_cast<__m128i*>(g_mem + ((cx + fy32) & kMask));
-            __m128i* zp = reinterpret_cast<__m128i*>(g_mem + ((cx + zy32) & kMask));
-            const __m128i dst = _mm_load_si128(fp);
-            if constexpr (Blend) {
-                const __m256i b = blend8(k, _mm256_cvtepu8_epi16(col), _mm256_cvtepu8_epi16(dst));
-                col = _mm_packus_epi16(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
-            }
-            col = _mm_or_si128(col, fba);
-            __m128i write = cover;
-            if (test) { // z >= zd: max(z, zd) is z; z > zd: max(z, zd) is not zd
-                const __m128i zd = _mm_load_si128(zp);
-                write = gequal ? _mm_and_si128(write, _mm_cmpeq_epi32(_mm_max_epu32(z, zd), z))
-                               : _mm_andnot_si128(_mm_cmpeq_epi32(_mm_max_epu32(z, zd), zd), write);
-                if (zwrite)
-                    _mm_store_si128(zp,
-                                    _mm_blendv_epi8(zd, z, zAnyAlpha ? write : _mm_and_si128(write, apass)));
-            } else if (zwrite) {
-                _mm_store_si128(zp, _mm_blendv_epi8(_mm_load_si128(zp), z,
-                                                    zAnyAlpha ? write : _mm_and_si128(write, apass)));
-            }
-            // A failed alpha test keeps the frame (ZB_ONLY) or its alpha (RGB_ONLY).
-            if (keepAlphaOnFail) {
-                const __m128i rgb = _mm_set1_epi32(0xffffff);
-                col = _mm_blendv_epi8(_mm_or_si128(_mm_and_si128(col, rgb), _mm_andnot_si128(rgb, dst)), col,
-                                      apass);
-            }
-            _mm_store_si128(fp,
-                            _mm_blendv_epi8(dst, col, frameOnlyPass ? _mm_and_si128(write, apass) : write));
+            step4(j, cover);
         }
     }
     return count;
