@@ -1470,9 +1470,14 @@ AVX2_INLINE __m128i alphaPass4(uint32_t atst, uint32_t aref, __m128i col) {
 // ---- eight lanes of the textured triangle: texel addresses, samples and tests of a block row ----
 // The texture's wraps and layout as constants: every wrap() mode as min((c & a) | o, h), or l
 // where (c & a) | o < l (a, o, h, l per mode: repeat, clamp, region clamp, region repeat).
+// Where the wraps keep a coordinate: [lo, hi] (empty: lo > hi); rows: row32 of each texel row
+// there and the next.
 struct TexAddr8 {
     __m256i a[2], o[2], h[2], l[2]; // u, v
     __m256i bp, rowStep, colOrder, rowOrder, seven, m2047;
+    __m256i hi[2], hi1[2]; // hi, hi - 1
+    int32_t lo[2];
+    const uint32_t* rows;
 };
 AVX2_INLINE TexAddr8 texAddr8Of(const Tex& t) {
     TexAddr8 k;
@@ -1488,7 +1493,13 @@ AVX2_INLINE TexAddr8 texAddr8Of(const Tex& t) {
         }
         k.a[i] = _mm256_set1_epi32(a), k.o[i] = _mm256_set1_epi32(o);
         k.h[i] = _mm256_set1_epi32(h), k.l[i] = _mm256_set1_epi32(l);
+        int32_t lo = 1 << 30, hi = -1;
+        if (modes[i] < 2) lo = 0, hi = sizes[i] - 1;
+        else if (modes[i] == 2 && mns[i] <= mxs[i]) lo = mns[i], hi = mxs[i];
+        hi = std::min(hi, 2047);
+        k.lo[i] = lo, k.hi[i] = _mm256_set1_epi32(hi), k.hi1[i] = _mm256_set1_epi32(hi - 1);
     }
+    k.rows = nullptr;
     k.bp = _mm256_set1_epi32(int32_t(t.tbp));
     k.rowStep = _mm256_set1_epi32(int32_t((t.tbw ? t.tbw : 1) * VRAM_PAGE_BLOCKS));
     // a block's place in its page from its column (0-7) and row (0-3) there, as col32 and row32
@@ -1576,6 +1587,62 @@ AVX2_INLINE bool window8(const Tex& t, __m256i xa, __m256i xb, __m256i ya, __m25
     c01 = windowPick8(l10, l11, ia), c11 = windowPick8(l10, l11, ib);
     return true;
 }
+// col32 of each block column.
+const std::array<uint32_t, 2048 / 8 + 2> kCol32Blocks = [] {
+    std::array<uint32_t, 2048 / 8 + 2> t{};
+    for (uint32_t k = 0; k < t.size(); k++) t[k] = col32(k * 8);
+    return t;
+}();
+AVX2_INLINE __m256i laneMin8(__m256i x) { // the least lane, in every lane
+    x = _mm256_min_epi32(x, _mm256_shuffle_epi32(x, 0xb1));
+    x = _mm256_min_epi32(x, _mm256_shuffle_epi32(x, 0x4e));
+    return _mm256_min_epi32(x, _mm256_permute2x128_si256(x, x, 1));
+}
+// The bilinear texels of eight pixels at columns x, x + 1 and rows y, y + 1 where every covered
+// lane's lie where the wraps keep them, in the two blocks' columns from the leftmost covered one
+// and the three rows from the topmost: six block rows loaded, the texels picked by lane permutes.
+// False when they do not lie so.
+AVX2_INLINE bool windowNear8(const TexAddr8& k, __m256i x, __m256i y, __m256i cover, __m256i& c00, __m256i& c10,
+                             __m256i& c01, __m256i& c11) {
+    const __m256i big = _mm256_set1_epi32(INT32_MAX), one = _mm256_set1_epi32(1);
+    const __m256i mx = laneMin8(_mm256_blendv_epi8(big, x, cover)), my = laneMin8(_mm256_blendv_epi8(big, y, cover));
+    const __m256i bx = _mm256_and_si256(mx, _mm256_set1_epi32(~7));
+    const __m256i xl = _mm256_min_epi32(_mm256_add_epi32(bx, _mm256_set1_epi32(14)), k.hi1[0]);
+    const __m256i yl = _mm256_min_epi32(_mm256_add_epi32(my, one), k.hi1[1]);
+    const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(x, xl), _mm256_cmpgt_epi32(y, yl));
+    const int32_t x0 = _mm256_cvtsi256_si32(mx), y0 = _mm256_cvtsi256_si32(my);
+    if (x0 < k.lo[0] || y0 < k.lo[1] || !_mm256_testz_si256(out, cover)) return false;
+    const uint32_t o0 = kCol32Blocks[uint32_t(x0) >> 3], o1 = kCol32Blocks[(uint32_t(x0) >> 3) + 1];
+    const uint32_t* r = k.rows + y0;
+    const uint32_t r0 = r[0], r1 = r[1], r2 = r[2];
+    const __m256i ia = _mm256_sub_epi32(x, bx), ib = _mm256_add_epi32(ia, one);
+    __m256i l = blockRow8(o0 + r0), h = blockRow8(o1 + r0);
+    const __m256i p0a = windowPick8(l, h, ia), p0b = windowPick8(l, h, ib);
+    l = blockRow8(o0 + r1), h = blockRow8(o1 + r1);
+    const __m256i p1a = windowPick8(l, h, ia), p1b = windowPick8(l, h, ib);
+    l = blockRow8(o0 + r2), h = blockRow8(o1 + r2);
+    const __m256i p2a = windowPick8(l, h, ia), p2b = windowPick8(l, h, ib);
+    const __m256i down = _mm256_cmpgt_epi32(y, my); // lanes a row below the topmost
+    c00 = sel8(down, p1a, p0a), c10 = sel8(down, p1b, p0b);
+    c01 = sel8(down, p2a, p1a), c11 = sel8(down, p2b, p1b);
+    return true;
+}
+// The bilinear mix of four texel groups by the fractions of uu and vv (1/256 texel), lo and hi
+// as sample8's.
+AVX2_INLINE void lerp8(__m256i c00, __m256i c10, __m256i c01, __m256i c11, __m256i uu, __m256i vv, __m256i& lo,
+                       __m256i& hi) {
+    const __m256i zero = _mm256_setzero_si256(), low = _mm256_set1_epi32(255);
+    // each pixel's weight in its four channels' 16-bit lanes
+    __m256i fu = _mm256_and_si256(uu, low), fv = _mm256_and_si256(vv, low);
+    fu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16)), fv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
+    fu = _mm256_add_epi16(fu, fu), fv = _mm256_add_epi16(fv, fv);
+    const __m256i ful = _mm256_unpacklo_epi32(fu, fu), fuh = _mm256_unpackhi_epi32(fu, fu);
+    const __m256i fvl = _mm256_unpacklo_epi32(fv, fv), fvh = _mm256_unpackhi_epi32(fv, fv);
+    lo = lerp16(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero),
+                _mm256_unpacklo_epi8(c01, zero), _mm256_unpacklo_epi8(c11, zero), ful, fvl);
+    hi = lerp16(_mm256_unpackhi_epi8(c00, zero), _mm256_unpackhi_epi8(c10, zero),
+                _mm256_unpackhi_epi8(c01, zero), _mm256_unpackhi_epi8(c11, zero), fuh, fvh);
+}
 // sample() of eight pixels from a 32-bit-class direct texture, in 16-bit lanes: lo holds the
 // pixels 0, 1, 4, 5 and hi 2, 3, 6, 7 (the order of unpacking bytes; packing restores it).
 AVX2_INLINE void sample8(const Tex& t, const TexAddr8& ka, bool t24, __m256i u8, __m256i v8, bool linear,
@@ -1587,31 +1654,26 @@ AVX2_INLINE void sample8(const Tex& t, const TexAddr8& ka, bool t24, __m256i u8,
         lo = _mm256_unpacklo_epi8(c, zero), hi = _mm256_unpackhi_epi8(c, zero);
         return;
     }
-    const __m256i one = _mm256_set1_epi32(1), low = _mm256_set1_epi32(255);
+    const __m256i one = _mm256_set1_epi32(1);
     const __m256i uu = _mm256_sub_epi32(u8, _mm256_set1_epi32(128)),
                   vv = _mm256_sub_epi32(v8, _mm256_set1_epi32(128));
     const __m256i u0 = _mm256_srai_epi32(uu, 8), v0 = _mm256_srai_epi32(vv, 8);
-    const __m256i xa = wrap8(ka, 0, u0), xb = wrap8(ka, 0, _mm256_add_epi32(u0, one));
-    const __m256i ya = wrap8(ka, 1, v0), yb = wrap8(ka, 1, _mm256_add_epi32(v0, one));
     __m256i c00, c10, c01, c11;
-    if (window8(t, xa, xb, ya, yb, cover, c00, c10, c01, c11)) {
-        c00 = direct32x8(t, t24, c00), c10 = direct32x8(t, t24, c10);
-        c01 = direct32x8(t, t24, c01), c11 = direct32x8(t, t24, c11);
-    } else {
-        const __m256i ca = col32x8(ka, xa), cb = col32x8(ka, xb), ra = row32x8(ka, ya), rb = row32x8(ka, yb);
-        c00 = texels8(t, t24, _mm256_add_epi32(ca, ra)), c10 = texels8(t, t24, _mm256_add_epi32(cb, ra));
-        c01 = texels8(t, t24, _mm256_add_epi32(ca, rb)), c11 = texels8(t, t24, _mm256_add_epi32(cb, rb));
+    if (!windowNear8(ka, u0, v0, cover, c00, c10, c01, c11)) {
+        const __m256i xa = wrap8(ka, 0, u0), xb = wrap8(ka, 0, _mm256_add_epi32(u0, one));
+        const __m256i ya = wrap8(ka, 1, v0), yb = wrap8(ka, 1, _mm256_add_epi32(v0, one));
+        if (!window8(t, xa, xb, ya, yb, cover, c00, c10, c01, c11)) {
+            const __m256i ca = col32x8(ka, xa), cb = col32x8(ka, xb), ra = row32x8(ka, ya),
+                          rb = row32x8(ka, yb);
+            c00 = texels8(t, t24, _mm256_add_epi32(ca, ra)), c10 = texels8(t, t24, _mm256_add_epi32(cb, ra));
+            c01 = texels8(t, t24, _mm256_add_epi32(ca, rb)), c11 = texels8(t, t24, _mm256_add_epi32(cb, rb));
+            lerp8(c00, c10, c01, c11, uu, vv, lo, hi);
+            return;
+        }
     }
-    // each pixel's weight in its four channels' 16-bit lanes
-    __m256i fu = _mm256_and_si256(uu, low), fv = _mm256_and_si256(vv, low);
-    fu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16)), fv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
-    fu = _mm256_add_epi16(fu, fu), fv = _mm256_add_epi16(fv, fv);
-    const __m256i ful = _mm256_unpacklo_epi32(fu, fu), fuh = _mm256_unpackhi_epi32(fu, fu);
-    const __m256i fvl = _mm256_unpacklo_epi32(fv, fv), fvh = _mm256_unpackhi_epi32(fv, fv);
-    lo = lerp16(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero),
-                _mm256_unpacklo_epi8(c01, zero), _mm256_unpacklo_epi8(c11, zero), ful, fvl);
-    hi = lerp16(_mm256_unpackhi_epi8(c00, zero), _mm256_unpackhi_epi8(c10, zero),
-                _mm256_unpackhi_epi8(c01, zero), _mm256_unpackhi_epi8(c11, zero), fuh, fvh);
+    c00 = direct32x8(t, t24, c00), c10 = direct32x8(t, t24, c10);
+    c01 = direct32x8(t, t24, c01), c11 = direct32x8(t, t24, c11);
+    lerp8(c00, c10, c01, c11, uu, vv, lo, hi);
 }
 // alphaPass4 of eight fragments.
 AVX2_INLINE __m256i alphaPass8(uint32_t atst, uint32_t aref, __m256i col) {
@@ -1868,7 +1930,20 @@ struct alignas(32) TexGroup8 {
 };
 struct TexTri8Tables : TriangleAvx2Tables {
     TexGroup8 groups[(2048 + 16) / 8];
+    alignas(32) uint32_t rows[2048 + 16]; // row32 of a texture's rows 0 .. rowsFilled - 1
+    uint32_t rowsTbp = 0, rowsTbw = 0;
+    int rowsFilled = 0;
 };
+// The row table of TexAddr8 (rows 0 .. hi + 1 of v), kept while the texture's base and width stay.
+AVX2_INLINE const uint32_t* texRows8(TexTri8Tables& tb, const Tex& t, const TexAddr8& k) {
+    if (tb.rowsTbp != t.tbp || tb.rowsTbw != t.tbw) tb.rowsTbp = t.tbp, tb.rowsTbw = t.tbw, tb.rowsFilled = 0;
+    const int need = _mm256_cvtsi256_si32(k.hi[1]) + 2;
+    for (; tb.rowsFilled < need; tb.rowsFilled += 8)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(&tb.rows[tb.rowsFilled]),
+                           row32x8(k, _mm256_add_epi32(_mm256_set1_epi32(tb.rowsFilled),
+                                                       _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))));
+    return tb.rows;
+}
 #define TT_FN AVX2_FN
 #define TT_NAME triangleTex8Avx2
 #define TT_NS tex8avx2
