@@ -1494,8 +1494,10 @@ AVX2_INLINE TexAddr8 texAddr8Of(const Tex& t) {
         k.a[i] = _mm256_set1_epi32(a), k.o[i] = _mm256_set1_epi32(o);
         k.h[i] = _mm256_set1_epi32(h), k.l[i] = _mm256_set1_epi32(l);
         int32_t lo = 1 << 30, hi = -1;
-        if (modes[i] < 2) lo = 0, hi = sizes[i] - 1;
-        else if (modes[i] == 2 && mns[i] <= mxs[i]) lo = mns[i], hi = mxs[i];
+        if (modes[i] < 2)
+            lo = 0, hi = sizes[i] - 1;
+        else if (modes[i] == 2 && mns[i] <= mxs[i])
+            lo = mns[i], hi = mxs[i];
         hi = std::min(hi, 2047);
         k.lo[i] = lo, k.hi[i] = _mm256_set1_epi32(hi), k.hi1[i] = _mm256_set1_epi32(hi - 1);
     }
@@ -1602,10 +1604,11 @@ AVX2_INLINE __m256i laneMin8(__m256i x) { // the least lane, in every lane
 // lane's lie where the wraps keep them, in the two blocks' columns from the leftmost covered one
 // and the three rows from the topmost: six block rows loaded, the texels picked by lane permutes.
 // False when they do not lie so.
-AVX2_INLINE bool windowNear8(const TexAddr8& k, __m256i x, __m256i y, __m256i cover, __m256i& c00, __m256i& c10,
-                             __m256i& c01, __m256i& c11) {
+AVX2_INLINE bool windowNear8(const TexAddr8& k, __m256i x, __m256i y, __m256i cover, __m256i& c00,
+                             __m256i& c10, __m256i& c01, __m256i& c11) {
     const __m256i big = _mm256_set1_epi32(INT32_MAX), one = _mm256_set1_epi32(1);
-    const __m256i mx = laneMin8(_mm256_blendv_epi8(big, x, cover)), my = laneMin8(_mm256_blendv_epi8(big, y, cover));
+    const __m256i mx = laneMin8(_mm256_blendv_epi8(big, x, cover)),
+                  my = laneMin8(_mm256_blendv_epi8(big, y, cover));
     const __m256i bx = _mm256_and_si256(mx, _mm256_set1_epi32(~7));
     const __m256i xl = _mm256_min_epi32(_mm256_add_epi32(bx, _mm256_set1_epi32(14)), k.hi1[0]);
     const __m256i yl = _mm256_min_epi32(_mm256_add_epi32(my, one), k.hi1[1]);
@@ -1629,8 +1632,8 @@ AVX2_INLINE bool windowNear8(const TexAddr8& k, __m256i x, __m256i y, __m256i co
 }
 // The bilinear mix of four texel groups by the fractions of uu and vv (1/256 texel), lo and hi
 // as sample8's.
-AVX2_INLINE void lerp8(__m256i c00, __m256i c10, __m256i c01, __m256i c11, __m256i uu, __m256i vv, __m256i& lo,
-                       __m256i& hi) {
+AVX2_INLINE void lerp8(__m256i c00, __m256i c10, __m256i c01, __m256i c11, __m256i uu, __m256i vv,
+                       __m256i& lo, __m256i& hi) {
     const __m256i zero = _mm256_setzero_si256(), low = _mm256_set1_epi32(255);
     // each pixel's weight in its four channels' 16-bit lanes
     __m256i fu = _mm256_and_si256(uu, low), fv = _mm256_and_si256(vv, low);
@@ -1726,10 +1729,24 @@ AVX2_INLINE __m256i channel(const double* c, double r) {
     return join(_mm256_cvttpd_epi32(_mm256_add_pd(at(c, r, 0), _mm256_set1_pd(0.5))),
                 _mm256_cvttpd_epi32(_mm256_add_pd(at(c, r, 1), _mm256_set1_pd(0.5))));
 }
+// texel8x4 of the coordinates, by floor and conversion alone where every covered lane's lies
+// inside the limits (a q of 0 gives infinities or NaN, outside them).
 template <bool Fst>
-AVX2_INLINE void coords(const double* cu, const double* cv, const double* cq, const double* r, __m256i& u8,
-                        __m256i& v8) {
+AVX2_INLINE void coords(const double* cu, const double* cv, const double* cq, const double* r, __m256i cover,
+                        __m256i& u8, __m256i& v8) {
     __m128i uu[2], vv[2];
+    for (int h = 0; h < 2; h++) {
+        __m256d u = at(cu, r[0], h), w = at(cv, r[1], h);
+        if constexpr (!Fst) {
+            const __m256d q = at(cq, r[2], h);
+            u = _mm256_div_pd(u, q), w = _mm256_div_pd(w, q);
+        }
+        uu[h] = _mm256_cvttpd_epi32(_mm256_floor_pd(u)), vv[h] = _mm256_cvttpd_epi32(_mm256_floor_pd(w));
+    }
+    u8 = join(uu[0], uu[1]), v8 = join(vv[0], vv[1]);
+    const __m256i lim = _mm256_set1_epi32(int32_t(kTexelLimit8));
+    const __m256i m = _mm256_max_epu32(_mm256_abs_epi32(u8), _mm256_abs_epi32(v8));
+    if (_mm256_testc_si256(_mm256_cmpeq_epi32(_mm256_max_epu32(m, lim), lim), cover)) return;
     for (int h = 0; h < 2; h++) {
         __m256d u = at(cu, r[0], h), w = at(cv, r[1], h);
         if constexpr (!Fst) { // u / q, w / q where q is not 0
@@ -2118,7 +2135,7 @@ AVX512_FN RAST_INLINE __m256i texel8(__m512d f) { // texel8x4's
 }
 template <bool Fst>
 AVX512_FN RAST_INLINE void coords(const double* cu, const double* cv, const double* cq, const double* r,
-                                  __m256i& u8, __m256i& v8) {
+                                  __m256i, __m256i& u8, __m256i& v8) {
     __m512d u = at(cu, r[0]), w = at(cv, r[1]);
     if constexpr (!Fst) { // u / q, w / q where q is not 0
         __m512d q = at(cq, r[2]);
