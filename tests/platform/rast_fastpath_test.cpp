@@ -356,6 +356,9 @@ TEST_P(GsFastPath, InsideTextureTrianglesMatchGenericPath) {
         Case c = randomTriangleCase(r, true);
         c.frame = rastFRAME(0, 10, PSM_CT32);
         c.zbuf = rastZBUF(300 + r.below(8), 0, r.coin(20)); // apart from the texture
+        if (r.coin(50)) // an alpha test (every kind, the reference near the texels' alphas)
+            c.test = rastTEST(true, r.below(8), 96 + r.below(64), r.below(4), false, false, r.coin(80),
+                              r.below(4));
         const uint32_t tw = 5 + r.below(4), th = 5 + r.below(4), w = 1u << tw, h = 1u << th;
         c.tex0 = rastTEX0(6400 + r.below(8) * 32, w / 64 + r.below(3), directPsms[i % 4], tw, th, r.coin(70),
                           r.below(4));
