@@ -1006,7 +1006,8 @@ AVX2_INLINE __m256i blend8(const Blend8& k, __m256i cs, __m256i cd) {
     return sel8(k.amask, cs, v);
 }
 
-AVX2_INLINE __m256i texFunction8(const Tex& tx, __m256i t, __m256i f, __m256i fa, __m256i amask) {
+AVX2_INLINE __m256i texFunction8(const Tex& tx, __m256i t, __m256i f, __m256i fa, __m256i amask,
+                                 __m256i c255 = _mm256_set1_epi16(255)) {
     __m256i p = _mm256_srli_epi16(_mm256_mullo_epi16(t, f), 7), rgb, a;
     switch (tx.tfx) {
         case 0: rgb = p, a = tx.tcc ? p : f; break;
@@ -1014,7 +1015,7 @@ AVX2_INLINE __m256i texFunction8(const Tex& tx, __m256i t, __m256i f, __m256i fa
         case 2: rgb = _mm256_add_epi16(p, fa), a = tx.tcc ? _mm256_add_epi16(t, fa) : f; break;
         default: rgb = _mm256_add_epi16(p, fa), a = tx.tcc ? t : f; break;
     }
-    return _mm256_min_epi16(sel8(amask, a, rgb), _mm256_set1_epi16(255));
+    return _mm256_min_epi16(sel8(amask, a, rgb), c255);
 }
 
 AVX2_INLINE __m256i direct32x8(const Tex& t, bool t24, __m256i v) {
@@ -1470,10 +1471,21 @@ AVX2_INLINE __m128i alphaPass4(uint32_t atst, uint32_t aref, __m128i col) {
 // ---- eight lanes of the textured triangle: texel addresses, samples and tests of a block row ----
 // The texture's wraps and layout as constants: every wrap() mode as min((c & a) | o, h), or l
 // where (c & a) | o < l (a, o, h, l per mode: repeat, clamp, region clamp, region repeat).
+// Where the wraps keep a coordinate: [lo, hi] (empty: lo > hi); rows: row32 of each texel row
+// there and the next; the constants of the bilinear window and mix.
 struct TexAddr8 {
     __m256i a[2], o[2], h[2], l[2]; // u, v
     __m256i bp, rowStep, colOrder, rowOrder, seven, m2047;
+    __m256i hi[2], hi1[2]; // hi, hi - 1
+    __m256i half, one, big, blockOf, span, low, weightLo, weightHi;
+    int32_t lo[2];
+    const uint32_t* rows;
 };
+// v where the compiler cannot see its value: kept in a register or reloaded, not rebuilt in loops.
+AVX2_INLINE __m256i opaque8(__m256i v) {
+    __asm__("" : "+x"(v));
+    return v;
+}
 AVX2_INLINE TexAddr8 texAddr8Of(const Tex& t) {
     TexAddr8 k;
     const uint32_t modes[2] = {t.wms, t.wmt};
@@ -1488,7 +1500,15 @@ AVX2_INLINE TexAddr8 texAddr8Of(const Tex& t) {
         }
         k.a[i] = _mm256_set1_epi32(a), k.o[i] = _mm256_set1_epi32(o);
         k.h[i] = _mm256_set1_epi32(h), k.l[i] = _mm256_set1_epi32(l);
+        int32_t lo = 1 << 30, hi = -1;
+        if (modes[i] < 2)
+            lo = 0, hi = sizes[i] - 1;
+        else if (modes[i] == 2 && mns[i] <= mxs[i])
+            lo = mns[i], hi = mxs[i];
+        hi = std::min(hi, 2047);
+        k.lo[i] = lo, k.hi[i] = _mm256_set1_epi32(hi), k.hi1[i] = _mm256_set1_epi32(hi - 1);
     }
+    k.rows = nullptr;
     k.bp = _mm256_set1_epi32(int32_t(t.tbp));
     k.rowStep = _mm256_set1_epi32(int32_t((t.tbw ? t.tbw : 1) * VRAM_PAGE_BLOCKS));
     // a block's place in its page from its column (0-7) and row (0-3) there, as col32 and row32
@@ -1497,6 +1517,14 @@ AVX2_INLINE TexAddr8 texAddr8Of(const Tex& t) {
     k.rowOrder = _mm256_setr_epi8(0, 2, 8, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 8, 10, 0, 0, 0, 0, 0,
                                   0, 0, 0, 0, 0, 0, 0);
     k.seven = _mm256_set1_epi32(7), k.m2047 = _mm256_set1_epi32(2047);
+    k.half = opaque8(_mm256_set1_epi32(128)), k.one = opaque8(_mm256_set1_epi32(1));
+    k.big = opaque8(_mm256_set1_epi32(INT32_MAX)), k.blockOf = opaque8(_mm256_set1_epi32(~7));
+    k.span = opaque8(_mm256_set1_epi32(14)), k.low = opaque8(_mm256_set1_epi32(255));
+    // a weight (bits 0-8 of a lane) to the four channel lanes of pixels 0, 1 (lo) or 2, 3 (hi)
+    k.weightLo = opaque8(_mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0,
+                                          1, 4, 5, 4, 5, 4, 5, 4, 5));
+    k.weightHi = opaque8(_mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9,
+                                          8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
     return k;
 }
 AVX2_INLINE __m256i wrap8(const TexAddr8& k, int i, __m256i c) { // wrap() of eight, inside 0..2047
@@ -1576,6 +1604,64 @@ AVX2_INLINE bool window8(const Tex& t, __m256i xa, __m256i xb, __m256i ya, __m25
     c01 = windowPick8(l10, l11, ia), c11 = windowPick8(l10, l11, ib);
     return true;
 }
+// col32 of each block column.
+const std::array<uint32_t, 2048 / 8 + 2> kCol32Blocks = [] {
+    std::array<uint32_t, 2048 / 8 + 2> t{};
+    for (uint32_t k = 0; k < t.size(); k++) t[k] = col32(k * 8);
+    return t;
+}();
+AVX2_INLINE __m256i laneMin8(__m256i x) { // the least lane, in every lane
+    x = _mm256_min_epi32(x, _mm256_shuffle_epi32(x, 0xb1));
+    x = _mm256_min_epi32(x, _mm256_shuffle_epi32(x, 0x4e));
+    return _mm256_min_epi32(x, _mm256_permute2x128_si256(x, x, 1));
+}
+// The bilinear texels of eight pixels at columns x, x + 1 and rows y, y + 1 where every covered
+// lane's lie where the wraps keep them, in the two blocks' columns from the leftmost covered one
+// and the three rows from the topmost: six block rows loaded, the texels picked by lane permutes.
+// False when they do not lie so.
+AVX2_INLINE bool windowNear8(const TexAddr8& k, __m256i x, __m256i y, __m256i cover, __m256i& c00,
+                             __m256i& c10, __m256i& c01, __m256i& c11) {
+    const __m256i mx = laneMin8(_mm256_blendv_epi8(k.big, x, cover)),
+                  my = laneMin8(_mm256_blendv_epi8(k.big, y, cover));
+    const __m256i bx = _mm256_and_si256(mx, k.blockOf);
+    const __m256i xl = _mm256_min_epi32(_mm256_add_epi32(bx, k.span), k.hi1[0]);
+    const __m256i yl = _mm256_min_epi32(_mm256_add_epi32(my, k.one), k.hi1[1]);
+    const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(x, xl), _mm256_cmpgt_epi32(y, yl));
+    const int32_t x0 = _mm256_cvtsi256_si32(mx), y0 = _mm256_cvtsi256_si32(my);
+    if (x0 < k.lo[0] || y0 < k.lo[1] || !_mm256_testz_si256(out, cover)) return false;
+    // the window lies inside the memory (texRows8), so its offsets need no wrap
+    const uint32_t o0 = kCol32Blocks[uint32_t(x0) >> 3], o1 = kCol32Blocks[(uint32_t(x0) >> 3) + 1];
+    const uint32_t* r = k.rows + y0;
+    const __m256i ia = _mm256_sub_epi32(x, bx), ib = _mm256_add_epi32(ia, k.one);
+    const __m256i ha = _mm256_cmpgt_epi32(ia, k.seven), hb = _mm256_cmpgt_epi32(ib, k.seven); // right block
+    __m256i p[3][2];
+    for (int i = 0; i < 3; i++) {
+        const uint8_t* row = g_mem + r[i];
+        const __m256i l = _mm256_load_si256(reinterpret_cast<const __m256i*>(row + o0)),
+                      h = _mm256_load_si256(reinterpret_cast<const __m256i*>(row + o1));
+        p[i][0] = sel8(ha, _mm256_permutevar8x32_epi32(h, ia), _mm256_permutevar8x32_epi32(l, ia));
+        p[i][1] = sel8(hb, _mm256_permutevar8x32_epi32(h, ib), _mm256_permutevar8x32_epi32(l, ib));
+    }
+    const __m256i down = _mm256_cmpgt_epi32(y, my); // lanes a row below the topmost
+    c00 = sel8(down, p[1][0], p[0][0]), c10 = sel8(down, p[1][1], p[0][1]);
+    c01 = sel8(down, p[2][0], p[1][0]), c11 = sel8(down, p[2][1], p[1][1]);
+    return true;
+}
+// The bilinear mix of four texel groups by the fractions of uu and vv (1/256 texel), lo and hi
+// as sample8's.
+AVX2_INLINE void lerp8(const TexAddr8& k, __m256i c00, __m256i c10, __m256i c01, __m256i c11, __m256i uu,
+                       __m256i vv, __m256i& lo, __m256i& hi) {
+    const __m256i zero = _mm256_setzero_si256();
+    // each pixel's weight, twice, in its four channels' 16-bit lanes
+    __m256i fu = _mm256_and_si256(uu, k.low), fv = _mm256_and_si256(vv, k.low);
+    fu = _mm256_add_epi32(fu, fu), fv = _mm256_add_epi32(fv, fv);
+    const __m256i ful = _mm256_shuffle_epi8(fu, k.weightLo), fuh = _mm256_shuffle_epi8(fu, k.weightHi);
+    const __m256i fvl = _mm256_shuffle_epi8(fv, k.weightLo), fvh = _mm256_shuffle_epi8(fv, k.weightHi);
+    lo = lerp16(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero),
+                _mm256_unpacklo_epi8(c01, zero), _mm256_unpacklo_epi8(c11, zero), ful, fvl);
+    hi = lerp16(_mm256_unpackhi_epi8(c00, zero), _mm256_unpackhi_epi8(c10, zero),
+                _mm256_unpackhi_epi8(c01, zero), _mm256_unpackhi_epi8(c11, zero), fuh, fvh);
+}
 // sample() of eight pixels from a 32-bit-class direct texture, in 16-bit lanes: lo holds the
 // pixels 0, 1, 4, 5 and hi 2, 3, 6, 7 (the order of unpacking bytes; packing restores it).
 AVX2_INLINE void sample8(const Tex& t, const TexAddr8& ka, bool t24, __m256i u8, __m256i v8, bool linear,
@@ -1587,46 +1673,50 @@ AVX2_INLINE void sample8(const Tex& t, const TexAddr8& ka, bool t24, __m256i u8,
         lo = _mm256_unpacklo_epi8(c, zero), hi = _mm256_unpackhi_epi8(c, zero);
         return;
     }
-    const __m256i one = _mm256_set1_epi32(1), low = _mm256_set1_epi32(255);
-    const __m256i uu = _mm256_sub_epi32(u8, _mm256_set1_epi32(128)),
-                  vv = _mm256_sub_epi32(v8, _mm256_set1_epi32(128));
+    const __m256i one = ka.one;
+    const __m256i uu = _mm256_sub_epi32(u8, ka.half), vv = _mm256_sub_epi32(v8, ka.half);
     const __m256i u0 = _mm256_srai_epi32(uu, 8), v0 = _mm256_srai_epi32(vv, 8);
-    const __m256i xa = wrap8(ka, 0, u0), xb = wrap8(ka, 0, _mm256_add_epi32(u0, one));
-    const __m256i ya = wrap8(ka, 1, v0), yb = wrap8(ka, 1, _mm256_add_epi32(v0, one));
     __m256i c00, c10, c01, c11;
-    if (window8(t, xa, xb, ya, yb, cover, c00, c10, c01, c11)) {
-        c00 = direct32x8(t, t24, c00), c10 = direct32x8(t, t24, c10);
-        c01 = direct32x8(t, t24, c01), c11 = direct32x8(t, t24, c11);
-    } else {
-        const __m256i ca = col32x8(ka, xa), cb = col32x8(ka, xb), ra = row32x8(ka, ya), rb = row32x8(ka, yb);
-        c00 = texels8(t, t24, _mm256_add_epi32(ca, ra)), c10 = texels8(t, t24, _mm256_add_epi32(cb, ra));
-        c01 = texels8(t, t24, _mm256_add_epi32(ca, rb)), c11 = texels8(t, t24, _mm256_add_epi32(cb, rb));
+    if (!windowNear8(ka, u0, v0, cover, c00, c10, c01, c11)) {
+        const __m256i xa = wrap8(ka, 0, u0), xb = wrap8(ka, 0, _mm256_add_epi32(u0, one));
+        const __m256i ya = wrap8(ka, 1, v0), yb = wrap8(ka, 1, _mm256_add_epi32(v0, one));
+        if (!window8(t, xa, xb, ya, yb, cover, c00, c10, c01, c11)) {
+            const __m256i ca = col32x8(ka, xa), cb = col32x8(ka, xb), ra = row32x8(ka, ya),
+                          rb = row32x8(ka, yb);
+            c00 = texels8(t, t24, _mm256_add_epi32(ca, ra)), c10 = texels8(t, t24, _mm256_add_epi32(cb, ra));
+            c01 = texels8(t, t24, _mm256_add_epi32(ca, rb)), c11 = texels8(t, t24, _mm256_add_epi32(cb, rb));
+            lerp8(ka, c00, c10, c01, c11, uu, vv, lo, hi);
+            return;
+        }
     }
-    // each pixel's weight in its four channels' 16-bit lanes
-    __m256i fu = _mm256_and_si256(uu, low), fv = _mm256_and_si256(vv, low);
-    fu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16)), fv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
-    fu = _mm256_add_epi16(fu, fu), fv = _mm256_add_epi16(fv, fv);
-    const __m256i ful = _mm256_unpacklo_epi32(fu, fu), fuh = _mm256_unpackhi_epi32(fu, fu);
-    const __m256i fvl = _mm256_unpacklo_epi32(fv, fv), fvh = _mm256_unpackhi_epi32(fv, fv);
-    lo = lerp16(_mm256_unpacklo_epi8(c00, zero), _mm256_unpacklo_epi8(c10, zero),
-                _mm256_unpacklo_epi8(c01, zero), _mm256_unpacklo_epi8(c11, zero), ful, fvl);
-    hi = lerp16(_mm256_unpackhi_epi8(c00, zero), _mm256_unpackhi_epi8(c10, zero),
-                _mm256_unpackhi_epi8(c01, zero), _mm256_unpackhi_epi8(c11, zero), fuh, fvh);
+    c00 = direct32x8(t, t24, c00), c10 = direct32x8(t, t24, c10);
+    c01 = direct32x8(t, t24, c01), c11 = direct32x8(t, t24, c11);
+    lerp8(ka, c00, c10, c01, c11, uu, vv, lo, hi);
 }
-// alphaPass4 of eight fragments.
-AVX2_INLINE __m256i alphaPass8(uint32_t atst, uint32_t aref, __m256i col) {
-    const __m256i a = _mm256_srli_epi32(col, 24), r = _mm256_set1_epi32(int32_t(aref)),
-                  ones = _mm256_set1_epi32(-1);
+// alphaPass4 of eight fragments: every test as an alpha inside (above, below) or, for NOTEQUAL,
+// outside a range.
+struct Alpha8 {
+    __m256i above, below, outside;
+};
+AVX2_INLINE Alpha8 alpha8Of(uint32_t atst, uint32_t aref) {
+    const int32_t r = int32_t(aref);
+    int32_t above = -1, below = 256; // ALWAYS
     switch (atst) {
-        case 0: return _mm256_setzero_si256();
-        case 1: return ones;
-        case 2: return _mm256_cmpgt_epi32(r, a);
-        case 3: return _mm256_xor_si256(_mm256_cmpgt_epi32(a, r), ones);
-        case 4: return _mm256_cmpeq_epi32(a, r);
-        case 5: return _mm256_xor_si256(_mm256_cmpgt_epi32(r, a), ones);
-        case 6: return _mm256_cmpgt_epi32(a, r);
-        default: return _mm256_xor_si256(_mm256_cmpeq_epi32(a, r), ones);
+        case 0: above = 255, below = 0; break;
+        case 1: break;
+        case 2: below = r; break;
+        case 3: below = r + 1; break;
+        case 5: above = r - 1; break;
+        case 6: above = r; break;
+        default: above = r - 1, below = r + 1; break; // EQUAL, NOTEQUAL
     }
+    return {opaque8(_mm256_set1_epi32(above)), opaque8(_mm256_set1_epi32(below)),
+            _mm256_set1_epi32(atst == 7 ? -1 : 0)};
+}
+AVX2_INLINE __m256i alphaPass8(const Alpha8& t, __m256i col) {
+    const __m256i a = _mm256_srli_epi32(col, 24);
+    return _mm256_xor_si256(_mm256_and_si256(_mm256_cmpgt_epi32(a, t.above), _mm256_cmpgt_epi32(t.below, a)),
+                            t.outside);
 }
 // Four 8-lane colour channels (0..255 where the plane is in range) as r g b a bytes.
 AVX2_INLINE __m256i rgba8(const __m256i* q) {
@@ -1664,10 +1754,24 @@ AVX2_INLINE __m256i channel(const double* c, double r) {
     return join(_mm256_cvttpd_epi32(_mm256_add_pd(at(c, r, 0), _mm256_set1_pd(0.5))),
                 _mm256_cvttpd_epi32(_mm256_add_pd(at(c, r, 1), _mm256_set1_pd(0.5))));
 }
+// texel8x4 of the coordinates, by floor and conversion alone where every covered lane's lies
+// inside the limits (a q of 0 gives infinities or NaN, outside them).
 template <bool Fst>
-AVX2_INLINE void coords(const double* cu, const double* cv, const double* cq, const double* r, __m256i& u8,
-                        __m256i& v8) {
+AVX2_INLINE void coords(const double* cu, const double* cv, const double* cq, const double* r, __m256i cover,
+                        __m256i& u8, __m256i& v8) {
     __m128i uu[2], vv[2];
+    for (int h = 0; h < 2; h++) {
+        __m256d u = at(cu, r[0], h), w = at(cv, r[1], h);
+        if constexpr (!Fst) {
+            const __m256d q = at(cq, r[2], h);
+            u = _mm256_div_pd(u, q), w = _mm256_div_pd(w, q);
+        }
+        uu[h] = _mm256_cvttpd_epi32(_mm256_floor_pd(u)), vv[h] = _mm256_cvttpd_epi32(_mm256_floor_pd(w));
+    }
+    u8 = join(uu[0], uu[1]), v8 = join(vv[0], vv[1]);
+    const __m256i lim = _mm256_set1_epi32(int32_t(kTexelLimit8));
+    const __m256i m = _mm256_max_epu32(_mm256_abs_epi32(u8), _mm256_abs_epi32(v8));
+    if (_mm256_testc_si256(_mm256_cmpeq_epi32(_mm256_max_epu32(m, lim), lim), cover)) return;
     for (int h = 0; h < 2; h++) {
         __m256d u = at(cu, r[0], h), w = at(cv, r[1], h);
         if constexpr (!Fst) { // u / q, w / q where q is not 0
@@ -1868,7 +1972,23 @@ struct alignas(32) TexGroup8 {
 };
 struct TexTri8Tables : TriangleAvx2Tables {
     TexGroup8 groups[(2048 + 16) / 8];
+    alignas(32) uint32_t rows[2048 + 16]; // row32 of a texture's rows 0 .. rowsFilled - 1
+    uint32_t rowsTbp = 0, rowsTbw = 0;
+    int rowsFilled = 0;
 };
+// The row table of TexAddr8 (rows 0 .. hi + 1 of v), kept while the texture's base and width stay.
+AVX2_INLINE void texRows8(TexTri8Tables& tb, const Tex& t, TexAddr8& k) {
+    if (tb.rowsTbp != t.tbp || tb.rowsTbw != t.tbw) tb.rowsTbp = t.tbp, tb.rowsTbw = t.tbw, tb.rowsFilled = 0;
+    const int hu = _mm256_cvtsi256_si32(k.hi[0]), hv = _mm256_cvtsi256_si32(k.hi[1]);
+    for (; tb.rowsFilled < hv + 2; tb.rowsFilled += 8)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(&tb.rows[tb.rowsFilled]),
+                           row32x8(k, _mm256_add_epi32(_mm256_set1_epi32(tb.rowsFilled),
+                                                       _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))));
+    // offsets grow with the row and the column: the window's last block row ends inside the memory
+    if (hu >= 1 && hv >= 1 && uint64_t(tb.rows[hv + 1]) + kCol32Blocks[((hu - 1) >> 3) + 1] + 32 > VRAM_BYTES)
+        k.lo[0] = k.lo[1] = 1 << 30;
+    k.rows = tb.rows;
+}
 #define TT_FN AVX2_FN
 #define TT_NAME triangleTex8Avx2
 #define TT_NS tex8avx2
@@ -2043,7 +2163,7 @@ AVX512_FN RAST_INLINE __m256i texel8(__m512d f) { // texel8x4's
 }
 template <bool Fst>
 AVX512_FN RAST_INLINE void coords(const double* cu, const double* cv, const double* cq, const double* r,
-                                  __m256i& u8, __m256i& v8) {
+                                  __m256i, __m256i& u8, __m256i& v8) {
     __m512d u = at(cu, r[0]), w = at(cv, r[1]);
     if constexpr (!Fst) { // u / q, w / q where q is not 0
         __m512d q = at(cq, r[2]);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -383,6 +384,60 @@ TEST_P(GsFastPath, DirectTexturedTrianglesMatchGenericPath) {
                 v.s = float(r.below(100)) / 1000.0f, v.t = float(r.below(100)) / 1000.0f;
             }
         long d = compareCase(c, uint64_t(i) + 17000);
+        ASSERT_EQ(d, -1) << "case " << i << " first difference at byte " << d;
+    }
+}
+
+// Direct textures whose texels the triangles read inside the texture, where the wraps keep them:
+// from a third of a texel to two texels a pixel, q changing across the triangle (rows change
+// inside a block row of pixels), corners on and just past the first and last texels, every wrap
+// mode (regions around the texels read, or narrower), nearest and bilinear, UV and STQ.
+TEST_P(GsFastPath, InsideTextureTrianglesMatchGenericPath) {
+    static const uint32_t directPsms[] = {PSM_CT32, PSM_CT32, PSM_CT24, PSM_Z32};
+    Rng r{2718};
+    for (int i = 0; i < 160; i++) {
+        Case c = randomTriangleCase(r, true);
+        c.frame = rastFRAME(0, 10, PSM_CT32);
+        c.zbuf = rastZBUF(300 + r.below(8), 0, r.coin(20)); // apart from the texture
+        if (r.coin(50)) // an alpha test (every kind, the reference near the texels' alphas)
+            c.test = rastTEST(true, r.below(8), 96 + r.below(64), r.below(4), false, false, r.coin(80),
+                              r.below(4));
+        const uint32_t tw = 5 + r.below(4), th = 5 + r.below(4), w = 1u << tw, h = 1u << th;
+        c.tex0 = rastTEX0(6400 + r.below(8) * 32, w / 64 + r.below(3), directPsms[i % 4], tw, th, r.coin(70),
+                          r.below(4));
+        c.tex1 = r.coin(75) ? 0x60 : 0;
+        c.prim = RAST_TRIANGLE | 0x10 | (r.coin(75) ? 0x08 : 0) | (r.coin(30) ? 0x40 : 0) |
+                 (r.coin(30) ? 0x100 : 0);
+        const uint32_t wms = uint32_t(i / 4 % 4), wmt = uint32_t(i / 16 % 4);
+        const uint32_t inset = r.coin() ? 0 : r.below(4); // a region as wide as the texture, or narrower
+        c.clamp = uint64_t(wms) | uint64_t(wmt) << 2 | uint64_t(inset) << 4 | uint64_t(w - 1 - inset) << 14 |
+                  uint64_t(inset) << 24 | uint64_t(h - 1 - inset) << 34;
+        if (wms == 3) c.clamp = (c.clamp & ~(uint64_t(0xfffff) << 4)) | uint64_t(w - 1) << 4;
+        if (wmt == 3) c.clamp = (c.clamp & ~(uint64_t(0xfffff) << 24)) | uint64_t(h - 1) << 24;
+        const double scale = 0.33 + double(r.below(170)) / 100.0; // texels a pixel
+        const double legs = 8.0 + double(r.below(40));
+        auto start = [&r](uint32_t size) { // on an edge of the texture, or anywhere in it
+            return r.coin(30) ? double(r.coin() ? 0 : size) : double(r.below(size * 16)) / 16.0;
+        };
+        const double u0 = start(w), v0 = start(h);
+        const uint32_t x0 = (kOfs + 20 + r.below(500)) * 16, y0 = (kOfs + 20 + r.below(400)) * 16;
+        const double corner[3][2] = {
+            {0, 0}, {1, double(r.below(30)) / 100.0}, {double(r.below(30)) / 100.0, 1}};
+        const double du = r.coin() ? -scale : scale, dv = r.coin() ? -scale : scale;
+        c.vertices.clear();
+        for (const auto& k : corner) {
+            TriVertex v;
+            v.x = x0 + uint32_t(k[0] * legs * 16), v.y = y0 + uint32_t(k[1] * legs * 16);
+            v.z = 1000 + r.below(100), v.rgba = r.next();
+            // texels spread by the scale from (u0, v0), kept inside [-0.5, size + 0.5]
+            double tu = u0 + k[0] * legs * du, tv = v0 + k[1] * legs * dv;
+            tu = std::clamp(tu, -0.5, double(w) + 0.5), tv = std::clamp(tv, -0.5, double(h) + 0.5);
+            v.u = uint32_t(std::max(tu, 0.0) * 16), v.v = uint32_t(std::max(tv, 0.0) * 16);
+            v.q = 0.6f + float(r.below(140)) / 100.0f;
+            v.s = float(tu / w) * v.q, v.t = float(tv / h) * v.q;
+            c.vertices.push_back(v);
+        }
+        long d = compareCase(c, uint64_t(i) + 23000);
         ASSERT_EQ(d, -1) << "case " << i << " first difference at byte " << d;
     }
 }
