@@ -3352,6 +3352,8 @@ struct Pool {
     std::atomic<int> bands{0};                    // bands the published commands reach
     std::atomic<size_t> barriers{0};              // batch starts pushed (game thread writes)
     std::atomic<size_t> barrier[kBarriers];       // their positions, by number modulo kBarriers
+    std::atomic<int> reach[kBarriers];            // bands the batch before each reaches
+    std::atomic<int> openReach{0};                // bands the open batch reaches
     alignas(64) std::atomic<size_t> passed{0};    // barriers every band has reached
     alignas(64) std::atomic<uint32_t> wake{0};    // bumped to wake sleeping workers
     std::atomic<int> sleepers{0};
@@ -3397,22 +3399,28 @@ Pool g_pool;
 bool g_drawing = true; // off: primitives are decoded and counted, no pixel is filled
 
 // Draws what is published, up to the first barrier not passed, of the bands not held by another
-// thread, from band `first` on; passes the barrier when every band has reached it. False when
-// there was nothing to take. `seen`: the progress it looked at.
-bool drawBands(int first, size_t& seen) {
+// thread; passes the barrier when every band has reached it. False when there was nothing to take.
+// `self`: the worker (-1: the game's thread); `seen`: the progress it looked at.
+// Each worker owns an even share of the batch's bands, the same part of the picture at any buffer
+// height, so that a pass mostly reads and writes what the same worker drew in the pass before; it
+// takes the others' bands, last first, when its own are done.
+bool drawBands(int self, size_t& seen) {
     Pool& p = g_pool;
     size_t to = p.published.load(std::memory_order_acquire);
     const int nb = p.bands.load(std::memory_order_relaxed);
     const size_t pass = p.passed.load();
     seen = to + pass;
     const bool barred = pass < p.barriers.load(std::memory_order_acquire);
+    int reach = (barred ? p.reach[pass % kBarriers] : p.openReach).load(std::memory_order_relaxed);
     if (barred) {
         to = std::min(to, p.barrier[pass % kBarriers].load());
         if (p.passed.load() != pass) return true; // its slot may have been taken again: look again
     }
+    if (reach < 1 || reach > nb) reach = nb;
     bool did = false;
-    for (int k = 0; k < nb; k++) {
-        int b = (first + k) % nb;
+    for (int k = 0; k < 2 * nb; k++) {
+        const int b = k < nb ? k : 2 * nb - 1 - k;
+        if ((self >= 0 && std::min(p.nw - 1, b * p.nw / reach) == self) != (k < nb)) continue;
         Pool::Band& band = p.band[b];
         if (band.done.load(std::memory_order_relaxed) >= to || band.held.load(std::memory_order_relaxed) ||
             band.held.exchange(true, std::memory_order_acquire))
@@ -3475,10 +3483,9 @@ bool waitPublished(size_t seen) {
 void workerMain(int w) {
     Pool& p = g_pool;
     t_pixelSink = &p.pixels[w].n;
-    const int first = w * 3; // apart, so that workers start on different bands
     for (;;) {
         size_t seen;
-        if (drawBands(first, seen)) continue;
+        if (drawBands(w, seen)) continue;
         if (p.stop.load()) return;
         // The next pass usually comes within a band's drawing time: wait for it awake, giving the
         // processor to any other ready thread, so that no wake-up is needed.
@@ -3510,7 +3517,7 @@ void finishAll() {
     int nb = p.bands.load(std::memory_order_relaxed);
     for (int spins = 0;;) {
         size_t seen;
-        if (drawBands(0, seen)) continue;
+        if (drawBands(-1, seen)) continue;
         bool all = true;
         for (int b = 0; b < nb && all; b++)
             all = !p.band[b].held.load(std::memory_order_acquire) &&
@@ -3526,6 +3533,7 @@ void finishAll() {
     p.flight.clear();
     p.passed.store(p.barriers.load());
     p.bands.store(0, std::memory_order_relaxed);
+    p.openReach.store(0, std::memory_order_relaxed);
     for (int b = nb; b < kBands; b++) p.band[b].done.store(p.count, std::memory_order_relaxed);
     for (int w = 0; w < p.nw; w++) {
         S().stats.pixels += p.pixels[w].n;
@@ -3579,6 +3587,8 @@ void nextBatch() {
         return;
     }
     p.barrier[n % kBarriers].store(p.count);
+    p.reach[n % kBarriers].store(p.openReach.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    p.openReach.store(0, std::memory_order_relaxed);
     p.barriers.store(n + 1, std::memory_order_release);
     for (const Span& sp : {p.frame, p.depth, p.tex})
         if (sp.lo != sp.hi) p.flight.push_back(sp);
@@ -3642,6 +3652,7 @@ void submit(const Setup& su, uint32_t kind, const Vertex* v) {
     p.unwoken += area, p.unpublished += area;
     const int nb = y1 / kBandRows + 1;
     if (nb > p.bands.load(std::memory_order_relaxed)) p.bands.store(nb, std::memory_order_relaxed);
+    if (nb > p.openReach.load(std::memory_order_relaxed)) p.openReach.store(nb, std::memory_order_relaxed);
     publish(false);
 }
 
@@ -3670,6 +3681,7 @@ void rastMoveRows(uint32_t to, uint32_t from, uint32_t rowBytes, uint32_t rows) 
     p.rows[(p.count - 1) % kQueue] = Rows{0, int16_t(rows * kBandRows - 1)};
     if (int(rows) > p.bands.load(std::memory_order_relaxed))
         p.bands.store(int(rows), std::memory_order_relaxed);
+    p.openReach.store(int(rows), std::memory_order_relaxed);
     p.unwoken += bytes / 4, p.unpublished += bytes / 4;
     publish(true);
 }
