@@ -3287,7 +3287,7 @@ void drawCommand(const Setup& su, uint32_t kind, const Vertex* v) {
 }
 
 // ---- rasterising beside the game ----
-// Primitives are queued and drawn in bands of 32 rows. Inside one batch every primitive has the
+// Primitives are queued and drawn in bands of 16 rows. Inside one batch every primitive has the
 // same frame and depth buffers, so a pixel's addresses belong to one band; a band is drawn by one
 // thread at a time (whoever holds it: a worker or, finishing the queue, the game's thread), in
 // queue order, so the pictures do not depend on the threads. Frame, depth and texture footprints
@@ -3298,8 +3298,9 @@ void drawCommand(const Setup& su, uint32_t kind, const Vertex* v) {
 // Queue positions only grow; a command's slot is its position modulo the queue, which holds at
 // most a queue's worth not yet drawn. A worker with nothing to draw spins a while, then sleeps;
 // the game's thread wakes the sleepers only for enough work.
-constexpr int kBandRows = 32;
+constexpr int kBandRows = 16;
 constexpr int kBands = 2048 / kBandRows;
+constexpr int kPageRows = 32; // rows of a kMoveRows page row, a whole number of bands
 constexpr size_t kQueue = 8192;
 constexpr size_t kBarriers = 512;
 constexpr int kMaxWorkers = 16;
@@ -3311,7 +3312,8 @@ constexpr size_t kFlight = 96;          // footprints kept of the batches in fli
 constexpr size_t kPublishCount = 8;     // commands, or
 constexpr uint64_t kPublishArea = 4096; // pixels, worth showing the workers
 
-constexpr uint32_t kMoveRows = 8; // a command of ours: page rows moved inside video memory, a row a band
+constexpr uint32_t kMoveRows =
+    8; // a command of ours: page rows moved inside video memory, each by its first band
 
 struct Command {
     Setup su;
@@ -3436,7 +3438,8 @@ bool drawBands(int self, size_t& seen) {
             if (r.y1 < y0 || r.y0 > y1) continue;
             const Command& c = p.cmds[i % kQueue];
             if (c.kind == kMoveRows) {
-                const size_t off = size_t(b - r.y0 / kBandRows) * c.moveRow;
+                if (b * kBandRows % kPageRows) continue; // the page row's first band moves it
+                const size_t off = size_t(b * kBandRows / kPageRows) * c.moveRow;
                 std::memmove(g_mem + c.moveTo + off, g_mem + c.moveFrom + off, c.moveRow);
                 continue;
             }
@@ -3665,7 +3668,7 @@ void rastFinish() {
 void rastMoveRows(uint32_t to, uint32_t from, uint32_t rowBytes, uint32_t rows) {
     Pool& p = g_pool;
     const uint64_t bytes = uint64_t(rowBytes) * rows;
-    if (p.threads.empty() || rows < 2 || rows > uint32_t(kBands) || to + bytes > VRAM_BYTES ||
+    if (p.threads.empty() || rows < 2 || rows > uint32_t(2048 / kPageRows) || to + bytes > VRAM_BYTES ||
         from + bytes > VRAM_BYTES || !apart(from, from + bytes, to, to + bytes)) {
         std::memmove(g_mem + to, g_mem + from, bytes);
         return;
@@ -3678,10 +3681,10 @@ void rastMoveRows(uint32_t to, uint32_t from, uint32_t rowBytes, uint32_t rows) 
     Command& c = p.cmds[p.count++ % kQueue];
     c.kind = kMoveRows;
     c.moveTo = to, c.moveFrom = from, c.moveRow = rowBytes;
-    p.rows[(p.count - 1) % kQueue] = Rows{0, int16_t(rows * kBandRows - 1)};
-    if (int(rows) > p.bands.load(std::memory_order_relaxed))
-        p.bands.store(int(rows), std::memory_order_relaxed);
-    p.openReach.store(int(rows), std::memory_order_relaxed);
+    p.rows[(p.count - 1) % kQueue] = Rows{0, int16_t(rows * kPageRows - 1)};
+    const int nb = int(rows) * kPageRows / kBandRows;
+    if (nb > p.bands.load(std::memory_order_relaxed)) p.bands.store(nb, std::memory_order_relaxed);
+    p.openReach.store(nb, std::memory_order_relaxed);
     p.unwoken += bytes / 4, p.unpublished += bytes / 4;
     publish(true);
 }
