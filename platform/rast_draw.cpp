@@ -3312,8 +3312,8 @@ constexpr size_t kFlight = 96;          // footprints kept of the batches in fli
 constexpr size_t kPublishCount = 8;     // commands, or
 constexpr uint64_t kPublishArea = 4096; // pixels, worth showing the workers
 
-constexpr uint32_t kMoveRows =
-    8; // a command of ours: page rows moved inside video memory, each by its first band
+// A command of ours: page rows moved inside video memory, each by its first band.
+constexpr uint32_t kMoveRows = 8;
 
 struct Command {
     Setup su;
