@@ -3647,7 +3647,7 @@ void drawCommand(const Setup& su, uint32_t kind, const Vertex* v) {
 }
 
 // ---- rasterising beside the game ----
-// Primitives are queued and drawn in bands of 32 rows. Inside one batch every primitive has the
+// Primitives are queued and drawn in bands of 16 rows. Inside one batch every primitive has the
 // same frame and depth buffers, so a pixel's addresses belong to one band; a band is drawn by one
 // thread at a time (whoever holds it: a worker or, finishing the queue, the game's thread), in
 // queue order, so the pictures do not depend on the threads. Frame, depth and texture footprints
@@ -3658,8 +3658,9 @@ void drawCommand(const Setup& su, uint32_t kind, const Vertex* v) {
 // Queue positions only grow; a command's slot is its position modulo the queue, which holds at
 // most a queue's worth not yet drawn. A worker with nothing to draw spins a while, then sleeps;
 // the game's thread wakes the sleepers only for enough work.
-constexpr int kBandRows = 32;
+constexpr int kBandRows = 16;
 constexpr int kBands = 2048 / kBandRows;
+constexpr int kPageRows = 32; // rows of a kMoveRows page row, a whole number of bands
 constexpr size_t kQueue = 8192;
 constexpr size_t kBarriers = 512;
 constexpr int kMaxWorkers = 16;
@@ -3671,7 +3672,8 @@ constexpr size_t kFlight = 96;          // footprints kept of the batches in fli
 constexpr size_t kPublishCount = 8;     // commands, or
 constexpr uint64_t kPublishArea = 4096; // pixels, worth showing the workers
 
-constexpr uint32_t kMoveRows = 8; // a command of ours: page rows moved inside video memory, a row a band
+// A command of ours: page rows moved inside video memory, each by its first band.
+constexpr uint32_t kMoveRows = 8;
 
 struct Command {
     Setup su;
@@ -3712,6 +3714,8 @@ struct Pool {
     std::atomic<int> bands{0};                    // bands the published commands reach
     std::atomic<size_t> barriers{0};              // batch starts pushed (game thread writes)
     std::atomic<size_t> barrier[kBarriers];       // their positions, by number modulo kBarriers
+    std::atomic<int> reach[kBarriers];            // bands the batch before each reaches
+    std::atomic<int> openReach{0};                // bands the open batch reaches
     alignas(64) std::atomic<size_t> passed{0};    // barriers every band has reached
     alignas(64) std::atomic<uint32_t> wake{0};    // bumped to wake sleeping workers
     std::atomic<int> sleepers{0};
@@ -3757,22 +3761,28 @@ Pool g_pool;
 bool g_drawing = true; // off: primitives are decoded and counted, no pixel is filled
 
 // Draws what is published, up to the first barrier not passed, of the bands not held by another
-// thread, from band `first` on; passes the barrier when every band has reached it. False when
-// there was nothing to take. `seen`: the progress it looked at.
-bool drawBands(int first, size_t& seen) {
+// thread; passes the barrier when every band has reached it. False when there was nothing to take.
+// `self`: the worker (-1: the game's thread); `seen`: the progress it looked at.
+// Each worker owns an even share of the batch's bands, the same part of the picture at any buffer
+// height, so that a pass mostly reads and writes what the same worker drew in the pass before; it
+// takes the others' bands, last first, when its own are done.
+bool drawBands(int self, size_t& seen) {
     Pool& p = g_pool;
     size_t to = p.published.load(std::memory_order_acquire);
     const int nb = p.bands.load(std::memory_order_relaxed);
     const size_t pass = p.passed.load();
     seen = to + pass;
     const bool barred = pass < p.barriers.load(std::memory_order_acquire);
+    int reach = (barred ? p.reach[pass % kBarriers] : p.openReach).load(std::memory_order_relaxed);
     if (barred) {
         to = std::min(to, p.barrier[pass % kBarriers].load());
         if (p.passed.load() != pass) return true; // its slot may have been taken again: look again
     }
+    if (reach < 1 || reach > nb) reach = nb;
     bool did = false;
-    for (int k = 0; k < nb; k++) {
-        int b = (first + k) % nb;
+    for (int k = 0; k < 2 * nb; k++) {
+        const int b = k < nb ? k : 2 * nb - 1 - k;
+        if ((self >= 0 && std::min(p.nw - 1, b * p.nw / reach) == self) != (k < nb)) continue;
         Pool::Band& band = p.band[b];
         if (band.done.load(std::memory_order_relaxed) >= to || band.held.load(std::memory_order_relaxed) ||
             band.held.exchange(true, std::memory_order_acquire))
@@ -3788,7 +3798,8 @@ bool drawBands(int first, size_t& seen) {
             if (r.y1 < y0 || r.y0 > y1) continue;
             const Command& c = p.cmds[i % kQueue];
             if (c.kind == kMoveRows) {
-                const size_t off = size_t(b - r.y0 / kBandRows) * c.moveRow;
+                if (b * kBandRows % kPageRows) continue; // the page row's first band moves it
+                const size_t off = size_t(b * kBandRows / kPageRows) * c.moveRow;
                 std::memmove(g_mem + c.moveTo + off, g_mem + c.moveFrom + off, c.moveRow);
                 continue;
             }
@@ -3835,10 +3846,9 @@ bool waitPublished(size_t seen) {
 void workerMain(int w) {
     Pool& p = g_pool;
     t_pixelSink = &p.pixels[w].n;
-    const int first = w * 3; // apart, so that workers start on different bands
     for (;;) {
         size_t seen;
-        if (drawBands(first, seen)) continue;
+        if (drawBands(w, seen)) continue;
         if (p.stop.load()) return;
         // The next pass usually comes within a band's drawing time: wait for it awake, giving the
         // processor to any other ready thread, so that no wake-up is needed.
@@ -3870,7 +3880,7 @@ void finishAll() {
     int nb = p.bands.load(std::memory_order_relaxed);
     for (int spins = 0;;) {
         size_t seen;
-        if (drawBands(0, seen)) continue;
+        if (drawBands(-1, seen)) continue;
         bool all = true;
         for (int b = 0; b < nb && all; b++)
             all = !p.band[b].held.load(std::memory_order_acquire) &&
@@ -3886,6 +3896,7 @@ void finishAll() {
     p.flight.clear();
     p.passed.store(p.barriers.load());
     p.bands.store(0, std::memory_order_relaxed);
+    p.openReach.store(0, std::memory_order_relaxed);
     for (int b = nb; b < kBands; b++) p.band[b].done.store(p.count, std::memory_order_relaxed);
     for (int w = 0; w < p.nw; w++) {
         S().stats.pixels += p.pixels[w].n;
@@ -3939,6 +3950,8 @@ void nextBatch() {
         return;
     }
     p.barrier[n % kBarriers].store(p.count);
+    p.reach[n % kBarriers].store(p.openReach.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    p.openReach.store(0, std::memory_order_relaxed);
     p.barriers.store(n + 1, std::memory_order_release);
     for (const Span& sp : {p.frame, p.depth, p.tex})
         if (sp.lo != sp.hi) p.flight.push_back(sp);
@@ -4002,6 +4015,7 @@ void submit(const Setup& su, uint32_t kind, const Vertex* v) {
     p.unwoken += area, p.unpublished += area;
     const int nb = y1 / kBandRows + 1;
     if (nb > p.bands.load(std::memory_order_relaxed)) p.bands.store(nb, std::memory_order_relaxed);
+    if (nb > p.openReach.load(std::memory_order_relaxed)) p.openReach.store(nb, std::memory_order_relaxed);
     publish(false);
 }
 
@@ -4014,7 +4028,7 @@ void rastFinish() {
 void rastMoveRows(uint32_t to, uint32_t from, uint32_t rowBytes, uint32_t rows) {
     Pool& p = g_pool;
     const uint64_t bytes = uint64_t(rowBytes) * rows;
-    if (p.threads.empty() || rows < 2 || rows > uint32_t(kBands) || to + bytes > VRAM_BYTES ||
+    if (p.threads.empty() || rows < 2 || rows > uint32_t(2048 / kPageRows) || to + bytes > VRAM_BYTES ||
         from + bytes > VRAM_BYTES || !apart(from, from + bytes, to, to + bytes)) {
         std::memmove(g_mem + to, g_mem + from, bytes);
         return;
@@ -4027,9 +4041,10 @@ void rastMoveRows(uint32_t to, uint32_t from, uint32_t rowBytes, uint32_t rows) 
     Command& c = p.cmds[p.count++ % kQueue];
     c.kind = kMoveRows;
     c.moveTo = to, c.moveFrom = from, c.moveRow = rowBytes;
-    p.rows[(p.count - 1) % kQueue] = Rows{0, int16_t(rows * kBandRows - 1)};
-    if (int(rows) > p.bands.load(std::memory_order_relaxed))
-        p.bands.store(int(rows), std::memory_order_relaxed);
+    p.rows[(p.count - 1) % kQueue] = Rows{0, int16_t(rows * kPageRows - 1)};
+    const int nb = int(rows) * kPageRows / kBandRows;
+    if (nb > p.bands.load(std::memory_order_relaxed)) p.bands.store(nb, std::memory_order_relaxed);
+    p.openReach.store(nb, std::memory_order_relaxed);
     p.unwoken += bytes / 4, p.unpublished += bytes / 4;
     publish(true);
 }
