@@ -3033,6 +3033,34 @@ alignas(16) constexpr int32_t kNibbleLanes[16][4] = {
 RAST_INLINE __m128i nibbleLanes(unsigned m) {
     return _mm_load_si128(reinterpret_cast<const __m128i*>(kNibbleLanes[m & 15]));
 }
+// A triangle's edge functions over its box four columns a step, from column xg (a multiple of 4).
+struct Edges4 {
+    int32_t e1[3], rowStart[3];
+    __m128i step[3], ex4[3];
+    RAST_INLINE Edges4(const TriSpan& ts, int xg) {
+        for (int i = 0; i < 3; i++) {
+            e1[i] = int32_t(ts.ex[i] * 16);
+            step[i] = _mm_setr_epi32(0, e1[i], 2 * e1[i], 3 * e1[i]);
+            ex4[i] = _mm_set1_epi32(4 * e1[i]);
+            rowStart[i] = int32_t(ts.e0[i] + ts.bias[i] + ts.ex[i] * 16 * (xg - ts.px0));
+        }
+    }
+    // The row's first step into e; the start moves a row down.
+    RAST_INLINE void row(const TriSpan& ts, __m128i* e) {
+        for (int i = 0; i < 3; i++) {
+            e[i] = _mm_add_epi32(_mm_set1_epi32(rowStart[i]), step[i]);
+            rowStart[i] += int32_t(ts.ey[i] * 16);
+        }
+    }
+    // The lanes of step e inside the triangle and in the box's columns (in); e moves a step on.
+    RAST_INLINE __m128i cover(__m128i* e, const int32_t* in) const {
+        const __m128i out = _mm_or_si128(_mm_or_si128(e[0], e[1]), e[2]); // a sign bit: outside
+        for (int i = 0; i < 3; i++) e[i] = _mm_add_epi32(e[i], ex4[i]);
+        return _mm_andnot_si128(_mm_srai_epi32(out, 31),
+                                _mm_load_si128(reinterpret_cast<const __m128i*>(in)));
+    }
+};
+
 // Per-thread tables of triangleFlatAvx2, shared by all its forms.
 struct TriangleFlatTables {
     alignas(32) double colp[5][2048 + 16];
@@ -3074,11 +3102,7 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
     const bool zAnyAlpha = !ate || su.afail == 0 || su.afail == 2; // depth written where the alpha test fails
     const bool frameOnlyPass = ate && su.afail == 2;
     const bool keepAlphaOnFail = ate && su.afail == 3;
-    int32_t e1[3], rowStart[3];
-    for (int i = 0; i < 3; i++) {
-        e1[i] = int32_t(ts.ex[i] * 16);
-        rowStart[i] = int32_t(ts.e0[i] + ts.bias[i] + ts.ex[i] * 16 * (xg - ts.px0));
-    }
+    Edges4 edges(ts, xg);
     const __m256d half = _mm256_set1_pd(0.5), zmax = _mm256_set1_pd(4294967295.0),
                   zeroD = _mm256_setzero_pd(), bias31 = _mm256_set1_pd(2147483648.0);
     const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u)), ones = _mm_set1_epi32(-1);
@@ -3159,9 +3183,9 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
                       in1 = _mm256_cmpgt_epi32(_mm256_set1_epi32(ts.px1 + 1), x8);
         __m256i e[3][2], ey[3];
         for (int i = 0; i < 3; i++) {
-            e[i][0] = _mm256_add_epi32(_mm256_set1_epi32(rowStart[i]),
-                                       _mm256_mullo_epi32(lanes8, _mm256_set1_epi32(e1[i])));
-            e[i][1] = _mm256_add_epi32(e[i][0], _mm256_set1_epi32(8 * e1[i]));
+            e[i][0] = _mm256_add_epi32(_mm256_set1_epi32(edges.rowStart[i]),
+                                       _mm256_mullo_epi32(lanes8, _mm256_set1_epi32(edges.e1[i])));
+            e[i][1] = _mm256_add_epi32(e[i][0], _mm256_set1_epi32(8 * edges.e1[i]));
             ey[i] = _mm256_set1_epi32(int32_t(ts.ey[i] * 16));
         }
         // the covered steps lie in [first, last] of the box's; two at least where the box has two
@@ -3186,27 +3210,16 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
         }
         return count;
     }
-    __m128i step[3], ex4[3];
-    for (int i = 0; i < 3; i++) {
-        step[i] = _mm_setr_epi32(0, e1[i], 2 * e1[i], 3 * e1[i]);
-        ex4[i] = _mm_set1_epi32(4 * e1[i]);
-    }
     for (int y = ts.py0; y <= ts.py1; y++) {
         const double fy = y * 16.0 - ts.vy;
         for (int p = ZM == 2; p < np; p++) rowp[p] = ts.dy[p] * fy;
         __m128i e[3];
-        for (int i = 0; i < 3; i++) {
-            e[i] = _mm_add_epi32(_mm_set1_epi32(rowStart[i]), step[i]);
-            rowStart[i] += int32_t(ts.ey[i] * 16);
-        }
+        edges.row(ts, e);
         rowOffsets32(su, y, ts.py0, fy32, zy32);
         bool seen = false;
         for (int x = xg; x <= ts.px1; x += 4) {
             const int j = x - xg;
-            const __m128i out = _mm_or_si128(_mm_or_si128(e[0], e[1]), e[2]); // a sign bit: outside
-            for (int i = 0; i < 3; i++) e[i] = _mm_add_epi32(e[i], ex4[i]);
-            const __m128i cover = _mm_andnot_si128(
-                _mm_srai_epi32(out, 31), _mm_load_si128(reinterpret_cast<const __m128i*>(&colIn[j])));
+            const __m128i cover = edges.cover(e, &colIn[j]);
             const unsigned cm = unsigned(_mm_movemask_ps(_mm_castsi128_ps(cover)));
             if (cm == 0) {
                 if (seen) break;
@@ -3239,14 +3252,7 @@ template <bool Blend, bool Iip, int ZM, int Ztst> uint64_t triangleSse2(const Se
         if (!(j & 3)) colOff[j >> 2] = col32(uint32_t(xg + j));
     }
     const BlendK k(su);
-    __m128i step[3], ex4[3];
-    int32_t rowStart[3];
-    for (int i = 0; i < 3; i++) {
-        const int32_t e1 = int32_t(ts.ex[i] * 16);
-        step[i] = _mm_setr_epi32(0, e1, 2 * e1, 3 * e1);
-        ex4[i] = _mm_set1_epi32(4 * e1);
-        rowStart[i] = int32_t(ts.e0[i] + ts.bias[i] + ts.ex[i] * 16 * (xg - ts.px0));
-    }
+    Edges4 edges(ts, xg);
     const __m128d half = _mm_set1_pd(0.5);
     const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u)), ones = _mm_set1_epi32(-1),
                   zero = _mm_setzero_si128();
@@ -3267,18 +3273,12 @@ template <bool Blend, bool Iip, int ZM, int Ztst> uint64_t triangleSse2(const Se
                     _mm_add_pd(_mm_add_pd(_mm_load_pd(&colp[p][j + 2]), _mm_load_pd(rowp[p])), half)));
         };
         __m128i e[3];
-        for (int i = 0; i < 3; i++) {
-            e[i] = _mm_add_epi32(_mm_set1_epi32(rowStart[i]), step[i]);
-            rowStart[i] += int32_t(ts.ey[i] * 16);
-        }
+        edges.row(ts, e);
         rowOffsets32(su, y, ts.py0, fy32, zy32);
         bool seen = false;
         for (int x = xg; x <= ts.px1; x += 4) {
             const int j = x - xg;
-            const __m128i out = _mm_or_si128(_mm_or_si128(e[0], e[1]), e[2]); // a sign bit: outside
-            for (int i = 0; i < 3; i++) e[i] = _mm_add_epi32(e[i], ex4[i]);
-            const __m128i cover = _mm_andnot_si128(
-                _mm_srai_epi32(out, 31), _mm_load_si128(reinterpret_cast<const __m128i*>(&colIn[j])));
+            const __m128i cover = edges.cover(e, &colIn[j]);
             const unsigned cm = unsigned(_mm_movemask_ps(_mm_castsi128_ps(cover)));
             if (cm == 0) {
                 if (seen) break;
