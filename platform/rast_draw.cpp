@@ -1069,12 +1069,11 @@ AVX2_INLINE void store8(uint32_t off, bool full, __m256i m, __m256i v) {
         _mm256_maskstore_epi32(static_cast<int*>(p), m, v);
 }
 
-// One group of eight pixels of a sprite row: the source colours come from src(j, dst).
-template <bool NeedDst, typename Src>
-AVX2_INLINE void group8(const Depth8& d, uint32_t fo, uint32_t zo, bool full, __m256i m, __m256i z, int j,
-                        Src& src) {
-    __m256i dst = NeedDst || d.test || d.date ? load8(fo, full, m) : _mm256_setzero_si256();
-    __m256i col = _mm256_or_si256(src.colour(j, dst), d.fba);
+// The tests and writes of a group of eight pixels whose source colour is col (dst: the frame's
+// pixels, read when the blend or a test needs them).
+AVX2_INLINE void write8(const Depth8& d, uint32_t fo, uint32_t zo, bool full, __m256i m, __m256i z,
+                        __m256i dst, __m256i col) {
+    col = _mm256_or_si256(col, d.fba);
     if (d.date) {
         // lanes whose stored alpha bit matches the test's mode; the others keep frame and depth
         __m256i pass = _mm256_cmpeq_epi32(_mm256_srai_epi32(dst, 31), d.datm);
@@ -1094,6 +1093,33 @@ AVX2_INLINE void group8(const Depth8& d, uint32_t fo, uint32_t zo, bool full, __
     }
     store8(fo, full, m, col);
 }
+// One group of eight pixels of a sprite row: the source colours come from src(j, dst).
+template <bool NeedDst, typename Src>
+AVX2_INLINE void group8(const Depth8& d, uint32_t fo, uint32_t zo, bool full, __m256i m, __m256i z, int j,
+                        Src& src) {
+    __m256i dst = NeedDst || d.test || d.date ? load8(fo, full, m) : _mm256_setzero_si256();
+    write8(d, fo, zo, full, m, z, dst, src.colour(j, dst));
+}
+// The group at j of an even row and of the row below it (32 bytes on), coloured together by src.
+template <bool NeedDst, typename Src>
+AVX2_INLINE void groupPair8(const Depth8& d, uint32_t fo, uint32_t zo, bool full, __m256i m, __m256i z, int j,
+                            Src& src) {
+    const bool read = NeedDst || d.test || d.date;
+    __m256i dst0 = read ? load8(fo, full, m) : _mm256_setzero_si256();
+    __m256i dst1 = read ? load8(fo + 32, full, m) : _mm256_setzero_si256();
+    __m256i col0, col1;
+    src.colourPair(j, dst0, dst1, col0, col1);
+    write8(d, fo, zo, full, m, z, dst0, col0);
+    write8(d, fo + 32, zo + 32, full, m, z, dst1, col1);
+}
+// A row's group at j, or the group of a row pair (a source with kRowPairs, set up for the pair).
+template <bool NeedDst, typename Src>
+AVX2_INLINE void groupAt8(const Depth8& d, uint32_t fo, uint32_t zo, bool full, __m256i m, __m256i z, int j,
+                          Src& src, bool rowPair) {
+    if constexpr (Src::kRowPairs)
+        if (rowPair) return groupPair8<NeedDst>(d, fo, zo, full, m, z, j, src);
+    group8<NeedDst>(d, fo, zo, full, m, z, j, src);
+}
 
 template <bool NeedDst, typename Src>
 AVX2_INLINE void spriteRows8(const Setup& su, int px0, int px1, int py0, int py1, uint32_t z, Src& src,
@@ -1102,14 +1128,18 @@ AVX2_INLINE void spriteRows8(const Setup& su, int px0, int px1, int py0, int py1
     __m256i zv = _mm256_set1_epi32(int32_t(z));
     int xg = px0 & ~7;
     for (int y = py0; y <= py1; y++) {
-        src.row(y);
+        // A source that colours two rows at once takes an even row with the one below it.
+        const bool rowPair = Src::kRowPairs && !(y & 1) && y < py1;
+        if constexpr (Src::kRowPairs)
+            if (rowPair) src.rowPair(y);
+        if (!rowPair) src.row(y);
         uint32_t fy = row32(su.fbp, su.fbw, uint32_t(y)), zy = row32(su.zbp, su.fbw, uint32_t(y));
         // A partial group at each end (one when both ends share it), whole groups between.
         int xr = px1 & ~7;
         bool left = px0 & 7, right = (px1 + 1) & 7;
         if (left) {
             uint32_t cx = col32(uint32_t(xg));
-            group8<NeedDst>(d, cx + fy, cx + zy, false, laneMask8(xg, px0, px1), zv, 0, src);
+            groupAt8<NeedDst>(d, cx + fy, cx + zy, false, laneMask8(xg, px0, px1), zv, 0, src, rowPair);
         }
         // Two rows of a group share a cache line: a source the same on every row draws both.
         const bool pair = Src::kSameRows && !(y & 1) && y < py1;
@@ -1120,14 +1150,15 @@ AVX2_INLINE void spriteRows8(const Setup& su, int px0, int px1, int py0, int py1
         for (int x = left ? xg + 8 : xg; x < (right ? xr : px1 + 1); x += 8) {
             uint32_t cx = col32(uint32_t(x));
             if (ahead) _mm_prefetch(reinterpret_cast<const char*>(g_mem + cx + fnext), _MM_HINT_T0);
-            group8<NeedDst>(d, cx + fy, cx + zy, true, _mm256_set1_epi32(-1), zv, x - xg, src);
+            groupAt8<NeedDst>(d, cx + fy, cx + zy, true, _mm256_set1_epi32(-1), zv, x - xg, src, rowPair);
             if (pair)
                 group8<NeedDst>(d, cx + fy + 32, cx + zy + 32, true, _mm256_set1_epi32(-1), zv, x - xg, src);
         }
         if (right && !(left && xr == xg)) {
             uint32_t cx = col32(uint32_t(xr));
-            group8<NeedDst>(d, cx + fy, cx + zy, false, laneMask8(xr, px0, px1), zv, xr - xg, src);
+            groupAt8<NeedDst>(d, cx + fy, cx + zy, false, laneMask8(xr, px0, px1), zv, xr - xg, src, rowPair);
         }
+        if (rowPair) y++;
         if (pair) {
             y++;
             if (left) {
@@ -1146,7 +1177,7 @@ AVX2_INLINE void spriteRows8(const Setup& su, int px0, int px1, int py0, int py1
 // A constant source: its products with the selectors are made once. Mix: the usual
 // (Cs - Cd) * C + Cd with C not the destination alpha, sums saturating.
 template <bool Mix> struct FlatSrc8 {
-    static constexpr bool kSameRows = true;
+    static constexpr bool kSameRows = true, kRowPairs = false;
     __m256i x0, q0, c4, cs;
     int p2;
     bool destAlpha, q2, clamp;
@@ -1179,7 +1210,7 @@ template <bool Mix> AVX2_INLINE FlatSrc8<Mix> flatSrc8(const Setup& su, uint32_t
     return src;
 }
 struct SolidSrc8 {
-    static constexpr bool kSameRows = true;
+    static constexpr bool kSameRows = true, kRowPairs = false;
     __m256i solid;
     AVX2_INLINE void row(int) {}
     AVX2_INLINE __m256i colour(int, __m256i) const { return solid; }
@@ -1238,27 +1269,46 @@ inline bool texWindow8(const uint32_t* tca, const uint32_t* tcb, bool two, int l
     return true;
 }
 
+// How a textured sprite's texel becomes its source colour: as it is, modulated in every channel
+// (texture function 0 taking the texture's alpha), or by the texture function the state names.
+enum TexFn8 { TEXFN8_PLAIN, TEXFN8_MODULATE, TEXFN8_ANY };
+// How it meets the frame: not blended, the usual mix (Cs - Cd) * C + Cd with C the source alpha or
+// the fixed value (sums saturating), or any blend.
+enum TexBlend8 { TEXBLEND8_NONE, TEXBLEND8_MIX_ALPHA, TEXBLEND8_MIX_FIX, TEXBLEND8_ANY };
+
 // Textured sprite from a 32-bit-class direct texture. Column tables per pixel from the group
-// start (tca, tcb texel column offsets; fu the horizontal weight).
-template <bool Linear, bool Blend> struct TexSrc8 {
-    static constexpr bool kSameRows = false;
+// start (tca, tcb texel column offsets; fu the horizontal weight). Bilinear rows take frame rows
+// in pairs: a pair's texture rows are stepped across once each, in registers (minified rows, each
+// read by one pair) or through a cache of stepped rows (magnified rows, read by several).
+// The state of a textured sprite's source, the same for all its forms.
+struct TexSrc8State {
+    static constexpr int kCacheRows = 4; // a row pair's texture rows at most
     const Tex* t;
     bool t24;
     Blend8 k;
-    __m256i f16, fa;
+    __m256i f16, fa, fix4;
     const uint32_t *tca, *tcb;
     const uint16_t* w; // per group: weights fu (lo, hi), then 256 - fu (lo, hi), 16-bit lanes
-    uint16_t* h;       // two cached rows of horizontal steps, per group lo and hi
-    uint32_t hkey[2];
-    int hnext, nj;
+    uint16_t* h;       // cached rows of horizontal steps, per group lo and hi
+    uint32_t hkey[kCacheRows];
+    uint64_t hused[kCacheRows], hclock;
+    int nj;
     int64_t v, dv;
-    const uint16_t *ha, *hb;
+    bool direct;                         // rows stepped in registers, the cache unused
+    const uint16_t *ha, *hb, *ha1, *hb1; // cached steps of the row (pair)
+    const int *rowA, *rowB, *rowA1, *rowB1;
+    int pairRows;  // a pair's distinct texture rows: 2 (the same two), 3 (the second's first is the
+                   // first's second) or 4
+    bool pairSame; // cached: the pair's rows read the same two steps
     const uint8_t* ra;
-    __m256i fv, gv;
+    __m256i fv, gv, fv1, gv1;
     const uint32_t* view;       // an index view's colour per index (after the texture function when nearest)
     const uint8_t *runa, *runb; // per group: its texels (tca, tcb) are one block row in order
     const TexWindow8* win;      // per group
     bool plainTexel;            // the texture function leaves the texel as it is
+};
+template <bool Linear, int Fn, int Bl> struct TexSrc8 : TexSrc8State {
+    static constexpr bool kSameRows = false, kRowPairs = Linear;
 
     AVX2_INLINE __m256i convert(__m256i x) const {
         if (view)
@@ -1280,66 +1330,130 @@ template <bool Linear, bool Blend> struct TexSrc8 {
         rb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + w.b));
     }
 
+    // The horizontal step of the group at j of a texture row: pixels 0 1 4 5 (lo), 2 3 6 7 (hi).
+    AVX2_INLINE void hstep(const int* row, int j, __m256i& lo, __m256i& hi) const {
+        const __m256i zero = _mm256_setzero_si256();
+        const TexWindow8& wj = win[j >> 3];
+        __m256i a, b;
+        if (wj.ok && !(runa[j >> 3] && runb[j >> 3])) {
+            __m256i ra, rb;
+            windowRows(row, wj, ra, rb);
+            a = convert(windowPick(ra, rb, wj.idx[0])), b = convert(windowPick(ra, rb, wj.idx[1]));
+        } else {
+            a = texels(row, tca + j, runa[j >> 3]), b = texels(row, tcb + j, runb[j >> 3]);
+        }
+        const __m256i* wg = reinterpret_cast<const __m256i*>(w + size_t(j) * 8);
+        lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), wg[2]),
+                                                _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wg[0])),
+                               8);
+        hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), wg[3]),
+                                                _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wg[1])),
+                               8);
+    }
+    // The cached horizontal steps of the texture row at r, the least recently used row giving way.
     AVX2_INLINE const uint16_t* horizontal(uint32_t r) {
-        for (int s = 0; s < 2; s++)
-            if (hkey[s] == r) {
-                hnext = s ^ 1; // the other row goes next: a row and its neighbour stay together
-                return h + size_t(s) * (2048 + 16) * 4;
+        int s = 0;
+        for (int i = 0; i < kCacheRows; i++) {
+            if (hkey[i] == r) {
+                hused[i] = ++hclock;
+                return h + size_t(i) * (2048 + 16) * 4;
             }
-        int s = hnext;
-        hnext ^= 1;
-        hkey[s] = r;
+            if (hused[i] < hused[s]) s = i;
+        }
+        hkey[s] = r, hused[s] = ++hclock;
         uint16_t* out = h + size_t(s) * (2048 + 16) * 4;
         const int* row = reinterpret_cast<const int*>(g_mem + r);
-        __m256i zero = _mm256_setzero_si256();
         for (int j = 0; j < nj; j += 8) {
-            const TexWindow8& wj = win[j >> 3];
-            __m256i a, b;
-            if (wj.ok && !(runa[j >> 3] && runb[j >> 3])) {
-                __m256i ra, rb;
-                windowRows(row, wj, ra, rb);
-                a = convert(windowPick(ra, rb, wj.idx[0])), b = convert(windowPick(ra, rb, wj.idx[1]));
-            } else {
-                a = texels(row, tca + j, runa[j >> 3]), b = texels(row, tcb + j, runb[j >> 3]);
-            }
-            const __m256i* wg = reinterpret_cast<const __m256i*>(w + size_t(j) * 8);
-            __m256i lo =
-                _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), wg[2]),
-                                                   _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), wg[0])),
-                                  8);
-            __m256i hi =
-                _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), wg[3]),
-                                                   _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), wg[1])),
-                                  8);
+            __m256i lo, hi;
+            hstep(row, j, lo, hi);
             _mm256_store_si256(reinterpret_cast<__m256i*>(out + size_t(j) * 4), lo);
             _mm256_store_si256(reinterpret_cast<__m256i*>(out + size_t(j) * 4) + 1, hi);
         }
         return out;
     }
-    AVX2_INLINE void row(int) {
-        int32_t v8 = int32_t(v >> 16);
+    // The texture rows (offsets) of the frame row at v and its vertical weight; v steps on.
+    AVX2_INLINE void rowsAt(uint32_t& a, uint32_t& b, int& f) {
+        int32_t ww = int32_t(v >> 16) - 128;
         v += dv;
+        a = row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, ww >> 8, t->h, t->minv, t->maxv)) & 2047);
+        b = row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, (ww >> 8) + 1, t->h, t->minv, t->maxv)) & 2047);
+        f = ww & 255;
+    }
+    AVX2_INLINE void row(int) {
         if (Linear) {
-            int32_t ww = v8 - 128;
-            ha = horizontal(
-                row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, ww >> 8, t->h, t->minv, t->maxv)) & 2047));
-            hb = horizontal(
-                row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, (ww >> 8) + 1, t->h, t->minv, t->maxv)) & 2047));
-            fv = _mm256_set1_epi16(int16_t(ww & 255)), gv = _mm256_set1_epi16(int16_t(256 - (ww & 255)));
+            uint32_t a, b;
+            int f;
+            rowsAt(a, b, f);
+            if (direct)
+                rowA = reinterpret_cast<const int*>(g_mem + a),
+                rowB = reinterpret_cast<const int*>(g_mem + b);
+            else
+                ha = horizontal(a), hb = horizontal(b);
+            fv = _mm256_set1_epi16(int16_t(f)), gv = _mm256_set1_epi16(int16_t(256 - f));
         } else {
+            int32_t v8 = int32_t(v >> 16);
+            v += dv;
             ra =
                 g_mem + row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, v8 >> 8, t->h, t->minv, t->maxv)) & 2047);
         }
     }
+    AVX2_INLINE void rowPair(int) {
+        uint32_t a0, b0, a1, b1;
+        int f0, f1;
+        rowsAt(a0, b0, f0);
+        rowsAt(a1, b1, f1);
+        if (direct) {
+            pairRows = a1 == a0 && b1 == b0 ? 2 : (a1 == b0 ? 3 : 4);
+            rowA = reinterpret_cast<const int*>(g_mem + a0), rowB = reinterpret_cast<const int*>(g_mem + b0);
+            rowA1 = reinterpret_cast<const int*>(g_mem + a1),
+            rowB1 = reinterpret_cast<const int*>(g_mem + b1);
+        } else {
+            ha = horizontal(a0), hb = horizontal(b0), ha1 = horizontal(a1), hb1 = horizontal(b1);
+            pairSame = ha1 == ha && hb1 == hb;
+        }
+        fv = _mm256_set1_epi16(int16_t(f0)), gv = _mm256_set1_epi16(int16_t(256 - f0));
+        fv1 = _mm256_set1_epi16(int16_t(f1)), gv1 = _mm256_set1_epi16(int16_t(256 - f1));
+    }
+
+    AVX2_INLINE __m256i texel16(__m256i x) const {
+        if (Fn == TEXFN8_PLAIN) return x;
+        if (Fn == TEXFN8_MODULATE)
+            return _mm256_min_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(x, f16), 7), _mm256_set1_epi16(255));
+        return plainTexel ? x : texFunction8(*t, x, f16, fa, k.amask);
+    }
+    AVX2_INLINE __m256i blend16(__m256i cs, __m256i cd) const {
+        if (Bl == TEXBLEND8_NONE) return cs;
+        if (Bl == TEXBLEND8_ANY) return blend8(k, cs, cd);
+        const __m256i c4 = Bl == TEXBLEND8_MIX_FIX ? fix4 : _mm256_slli_epi16(alpha8(cs), 2);
+        const __m256i x = _mm256_slli_epi16(_mm256_sub_epi16(cs, cd), 7);
+        return _mm256_blend_epi16(_mm256_add_epi16(_mm256_mulhi_epi16(x, c4), cd), cs, 0x88);
+    }
+    // Texels (16-bit lanes, pixels 0 1 4 5 and 2 3 6 7) to the group's colours over dst.
+    AVX2_INLINE __m256i finish(__m256i lo, __m256i hi, __m256i dst) const {
+        const __m256i zero = _mm256_setzero_si256();
+        if (Linear || !view) lo = texel16(lo), hi = texel16(hi);
+        if (Bl != TEXBLEND8_NONE) {
+            lo = blend16(lo, _mm256_unpacklo_epi8(dst, zero));
+            hi = blend16(hi, _mm256_unpackhi_epi8(dst, zero));
+        }
+        return _mm256_packus_epi16(lo, hi);
+    }
+    AVX2_INLINE static __m256i vstep(__m256i a, __m256i b, __m256i g, __m256i f) {
+        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
+    }
+    AVX2_INLINE static void cached(const uint16_t* r, int j, __m256i& lo, __m256i& hi) {
+        const __m256i* p = reinterpret_cast<const __m256i*>(r + size_t(j) * 4);
+        lo = _mm256_load_si256(p), hi = _mm256_load_si256(p + 1);
+    }
     AVX2_INLINE __m256i colour(int j, __m256i dst) {
-        __m256i zero = _mm256_setzero_si256(), lo, hi;
+        __m256i lo, hi;
         if (Linear) {
-            const __m256i* a = reinterpret_cast<const __m256i*>(ha + size_t(j) * 4);
-            const __m256i* b = reinterpret_cast<const __m256i*>(hb + size_t(j) * 4);
-            lo = _mm256_srli_epi16(
-                _mm256_add_epi16(_mm256_mullo_epi16(a[0], gv), _mm256_mullo_epi16(b[0], fv)), 8);
-            hi = _mm256_srli_epi16(
-                _mm256_add_epi16(_mm256_mullo_epi16(a[1], gv), _mm256_mullo_epi16(b[1], fv)), 8);
+            __m256i al, ah, bl, bh;
+            if (direct)
+                hstep(rowA, j, al, ah), hstep(rowB, j, bl, bh);
+            else
+                cached(ha, j, al, ah), cached(hb, j, bl, bh);
+            lo = vstep(al, bl, gv, fv), hi = vstep(ah, bh, gv, fv);
         } else {
             const TexWindow8& wj = win[j >> 3];
             __m256i x;
@@ -1350,23 +1464,36 @@ template <bool Linear, bool Blend> struct TexSrc8 {
             } else {
                 x = texels(reinterpret_cast<const int*>(ra), tca + j, runa[j >> 3]);
             }
+            const __m256i zero = _mm256_setzero_si256();
             lo = _mm256_unpacklo_epi8(x, zero), hi = _mm256_unpackhi_epi8(x, zero);
         }
-        if ((Linear || !view) && !plainTexel) {
-            lo = texFunction8(*t, lo, f16, fa, k.amask);
-            hi = texFunction8(*t, hi, f16, fa, k.amask);
+        return finish(lo, hi, dst);
+    }
+    AVX2_INLINE void colourPair(int j, __m256i dst0, __m256i dst1, __m256i& col0, __m256i& col1) {
+        __m256i al, ah, bl, bh, cl, ch, dl, dh; // the first row's two steps, then the second's
+        if (direct) {
+            hstep(rowA, j, al, ah), hstep(rowB, j, bl, bh);
+            if (pairRows == 2)
+                cl = al, ch = ah, dl = bl, dh = bh;
+            else if (pairRows == 3)
+                cl = bl, ch = bh, hstep(rowB1, j, dl, dh);
+            else
+                hstep(rowA1, j, cl, ch), hstep(rowB1, j, dl, dh);
+        } else {
+            cached(ha, j, al, ah), cached(hb, j, bl, bh);
+            if (pairSame)
+                cl = al, ch = ah, dl = bl, dh = bh;
+            else
+                cached(ha1, j, cl, ch), cached(hb1, j, dl, dh);
         }
-        if (Blend) {
-            lo = blend8(k, lo, _mm256_unpacklo_epi8(dst, zero));
-            hi = blend8(k, hi, _mm256_unpackhi_epi8(dst, zero));
-        }
-        return _mm256_packus_epi16(lo, hi);
+        col0 = finish(vstep(al, bl, gv, fv), vstep(ah, bh, gv, fv), dst0);
+        col1 = finish(vstep(cl, dl, gv1, fv1), vstep(ch, dh, gv1, fv1), dst1);
     }
 };
 
 // Per-thread scratch of spriteTexAvx2, shared by all its forms.
 struct SpriteTexAvx2Tables {
-    alignas(32) uint16_t hrows[2 * (2048 + 16) * 4];
+    alignas(32) uint16_t hrows[TexSrc8State::kCacheRows * (2048 + 16) * 4];
 };
 // spriteTexAvx2's column tables, kept with spriteSimd's columns.
 struct TexAvx2Columns {
@@ -1374,6 +1501,14 @@ struct TexAvx2Columns {
     uint8_t runs[2][(2048 + 16) / 8];
     TexWindow8 win[(2048 + 16) / 8];
 };
+
+template <bool Linear, int Fn, int Bl>
+AVX2_FN void spriteTexRowsAvx2(const Setup& su, const TexSrc8State& state, int px0, int px1, int py0, int py1,
+                               uint32_t z) {
+    TexSrc8<Linear, Fn, Bl> src;
+    static_cast<TexSrc8State&>(src) = state;
+    spriteRows8<Bl != TEXBLEND8_NONE>(su, px0, px1, py0, py1, z, src, true);
+}
 
 // tca, tcb: texel column offsets per pixel from px0 & ~7; fu: horizontal weights (Linear); view:
 // an index view's table (see viewTable) or null; sameCols: cols already holds the tables of these
@@ -1386,7 +1521,7 @@ AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int 
     auto& wts = cols.wts;
     auto& hrows = threadTables<SpriteTexAvx2Tables>().hrows;
     auto& runs = cols.runs;
-    TexSrc8<Linear, Blend> src;
+    TexSrc8State src;
     int xg = px0 & ~7;
     src.nj = ((px1 - xg) | 7) + 1;
     for (int j = 0; j < (sameCols ? 0 : src.nj); j += 8) {
@@ -1408,10 +1543,14 @@ AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int 
     src.plainTexel = t.tcc && (t.tfx == 1 || (t.tfx == 0 && c == 0x80808080u));
     src.f16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(c)), _mm256_setzero_si256());
     src.fa = _mm256_set1_epi16(int16_t(c >> 24));
+    src.fix4 = _mm256_set1_epi16(int16_t(su.fix << 2));
     src.tca = tca, src.tcb = tcb;
     src.view = view;
-    src.h = hrows, src.hkey[0] = src.hkey[1] = ~0u, src.hnext = 0;
+    src.h = hrows, src.hclock = 0;
+    for (int i = 0; i < src.kCacheRows; i++) src.hkey[i] = ~0u, src.hused[i] = 0;
     src.v = v, src.dv = dv;
+    // More than a texel a row: a texture row serves one frame row pair at most.
+    src.direct = dv > (int64_t(256) << 16) || dv < -(int64_t(256) << 16);
     if (Linear) {
         // per group of eight: lanes of pixels 0 1 4 5 (lo) and 2 3 6 7 (hi), as the unpacks order them
         for (int j = 0; j < (sameCols ? 0 : src.nj); j += 8)
@@ -1426,7 +1565,29 @@ AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int 
             }
         src.w = wts;
     }
-    spriteRows8<Blend>(su, px0, px1, py0, py1, z, src, true);
+    const bool mix = su.p1 == 1 && su.p2 == -1 && !su.q1 && su.q2 && su.bc != 1 && su.clamp && !su.pabe;
+    // Nearest: the view's table or the runtime choice makes the texel.
+    const int fn = !Linear || !src.plainTexel ? (Linear && t.tfx == 0 && t.tcc ? TEXFN8_MODULATE : TEXFN8_ANY)
+                                              : TEXFN8_PLAIN;
+    constexpr int kPlain = Linear ? TEXFN8_PLAIN : TEXFN8_ANY,
+                  kModulate = Linear ? TEXFN8_MODULATE : TEXFN8_ANY;
+
+    if (!Blend && fn == TEXFN8_PLAIN)
+        spriteTexRowsAvx2<Linear, kPlain, TEXBLEND8_NONE>(su, src, px0, px1, py0, py1, z);
+    else if (!Blend && fn == TEXFN8_MODULATE)
+        spriteTexRowsAvx2<Linear, kModulate, TEXBLEND8_NONE>(su, src, px0, px1, py0, py1, z);
+    else if (!Blend)
+        spriteTexRowsAvx2<Linear, TEXFN8_ANY, TEXBLEND8_NONE>(su, src, px0, px1, py0, py1, z);
+    else if (mix && su.bc == 2 && fn == TEXFN8_PLAIN)
+        spriteTexRowsAvx2<Linear, kPlain, TEXBLEND8_MIX_FIX>(su, src, px0, px1, py0, py1, z);
+    else if (mix && su.bc == 2 && fn == TEXFN8_MODULATE)
+        spriteTexRowsAvx2<Linear, kModulate, TEXBLEND8_MIX_FIX>(su, src, px0, px1, py0, py1, z);
+    else if (mix && su.bc == 0 && fn == TEXFN8_PLAIN)
+        spriteTexRowsAvx2<Linear, kPlain, TEXBLEND8_MIX_ALPHA>(su, src, px0, px1, py0, py1, z);
+    else if (mix && su.bc == 0 && fn != TEXFN8_ANY)
+        spriteTexRowsAvx2<Linear, kModulate, TEXBLEND8_MIX_ALPHA>(su, src, px0, px1, py0, py1, z);
+    else
+        spriteTexRowsAvx2<Linear, TEXFN8_ANY, TEXBLEND8_ANY>(su, src, px0, px1, py0, py1, z);
 }
 
 // Triangles: integer edge functions in lanes, the attribute planes evaluated as the generic
