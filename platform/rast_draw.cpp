@@ -1297,6 +1297,8 @@ struct TexSrc8State {
     bool direct;                         // rows stepped in registers, the cache unused
     const uint16_t *ha, *hb, *ha1, *hb1; // cached steps of the row (pair)
     const int *rowA, *rowB, *rowA1, *rowB1;
+    const uint8_t *nextA, *nextA1; // the next pair's first texture rows (direct)
+    int lastRow;                   // the sprite's
     int pairRows;  // a pair's distinct texture rows: 2 (the same two), 3 (the second's first is the
                    // first's second) or 4
     bool pairSame; // cached: the pair's rows read the same two steps
@@ -1397,12 +1399,21 @@ template <bool Linear, int Fn, int Bl> struct TexSrc8 : TexSrc8State {
                 g_mem + row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, v8 >> 8, t->h, t->minv, t->maxv)) & 2047);
         }
     }
-    AVX2_INLINE void rowPair(int) {
+    AVX2_INLINE void rowPair(int y) {
         uint32_t a0, b0, a1, b1;
         int f0, f1;
         rowsAt(a0, b0, f0);
         rowsAt(a1, b1, f1);
         if (direct) {
+            // The tiled rows defeat the hardware's prefetch: the next pair's rows are fetched
+            // while this pair is drawn.
+            auto nextRow = [&](int64_t vv) {
+                int32_t ww = int32_t(vv >> 16) - 128;
+                return g_mem +
+                       row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, ww >> 8, t->h, t->minv, t->maxv)) & 2047);
+            };
+            nextA = y + 2 <= lastRow ? nextRow(v) : g_mem + a0;
+            nextA1 = y + 3 <= lastRow ? nextRow(v + dv) : nextA;
             pairRows = a1 == a0 && b1 == b0 ? 2 : (a1 == b0 ? 3 : 4);
             rowA = reinterpret_cast<const int*>(g_mem + a0), rowB = reinterpret_cast<const int*>(g_mem + b0);
             rowA1 = reinterpret_cast<const int*>(g_mem + a1),
@@ -1472,6 +1483,11 @@ template <bool Linear, int Fn, int Bl> struct TexSrc8 : TexSrc8State {
     AVX2_INLINE void colourPair(int j, __m256i dst0, __m256i dst1, __m256i& col0, __m256i& col1) {
         __m256i al, ah, bl, bh, cl, ch, dl, dh; // the first row's two steps, then the second's
         if (direct) {
+            const TexWindow8& wj = win[j >> 3];
+            _mm_prefetch(reinterpret_cast<const char*>(nextA + wj.a), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(nextA + wj.b), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(nextA1 + wj.a), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(nextA1 + wj.b), _MM_HINT_T0);
             hstep(rowA, j, al, ah), hstep(rowB, j, bl, bh);
             if (pairRows == 2)
                 cl = al, ch = ah, dl = bl, dh = bh;
@@ -1548,7 +1564,7 @@ AVX2_FN void spriteTexAvx2(const Setup& su, const Tex& t, int px0, int px1, int 
     src.view = view;
     src.h = hrows, src.hclock = 0;
     for (int i = 0; i < src.kCacheRows; i++) src.hkey[i] = ~0u, src.hused[i] = 0;
-    src.v = v, src.dv = dv;
+    src.v = v, src.dv = dv, src.lastRow = py1;
     // More than a texel a row: a texture row serves one frame row pair at most.
     src.direct = dv > (int64_t(256) << 16) || dv < -(int64_t(256) << 16);
     if (Linear) {
