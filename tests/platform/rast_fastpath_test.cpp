@@ -544,16 +544,25 @@ TEST_P(GsFastPath, FixedRatioCompositesMatchGenericPath) {
 
 // Bilinear sprites under the usual mix (Cs - Cd) * C + Cd, C the source alpha or a fixed value
 // below, at and above 128, sums saturating: repeated and clamped textures, magnified, one to one and
-// minified, from odd and even rows and columns.
+// minified, from odd and even rows and columns. Rows a quarter texel to two texels apart (some
+// steps not whole over two rows), so that two frame rows read the same two, one or no texture
+// rows, some past the texture's last row; no test, the destination-alpha test or a written depth
+// test.
 TEST_P(GsFastPath, BilinearMixedSpritesMatchGenericPath) {
     struct MixSprite {
         uint32_t x, y, w, h;       // pixels from the corner
         uint32_t u0, texels16, v0; // start and span of u (1/16 texel), start of v
+        uint32_t vStep16;          // v per row, 1/16 texel
     };
-    const MixSprite shapes[] = {{3, 5, 203, 37, 1500, 100 * 16, 40},
-                                {8, 8, 96, 24, 8, 96 * 16, 1800},
-                                {13, 2, 80, 31, 1000, 250 * 16, 300}};
+    const MixSprite shapes[] = {{3, 5, 203, 37, 1500, 100 * 16, 40, 20},
+                                {8, 8, 96, 24, 8, 96 * 16, 1900, 6},
+                                {13, 2, 80, 31, 1000, 250 * 16, 300, 32},
+                                {5, 9, 120, 29, 200, 60 * 16, 1950, 4},
+                                {0, 0, 64, 16, 0, 64 * 16, 0, 16}};
     const uint32_t mixes[][2] = {{0, 0}, {2, 40}, {2, 128}, {2, 255}}; // C selector, fixed value
+    const uint64_t tests[] = {rastTEST(false, 1, 0, 0, false, false, true, 1),
+                              rastTEST(false, 1, 0, 0, true, true, true, 1),
+                              rastTEST(false, 1, 0, 0, false, false, true, 2)};
     Rng r{31337};
     int i = 0;
     for (const auto& mix : mixes)
@@ -562,9 +571,9 @@ TEST_P(GsFastPath, BilinearMixedSpritesMatchGenericPath) {
                 Case c{};
                 c.prim = RAST_SPRITE | 0x10 | 0x40 | 0x100;
                 c.frame = rastFRAME(0, 10, PSM_CT32, 0);
-                c.zbuf = rastZBUF(224, 0, true);
+                c.zbuf = rastZBUF(224, 0, i % 3 != 2);
                 c.scissor = rastSCISSOR(0, 639, 0, 479);
-                c.test = rastTEST(false, 1, 0, 0, false, false, true, 1);
+                c.test = tests[i % 3];
                 c.alpha = rastALPHA(0, 1, mix[0], 1, mix[1]);
                 c.colclamp = 1;
                 c.fba = uint32_t(i & 1);
@@ -574,12 +583,13 @@ TEST_P(GsFastPath, BilinearMixedSpritesMatchGenericPath) {
                 Sprite sp{};
                 sp.x0 = (kOfs + sh.x) * 16, sp.y0 = (kOfs + sh.y) * 16;
                 sp.x1 = sp.x0 + sh.w * 16, sp.y1 = sp.y0 + sh.h * 16;
-                sp.u0 = sh.u0, sp.u1 = sh.u0 + sh.texels16, sp.v0 = sh.v0, sp.v1 = sh.v0 + sh.h * 24;
+                sp.z = 0x80000000u;
+                sp.u0 = sh.u0, sp.u1 = sh.u0 + sh.texels16, sp.v0 = sh.v0, sp.v1 = sh.v0 + sh.h * sh.vStep16;
                 sp.rgba = i % 3 ? 0x80808080u : r.next();
                 c.sprites = {sp};
                 long d = compareCase(c, uint64_t(i) + 13000);
-                ASSERT_EQ(d, -1) << "C " << mix[0] << " fix " << mix[1] << " wrap " << wrapMode
-                                 << " sprite at " << sh.x << "," << sh.y << ": byte " << d;
+                ASSERT_EQ(d, -1) << "C " << mix[0] << " fix " << mix[1] << " wrap " << wrapMode << " test "
+                                 << i % 3 << " sprite at " << sh.x << "," << sh.y << ": byte " << d;
                 i++;
             }
 }
