@@ -1146,10 +1146,13 @@ AVX2_INLINE void spriteRows8(const Setup& su, int px0, int px1, int py0, int py1
         // The tiled rows defeat the hardware's prefetch: the line pair after this one is fetched
         // while this one is drawn.
         const bool ahead = NeedDst && !(y & 1) && y + 2 <= py1;
+        const bool aheadZ = (d.test || (d.date && d.zte && !d.zmsk)) && !(y & 1) && y + 2 <= py1;
         const uint32_t fnext = ahead ? row32(su.fbp, su.fbw, uint32_t(y + 2)) : 0;
+        const uint32_t znext = aheadZ ? row32(su.zbp, su.fbw, uint32_t(y + 2)) : 0;
         for (int x = left ? xg + 8 : xg; x < (right ? xr : px1 + 1); x += 8) {
             uint32_t cx = col32(uint32_t(x));
             if (ahead) _mm_prefetch(reinterpret_cast<const char*>(g_mem + cx + fnext), _MM_HINT_T0);
+            if (aheadZ) _mm_prefetch(reinterpret_cast<const char*>(g_mem + cx + znext), _MM_HINT_T0);
             groupAt8<NeedDst>(d, cx + fy, cx + zy, true, _mm256_set1_epi32(-1), zv, x - xg, src, rowPair);
             if (pair)
                 group8<NeedDst>(d, cx + fy + 32, cx + zy + 32, true, _mm256_set1_epi32(-1), zv, x - xg, src);
@@ -1297,8 +1300,9 @@ struct TexSrc8State {
     bool direct;                         // rows stepped in registers, the cache unused
     const uint16_t *ha, *hb, *ha1, *hb1; // cached steps of the row (pair)
     const int *rowA, *rowB, *rowA1, *rowB1;
-    const uint8_t *nextA, *nextA1; // the next pair's first texture rows (direct)
-    int lastRow;                   // the sprite's
+    const uint8_t *nextA,
+        *nextA1;   // the next pair's first texture rows (direct), the row after next (nearest)
+    int lastRow;   // the sprite's
     int pairRows;  // a pair's distinct texture rows: 2 (the same two), 3 (the second's first is the
                    // first's second) or 4
     bool pairSame; // cached: the pair's rows read the same two steps
@@ -1381,7 +1385,7 @@ template <bool Linear, int Fn, int Bl> struct TexSrc8 : TexSrc8State {
         b = row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, (ww >> 8) + 1, t->h, t->minv, t->maxv)) & 2047);
         f = ww & 255;
     }
-    AVX2_INLINE void row(int) {
+    AVX2_INLINE void row(int y) {
         if (Linear) {
             uint32_t a, b;
             int f;
@@ -1393,10 +1397,14 @@ template <bool Linear, int Fn, int Bl> struct TexSrc8 : TexSrc8State {
                 ha = horizontal(a), hb = horizontal(b);
             fv = _mm256_set1_epi16(int16_t(f)), gv = _mm256_set1_epi16(int16_t(256 - f));
         } else {
-            int32_t v8 = int32_t(v >> 16);
+            auto rowAt = [&](int64_t vv) {
+                int32_t v8 = int32_t(vv >> 16);
+                return g_mem +
+                       row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, v8 >> 8, t->h, t->minv, t->maxv)) & 2047);
+            };
+            ra = rowAt(v);
             v += dv;
-            ra =
-                g_mem + row32(t->tbp, t->tbw, uint32_t(wrap(t->wmt, v8 >> 8, t->h, t->minv, t->maxv)) & 2047);
+            nextA = y + 2 <= lastRow ? rowAt(v + dv) : ra; // fetched ahead, as the frame's rows
         }
     }
     AVX2_INLINE void rowPair(int y) {
@@ -1467,6 +1475,7 @@ template <bool Linear, int Fn, int Bl> struct TexSrc8 : TexSrc8State {
             lo = vstep(al, bl, gv, fv), hi = vstep(ah, bh, gv, fv);
         } else {
             const TexWindow8& wj = win[j >> 3];
+            _mm_prefetch(reinterpret_cast<const char*>(nextA + tca[j]), _MM_HINT_T0);
             __m256i x;
             if (wj.ok && !runa[j >> 3]) {
                 __m256i wa, wb;
