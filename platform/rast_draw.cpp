@@ -1297,7 +1297,7 @@ struct TexSrc8State {
     uint64_t hused[kCacheRows], hclock;
     int nj;
     int64_t v, dv;
-    bool direct;                         // rows stepped in registers, the cache unused
+    bool direct;                         // rows stepped in registers, the cache unused (see Direct)
     const uint16_t *ha, *hb, *ha1, *hb1; // cached steps of the row (pair)
     const int *rowA, *rowB, *rowA1, *rowB1;
     const uint8_t *nextA,
@@ -1313,7 +1313,7 @@ struct TexSrc8State {
     const TexWindow8* win;      // per group
     bool plainTexel;            // the texture function leaves the texel as it is
 };
-template <bool Linear, int Fn, int Bl> struct TexSrc8 : TexSrc8State {
+template <bool Linear, int Fn, int Bl, bool Direct> struct TexSrc8 : TexSrc8State {
     static constexpr bool kSameRows = false, kRowPairs = Linear;
 
     AVX2_INLINE __m256i convert(__m256i x) const {
@@ -1390,7 +1390,7 @@ template <bool Linear, int Fn, int Bl> struct TexSrc8 : TexSrc8State {
             uint32_t a, b;
             int f;
             rowsAt(a, b, f);
-            if (direct)
+            if (Direct)
                 rowA = reinterpret_cast<const int*>(g_mem + a),
                 rowB = reinterpret_cast<const int*>(g_mem + b);
             else
@@ -1412,7 +1412,7 @@ template <bool Linear, int Fn, int Bl> struct TexSrc8 : TexSrc8State {
         int f0, f1;
         rowsAt(a0, b0, f0);
         rowsAt(a1, b1, f1);
-        if (direct) {
+        if (Direct) {
             // The tiled rows defeat the hardware's prefetch: the next pair's rows are fetched
             // while this pair is drawn.
             auto nextRow = [&](int64_t vv) {
@@ -1468,7 +1468,7 @@ template <bool Linear, int Fn, int Bl> struct TexSrc8 : TexSrc8State {
         __m256i lo, hi;
         if (Linear) {
             __m256i al, ah, bl, bh;
-            if (direct)
+            if (Direct)
                 hstep(rowA, j, al, ah), hstep(rowB, j, bl, bh);
             else
                 cached(ha, j, al, ah), cached(hb, j, bl, bh);
@@ -1491,7 +1491,7 @@ template <bool Linear, int Fn, int Bl> struct TexSrc8 : TexSrc8State {
     }
     AVX2_INLINE void colourPair(int j, __m256i dst0, __m256i dst1, __m256i& col0, __m256i& col1) {
         __m256i al, ah, bl, bh, cl, ch, dl, dh; // the first row's two steps, then the second's
-        if (direct) {
+        if (Direct) {
             const TexWindow8& wj = win[j >> 3];
             _mm_prefetch(reinterpret_cast<const char*>(nextA + wj.a), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(nextA + wj.b), _MM_HINT_T0);
@@ -1530,9 +1530,15 @@ struct TexAvx2Columns {
 template <bool Linear, int Fn, int Bl>
 AVX2_FN void spriteTexRowsAvx2(const Setup& su, const TexSrc8State& state, int px0, int px1, int py0, int py1,
                                uint32_t z) {
-    TexSrc8<Linear, Fn, Bl> src;
-    static_cast<TexSrc8State&>(src) = state;
-    spriteRows8<Bl != TEXBLEND8_NONE>(su, px0, px1, py0, py1, z, src, true);
+    if (Linear && state.direct) {
+        TexSrc8<Linear, Fn, Bl, true> src;
+        static_cast<TexSrc8State&>(src) = state;
+        spriteRows8<Bl != TEXBLEND8_NONE>(su, px0, px1, py0, py1, z, src, true);
+    } else {
+        TexSrc8<Linear, Fn, Bl, false> src;
+        static_cast<TexSrc8State&>(src) = state;
+        spriteRows8<Bl != TEXBLEND8_NONE>(su, px0, px1, py0, py1, z, src, true);
+    }
 }
 
 // tca, tcb: texel column offsets per pixel from px0 & ~7; fu: horizontal weights (Linear); view:
