@@ -3205,8 +3205,7 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
                     // a sign bit: outside
                     const __m256i out0 = _mm256_or_si256(_mm256_or_si256(e[0][0], e[1][0]), e[2][0]),
                                   out1 = _mm256_or_si256(_mm256_or_si256(e[0][1], e[1][1]), e[2][1]);
-                    const __m256i c0 = _mm256_srai_epi32(_mm256_andnot_si256(out0, in0), 31),
-                                  c1 = _mm256_srai_epi32(_mm256_andnot_si256(out1, in1), 31);
+                    const __m256i c0 = _mm256_andnot_si256(out0, in0), c1 = _mm256_andnot_si256(out1, in1);
                     rowMask[r] = uint16_t(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(c0))) |
                                           unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(c1))) << 8);
                     for (int i = 0; i < 3; i++)
