@@ -80,7 +80,8 @@ struct Setup {
     // Untextured triangles in lanes, chosen with the state: the kernels for a general, a small and
     // a flat depth plane, null where the state needs the per-pixel path.
     TriKernel triLanes[3];
-    bool zfApart; // frame and depth footprints apart over the whole scissor rectangle
+    bool zfApart;  // frame and depth footprints apart over the whole scissor rectangle
+    bool fzInside; // frame and depth over the scissor rectangle end inside video memory
     Tex tex;
 };
 void chooseTriLanes(Setup& su);
@@ -3273,18 +3274,23 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
     auto& colOff = tables.colOff;
     const int xg = ts.px0 & ~3, nj = ((ts.px1 - xg) | 3) + 1;
     const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
-    for (int j = 0; j < nj; j += 4) {
-        const __m128i xs = _mm_add_epi32(_mm_set1_epi32(xg + j), lanes);
-        const __m256d fx = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(xs), _mm256_set1_pd(16.0)),
-                                         _mm256_set1_pd(double(ts.vx)));
-        for (int p = ZM == 2; p < np; p++)
-            _mm256_store_pd(&colp[p][j], _mm256_add_pd(_mm256_set1_pd(ts.a0[p]),
-                                                       _mm256_mul_pd(_mm256_set1_pd(ts.dx[p]), fx)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(&colIn[j]),
-                        _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi32(_mm_set1_epi32(ts.px0), xs),
-                                                      _mm_cmpgt_epi32(xs, _mm_set1_epi32(ts.px1))),
-                                         _mm_set1_epi32(-1)));
-        colOff[j >> 2] = col32(uint32_t(xg + j));
+    {
+        __m256d a0[np], dx[np]; // the planes' terms, loaded once (the tables could alias them)
+        for (int p = ZM == 2; p < np; p++) a0[p] = _mm256_set1_pd(ts.a0[p]), dx[p] = _mm256_set1_pd(ts.dx[p]);
+        const __m256d k16 = _mm256_set1_pd(16.0), vx = _mm256_set1_pd(double(ts.vx));
+        const __m128i lo = _mm_set1_epi32(ts.px0), hi = _mm_set1_epi32(ts.px1);
+        for (int j = 0; j < nj; j += 4) {
+            const __m128i xs = _mm_add_epi32(_mm_set1_epi32(xg + j), lanes);
+            const __m256d fx = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(xs), k16), vx);
+            for (int p = ZM == 2; p < np; p++)
+                _mm256_store_pd(&colp[p][j], _mm256_add_pd(a0[p], _mm256_mul_pd(dx[p], fx)));
+            if (nj > 16) // the narrow form takes its columns' lanes in registers
+                _mm_store_si128(
+                    reinterpret_cast<__m128i*>(&colIn[j]),
+                    _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi32(lo, xs), _mm_cmpgt_epi32(xs, hi)),
+                                     _mm_set1_epi32(-1)));
+            colOff[j >> 2] = col32(uint32_t(xg + j));
+        }
     }
     const Depth8 d = depth8Of(su);
     const Blend8 k = blend8Of(su);
@@ -3305,12 +3311,12 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
     uint8_t* const mem = g_mem;
     uint64_t count = 0;
     uint32_t fy32 = 0, zy32 = 0;
-    double rowp[np]; // broadcast where used: registers are short
+    __m256d rowp[np];
     // The four pixels at column offset j of the current row, of which cover are inside.
-    auto step4 = [&](int j, __m128i cover) __attribute__((target("avx2"), always_inline)) {
+    auto step4 = [&](auto inside, int j, __m128i cover) __attribute__((target("avx2"), always_inline)) {
         __m128i z = zFlat;
         if constexpr (ZM != 2) {
-            const __m256d zf = _mm256_add_pd(_mm256_load_pd(&colp[0][j]), _mm256_broadcast_sd(&rowp[0]));
+            const __m256d zf = _mm256_add_pd(_mm256_load_pd(&colp[0][j]), rowp[0]);
             if constexpr (ZM == 1) { // 0 <= z < 2^31 over the box: truncation is the rounding
                 z = _mm256_cvttpd_epi32(_mm256_add_pd(zf, half));
             } else {
@@ -3323,9 +3329,8 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
         if constexpr (Iip) { // inside 32 bits over the box: the packs saturate as the generic path clamps
             __m128i q[4];
             for (int ch = 0; ch < 4; ch++)
-                q[ch] = _mm256_cvttpd_epi32(_mm256_add_pd(
-                    _mm256_add_pd(_mm256_load_pd(&colp[ch + 1][j]), _mm256_broadcast_sd(&rowp[ch + 1])),
-                    half));
+                q[ch] = _mm256_cvttpd_epi32(
+                    _mm256_add_pd(_mm256_add_pd(_mm256_load_pd(&colp[ch + 1][j]), rowp[ch + 1]), half));
             const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
             col = _mm_shuffle_epi8(bytes, rgbaOrder);
         }
@@ -3338,8 +3343,8 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
             }
         }
         const uint32_t cx = colOff[j >> 2];
-        __m128i* fp = reinterpret_cast<__m128i*>(mem + ((cx + fy32) & kMask));
-        __m128i* zp = reinterpret_cast<__m128i*>(mem + ((cx + zy32) & kMask));
+        __m128i* fp = reinterpret_cast<__m128i*>(inside ? mem + fy32 + cx : mem + ((cx + fy32) & kMask));
+        __m128i* zp = reinterpret_cast<__m128i*>(inside ? mem + zy32 + cx : mem + ((cx + zy32) & kMask));
         const __m128i dst = _mm_load_si128(fp);
         if constexpr (Blend) {
             const __m256i b = blend8(k, _mm256_cvtepu8_epi16(col), _mm256_cvtepu8_epi16(dst));
@@ -3383,28 +3388,42 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
         // the covered steps lie in [first, last] of the box's; two at least where the box has two
         const int lastStart = std::max((nj >> 2) - 2, 0), atLeast = nj > 4;
         double fy = ts.py0 * 16.0 - ts.vy; // whole numbers: the steps are exact
-        for (int y = ts.py0; y <= ts.py1; y++, fy += 16.0) {
-            // a sign bit: outside
-            const __m256i out0 = _mm256_or_si256(_mm256_or_si256(e[0][0], e[1][0]), e[2][0]),
-                          out1 = _mm256_or_si256(_mm256_or_si256(e[0][1], e[1][1]), e[2][1]);
-            const unsigned m =
-                unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(out0, in0)))) |
-                unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(out1, in1)))) << 8;
-            for (int i = 0; i < 3; i++)
-                e[i][0] = _mm256_add_epi32(e[i][0], ey[i]), e[i][1] = _mm256_add_epi32(e[i][1], ey[i]);
-            rowOffsets32(su, y, ts.py0, fy32, zy32);
-            if (m == 0) continue;
-            for (int p = ZM == 2; p < np; p++) rowp[p] = ts.dy[p] * fy;
-            count += uint64_t(__builtin_popcount(m));
-            const int first = std::min(__builtin_ctz(m) >> 2, lastStart);
-            for (int g = first, ge = std::max((31 - __builtin_clz(m)) >> 2, first + atLeast); g <= ge; g++)
-                step4(g * 4, nibbleLanes(m >> (g * 4)));
-        }
+        constexpr int kChunk = 32;         // rows whose masks are taken before they are drawn
+        uint16_t rowMask[kChunk];
+        auto rowsOf = [&](auto inside) __attribute__((target("avx2"), always_inline)) {
+            for (int yc = ts.py0; yc <= ts.py1; yc += kChunk) {
+                const int rows = std::min(kChunk, ts.py1 - yc + 1);
+                for (int r = 0; r < rows; r++) {
+                    // a sign bit: outside
+                    const __m256i out0 = _mm256_or_si256(_mm256_or_si256(e[0][0], e[1][0]), e[2][0]),
+                                  out1 = _mm256_or_si256(_mm256_or_si256(e[0][1], e[1][1]), e[2][1]);
+                    const __m256i c0 = _mm256_andnot_si256(out0, in0), c1 = _mm256_andnot_si256(out1, in1);
+                    rowMask[r] = uint16_t(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(c0))) |
+                                          unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(c1))) << 8);
+                    for (int i = 0; i < 3; i++)
+                        e[i][0] = _mm256_add_epi32(e[i][0], ey[i]),
+                        e[i][1] = _mm256_add_epi32(e[i][1], ey[i]);
+                }
+                for (int r = 0; r < rows; r++, fy += 16.0) {
+                    const int y = yc + r;
+                    rowOffsets32(su, y, ts.py0, fy32, zy32);
+                    const unsigned m = rowMask[r];
+                    if (m == 0) continue;
+                    for (int p = ZM == 2; p < np; p++) rowp[p] = _mm256_set1_pd(ts.dy[p] * fy);
+                    count += uint64_t(__builtin_popcount(m));
+                    const int first = std::min(__builtin_ctz(m) >> 2, lastStart);
+                    for (int g = first, ge = std::max((31 - __builtin_clz(m)) >> 2, first + atLeast); g <= ge;
+                         g++)
+                        step4(inside, g * 4, nibbleLanes(m >> (g * 4)));
+                }
+            }
+        };
+        su.fzInside ? rowsOf(std::true_type{}) : rowsOf(std::false_type{});
         return count;
     }
     for (int y = ts.py0; y <= ts.py1; y++) {
         const double fy = y * 16.0 - ts.vy;
-        for (int p = ZM == 2; p < np; p++) rowp[p] = ts.dy[p] * fy;
+        for (int p = ZM == 2; p < np; p++) rowp[p] = _mm256_set1_pd(ts.dy[p] * fy);
         __m128i e[3];
         edges.row(ts, e);
         rowOffsets32(su, y, ts.py0, fy32, zy32);
@@ -3419,7 +3438,7 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
             }
             seen = true;
             count += uint64_t(__builtin_popcount(cm));
-            step4(j, cover);
+            step4(std::false_type{}, j, cover);
         }
     }
     return count;
@@ -3574,7 +3593,7 @@ template <bool B, bool I> void kernelsOf(Setup& su, bool plain) {
 
 void chooseTriLanes(Setup& su) {
     su.triLanes[0] = su.triLanes[1] = su.triLanes[2] = nullptr;
-    su.zfApart = false;
+    su.zfApart = su.fzInside = false;
     if (su.tme || g_forceGeneric || g_simd < RAST_SIMD_SSE2) return;
     if (su.fpsm != PSM_CT32 || su.fbmsk || su.date || (su.zte && su.zpsm != PSM_Z32)) return;
     const bool plain = (!su.ate || su.atst == 1) && su.zte && su.ztst >= 2 && !su.zmsk;
@@ -3587,6 +3606,12 @@ void chooseTriLanes(Setup& su) {
     else
         su.iip ? kernelsOf<false, true>(su, plain) : kernelsOf<false, false>(su, plain);
     // A triangle's box lies in the scissor rectangle, so its footprints lie in these.
+    if (su.sx0 <= su.sx1 && su.sy0 <= su.sy1) {
+        uint64_t flo, fhi, zlo, zhi;
+        pagesSpan32(su.fbp, su.fbw, su.sx0, su.sx1, su.sy0, su.sy1, flo, fhi);
+        pagesSpan32(su.zbp, su.fbw, su.sx0, su.sx1, su.sy0, su.sy1, zlo, zhi);
+        su.fzInside = fhi <= VRAM_BYTES && zhi <= VRAM_BYTES;
+    }
     if (!su.zte || su.zmsk) {
         su.zfApart = true;
     } else if (su.sx0 <= su.sx1 && su.sy0 <= su.sy1) {
@@ -3680,7 +3705,7 @@ bool triangleFast(const Setup& su, TriSpan& ts) {
 #else
 void chooseTriLanes(Setup& su) {
     su.triLanes[0] = su.triLanes[1] = su.triLanes[2] = nullptr;
-    su.zfApart = false;
+    su.zfApart = su.fzInside = false;
 }
 #endif
 

@@ -313,8 +313,19 @@ TEST_P(GsFastPath, LaneStateTrianglesMatchGenericPath) {
 
 // Narrow triangles, their boxes up to sixteen columns and some just past, at every column
 // alignment, slivers with rows that cover nothing, under the lane states: the kernels that take
-// a narrow box's rows a mask at a time must leave what the generic path leaves.
+// a narrow box's rows a mask at a time must leave what the generic path leaves. Boxes taller than
+// the rows the kernels take at once, and frame or depth buffers running past the end of video
+// memory (their addresses wrap), too.
 TEST_P(GsFastPath, NarrowTrianglesMatchGenericPath) {
+    struct NarrowPlace {
+        uint32_t framePage, depthPage, rows;
+    };
+    static const NarrowPlace narrowPlaces[] = {
+        {0, 200, 20},   // inside video memory
+        {0, 200, 90},   // tall boxes
+        {450, 200, 40}, // the frame wraps to the start of memory
+        {0, 430, 40},   // the depth buffer wraps over the frame's first pages
+    };
     static const uint64_t narrowTests[] = {
         rastTEST(false, 0, 0, 0, false, false, true, 2),  // greater or equal, written
         rastTEST(false, 0, 0, 0, false, false, true, 3),  // greater
@@ -325,33 +336,37 @@ TEST_P(GsFastPath, NarrowTrianglesMatchGenericPath) {
         rastTEST(false, 0, 0, 0, false, false, false, 0), // no depth test
     };
     Rng r{8086};
-    for (size_t ti = 0; ti < std::size(narrowTests); ti++)
-        for (int i = 0; i < 12; i++) {
-            Case c = randomCase(r, false);
-            c.sprites.clear();
-            c.frame = rastFRAME(0, 10, PSM_CT32);
-            c.zbuf = rastZBUF(200, 0, i % 6 == 5);
-            c.test = narrowTests[ti];
-            c.prim = RAST_TRIANGLE | (i & 1 ? 0x08 : 0) | (i & 2 ? 0x40 : 0);
-            const uint32_t z = r.next();
-            for (int t = 0; t < 60; t++) {
-                // up to 17 x 20 pixels; one in four a sliver at most two pixels wide
-                const uint32_t w = 1 + r.below(t % 4 == 0 ? 2 * 16 : 17 * 16), h = 1 + r.below(20 * 16);
-                const uint32_t x = (kOfs - 4) * 16 + r.below(648 * 16),
-                               y = (kOfs - 4) * 16 + r.below(488 * 16);
-                const uint32_t xs[3] = {x, x + w, x + r.below(w)}, ys[3] = {y + r.below(h), y, y + h};
-                for (int k = 0; k < 3; k++) {
-                    TriVertex v;
-                    v.x = xs[k], v.y = ys[k];
-                    v.z = i % 4 == 3 ? z + r.below(5000) : z;
-                    v.rgba = r.next();
-                    c.vertices.push_back(v);
+    for (const NarrowPlace& place : narrowPlaces)
+        for (size_t ti = 0; ti < std::size(narrowTests); ti++)
+            for (int i = 0; i < (place.rows == 20 ? 12 : 4); i++) {
+                Case c = randomCase(r, false);
+                c.sprites.clear();
+                c.frame = rastFRAME(place.framePage, 10, PSM_CT32);
+                c.zbuf = rastZBUF(place.depthPage, 0, i % 6 == 5);
+                c.test = narrowTests[ti];
+                c.prim = RAST_TRIANGLE | (i & 1 ? 0x08 : 0) | (i & 2 ? 0x40 : 0);
+                const uint32_t z = r.next();
+                for (int t = 0; t < 60; t++) {
+                    // up to 17 pixels wide; one in four a sliver at most two pixels wide
+                    const uint32_t w = 1 + r.below(t % 4 == 0 ? 2 * 16 : 17 * 16),
+                                   h = 1 + r.below(place.rows * 16);
+                    const uint32_t x = (kOfs - 4) * 16 + r.below(648 * 16),
+                                   y = (kOfs - 4) * 16 + r.below(488 * 16);
+                    const uint32_t xs[3] = {x, x + w, x + r.below(w)}, ys[3] = {y + r.below(h), y, y + h};
+                    for (int k = 0; k < 3; k++) {
+                        TriVertex v;
+                        v.x = xs[k], v.y = ys[k];
+                        v.z = i % 4 == 3 ? z + r.below(5000) : z;
+                        v.rgba = r.next();
+                        c.vertices.push_back(v);
+                    }
                 }
+                c.depthNearZ = i % 3 != 0;
+                long d = compareCase(c, uint64_t(ti * 100 + i) + 17000);
+                ASSERT_EQ(d, -1) << "frame page " << place.framePage << " depth page " << place.depthPage
+                                 << " rows " << place.rows << " state " << ti << " case " << i
+                                 << " first difference at byte " << d;
             }
-            c.depthNearZ = i % 3 != 0;
-            long d = compareCase(c, uint64_t(ti * 100 + i) + 17000);
-            ASSERT_EQ(d, -1) << "state " << ti << " case " << i << " first difference at byte " << d;
-        }
 }
 
 TEST_P(GsFastPath, TexturedTrianglesMatchGenericPath) {
