@@ -1438,6 +1438,7 @@ struct TriSpan {
     int32_t vx, vy;                       // first vertex
     bool iip, zSmall, linear;
     uint32_t flat;
+    int32_t box[4]; // texel columns box[0] .. box[1], rows box[2] .. box[3] the pixels sample
 };
 
 // How a triangle's pixels are shaded: untextured; textured and written four at a time (simple
@@ -1480,6 +1481,12 @@ struct TexAddr8 {
     __m256i half, one, big, blockOf, span, low, weightLo, weightHi;
     int32_t lo[2];
     const uint32_t* rows;
+    // the triangle's texels (texBox8) from column boxX and row boxY, rows boxStride apart;
+    // boxW and boxH: the columns and rows there less 2
+    const uint32_t* box;
+    __m256i boxX, boxY, boxW, boxH;
+    __m128i boxShift;
+    int boxStride;
 };
 // v where the compiler cannot see its value: kept in a register or reloaded, not rebuilt in loops.
 AVX2_INLINE __m256i opaque8(__m256i v) {
@@ -1509,6 +1516,7 @@ AVX2_INLINE TexAddr8 texAddr8Of(const Tex& t) {
         k.lo[i] = lo, k.hi[i] = _mm256_set1_epi32(hi), k.hi1[i] = _mm256_set1_epi32(hi - 1);
     }
     k.rows = nullptr;
+    k.box = nullptr;
     k.bp = _mm256_set1_epi32(int32_t(t.tbp));
     k.rowStep = _mm256_set1_epi32(int32_t((t.tbw ? t.tbw : 1) * VRAM_PAGE_BLOCKS));
     // a block's place in its page from its column (0-7) and row (0-3) there, as col32 and row32
@@ -1647,6 +1655,39 @@ AVX2_INLINE bool windowNear8(const TexAddr8& k, __m256i x, __m256i y, __m256i co
     c01 = sel8(down, p[2][0], p[1][0]), c11 = sel8(down, p[2][1], p[1][1]);
     return true;
 }
+// The bilinear texels of eight pixels from the triangle's copy of its texels (texBox8): a
+// pixel's two columns in one 8-byte load per row. False when a covered lane's lie outside it.
+AVX2_INLINE __m128i boxTwo8(const uint32_t* p, int32_t a, int32_t b) { // the pairs at a and b
+    const __m128d lo = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + a)));
+    return _mm_castpd_si128(_mm_loadh_pd(lo, reinterpret_cast<const double*>(p + b)));
+}
+template <int M> AVX2_INLINE __m256i boxPick8(__m256i a, __m256i b) { // left (0x88) or right (0xdd) texels
+    return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), M));
+}
+AVX2_INLINE bool boxPairs8(const TexAddr8& k, __m256i x, __m256i y, __m256i cover, __m256i& c00, __m256i& c10,
+                           __m256i& c01, __m256i& c11) {
+    if (!k.box) return false;
+    const __m256i cx = _mm256_sub_epi32(x, k.boxX), cy = _mm256_sub_epi32(y, k.boxY);
+    const __m256i in = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_max_epu32(cx, k.boxW), k.boxW),
+                                        _mm256_cmpeq_epi32(_mm256_max_epu32(cy, k.boxH), k.boxH));
+    if (!_mm256_testc_si256(in, cover)) return false;
+    alignas(32) int32_t at[8]; // uncovered lanes at 0
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                       _mm256_and_si256(cover, _mm256_add_epi32(_mm256_sll_epi32(cy, k.boxShift), cx)));
+    const uint32_t *t0 = k.box, *t1 = k.box + k.boxStride;
+    // pixels 0, 1, 4, 5 and 2, 3, 6, 7, each its left and right texel
+    const __m256i a0 = _mm256_inserti128_si256(_mm256_castsi128_si256(boxTwo8(t0, at[0], at[1])),
+                                               boxTwo8(t0, at[4], at[5]), 1),
+                  a1 = _mm256_inserti128_si256(_mm256_castsi128_si256(boxTwo8(t0, at[2], at[3])),
+                                               boxTwo8(t0, at[6], at[7]), 1),
+                  b0 = _mm256_inserti128_si256(_mm256_castsi128_si256(boxTwo8(t1, at[0], at[1])),
+                                               boxTwo8(t1, at[4], at[5]), 1),
+                  b1 = _mm256_inserti128_si256(_mm256_castsi128_si256(boxTwo8(t1, at[2], at[3])),
+                                               boxTwo8(t1, at[6], at[7]), 1);
+    c00 = boxPick8<0x88>(a0, a1), c10 = boxPick8<0xdd>(a0, a1);
+    c01 = boxPick8<0x88>(b0, b1), c11 = boxPick8<0xdd>(b0, b1);
+    return true;
+}
 // The bilinear mix of four texel groups by the fractions of uu and vv (1/256 texel), lo and hi
 // as sample8's.
 AVX2_INLINE void lerp8(const TexAddr8& k, __m256i c00, __m256i c10, __m256i c01, __m256i c11, __m256i uu,
@@ -1677,7 +1718,7 @@ AVX2_INLINE void sample8(const Tex& t, const TexAddr8& ka, bool t24, __m256i u8,
     const __m256i uu = _mm256_sub_epi32(u8, ka.half), vv = _mm256_sub_epi32(v8, ka.half);
     const __m256i u0 = _mm256_srai_epi32(uu, 8), v0 = _mm256_srai_epi32(vv, 8);
     __m256i c00, c10, c01, c11;
-    if (!windowNear8(ka, u0, v0, cover, c00, c10, c01, c11)) {
+    if (!boxPairs8(ka, u0, v0, cover, c00, c10, c01, c11) && !windowNear8(ka, u0, v0, cover, c00, c10, c01, c11)) {
         const __m256i xa = wrap8(ka, 0, u0), xb = wrap8(ka, 0, _mm256_add_epi32(u0, one));
         const __m256i ya = wrap8(ka, 1, v0), yb = wrap8(ka, 1, _mm256_add_epi32(v0, one));
         if (!window8(t, xa, xb, ya, yb, cover, c00, c10, c01, c11)) {
@@ -1970,8 +2011,12 @@ struct alignas(32) TexGroup8 {
     __m256i cover, z, col, u8, v8;
     int j;
 };
+constexpr int kBoxTexels8 = 1 << 15;
 struct TexTri8Tables : TriangleAvx2Tables {
     TexGroup8 groups[(2048 + 16) / 8];
+    alignas(32) uint32_t box[kBoxTexels8]; // a triangle's texels (texBox8)
+    uint32_t boxCol[1024];                 // col32 of its wrapped columns
+    bool boxKept[1024 / 8];                // its blocks of eight columns the wrap keeps in place
     alignas(32) uint32_t rows[2048 + 16]; // row32 of a texture's rows 0 .. rowsFilled - 1
     uint32_t rowsTbp = 0, rowsTbw = 0;
     int rowsFilled = 0;
@@ -1988,6 +2033,42 @@ AVX2_INLINE void texRows8(TexTri8Tables& tb, const Tex& t, TexAddr8& k) {
     if (hu >= 1 && hv >= 1 && uint64_t(tb.rows[hv + 1]) + kCol32Blocks[((hu - 1) >> 3) + 1] + 32 > VRAM_BYTES)
         k.lo[0] = k.lo[1] = 1 << 30;
     k.rows = tb.rows;
+}
+// A copy of the texels a triangle samples (ts.box, wrapped as sample() wraps them) in rows of a
+// power of two, where it has no more texels than the span's box has pixels.
+AVX2_INLINE void texBox8(TexTri8Tables& tb, const Tex& t, const TriSpan& ts, TexAddr8& k) {
+    if (ts.box[0] > ts.box[1] || ts.box[2] > ts.box[3]) return;
+    const int x0 = ts.box[0] & ~7, y0 = ts.box[2];
+    const int64_t w = ((int64_t(ts.box[1]) - x0) | 7) + 1, h = int64_t(ts.box[3]) - y0 + 1;
+    int shift = 3;
+    while (shift < 10 && (int64_t(1) << shift) < w) shift++;
+    if (w > (int64_t(1) << shift) || h << shift > kBoxTexels8 ||
+        w * h > int64_t(ts.px1 - ts.px0 + 1) * (ts.py1 - ts.py0 + 1))
+        return;
+    int kl = 1 << 30, kh = -1; // columns the wrap keeps in place
+    if (t.wms < 2)
+        kl = 0, kh = t.w - 1;
+    else if (t.wms == 2)
+        kl = t.minu, kh = t.maxu;
+    kh = std::min(kh, 2047);
+    for (int c = 0; c < w; c += 8) {
+        const bool kept = x0 + c >= kl && x0 + c + 7 <= kh;
+        tb.boxKept[c >> 3] = kept;
+        for (int l = c; l < c + 8; l++)
+            tb.boxCol[l] = col32(uint32_t(wrap(t.wms, x0 + l, t.w, t.minu, t.maxu)) & 2047);
+    }
+    for (int r = 0; r < h; r++) {
+        const uint32_t rb = row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, y0 + r, t.h, t.minv, t.maxv)) & 2047);
+        uint32_t* d = tb.box + (size_t(r) << shift);
+        for (int c = 0; c < w; c += 8)
+            if (tb.boxKept[c >> 3])
+                _mm256_store_si256(reinterpret_cast<__m256i*>(d + c), blockRow8(rb + tb.boxCol[c]));
+            else
+                for (int l = c; l < c + 8; l++) d[l] = ld32((rb + tb.boxCol[l]) & kMask);
+    }
+    k.box = tb.box, k.boxStride = 1 << shift, k.boxShift = _mm_cvtsi32_si128(shift);
+    k.boxX = _mm256_set1_epi32(x0), k.boxY = _mm256_set1_epi32(y0);
+    k.boxW = _mm256_set1_epi32(int32_t(w - 2)), k.boxH = _mm256_set1_epi32(int32_t(h - 2));
 }
 #define TT_FN AVX2_FN
 #define TT_NAME triangleTex8Avx2
@@ -3437,6 +3518,16 @@ TriKernel texKernel8(const Setup& su, const TriSpan& ts) {
                   : texKernel8Of<false, false>(ts.zSmall, su.fst);
 }
 
+// Gouraud colour planes without slopes as the flat colour they evaluate to everywhere.
+void flatColour8(TriSpan& ts) {
+    if (!ts.iip) return;
+    uint32_t c = 0;
+    for (int p = 1; p < 5; p++) {
+        if (ts.dx[p] != 0 || ts.dy[p] != 0 || !(ts.a0[p] > -1.0 && ts.a0[p] + 0.5 < 256.0)) return;
+        c |= uint32_t(int32_t(ts.a0[p] + 0.5)) << (8 * (p - 1)); // as the kernels round and pack it
+    }
+    ts.iip = false, ts.flat = c;
+}
 // The textured triangle in lanes where its edge functions and colour planes fit 32 bits over
 // the bounding box: under simple state with the texture apart from frame and depth, or else
 // with the per-pixel tests. False when it is not that case.
@@ -3474,6 +3565,7 @@ bool triangleFast(const Setup& su, TriSpan& ts) {
     using TexTests = std::integral_constant<TriShade, TRI_TEX_TESTS>;
     const uint32_t tpsm = su.tex.psm;
     if (simple && (tpsm == PSM_CT32 || tpsm == PSM_CT24 || tpsm == PSM_Z32 || tpsm == PSM_Z24)) {
+        flatColour8(ts);
         pixelCount() += texKernel8(su, ts)(su, ts);
         return true;
     }
@@ -3500,6 +3592,33 @@ RAST_INLINE bool minifies(double ux, double vx, double uy, double vy) {
         return std::max(std::hypot(ux, vx), std::hypot(uy, vy)) * 16.0 > 256.0;
     return std::max(sx, sy) > 256.0;
 }
+
+#if RAST_AVX2_CODE
+// The texel columns and rows (unwrapped) a textured triangle's pixels sample, nearest or
+// bilinear: its vertices' coordinates with a texel's margin for the rounding of the planes.
+// Empty where q is not of one sign at the vertices or the coordinates are far out.
+void texelBox(const Setup& su, const Vertex* const v[3], TriSpan& ts) {
+    ts.box[0] = 1, ts.box[1] = 0;
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    const double sw = su.tex.w * 256.0, th = su.tex.h * 256.0, q0 = su.fst ? 1.0 : double(v[0]->q);
+    for (int i = 0; i < 3; i++) {
+        double c[2];
+        if (su.fst) {
+            c[0] = v[i]->u * 16.0, c[1] = v[i]->v * 16.0;
+        } else {
+            const double q = v[i]->q;
+            if (!(q * q0 > 0)) return;
+            c[0] = vertexTexel(v[i]->s * sw) / q, c[1] = vertexTexel(v[i]->t * th) / q;
+        }
+        for (int k = 0; k < 2; k++) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+    }
+    for (int k = 0; k < 2; k++) {
+        if (!(lo[k] > -double(1 << 28) && hi[k] < double(1 << 28))) return;
+        ts.box[2 * k] = int32_t(std::floor((lo[k] - 128.0) / 256.0)) - 1;
+        ts.box[2 * k + 1] = int32_t(std::floor(hi[k] / 256.0)) + 2;
+    }
+}
+#endif
 
 void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Vertex& w2) {
     int64_t area = int64_t(w1.x - w0.x) * (w2.y - w0.y) - int64_t(w2.x - w0.x) * (w1.y - w0.y);
@@ -3598,6 +3717,7 @@ void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Ver
         for (int p = 5; p < 8; p++)
             ts.a0[p] = pt[p - 5]->a0, ts.dx[p] = pt[p - 5]->dx, ts.dy[p] = pt[p - 5]->dy;
         ts.linear = linear;
+        texelBox(su, v, ts);
         if (triangleFast(su, ts)) return;
     }
 #endif
