@@ -1718,7 +1718,8 @@ AVX2_INLINE void sample8(const Tex& t, const TexAddr8& ka, bool t24, __m256i u8,
     const __m256i uu = _mm256_sub_epi32(u8, ka.half), vv = _mm256_sub_epi32(v8, ka.half);
     const __m256i u0 = _mm256_srai_epi32(uu, 8), v0 = _mm256_srai_epi32(vv, 8);
     __m256i c00, c10, c01, c11;
-    if (!boxPairs8(ka, u0, v0, cover, c00, c10, c01, c11) && !windowNear8(ka, u0, v0, cover, c00, c10, c01, c11)) {
+    if (!boxPairs8(ka, u0, v0, cover, c00, c10, c01, c11) &&
+        !windowNear8(ka, u0, v0, cover, c00, c10, c01, c11)) {
         const __m256i xa = wrap8(ka, 0, u0), xb = wrap8(ka, 0, _mm256_add_epi32(u0, one));
         const __m256i ya = wrap8(ka, 1, v0), yb = wrap8(ka, 1, _mm256_add_epi32(v0, one));
         if (!window8(t, xa, xb, ya, yb, cover, c00, c10, c01, c11)) {
@@ -2017,7 +2018,7 @@ struct TexTri8Tables : TriangleAvx2Tables {
     alignas(32) uint32_t box[kBoxTexels8]; // a triangle's texels (texBox8)
     uint32_t boxCol[1024];                 // col32 of its wrapped columns
     bool boxKept[1024 / 8];                // its blocks of eight columns the wrap keeps in place
-    alignas(32) uint32_t rows[2048 + 16]; // row32 of a texture's rows 0 .. rowsFilled - 1
+    alignas(32) uint32_t rows[2048 + 16];  // row32 of a texture's rows 0 .. rowsFilled - 1
     uint32_t rowsTbp = 0, rowsTbw = 0;
     int rowsFilled = 0;
 };

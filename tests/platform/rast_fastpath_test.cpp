@@ -391,7 +391,8 @@ TEST_P(GsFastPath, DirectTexturedTrianglesMatchGenericPath) {
 // Direct textures whose texels the triangles read inside the texture, where the wraps keep them:
 // from a third of a texel to two texels a pixel, q changing across the triangle (rows change
 // inside a block row of pixels), corners on and just past the first and last texels, every wrap
-// mode (regions around the texels read, or narrower), nearest and bilinear, UV and STQ.
+// mode (regions around the texels read, or narrower), nearest and bilinear, UV and STQ; a third
+// of them one colour at every vertex (Gouraud planes without slopes).
 TEST_P(GsFastPath, InsideTextureTrianglesMatchGenericPath) {
     static const uint32_t directPsms[] = {PSM_CT32, PSM_CT32, PSM_CT24, PSM_Z32};
     Rng r{2718};
@@ -424,11 +425,12 @@ TEST_P(GsFastPath, InsideTextureTrianglesMatchGenericPath) {
         const double corner[3][2] = {
             {0, 0}, {1, double(r.below(30)) / 100.0}, {double(r.below(30)) / 100.0, 1}};
         const double du = r.coin() ? -scale : scale, dv = r.coin() ? -scale : scale;
+        const uint32_t oneColour = i % 3 == 0 ? r.next() : 0;
         c.vertices.clear();
         for (const auto& k : corner) {
             TriVertex v;
             v.x = x0 + uint32_t(k[0] * legs * 16), v.y = y0 + uint32_t(k[1] * legs * 16);
-            v.z = 1000 + r.below(100), v.rgba = r.next();
+            v.z = 1000 + r.below(100), v.rgba = i % 3 == 0 ? oneColour : r.next();
             // texels spread by the scale from (u0, v0), kept inside [-0.5, size + 0.5]
             double tu = u0 + k[0] * legs * du, tv = v0 + k[1] * legs * dv;
             tu = std::clamp(tu, -0.5, double(w) + 0.5), tv = std::clamp(tv, -0.5, double(h) + 0.5);
