@@ -3504,14 +3504,25 @@ AVX2_FN bool triangleLanes(const Setup& su, const TriSpan& ts) {
 }
 
 // The eight-lane textured kernel of a direct texture under simple state.
-template <bool B, bool I, bool Z, bool F> TriKernel texKernel8Of() {
-    return g_simd >= RAST_SIMD_AVX512 ? triangleTex8Avx512<B, I, Z, F> : triangleTex8Avx2<B, I, Z, F>;
+template <bool B, bool I, bool Z, bool F, bool U = false> TriKernel texKernel8Of() {
+    return g_simd >= RAST_SIMD_AVX512 ? triangleTex8Avx512<B, I, Z, F, U> : triangleTex8Avx2<B, I, Z, F, U>;
+}
+// The state of the kernels' Usual form.
+bool usualTex8(const Setup& su, const TriSpan& ts) {
+    const Tex& t = su.tex;
+    return !su.abe && !su.fst && ts.linear && (t.psm == PSM_CT32 || t.psm == PSM_Z32) && t.tfx == 0 &&
+           t.tcc && su.ate && su.atst != 1 && su.afail == 1 && su.zte && su.ztst == 2 && !su.zmsk;
 }
 template <bool B, bool I> TriKernel texKernel8Of(bool z, bool f) {
     return z ? (f ? texKernel8Of<B, I, true, true>() : texKernel8Of<B, I, true, false>())
              : (f ? texKernel8Of<B, I, false, true>() : texKernel8Of<B, I, false, false>());
 }
 TriKernel texKernel8(const Setup& su, const TriSpan& ts) {
+    if (usualTex8(su, ts))
+        return ts.iip ? (ts.zSmall ? texKernel8Of<false, true, true, false, true>()
+                                   : texKernel8Of<false, true, false, false, true>())
+                      : (ts.zSmall ? texKernel8Of<false, false, true, false, true>()
+                                   : texKernel8Of<false, false, false, false, true>());
     if (su.abe)
         return ts.iip ? texKernel8Of<true, true>(ts.zSmall, su.fst)
                       : texKernel8Of<true, false>(ts.zSmall, su.fst);
