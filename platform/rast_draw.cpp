@@ -1627,6 +1627,14 @@ AVX2_INLINE __m256i laneMin8(__m256i x) { // the least lane, in every lane
 // lane's lie where the wraps keep them, in the two blocks' columns from the leftmost covered one
 // and the three rows from the topmost: six block rows loaded, the texels picked by lane permutes.
 // False when they do not lie so.
+// A window row's texels at lanes ia and ib of its two blocks l and h (ha, hb: from h).
+AVX2_INLINE void windowRow8(const uint8_t* l8, const uint8_t* h8, __m256i ia, __m256i ib, __m256i ha,
+                            __m256i hb, __m256i& a, __m256i& b) {
+    const __m256i l = _mm256_load_si256(reinterpret_cast<const __m256i*>(l8)),
+                  h = _mm256_load_si256(reinterpret_cast<const __m256i*>(h8));
+    a = sel8(ha, _mm256_permutevar8x32_epi32(h, ia), _mm256_permutevar8x32_epi32(l, ia));
+    b = sel8(hb, _mm256_permutevar8x32_epi32(h, ib), _mm256_permutevar8x32_epi32(l, ib));
+}
 AVX2_INLINE bool windowNear8(const TexAddr8& k, __m256i x, __m256i y, __m256i cover, __m256i& c00,
                              __m256i& c10, __m256i& c01, __m256i& c11) {
     const __m256i mx = laneMin8(_mm256_blendv_epi8(k.big, x, cover)),
@@ -1642,15 +1650,15 @@ AVX2_INLINE bool windowNear8(const TexAddr8& k, __m256i x, __m256i y, __m256i co
     const uint32_t* r = k.rows + y0;
     const __m256i ia = _mm256_sub_epi32(x, bx), ib = _mm256_add_epi32(ia, k.one);
     const __m256i ha = _mm256_cmpgt_epi32(ia, k.seven), hb = _mm256_cmpgt_epi32(ib, k.seven); // right block
-    __m256i p[3][2];
-    for (int i = 0; i < 3; i++) {
-        const uint8_t* row = g_mem + r[i];
-        const __m256i l = _mm256_load_si256(reinterpret_cast<const __m256i*>(row + o0)),
-                      h = _mm256_load_si256(reinterpret_cast<const __m256i*>(row + o1));
-        p[i][0] = sel8(ha, _mm256_permutevar8x32_epi32(h, ia), _mm256_permutevar8x32_epi32(l, ia));
-        p[i][1] = sel8(hb, _mm256_permutevar8x32_epi32(h, ib), _mm256_permutevar8x32_epi32(l, ib));
-    }
     const __m256i down = _mm256_cmpgt_epi32(y, my); // lanes a row below the topmost
+    if (_mm256_testz_si256(down, cover)) {          // the covered lanes in one row: two rows read
+        windowRow8(g_mem + r[0] + o0, g_mem + r[0] + o1, ia, ib, ha, hb, c00, c10);
+        windowRow8(g_mem + r[1] + o0, g_mem + r[1] + o1, ia, ib, ha, hb, c01, c11);
+        return true;
+    }
+    __m256i p[3][2];
+    for (int i = 0; i < 3; i++)
+        windowRow8(g_mem + r[i] + o0, g_mem + r[i] + o1, ia, ib, ha, hb, p[i][0], p[i][1]);
     c00 = sel8(down, p[1][0], p[0][0]), c10 = sel8(down, p[1][1], p[0][1]);
     c01 = sel8(down, p[2][0], p[1][0]), c11 = sel8(down, p[2][1], p[1][1]);
     return true;
