@@ -1635,6 +1635,37 @@ AVX2_INLINE void windowRow8(const uint8_t* l8, const uint8_t* h8, __m256i ia, __
     a = sel8(ha, _mm256_permutevar8x32_epi32(h, ia), _mm256_permutevar8x32_epi32(l, ia));
     b = sel8(hb, _mm256_permutevar8x32_epi32(h, ib), _mm256_permutevar8x32_epi32(l, ib));
 }
+// windowNear8's texels where the columns lie in three blocks from the leftmost covered one: nine
+// block rows loaded. False when they do not lie so.
+AVX2_INLINE void windowRow3x8(const uint8_t* row, const uint32_t* o, __m256i ia, __m256i ib, const __m256i* m,
+                              __m256i& a, __m256i& b) {
+    __m256i l[3];
+    for (int i = 0; i < 3; i++) l[i] = _mm256_load_si256(reinterpret_cast<const __m256i*>(row + o[i]));
+    a = sel8(m[1], _mm256_permutevar8x32_epi32(l[2], ia),
+             sel8(m[0], _mm256_permutevar8x32_epi32(l[1], ia), _mm256_permutevar8x32_epi32(l[0], ia)));
+    b = sel8(m[3], _mm256_permutevar8x32_epi32(l[2], ib),
+             sel8(m[2], _mm256_permutevar8x32_epi32(l[1], ib), _mm256_permutevar8x32_epi32(l[0], ib)));
+}
+AVX2_INLINE bool windowWide8(const TexAddr8& k, __m256i x, __m256i y, __m256i cover, __m256i bx, __m256i my,
+                             __m256i yout, __m256i& c00, __m256i& c10, __m256i& c01, __m256i& c11) {
+    const __m256i xl = _mm256_min_epi32(_mm256_add_epi32(bx, _mm256_set1_epi32(22)), k.hi1[0]);
+    if (!_mm256_testz_si256(_mm256_or_si256(_mm256_cmpgt_epi32(x, xl), yout), cover)) return false;
+    // the third block no lane needs may lie past the texture's last: then the last's stands for it
+    const uint32_t b0 = uint32_t(_mm256_cvtsi256_si32(bx)) >> 3,
+                   last = (uint32_t(_mm256_cvtsi256_si32(k.hi[0])) - 1) / 8 + 1;
+    const uint32_t o[3] = {kCol32Blocks[b0], kCol32Blocks[b0 + 1], kCol32Blocks[std::min(b0 + 2, last)]};
+    const uint32_t* r = k.rows + _mm256_cvtsi256_si32(my);
+    const __m256i ia = _mm256_sub_epi32(x, bx), ib = _mm256_add_epi32(ia, k.one),
+                  fifteen = _mm256_set1_epi32(15);
+    const __m256i m[4] = {_mm256_cmpgt_epi32(ia, k.seven), _mm256_cmpgt_epi32(ia, fifteen),
+                          _mm256_cmpgt_epi32(ib, k.seven), _mm256_cmpgt_epi32(ib, fifteen)};
+    __m256i p[3][2];
+    for (int i = 0; i < 3; i++) windowRow3x8(g_mem + r[i], o, ia, ib, m, p[i][0], p[i][1]);
+    const __m256i down = _mm256_cmpgt_epi32(y, my); // lanes a row below the topmost
+    c00 = sel8(down, p[1][0], p[0][0]), c10 = sel8(down, p[1][1], p[0][1]);
+    c01 = sel8(down, p[2][0], p[1][0]), c11 = sel8(down, p[2][1], p[1][1]);
+    return true;
+}
 AVX2_INLINE bool windowNear8(const TexAddr8& k, __m256i x, __m256i y, __m256i cover, __m256i& c00,
                              __m256i& c10, __m256i& c01, __m256i& c11) {
     const __m256i mx = laneMin8(_mm256_blendv_epi8(k.big, x, cover)),
@@ -1642,9 +1673,11 @@ AVX2_INLINE bool windowNear8(const TexAddr8& k, __m256i x, __m256i y, __m256i co
     const __m256i bx = _mm256_and_si256(mx, k.blockOf);
     const __m256i xl = _mm256_min_epi32(_mm256_add_epi32(bx, k.span), k.hi1[0]);
     const __m256i yl = _mm256_min_epi32(_mm256_add_epi32(my, k.one), k.hi1[1]);
-    const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(x, xl), _mm256_cmpgt_epi32(y, yl));
+    const __m256i yout = _mm256_cmpgt_epi32(y, yl);
+    const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(x, xl), yout);
     const int32_t x0 = _mm256_cvtsi256_si32(mx), y0 = _mm256_cvtsi256_si32(my);
-    if (x0 < k.lo[0] || y0 < k.lo[1] || !_mm256_testz_si256(out, cover)) return false;
+    if (x0 < k.lo[0] || y0 < k.lo[1]) return false;
+    if (!_mm256_testz_si256(out, cover)) return windowWide8(k, x, y, cover, bx, my, yout, c00, c10, c01, c11);
     // the window lies inside the memory (texRows8), so its offsets need no wrap
     const uint32_t o0 = kCol32Blocks[uint32_t(x0) >> 3], o1 = kCol32Blocks[(uint32_t(x0) >> 3) + 1];
     const uint32_t* r = k.rows + y0;
