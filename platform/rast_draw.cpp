@@ -1631,6 +1631,7 @@ struct TriSpan {
     int32_t vx, vy;                       // first vertex
     bool iip, zSmall, linear;
     uint32_t flat;
+    int32_t box[4]; // texel columns box[0] .. box[1], rows box[2] .. box[3] the pixels sample
 };
 
 // How a triangle's pixels are shaded: untextured; textured and written four at a time (simple
@@ -1673,6 +1674,12 @@ struct TexAddr8 {
     __m256i half, one, big, blockOf, span, low, weightLo, weightHi;
     int32_t lo[2];
     const uint32_t* rows;
+    // the triangle's texels (texBox8) from column boxX and row boxY, rows boxStride apart;
+    // boxW and boxH: the columns and rows there less 2
+    const uint32_t* box;
+    __m256i boxX, boxY, boxW, boxH;
+    __m128i boxShift;
+    int boxStride;
 };
 // v where the compiler cannot see its value: kept in a register or reloaded, not rebuilt in loops.
 AVX2_INLINE __m256i opaque8(__m256i v) {
@@ -1702,6 +1709,7 @@ AVX2_INLINE TexAddr8 texAddr8Of(const Tex& t) {
         k.lo[i] = lo, k.hi[i] = _mm256_set1_epi32(hi), k.hi1[i] = _mm256_set1_epi32(hi - 1);
     }
     k.rows = nullptr;
+    k.box = nullptr;
     k.bp = _mm256_set1_epi32(int32_t(t.tbp));
     k.rowStep = _mm256_set1_epi32(int32_t((t.tbw ? t.tbw : 1) * VRAM_PAGE_BLOCKS));
     // a block's place in its page from its column (0-7) and row (0-3) there, as col32 and row32
@@ -1812,6 +1820,45 @@ AVX2_INLINE __m256i laneMin8(__m256i x) { // the least lane, in every lane
 // lane's lie where the wraps keep them, in the two blocks' columns from the leftmost covered one
 // and the three rows from the topmost: six block rows loaded, the texels picked by lane permutes.
 // False when they do not lie so.
+// A window row's texels at lanes ia and ib of its two blocks l and h (ha, hb: from h).
+AVX2_INLINE void windowRow8(const uint8_t* l8, const uint8_t* h8, __m256i ia, __m256i ib, __m256i ha,
+                            __m256i hb, __m256i& a, __m256i& b) {
+    const __m256i l = _mm256_load_si256(reinterpret_cast<const __m256i*>(l8)),
+                  h = _mm256_load_si256(reinterpret_cast<const __m256i*>(h8));
+    a = sel8(ha, _mm256_permutevar8x32_epi32(h, ia), _mm256_permutevar8x32_epi32(l, ia));
+    b = sel8(hb, _mm256_permutevar8x32_epi32(h, ib), _mm256_permutevar8x32_epi32(l, ib));
+}
+// windowNear8's texels where the columns lie in three blocks from the leftmost covered one: nine
+// block rows loaded. False when they do not lie so.
+AVX2_INLINE void windowRow3x8(const uint8_t* row, const uint32_t* o, __m256i ia, __m256i ib, const __m256i* m,
+                              __m256i& a, __m256i& b) {
+    __m256i l[3];
+    for (int i = 0; i < 3; i++) l[i] = _mm256_load_si256(reinterpret_cast<const __m256i*>(row + o[i]));
+    a = sel8(m[1], _mm256_permutevar8x32_epi32(l[2], ia),
+             sel8(m[0], _mm256_permutevar8x32_epi32(l[1], ia), _mm256_permutevar8x32_epi32(l[0], ia)));
+    b = sel8(m[3], _mm256_permutevar8x32_epi32(l[2], ib),
+             sel8(m[2], _mm256_permutevar8x32_epi32(l[1], ib), _mm256_permutevar8x32_epi32(l[0], ib)));
+}
+AVX2_INLINE bool windowWide8(const TexAddr8& k, __m256i x, __m256i y, __m256i cover, __m256i bx, __m256i my,
+                             __m256i yout, __m256i& c00, __m256i& c10, __m256i& c01, __m256i& c11) {
+    const __m256i xl = _mm256_min_epi32(_mm256_add_epi32(bx, _mm256_set1_epi32(22)), k.hi1[0]);
+    if (!_mm256_testz_si256(_mm256_or_si256(_mm256_cmpgt_epi32(x, xl), yout), cover)) return false;
+    // the third block no lane needs may lie past the texture's last: then the last's stands for it
+    const uint32_t b0 = uint32_t(_mm256_cvtsi256_si32(bx)) >> 3,
+                   last = (uint32_t(_mm256_cvtsi256_si32(k.hi[0])) - 1) / 8 + 1;
+    const uint32_t o[3] = {kCol32Blocks[b0], kCol32Blocks[b0 + 1], kCol32Blocks[std::min(b0 + 2, last)]};
+    const uint32_t* r = k.rows + _mm256_cvtsi256_si32(my);
+    const __m256i ia = _mm256_sub_epi32(x, bx), ib = _mm256_add_epi32(ia, k.one),
+                  fifteen = _mm256_set1_epi32(15);
+    const __m256i m[4] = {_mm256_cmpgt_epi32(ia, k.seven), _mm256_cmpgt_epi32(ia, fifteen),
+                          _mm256_cmpgt_epi32(ib, k.seven), _mm256_cmpgt_epi32(ib, fifteen)};
+    __m256i p[3][2];
+    for (int i = 0; i < 3; i++) windowRow3x8(g_mem + r[i], o, ia, ib, m, p[i][0], p[i][1]);
+    const __m256i down = _mm256_cmpgt_epi32(y, my); // lanes a row below the topmost
+    c00 = sel8(down, p[1][0], p[0][0]), c10 = sel8(down, p[1][1], p[0][1]);
+    c01 = sel8(down, p[2][0], p[1][0]), c11 = sel8(down, p[2][1], p[1][1]);
+    return true;
+}
 AVX2_INLINE bool windowNear8(const TexAddr8& k, __m256i x, __m256i y, __m256i cover, __m256i& c00,
                              __m256i& c10, __m256i& c01, __m256i& c11) {
     const __m256i mx = laneMin8(_mm256_blendv_epi8(k.big, x, cover)),
@@ -1819,25 +1866,60 @@ AVX2_INLINE bool windowNear8(const TexAddr8& k, __m256i x, __m256i y, __m256i co
     const __m256i bx = _mm256_and_si256(mx, k.blockOf);
     const __m256i xl = _mm256_min_epi32(_mm256_add_epi32(bx, k.span), k.hi1[0]);
     const __m256i yl = _mm256_min_epi32(_mm256_add_epi32(my, k.one), k.hi1[1]);
-    const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(x, xl), _mm256_cmpgt_epi32(y, yl));
+    const __m256i yout = _mm256_cmpgt_epi32(y, yl);
+    const __m256i out = _mm256_or_si256(_mm256_cmpgt_epi32(x, xl), yout);
     const int32_t x0 = _mm256_cvtsi256_si32(mx), y0 = _mm256_cvtsi256_si32(my);
-    if (x0 < k.lo[0] || y0 < k.lo[1] || !_mm256_testz_si256(out, cover)) return false;
+    if (x0 < k.lo[0] || y0 < k.lo[1]) return false;
+    if (!_mm256_testz_si256(out, cover)) return windowWide8(k, x, y, cover, bx, my, yout, c00, c10, c01, c11);
     // the window lies inside the memory (texRows8), so its offsets need no wrap
     const uint32_t o0 = kCol32Blocks[uint32_t(x0) >> 3], o1 = kCol32Blocks[(uint32_t(x0) >> 3) + 1];
     const uint32_t* r = k.rows + y0;
     const __m256i ia = _mm256_sub_epi32(x, bx), ib = _mm256_add_epi32(ia, k.one);
     const __m256i ha = _mm256_cmpgt_epi32(ia, k.seven), hb = _mm256_cmpgt_epi32(ib, k.seven); // right block
-    __m256i p[3][2];
-    for (int i = 0; i < 3; i++) {
-        const uint8_t* row = g_mem + r[i];
-        const __m256i l = _mm256_load_si256(reinterpret_cast<const __m256i*>(row + o0)),
-                      h = _mm256_load_si256(reinterpret_cast<const __m256i*>(row + o1));
-        p[i][0] = sel8(ha, _mm256_permutevar8x32_epi32(h, ia), _mm256_permutevar8x32_epi32(l, ia));
-        p[i][1] = sel8(hb, _mm256_permutevar8x32_epi32(h, ib), _mm256_permutevar8x32_epi32(l, ib));
-    }
     const __m256i down = _mm256_cmpgt_epi32(y, my); // lanes a row below the topmost
+    if (_mm256_testz_si256(down, cover)) {          // the covered lanes in one row: two rows read
+        windowRow8(g_mem + r[0] + o0, g_mem + r[0] + o1, ia, ib, ha, hb, c00, c10);
+        windowRow8(g_mem + r[1] + o0, g_mem + r[1] + o1, ia, ib, ha, hb, c01, c11);
+        return true;
+    }
+    __m256i p[3][2];
+    for (int i = 0; i < 3; i++)
+        windowRow8(g_mem + r[i] + o0, g_mem + r[i] + o1, ia, ib, ha, hb, p[i][0], p[i][1]);
     c00 = sel8(down, p[1][0], p[0][0]), c10 = sel8(down, p[1][1], p[0][1]);
     c01 = sel8(down, p[2][0], p[1][0]), c11 = sel8(down, p[2][1], p[1][1]);
+    return true;
+}
+// The bilinear texels of eight pixels from the triangle's copy of its texels (texBox8): a
+// pixel's two columns in one 8-byte load per row. False when a covered lane's lie outside it.
+AVX2_INLINE __m128i boxTwo8(const uint32_t* p, int32_t a, int32_t b) { // the pairs at a and b
+    const __m128d lo = _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + a)));
+    return _mm_castpd_si128(_mm_loadh_pd(lo, reinterpret_cast<const double*>(p + b)));
+}
+template <int M> AVX2_INLINE __m256i boxPick8(__m256i a, __m256i b) { // left (0x88) or right (0xdd) texels
+    return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), M));
+}
+AVX2_INLINE bool boxPairs8(const TexAddr8& k, __m256i x, __m256i y, __m256i cover, __m256i& c00, __m256i& c10,
+                           __m256i& c01, __m256i& c11) {
+    if (!k.box) return false;
+    const __m256i cx = _mm256_sub_epi32(x, k.boxX), cy = _mm256_sub_epi32(y, k.boxY);
+    const __m256i in = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_max_epu32(cx, k.boxW), k.boxW),
+                                        _mm256_cmpeq_epi32(_mm256_max_epu32(cy, k.boxH), k.boxH));
+    if (!_mm256_testc_si256(in, cover)) return false;
+    alignas(32) int32_t at[8]; // uncovered lanes at 0
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                       _mm256_and_si256(cover, _mm256_add_epi32(_mm256_sll_epi32(cy, k.boxShift), cx)));
+    const uint32_t *t0 = k.box, *t1 = k.box + k.boxStride;
+    // pixels 0, 1, 4, 5 and 2, 3, 6, 7, each its left and right texel
+    const __m256i a0 = _mm256_inserti128_si256(_mm256_castsi128_si256(boxTwo8(t0, at[0], at[1])),
+                                               boxTwo8(t0, at[4], at[5]), 1),
+                  a1 = _mm256_inserti128_si256(_mm256_castsi128_si256(boxTwo8(t0, at[2], at[3])),
+                                               boxTwo8(t0, at[6], at[7]), 1),
+                  b0 = _mm256_inserti128_si256(_mm256_castsi128_si256(boxTwo8(t1, at[0], at[1])),
+                                               boxTwo8(t1, at[4], at[5]), 1),
+                  b1 = _mm256_inserti128_si256(_mm256_castsi128_si256(boxTwo8(t1, at[2], at[3])),
+                                               boxTwo8(t1, at[6], at[7]), 1);
+    c00 = boxPick8<0x88>(a0, a1), c10 = boxPick8<0xdd>(a0, a1);
+    c01 = boxPick8<0x88>(b0, b1), c11 = boxPick8<0xdd>(b0, b1);
     return true;
 }
 // The bilinear mix of four texel groups by the fractions of uu and vv (1/256 texel), lo and hi
@@ -1870,7 +1952,8 @@ AVX2_INLINE void sample8(const Tex& t, const TexAddr8& ka, bool t24, __m256i u8,
     const __m256i uu = _mm256_sub_epi32(u8, ka.half), vv = _mm256_sub_epi32(v8, ka.half);
     const __m256i u0 = _mm256_srai_epi32(uu, 8), v0 = _mm256_srai_epi32(vv, 8);
     __m256i c00, c10, c01, c11;
-    if (!windowNear8(ka, u0, v0, cover, c00, c10, c01, c11)) {
+    if (!boxPairs8(ka, u0, v0, cover, c00, c10, c01, c11) &&
+        !windowNear8(ka, u0, v0, cover, c00, c10, c01, c11)) {
         const __m256i xa = wrap8(ka, 0, u0), xb = wrap8(ka, 0, _mm256_add_epi32(u0, one));
         const __m256i ya = wrap8(ka, 1, v0), yb = wrap8(ka, 1, _mm256_add_epi32(v0, one));
         if (!window8(t, xa, xb, ya, yb, cover, c00, c10, c01, c11)) {
@@ -2163,9 +2246,13 @@ struct alignas(32) TexGroup8 {
     __m256i cover, z, col, u8, v8;
     int j;
 };
+constexpr int kBoxTexels8 = 1 << 15;
 struct TexTri8Tables : TriangleAvx2Tables {
     TexGroup8 groups[(2048 + 16) / 8];
-    alignas(32) uint32_t rows[2048 + 16]; // row32 of a texture's rows 0 .. rowsFilled - 1
+    alignas(32) uint32_t box[kBoxTexels8]; // a triangle's texels (texBox8)
+    uint32_t boxCol[1024];                 // col32 of its wrapped columns
+    bool boxKept[1024 / 8];                // its blocks of eight columns the wrap keeps in place
+    alignas(32) uint32_t rows[2048 + 16];  // row32 of a texture's rows 0 .. rowsFilled - 1
     uint32_t rowsTbp = 0, rowsTbw = 0;
     int rowsFilled = 0;
 };
@@ -2181,6 +2268,42 @@ AVX2_INLINE void texRows8(TexTri8Tables& tb, const Tex& t, TexAddr8& k) {
     if (hu >= 1 && hv >= 1 && uint64_t(tb.rows[hv + 1]) + kCol32Blocks[((hu - 1) >> 3) + 1] + 32 > VRAM_BYTES)
         k.lo[0] = k.lo[1] = 1 << 30;
     k.rows = tb.rows;
+}
+// A copy of the texels a triangle samples (ts.box, wrapped as sample() wraps them) in rows of a
+// power of two, where it has no more texels than the span's box has pixels.
+AVX2_INLINE void texBox8(TexTri8Tables& tb, const Tex& t, const TriSpan& ts, TexAddr8& k) {
+    if (ts.box[0] > ts.box[1] || ts.box[2] > ts.box[3]) return;
+    const int x0 = ts.box[0] & ~7, y0 = ts.box[2];
+    const int64_t w = ((int64_t(ts.box[1]) - x0) | 7) + 1, h = int64_t(ts.box[3]) - y0 + 1;
+    int shift = 3;
+    while (shift < 10 && (int64_t(1) << shift) < w) shift++;
+    if (w > (int64_t(1) << shift) || h << shift > kBoxTexels8 ||
+        w * h > int64_t(ts.px1 - ts.px0 + 1) * (ts.py1 - ts.py0 + 1))
+        return;
+    int kl = 1 << 30, kh = -1; // columns the wrap keeps in place
+    if (t.wms < 2)
+        kl = 0, kh = t.w - 1;
+    else if (t.wms == 2)
+        kl = t.minu, kh = t.maxu;
+    kh = std::min(kh, 2047);
+    for (int c = 0; c < w; c += 8) {
+        const bool kept = x0 + c >= kl && x0 + c + 7 <= kh;
+        tb.boxKept[c >> 3] = kept;
+        for (int l = c; l < c + 8; l++)
+            tb.boxCol[l] = col32(uint32_t(wrap(t.wms, x0 + l, t.w, t.minu, t.maxu)) & 2047);
+    }
+    for (int r = 0; r < h; r++) {
+        const uint32_t rb = row32(t.tbp, t.tbw, uint32_t(wrap(t.wmt, y0 + r, t.h, t.minv, t.maxv)) & 2047);
+        uint32_t* d = tb.box + (size_t(r) << shift);
+        for (int c = 0; c < w; c += 8)
+            if (tb.boxKept[c >> 3])
+                _mm256_store_si256(reinterpret_cast<__m256i*>(d + c), blockRow8(rb + tb.boxCol[c]));
+            else
+                for (int l = c; l < c + 8; l++) d[l] = ld32((rb + tb.boxCol[l]) & kMask);
+    }
+    k.box = tb.box, k.boxStride = 1 << shift, k.boxShift = _mm_cvtsi32_si128(shift);
+    k.boxX = _mm256_set1_epi32(x0), k.boxY = _mm256_set1_epi32(y0);
+    k.boxW = _mm256_set1_epi32(int32_t(w - 2)), k.boxH = _mm256_set1_epi32(int32_t(h - 2));
 }
 #define TT_FN AVX2_FN
 #define TT_NAME triangleTex8Avx2
@@ -3639,14 +3762,25 @@ AVX2_FN bool triangleLanes(const Setup& su, const TriSpan& ts) {
 }
 
 // The eight-lane textured kernel of a direct texture under simple state.
-template <bool B, bool I, bool Z, bool F> TriKernel texKernel8Of() {
-    return g_simd >= RAST_SIMD_AVX512 ? triangleTex8Avx512<B, I, Z, F> : triangleTex8Avx2<B, I, Z, F>;
+template <bool B, bool I, bool Z, bool F, bool U = false> TriKernel texKernel8Of() {
+    return g_simd >= RAST_SIMD_AVX512 ? triangleTex8Avx512<B, I, Z, F, U> : triangleTex8Avx2<B, I, Z, F, U>;
+}
+// The state of the kernels' Usual form.
+bool usualTex8(const Setup& su, const TriSpan& ts) {
+    const Tex& t = su.tex;
+    return !su.abe && !su.fst && ts.linear && (t.psm == PSM_CT32 || t.psm == PSM_Z32) && t.tfx == 0 &&
+           t.tcc && su.ate && su.atst != 1 && su.afail == 1 && su.zte && su.ztst == 2 && !su.zmsk;
 }
 template <bool B, bool I> TriKernel texKernel8Of(bool z, bool f) {
     return z ? (f ? texKernel8Of<B, I, true, true>() : texKernel8Of<B, I, true, false>())
              : (f ? texKernel8Of<B, I, false, true>() : texKernel8Of<B, I, false, false>());
 }
 TriKernel texKernel8(const Setup& su, const TriSpan& ts) {
+    if (usualTex8(su, ts))
+        return ts.iip ? (ts.zSmall ? texKernel8Of<false, true, true, false, true>()
+                                   : texKernel8Of<false, true, false, false, true>())
+                      : (ts.zSmall ? texKernel8Of<false, false, true, false, true>()
+                                   : texKernel8Of<false, false, false, false, true>());
     if (su.abe)
         return ts.iip ? texKernel8Of<true, true>(ts.zSmall, su.fst)
                       : texKernel8Of<true, false>(ts.zSmall, su.fst);
@@ -3654,6 +3788,16 @@ TriKernel texKernel8(const Setup& su, const TriSpan& ts) {
                   : texKernel8Of<false, false>(ts.zSmall, su.fst);
 }
 
+// Gouraud colour planes without slopes as the flat colour they evaluate to everywhere.
+void flatColour8(TriSpan& ts) {
+    if (!ts.iip) return;
+    uint32_t c = 0;
+    for (int p = 1; p < 5; p++) {
+        if (ts.dx[p] != 0 || ts.dy[p] != 0 || !(ts.a0[p] > -1.0 && ts.a0[p] + 0.5 < 256.0)) return;
+        c |= uint32_t(int32_t(ts.a0[p] + 0.5)) << (8 * (p - 1)); // as the kernels round and pack it
+    }
+    ts.iip = false, ts.flat = c;
+}
 // The textured triangle in lanes where its edge functions and colour planes fit 32 bits over
 // the bounding box: under simple state with the texture apart from frame and depth, or else
 // with the per-pixel tests. False when it is not that case.
@@ -3691,6 +3835,7 @@ bool triangleFast(const Setup& su, TriSpan& ts) {
     using TexTests = std::integral_constant<TriShade, TRI_TEX_TESTS>;
     const uint32_t tpsm = su.tex.psm;
     if (simple && (tpsm == PSM_CT32 || tpsm == PSM_CT24 || tpsm == PSM_Z32 || tpsm == PSM_Z24)) {
+        flatColour8(ts);
         pixelCount() += texKernel8(su, ts)(su, ts);
         return true;
     }
@@ -3717,6 +3862,33 @@ RAST_INLINE bool minifies(double ux, double vx, double uy, double vy) {
         return std::max(std::hypot(ux, vx), std::hypot(uy, vy)) * 16.0 > 256.0;
     return std::max(sx, sy) > 256.0;
 }
+
+#if RAST_AVX2_CODE
+// The texel columns and rows (unwrapped) a textured triangle's pixels sample, nearest or
+// bilinear: its vertices' coordinates with a texel's margin for the rounding of the planes.
+// Empty where q is not of one sign at the vertices or the coordinates are far out.
+void texelBox(const Setup& su, const Vertex* const v[3], TriSpan& ts) {
+    ts.box[0] = 1, ts.box[1] = 0;
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    const double sw = su.tex.w * 256.0, th = su.tex.h * 256.0, q0 = su.fst ? 1.0 : double(v[0]->q);
+    for (int i = 0; i < 3; i++) {
+        double c[2];
+        if (su.fst) {
+            c[0] = v[i]->u * 16.0, c[1] = v[i]->v * 16.0;
+        } else {
+            const double q = v[i]->q;
+            if (!(q * q0 > 0)) return;
+            c[0] = vertexTexel(v[i]->s * sw) / q, c[1] = vertexTexel(v[i]->t * th) / q;
+        }
+        for (int k = 0; k < 2; k++) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+    }
+    for (int k = 0; k < 2; k++) {
+        if (!(lo[k] > -double(1 << 28) && hi[k] < double(1 << 28))) return;
+        ts.box[2 * k] = int32_t(std::floor((lo[k] - 128.0) / 256.0)) - 1;
+        ts.box[2 * k + 1] = int32_t(std::floor(hi[k] / 256.0)) + 2;
+    }
+}
+#endif
 
 void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Vertex& w2) {
     int64_t area = int64_t(w1.x - w0.x) * (w2.y - w0.y) - int64_t(w2.x - w0.x) * (w1.y - w0.y);
@@ -3815,6 +3987,7 @@ void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Ver
         for (int p = 5; p < 8; p++)
             ts.a0[p] = pt[p - 5]->a0, ts.dx[p] = pt[p - 5]->dx, ts.dy[p] = pt[p - 5]->dy;
         ts.linear = linear;
+        texelBox(su, v, ts);
         if (triangleFast(su, ts)) return;
     }
 #endif

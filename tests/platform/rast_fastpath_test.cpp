@@ -406,7 +406,10 @@ TEST_P(GsFastPath, DirectTexturedTrianglesMatchGenericPath) {
 // Direct textures whose texels the triangles read inside the texture, where the wraps keep them:
 // from a third of a texel to two texels a pixel, q changing across the triangle (rows change
 // inside a block row of pixels), corners on and just past the first and last texels, every wrap
-// mode (regions around the texels read, or narrower), nearest and bilinear, UV and STQ.
+// mode (regions around the texels read, or narrower), nearest and bilinear, UV and STQ; a third
+// of them one colour at every vertex (Gouraud planes without slopes), a quarter under the rooms'
+// usual state (bilinear, modulated with the texture's alpha, an alpha test writing the frame alone
+// where it fails, greater-or-equal depth written).
 TEST_P(GsFastPath, InsideTextureTrianglesMatchGenericPath) {
     static const uint32_t directPsms[] = {PSM_CT32, PSM_CT32, PSM_CT24, PSM_Z32};
     Rng r{2718};
@@ -418,11 +421,16 @@ TEST_P(GsFastPath, InsideTextureTrianglesMatchGenericPath) {
             c.test = rastTEST(true, r.below(8), 96 + r.below(64), r.below(4), false, false, r.coin(80),
                               r.below(4));
         const uint32_t tw = 5 + r.below(4), th = 5 + r.below(4), w = 1u << tw, h = 1u << th;
-        c.tex0 = rastTEX0(6400 + r.below(8) * 32, w / 64 + r.below(3), directPsms[i % 4], tw, th, r.coin(70),
-                          r.below(4));
+        const bool usual = i % 4 == 1;
+        c.tex0 = rastTEX0(6400 + r.below(8) * 32, w / 64 + r.below(3), directPsms[i % 4], tw, th,
+                          usual || r.coin(70), usual ? 0 : r.below(4));
         c.tex1 = r.coin(75) ? 0x60 : 0;
         c.prim = RAST_TRIANGLE | 0x10 | (r.coin(75) ? 0x08 : 0) | (r.coin(30) ? 0x40 : 0) |
                  (r.coin(30) ? 0x100 : 0);
+        if (usual) {
+            c.test = rastTEST(true, r.coin() ? 6 : r.below(8), 96 + r.below(64), 1, false, false, true, 2);
+            c.tex1 = 0x60, c.prim &= ~uint64_t(0x140);
+        }
         const uint32_t wms = uint32_t(i / 4 % 4), wmt = uint32_t(i / 16 % 4);
         const uint32_t inset = r.coin() ? 0 : r.below(4); // a region as wide as the texture, or narrower
         c.clamp = uint64_t(wms) | uint64_t(wmt) << 2 | uint64_t(inset) << 4 | uint64_t(w - 1 - inset) << 14 |
@@ -439,11 +447,12 @@ TEST_P(GsFastPath, InsideTextureTrianglesMatchGenericPath) {
         const double corner[3][2] = {
             {0, 0}, {1, double(r.below(30)) / 100.0}, {double(r.below(30)) / 100.0, 1}};
         const double du = r.coin() ? -scale : scale, dv = r.coin() ? -scale : scale;
+        const uint32_t oneColour = i % 3 == 0 ? r.next() : 0;
         c.vertices.clear();
         for (const auto& k : corner) {
             TriVertex v;
             v.x = x0 + uint32_t(k[0] * legs * 16), v.y = y0 + uint32_t(k[1] * legs * 16);
-            v.z = 1000 + r.below(100), v.rgba = r.next();
+            v.z = 1000 + r.below(100), v.rgba = i % 3 == 0 ? oneColour : r.next();
             // texels spread by the scale from (u0, v0), kept inside [-0.5, size + 0.5]
             double tu = u0 + k[0] * legs * du, tv = v0 + k[1] * legs * dv;
             tu = std::clamp(tu, -0.5, double(w) + 0.5), tv = std::clamp(tv, -0.5, double(h) + 0.5);
