@@ -44,6 +44,23 @@ inline uint64_t w64(const uint8_t* q, int i) {
     return v;
 }
 
+// The destination of a host-to-memory transfer: rectangle and format.
+struct TrxRect {
+    uint32_t bp, bw, psm, x0, y0, x1, y1;
+};
+TrxRect trxDestination() {
+    const State& s = S();
+    uint64_t buf = s.reg[RAST_BITBLTBUF], pos = s.reg[RAST_TRXPOS], reg = s.reg[RAST_TRXREG];
+    uint32_t w = reg & 0xfff, h = (reg >> 32) & 0xfff, x = (pos >> 32) & 0x7ff, y = (pos >> 48) & 0x7ff;
+    return TrxRect{uint32_t(buf >> 32) & 0x3fff,
+                   uint32_t(buf >> 48) & 63,
+                   uint32_t(buf >> 56) & 63,
+                   x,
+                   y,
+                   x + w - 1,
+                   y + h - 1};
+}
+
 // rastFinishOver of the transfer's destination (src false) or source rectangle.
 void finishOverTransfer(bool src) {
     const State& s = S();
@@ -58,11 +75,19 @@ void finishOverTransfer(bool src) {
 }
 
 void startHostToLocal() {
-    finishOverTransfer(false);
     State& s = S();
     uint64_t reg = s.reg[RAST_TRXREG];
     uint32_t w = reg & 0xfff, h = (reg >> 32) & 0xfff;
     uint32_t dpsm = (s.reg[RAST_BITBLTBUF] >> 56) & 63;
+    // Transfers written as plain bytes (imagePixels32, imageBytes) over queued primitives are
+    // queued behind them; others finish them first.
+    const TrxRect d = trxDestination();
+    const uint32_t bits = uint32_t(vramBitsPerPixel(dpsm));
+    const bool plain = (bits == 32 && (dpsm == PSM_CT32 || dpsm == PSM_Z32)) ||
+                       (bits == 8 && dpsm == PSM_T8) ||
+                       (bits == 4 && dpsm == PSM_T4 && d.x0 % 2 == 0 && w % 2 == 0);
+    s.trxStaged = plain && w && h && rastQueuedOver(d.bp, d.bw, d.psm, d.x0, d.y0, d.x1, d.y1);
+    if (!s.trxStaged) finishOverTransfer(false);
     s.trxActive = false;
     if (!vramKnownFormat(dpsm)) {
         std::printf("rast: transfer to unknown format %u dropped\n", dpsm);
@@ -208,8 +233,20 @@ void localToLocal() {
             vramWrite(dpsm, dbp, dbw, (dx + x) & 2047, (dy + y) & 2047, tmp[size_t(y) * w + x]);
 }
 
+// Bytes of a transfer into video memory, or kept to be queued when it is staged.
+inline void putBytes(uint32_t off, const uint8_t* src, uint32_t n) {
+    if (S().trxStaged)
+        rastStageBytes(off, src, n);
+    else
+        std::memcpy(vramData() + off, src, n);
+}
+
 void imagePixel(uint32_t value) {
     State& s = S();
+    if (s.trxStaged) { // not plain bytes: the kept ones and everything before them first
+        s.trxStaged = false;
+        rastFinish();
+    }
     uint64_t buf = s.reg[RAST_BITBLTBUF], pos = s.reg[RAST_TRXPOS];
     uint32_t w = s.reg[RAST_TRXREG] & 0xfff;
     uint32_t dbp = (buf >> 32) & 0x3fff, dbw = (buf >> 48) & 63, dpsm = (buf >> 56) & 63;
@@ -229,7 +266,6 @@ void imagePixels32(const uint8_t* q) {
     uint32_t w = s.reg[RAST_TRXREG] & 0xfff;
     uint32_t dbp = (buf >> 32) & 0x3fff, dbw = (buf >> 48) & 63;
     uint32_t dx = (pos >> 32) & 0x7ff, dy = (pos >> 48) & 0x7ff;
-    uint8_t* vram = vramData();
     for (uint32_t i = 0; i < 4 && s.trxActive;) {
         uint32_t x = (dx + s.trxX) & 2047, y = (dy + s.trxY) & 2047;
         uint32_t n = std::min({4 - i, 8 - (x & 7), w - s.trxX, s.trxLeft});
@@ -237,7 +273,7 @@ void imagePixels32(const uint8_t* q) {
             imagePixel(w32(q, int(i++)));
             continue;
         }
-        std::memcpy(vram + vramOffset32(dbp, dbw, x, y), q + 4 * i, 4 * n);
+        putBytes(vramOffset32(dbp, dbw, x, y), q + 4 * i, 4 * n);
         i += n;
         if ((s.trxX += n) == w) {
             s.trxX = 0;
@@ -257,11 +293,10 @@ bool imageBytes(const uint8_t* q) {
     uint32_t dx = (pos >> 32) & 0x7ff, dy = (pos >> 48) & 0x7ff;
     const bool four = dpsm == PSM_T4 && s.trxBits == 4 && dx % 2 == 0 && w % 2 == 0;
     if (!four && !(dpsm == PSM_T8 && s.trxBits == 8)) return false;
-    uint8_t* vram = vramData();
     const uint32_t step = four ? 2 : 1;
     for (int i = 0; i < 16 && s.trxActive; i++) {
         uint32_t x = (dx + s.trxX) & 2047, y = (dy + s.trxY) & 2047;
-        vram[four ? vramNibble4(dbp, dbw, x, y) >> 1 : vramOffset8(dbp, dbw, x, y)] = q[i];
+        putBytes(four ? vramNibble4(dbp, dbw, x, y) >> 1 : vramOffset8(dbp, dbw, x, y), q + i, 1);
         if ((s.trxX += step) == w) {
             s.trxX = 0;
             s.trxY++;
@@ -271,8 +306,21 @@ bool imageBytes(const uint8_t* q) {
     return true;
 }
 
+void imageWrite(const uint8_t* q);
+
 void imageData(const uint8_t* q) {
-    finishOverTransfer(false); // primitives may have been queued between the packets of a transfer
+    imageWrite(q);
+    State& s = S();
+    if (s.trxStaged && !s.trxActive) {
+        s.trxStaged = false;
+        rastStageEnd();
+    }
+}
+
+void imageWrite(const uint8_t* q) {
+    // Primitives may have been queued between the packets of a transfer (a staged one queues its
+    // bytes before them).
+    if (!S().trxStaged) finishOverTransfer(false);
     State& s = S();
     if (!s.trxActive) {
         if (!s.trxOverrun) std::printf("rast: image data without an open transfer dropped\n");

@@ -178,6 +178,14 @@ void rastMoveRows(uint32_t to, uint32_t from, uint32_t rowBytes, uint32_t rows);
 // others may still be drawing.
 void rastFinishOver(uint32_t bp, uint32_t bw, uint32_t psm, uint32_t x0, uint32_t y0, uint32_t x1,
                     uint32_t y1);
+// Image writes queued behind the primitives instead of finishing them: rastQueuedOver tells whether
+// the workers have queued primitives touching the rectangle (where rastFinishOver would finish);
+// rastStageBytes keeps bytes for an offset of video memory and rastStageEnd queues what was kept
+// (anything else queued or finished queues it first).
+bool rastQueuedOver(uint32_t bp, uint32_t bw, uint32_t psm, uint32_t x0, uint32_t y0, uint32_t x1,
+                    uint32_t y1);
+void rastStageBytes(uint32_t off, const void* src, uint32_t n);
+void rastStageEnd();
 
 // Host-side switch for runs that want no picture (--no-draw): off, primitives are decoded and
 // counted but fill no pixel; transfers still run.
@@ -220,6 +228,7 @@ struct State {
     uint32_t trxBits, trxBitCount;
     uint64_t trxAcc;
     bool trxOverrun;
+    bool trxStaged; // its bytes are kept and queued behind the primitives (rastStageBytes)
     GsStats stats;
     bool setupValid; // the drawing state decoded from the registers is current (cleared by their writes)
 };

@@ -4062,14 +4062,18 @@ constexpr size_t kFlight = 96;          // footprints kept of the batches in fli
 constexpr size_t kPublishCount = 8;     // commands, or
 constexpr uint64_t kPublishArea = 4096; // pixels, worth showing the workers
 
-// A command of ours: page rows moved inside video memory, each by its first band.
+// Commands of ours: page rows moved inside video memory, each by its first band; bytes of an
+// image transfer written, by the first band.
 constexpr uint32_t kMoveRows = 8;
+constexpr uint32_t kWrites = 9;
 
 struct Command {
     Setup su;
     Vertex v[3];
     uint32_t kind;
     uint32_t moveTo, moveFrom, moveRow; // kMoveRows: byte offsets and a row's bytes
+    const uint8_t* writes;              // kWrites: entries of offset (4 bytes), count (2), bytes
+    size_t writesSize;
 };
 struct Rows {
     int16_t y0, y1; // rows a command can touch, apart from it so that a band's scan stays dense
@@ -4118,6 +4122,11 @@ struct Pool {
         uint64_t n = 0;
     } pixels[kMaxWorkers];
     int nw = 0; // workers started
+    // image bytes kept (rastStageBytes) and the queued ones, freed when drawn
+    std::vector<uint8_t> staged;
+    size_t stagedLast = 0; // the last entry's offset in staged
+    uint64_t stagedLo = 0, stagedHi = 0;
+    std::vector<std::vector<uint8_t>> writes;
     // the batch
     bool open = false;
     uint32_t fbp, fbw, fpsm, zbp, zpsm;
@@ -4193,6 +4202,16 @@ bool drawBands(int self, size_t& seen) {
                 std::memmove(g_mem + c.moveTo + off, g_mem + c.moveFrom + off, c.moveRow);
                 continue;
             }
+            if (c.kind == kWrites) {
+                for (const uint8_t *w = c.writes, *end = w + c.writesSize; w < end;) {
+                    uint32_t off;
+                    uint16_t n;
+                    std::memcpy(&off, w, 4), std::memcpy(&n, w + 4, 2);
+                    std::memcpy(g_mem + off, w + 6, n);
+                    w += 6 + n;
+                }
+                continue;
+            }
             Setup su = c.su;
             su.by0 = y0, su.by1 = y1;
             drawCommand(su, c.kind, c.v);
@@ -4261,8 +4280,11 @@ void publish(bool now) {
     if (p.unwoken >= kWakeArea) p.wakeWorkers();
 }
 
+void flushStaged();
+
 void finishAll() {
     Pool& p = g_pool;
+    flushStaged();
     p.open = false;
     if (p.count == p.drained) return;
     publish(true);
@@ -4284,6 +4306,7 @@ void finishAll() {
     std::atomic_thread_fence(std::memory_order_acquire);
     p.drained = p.count;
     p.flight.clear();
+    p.writes.clear();
     p.passed.store(p.barriers.load());
     p.bands.store(0, std::memory_order_relaxed);
     p.openReach.store(0, std::memory_order_relaxed);
@@ -4347,9 +4370,32 @@ void nextBatch() {
         if (sp.lo != sp.hi) p.flight.push_back(sp);
 }
 
+// Queues the kept image bytes as a batch of their own.
+void flushStaged() {
+    Pool& p = g_pool;
+    if (p.staged.empty()) return;
+    std::vector<uint8_t> log;
+    log.swap(p.staged);
+    if (p.count - p.drained == kQueue) finishAll();
+    nextBatch();
+    p.open = true;
+    p.fbp = ~0u; // no primitive joins it
+    p.frame = Span{p.stagedLo, p.stagedHi}, p.tex = p.depth = Span{};
+    p.writes.push_back(std::move(log));
+    Command& c = p.cmds[p.count++ % kQueue];
+    c.kind = kWrites;
+    c.writes = p.writes.back().data(), c.writesSize = p.writes.back().size();
+    p.rows[(p.count - 1) % kQueue] = Rows{0, int16_t(kBandRows - 1)};
+    if (p.bands.load(std::memory_order_relaxed) < 1) p.bands.store(1, std::memory_order_relaxed);
+    p.openReach.store(1, std::memory_order_relaxed);
+    p.unwoken += c.writesSize / 4, p.unpublished += c.writesSize / 4;
+    publish(true);
+}
+
 // Draws now or queues for the workers.
 void submit(const Setup& su, uint32_t kind, const Vertex* v) {
     Pool& p = g_pool;
+    flushStaged();
     if (p.threads.empty()) {
         drawCommand(su, kind, v);
         return;
@@ -4373,7 +4419,11 @@ void submit(const Setup& su, uint32_t kind, const Vertex* v) {
     if (su.tme) {
         const Tex& t = su.tex;
         int mu = t.wms >= 2 ? 1023 : t.w - 1, mv = t.wmt >= 2 ? 1023 : t.h - 1;
-        footSpan(t.tbp, t.tbw, t.psm, 0, std::max(mu, t.w - 1), 0, std::max(mv, t.h - 1), tlo, thi);
+        // Lane triangles load whole block columns and rows beside the texels they pick: a block
+        // column and row more.
+        const int more = kind == RAST_TRIANGLE ? 16 : 0;
+        footSpan(t.tbp, t.tbw, t.psm, 0, std::max(mu, t.w - 1) + more, 0, std::max(mv, t.h - 1) + more / 2,
+                 tlo, thi);
         ok = ok && apart(tlo, thi, flo, fhi) && (!su.zte || apart(tlo, thi, zlo, zhi));
     }
     if (!ok) { // this one in order, alone
@@ -4417,6 +4467,7 @@ void rastFinish() {
 
 void rastMoveRows(uint32_t to, uint32_t from, uint32_t rowBytes, uint32_t rows) {
     Pool& p = g_pool;
+    flushStaged();
     const uint64_t bytes = uint64_t(rowBytes) * rows;
     if (p.threads.empty() || rows < 2 || rows > uint32_t(2048 / kPageRows) || to + bytes > VRAM_BYTES ||
         from + bytes > VRAM_BYTES || !apart(from, from + bytes, to, to + bytes)) {
@@ -4439,19 +4490,62 @@ void rastMoveRows(uint32_t to, uint32_t from, uint32_t rowBytes, uint32_t rows) 
     publish(true);
 }
 
-void rastFinishOver(uint32_t bp, uint32_t bw, uint32_t psm, uint32_t x0, uint32_t y0, uint32_t x1,
-                    uint32_t y1) {
+namespace {
+// Whether queued work touches the rectangle's video memory (true too for a rectangle not known).
+bool queuedOver(uint32_t bp, uint32_t bw, uint32_t psm, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
     Pool& p = g_pool;
-    if (p.count == p.drained) return;
-    if (!vramKnownFormat(psm) || x1 > 2047 || y1 > 2047 || x0 > x1 || y0 > y1) {
-        finishAll();
-        return;
-    }
+    flushStaged();
+    if (p.count == p.drained) return false;
+    if (!vramKnownFormat(psm) || x1 > 2047 || y1 > 2047 || x0 > x1 || y0 > y1) return true;
     uint64_t lo, hi;
     footSpan(bp, bw, psm, int(x0), int(x1), int(y0), int(y1), lo, hi);
     bool meets = p.open && (p.frame.meets(lo, hi) || p.depth.meets(lo, hi) || p.tex.meets(lo, hi));
     for (size_t i = 0; i < p.flight.size() && !meets; i++) meets = p.flight[i].meets(lo, hi);
-    if (meets) finishAll();
+    return meets;
+}
+} // namespace
+
+void rastFinishOver(uint32_t bp, uint32_t bw, uint32_t psm, uint32_t x0, uint32_t y0, uint32_t x1,
+                    uint32_t y1) {
+    if (queuedOver(bp, bw, psm, x0, y0, x1, y1)) finishAll();
+}
+
+bool rastQueuedOver(uint32_t bp, uint32_t bw, uint32_t psm, uint32_t x0, uint32_t y0, uint32_t x1,
+                    uint32_t y1) {
+    return !g_pool.threads.empty() && vramKnownFormat(psm) && x1 <= 2047 && y1 <= 2047 &&
+           queuedOver(bp, bw, psm, x0, y0, x1, y1);
+}
+
+void rastStageBytes(uint32_t off, const void* src, uint32_t n) {
+    Pool& p = g_pool;
+    std::vector<uint8_t>& st = p.staged;
+    const uint64_t end = uint64_t(off) + n;
+    if (n == 0 || n > 0xffff || end > VRAM_BYTES) {
+        finishAll();
+        std::memmove(g_mem + off, src, std::min<uint64_t>(n, VRAM_BYTES - off));
+        return;
+    }
+    uint32_t lastOff;
+    uint16_t lastN;
+    if (!st.empty())
+        std::memcpy(&lastOff, &st[p.stagedLast], 4), std::memcpy(&lastN, &st[p.stagedLast + 4], 2);
+    if (!st.empty() && uint64_t(lastOff) + lastN == off && lastN + n <= 0xffff) { // goes on from the last
+        lastN = uint16_t(lastN + n);
+        std::memcpy(&st[p.stagedLast + 4], &lastN, 2);
+    } else {
+        if (st.empty()) p.stagedLo = off, p.stagedHi = end;
+        p.stagedLast = st.size();
+        st.resize(st.size() + 6);
+        const uint16_t n16 = uint16_t(n);
+        std::memcpy(&st[p.stagedLast], &off, 4), std::memcpy(&st[p.stagedLast + 4], &n16, 2);
+    }
+    const uint8_t* b = static_cast<const uint8_t*>(src);
+    st.insert(st.end(), b, b + n);
+    p.stagedLo = std::min<uint64_t>(p.stagedLo, off), p.stagedHi = std::max(p.stagedHi, end);
+}
+
+void rastStageEnd() {
+    flushStaged();
 }
 
 void rastSetWorkers(int n) {

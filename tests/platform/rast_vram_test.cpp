@@ -195,7 +195,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, VramRoundTrip,
                                            PSM_T4HH));
 
 // Sprites textured from one block, an upload into the next block of its page and a sprite from it,
-// a copy of whole page rows of the frame and a sprite textured from the copy, drawn by `workers`.
+// a copy of whole page rows of the frame and a sprite textured from the copy, uploads over what
+// queued sprites read (one of 4-bit pixels, fed in two parts with a sprite from it between) and
+// into the frame they draw, drawn by `workers`.
 std::vector<uint8_t> vramQueuedTransfers(int workers) {
     rastSetWorkers(workers);
     rastReset();
@@ -233,6 +235,29 @@ std::vector<uint8_t> vramQueuedTransfers(int workers) {
     copy(0, 8, PSM_CT32, copyBp, 8, PSM_CT32, 0, 0, 512, 128);
     sprite(copyBp, 8, 9, 128, 256);
     upload(tex, 3);
+    sprite(tex, 1, 3, 0, 64);
+    rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(0, 0, 0, tex, 1, PSM_T4));
+    rastWriteReg(RAST_TRXPOS, rastTRXPOS(0, 0, 0, 0));
+    rastWriteReg(RAST_TRXREG, rastTRXREG(32, 16));
+    rastWriteReg(RAST_TRXDIR, 0);
+    uint8_t nibbles[256];
+    for (uint32_t i = 0; i < 256; i++) nibbles[i] = uint8_t(hash(i, 4));
+    uint64_t tag4[2] = {rastTag(16, true, false, 0, RAST_FLG_IMAGE, 0), 0};
+    rastFeed(tag4, 1);
+    rastFeed(nibbles, 8);
+    sprite(tex, 1, 3, 32, 96); // sees the first half of the upload only
+    rastFeed(nibbles + 128, 8);
+    sprite(tex, 1, 3, 64, 128);
+    rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(0, 0, 0, 0, 8, PSM_CT32)); // into the frame drawn above
+    rastWriteReg(RAST_TRXPOS, rastTRXPOS(0, 0, 40, 60));
+    rastWriteReg(RAST_TRXREG, rastTRXREG(8, 8));
+    rastWriteReg(RAST_TRXDIR, 0);
+    uint32_t px[64];
+    for (uint32_t i = 0; i < 64; i++) px[i] = hash(i, 6);
+    uint64_t tag[2] = {rastTag(16, true, false, 0, RAST_FLG_IMAGE, 0), 0};
+    rastFeed(tag, 1);
+    rastFeed(px, 16);
+    sprite(tex + 1, 1, 3, 0, 62);
     rastFinish();
     std::vector<uint8_t> mem(vramData(), vramData() + VRAM_BYTES);
     rastSetWorkers(0);
