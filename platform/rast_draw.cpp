@@ -1747,16 +1747,7 @@ AVX2_INLINE __m256i row32x8(const TexAddr8& k, __m256i y) { // row32 of eight
 }
 AVX2_INLINE __m256i texels8(const Tex& t, bool t24, __m256i off) {
     off = _mm256_and_si256(off, _mm256_set1_epi32(int32_t(kMask)));
-    const __m128i a = _mm256_castsi256_si128(off), b = _mm256_extracti128_si256(off, 1);
-    __m128i lo = _mm_cvtsi32_si128(int32_t(ld32(uint32_t(_mm_cvtsi128_si32(a)))));
-    lo = _mm_insert_epi32(lo, int32_t(ld32(uint32_t(_mm_extract_epi32(a, 1)))), 1);
-    lo = _mm_insert_epi32(lo, int32_t(ld32(uint32_t(_mm_extract_epi32(a, 2)))), 2);
-    lo = _mm_insert_epi32(lo, int32_t(ld32(uint32_t(_mm_extract_epi32(a, 3)))), 3);
-    __m128i hi = _mm_cvtsi32_si128(int32_t(ld32(uint32_t(_mm_cvtsi128_si32(b)))));
-    hi = _mm_insert_epi32(hi, int32_t(ld32(uint32_t(_mm_extract_epi32(b, 1)))), 1);
-    hi = _mm_insert_epi32(hi, int32_t(ld32(uint32_t(_mm_extract_epi32(b, 2)))), 2);
-    hi = _mm_insert_epi32(hi, int32_t(ld32(uint32_t(_mm_extract_epi32(b, 3)))), 3);
-    return direct32x8(t, t24, _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1));
+    return direct32x8(t, t24, _mm256_i32gather_epi32(reinterpret_cast<const int*>(g_mem), off, 1));
 }
 // The bilinear mix of sample() in 16-bit lanes: a0 a1 the upper texels, b0 b1 the lower, f2 and
 // h2 twice the weights of the right and lower ones. (a * (256 - f) + b * f) >> 8 is
