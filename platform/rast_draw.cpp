@@ -4410,11 +4410,7 @@ void submit(const Setup& su, uint32_t kind, const Vertex* v) {
     if (su.tme) {
         const Tex& t = su.tex;
         int mu = t.wms >= 2 ? 1023 : t.w - 1, mv = t.wmt >= 2 ? 1023 : t.h - 1;
-        // Lane triangles load whole block columns and rows beside the texels they pick: a block
-        // column and row more.
-        const int more = kind == RAST_TRIANGLE ? 16 : 0;
-        footSpan(t.tbp, t.tbw, t.psm, 0, std::max(mu, t.w - 1) + more, 0, std::max(mv, t.h - 1) + more / 2,
-                 tlo, thi);
+        footSpan(t.tbp, t.tbw, t.psm, 0, std::max(mu, t.w - 1), 0, std::max(mv, t.h - 1), tlo, thi);
         ok = ok && apart(tlo, thi, flo, fhi) && (!su.zte || apart(tlo, thi, zlo, zhi));
     }
     if (!ok) { // this one in order, alone
