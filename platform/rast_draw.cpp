@@ -1836,15 +1836,17 @@ AVX2_INLINE bool windowWide8(const TexAddr8& k, __m256i x, __m256i y, __m256i co
     if (!_mm256_testz_si256(_mm256_or_si256(_mm256_cmpgt_epi32(x, xl), yout), cover)) return false;
     // the third block no lane needs may lie past the texture's last: then the last's stands for it
     const uint32_t b0 = uint32_t(_mm256_cvtsi256_si32(bx)) >> 3,
-                   last = (uint32_t(_mm256_cvtsi256_si32(k.hi[0])) - 1) / 8 + 1;
+                   last = uint32_t(_mm256_cvtsi256_si32(k.hi[0])) >> 3;
     const uint32_t o[3] = {kCol32Blocks[b0], kCol32Blocks[b0 + 1], kCol32Blocks[std::min(b0 + 2, last)]};
     const uint32_t* r = k.rows + _mm256_cvtsi256_si32(my);
     const __m256i ia = _mm256_sub_epi32(x, bx), ib = _mm256_add_epi32(ia, k.one),
                   fifteen = _mm256_set1_epi32(15);
     const __m256i m[4] = {_mm256_cmpgt_epi32(ia, k.seven), _mm256_cmpgt_epi32(ia, fifteen),
                           _mm256_cmpgt_epi32(ib, k.seven), _mm256_cmpgt_epi32(ib, fifteen)};
+    // the third row, where no lane is a row down, may lie past the texture's last: then the last's
+    const int32_t y0 = _mm256_cvtsi256_si32(my), dn = std::min(2, _mm256_cvtsi256_si32(k.hi[1]) - y0);
     __m256i p[3][2];
-    for (int i = 0; i < 3; i++) windowRow3x8(g_mem + r[i], o, ia, ib, m, p[i][0], p[i][1]);
+    for (int i = 0; i < 3; i++) windowRow3x8(g_mem + r[std::min(i, dn)], o, ia, ib, m, p[i][0], p[i][1]);
     const __m256i down = _mm256_cmpgt_epi32(y, my); // lanes a row below the topmost
     c00 = sel8(down, p[1][0], p[0][0]), c10 = sel8(down, p[1][1], p[0][1]);
     c01 = sel8(down, p[2][0], p[1][0]), c11 = sel8(down, p[2][1], p[1][1]);
@@ -1862,8 +1864,10 @@ AVX2_INLINE bool windowNear8(const TexAddr8& k, __m256i x, __m256i y, __m256i co
     const int32_t x0 = _mm256_cvtsi256_si32(mx), y0 = _mm256_cvtsi256_si32(my);
     if (x0 < k.lo[0] || y0 < k.lo[1]) return false;
     if (!_mm256_testz_si256(out, cover)) return windowWide8(k, x, y, cover, bx, my, yout, c00, c10, c01, c11);
-    // the window lies inside the memory (texRows8), so its offsets need no wrap
-    const uint32_t o0 = kCol32Blocks[uint32_t(x0) >> 3], o1 = kCol32Blocks[(uint32_t(x0) >> 3) + 1];
+    // the window lies inside the memory (texRows8), so its offsets need no wrap; a right block
+    // no lane needs may lie past the texture's last: then the last's stands for it
+    const uint32_t b0 = uint32_t(x0) >> 3, bl = uint32_t(_mm256_cvtsi256_si32(k.hi[0])) >> 3;
+    const uint32_t o0 = kCol32Blocks[b0], o1 = kCol32Blocks[std::min(b0 + 1, bl)];
     const uint32_t* r = k.rows + y0;
     const __m256i ia = _mm256_sub_epi32(x, bx), ib = _mm256_add_epi32(ia, k.one);
     const __m256i ha = _mm256_cmpgt_epi32(ia, k.seven), hb = _mm256_cmpgt_epi32(ib, k.seven); // right block

@@ -190,7 +190,7 @@ Case randomCase(Rng& r, bool textured) {
 }
 
 // Each case list runs at every instruction set (the widest, and the narrower ones the program
-// falls back to on other machines) and, at the widest, on 1, 2 and 4 workers.
+// falls back to on other machines) and, at the widest this machine has, on 1, 2 and 4 workers.
 struct Mode {
     RastSimd simd;
     int workers;
@@ -198,7 +198,7 @@ struct Mode {
 class GsFastPath : public ::testing::TestWithParam<Mode> {
 protected:
     void SetUp() override {
-        if (rastSetSimd(GetParam().simd) != GetParam().simd)
+        if (rastSetSimd(GetParam().simd) != GetParam().simd && GetParam().workers == 0)
             GTEST_SKIP() << "instruction set not on this machine";
         g_workers = GetParam().workers;
     }
@@ -209,7 +209,8 @@ protected:
 };
 std::string modeName(const ::testing::TestParamInfo<Mode>& i) {
     const char* s =
-        i.param.simd == RAST_SIMD_AVX512
+        i.param.workers > 0 ? "Widest"
+        : i.param.simd == RAST_SIMD_AVX512
             ? "Avx512"
             : (i.param.simd == RAST_SIMD_AVX2 ? "Avx2"
                                               : (i.param.simd == RAST_SIMD_SSE2 ? "Sse2" : "Scalar"));
