@@ -4590,32 +4590,31 @@ namespace rasti {
 
 void vertexKick(uint32_t x, uint32_t y, uint32_t z, bool kick) {
     State& s = S();
-    uint32_t prim = uint32_t(s.reg[RAST_PRIM]);
-    uint32_t attr = (s.reg[RAST_PRMODECONT] & 1) ? prim : uint32_t(s.reg[RAST_PRMODE]);
-    int ctx = (attr >> 9) & 1;
-    uint64_t off = s.reg[RAST_XYOFFSET_1 + ctx];
-    Vertex v;
-    v.x = int32_t(x) - int32_t(off & 0xffff);
-    v.y = int32_t(y) - int32_t((off >> 32) & 0xffff);
+    // The state decoded from the registers and the offset it selects, kept while no register but
+    // vertex data is written.
+    static Setup cached;
+    static int32_t offX, offY;
+    if (!s.setupValid) {
+        makeSetup(cached);
+        uint32_t prim = uint32_t(s.reg[RAST_PRIM]);
+        uint32_t attr = (s.reg[RAST_PRMODECONT] & 1) ? prim : uint32_t(s.reg[RAST_PRMODE]);
+        uint64_t off = s.reg[RAST_XYOFFSET_1 + ((attr >> 9) & 1)];
+        offX = int32_t(off & 0xffff), offY = int32_t((off >> 32) & 0xffff);
+        s.setupValid = true;
+    }
+    const uint32_t kind = cached.prim;
+    static const int need[8] = {1, 2, 2, 3, 3, 3, 2, 1};
+    if (kind == 7) return; // prohibited kind: nothing is drawn
+    Vertex& v = s.vq[s.vcount++];
+    v.x = int32_t(x) - offX;
+    v.y = int32_t(y) - offY;
     v.z = z;
     v.r = s.r, v.g = s.g, v.b = s.b, v.a = s.a;
     v.s = s.s, v.t = s.t, v.q = s.q;
     v.u = s.u, v.v = s.v;
-    uint32_t kind = prim & 7;
-    static const int need[8] = {1, 2, 2, 3, 3, 3, 2, 1};
-    if (kind == 7) return; // prohibited kind: nothing is drawn
-    s.vq[s.vcount++] = v;
     if (s.vcount < need[kind]) return;
-    // The state decoded from the registers, kept while no register but vertex data is written.
-    static Setup cached;
-    if (kick) {
-        if (!s.setupValid) {
-            makeSetup(cached);
-            s.setupValid = true;
-        }
-        s.stats.primitives++;
-    }
     const Setup& su = cached;
+    if (kick) s.stats.primitives++;
     static const uint32_t drawn[7] = {RAST_POINT,    RAST_LINE,     RAST_LINE,  RAST_TRIANGLE,
                                       RAST_TRIANGLE, RAST_TRIANGLE, RAST_SPRITE};
     if (kick && g_drawing) submit(su, drawn[kind], s.vq);
