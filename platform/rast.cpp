@@ -66,12 +66,13 @@ void finishOverTransfer(bool src) {
     const State& s = S();
     uint64_t buf = s.reg[RAST_BITBLTBUF], pos = s.reg[RAST_TRXPOS], reg = s.reg[RAST_TRXREG];
     uint32_t w = reg & 0xfff, h = (reg >> 32) & 0xfff;
-    if (src)
+    if (src) {
         rastFinishOver(buf & 0x3fff, (buf >> 16) & 63, (buf >> 24) & 63, pos & 0x7ff, (pos >> 16) & 0x7ff,
                        (pos & 0x7ff) + w - 1, ((pos >> 16) & 0x7ff) + h - 1);
-    else
-        rastFinishOver((buf >> 32) & 0x3fff, (buf >> 48) & 63, (buf >> 56) & 63, (pos >> 32) & 0x7ff,
-                       (pos >> 48) & 0x7ff, ((pos >> 32) & 0x7ff) + w - 1, ((pos >> 48) & 0x7ff) + h - 1);
+        return;
+    }
+    const TrxRect d = trxDestination();
+    rastFinishOver(d.bp, d.bw, d.psm, d.x0, d.y0, d.x1, d.y1);
 }
 
 void startHostToLocal() {
