@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <numeric>
 
 namespace {
 
@@ -369,8 +370,10 @@ void hostPrintStats() {
     std::sort(v.begin(), v.end());
     double median = v.empty() ? 0.0 : v[v.size() / 2];
     double p99 = v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(double(v.size()) * 0.99))];
-    std::printf("stats: game frames %zu, median %.3f ms p99 %.3f ms a frame\n",
-                v.size() + (S().haveLast ? 1 : 0), median, p99);
+    // The mean is the throughput: drawing queued ahead of the game shows in it, not in the median.
+    double mean = v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+    std::printf("stats: game frames %zu, median %.3f ms mean %.3f ms p99 %.3f ms a frame\n",
+                v.size() + (S().haveLast ? 1 : 0), median, mean, p99);
 }
 
 void hostResetRun() {
