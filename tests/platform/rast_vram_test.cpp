@@ -197,7 +197,9 @@ INSTANTIATE_TEST_SUITE_P(Formats, VramRoundTrip,
 // Sprites textured from one block, an upload into the next block of its page and a sprite from it,
 // a copy of whole page rows of the frame and a sprite textured from the copy, uploads over what
 // queued sprites read (one of 4-bit pixels, fed in two parts with a sprite from it between) and
-// into the frame they draw, drawn by `workers`.
+// into the frame they draw, 4-bit lane moves in place over what sprites draw and read (in one
+// buffer, in one apart from it and in one overlapping it at another base) and a copy of one page
+// row, drawn by `workers`.
 std::vector<uint8_t> vramQueuedTransfers(int workers) {
     rastSetWorkers(workers);
     rastReset();
@@ -258,6 +260,36 @@ std::vector<uint8_t> vramQueuedTransfers(int workers) {
     rastFeed(tag, 1);
     rastFeed(px, 16);
     sprite(tex + 1, 1, 3, 0, 62);
+    const uint32_t lanes = 6144, apartBp = lanes + 64, overBp = lanes + 32; // 128x64 at 32 bits
+    auto lane = [](uint32_t bp, uint32_t sx, uint32_t dx, uint32_t y, uint32_t h) {
+        rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(bp, 2, PSM_T4, bp, 2, PSM_T4));
+        rastWriteReg(RAST_TRXPOS, rastTRXPOS(sx, y, dx, y));
+        rastWriteReg(RAST_TRXREG, rastTRXREG(8, h));
+        rastWriteReg(RAST_TRXDIR, 2);
+    };
+    auto frame = [](uint32_t bp, uint32_t fbw, uint32_t x1, uint32_t y1) {
+        rastWriteReg(RAST_FRAME_1, rastFRAME(bp / 32, fbw, PSM_CT32));
+        rastWriteReg(RAST_SCISSOR_1, rastSCISSOR(0, x1, 0, y1));
+    };
+    frame(lanes, 2, 127, 63);
+    sprite(tex, 1, 3, 0, 40);
+    frame(apartBp, 2, 127, 63);
+    sprite(tex + 1, 1, 3, 16, 64);
+    lane(lanes, 16, 24, 0, 256);
+    lane(lanes, 48, 56, 64, 64);
+    lane(apartBp, 40, 32, 0, 256);
+    lane(lanes, 104, 96, 32, 224);
+    lane(overBp, 16, 8, 16, 96); // rows 128.. of the first buffer
+    lane(lanes, 24, 16, 112, 48);
+    frame(0, 8, 511, 511);
+    sprite(lanes, 2, 6, 256, 320);
+    frame(lanes, 2, 127, 63);
+    sprite(tex + 1, 1, 3, 24, 48);
+    lane(lanes, 8, 0, 16, 32);
+    frame(0, 8, 511, 511);
+    sprite(apartBp, 2, 6, 300, 400);
+    copy(lanes, 2, PSM_CT32, copyBp, 2, PSM_CT32, 0, 0, 128, 32); // one page row
+    sprite(copyBp, 2, 7, 400, 448);
     rastFinish();
     std::vector<uint8_t> mem(vramData(), vramData() + VRAM_BYTES);
     rastSetWorkers(0);
@@ -266,7 +298,8 @@ std::vector<uint8_t> vramQueuedTransfers(int workers) {
 
 TEST(Vram, TransfersBetweenQueuedSpritesGiveTheSameMemoryAtAnyWorkerCount) {
     const std::vector<uint8_t> alone = vramQueuedTransfers(0);
-    for (int workers : {1, 4}) EXPECT_TRUE(vramQueuedTransfers(workers) == alone) << workers << " workers";
+    for (int workers : {1, 2, 4, 7})
+        EXPECT_TRUE(vramQueuedTransfers(workers) == alone) << workers << " workers";
 }
 
 TEST(Vram, BadTransfersStayInsideMemory) {
