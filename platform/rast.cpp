@@ -388,6 +388,7 @@ void packedWrite(uint32_t desc, const uint8_t* q) {
 void rastReset() {
     rastFinish();
     S() = initialState();
+    clutInForce();
     g_gif = Gif{};
 }
 

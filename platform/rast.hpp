@@ -246,5 +246,7 @@ inline State& S() {
 void vertexKick(uint32_t x, uint32_t y, uint32_t z, bool kick);
 // Palette load as TEX0 asks (CLD).
 void loadClut(uint64_t tex0, int ctx);
+// Puts State::clut in force for the primitives decoded from now on (queued ones keep theirs).
+void clutInForce();
 
 } // namespace rasti

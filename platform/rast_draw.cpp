@@ -54,6 +54,7 @@ struct Tex {
     bool aem;
     uint32_t cpsm;
     bool magLinear, minLinear;
+    const uint32_t* clut; // the palette in force when the state was decoded
 };
 
 struct Setup;
@@ -88,6 +89,17 @@ void chooseTriLanes(Setup& su);
 
 uint8_t* const g_mem = vramData();
 bool g_forceGeneric = false;
+
+// Copies of the palette (State::clut): a load while queued primitives may still read the one in
+// force takes the next slot; a slot is taken again once what was queued while it was in force is
+// drawn.
+constexpr int kPalettes = 16;
+struct Palettes {
+    uint32_t slot[kPalettes][256];
+    size_t until[kPalettes]; // queue position where each stopped being in force
+    int cur;
+};
+Palettes g_palettes;
 
 RastSimd bestSimd() {
 #if RAST_AVX2_CODE
@@ -133,7 +145,7 @@ RAST_INLINE uint32_t expand16(uint32_t v, const Tex& t) {
 }
 
 RAST_INLINE uint32_t clutEntry(const Tex& t, uint32_t idx) {
-    uint32_t e = S().clut[idx];
+    uint32_t e = t.clut[idx];
     return t.cpsm == PSM_CT32 ? e : expand16(e, t);
 }
 
@@ -428,6 +440,7 @@ void makeSetup(Setup& su) {
         t.tcc = (t0 >> 34) & 1;
         t.tfx = uint32_t(t0 >> 35) & 3;
         t.cpsm = uint32_t(t0 >> 51) & 15;
+        t.clut = g_palettes.slot[g_palettes.cur];
         t.wms = uint32_t(cl & 3), t.wmt = uint32_t(cl >> 2) & 3;
         t.minu = int(cl >> 4) & 0x3ff, t.maxu = int(cl >> 14) & 0x3ff;
         t.minv = int(cl >> 24) & 0x3ff, t.maxv = int(cl >> 34) & 0x3ff;
@@ -4380,6 +4393,13 @@ void footSpan(uint32_t bp, uint32_t bw, uint32_t psm, int x0, int x1, int y0, in
     lo = uint64_t(first) * VRAM_BLOCK_BYTES, hi = (uint64_t(last) + 1) * VRAM_BLOCK_BYTES;
 }
 
+// Queue position before which everything is drawn.
+size_t drawnTo() {
+    Pool& p = g_pool;
+    const size_t passed = p.passed.load();
+    return passed ? std::max(p.drained, p.barrier[(passed - 1) % kBarriers].load()) : p.drained;
+}
+
 // Forgets the footprints of the batches every band has drawn.
 void dropDrawn() {
     Pool& p = g_pool;
@@ -4645,6 +4665,7 @@ void rastSetWorkers(int n) {
     p.barriers.store(0);
     p.passed.store(0);
     for (Pool::Band& b : p.band) b.done.store(0);
+    for (size_t& u : g_palettes.until) u = 0;
     for (int w = 0; w < n; w++) p.threads.emplace_back(workerMain, w);
 }
 
@@ -4731,6 +4752,18 @@ void vertexKick(uint32_t x, uint32_t y, uint32_t z, bool kick) {
     }
 }
 
+void clutInForce() {
+    Pool& p = g_pool;
+    Palettes& pl = g_palettes;
+    if (p.count != p.drained) { // queued primitives may still read the one in force
+        pl.until[pl.cur] = p.count;
+        const int next = (pl.cur + 1) % kPalettes;
+        if (pl.until[next] > drawnTo()) finishAll();
+        pl.cur = next;
+    }
+    std::memcpy(pl.slot[pl.cur], S().clut, sizeof S().clut);
+}
+
 void loadClut(uint64_t tex0, int) {
     State& s = S();
     uint32_t psm = uint32_t(tex0 >> 20) & 63;
@@ -4753,9 +4786,9 @@ void loadClut(uint64_t tex0, int) {
             break;
         default: return;
     }
-    finishAll(); // the palette is read from video memory and used by queued primitives
     uint32_t rpsm = cpsm == PSM_CT32 ? PSM_CT32 : PSM_CT16;
     bool four = psm == PSM_T4 || psm == PSM_T4HL || psm == PSM_T4HH;
+    rastFinishOver(cbp, 1, rpsm, 0, 0, four ? 7 : 15, four ? 1 : 15); // read from video memory
     if (four) {
         for (uint32_t k = 0; k < 16; k++) s.clut[k] = vramRead(rpsm, cbp, 1, k & 7, k >> 3);
     } else {
@@ -4765,6 +4798,7 @@ void loadClut(uint64_t tex0, int) {
             s.clut[k] = vramRead(rpsm, cbp, 1, p & 15, p >> 4);
         }
     }
+    clutInForce();
 }
 
 } // namespace rasti

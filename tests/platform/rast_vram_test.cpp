@@ -302,6 +302,44 @@ TEST(Vram, TransfersBetweenQueuedSpritesGiveTheSameMemoryAtAnyWorkerCount) {
         EXPECT_TRUE(vramQueuedTransfers(workers) == alone) << workers << " workers";
 }
 
+// Sprites from 8-bit and 4-bit textures, each after a palette load (more loads than the
+// rasteriser keeps palettes, so it must wait for the oldest), one palette read from where a queued
+// sprite draws, drawn by `workers`.
+std::vector<uint8_t> vramQueuedPalettes(int workers) {
+    rastSetWorkers(workers);
+    rastReset();
+    for (uint32_t i = 0; i < VRAM_BYTES / 4; i++) {
+        const uint32_t v = hash(i, 9);
+        std::memcpy(vramData() + i * 4, &v, 4);
+    }
+    rastWriteReg(RAST_FRAME_1, rastFRAME(0, 8, PSM_CT32));
+    rastWriteReg(RAST_SCISSOR_1, rastSCISSOR(0, 511, 0, 447));
+    rastWriteReg(RAST_TEST_1, rastTEST(false, 1, 0, 0, false, false, false, 1));
+    auto indexed = [](uint32_t psm, uint32_t cbp, uint32_t x0, uint32_t y0) {
+        rastWriteReg(RAST_TEX0_1, rastTEX0(8192, 2, psm, 5, 5, true, 1, cbp, PSM_CT32, 0, 0, 1));
+        rastWriteReg(RAST_PRIM, RAST_SPRITE | 1u << 4 | 1u << 8);
+        rastWriteReg(RAST_UV, rastUV(0, 0));
+        rastWriteReg(RAST_XYZ2, rastXYZ(x0 * 16, y0 * 16, 0));
+        rastWriteReg(RAST_UV, rastUV(48 * 16, 40 * 16));
+        rastWriteReg(RAST_XYZ2, rastXYZ((x0 + 96) * 16, (y0 + 80) * 16, 0));
+    };
+    indexed(PSM_T8, 9216, 0, 0);
+    indexed(PSM_T8, 0, 200, 300); // the palette from the frame's first blocks, drawn just above
+    indexed(PSM_T4, 4, 300, 100);
+    for (uint32_t i = 0; i < 40; i++)
+        indexed(i % 3 ? PSM_T8 : PSM_T4, 9216 + 32 * (i % 23), i * 37 % 416, i * 53 % 368);
+    rastFinish();
+    std::vector<uint8_t> mem(vramData(), vramData() + VRAM_BYTES);
+    rastSetWorkers(0);
+    return mem;
+}
+
+TEST(Vram, PaletteLoadsBetweenQueuedSpritesGiveTheSameMemoryAtAnyWorkerCount) {
+    const std::vector<uint8_t> alone = vramQueuedPalettes(0);
+    for (int workers : {1, 2, 4, 7})
+        EXPECT_TRUE(vramQueuedPalettes(workers) == alone) << workers << " workers";
+}
+
 TEST(Vram, BadTransfersStayInsideMemory) {
     rastReset();
     // Image data with no transfer open, an unknown format, and addresses at the top of memory.
