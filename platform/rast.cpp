@@ -290,7 +290,24 @@ bool imageBytes(const uint8_t* q) {
     uint32_t dx = (pos >> 32) & 0x7ff, dy = (pos >> 48) & 0x7ff;
     const bool four = dpsm == PSM_T4 && s.trxBits == 4 && dx % 2 == 0 && w % 2 == 0;
     if (!four && !(dpsm == PSM_T8 && s.trxBits == 8)) return false;
-    const uint32_t step = four ? 2 : 1;
+    const uint32_t step = four ? 2 : 1, run = 16 * step;
+    if (s.trxActive && ((dx + s.trxX) & 2047) % run == 0 && s.trxX + run <= w && s.trxLeft >= run) {
+        // The 16 bytes fill one block row: at once (4-bit pairs 4i..4i+3 are byte lane i of the
+        // row's words).
+        const uint32_t x = (dx + s.trxX) & 2047, y = (dy + s.trxY) & 2047;
+        uint8_t row[16];
+        if (four)
+            for (int i = 0; i < 16; i++) row[(i & 3) * 4 + (i >> 2)] = q[i];
+        else
+            std::memcpy(row, q, 16);
+        putBytes(four ? vramNibble4(dbp, dbw, x, y) >> 1 : vramOffset8(dbp, dbw, x, y), row, 16);
+        if ((s.trxX += run) == w) {
+            s.trxX = 0;
+            s.trxY++;
+        }
+        if ((s.trxLeft -= run) == 0) s.trxActive = false;
+        return true;
+    }
     for (int i = 0; i < 16 && s.trxActive; i++) {
         uint32_t x = (dx + s.trxX) & 2047, y = (dy + s.trxY) & 2047;
         putBytes(four ? vramNibble4(dbp, dbw, x, y) >> 1 : vramOffset8(dbp, dbw, x, y), q + i, 1);

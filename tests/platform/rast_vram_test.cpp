@@ -174,7 +174,7 @@ TEST_P(VramRoundTrip, HostToMemoryToHost) {
     size_t bytes = size_t(w) * h * uint32_t(vramBitsPerPixel(psm)) / 8;
     std::vector<uint8_t> src((bytes + 15) & ~size_t(15));
     for (size_t i = 0; i < bytes; i++) src[i] = uint8_t(hash(uint32_t(i), 7));
-    for (uint32_t x : {3u, 4u}) { // 4-bit pairs share a byte at even columns
+    for (uint32_t x : {0u, 3u, 4u}) { // 4-bit pairs share a byte at even columns; whole block rows at 0
         rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(0, 0, 0, 10240, 2, psm));
         rastWriteReg(RAST_TRXPOS, rastTRXPOS(0, 0, x, 5));
         rastWriteReg(RAST_TRXREG, rastTRXREG(w, h));
