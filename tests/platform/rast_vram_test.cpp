@@ -194,6 +194,30 @@ INSTANTIATE_TEST_SUITE_P(Formats, VramRoundTrip,
                          ::testing::Values(PSM_CT32, PSM_CT24, PSM_CT16, PSM_T8, PSM_T4, PSM_Z32, PSM_T8H,
                                            PSM_T4HH));
 
+// Drawing by `workers` from memory filled from seed.
+void vramStartQueued(int workers, uint32_t seed) {
+    rastSetWorkers(workers);
+    rastReset();
+    for (uint32_t i = 0; i < VRAM_BYTES / 4; i++) {
+        const uint32_t v = hash(i, seed);
+        std::memcpy(vramData() + i * 4, &v, 4);
+    }
+}
+
+// The memory once everything is drawn; drawing alone again.
+std::vector<uint8_t> vramDrawnQueued() {
+    rastFinish();
+    std::vector<uint8_t> mem(vramData(), vramData() + VRAM_BYTES);
+    rastSetWorkers(0);
+    return mem;
+}
+
+// The memory draw(workers) leaves at 1, 2, 4 and 7 workers against drawing alone.
+void vramExpectSameAtAnyWorkerCount(std::vector<uint8_t> (*draw)(int)) {
+    const std::vector<uint8_t> alone = draw(0);
+    for (int workers : {1, 2, 4, 7}) EXPECT_TRUE(draw(workers) == alone) << workers << " workers";
+}
+
 // Sprites textured from one block, an upload into the next block of its page and a sprite from it,
 // a copy of whole page rows of the frame and a sprite textured from the copy, uploads over what
 // queued sprites read (one of 4-bit pixels, fed in two parts with a sprite from it between) and
@@ -201,12 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, VramRoundTrip,
 // buffer, in one apart from it and in one overlapping it at another base) and a copy of one page
 // row, drawn by `workers`.
 std::vector<uint8_t> vramQueuedTransfers(int workers) {
-    rastSetWorkers(workers);
-    rastReset();
-    for (uint32_t i = 0; i < VRAM_BYTES / 4; i++) {
-        const uint32_t v = hash(i, 5);
-        std::memcpy(vramData() + i * 4, &v, 4);
-    }
+    vramStartQueued(workers, 5);
     const uint32_t tex = 8192, copyBp = 4096;
     auto upload = [](uint32_t bp, uint32_t seed) {
         rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(0, 0, 0, bp, 1, PSM_CT32));
@@ -290,28 +309,18 @@ std::vector<uint8_t> vramQueuedTransfers(int workers) {
     sprite(apartBp, 2, 6, 300, 400);
     copy(lanes, 2, PSM_CT32, copyBp, 2, PSM_CT32, 0, 0, 128, 32); // one page row
     sprite(copyBp, 2, 7, 400, 448);
-    rastFinish();
-    std::vector<uint8_t> mem(vramData(), vramData() + VRAM_BYTES);
-    rastSetWorkers(0);
-    return mem;
+    return vramDrawnQueued();
 }
 
 TEST(Vram, TransfersBetweenQueuedSpritesGiveTheSameMemoryAtAnyWorkerCount) {
-    const std::vector<uint8_t> alone = vramQueuedTransfers(0);
-    for (int workers : {1, 2, 4, 7})
-        EXPECT_TRUE(vramQueuedTransfers(workers) == alone) << workers << " workers";
+    vramExpectSameAtAnyWorkerCount(vramQueuedTransfers);
 }
 
 // Sprites from 8-bit and 4-bit textures, each after a palette load (more loads than the
 // rasteriser keeps palettes, so it must wait for the oldest), one palette read from where a queued
 // sprite draws, drawn by `workers`.
 std::vector<uint8_t> vramQueuedPalettes(int workers) {
-    rastSetWorkers(workers);
-    rastReset();
-    for (uint32_t i = 0; i < VRAM_BYTES / 4; i++) {
-        const uint32_t v = hash(i, 9);
-        std::memcpy(vramData() + i * 4, &v, 4);
-    }
+    vramStartQueued(workers, 9);
     rastWriteReg(RAST_FRAME_1, rastFRAME(0, 8, PSM_CT32));
     rastWriteReg(RAST_SCISSOR_1, rastSCISSOR(0, 511, 0, 447));
     rastWriteReg(RAST_TEST_1, rastTEST(false, 1, 0, 0, false, false, false, 1));
@@ -328,16 +337,11 @@ std::vector<uint8_t> vramQueuedPalettes(int workers) {
     indexed(PSM_T4, 4, 300, 100);
     for (uint32_t i = 0; i < 40; i++)
         indexed(i % 3 ? PSM_T8 : PSM_T4, 9216 + 32 * (i % 23), i * 37 % 416, i * 53 % 368);
-    rastFinish();
-    std::vector<uint8_t> mem(vramData(), vramData() + VRAM_BYTES);
-    rastSetWorkers(0);
-    return mem;
+    return vramDrawnQueued();
 }
 
 TEST(Vram, PaletteLoadsBetweenQueuedSpritesGiveTheSameMemoryAtAnyWorkerCount) {
-    const std::vector<uint8_t> alone = vramQueuedPalettes(0);
-    for (int workers : {1, 2, 4, 7})
-        EXPECT_TRUE(vramQueuedPalettes(workers) == alone) << workers << " workers";
+    vramExpectSameAtAnyWorkerCount(vramQueuedPalettes);
 }
 
 TEST(Vram, BadTransfersStayInsideMemory) {
