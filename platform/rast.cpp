@@ -120,8 +120,6 @@ bool pageRows32(uint32_t bp, uint32_t bw, uint32_t x, uint32_t y, uint32_t w, ui
 }
 
 void localToLocal() {
-    finishOverTransfer(true);
-    finishOverTransfer(false);
     State& s = S();
     uint64_t buf = s.reg[RAST_BITBLTBUF], pos = s.reg[RAST_TRXPOS], reg = s.reg[RAST_TRXREG];
     uint32_t sbp = buf & 0x3fff, sbw = (buf >> 16) & 63, spsm = (buf >> 24) & 63;
@@ -134,15 +132,25 @@ void localToLocal() {
     }
     if (w > 2048) w = 2048;
     if (h > 2048) h = 2048;
+    // These two are queued behind the primitives that touch their memory.
+    const bool whole32 = (spsm == PSM_CT32 || spsm == PSM_Z32) && (dpsm == PSM_CT32 || dpsm == PSM_Z32);
+    uint64_t so, dof;
+    if (whole32 && pageRows32(sbp, sbw, sx, sy, w, h, so) && pageRows32(dbp, dbw, dx, dy, w, h, dof) &&
+        sbw == dbw) {
+        rastMoveRows(uint32_t(dof), uint32_t(so), w * 32 * 4, h / 32); // the same layout shifted: a move
+        return;
+    }
+    if (spsm == PSM_T4 && dpsm == PSM_T4 && sbp == dbp && sbw == dbw && sy == dy && w == 8 && sx % 8 == 0 &&
+        dx % 8 == 0 && sx / 32 == dx / 32 && sy % 16 == 0 && h % 16 == 0) {
+        // One lane onto another of the same blocks: in place.
+        rastMoveLane(dbp, dbw, sx, dx, dy, h);
+        return;
+    }
+    finishOverTransfer(true);
+    finishOverTransfer(false);
     // Read the whole rectangle first: overlapping copies behave as a move.
     uint8_t* vm = vramData();
-    const bool whole32 = (spsm == PSM_CT32 || spsm == PSM_Z32) && (dpsm == PSM_CT32 || dpsm == PSM_Z32);
     if (whole32 && sx % 8 == 0 && dx % 8 == 0 && w % 8 == 0) {
-        uint64_t so, dof;
-        if (pageRows32(sbp, sbw, sx, sy, w, h, so) && pageRows32(dbp, dbw, dx, dy, w, h, dof) && sbw == dbw) {
-            rastMoveRows(uint32_t(dof), uint32_t(so), w * 32 * 4, h / 32); // the same layout shifted: a move
-            return;
-        }
         // Runs of 8 pixels share a block row: 32 bytes at a time.
         uint8_t* const tmp = copyScratch(size_t(w) * h * 4);
         uint8_t* t = tmp;
@@ -158,18 +166,6 @@ void localToLocal() {
     if (spsm == PSM_T4 && dpsm == PSM_T4 && sx % 8 == 0 && dx % 8 == 0 && w % 8 == 0 && sy % 16 == 0 &&
         dy % 16 == 0 && h % 16 == 0) {
         // Columns of whole blocks: the 64 words of a block hold 8 x 16 pixels in each byte lane.
-        if (sbp == dbp && sbw == dbw && sy == dy && w == 8 && sx / 32 == dx / 32) {
-            // One lane onto another of the same blocks: in place.
-            const uint32_t ss = sx / 8 % 4 * 8, ds = dx / 8 % 4 * 8;
-            for (uint32_t y = 0; y < h; y += 16) {
-                const uint32_t at = (vramNibble4(dbp, dbw, dx, (dy + y) & 2047) >> 1) & ~3u;
-                uint32_t b[64];
-                std::memcpy(b, vm + at, sizeof b);
-                for (uint32_t& x : b) x = (x & ~(0xffu << ds)) | ((x >> ss) & 0xffu) << ds;
-                std::memcpy(vm + at, b, sizeof b);
-            }
-            return;
-        }
         uint8_t* const tmp = copyScratch(size_t(w / 2) * h);
         auto blocks = [&](uint32_t bp, uint32_t bw, uint32_t x0, uint32_t y0, auto&& move) {
             uint8_t* t = tmp;
@@ -294,7 +290,24 @@ bool imageBytes(const uint8_t* q) {
     uint32_t dx = (pos >> 32) & 0x7ff, dy = (pos >> 48) & 0x7ff;
     const bool four = dpsm == PSM_T4 && s.trxBits == 4 && dx % 2 == 0 && w % 2 == 0;
     if (!four && !(dpsm == PSM_T8 && s.trxBits == 8)) return false;
-    const uint32_t step = four ? 2 : 1;
+    const uint32_t step = four ? 2 : 1, run = 16 * step;
+    if (s.trxActive && ((dx + s.trxX) & 2047) % run == 0 && s.trxX + run <= w && s.trxLeft >= run) {
+        // The 16 bytes fill one block row: at once (4-bit pairs 4i..4i+3 are byte lane i of the
+        // row's words).
+        const uint32_t x = (dx + s.trxX) & 2047, y = (dy + s.trxY) & 2047;
+        uint8_t row[16];
+        if (four)
+            for (int i = 0; i < 16; i++) row[(i & 3) * 4 + (i >> 2)] = q[i];
+        else
+            std::memcpy(row, q, 16);
+        putBytes(four ? vramNibble4(dbp, dbw, x, y) >> 1 : vramOffset8(dbp, dbw, x, y), row, 16);
+        if ((s.trxX += run) == w) {
+            s.trxX = 0;
+            s.trxY++;
+        }
+        if ((s.trxLeft -= run) == 0) s.trxActive = false;
+        return true;
+    }
     for (int i = 0; i < 16 && s.trxActive; i++) {
         uint32_t x = (dx + s.trxX) & 2047, y = (dy + s.trxY) & 2047;
         putBytes(four ? vramNibble4(dbp, dbw, x, y) >> 1 : vramOffset8(dbp, dbw, x, y), q + i, 1);
@@ -392,6 +405,7 @@ void packedWrite(uint32_t desc, const uint8_t* q) {
 void rastReset() {
     rastFinish();
     S() = initialState();
+    clutInForce();
     g_gif = Gif{};
 }
 

@@ -174,6 +174,11 @@ void rastFinish();
 // Moves rows of bytes apart from each other inside video memory (whole page rows), on the workers
 // when there are any, after the queued primitives.
 void rastMoveRows(uint32_t to, uint32_t from, uint32_t rowBytes, uint32_t rows);
+// In a 4-bit buffer, copies the 8-pixel column at sx onto the one at dx of the same 32-pixel block
+// column (both multiples of 8) in place, rows y..y+h-1 of whole blocks (y, h multiples of 16; rows
+// wrap at 2048; other shapes do nothing), on the workers when there are any, after the queued
+// primitives.
+void rastMoveLane(uint32_t bp, uint32_t bw, uint32_t sx, uint32_t dx, uint32_t y, uint32_t h);
 // rastFinish when queued primitives touch the rectangle's video memory (x1, y1 inclusive); the
 // others may still be drawing.
 void rastFinishOver(uint32_t bp, uint32_t bw, uint32_t psm, uint32_t x0, uint32_t y0, uint32_t x1,
@@ -241,5 +246,7 @@ inline State& S() {
 void vertexKick(uint32_t x, uint32_t y, uint32_t z, bool kick);
 // Palette load as TEX0 asks (CLD).
 void loadClut(uint64_t tex0, int ctx);
+// Puts State::clut in force for the primitives decoded from now on (queued ones keep theirs).
+void clutInForce();
 
 } // namespace rasti

@@ -54,6 +54,7 @@ struct Tex {
     bool aem;
     uint32_t cpsm;
     bool magLinear, minLinear;
+    const uint32_t* clut; // the palette in force when the state was decoded
 };
 
 struct Setup;
@@ -88,6 +89,17 @@ void chooseTriLanes(Setup& su);
 
 uint8_t* const g_mem = vramData();
 bool g_forceGeneric = false;
+
+// Copies of the palette (State::clut): a load while queued primitives may still read the one in
+// force takes the next slot; a slot is taken again once what was queued while it was in force is
+// drawn.
+constexpr int kPalettes = 16;
+struct Palettes {
+    uint32_t slot[kPalettes][256];
+    size_t until[kPalettes]; // queue position where each stopped being in force
+    int cur;
+};
+Palettes g_palettes;
 
 RastSimd bestSimd() {
 #if RAST_AVX2_CODE
@@ -133,7 +145,7 @@ RAST_INLINE uint32_t expand16(uint32_t v, const Tex& t) {
 }
 
 RAST_INLINE uint32_t clutEntry(const Tex& t, uint32_t idx) {
-    uint32_t e = S().clut[idx];
+    uint32_t e = t.clut[idx];
     return t.cpsm == PSM_CT32 ? e : expand16(e, t);
 }
 
@@ -428,6 +440,7 @@ void makeSetup(Setup& su) {
         t.tcc = (t0 >> 34) & 1;
         t.tfx = uint32_t(t0 >> 35) & 3;
         t.cpsm = uint32_t(t0 >> 51) & 15;
+        t.clut = g_palettes.slot[g_palettes.cur];
         t.wms = uint32_t(cl & 3), t.wmt = uint32_t(cl >> 2) & 3;
         t.minu = int(cl >> 4) & 0x3ff, t.maxu = int(cl >> 14) & 0x3ff;
         t.minv = int(cl >> 24) & 0x3ff, t.maxv = int(cl >> 34) & 0x3ff;
@@ -4058,9 +4071,13 @@ constexpr size_t kPublishCount = 8;     // commands, or
 constexpr uint64_t kPublishArea = 4096; // pixels, worth showing the workers
 
 // Commands of ours: page rows moved inside video memory, each by its first band; bytes of an
-// image transfer written, by the first band.
+// image transfer written, by the first band; a 4-bit lane moved in place, each block row by its
+// band.
 constexpr uint32_t kMoveRows = 8;
 constexpr uint32_t kWrites = 9;
+constexpr uint32_t kLane = 10;
+constexpr uint32_t kLaneBatch = ~1u; // the open batch's frame when it holds lane moves
+constexpr int kLaneBuffers = 8;      // buffers of one batch of lane moves
 
 struct Command {
     Setup su;
@@ -4069,6 +4086,7 @@ struct Command {
     uint32_t moveTo, moveFrom, moveRow; // kMoveRows: byte offsets and a row's bytes
     const uint8_t* writes;              // kWrites: entries of offset (4 bytes), count (2), bytes
     size_t writesSize;
+    uint32_t lane[4]; // kLane: buffer, width, source and destination columns
 };
 struct Rows {
     int16_t y0, y1; // rows a command can touch, apart from it so that a band's scan stays dense
@@ -4126,7 +4144,16 @@ struct Pool {
     bool open = false;
     uint32_t fbp, fbw, fpsm, zbp, zpsm;
     Span frame, depth, tex;
-    std::vector<Span> flight; // footprints of the batches before it not yet known drawn
+    struct Flight {
+        Span sp;
+        size_t barrier; // the one that ends its batch: drawn once every band has passed it
+    };
+    std::vector<Flight> flight; // footprints of the batches before it not yet known drawn
+    struct LaneBuffer {
+        uint32_t bp, bw;
+        Span sp;
+    } laneBuf[kLaneBuffers]; // the lane batch's buffers and their footprints
+    int laneBufs = 0;
 
     ~Pool() { stopThreads(); }
     void wakeWorkers() {
@@ -4153,6 +4180,19 @@ struct Pool {
 };
 Pool g_pool;
 bool g_drawing = true; // off: primitives are decoded and counted, no pixel is filled
+
+// One 8-pixel lane of 4-bit blocks onto another of the same blocks, block rows y0..y1 (whole
+// blocks): byte lane sx / 8 % 4 of every word over byte lane dx / 8 % 4.
+void moveLane(uint32_t bp, uint32_t bw, uint32_t sx, uint32_t dx, uint32_t y0, uint32_t y1) {
+    const uint32_t ss = sx / 8 % 4 * 8, ds = dx / 8 % 4 * 8;
+    for (uint32_t y = y0; y <= y1; y += 16) {
+        const uint32_t at = (vramNibble4(bp, bw, dx, y & 2047) >> 1) & ~3u;
+        uint32_t b[64];
+        std::memcpy(b, g_mem + at, sizeof b);
+        for (uint32_t& x : b) x = (x & ~(0xffu << ds)) | ((x >> ss) & 0xffu) << ds;
+        std::memcpy(g_mem + at, b, sizeof b);
+    }
+}
 
 // Draws what is published, up to the first barrier not passed, of the bands not held by another
 // thread; passes the barrier when every band has reached it. False when there was nothing to take.
@@ -4195,6 +4235,11 @@ bool drawBands(int self, size_t& seen) {
                 if (b * kBandRows % kPageRows) continue; // the page row's first band moves it
                 const size_t off = size_t(b * kBandRows / kPageRows) * c.moveRow;
                 std::memmove(g_mem + c.moveTo + off, g_mem + c.moveFrom + off, c.moveRow);
+                continue;
+            }
+            if (c.kind == kLane) {
+                moveLane(c.lane[0], c.lane[1], c.lane[2], c.lane[3], uint32_t(std::max(y0, int(r.y0))),
+                         uint32_t(std::min(y1, int(r.y1))));
                 continue;
             }
             if (c.kind == kWrites) {
@@ -4348,11 +4393,26 @@ void footSpan(uint32_t bp, uint32_t bw, uint32_t psm, int x0, int x1, int y0, in
     lo = uint64_t(first) * VRAM_BLOCK_BYTES, hi = (uint64_t(last) + 1) * VRAM_BLOCK_BYTES;
 }
 
+// Queue position before which everything is drawn.
+size_t drawnTo() {
+    Pool& p = g_pool;
+    const size_t passed = p.passed.load();
+    return passed ? std::max(p.drained, p.barrier[(passed - 1) % kBarriers].load()) : p.drained;
+}
+
+// Forgets the footprints of the batches every band has drawn.
+void dropDrawn() {
+    Pool& p = g_pool;
+    const size_t passed = p.passed.load();
+    std::erase_if(p.flight, [passed](const Pool::Flight& f) { return f.barrier < passed; });
+}
+
 // Starts the next batch behind a barrier (or after finishing the queue).
 void nextBatch() {
     Pool& p = g_pool;
     if (p.count == p.drained) return;
     size_t n = p.barriers.load(std::memory_order_relaxed);
+    if (p.flight.size() + 3 > kFlight) dropDrawn();
     if (n - p.passed.load() == kBarriers || p.flight.size() + 3 > kFlight) {
         finishAll();
         return;
@@ -4362,7 +4422,31 @@ void nextBatch() {
     p.openReach.store(0, std::memory_order_relaxed);
     p.barriers.store(n + 1, std::memory_order_release);
     for (const Span& sp : {p.frame, p.depth, p.tex})
-        if (sp.lo != sp.hi) p.flight.push_back(sp);
+        if (sp.lo != sp.hi) p.flight.push_back(Pool::Flight{sp, n});
+}
+
+// Starts a batch of commands of ours (frame: ~0u, none joins it; kLaneBatch: lane moves) with the
+// footprints they write and read.
+void startOurs(uint32_t frame, const Span& writes, const Span& reads) {
+    Pool& p = g_pool;
+    if (p.count - p.drained == kQueue) finishAll();
+    nextBatch();
+    p.open = true;
+    p.fbp = frame;
+    p.frame = writes, p.tex = reads, p.depth = Span{};
+}
+
+// Queues a command of ours in the open batch over rows y0..y1, worth `work` pixels.
+Command& queueOurs(uint32_t kind, int y0, int y1, uint64_t work) {
+    Pool& p = g_pool;
+    Command& c = p.cmds[p.count++ % kQueue];
+    c.kind = kind;
+    p.rows[(p.count - 1) % kQueue] = Rows{int16_t(y0), int16_t(y1)};
+    const int nb = y1 / kBandRows + 1;
+    if (nb > p.bands.load(std::memory_order_relaxed)) p.bands.store(nb, std::memory_order_relaxed);
+    if (nb > p.openReach.load(std::memory_order_relaxed)) p.openReach.store(nb, std::memory_order_relaxed);
+    p.unwoken += work, p.unpublished += work;
+    return c;
 }
 
 // Queues the kept image bytes as a batch of their own.
@@ -4371,19 +4455,10 @@ void flushStaged() {
     if (p.staged.empty()) return;
     std::vector<uint8_t> log;
     log.swap(p.staged);
-    if (p.count - p.drained == kQueue) finishAll();
-    nextBatch();
-    p.open = true;
-    p.fbp = ~0u; // no primitive joins it
-    p.frame = Span{p.stagedLo, p.stagedHi}, p.tex = p.depth = Span{};
+    startOurs(~0u, Span{p.stagedLo, p.stagedHi}, Span{});
     p.writes.push_back(std::move(log));
-    Command& c = p.cmds[p.count++ % kQueue];
-    c.kind = kWrites;
+    Command& c = queueOurs(kWrites, 0, kBandRows - 1, p.writes.back().size() / 4);
     c.writes = p.writes.back().data(), c.writesSize = p.writes.back().size();
-    p.rows[(p.count - 1) % kQueue] = Rows{0, int16_t(kBandRows - 1)};
-    if (p.bands.load(std::memory_order_relaxed) < 1) p.bands.store(1, std::memory_order_relaxed);
-    p.openReach.store(1, std::memory_order_relaxed);
-    p.unwoken += c.writesSize / 4, p.unpublished += c.writesSize / 4;
     publish(true);
 }
 
@@ -4450,6 +4525,28 @@ void submit(const Setup& su, uint32_t kind, const Vertex* v) {
     publish(false);
 }
 
+// Whether queued work touches video memory [lo, hi).
+bool queuedMeets(uint64_t lo, uint64_t hi) {
+    Pool& p = g_pool;
+    flushStaged();
+    if (p.count == p.drained) return false;
+    bool meets = p.open && (p.frame.meets(lo, hi) || p.depth.meets(lo, hi) || p.tex.meets(lo, hi));
+    if (!meets) dropDrawn();
+    for (size_t i = 0; i < p.flight.size() && !meets; i++) meets = p.flight[i].sp.meets(lo, hi);
+    return meets;
+}
+
+// Whether queued work touches the rectangle's video memory (true too for a rectangle not known).
+bool queuedOver(uint32_t bp, uint32_t bw, uint32_t psm, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+    if (!vramKnownFormat(psm) || x1 > 2047 || y1 > 2047 || x0 > x1 || y0 > y1) {
+        flushStaged();
+        return g_pool.count != g_pool.drained;
+    }
+    uint64_t lo, hi;
+    footSpan(bp, bw, psm, int(x0), int(x1), int(y0), int(y1), lo, hi);
+    return queuedMeets(lo, hi);
+}
+
 } // namespace
 
 void rastFinish() {
@@ -4462,39 +4559,57 @@ void rastMoveRows(uint32_t to, uint32_t from, uint32_t rowBytes, uint32_t rows) 
     const uint64_t bytes = uint64_t(rowBytes) * rows;
     if (p.threads.empty() || rows < 2 || rows > uint32_t(2048 / kPageRows) || to + bytes > VRAM_BYTES ||
         from + bytes > VRAM_BYTES || !apart(from, from + bytes, to, to + bytes)) {
-        std::memmove(g_mem + to, g_mem + from, bytes);
+        if (to >= VRAM_BYTES || from >= VRAM_BYTES) return;
+        const uint64_t n = std::min({bytes, VRAM_BYTES - uint64_t(to), VRAM_BYTES - uint64_t(from)});
+        if (queuedMeets(from, from + n) || queuedMeets(to, to + n)) finishAll();
+        std::memmove(g_mem + to, g_mem + from, n);
         return;
     }
-    if (p.count - p.drained == kQueue) finishAll();
-    nextBatch(); // a batch of its own
-    p.open = true;
-    p.fbp = ~0u; // no primitive joins it
-    p.frame = Span{to, to + bytes}, p.tex = Span{from, from + bytes}, p.depth = Span{};
-    Command& c = p.cmds[p.count++ % kQueue];
-    c.kind = kMoveRows;
+    startOurs(~0u, Span{to, to + bytes}, Span{from, from + bytes}); // a batch of its own
+    Command& c = queueOurs(kMoveRows, 0, int(rows) * kPageRows - 1, bytes / 4);
     c.moveTo = to, c.moveFrom = from, c.moveRow = rowBytes;
-    p.rows[(p.count - 1) % kQueue] = Rows{0, int16_t(rows * kPageRows - 1)};
-    const int nb = int(rows) * kPageRows / kBandRows;
-    if (nb > p.bands.load(std::memory_order_relaxed)) p.bands.store(nb, std::memory_order_relaxed);
-    p.openReach.store(nb, std::memory_order_relaxed);
-    p.unwoken += bytes / 4, p.unpublished += bytes / 4;
     publish(true);
 }
 
-namespace {
-// Whether queued work touches the rectangle's video memory (true too for a rectangle not known).
-bool queuedOver(uint32_t bp, uint32_t bw, uint32_t psm, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1) {
+void rastMoveLane(uint32_t bp, uint32_t bw, uint32_t sx, uint32_t dx, uint32_t y, uint32_t h) {
     Pool& p = g_pool;
     flushStaged();
-    if (p.count == p.drained) return false;
-    if (!vramKnownFormat(psm) || x1 > 2047 || y1 > 2047 || x0 > x1 || y0 > y1) return true;
-    uint64_t lo, hi;
-    footSpan(bp, bw, psm, int(x0), int(x1), int(y0), int(y1), lo, hi);
-    bool meets = p.open && (p.frame.meets(lo, hi) || p.depth.meets(lo, hi) || p.tex.meets(lo, hi));
-    for (size_t i = 0; i < p.flight.size() && !meets; i++) meets = p.flight[i].meets(lo, hi);
-    return meets;
+    if (h == 0 || h % 16 || y % 16 || sx % 8 || dx % 8 || sx / 32 != dx / 32) return;
+    uint64_t lo = 0, hi = ~0ull;
+    const uint32_t pages = bw > 1 ? (bw + 1) / 2 : 1;
+    if (y + h <= 2048 && dx < pages * 128)
+        layoutSpan(bp, bw, PSM_T4, int(dx), int(dx), int(y), int(y + h - 1), lo, hi);
+    if (p.threads.empty() || hi > VRAM_BYTES) { // in place now, after what is queued over it
+        if (queuedMeets(lo, std::min<uint64_t>(hi, VRAM_BYTES))) finishAll();
+        moveLane(bp, bw, sx, dx, y, y + h - 1);
+        return;
+    }
+    // Lane moves join one batch while their buffers are the same or apart: a block row is then
+    // moved by the band of its rows alone.
+    bool join = p.open && p.fbp == kLaneBatch && p.count - p.drained < kQueue;
+    int at = -1;
+    for (int i = 0; i < p.laneBufs && join; i++) {
+        const Pool::LaneBuffer& b = p.laneBuf[i];
+        if (b.bp == bp && b.bw == bw)
+            at = i;
+        else
+            join = !b.sp.meets(lo, hi);
+    }
+    if (join && at < 0 && p.laneBufs == kLaneBuffers) join = false;
+    if (!join) {
+        startOurs(kLaneBatch, Span{}, Span{});
+        p.laneBufs = 0;
+    }
+    if (at < 0 || !join) {
+        at = p.laneBufs++;
+        p.laneBuf[at] = Pool::LaneBuffer{bp, bw, Span{}};
+    }
+    p.laneBuf[at].sp.add(lo, hi);
+    p.frame.add(lo, hi);
+    Command& c = queueOurs(kLane, int(y), int(y + h - 1), uint64_t(h) * 16);
+    c.lane[0] = bp, c.lane[1] = bw, c.lane[2] = sx, c.lane[3] = dx;
+    publish(false);
 }
-} // namespace
 
 void rastFinishOver(uint32_t bp, uint32_t bw, uint32_t psm, uint32_t x0, uint32_t y0, uint32_t x1,
                     uint32_t y1) {
@@ -4550,6 +4665,7 @@ void rastSetWorkers(int n) {
     p.barriers.store(0);
     p.passed.store(0);
     for (Pool::Band& b : p.band) b.done.store(0);
+    for (size_t& u : g_palettes.until) u = 0;
     for (int w = 0; w < n; w++) p.threads.emplace_back(workerMain, w);
 }
 
@@ -4636,6 +4752,18 @@ void vertexKick(uint32_t x, uint32_t y, uint32_t z, bool kick) {
     }
 }
 
+void clutInForce() {
+    Pool& p = g_pool;
+    Palettes& pl = g_palettes;
+    if (p.count != p.drained) { // queued primitives may still read the one in force
+        pl.until[pl.cur] = p.count;
+        const int next = (pl.cur + 1) % kPalettes;
+        if (pl.until[next] > drawnTo()) finishAll();
+        pl.cur = next;
+    }
+    std::memcpy(pl.slot[pl.cur], S().clut, sizeof S().clut);
+}
+
 void loadClut(uint64_t tex0, int) {
     State& s = S();
     uint32_t psm = uint32_t(tex0 >> 20) & 63;
@@ -4658,9 +4786,9 @@ void loadClut(uint64_t tex0, int) {
             break;
         default: return;
     }
-    finishAll(); // the palette is read from video memory and used by queued primitives
     uint32_t rpsm = cpsm == PSM_CT32 ? PSM_CT32 : PSM_CT16;
     bool four = psm == PSM_T4 || psm == PSM_T4HL || psm == PSM_T4HH;
+    rastFinishOver(cbp, 1, rpsm, 0, 0, four ? 7 : 15, four ? 1 : 15); // read from video memory
     if (four) {
         for (uint32_t k = 0; k < 16; k++) s.clut[k] = vramRead(rpsm, cbp, 1, k & 7, k >> 3);
     } else {
@@ -4670,6 +4798,7 @@ void loadClut(uint64_t tex0, int) {
             s.clut[k] = vramRead(rpsm, cbp, 1, p & 15, p >> 4);
         }
     }
+    clutInForce();
 }
 
 } // namespace rasti

@@ -174,7 +174,7 @@ TEST_P(VramRoundTrip, HostToMemoryToHost) {
     size_t bytes = size_t(w) * h * uint32_t(vramBitsPerPixel(psm)) / 8;
     std::vector<uint8_t> src((bytes + 15) & ~size_t(15));
     for (size_t i = 0; i < bytes; i++) src[i] = uint8_t(hash(uint32_t(i), 7));
-    for (uint32_t x : {3u, 4u}) { // 4-bit pairs share a byte at even columns
+    for (uint32_t x : {0u, 3u, 4u}) { // 4-bit pairs share a byte at even columns; whole block rows at 0
         rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(0, 0, 0, 10240, 2, psm));
         rastWriteReg(RAST_TRXPOS, rastTRXPOS(0, 0, x, 5));
         rastWriteReg(RAST_TRXREG, rastTRXREG(w, h));
@@ -194,17 +194,38 @@ INSTANTIATE_TEST_SUITE_P(Formats, VramRoundTrip,
                          ::testing::Values(PSM_CT32, PSM_CT24, PSM_CT16, PSM_T8, PSM_T4, PSM_Z32, PSM_T8H,
                                            PSM_T4HH));
 
-// Sprites textured from one block, an upload into the next block of its page and a sprite from it,
-// a copy of whole page rows of the frame and a sprite textured from the copy, uploads over what
-// queued sprites read (one of 4-bit pixels, fed in two parts with a sprite from it between) and
-// into the frame they draw, drawn by `workers`.
-std::vector<uint8_t> vramQueuedTransfers(int workers) {
+// Drawing by `workers` from memory filled from seed.
+void vramStartQueued(int workers, uint32_t seed) {
     rastSetWorkers(workers);
     rastReset();
     for (uint32_t i = 0; i < VRAM_BYTES / 4; i++) {
-        const uint32_t v = hash(i, 5);
+        const uint32_t v = hash(i, seed);
         std::memcpy(vramData() + i * 4, &v, 4);
     }
+}
+
+// The memory once everything is drawn; drawing alone again.
+std::vector<uint8_t> vramDrawnQueued() {
+    rastFinish();
+    std::vector<uint8_t> mem(vramData(), vramData() + VRAM_BYTES);
+    rastSetWorkers(0);
+    return mem;
+}
+
+// The memory draw(workers) leaves at 1, 2, 4 and 7 workers against drawing alone.
+void vramExpectSameAtAnyWorkerCount(std::vector<uint8_t> (*draw)(int)) {
+    const std::vector<uint8_t> alone = draw(0);
+    for (int workers : {1, 2, 4, 7}) EXPECT_TRUE(draw(workers) == alone) << workers << " workers";
+}
+
+// Sprites textured from one block, an upload into the next block of its page and a sprite from it,
+// a copy of whole page rows of the frame and a sprite textured from the copy, uploads over what
+// queued sprites read (one of 4-bit pixels, fed in two parts with a sprite from it between) and
+// into the frame they draw, 4-bit lane moves in place over what sprites draw and read (in one
+// buffer, in one apart from it and in one overlapping it at another base) and a copy of one page
+// row, drawn by `workers`.
+std::vector<uint8_t> vramQueuedTransfers(int workers) {
+    vramStartQueued(workers, 5);
     const uint32_t tex = 8192, copyBp = 4096;
     auto upload = [](uint32_t bp, uint32_t seed) {
         rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(0, 0, 0, bp, 1, PSM_CT32));
@@ -258,15 +279,69 @@ std::vector<uint8_t> vramQueuedTransfers(int workers) {
     rastFeed(tag, 1);
     rastFeed(px, 16);
     sprite(tex + 1, 1, 3, 0, 62);
-    rastFinish();
-    std::vector<uint8_t> mem(vramData(), vramData() + VRAM_BYTES);
-    rastSetWorkers(0);
-    return mem;
+    const uint32_t lanes = 6144, apartBp = lanes + 64, overBp = lanes + 32; // 128x64 at 32 bits
+    auto lane = [](uint32_t bp, uint32_t sx, uint32_t dx, uint32_t y, uint32_t h) {
+        rastWriteReg(RAST_BITBLTBUF, rastBITBLTBUF(bp, 2, PSM_T4, bp, 2, PSM_T4));
+        rastWriteReg(RAST_TRXPOS, rastTRXPOS(sx, y, dx, y));
+        rastWriteReg(RAST_TRXREG, rastTRXREG(8, h));
+        rastWriteReg(RAST_TRXDIR, 2);
+    };
+    auto frame = [](uint32_t bp, uint32_t fbw, uint32_t x1, uint32_t y1) {
+        rastWriteReg(RAST_FRAME_1, rastFRAME(bp / 32, fbw, PSM_CT32));
+        rastWriteReg(RAST_SCISSOR_1, rastSCISSOR(0, x1, 0, y1));
+    };
+    frame(lanes, 2, 127, 63);
+    sprite(tex, 1, 3, 0, 40);
+    frame(apartBp, 2, 127, 63);
+    sprite(tex + 1, 1, 3, 16, 64);
+    lane(lanes, 16, 24, 0, 256);
+    lane(lanes, 48, 56, 64, 64);
+    lane(apartBp, 40, 32, 0, 256);
+    lane(lanes, 104, 96, 32, 224);
+    lane(overBp, 16, 8, 16, 96); // rows 128.. of the first buffer
+    lane(lanes, 24, 16, 112, 48);
+    frame(0, 8, 511, 511);
+    sprite(lanes, 2, 6, 256, 320);
+    frame(lanes, 2, 127, 63);
+    sprite(tex + 1, 1, 3, 24, 48);
+    lane(lanes, 8, 0, 16, 32);
+    frame(0, 8, 511, 511);
+    sprite(apartBp, 2, 6, 300, 400);
+    copy(lanes, 2, PSM_CT32, copyBp, 2, PSM_CT32, 0, 0, 128, 32); // one page row
+    sprite(copyBp, 2, 7, 400, 448);
+    return vramDrawnQueued();
 }
 
 TEST(Vram, TransfersBetweenQueuedSpritesGiveTheSameMemoryAtAnyWorkerCount) {
-    const std::vector<uint8_t> alone = vramQueuedTransfers(0);
-    for (int workers : {1, 4}) EXPECT_TRUE(vramQueuedTransfers(workers) == alone) << workers << " workers";
+    vramExpectSameAtAnyWorkerCount(vramQueuedTransfers);
+}
+
+// Sprites from 8-bit and 4-bit textures, each after a palette load (more loads than the
+// rasteriser keeps palettes, so it must wait for the oldest), one palette read from where a queued
+// sprite draws, drawn by `workers`.
+std::vector<uint8_t> vramQueuedPalettes(int workers) {
+    vramStartQueued(workers, 9);
+    rastWriteReg(RAST_FRAME_1, rastFRAME(0, 8, PSM_CT32));
+    rastWriteReg(RAST_SCISSOR_1, rastSCISSOR(0, 511, 0, 447));
+    rastWriteReg(RAST_TEST_1, rastTEST(false, 1, 0, 0, false, false, false, 1));
+    auto indexed = [](uint32_t psm, uint32_t cbp, uint32_t x0, uint32_t y0) {
+        rastWriteReg(RAST_TEX0_1, rastTEX0(8192, 2, psm, 5, 5, true, 1, cbp, PSM_CT32, 0, 0, 1));
+        rastWriteReg(RAST_PRIM, RAST_SPRITE | 1u << 4 | 1u << 8);
+        rastWriteReg(RAST_UV, rastUV(0, 0));
+        rastWriteReg(RAST_XYZ2, rastXYZ(x0 * 16, y0 * 16, 0));
+        rastWriteReg(RAST_UV, rastUV(48 * 16, 40 * 16));
+        rastWriteReg(RAST_XYZ2, rastXYZ((x0 + 96) * 16, (y0 + 80) * 16, 0));
+    };
+    indexed(PSM_T8, 9216, 0, 0);
+    indexed(PSM_T8, 0, 200, 300); // the palette from the frame's first blocks, drawn just above
+    indexed(PSM_T4, 4, 300, 100);
+    for (uint32_t i = 0; i < 40; i++)
+        indexed(i % 3 ? PSM_T8 : PSM_T4, 9216 + 32 * (i % 23), i * 37 % 416, i * 53 % 368);
+    return vramDrawnQueued();
+}
+
+TEST(Vram, PaletteLoadsBetweenQueuedSpritesGiveTheSameMemoryAtAnyWorkerCount) {
+    vramExpectSameAtAnyWorkerCount(vramQueuedPalettes);
 }
 
 TEST(Vram, BadTransfersStayInsideMemory) {
