@@ -352,7 +352,7 @@ RAST_INLINE void fragment(const Setup& su, int x, int y, uint32_t z, uint32_t c)
 }
 
 // The 32-bit layout splits into a column part and a row part that add up to the byte offset.
-RAST_INLINE uint32_t col32(uint32_t x) {
+RAST_INLINE constexpr uint32_t col32(uint32_t x) {
     uint32_t bx = (x >> 3) & 7;
     return ((x >> 6) * VRAM_PAGE_BLOCKS + ((bx & 1) | (bx & 2) << 1 | (bx & 4) << 2)) * VRAM_BLOCK_BYTES +
            (x & 7) * 4;
@@ -3336,13 +3336,17 @@ AVX2_FN bool zSmallOver(const TriSpan& ts) {
     return _mm256_movemask_pd(in) == 15;
 }
 
-// Lanes of the four bits of a nibble, for the masks of one step.
-alignas(16) constexpr int32_t kNibbleLanes[16][4] = {
-    {0, 0, 0, 0},   {-1, 0, 0, 0},   {0, -1, 0, 0},   {-1, -1, 0, 0},  {0, 0, -1, 0},  {-1, 0, -1, 0},
-    {0, -1, -1, 0}, {-1, -1, -1, 0}, {0, 0, 0, -1},   {-1, 0, 0, -1},  {0, -1, 0, -1}, {-1, -1, 0, -1},
-    {0, 0, -1, -1}, {-1, 0, -1, -1}, {0, -1, -1, -1}, {-1, -1, -1, -1}};
-RAST_INLINE __m128i nibbleLanes(unsigned m) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(kNibbleLanes[m & 15]));
+// The row offsets of every fourth column.
+struct ColOffsets4 {
+    uint32_t off[2048 / 4];
+    constexpr ColOffsets4() : off() {
+        for (uint32_t i = 0; i < 2048 / 4; i++) off[i] = col32(i * 4);
+    }
+};
+constexpr ColOffsets4 kColOffsets4;
+// m ? a : b of four lanes whose masks are whole
+AVX2_INLINE __m128i lanePick4(__m128i m, __m128i a, __m128i b) {
+    return _mm_castps_si128(_mm_blendv_ps(_mm_castsi128_ps(b), _mm_castsi128_ps(a), _mm_castsi128_ps(m)));
 }
 // A triangle's edge functions over its box four columns a step, from column xg (a multiple of 4).
 struct Edges4 {
@@ -3380,8 +3384,8 @@ struct TriangleFlatTables {
 };
 
 // The untextured triangle four pixels (half a block row) per step, in the forms of
-// triangleAvx512 (ZM, Ztst). A box of at most 16 columns takes each row's mask at once and
-// draws the steps from its first covered one, at least two of them.
+// triangleAvx512 (ZM, Ztst). A box of at most 16 columns takes a chunk of rows' masks at once,
+// then draws only the steps they cover.
 template <bool Blend, bool Iip, int ZM, int Ztst>
 AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
     TriangleFlatTables& tables = threadTables<TriangleFlatTables>();
@@ -3389,8 +3393,8 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
     constexpr int np = Iip ? 5 : 1;
     auto& colp = tables.colp;
     auto& colIn = tables.colIn;
-    auto& colOff = tables.colOff;
     const int xg = ts.px0 & ~3, nj = ((ts.px1 - xg) | 3) + 1;
+    const uint32_t* const colOff = kColOffsets4.off + (xg >> 2);
     const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
     {
         __m256d a0[np], dx[np]; // the planes' terms, loaded once (the tables could alias them)
@@ -3407,7 +3411,6 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
                     reinterpret_cast<__m128i*>(&colIn[j]),
                     _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi32(lo, xs), _mm_cmpgt_epi32(xs, hi)),
                                      _mm_set1_epi32(-1)));
-            colOff[j >> 2] = col32(uint32_t(xg + j));
         }
     }
     const Depth8 d = depth8Of(su);
@@ -3427,11 +3430,14 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
     // r0-3 g0-3 b0-3 a0-3 to r0 g0 b0 a0 r1 ...
     const __m128i rgbaOrder = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     uint8_t* const mem = g_mem;
+    // depth beside frame: both rows' offsets are linear in their buffer's block
+    const ptrdiff_t zDelta = (ptrdiff_t(su.zbp) - ptrdiff_t(su.fbp)) * ptrdiff_t(VRAM_BLOCK_BYTES);
     uint64_t count = 0;
     uint32_t fy32 = 0, zy32 = 0;
     __m256d rowp[np];
-    // The four pixels at column offset j of the current row, of which cover are inside.
-    auto step4 = [&](auto inside, int j, __m128i cover) __attribute__((target("avx2"), always_inline)) {
+    // The four pixels at column offset j of the current row at fp and zp, of which cover are inside.
+    auto step4 = [&](__m128i * fp, __m128i * zp, int j, __m128i cover)
+        __attribute__((target("avx2"), always_inline)) {
         __m128i z = zFlat;
         if constexpr (ZM != 2) {
             const __m256d zf = _mm256_add_pd(_mm256_load_pd(&colp[0][j]), rowp[0]);
@@ -3460,9 +3466,6 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
                 if (_mm_testz_si128(cover, cover)) return;
             }
         }
-        const uint32_t cx = colOff[j >> 2];
-        __m128i* fp = reinterpret_cast<__m128i*>(inside ? mem + fy32 + cx : mem + ((cx + fy32) & kMask));
-        __m128i* zp = reinterpret_cast<__m128i*>(inside ? mem + zy32 + cx : mem + ((cx + zy32) & kMask));
         const __m128i dst = _mm_load_si128(fp);
         if constexpr (Blend) {
             const __m256i b = blend8(k, _mm256_cvtepu8_epi16(col), _mm256_cvtepu8_epi16(dst));
@@ -3475,10 +3478,10 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
             write = gequal ? _mm_and_si128(write, _mm_cmpeq_epi32(_mm_max_epu32(z, zd), z))
                            : _mm_andnot_si128(_mm_cmpeq_epi32(_mm_max_epu32(z, zd), zd), write);
             if (zwrite)
-                _mm_store_si128(zp, _mm_blendv_epi8(zd, z, zAnyAlpha ? write : _mm_and_si128(write, apass)));
+                _mm_store_si128(zp, lanePick4(zAnyAlpha ? write : _mm_and_si128(write, apass), z, zd));
         } else if (zwrite) {
             _mm_store_si128(
-                zp, _mm_blendv_epi8(_mm_load_si128(zp), z, zAnyAlpha ? write : _mm_and_si128(write, apass)));
+                zp, lanePick4(zAnyAlpha ? write : _mm_and_si128(write, apass), z, _mm_load_si128(zp)));
         }
         // A failed alpha test keeps the frame (ZB_ONLY) or its alpha (RGB_ONLY).
         if (keepAlphaOnFail) {
@@ -3486,7 +3489,7 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
             col = _mm_blendv_epi8(_mm_or_si128(_mm_and_si128(col, rgb), _mm_andnot_si128(rgb, dst)), col,
                                   apass);
         }
-        _mm_store_si128(fp, _mm_blendv_epi8(dst, col, frameOnlyPass ? _mm_and_si128(write, apass) : write));
+        _mm_store_si128(fp, lanePick4(frameOnlyPass ? _mm_and_si128(write, apass) : write, col, dst));
     };
     if (nj <= 16) {
         // the edge functions of the row's sixteen columns, two registers of eight
@@ -3503,36 +3506,53 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
             e[i][1] = _mm256_add_epi32(e[i][0], _mm256_set1_epi32(8 * edges.e1[i]));
             ey[i] = _mm256_set1_epi32(int32_t(ts.ey[i] * 16));
         }
-        // the covered steps lie in [first, last] of the box's; two at least where the box has two
-        const int lastStart = std::max((nj >> 2) - 2, 0), atLeast = nj > 4;
-        double fy = ts.py0 * 16.0 - ts.vy; // whole numbers: the steps are exact
-        constexpr int kChunk = 32;         // rows whose masks are taken before they are drawn
-        uint16_t rowMask[kChunk];
+        // A chunk's rows first: their covered lanes, the steps with any (a bit each, four a row),
+        // their offsets and planes' row terms; then the covered steps, in any order.
+        constexpr int kChunk = 16;
+        alignas(32) int32_t rowLanes[kChunk][16];
+        alignas(32) double rowTerm[kChunk][8]; // z, then r, g, b, a from 4
+        uint32_t rowOff[kChunk][2];
+        __m256d dyc = _mm256_setzero_pd(), fyc = _mm256_set1_pd(ts.py0 * 16.0 - ts.vy); // whole numbers
+        if constexpr (Iip) dyc = _mm256_loadu_pd(&ts.dy[1]);
+        const __m256d k16 = _mm256_set1_pd(16.0);
         auto rowsOf = [&](auto inside) __attribute__((target("avx2"), always_inline)) {
             for (int yc = ts.py0; yc <= ts.py1; yc += kChunk) {
                 const int rows = std::min(kChunk, ts.py1 - yc + 1);
+                uint64_t steps = 0;
                 for (int r = 0; r < rows; r++) {
                     // a sign bit: outside
                     const __m256i out0 = _mm256_or_si256(_mm256_or_si256(e[0][0], e[1][0]), e[2][0]),
                                   out1 = _mm256_or_si256(_mm256_or_si256(e[0][1], e[1][1]), e[2][1]);
                     const __m256i c0 = _mm256_andnot_si256(out0, in0), c1 = _mm256_andnot_si256(out1, in1);
-                    rowMask[r] = uint16_t(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(c0))) |
-                                          unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(c1))) << 8);
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(&rowLanes[r][0]),
+                                       _mm256_srai_epi32(c0, 31));
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(&rowLanes[r][8]),
+                                       _mm256_srai_epi32(c1, 31));
+                    const unsigned m = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(c0))) |
+                                       unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(c1))) << 8;
+                    count += uint64_t(__builtin_popcount(m));
+                    unsigned any = m | m >> 1;
+                    any = (any | any >> 2) & 0x1111;
+                    steps |= uint64_t((any * 0x1248u) >> 12 & 15) << (4 * r); // bits 0, 4, 8, 12 to 0-3
                     for (int i = 0; i < 3; i++)
                         e[i][0] = _mm256_add_epi32(e[i][0], ey[i]),
                         e[i][1] = _mm256_add_epi32(e[i][1], ey[i]);
+                    rowOffsets32(su, yc + r, ts.py0, fy32, zy32);
+                    rowOff[r][0] = fy32, rowOff[r][1] = zy32;
+                    if constexpr (ZM != 2) rowTerm[r][0] = ts.dy[0] * _mm256_cvtsd_f64(fyc);
+                    if constexpr (Iip) _mm256_store_pd(&rowTerm[r][4], _mm256_mul_pd(dyc, fyc));
+                    fyc = _mm256_add_pd(fyc, k16);
                 }
-                for (int r = 0; r < rows; r++, fy += 16.0) {
-                    const int y = yc + r;
-                    rowOffsets32(su, y, ts.py0, fy32, zy32);
-                    const unsigned m = rowMask[r];
-                    if (m == 0) continue;
-                    for (int p = ZM == 2; p < np; p++) rowp[p] = _mm256_set1_pd(ts.dy[p] * fy);
-                    count += uint64_t(__builtin_popcount(m));
-                    const int first = std::min(__builtin_ctz(m) >> 2, lastStart);
-                    for (int g = first, ge = std::max((31 - __builtin_clz(m)) >> 2, first + atLeast); g <= ge;
-                         g++)
-                        step4(inside, g * 4, nibbleLanes(m >> (g * 4)));
+                while (steps) {
+                    const int at = __builtin_ctzll(steps), r = at >> 2, g = at & 3;
+                    steps &= steps - 1;
+                    if constexpr (ZM != 2) rowp[0] = _mm256_broadcast_sd(&rowTerm[r][0]);
+                    for (int p = 1; p < np; p++) rowp[p] = _mm256_broadcast_sd(&rowTerm[r][3 + p]);
+                    uint8_t* fp =
+                        inside ? mem + rowOff[r][0] + colOff[g] : mem + ((colOff[g] + rowOff[r][0]) & kMask);
+                    uint8_t* zp = inside ? fp + zDelta : mem + ((colOff[g] + rowOff[r][1]) & kMask);
+                    step4(reinterpret_cast<__m128i*>(fp), reinterpret_cast<__m128i*>(zp), g * 4,
+                          _mm_load_si128(reinterpret_cast<const __m128i*>(&rowLanes[r][g * 4])));
                 }
             }
         };
@@ -3556,7 +3576,8 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
             }
             seen = true;
             count += uint64_t(__builtin_popcount(cm));
-            step4(std::false_type{}, j, cover);
+            step4(reinterpret_cast<__m128i*>(mem + ((colOff[j >> 2] + fy32) & kMask)),
+                  reinterpret_cast<__m128i*>(mem + ((colOff[j >> 2] + zy32) & kMask)), j, cover);
         }
     }
     return count;
