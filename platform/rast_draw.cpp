@@ -99,6 +99,9 @@ RastSimd bestSimd() {
     return RAST_SSE2 ? RAST_SIMD_SSE2 : RAST_SIMD_SCALAR;
 }
 RastSimd g_simd = bestSimd();
+#if RAST_AVX2_CODE
+const bool g_fma = __builtin_cpu_supports("fma"); // the AVX2 untextured triangles' adds use it
+#endif
 
 // Pixels drawn: a worker counts into its own slot, summed when the rasteriser is finished.
 thread_local uint64_t* t_pixelSink = nullptr;
@@ -3376,36 +3379,48 @@ struct Edges4 {
     }
 };
 
+#define AVX2_FMA_FN __attribute__((target("avx2,fma")))
 // Per-thread tables of triangleFlatAvx2, shared by all its forms.
 struct TriangleFlatTables {
     alignas(32) double colp[5][2048 + 16];
-    alignas(16) int32_t colIn[2048 + 16]; // lanes inside [px0, px1]
-    uint32_t colOff[(2048 + 16) / 4];     // a step's offset in its row
+    alignas(32) double rgba[2048 + 16][4]; // the colour planes' column terms, a column's together
+    alignas(16) int32_t colIn[2048 + 16];  // lanes inside [px0, px1]
+    uint32_t colOff[(2048 + 16) / 4];      // a step's offset in its row
 };
 
 // The untextured triangle four pixels (half a block row) per step, in the forms of
-// triangleAvx512 (ZM, Ztst). A box of at most 16 columns takes a chunk of rows' masks at once,
-// then draws only the steps they cover.
+// triangleAvx512 (ZM, Ztst). The rounding adds of 0.5 are a * 1 + 0.5 by fused multiply-adds,
+// which round as the adds do: the multiply pipes take them off the add pipes. A box of at most 16 columns
+// takes a chunk of rows' masks at once, then draws only the steps they cover.
 template <bool Blend, bool Iip, int ZM, int Ztst>
-AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
+AVX2_FMA_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
     TriangleFlatTables& tables = threadTables<TriangleFlatTables>();
     constexpr bool Plain = Ztst != 0;
-    constexpr int np = Iip ? 5 : 1;
-    auto& colp = tables.colp;
+    auto& colz = tables.colp[0];
+    auto& colc = tables.rgba;
     auto& colIn = tables.colIn;
     const int xg = ts.px0 & ~3, nj = ((ts.px1 - xg) | 3) + 1;
     const uint32_t* const colOff = kColOffsets4.off + (xg >> 2);
-    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const __m256d k16 = _mm256_set1_pd(16.0);
     {
-        __m256d a0[np], dx[np]; // the planes' terms, loaded once (the tables could alias them)
-        for (int p = ZM == 2; p < np; p++) a0[p] = _mm256_set1_pd(ts.a0[p]), dx[p] = _mm256_set1_pd(ts.dx[p]);
-        const __m256d k16 = _mm256_set1_pd(16.0), vx = _mm256_set1_pd(double(ts.vx));
+        // the planes' column terms: z four columns a store, the colour one column's r, g, b, a
+        const __m256d z0 = _mm256_set1_pd(ts.a0[0]), zdx = _mm256_set1_pd(ts.dx[0]);
+        const __m256d c0 = Iip ? _mm256_loadu_pd(&ts.a0[1]) : k16,
+                      cdx = Iip ? _mm256_loadu_pd(&ts.dx[1]) : k16;
+        const __m256d vx = _mm256_set1_pd(double(ts.vx));
         const __m128i lo = _mm_set1_epi32(ts.px0), hi = _mm_set1_epi32(ts.px1);
         for (int j = 0; j < nj; j += 4) {
-            const __m128i xs = _mm_add_epi32(_mm_set1_epi32(xg + j), lanes);
+            const __m128i xs = _mm_add_epi32(_mm_set1_epi32(xg + j), _mm_setr_epi32(0, 1, 2, 3));
             const __m256d fx = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(xs), k16), vx);
-            for (int p = ZM == 2; p < np; p++)
-                _mm256_store_pd(&colp[p][j], _mm256_add_pd(a0[p], _mm256_mul_pd(dx[p], fx)));
+            if constexpr (ZM != 2) _mm256_store_pd(&colz[j], _mm256_add_pd(z0, _mm256_mul_pd(zdx, fx)));
+            if constexpr (Iip) {
+                const __m256d f01 = _mm256_permute2f128_pd(fx, fx, 0x00),
+                              f23 = _mm256_permute2f128_pd(fx, fx, 0x11);
+                const __m256d f[4] = {_mm256_permute_pd(f01, 0), _mm256_permute_pd(f01, 15),
+                                      _mm256_permute_pd(f23, 0), _mm256_permute_pd(f23, 15)};
+                for (int i = 0; i < 4; i++)
+                    _mm256_store_pd(colc[j + i], _mm256_add_pd(c0, _mm256_mul_pd(cdx, f[i])));
+            }
             if (nj > 16) // the narrow form takes its columns' lanes in registers
                 _mm_store_si128(
                     reinterpret_cast<__m128i*>(&colIn[j]),
@@ -3423,40 +3438,39 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
     const bool keepAlphaOnFail = ate && su.afail == 3;
     Edges4 edges(ts, xg);
     const __m256d half = _mm256_set1_pd(0.5), zmax = _mm256_set1_pd(4294967295.0),
-                  zeroD = _mm256_setzero_pd(), bias31 = _mm256_set1_pd(2147483648.0);
+                  zeroD = _mm256_setzero_pd(), bias31 = _mm256_set1_pd(2147483648.0),
+                  one = _mm256_set1_pd(1.0);
     const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u)), ones = _mm_set1_epi32(-1);
     const __m128i fba = _mm256_castsi256_si128(d.fba);
     const __m128i zFlat = _mm_set1_epi32(int32_t(uint32_t(ts.a0[0])));
-    // r0-3 g0-3 b0-3 a0-3 to r0 g0 b0 a0 r1 ...
-    const __m128i rgbaOrder = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const __m256d dyc = Iip ? _mm256_loadu_pd(&ts.dy[1]) : zeroD;
     uint8_t* const mem = g_mem;
     // depth beside frame: both rows' offsets are linear in their buffer's block
     const ptrdiff_t zDelta = (ptrdiff_t(su.zbp) - ptrdiff_t(su.fbp)) * ptrdiff_t(VRAM_BLOCK_BYTES);
     uint64_t count = 0;
     uint32_t fy32 = 0, zy32 = 0;
-    __m256d rowp[np];
+    __m256d rowz = zeroD, rowc = zeroD; // the row terms of z and of r, g, b, a
     // The four pixels at column offset j of the current row at fp and zp, of which cover are inside.
     auto step4 = [&](__m128i * fp, __m128i * zp, int j, __m128i cover)
-        __attribute__((target("avx2"), always_inline)) {
+        __attribute__((target("avx2,fma"), always_inline)) {
         __m128i z = zFlat;
         if constexpr (ZM != 2) {
-            const __m256d zf = _mm256_add_pd(_mm256_load_pd(&colp[0][j]), rowp[0]);
+            const __m256d zf = _mm256_add_pd(_mm256_load_pd(&colz[j]), rowz);
             if constexpr (ZM == 1) { // 0 <= z < 2^31 over the box: truncation is the rounding
-                z = _mm256_cvttpd_epi32(_mm256_add_pd(zf, half));
+                z = _mm256_cvttpd_epi32(_mm256_fmadd_pd(zf, one, half));
             } else {
-                const __m256d zt =
-                    _mm256_min_pd(_mm256_max_pd(_mm256_floor_pd(_mm256_add_pd(zf, half)), zeroD), zmax);
+                const __m256d zt = _mm256_min_pd(
+                    _mm256_max_pd(_mm256_floor_pd(_mm256_fmadd_pd(zf, one, half)), zeroD), zmax);
                 z = _mm_xor_si128(_mm256_cvttpd_epi32(_mm256_sub_pd(zt, bias31)), sign);
             }
         }
         __m128i col = _mm_set1_epi32(int32_t(ts.flat));
         if constexpr (Iip) { // inside 32 bits over the box: the packs saturate as the generic path clamps
             __m128i q[4];
-            for (int ch = 0; ch < 4; ch++)
-                q[ch] = _mm256_cvttpd_epi32(
-                    _mm256_add_pd(_mm256_add_pd(_mm256_load_pd(&colp[ch + 1][j]), rowp[ch + 1]), half));
-            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
-            col = _mm_shuffle_epi8(bytes, rgbaOrder);
+            for (int i = 0; i < 4; i++)
+                q[i] = _mm256_cvttpd_epi32(
+                    _mm256_fmadd_pd(_mm256_add_pd(_mm256_load_pd(colc[j + i]), rowc), one, half));
+            col = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
         }
         __m128i apass = ones;
         if (ate) {
@@ -3506,62 +3520,74 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
             e[i][1] = _mm256_add_epi32(e[i][0], _mm256_set1_epi32(8 * edges.e1[i]));
             ey[i] = _mm256_set1_epi32(int32_t(ts.ey[i] * 16));
         }
-        // A chunk's rows first: their covered lanes, the steps with any (a bit each, four a row),
-        // their offsets and planes' row terms; then the covered steps, in any order.
+        // Chunks of two block rows. A chunk's rows first: their covered lanes, the steps with any
+        // (a bit each, four a row) and the planes' row terms; then the covered steps, in any order.
         constexpr int kChunk = 16;
         alignas(32) int32_t rowLanes[kChunk][16];
-        alignas(32) double rowTerm[kChunk][8]; // z, then r, g, b, a from 4
-        uint32_t rowOff[kChunk][2];
-        __m256d dyc = _mm256_setzero_pd(), fyc = _mm256_set1_pd(ts.py0 * 16.0 - ts.vy); // whole numbers
-        if constexpr (Iip) dyc = _mm256_loadu_pd(&ts.dy[1]);
-        const __m256d k16 = _mm256_set1_pd(16.0);
-        auto rowsOf = [&](auto inside) __attribute__((target("avx2"), always_inline)) {
-            for (int yc = ts.py0; yc <= ts.py1; yc += kChunk) {
-                const int rows = std::min(kChunk, ts.py1 - yc + 1);
+        alignas(32) double rowTerm[kChunk][4];  // r, g, b, a
+        alignas(32) uint32_t rowOff[2][kChunk]; // frame, depth
+        double rowZ[kChunk];
+        const __m256i rowStep = _mm256_setr_epi32(0, 32, 64, 96, 128, 160, 192, 224); // rows of a block row
+        __m256d fyc = _mm256_set1_pd(ts.py0 * 16.0 - ts.vy);                          // whole numbers
+        __m256i covered = _mm256_setzero_si256();                                     // lanes, negated
+        auto rowsOf = [&](auto inside) __attribute__((target("avx2,fma"), always_inline)) {
+            for (int yc = ts.py0 & ~7; yc <= ts.py1; yc += kChunk) {
+                for (int h = 0; h < 2; h++) {
+                    const uint32_t yb = uint32_t(yc + 8 * h);
+                    _mm256_store_si256(
+                        reinterpret_cast<__m256i*>(&rowOff[0][8 * h]),
+                        _mm256_add_epi32(_mm256_set1_epi32(int32_t(row32(su.fbp, su.fbw, yb))), rowStep));
+                    if (!inside)
+                        _mm256_store_si256(
+                            reinterpret_cast<__m256i*>(&rowOff[1][8 * h]),
+                            _mm256_add_epi32(_mm256_set1_epi32(int32_t(row32(su.zbp, su.fbw, yb))), rowStep));
+                }
+                const int r0 = std::max(ts.py0 - yc, 0), r1 = std::min(kChunk, ts.py1 - yc + 1);
                 uint64_t steps = 0;
-                for (int r = 0; r < rows; r++) {
+                for (int r = r0; r < r1; r++) {
                     // a sign bit: outside
                     const __m256i out0 = _mm256_or_si256(_mm256_or_si256(e[0][0], e[1][0]), e[2][0]),
                                   out1 = _mm256_or_si256(_mm256_or_si256(e[0][1], e[1][1]), e[2][1]);
-                    const __m256i c0 = _mm256_andnot_si256(out0, in0), c1 = _mm256_andnot_si256(out1, in1);
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(&rowLanes[r][0]),
-                                       _mm256_srai_epi32(c0, 31));
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(&rowLanes[r][8]),
-                                       _mm256_srai_epi32(c1, 31));
-                    const unsigned m = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(c0))) |
-                                       unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(c1))) << 8;
-                    count += uint64_t(__builtin_popcount(m));
-                    unsigned any = m | m >> 1;
-                    any = (any | any >> 2) & 0x1111;
-                    steps |= uint64_t((any * 0x1248u) >> 12 & 15) << (4 * r); // bits 0, 4, 8, 12 to 0-3
+                    const __m256i l0 = _mm256_srai_epi32(_mm256_andnot_si256(out0, in0), 31),
+                                  l1 = _mm256_srai_epi32(_mm256_andnot_si256(out1, in1), 31);
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(&rowLanes[r][0]), l0);
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(&rowLanes[r][8]), l1);
+                    covered = _mm256_add_epi32(covered, _mm256_add_epi32(l0, l1));
+                    // the four steps' halves of a row as 64-bit lanes: steps 0, 2, 1, 3 packed
+                    const __m256i four = _mm256_permute4x64_epi64(_mm256_packs_epi32(l0, l1), 0xd8);
+                    const unsigned empty = unsigned(_mm256_movemask_pd(
+                        _mm256_castsi256_pd(_mm256_cmpeq_epi64(four, _mm256_setzero_si256()))));
+                    steps |= uint64_t(empty ^ 15) << (4 * r);
                     for (int i = 0; i < 3; i++)
                         e[i][0] = _mm256_add_epi32(e[i][0], ey[i]),
                         e[i][1] = _mm256_add_epi32(e[i][1], ey[i]);
-                    rowOffsets32(su, yc + r, ts.py0, fy32, zy32);
-                    rowOff[r][0] = fy32, rowOff[r][1] = zy32;
-                    if constexpr (ZM != 2) rowTerm[r][0] = ts.dy[0] * _mm256_cvtsd_f64(fyc);
-                    if constexpr (Iip) _mm256_store_pd(&rowTerm[r][4], _mm256_mul_pd(dyc, fyc));
+                    if constexpr (ZM != 2) rowZ[r] = ts.dy[0] * _mm256_cvtsd_f64(fyc);
+                    if constexpr (Iip) _mm256_store_pd(rowTerm[r], _mm256_mul_pd(dyc, fyc));
                     fyc = _mm256_add_pd(fyc, k16);
                 }
                 while (steps) {
                     const int at = __builtin_ctzll(steps), r = at >> 2, g = at & 3;
                     steps &= steps - 1;
-                    if constexpr (ZM != 2) rowp[0] = _mm256_broadcast_sd(&rowTerm[r][0]);
-                    for (int p = 1; p < np; p++) rowp[p] = _mm256_broadcast_sd(&rowTerm[r][3 + p]);
+                    if constexpr (ZM != 2) rowz = _mm256_broadcast_sd(&rowZ[r]);
+                    if constexpr (Iip) rowc = _mm256_load_pd(rowTerm[r]);
                     uint8_t* fp =
-                        inside ? mem + rowOff[r][0] + colOff[g] : mem + ((colOff[g] + rowOff[r][0]) & kMask);
-                    uint8_t* zp = inside ? fp + zDelta : mem + ((colOff[g] + rowOff[r][1]) & kMask);
+                        inside ? mem + rowOff[0][r] + colOff[g] : mem + ((colOff[g] + rowOff[0][r]) & kMask);
+                    uint8_t* zp = inside ? fp + zDelta : mem + ((colOff[g] + rowOff[1][r]) & kMask);
                     step4(reinterpret_cast<__m128i*>(fp), reinterpret_cast<__m128i*>(zp), g * 4,
-                          _mm_load_si128(reinterpret_cast<const __m128i*>(&rowLanes[r][g * 4])));
+                          _mm_load_si128(reinterpret_cast<const __m128i*>(&rowLanes[0][0]) + at));
                 }
             }
         };
         su.fzInside ? rowsOf(std::true_type{}) : rowsOf(std::false_type{});
-        return count;
+        const __m128i c4 =
+            _mm_add_epi32(_mm256_castsi256_si128(covered), _mm256_extracti128_si256(covered, 1));
+        const __m128i c2 = _mm_add_epi32(c4, _mm_shuffle_epi32(c4, 0x4e));
+        return uint64_t(-int64_t(_mm_cvtsi128_si32(_mm_add_epi32(c2, _mm_shuffle_epi32(c2, 0xb1)))));
     }
     for (int y = ts.py0; y <= ts.py1; y++) {
         const double fy = y * 16.0 - ts.vy;
-        for (int p = ZM == 2; p < np; p++) rowp[p] = _mm256_set1_pd(ts.dy[p] * fy);
+        if constexpr (ZM != 2) rowz = _mm256_set1_pd(ts.dy[0] * fy);
+        if constexpr (Iip) rowc = _mm256_mul_pd(dyc, _mm256_set1_pd(fy));
         __m128i e[3];
         edges.row(ts, e);
         rowOffsets32(su, y, ts.py0, fy32, zy32);
@@ -3736,8 +3762,9 @@ void chooseTriLanes(Setup& su) {
     if (su.tme || g_forceGeneric || g_simd < RAST_SIMD_SSE2) return;
     if (su.fpsm != PSM_CT32 || su.fbmsk || su.date || (su.zte && su.zpsm != PSM_Z32)) return;
     const bool plain = (!su.ate || su.atst == 1) && su.zte && su.ztst >= 2 && !su.zmsk;
-    if (g_simd < RAST_SIMD_AVX2 && !plain) return;
-    if (g_simd < RAST_SIMD_AVX2)
+    const bool avx2Forms = g_simd >= RAST_SIMD_AVX512 || (g_simd >= RAST_SIMD_AVX2 && g_fma);
+    if (!avx2Forms && !plain) return;
+    if (!avx2Forms)
         su.abe ? (su.iip ? kernelsSse2Of<true, true>(su) : kernelsSse2Of<true, false>(su))
                : (su.iip ? kernelsSse2Of<false, true>(su) : kernelsSse2Of<false, false>(su));
     else if (su.abe)
@@ -3953,7 +3980,7 @@ void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Ver
     ts.vx = v0.x, ts.vy = v0.y;
     ts.iip = su.iip;
     ts.flat = flat;
-    if (su.triLanes[1] && g_simd < RAST_SIMD_AVX2) {
+    if (su.triLanes[1] && !su.triLanes[0]) { // the SSE2 forms
         const Plane pl[5] = {pz, plane(v0.r, v1.r, v2.r), plane(v0.g, v1.g, v2.g), plane(v0.b, v1.b, v2.b),
                              plane(v0.a, v1.a, v2.a)};
         for (int p = 0; p < (su.iip ? 5 : 1); p++)
