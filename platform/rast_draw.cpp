@@ -3341,9 +3341,9 @@ AVX2_FN bool zSmallOver(const TriSpan& ts) {
 
 // The row offsets of every fourth column.
 struct ColOffsets4 {
-    uint32_t off[2048 / 4];
+    uint32_t off[2048 / 4 + 4]; // and a box's steps past the last column
     constexpr ColOffsets4() : off() {
-        for (uint32_t i = 0; i < 2048 / 4; i++) off[i] = col32(i * 4);
+        for (uint32_t i = 0; i < 2048 / 4 + 4; i++) off[i] = col32(i * 4);
     }
 };
 constexpr ColOffsets4 kColOffsets4;
@@ -3451,7 +3451,7 @@ AVX2_FMA_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
     uint32_t fy32 = 0, zy32 = 0;
     __m256d rowz = zeroD, rowc = zeroD; // the row terms of z and of r, g, b, a
     // The four pixels at column offset j of the current row at fp and zp, of which cover are inside.
-    auto step4 = [&](__m128i * fp, __m128i * zp, int j, __m128i cover)
+    auto step4 = [&](__m128i * fp, __m128i * zp, size_t j, __m128i cover)
         __attribute__((target("avx2,fma"), always_inline)) {
         __m128i z = zFlat;
         if constexpr (ZM != 2) {
@@ -3524,24 +3524,27 @@ AVX2_FMA_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
         // (a bit each, four a row) and the planes' row terms; then the covered steps, in any order.
         constexpr int kChunk = 16;
         alignas(32) int32_t rowLanes[kChunk][16];
-        alignas(32) double rowTerm[kChunk][4];  // r, g, b, a
-        alignas(32) uint32_t rowOff[2][kChunk]; // frame, depth
+        alignas(32) double rowTerm[kChunk][4];       // r, g, b, a
+        alignas(32) uint32_t stepOff[2][kChunk * 4]; // frame, depth offsets of the steps, four a row
         double rowZ[kChunk];
-        const __m256i rowStep = _mm256_setr_epi32(0, 32, 64, 96, 128, 160, 192, 224); // rows of a block row
-        __m256d fyc = _mm256_set1_pd(ts.py0 * 16.0 - ts.vy);                          // whole numbers
-        __m256i covered = _mm256_setzero_si256();                                     // lanes, negated
+        // two rows' steps: the columns' offsets, the second row's 32 bytes on
+        const __m256i rowPair = _mm256_add_epi32(
+            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colOff))),
+            _mm256_setr_epi32(0, 0, 0, 0, 32, 32, 32, 32));
+        __m256d fyc = _mm256_set1_pd(ts.py0 * 16.0 - ts.vy); // whole numbers
+        __m256i covered = _mm256_setzero_si256();            // lanes, negated
         auto rowsOf = [&](auto inside) __attribute__((target("avx2,fma"), always_inline)) {
             for (int yc = ts.py0 & ~7; yc <= ts.py1; yc += kChunk) {
-                for (int h = 0; h < 2; h++) {
-                    const uint32_t yb = uint32_t(yc + 8 * h);
-                    _mm256_store_si256(
-                        reinterpret_cast<__m256i*>(&rowOff[0][8 * h]),
-                        _mm256_add_epi32(_mm256_set1_epi32(int32_t(row32(su.fbp, su.fbw, yb))), rowStep));
-                    if (!inside)
-                        _mm256_store_si256(
-                            reinterpret_cast<__m256i*>(&rowOff[1][8 * h]),
-                            _mm256_add_epi32(_mm256_set1_epi32(int32_t(row32(su.zbp, su.fbw, yb))), rowStep));
-                }
+                for (int b = 0; b < 2 - inside; b++)
+                    for (int h = 0; h < 2; h++) { // the chunk's block rows
+                        const __m256i at =
+                            _mm256_add_epi32(_mm256_set1_epi32(int32_t(
+                                                 row32(b ? su.zbp : su.fbp, su.fbw, uint32_t(yc + 8 * h)))),
+                                             rowPair);
+                        for (int k = 0; k < 4; k++)
+                            _mm256_store_si256(reinterpret_cast<__m256i*>(&stepOff[b][32 * h + 8 * k]),
+                                               _mm256_add_epi32(at, _mm256_set1_epi32(64 * k)));
+                    }
                 const int r0 = std::max(ts.py0 - yc, 0), r1 = std::min(kChunk, ts.py1 - yc + 1);
                 uint64_t steps = 0;
                 for (int r = r0; r < r1; r++) {
@@ -3566,14 +3569,13 @@ AVX2_FMA_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
                     fyc = _mm256_add_pd(fyc, k16);
                 }
                 while (steps) {
-                    const int at = __builtin_ctzll(steps), r = at >> 2, g = at & 3;
+                    const size_t at = size_t(__builtin_ctzll(steps)), r = at >> 2;
                     steps &= steps - 1;
                     if constexpr (ZM != 2) rowz = _mm256_broadcast_sd(&rowZ[r]);
                     if constexpr (Iip) rowc = _mm256_load_pd(rowTerm[r]);
-                    uint8_t* fp =
-                        inside ? mem + rowOff[0][r] + colOff[g] : mem + ((colOff[g] + rowOff[0][r]) & kMask);
-                    uint8_t* zp = inside ? fp + zDelta : mem + ((colOff[g] + rowOff[1][r]) & kMask);
-                    step4(reinterpret_cast<__m128i*>(fp), reinterpret_cast<__m128i*>(zp), g * 4,
+                    uint8_t* fp = mem + (inside ? stepOff[0][at] : stepOff[0][at] & kMask);
+                    uint8_t* zp = inside ? fp + zDelta : mem + (stepOff[1][at] & kMask);
+                    step4(reinterpret_cast<__m128i*>(fp), reinterpret_cast<__m128i*>(zp), (at & 3) * 4,
                           _mm_load_si128(reinterpret_cast<const __m128i*>(&rowLanes[0][0]) + at));
                 }
             }
