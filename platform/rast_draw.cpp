@@ -3268,7 +3268,7 @@ void layoutSpan(uint32_t bp, uint32_t bw, uint32_t psm, int x0, int x1, int y0, 
 
 #if RAST_AVX2_CODE
 // The edge functions and (Gouraud) the colour planes fit 32 bits over the bounding box.
-AVX2_FN bool lanesFit(const TriSpan& ts) {
+AVX2_INLINE bool lanesFitIn(const TriSpan& ts) {
     int64_t cols = ts.px1 - ts.px0 + 16, rows = ts.py1 - ts.py0 + 1;
     for (int i = 0; i < 3; i++) {
         int64_t reach =
@@ -3288,12 +3288,16 @@ AVX2_FN bool lanesFit(const TriSpan& ts) {
     return _mm256_movemask_pd(_mm256_cmp_pd(reach, _mm256_set1_pd(1073741824.0), _CMP_GE_OQ)) == 0;
 }
 
+AVX2_FN bool lanesFit(const TriSpan& ts) {
+    return lanesFitIn(ts);
+}
+
 // The r, g, b, a planes as the generic path computes them, four at once.
 AVX2_INLINE __m256d rgbaOf(const Vertex& v) {
     return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(packRGBA(v)))));
 }
-AVX2_FN void colourPlanes(const Vertex& v0, const Vertex& v1, const Vertex& v2, double x1, double y1,
-                          double x2, double y2, double inv, TriSpan& ts) {
+AVX2_INLINE void colourPlanes(const Vertex& v0, const Vertex& v1, const Vertex& v2, double x1, double y1,
+                              double x2, double y2, double inv, TriSpan& ts) {
     const __m256d a0 = rgbaOf(v0), d1 = _mm256_sub_pd(rgbaOf(v1), a0), d2 = _mm256_sub_pd(rgbaOf(v2), a0);
     const __m256d dx = _mm256_mul_pd(
         _mm256_sub_pd(_mm256_mul_pd(d1, _mm256_set1_pd(y2)), _mm256_mul_pd(d2, _mm256_set1_pd(y1))),
@@ -3790,11 +3794,14 @@ void chooseTriLanes(Setup& su) {
     }
 }
 
-// The untextured triangle in lanes (the state chose its kernels); false when it does not fit.
-AVX2_FN bool triangleLanes(const Setup& su, const TriSpan& ts) {
+// The untextured triangle in lanes (the state chose its kernels), its colour planes from the
+// vertices; false when it does not fit.
+AVX2_FN bool triangleLanes(const Setup& su, TriSpan& ts, const Vertex& v0, const Vertex& v1, const Vertex& v2,
+                           double x1, double y1, double x2, double y2, double inv) {
     if (ts.px1 - ts.px0 >= 2048) return false;
     if (su.zte && su.ztst == 0) return true;
-    if (!lanesFit(ts)) return false;
+    if (ts.iip) colourPlanes(v0, v1, v2, x1, y1, x2, y2, inv, ts);
+    if (!lanesFitIn(ts)) return false;
     if (!su.zfApart) { // the per-pixel order decides where frame and depth overlap
         uint64_t flo, fhi, zlo, zhi;
         pagesSpan32(su.fbp, su.fbw, ts.px0, ts.px1, ts.py0, ts.py1, flo, fhi);
@@ -3990,8 +3997,7 @@ void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Ver
         if (triangleLanesSse2(su, ts)) return;
     } else if (su.triLanes[0]) {
         ts.a0[0] = pz.a0, ts.dx[0] = pz.dx, ts.dy[0] = pz.dy;
-        if (su.iip) colourPlanes(v0, v1, v2, x1, y1, x2, y2, inv, ts);
-        if (triangleLanes(su, ts)) return;
+        if (triangleLanes(su, ts, v0, v1, v2, x1, y1, x2, y2, inv)) return;
     }
 #endif
     Plane pr{}, pg{}, pb{}, pa{};
