@@ -3394,8 +3394,8 @@ struct TriangleFlatTables {
 
 // The untextured triangle four pixels (half a block row) per step, in the forms of
 // triangleAvx512 (ZM, Ztst). The rounding adds of 0.5 are a * 1 + 0.5 by fused multiply-adds,
-// which round as the adds do: the multiply pipes take them off the add pipes. A box of at most 16 columns
-// takes a chunk of rows' masks at once, then draws only the steps they cover.
+// which round as the adds do: the multiply pipes take them off the add pipes. A box of at most
+// 16 columns takes a chunk of rows' masks at once, then draws only the steps they cover.
 template <bool Blend, bool Iip, int ZM, int Ztst>
 AVX2_FMA_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
     TriangleFlatTables& tables = threadTables<TriangleFlatTables>();
@@ -3409,8 +3409,8 @@ AVX2_FMA_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
     {
         // the planes' column terms: z four columns a store, the colour one column's r, g, b, a
         const __m256d z0 = _mm256_set1_pd(ts.a0[0]), zdx = _mm256_set1_pd(ts.dx[0]);
-        const __m256d c0 = Iip ? _mm256_loadu_pd(&ts.a0[1]) : k16,
-                      cdx = Iip ? _mm256_loadu_pd(&ts.dx[1]) : k16;
+        const __m256d c0 = Iip ? _mm256_loadu_pd(&ts.a0[1]) : _mm256_setzero_pd(),
+                      cdx = Iip ? _mm256_loadu_pd(&ts.dx[1]) : _mm256_setzero_pd();
         const __m256d vx = _mm256_set1_pd(double(ts.vx));
         const __m128i lo = _mm_set1_epi32(ts.px0), hi = _mm_set1_epi32(ts.px1);
         for (int j = 0; j < nj; j += 4) {
