@@ -111,6 +111,9 @@ RastSimd bestSimd() {
     return RAST_SSE2 ? RAST_SIMD_SSE2 : RAST_SIMD_SCALAR;
 }
 RastSimd g_simd = bestSimd();
+#if RAST_AVX2_CODE
+const bool g_fma = __builtin_cpu_supports("fma"); // the AVX2 untextured triangles' adds use it
+#endif
 
 // Pixels drawn: a worker counts into its own slot, summed when the rasteriser is finished.
 thread_local uint64_t* t_pixelSink = nullptr;
@@ -364,7 +367,7 @@ RAST_INLINE void fragment(const Setup& su, int x, int y, uint32_t z, uint32_t c)
 }
 
 // The 32-bit layout splits into a column part and a row part that add up to the byte offset.
-RAST_INLINE uint32_t col32(uint32_t x) {
+RAST_INLINE constexpr uint32_t col32(uint32_t x) {
     uint32_t bx = (x >> 3) & 7;
     return ((x >> 6) * VRAM_PAGE_BLOCKS + ((bx & 1) | (bx & 2) << 1 | (bx & 4) << 2)) * VRAM_BLOCK_BYTES +
            (x & 7) * 4;
@@ -3278,7 +3281,7 @@ void layoutSpan(uint32_t bp, uint32_t bw, uint32_t psm, int x0, int x1, int y0, 
 
 #if RAST_AVX2_CODE
 // The edge functions and (Gouraud) the colour planes fit 32 bits over the bounding box.
-AVX2_FN bool lanesFit(const TriSpan& ts) {
+AVX2_INLINE bool lanesFitIn(const TriSpan& ts) {
     int64_t cols = ts.px1 - ts.px0 + 16, rows = ts.py1 - ts.py0 + 1;
     for (int i = 0; i < 3; i++) {
         int64_t reach =
@@ -3298,12 +3301,16 @@ AVX2_FN bool lanesFit(const TriSpan& ts) {
     return _mm256_movemask_pd(_mm256_cmp_pd(reach, _mm256_set1_pd(1073741824.0), _CMP_GE_OQ)) == 0;
 }
 
+AVX2_FN bool lanesFit(const TriSpan& ts) {
+    return lanesFitIn(ts);
+}
+
 // The r, g, b, a planes as the generic path computes them, four at once.
 AVX2_INLINE __m256d rgbaOf(const Vertex& v) {
     return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(packRGBA(v)))));
 }
-AVX2_FN void colourPlanes(const Vertex& v0, const Vertex& v1, const Vertex& v2, double x1, double y1,
-                          double x2, double y2, double inv, TriSpan& ts) {
+AVX2_INLINE void colourPlanes(const Vertex& v0, const Vertex& v1, const Vertex& v2, double x1, double y1,
+                              double x2, double y2, double inv, TriSpan& ts) {
     const __m256d a0 = rgbaOf(v0), d1 = _mm256_sub_pd(rgbaOf(v1), a0), d2 = _mm256_sub_pd(rgbaOf(v2), a0);
     const __m256d dx = _mm256_mul_pd(
         _mm256_sub_pd(_mm256_mul_pd(d1, _mm256_set1_pd(y2)), _mm256_mul_pd(d2, _mm256_set1_pd(y1))),
@@ -3349,13 +3356,17 @@ AVX2_FN bool zSmallOver(const TriSpan& ts) {
     return _mm256_movemask_pd(in) == 15;
 }
 
-// Lanes of the four bits of a nibble, for the masks of one step.
-alignas(16) constexpr int32_t kNibbleLanes[16][4] = {
-    {0, 0, 0, 0},   {-1, 0, 0, 0},   {0, -1, 0, 0},   {-1, -1, 0, 0},  {0, 0, -1, 0},  {-1, 0, -1, 0},
-    {0, -1, -1, 0}, {-1, -1, -1, 0}, {0, 0, 0, -1},   {-1, 0, 0, -1},  {0, -1, 0, -1}, {-1, -1, 0, -1},
-    {0, 0, -1, -1}, {-1, 0, -1, -1}, {0, -1, -1, -1}, {-1, -1, -1, -1}};
-RAST_INLINE __m128i nibbleLanes(unsigned m) {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(kNibbleLanes[m & 15]));
+// The row offsets of every fourth column.
+struct ColOffsets4 {
+    uint32_t off[2048 / 4 + 4]; // and a box's steps past the last column
+    constexpr ColOffsets4() : off() {
+        for (uint32_t i = 0; i < 2048 / 4 + 4; i++) off[i] = col32(i * 4);
+    }
+};
+constexpr ColOffsets4 kColOffsets4;
+// m ? a : b of four lanes whose masks are whole
+AVX2_INLINE __m128i lanePick4(__m128i m, __m128i a, __m128i b) {
+    return _mm_castps_si128(_mm_blendv_ps(_mm_castsi128_ps(b), _mm_castsi128_ps(a), _mm_castsi128_ps(m)));
 }
 // A triangle's edge functions over its box four columns a step, from column xg (a multiple of 4).
 struct Edges4 {
@@ -3385,42 +3396,53 @@ struct Edges4 {
     }
 };
 
+#define AVX2_FMA_FN __attribute__((target("avx2,fma")))
 // Per-thread tables of triangleFlatAvx2, shared by all its forms.
 struct TriangleFlatTables {
     alignas(32) double colp[5][2048 + 16];
-    alignas(16) int32_t colIn[2048 + 16]; // lanes inside [px0, px1]
-    uint32_t colOff[(2048 + 16) / 4];     // a step's offset in its row
+    alignas(32) double rgba[2048 + 16][4]; // the colour planes' column terms, a column's together
+    alignas(16) int32_t colIn[2048 + 16];  // lanes inside [px0, px1]
+    uint32_t colOff[(2048 + 16) / 4];      // a step's offset in its row
 };
 
 // The untextured triangle four pixels (half a block row) per step, in the forms of
-// triangleAvx512 (ZM, Ztst). A box of at most 16 columns takes each row's mask at once and
-// draws the steps from its first covered one, at least two of them.
+// triangleAvx512 (ZM, Ztst). The rounding adds of 0.5 are a * 1 + 0.5 by fused multiply-adds,
+// which round as the adds do: the multiply pipes take them off the add pipes. A box of at most
+// 16 columns takes a chunk of rows' masks at once, then draws only the steps they cover.
 template <bool Blend, bool Iip, int ZM, int Ztst>
-AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
+AVX2_FMA_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
     TriangleFlatTables& tables = threadTables<TriangleFlatTables>();
     constexpr bool Plain = Ztst != 0;
-    constexpr int np = Iip ? 5 : 1;
-    auto& colp = tables.colp;
+    auto& colz = tables.colp[0];
+    auto& colc = tables.rgba;
     auto& colIn = tables.colIn;
-    auto& colOff = tables.colOff;
     const int xg = ts.px0 & ~3, nj = ((ts.px1 - xg) | 3) + 1;
-    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const uint32_t* const colOff = kColOffsets4.off + (xg >> 2);
+    const __m256d k16 = _mm256_set1_pd(16.0);
     {
-        __m256d a0[np], dx[np]; // the planes' terms, loaded once (the tables could alias them)
-        for (int p = ZM == 2; p < np; p++) a0[p] = _mm256_set1_pd(ts.a0[p]), dx[p] = _mm256_set1_pd(ts.dx[p]);
-        const __m256d k16 = _mm256_set1_pd(16.0), vx = _mm256_set1_pd(double(ts.vx));
+        // the planes' column terms: z four columns a store, the colour one column's r, g, b, a
+        const __m256d z0 = _mm256_set1_pd(ts.a0[0]), zdx = _mm256_set1_pd(ts.dx[0]);
+        const __m256d c0 = Iip ? _mm256_loadu_pd(&ts.a0[1]) : _mm256_setzero_pd(),
+                      cdx = Iip ? _mm256_loadu_pd(&ts.dx[1]) : _mm256_setzero_pd();
+        const __m256d vx = _mm256_set1_pd(double(ts.vx));
         const __m128i lo = _mm_set1_epi32(ts.px0), hi = _mm_set1_epi32(ts.px1);
         for (int j = 0; j < nj; j += 4) {
-            const __m128i xs = _mm_add_epi32(_mm_set1_epi32(xg + j), lanes);
+            const __m128i xs = _mm_add_epi32(_mm_set1_epi32(xg + j), _mm_setr_epi32(0, 1, 2, 3));
             const __m256d fx = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(xs), k16), vx);
-            for (int p = ZM == 2; p < np; p++)
-                _mm256_store_pd(&colp[p][j], _mm256_add_pd(a0[p], _mm256_mul_pd(dx[p], fx)));
+            if constexpr (ZM != 2) _mm256_store_pd(&colz[j], _mm256_add_pd(z0, _mm256_mul_pd(zdx, fx)));
+            if constexpr (Iip) {
+                const __m256d f01 = _mm256_permute2f128_pd(fx, fx, 0x00),
+                              f23 = _mm256_permute2f128_pd(fx, fx, 0x11);
+                const __m256d f[4] = {_mm256_permute_pd(f01, 0), _mm256_permute_pd(f01, 15),
+                                      _mm256_permute_pd(f23, 0), _mm256_permute_pd(f23, 15)};
+                for (int i = 0; i < 4; i++)
+                    _mm256_store_pd(colc[j + i], _mm256_add_pd(c0, _mm256_mul_pd(cdx, f[i])));
+            }
             if (nj > 16) // the narrow form takes its columns' lanes in registers
                 _mm_store_si128(
                     reinterpret_cast<__m128i*>(&colIn[j]),
                     _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi32(lo, xs), _mm_cmpgt_epi32(xs, hi)),
                                      _mm_set1_epi32(-1)));
-            colOff[j >> 2] = col32(uint32_t(xg + j));
         }
     }
     const Depth8 d = depth8Of(su);
@@ -3433,37 +3455,39 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
     const bool keepAlphaOnFail = ate && su.afail == 3;
     Edges4 edges(ts, xg);
     const __m256d half = _mm256_set1_pd(0.5), zmax = _mm256_set1_pd(4294967295.0),
-                  zeroD = _mm256_setzero_pd(), bias31 = _mm256_set1_pd(2147483648.0);
+                  zeroD = _mm256_setzero_pd(), bias31 = _mm256_set1_pd(2147483648.0),
+                  one = _mm256_set1_pd(1.0);
     const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u)), ones = _mm_set1_epi32(-1);
     const __m128i fba = _mm256_castsi256_si128(d.fba);
     const __m128i zFlat = _mm_set1_epi32(int32_t(uint32_t(ts.a0[0])));
-    // r0-3 g0-3 b0-3 a0-3 to r0 g0 b0 a0 r1 ...
-    const __m128i rgbaOrder = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const __m256d dyc = Iip ? _mm256_loadu_pd(&ts.dy[1]) : zeroD;
     uint8_t* const mem = g_mem;
+    // depth beside frame: both rows' offsets are linear in their buffer's block
+    const ptrdiff_t zDelta = (ptrdiff_t(su.zbp) - ptrdiff_t(su.fbp)) * ptrdiff_t(VRAM_BLOCK_BYTES);
     uint64_t count = 0;
     uint32_t fy32 = 0, zy32 = 0;
-    __m256d rowp[np];
-    // The four pixels at column offset j of the current row, of which cover are inside.
-    auto step4 = [&](auto inside, int j, __m128i cover) __attribute__((target("avx2"), always_inline)) {
+    __m256d rowz = zeroD, rowc = zeroD; // the row terms of z and of r, g, b, a
+    // The four pixels at column offset j of the current row at fp and zp, of which cover are inside.
+    auto step4 = [&](__m128i * fp, __m128i * zp, size_t j, __m128i cover)
+        __attribute__((target("avx2,fma"), always_inline)) {
         __m128i z = zFlat;
         if constexpr (ZM != 2) {
-            const __m256d zf = _mm256_add_pd(_mm256_load_pd(&colp[0][j]), rowp[0]);
+            const __m256d zf = _mm256_add_pd(_mm256_load_pd(&colz[j]), rowz);
             if constexpr (ZM == 1) { // 0 <= z < 2^31 over the box: truncation is the rounding
-                z = _mm256_cvttpd_epi32(_mm256_add_pd(zf, half));
+                z = _mm256_cvttpd_epi32(_mm256_fmadd_pd(zf, one, half));
             } else {
-                const __m256d zt =
-                    _mm256_min_pd(_mm256_max_pd(_mm256_floor_pd(_mm256_add_pd(zf, half)), zeroD), zmax);
+                const __m256d zt = _mm256_min_pd(
+                    _mm256_max_pd(_mm256_floor_pd(_mm256_fmadd_pd(zf, one, half)), zeroD), zmax);
                 z = _mm_xor_si128(_mm256_cvttpd_epi32(_mm256_sub_pd(zt, bias31)), sign);
             }
         }
         __m128i col = _mm_set1_epi32(int32_t(ts.flat));
         if constexpr (Iip) { // inside 32 bits over the box: the packs saturate as the generic path clamps
             __m128i q[4];
-            for (int ch = 0; ch < 4; ch++)
-                q[ch] = _mm256_cvttpd_epi32(
-                    _mm256_add_pd(_mm256_add_pd(_mm256_load_pd(&colp[ch + 1][j]), rowp[ch + 1]), half));
-            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
-            col = _mm_shuffle_epi8(bytes, rgbaOrder);
+            for (int i = 0; i < 4; i++)
+                q[i] = _mm256_cvttpd_epi32(
+                    _mm256_fmadd_pd(_mm256_add_pd(_mm256_load_pd(colc[j + i]), rowc), one, half));
+            col = _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
         }
         __m128i apass = ones;
         if (ate) {
@@ -3473,9 +3497,6 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
                 if (_mm_testz_si128(cover, cover)) return;
             }
         }
-        const uint32_t cx = colOff[j >> 2];
-        __m128i* fp = reinterpret_cast<__m128i*>(inside ? mem + fy32 + cx : mem + ((cx + fy32) & kMask));
-        __m128i* zp = reinterpret_cast<__m128i*>(inside ? mem + zy32 + cx : mem + ((cx + zy32) & kMask));
         const __m128i dst = _mm_load_si128(fp);
         if constexpr (Blend) {
             const __m256i b = blend8(k, _mm256_cvtepu8_epi16(col), _mm256_cvtepu8_epi16(dst));
@@ -3488,10 +3509,10 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
             write = gequal ? _mm_and_si128(write, _mm_cmpeq_epi32(_mm_max_epu32(z, zd), z))
                            : _mm_andnot_si128(_mm_cmpeq_epi32(_mm_max_epu32(z, zd), zd), write);
             if (zwrite)
-                _mm_store_si128(zp, _mm_blendv_epi8(zd, z, zAnyAlpha ? write : _mm_and_si128(write, apass)));
+                _mm_store_si128(zp, lanePick4(zAnyAlpha ? write : _mm_and_si128(write, apass), z, zd));
         } else if (zwrite) {
             _mm_store_si128(
-                zp, _mm_blendv_epi8(_mm_load_si128(zp), z, zAnyAlpha ? write : _mm_and_si128(write, apass)));
+                zp, lanePick4(zAnyAlpha ? write : _mm_and_si128(write, apass), z, _mm_load_si128(zp)));
         }
         // A failed alpha test keeps the frame (ZB_ONLY) or its alpha (RGB_ONLY).
         if (keepAlphaOnFail) {
@@ -3499,7 +3520,7 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
             col = _mm_blendv_epi8(_mm_or_si128(_mm_and_si128(col, rgb), _mm_andnot_si128(rgb, dst)), col,
                                   apass);
         }
-        _mm_store_si128(fp, _mm_blendv_epi8(dst, col, frameOnlyPass ? _mm_and_si128(write, apass) : write));
+        _mm_store_si128(fp, lanePick4(frameOnlyPass ? _mm_and_si128(write, apass) : write, col, dst));
     };
     if (nj <= 16) {
         // the edge functions of the row's sixteen columns, two registers of eight
@@ -3516,45 +3537,76 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
             e[i][1] = _mm256_add_epi32(e[i][0], _mm256_set1_epi32(8 * edges.e1[i]));
             ey[i] = _mm256_set1_epi32(int32_t(ts.ey[i] * 16));
         }
-        // the covered steps lie in [first, last] of the box's; two at least where the box has two
-        const int lastStart = std::max((nj >> 2) - 2, 0), atLeast = nj > 4;
-        double fy = ts.py0 * 16.0 - ts.vy; // whole numbers: the steps are exact
-        constexpr int kChunk = 32;         // rows whose masks are taken before they are drawn
-        uint16_t rowMask[kChunk];
-        auto rowsOf = [&](auto inside) __attribute__((target("avx2"), always_inline)) {
-            for (int yc = ts.py0; yc <= ts.py1; yc += kChunk) {
-                const int rows = std::min(kChunk, ts.py1 - yc + 1);
-                for (int r = 0; r < rows; r++) {
+        // Chunks of two block rows. A chunk's rows first: their covered lanes, the steps with any
+        // (a bit each, four a row) and the planes' row terms; then the covered steps, in any order.
+        constexpr int kChunk = 16;
+        alignas(32) int32_t rowLanes[kChunk][16];
+        alignas(32) double rowTerm[kChunk][4];       // r, g, b, a
+        alignas(32) uint32_t stepOff[2][kChunk * 4]; // frame, depth offsets of the steps, four a row
+        double rowZ[kChunk];
+        // two rows' steps: the columns' offsets, the second row's 32 bytes on
+        const __m256i rowPair = _mm256_add_epi32(
+            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(colOff))),
+            _mm256_setr_epi32(0, 0, 0, 0, 32, 32, 32, 32));
+        __m256d fyc = _mm256_set1_pd(ts.py0 * 16.0 - ts.vy); // whole numbers
+        __m256i covered = _mm256_setzero_si256();            // lanes, negated
+        auto rowsOf = [&](auto inside) __attribute__((target("avx2,fma"), always_inline)) {
+            for (int yc = ts.py0 & ~7; yc <= ts.py1; yc += kChunk) {
+                for (int b = 0; b < 2 - inside; b++)
+                    for (int h = 0; h < 2; h++) { // the chunk's block rows
+                        const __m256i at =
+                            _mm256_add_epi32(_mm256_set1_epi32(int32_t(
+                                                 row32(b ? su.zbp : su.fbp, su.fbw, uint32_t(yc + 8 * h)))),
+                                             rowPair);
+                        for (int k = 0; k < 4; k++)
+                            _mm256_store_si256(reinterpret_cast<__m256i*>(&stepOff[b][32 * h + 8 * k]),
+                                               _mm256_add_epi32(at, _mm256_set1_epi32(64 * k)));
+                    }
+                const int r0 = std::max(ts.py0 - yc, 0), r1 = std::min(kChunk, ts.py1 - yc + 1);
+                uint64_t steps = 0;
+                for (int r = r0; r < r1; r++) {
                     // a sign bit: outside
                     const __m256i out0 = _mm256_or_si256(_mm256_or_si256(e[0][0], e[1][0]), e[2][0]),
                                   out1 = _mm256_or_si256(_mm256_or_si256(e[0][1], e[1][1]), e[2][1]);
-                    const __m256i c0 = _mm256_andnot_si256(out0, in0), c1 = _mm256_andnot_si256(out1, in1);
-                    rowMask[r] = uint16_t(unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(c0))) |
-                                          unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(c1))) << 8);
+                    const __m256i l0 = _mm256_srai_epi32(_mm256_andnot_si256(out0, in0), 31),
+                                  l1 = _mm256_srai_epi32(_mm256_andnot_si256(out1, in1), 31);
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(&rowLanes[r][0]), l0);
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(&rowLanes[r][8]), l1);
+                    covered = _mm256_add_epi32(covered, _mm256_add_epi32(l0, l1));
+                    // the four steps' halves of a row as 64-bit lanes: steps 0, 2, 1, 3 packed
+                    const __m256i four = _mm256_permute4x64_epi64(_mm256_packs_epi32(l0, l1), 0xd8);
+                    const unsigned empty = unsigned(_mm256_movemask_pd(
+                        _mm256_castsi256_pd(_mm256_cmpeq_epi64(four, _mm256_setzero_si256()))));
+                    steps |= uint64_t(empty ^ 15) << (4 * r);
                     for (int i = 0; i < 3; i++)
                         e[i][0] = _mm256_add_epi32(e[i][0], ey[i]),
                         e[i][1] = _mm256_add_epi32(e[i][1], ey[i]);
+                    if constexpr (ZM != 2) rowZ[r] = ts.dy[0] * _mm256_cvtsd_f64(fyc);
+                    if constexpr (Iip) _mm256_store_pd(rowTerm[r], _mm256_mul_pd(dyc, fyc));
+                    fyc = _mm256_add_pd(fyc, k16);
                 }
-                for (int r = 0; r < rows; r++, fy += 16.0) {
-                    const int y = yc + r;
-                    rowOffsets32(su, y, ts.py0, fy32, zy32);
-                    const unsigned m = rowMask[r];
-                    if (m == 0) continue;
-                    for (int p = ZM == 2; p < np; p++) rowp[p] = _mm256_set1_pd(ts.dy[p] * fy);
-                    count += uint64_t(__builtin_popcount(m));
-                    const int first = std::min(__builtin_ctz(m) >> 2, lastStart);
-                    for (int g = first, ge = std::max((31 - __builtin_clz(m)) >> 2, first + atLeast); g <= ge;
-                         g++)
-                        step4(inside, g * 4, nibbleLanes(m >> (g * 4)));
+                while (steps) {
+                    const size_t at = size_t(__builtin_ctzll(steps)), r = at >> 2;
+                    steps &= steps - 1;
+                    if constexpr (ZM != 2) rowz = _mm256_broadcast_sd(&rowZ[r]);
+                    if constexpr (Iip) rowc = _mm256_load_pd(rowTerm[r]);
+                    uint8_t* fp = mem + (inside ? stepOff[0][at] : stepOff[0][at] & kMask);
+                    uint8_t* zp = inside ? fp + zDelta : mem + (stepOff[1][at] & kMask);
+                    step4(reinterpret_cast<__m128i*>(fp), reinterpret_cast<__m128i*>(zp), (at & 3) * 4,
+                          _mm_load_si128(reinterpret_cast<const __m128i*>(&rowLanes[0][0]) + at));
                 }
             }
         };
         su.fzInside ? rowsOf(std::true_type{}) : rowsOf(std::false_type{});
-        return count;
+        const __m128i c4 =
+            _mm_add_epi32(_mm256_castsi256_si128(covered), _mm256_extracti128_si256(covered, 1));
+        const __m128i c2 = _mm_add_epi32(c4, _mm_shuffle_epi32(c4, 0x4e));
+        return uint64_t(-int64_t(_mm_cvtsi128_si32(_mm_add_epi32(c2, _mm_shuffle_epi32(c2, 0xb1)))));
     }
     for (int y = ts.py0; y <= ts.py1; y++) {
         const double fy = y * 16.0 - ts.vy;
-        for (int p = ZM == 2; p < np; p++) rowp[p] = _mm256_set1_pd(ts.dy[p] * fy);
+        if constexpr (ZM != 2) rowz = _mm256_set1_pd(ts.dy[0] * fy);
+        if constexpr (Iip) rowc = _mm256_mul_pd(dyc, _mm256_set1_pd(fy));
         __m128i e[3];
         edges.row(ts, e);
         rowOffsets32(su, y, ts.py0, fy32, zy32);
@@ -3569,7 +3621,8 @@ AVX2_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
             }
             seen = true;
             count += uint64_t(__builtin_popcount(cm));
-            step4(std::false_type{}, j, cover);
+            step4(reinterpret_cast<__m128i*>(mem + ((colOff[j >> 2] + fy32) & kMask)),
+                  reinterpret_cast<__m128i*>(mem + ((colOff[j >> 2] + zy32) & kMask)), j, cover);
         }
     }
     return count;
@@ -3728,8 +3781,9 @@ void chooseTriLanes(Setup& su) {
     if (su.tme || g_forceGeneric || g_simd < RAST_SIMD_SSE2) return;
     if (su.fpsm != PSM_CT32 || su.fbmsk || su.date || (su.zte && su.zpsm != PSM_Z32)) return;
     const bool plain = (!su.ate || su.atst == 1) && su.zte && su.ztst >= 2 && !su.zmsk;
-    if (g_simd < RAST_SIMD_AVX2 && !plain) return;
-    if (g_simd < RAST_SIMD_AVX2)
+    const bool avx2Forms = g_simd >= RAST_SIMD_AVX512 || (g_simd >= RAST_SIMD_AVX2 && g_fma);
+    if (!avx2Forms && !plain) return;
+    if (!avx2Forms)
         su.abe ? (su.iip ? kernelsSse2Of<true, true>(su) : kernelsSse2Of<true, false>(su))
                : (su.iip ? kernelsSse2Of<false, true>(su) : kernelsSse2Of<false, false>(su));
     else if (su.abe)
@@ -3753,11 +3807,14 @@ void chooseTriLanes(Setup& su) {
     }
 }
 
-// The untextured triangle in lanes (the state chose its kernels); false when it does not fit.
-AVX2_FN bool triangleLanes(const Setup& su, const TriSpan& ts) {
+// The untextured triangle in lanes (the state chose its kernels), its colour planes from the
+// vertices; false when it does not fit.
+AVX2_FN bool triangleLanes(const Setup& su, TriSpan& ts, const Vertex& v0, const Vertex& v1, const Vertex& v2,
+                           double x1, double y1, double x2, double y2, double inv) {
     if (ts.px1 - ts.px0 >= 2048) return false;
     if (su.zte && su.ztst == 0) return true;
-    if (!lanesFit(ts)) return false;
+    if (ts.iip) colourPlanes(v0, v1, v2, x1, y1, x2, y2, inv, ts);
+    if (!lanesFitIn(ts)) return false;
     if (!su.zfApart) { // the per-pixel order decides where frame and depth overlap
         uint64_t flo, fhi, zlo, zhi;
         pagesSpan32(su.fbp, su.fbw, ts.px0, ts.px1, ts.py0, ts.py1, flo, fhi);
@@ -3945,7 +4002,7 @@ void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Ver
     ts.vx = v0.x, ts.vy = v0.y;
     ts.iip = su.iip;
     ts.flat = flat;
-    if (su.triLanes[1] && g_simd < RAST_SIMD_AVX2) {
+    if (su.triLanes[1] && !su.triLanes[0]) { // the SSE2 forms
         const Plane pl[5] = {pz, plane(v0.r, v1.r, v2.r), plane(v0.g, v1.g, v2.g), plane(v0.b, v1.b, v2.b),
                              plane(v0.a, v1.a, v2.a)};
         for (int p = 0; p < (su.iip ? 5 : 1); p++)
@@ -3953,8 +4010,7 @@ void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Ver
         if (triangleLanesSse2(su, ts)) return;
     } else if (su.triLanes[0]) {
         ts.a0[0] = pz.a0, ts.dx[0] = pz.dx, ts.dy[0] = pz.dy;
-        if (su.iip) colourPlanes(v0, v1, v2, x1, y1, x2, y2, inv, ts);
-        if (triangleLanes(su, ts)) return;
+        if (triangleLanes(su, ts, v0, v1, v2, x1, y1, x2, y2, inv)) return;
     }
 #endif
     Plane pr{}, pg{}, pb{}, pa{};

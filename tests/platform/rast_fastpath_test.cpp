@@ -56,6 +56,7 @@ struct Case {
 
 constexpr uint32_t kOfs = 2048 - 320;
 int g_workers = 0; // for the fast side; the generic side draws on the test's thread
+uint64_t g_fastPixels = 0, g_genericPixels = 0; // the pixels each side of compareCase counted
 
 void draw(const Case& c) {
     rastReset();
@@ -113,12 +114,13 @@ long compareCase(const Case& c, uint64_t seed) {
     rastForceGenericPath(false);
     rastSetWorkers(g_workers);
     draw(c);
-    rastFinish();
+    g_fastPixels = rastStats().pixels;
     std::memcpy(fast.data(), vramData(), VRAM_BYTES);
     std::memcpy(vramData(), before.data(), VRAM_BYTES);
     rastSetWorkers(0);
     rastForceGenericPath(true);
     draw(c);
+    g_genericPixels = rastStats().pixels;
     rastForceGenericPath(false);
     const uint8_t* g = vramData();
     if (std::memcmp(fast.data(), g, VRAM_BYTES) == 0) return -1;
@@ -309,6 +311,7 @@ TEST_P(GsFastPath, LaneStateTrianglesMatchGenericPath) {
             c.depthNearZ = i % 3 != 0;
             long d = compareCase(c, uint64_t(si * 100 + i) + 13000);
             ASSERT_EQ(d, -1) << "state " << si << " case " << i << " first difference at byte " << d;
+            ASSERT_EQ(g_fastPixels, g_genericPixels) << "state " << si << " case " << i;
         }
 }
 
@@ -367,6 +370,8 @@ TEST_P(GsFastPath, NarrowTrianglesMatchGenericPath) {
                 ASSERT_EQ(d, -1) << "frame page " << place.framePage << " depth page " << place.depthPage
                                  << " rows " << place.rows << " state " << ti << " case " << i
                                  << " first difference at byte " << d;
+                ASSERT_EQ(g_fastPixels, g_genericPixels) << "frame page " << place.framePage << " state "
+                                                         << ti << " case " << i << ": pixels counted";
             }
 }
 
