@@ -1648,7 +1648,7 @@ AVX2_INLINE __m128i texel8x4(__m256d f) {
 }
 
 // Alpha test of four fragments (alpha in the top byte): lanes that pass.
-AVX2_INLINE __m128i alphaPass4(uint32_t atst, uint32_t aref, __m128i col) {
+RAST_INLINE __m128i alphaPass4(uint32_t atst, uint32_t aref, __m128i col) {
     const __m128i a = _mm_srli_epi32(col, 24), r = _mm_set1_epi32(int32_t(aref)), ones = _mm_set1_epi32(-1);
     switch (atst) {
         case 0: return _mm_setzero_si128();
@@ -3592,8 +3592,9 @@ RAST_INLINE __m128i texel8x2(__m128d f) {
 
 // The triangle at SSE2, four pixels per step, under the plain state (no alpha test, a
 // greater(-or-equal) depth test with the depth written; Ztst 0: the state's) and a small (ZM 1)
-// or flat (ZM 2) depth plane; the others take the per-pixel path. Textured: each covered pixel sampled
-// as the per-pixel path samples it, from a texture apart from frame and depth.
+// or flat (ZM 2) depth plane; the others take the per-pixel path. Textured: each covered pixel
+// sampled as the per-pixel path samples it, from a texture apart from frame and depth, under any
+// alpha test.
 template <bool Blend, bool Iip, int ZM, int Ztst, bool Textured = false>
 uint64_t triangleSse2(const Setup& su, const TriSpan& ts) {
     TriangleSse2Tables& tables = threadTables<TriangleSse2Tables>();
@@ -3643,6 +3644,10 @@ uint64_t triangleSse2(const Setup& su, const TriSpan& ts) {
     const Tex tex = su.tex; // a copy: the pixel stores cannot alias it
     const bool fst = su.fst, linear = ts.linear;
     const bool gequal = Ztst ? Ztst == 2 : su.ztst == 2;
+    const bool ate = Textured && su.ate && su.atst != 1;
+    const bool zAnyAlpha = !ate || su.afail == 0 || su.afail == 2; // depth written where the alpha test fails
+    const bool frameOnlyPass = ate && su.afail == 2;
+    const bool keepAlphaOnFail = ate && su.afail == 3;
     Edges4 edges(ts, xg);
     const __m128d half = _mm_set1_pd(0.5), oneD = _mm_set1_pd(1.0);
     const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u)), ones = _mm_set1_epi32(-1),
@@ -3716,17 +3721,30 @@ uint64_t triangleSse2(const Setup& su, const TriSpan& ts) {
                     reinterpret_cast<__m128i*>(inside ? mem + fy32 + cx : mem + ((cx + fy32) & kMask));
                 __m128i* zp =
                     reinterpret_cast<__m128i*>(inside ? mem + zy32 + cx : mem + ((cx + zy32) & kMask));
-                const __m128i zd = _mm_load_si128(zp);
+                __m128i apass = ones, live = cover;
+                if (ate) {
+                    apass = alphaPass4(su.atst, su.aref, col);
+                    if (su.afail == 0) { // nothing of a failing pixel is written
+                        live = _mm_and_si128(cover, apass);
+                        if (_mm_movemask_ps(_mm_castsi128_ps(live)) == 0) continue;
+                    }
+                }
+                const __m128i zd = _mm_load_si128(zp), dst = _mm_load_si128(fp); // both before a store
                 const __m128i zs = _mm_xor_si128(z, sign), zds = _mm_xor_si128(zd, sign);
                 const __m128i write = _mm_and_si128(
-                    cover, gequal ? _mm_xor_si128(_mm_cmpgt_epi32(zds, zs), ones) : _mm_cmpgt_epi32(zs, zds));
-                _mm_store_si128(zp, select128(write, z, zd));
-                const __m128i dst = _mm_load_si128(fp);
+                    live, gequal ? _mm_xor_si128(_mm_cmpgt_epi32(zds, zs), ones) : _mm_cmpgt_epi32(zs, zds));
+                _mm_store_si128(zp, select128(zAnyAlpha ? write : _mm_and_si128(write, apass), z, zd));
                 if constexpr (Blend)
                     col = _mm_packus_epi16(
                         blend16(k, _mm_unpacklo_epi8(col, zero), _mm_unpacklo_epi8(dst, zero)),
                         blend16(k, _mm_unpackhi_epi8(col, zero), _mm_unpackhi_epi8(dst, zero)));
-                _mm_store_si128(fp, select128(write, _mm_or_si128(col, fba), dst));
+                col = _mm_or_si128(col, fba);
+                if (keepAlphaOnFail) { // a failed alpha test keeps the frame's alpha
+                    const __m128i rgb = _mm_set1_epi32(0xffffff);
+                    col = select128(apass, col,
+                                    _mm_or_si128(_mm_and_si128(col, rgb), _mm_andnot_si128(rgb, dst)));
+                }
+                _mm_store_si128(fp, select128(frameOnlyPass ? _mm_and_si128(write, apass) : write, col, dst));
             }
         }
     };
@@ -3813,7 +3831,8 @@ void chooseTriLanes(Setup& su) {
     if (g_forceGeneric || g_simd < RAST_SIMD_SSE2 || (su.tme && g_simd >= RAST_SIMD_AVX2)) return;
     if (su.fpsm != PSM_CT32 || su.fbmsk || su.date || (su.zte && su.zpsm != PSM_Z32)) return;
     const bool plain = (!su.ate || su.atst == 1) && su.zte && su.ztst >= 2 && !su.zmsk;
-    if (g_simd < RAST_SIMD_AVX2 && !plain) return;
+    const bool plainTex = su.zte && su.ztst >= 2 && !su.zmsk; // the SSE2 textured form: any alpha test
+    if (g_simd < RAST_SIMD_AVX2 && !(su.tme ? plainTex : plain)) return;
     if (g_simd < RAST_SIMD_AVX2)
         su.abe ? (su.iip ? kernelsSse2Of<true, true>(su) : kernelsSse2Of<true, false>(su))
                : (su.iip ? kernelsSse2Of<false, true>(su) : kernelsSse2Of<false, false>(su));

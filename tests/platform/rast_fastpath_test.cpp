@@ -312,11 +312,11 @@ TEST_P(GsFastPath, LaneStateTrianglesMatchGenericPath) {
         }
 }
 
-// Textured triangles under the plain lane state (a greater(-or-equal) depth test with the depth
-// written, no alpha test, a 32-bit frame and depth): direct and indexed textures apart from frame
-// and depth, UV and STQ, nearest and bilinear, every wrap mode, Gouraud or flat, blended or not,
-// flat depth planes (at the ends of the range) and sloped ones.
-TEST_P(GsFastPath, PlainStateTexturedTrianglesMatchGenericPath) {
+// Textured triangles under the lane states (a greater(-or-equal) depth test with the depth
+// written, a 32-bit frame and depth), with no alpha test or one of each fail mode: direct and
+// indexed textures apart from frame and depth, UV and STQ, nearest and bilinear, every wrap mode,
+// Gouraud or flat, blended or not, flat depth planes (at the ends of the range) and sloped ones.
+TEST_P(GsFastPath, LaneStateTexturedTrianglesMatchGenericPath) {
     struct PlainTexState {
         uint64_t test;
         uint32_t tpsm;
@@ -328,6 +328,10 @@ TEST_P(GsFastPath, PlainStateTexturedTrianglesMatchGenericPath) {
         {rastTEST(false, 0, 0, 0, false, false, true, 3), PSM_CT16},
         {rastTEST(false, 0, 0, 0, false, false, true, 2), PSM_T8},
         {rastTEST(false, 0, 0, 0, false, false, true, 3), PSM_T4HH},
+        {rastTEST(true, 6, 100, 0, false, false, true, 2), PSM_CT32}, // an alpha test keeping nothing
+        {rastTEST(true, 6, 120, 1, false, false, true, 2), PSM_CT32}, // frame only
+        {rastTEST(true, 5, 128, 2, false, false, true, 3), PSM_CT24}, // depth only
+        {rastTEST(true, 2, 90, 3, false, false, true, 2), PSM_T8},    // keeping the alpha
     };
     static const uint32_t plainTexFlatZ[] = {0, 1, 2147483000u, 2147483001u, 0x80000000u, 0xffffffffu};
     Rng r{1999};
