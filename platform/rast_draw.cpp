@@ -3605,7 +3605,7 @@ uint64_t triangleSse2(const Setup& su, const TriSpan& ts) {
     auto& colOff = tables.colOff;
     const int xg = ts.px0 & ~3, nj = ((ts.px1 - xg) | 3) + 1;
     // a pixel's r, g (0) and b, a (1) terms, its u, v (0) and q (1)
-    auto terms = [&ts](const double* p, bool used, bool pair) { // the planes' terms at p, p + 1 or p, p
+    auto terms = [](const double* p, bool used, bool pair) { // the planes' terms at p, p + 1 or p, p
         return !used ? _mm_setzero_pd() : pair ? _mm_loadu_pd(p) : _mm_set1_pd(*p);
     };
     const __m128d cdx[2] = {terms(&ts.dx[1], Iip, true), terms(&ts.dx[3], Iip, true)},
@@ -3642,7 +3642,7 @@ uint64_t triangleSse2(const Setup& su, const TriSpan& ts) {
     }
     const BlendK k(su);
     const Tex tex = su.tex; // a copy: the pixel stores cannot alias it
-    const bool fst = su.fst, linear = ts.linear;
+    const bool fst = su.fst;
     const bool gequal = Ztst ? Ztst == 2 : su.ztst == 2;
     const bool ate = Textured && su.ate && su.atst != 1;
     const bool zAnyAlpha = !ate || su.afail == 0 || su.afail == 2; // depth written where the alpha test fails
@@ -3708,7 +3708,7 @@ uint64_t triangleSse2(const Setup& su, const TriSpan& ts) {
                         }
                         const __m128i c8 = texel8x2(uv);
                         tt[l] = sample(tex, _mm_cvtsi128_si32(c8), _mm_cvtsi128_si32(_mm_srli_si128(c8, 4)),
-                                       linear);
+                                       ts.linear);
                     }
                     const __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(tt));
                     const __m128i flo = _mm_unpacklo_epi8(col, zero), fhi = _mm_unpackhi_epi8(col, zero);
