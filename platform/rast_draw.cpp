@@ -1664,7 +1664,7 @@ AVX2_INLINE __m128i texel8x4(__m256d f) {
 }
 
 // Alpha test of four fragments (alpha in the top byte): lanes that pass.
-AVX2_INLINE __m128i alphaPass4(uint32_t atst, uint32_t aref, __m128i col) {
+RAST_INLINE __m128i alphaPass4(uint32_t atst, uint32_t aref, __m128i col) {
     const __m128i a = _mm_srli_epi32(col, 24), r = _mm_set1_epi32(int32_t(aref)), ones = _mm_set1_epi32(-1);
     switch (atst) {
         case 0: return _mm_setzero_si128();
@@ -2612,6 +2612,14 @@ RAST_INLINE void storeRun(uint8_t* p, size_t bytes, uint32_t value) {
     }
 #endif
 #if RAST_SSE2
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (bytes >= VRAM_PAGE_BLOCKS * VRAM_BLOCK_BYTES) { // string stores write whole lines unread
+        uint64_t v2 = uint64_t(value) << 32 | value;
+        size_t words = bytes / 8;
+        __asm__ volatile("rep stosq" : "+D"(p), "+c"(words) : "a"(v2) : "memory");
+        return;
+    }
+#endif
     __m128i v = _mm_set1_epi32(int32_t(value));
     for (size_t i = 0; i < bytes; i += 128) { // runs are whole blocks
         __m128i* q = reinterpret_cast<__m128i*>(p + i);
@@ -3628,94 +3636,195 @@ AVX2_FMA_FN uint64_t triangleFlatAvx2(const Setup& su, const TriSpan& ts) {
     return count;
 }
 
-// The untextured triangle at SSE2, four pixels per step in two double pairs, under the plain
-// state (no alpha test, a greater(-or-equal) depth test with the depth written) and a small
-// (ZM 1) or flat (ZM 2) depth plane; the others take the per-pixel path.
-template <bool Blend, bool Iip, int ZM, int Ztst> uint64_t triangleSse2(const Setup& su, const TriSpan& ts) {
-    TriangleFlatTables& tables = threadTables<TriangleFlatTables>();
-    constexpr int np = Iip ? 5 : 1;
-    auto& colp = tables.colp;
+// Per-thread tables of triangleSse2: a column's depth term, its r, g, b, a terms and its u, v, q
+// terms (each pixel's side by side), its lanes inside the box and its step's offset in a row.
+struct TriangleSse2Tables {
+    alignas(16) double colz[2048 + 16];
+    alignas(16) double colc[2048 + 16][4];
+    alignas(16) double colt[2048 + 16][4]; // u, v, q, q
+    alignas(16) int32_t colIn[2048 + 16];
+    uint32_t colOff[(2048 + 16) / 4];
+};
+
+// texel8(floor(f)) of two lanes, in the low two 32-bit lanes: NaN gives 0, saturated.
+RAST_INLINE __m128i texel8x2(__m128d f) {
+    const __m128d lim = _mm_set1_pd(kTexelLimit8);
+    f = _mm_and_pd(f, _mm_cmpord_pd(f, f));
+    f = _mm_min_pd(_mm_max_pd(f, _mm_sub_pd(_mm_setzero_pd(), lim)), lim);
+    const __m128i t = _mm_cvttpd_epi32(f); // rounded towards zero: one less where that went up
+    const __m128i up = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(t), f));
+    return _mm_add_epi32(t, _mm_shuffle_epi32(up, _MM_SHUFFLE(3, 3, 2, 0)));
+}
+
+// The triangle at SSE2, four pixels per step, under the plain state (no alpha test, a
+// greater(-or-equal) depth test with the depth written; Ztst 0: the state's) and a small (ZM 1)
+// or flat (ZM 2) depth plane; the others take the per-pixel path. Textured: each covered pixel
+// sampled as the per-pixel path samples it, from a texture apart from frame and depth, under any
+// alpha test.
+template <bool Blend, bool Iip, int ZM, int Ztst, bool Textured = false>
+uint64_t triangleSse2(const Setup& su, const TriSpan& ts) {
+    TriangleSse2Tables& tables = threadTables<TriangleSse2Tables>();
+    auto& colz = tables.colz;
+    auto& colc = tables.colc;
+    auto& colt = tables.colt;
     auto& colIn = tables.colIn;
     auto& colOff = tables.colOff;
     const int xg = ts.px0 & ~3, nj = ((ts.px1 - xg) | 3) + 1;
-    for (int j = 0; j < nj; j += 2) {
-        const __m128d fx = _mm_setr_pd((xg + j) * 16.0 - ts.vx, (xg + j + 1) * 16.0 - ts.vx);
-        for (int p = ZM == 2; p < np; p++)
-            _mm_store_pd(&colp[p][j],
-                         _mm_add_pd(_mm_set1_pd(ts.a0[p]), _mm_mul_pd(_mm_set1_pd(ts.dx[p]), fx)));
-        for (int l = 0; l < 2; l++) colIn[j + l] = xg + j + l >= ts.px0 && xg + j + l <= ts.px1 ? -1 : 0;
-        if (!(j & 3)) colOff[j >> 2] = col32(uint32_t(xg + j));
+    // a pixel's r, g (0) and b, a (1) terms, its u, v (0) and q (1)
+    auto terms = [](const double* p, bool used, bool pair) { // the planes' terms at p, p + 1 or p, p
+        return !used ? _mm_setzero_pd() : pair ? _mm_loadu_pd(p) : _mm_set1_pd(*p);
+    };
+    const __m128d cdx[2] = {terms(&ts.dx[1], Iip, true), terms(&ts.dx[3], Iip, true)},
+                  cdy[2] = {terms(&ts.dy[1], Iip, true), terms(&ts.dy[3], Iip, true)};
+    const __m128d tdx[2] = {terms(&ts.dx[5], Textured, true), terms(&ts.dx[7], Textured && !su.fst, false)},
+                  tdy[2] = {terms(&ts.dy[5], Textured, true), terms(&ts.dy[7], Textured && !su.fst, false)};
+    {
+        const __m128d za = _mm_set1_pd(ts.a0[0]), zdx = _mm_set1_pd(ts.dx[0]);
+        const __m128d ca[2] = {terms(&ts.a0[1], Iip, true), terms(&ts.a0[3], Iip, true)};
+        const __m128d ta[2] = {terms(&ts.a0[5], Textured, true),
+                               terms(&ts.a0[7], Textured && !su.fst, false)};
+        const __m128i lo = _mm_set1_epi32(ts.px0), hi = _mm_set1_epi32(ts.px1);
+        for (int j = 0; j < nj; j += 2) {
+            const __m128d fx = _mm_setr_pd((xg + j) * 16.0 - ts.vx, (xg + j + 1) * 16.0 - ts.vx);
+            if constexpr (ZM != 2) _mm_store_pd(&colz[j], _mm_add_pd(za, _mm_mul_pd(zdx, fx)));
+            for (int l = 0; l < 2; l++) {
+                const __m128d f = l ? _mm_unpackhi_pd(fx, fx) : _mm_unpacklo_pd(fx, fx);
+                for (int h = 0; h < 2; h++) {
+                    if constexpr (Iip)
+                        _mm_store_pd(&colc[j + l][2 * h], _mm_add_pd(ca[h], _mm_mul_pd(cdx[h], f)));
+                    if constexpr (Textured)
+                        _mm_store_pd(&colt[j + l][2 * h], _mm_add_pd(ta[h], _mm_mul_pd(tdx[h], f)));
+                }
+            }
+            if (!(j & 3)) {
+                const __m128i xs = _mm_add_epi32(_mm_set1_epi32(xg + j), _mm_setr_epi32(0, 1, 2, 3));
+                _mm_store_si128(
+                    reinterpret_cast<__m128i*>(&colIn[j]),
+                    _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi32(lo, xs), _mm_cmpgt_epi32(xs, hi)),
+                                     _mm_set1_epi32(-1)));
+                colOff[j >> 2] = col32(uint32_t(xg + j));
+            }
+        }
     }
     const BlendK k(su);
+    const Tex tex = su.tex; // a copy: the pixel stores cannot alias it
+    const bool fst = su.fst;
+    const bool gequal = Ztst ? Ztst == 2 : su.ztst == 2;
+    const bool ate = Textured && su.ate && su.atst != 1;
+    const bool zAnyAlpha = !ate || su.afail == 0 || su.afail == 2; // depth written where the alpha test fails
+    const bool frameOnlyPass = ate && su.afail == 2;
+    const bool keepAlphaOnFail = ate && su.afail == 3;
     Edges4 edges(ts, xg);
-    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d half = _mm_set1_pd(0.5), oneD = _mm_set1_pd(1.0);
     const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u)), ones = _mm_set1_epi32(-1),
                   zero = _mm_setzero_si128();
     const __m128i fba = _mm_set1_epi32(su.fba ? int32_t(0x80000000u) : 0);
     const __m128i zFlat = _mm_set1_epi32(int32_t(uint32_t(ts.a0[0])));
+    uint8_t* const mem = g_mem;
     uint64_t count = 0;
     uint32_t fy32 = 0, zy32 = 0;
-    for (int y = ts.py0; y <= ts.py1; y++) {
-        const double fy = y * 16.0 - ts.vy;
-        alignas(16) double rowp[np][2]; // read where used: registers are short
-        for (int p = ZM == 2; p < np; p++) rowp[p][0] = rowp[p][1] = ts.dy[p] * fy;
-        // four lanes of plane p, rounded as the per-pixel path does (inside 32 bits over the box)
-        auto lanes4 = [&](int p, int j) {
-            return _mm_unpacklo_epi64(
-                _mm_cvttpd_epi32(
-                    _mm_add_pd(_mm_add_pd(_mm_load_pd(&colp[p][j]), _mm_load_pd(rowp[p])), half)),
-                _mm_cvttpd_epi32(
-                    _mm_add_pd(_mm_add_pd(_mm_load_pd(&colp[p][j + 2]), _mm_load_pd(rowp[p])), half)));
-        };
-        __m128i e[3];
-        edges.row(ts, e);
-        rowOffsets32(su, y, ts.py0, fy32, zy32);
-        bool seen = false;
-        for (int x = xg; x <= ts.px1; x += 4) {
-            const int j = x - xg;
-            const __m128i cover = edges.cover(e, &colIn[j]);
-            const unsigned cm = unsigned(_mm_movemask_ps(_mm_castsi128_ps(cover)));
-            if (cm == 0) {
-                if (seen) break;
-                continue;
+    auto rowsOf = [&](auto inside) {
+        for (int y = ts.py0; y <= ts.py1; y++) {
+            const double fy = y * 16.0 - ts.vy;
+            const __m128d fyv = _mm_set1_pd(fy);
+            const __m128d rowz = _mm_set1_pd(ts.dy[0] * fy);
+            const __m128d rowc0 = _mm_mul_pd(cdy[0], fyv), rowc1 = _mm_mul_pd(cdy[1], fyv);
+            const __m128d rowt0 = _mm_mul_pd(tdy[0], fyv), rowt1 = _mm_mul_pd(tdy[1], fyv);
+            __m128i e[3];
+            edges.row(ts, e);
+            rowOffsets32(su, y, ts.py0, fy32, zy32);
+            bool seen = false;
+            for (int x = xg; x <= ts.px1; x += 4) {
+                const int j = x - xg;
+                const __m128i cover = edges.cover(e, &colIn[j]);
+                const unsigned cm = unsigned(_mm_movemask_ps(_mm_castsi128_ps(cover)));
+                if (cm == 0) {
+                    if (seen) break;
+                    continue;
+                }
+                seen = true;
+                count += 0x4332322132212110ull >> (cm * 4) & 15; // the bits of cm
+                __m128i z = zFlat;
+                if constexpr (ZM != 2) // ZM 1: truncation is the rounding
+                    z = _mm_unpacklo_epi64(
+                        _mm_cvttpd_epi32(_mm_add_pd(_mm_add_pd(_mm_load_pd(&colz[j]), rowz), half)),
+                        _mm_cvttpd_epi32(_mm_add_pd(_mm_add_pd(_mm_load_pd(&colz[j + 2]), rowz), half)));
+                __m128i col = _mm_set1_epi32(int32_t(ts.flat));
+                if constexpr (Iip) { // a pixel's r g b a from two pairs; the packs saturate as the
+                                     // per-pixel path clamps
+                    __m128i px[4];
+                    for (int l = 0; l < 4; l++)
+                        px[l] = _mm_unpacklo_epi64(
+                            _mm_cvttpd_epi32(
+                                _mm_add_pd(_mm_add_pd(_mm_load_pd(&colc[j + l][0]), rowc0), half)),
+                            _mm_cvttpd_epi32(
+                                _mm_add_pd(_mm_add_pd(_mm_load_pd(&colc[j + l][2]), rowc1), half)));
+                    col = _mm_packus_epi16(_mm_packs_epi32(px[0], px[1]), _mm_packs_epi32(px[2], px[3]));
+                }
+                if constexpr (Textured) {
+                    alignas(16) uint32_t tt[4] = {0, 0, 0, 0};
+                    for (unsigned m = cm; m; m &= m - 1) {
+                        const int l = __builtin_ctz(m);
+                        __m128d uv = _mm_add_pd(_mm_load_pd(&colt[j + l][0]), rowt0);
+                        if (!fst) { // u / q, v / q where q is not 0 (a division by 1 is exact)
+                            __m128d q = _mm_add_pd(_mm_load_pd(&colt[j + l][2]), rowt1);
+                            const __m128d q0 = _mm_cmpeq_pd(q, _mm_setzero_pd());
+                            q = _mm_or_pd(_mm_and_pd(q0, oneD), _mm_andnot_pd(q0, q));
+                            uv = _mm_div_pd(uv, q);
+                        }
+                        const __m128i c8 = texel8x2(uv);
+                        tt[l] = sample(tex, _mm_cvtsi128_si32(c8), _mm_cvtsi128_si32(_mm_srli_si128(c8, 4)),
+                                       ts.linear);
+                    }
+                    const __m128i t = _mm_load_si128(reinterpret_cast<const __m128i*>(tt));
+                    const __m128i flo = _mm_unpacklo_epi8(col, zero), fhi = _mm_unpackhi_epi8(col, zero);
+                    col = _mm_packus_epi16(
+                        texFunction16(tex, _mm_unpacklo_epi8(t, zero), flo, alpha16(flo), k.amask),
+                        texFunction16(tex, _mm_unpackhi_epi8(t, zero), fhi, alpha16(fhi), k.amask));
+                }
+                const uint32_t cx = colOff[j >> 2];
+                __m128i* fp =
+                    reinterpret_cast<__m128i*>(inside ? mem + fy32 + cx : mem + ((cx + fy32) & kMask));
+                __m128i* zp =
+                    reinterpret_cast<__m128i*>(inside ? mem + zy32 + cx : mem + ((cx + zy32) & kMask));
+                __m128i apass = ones, live = cover;
+                if (ate) {
+                    apass = alphaPass4(su.atst, su.aref, col);
+                    if (su.afail == 0) { // nothing of a failing pixel is written
+                        live = _mm_and_si128(cover, apass);
+                        if (_mm_movemask_ps(_mm_castsi128_ps(live)) == 0) continue;
+                    }
+                }
+                const __m128i zd = _mm_load_si128(zp), dst = _mm_load_si128(fp); // both before a store
+                const __m128i zs = _mm_xor_si128(z, sign), zds = _mm_xor_si128(zd, sign);
+                const __m128i write = _mm_and_si128(
+                    live, gequal ? _mm_xor_si128(_mm_cmpgt_epi32(zds, zs), ones) : _mm_cmpgt_epi32(zs, zds));
+                _mm_store_si128(zp, select128(zAnyAlpha ? write : _mm_and_si128(write, apass), z, zd));
+                if constexpr (Blend)
+                    col = _mm_packus_epi16(
+                        blend16(k, _mm_unpacklo_epi8(col, zero), _mm_unpacklo_epi8(dst, zero)),
+                        blend16(k, _mm_unpackhi_epi8(col, zero), _mm_unpackhi_epi8(dst, zero)));
+                col = _mm_or_si128(col, fba);
+                if (keepAlphaOnFail) { // a failed alpha test keeps the frame's alpha
+                    const __m128i rgb = _mm_set1_epi32(0xffffff);
+                    col = select128(apass, col,
+                                    _mm_or_si128(_mm_and_si128(col, rgb), _mm_andnot_si128(rgb, dst)));
+                }
+                _mm_store_si128(fp, select128(frameOnlyPass ? _mm_and_si128(write, apass) : write, col, dst));
             }
-            seen = true;
-            count += 0x4332322132212110ull >> (cm * 4) & 15;  // the bits of cm
-            const __m128i z = ZM == 2 ? zFlat : lanes4(0, j); // ZM 1: truncation is the rounding
-            __m128i col = _mm_set1_epi32(int32_t(ts.flat));
-            if constexpr (Iip) { // the packs saturate as the per-pixel path clamps
-                const __m128i rg = _mm_packs_epi32(lanes4(1, j), lanes4(2, j));
-                const __m128i ba = _mm_packs_epi32(lanes4(3, j), lanes4(4, j));
-                const __m128i rgs = _mm_unpacklo_epi16(rg, _mm_unpackhi_epi64(rg, rg)); // r0 g0 r1 g1 ...
-                const __m128i bas = _mm_unpacklo_epi16(ba, _mm_unpackhi_epi64(ba, ba));
-                col = _mm_packus_epi16(_mm_unpacklo_epi32(rgs, bas), _mm_unpackhi_epi32(rgs, bas));
-            }
-            const uint32_t cx = colOff[j >> 2];
-            __m128i* fp = reinterpret_cast<__m128i*>(g_mem + ((cx + fy32) & kMask));
-            __m128i* zp = reinterpret_cast<__m128i*>(g_mem + ((cx + zy32) & kMask));
-            const __m128i dst = _mm_load_si128(fp);
-            if constexpr (Blend)
-                col =
-                    _mm_packus_epi16(blend16(k, _mm_unpacklo_epi8(col, zero), _mm_unpacklo_epi8(dst, zero)),
-                                     blend16(k, _mm_unpackhi_epi8(col, zero), _mm_unpackhi_epi8(dst, zero)));
-            col = _mm_or_si128(col, fba);
-            const __m128i zd = _mm_load_si128(zp);
-            const __m128i zs = _mm_xor_si128(z, sign), zds = _mm_xor_si128(zd, sign);
-            const __m128i write = _mm_and_si128(
-                cover, Ztst == 2 ? _mm_xor_si128(_mm_cmpgt_epi32(zds, zs), ones) : _mm_cmpgt_epi32(zs, zds));
-            _mm_store_si128(zp, select128(write, z, zd));
-            _mm_store_si128(fp, select128(write, col, dst));
         }
-    }
+    };
+    su.fzInside ? rowsOf(std::true_type{}) : rowsOf(std::false_type{});
     return count;
 }
 template <bool B, bool I> void kernelsSse2Of(Setup& su) {
-    if (su.ztst == 2)
-        su.triLanes[0] = nullptr, su.triLanes[1] = triangleSse2<B, I, 1, 2>,
-        su.triLanes[2] = triangleSse2<B, I, 2, 2>;
+    su.triLanes[0] = nullptr;
+    if (su.tme)
+        su.triLanes[1] = triangleSse2<B, I, 1, 0, true>, su.triLanes[2] = triangleSse2<B, I, 2, 0, true>;
+    else if (su.ztst == 2)
+        su.triLanes[1] = triangleSse2<B, I, 1, 2>, su.triLanes[2] = triangleSse2<B, I, 2, 2>;
     else
-        su.triLanes[0] = nullptr, su.triLanes[1] = triangleSse2<B, I, 1, 3>,
-        su.triLanes[2] = triangleSse2<B, I, 2, 3>;
+        su.triLanes[1] = triangleSse2<B, I, 1, 3>, su.triLanes[2] = triangleSse2<B, I, 2, 3>;
 }
 
 // triangleLanes at SSE2: the same checks without wider instructions; the planes come from the
@@ -3732,11 +3841,18 @@ bool triangleLanesSse2(const Setup& su, const TriSpan& ts) {
                   std::fabs(ts.dy[p]) * 16 * double(rows + 16) + 1.0 <
               1073741824.0))
             return false;
-    if (!su.zfApart) {
+    if (!su.zfApart || su.tme) {
         uint64_t flo, fhi, zlo, zhi;
         pagesSpan32(su.fbp, su.fbw, ts.px0, ts.px1, ts.py0, ts.py1, flo, fhi);
         pagesSpan32(su.zbp, su.fbw, ts.px0, ts.px1, ts.py0, ts.py1, zlo, zhi);
-        if (!apart(flo, fhi, zlo, zhi)) return false;
+        if (!su.zfApart && !apart(flo, fhi, zlo, zhi)) return false;
+        if (su.tme) { // texels are read for four pixels before they are written
+            const Tex& t = su.tex;
+            const int mu = t.wms >= 2 ? 1023 : t.w - 1, mv = t.wmt >= 2 ? 1023 : t.h - 1;
+            uint64_t tlo, thi;
+            layoutSpan(t.tbp, t.tbw, t.psm, 0, std::max(mu, t.w - 1), 0, std::max(mv, t.h - 1), tlo, thi);
+            if (!apart(tlo, thi, flo, fhi) || !apart(tlo, thi, zlo, zhi)) return false;
+        }
     }
     int zm = 2;
     if (ts.dx[0] != 0 || ts.dy[0] != 0) { // zSmallOver's corners
@@ -3778,11 +3894,12 @@ template <bool B, bool I> void kernelsOf(Setup& su, bool plain) {
 void chooseTriLanes(Setup& su) {
     su.triLanes[0] = su.triLanes[1] = su.triLanes[2] = nullptr;
     su.zfApart = su.fzInside = false;
-    if (su.tme || g_forceGeneric || g_simd < RAST_SIMD_SSE2) return;
+    if (g_forceGeneric || g_simd < RAST_SIMD_SSE2 || (su.tme && g_simd >= RAST_SIMD_AVX2)) return;
     if (su.fpsm != PSM_CT32 || su.fbmsk || su.date || (su.zte && su.zpsm != PSM_Z32)) return;
     const bool plain = (!su.ate || su.atst == 1) && su.zte && su.ztst >= 2 && !su.zmsk;
     const bool avx2Forms = g_simd >= RAST_SIMD_AVX512 || (g_simd >= RAST_SIMD_AVX2 && g_fma);
-    if (!avx2Forms && !plain) return;
+    const bool plainTex = su.zte && su.ztst >= 2 && !su.zmsk; // the SSE2 textured form: any alpha test
+    if (!avx2Forms && !(su.tme ? plainTex : plain)) return;
     if (!avx2Forms)
         su.abe ? (su.iip ? kernelsSse2Of<true, true>(su) : kernelsSse2Of<true, false>(su))
                : (su.iip ? kernelsSse2Of<false, true>(su) : kernelsSse2Of<false, false>(su));
@@ -4007,7 +4124,7 @@ void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Ver
                              plane(v0.a, v1.a, v2.a)};
         for (int p = 0; p < (su.iip ? 5 : 1); p++)
             ts.a0[p] = pl[p].a0, ts.dx[p] = pl[p].dx, ts.dy[p] = pl[p].dy;
-        if (triangleLanesSse2(su, ts)) return;
+        if (!su.tme && triangleLanesSse2(su, ts)) return;
     } else if (su.triLanes[0]) {
         ts.a0[0] = pz.a0, ts.dx[0] = pz.dx, ts.dy[0] = pz.dy;
         if (triangleLanes(su, ts, v0, v1, v2, x1, y1, x2, y2, inv)) return;
@@ -4053,6 +4170,13 @@ void drawTriangle(const Setup& su, const Vertex& w0, const Vertex& w1, const Ver
         ts.linear = linear;
         texelBox(su, v, ts);
         if (triangleFast(su, ts)) return;
+    }
+    if (su.tme && su.triLanes[1] && g_simd < RAST_SIMD_AVX2) {
+        const Plane* const pt[3] = {&pu, &pv, &pq};
+        for (int p = 5; p < 8; p++)
+            ts.a0[p] = pt[p - 5]->a0, ts.dx[p] = pt[p - 5]->dx, ts.dy[p] = pt[p - 5]->dy;
+        ts.linear = linear;
+        if (triangleLanesSse2(su, ts)) return;
     }
 #endif
     uint64_t count = 0;

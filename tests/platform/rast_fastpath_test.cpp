@@ -315,6 +315,54 @@ TEST_P(GsFastPath, LaneStateTrianglesMatchGenericPath) {
         }
 }
 
+// Textured triangles under the lane states (a greater(-or-equal) depth test with the depth
+// written, a 32-bit frame and depth), with no alpha test or one of each fail mode: direct and
+// indexed textures apart from frame and depth, UV and STQ, nearest and bilinear, every wrap mode,
+// Gouraud or flat, blended or not, flat depth planes (at the ends of the range) and sloped ones.
+TEST_P(GsFastPath, LaneStateTexturedTrianglesMatchGenericPath) {
+    struct PlainTexState {
+        uint64_t test;
+        uint32_t tpsm;
+    };
+    static const PlainTexState plainTexStates[] = {
+        {rastTEST(false, 0, 0, 0, false, false, true, 2), PSM_CT32}, // greater or equal
+        {rastTEST(false, 0, 0, 0, false, false, true, 3), PSM_CT32}, // greater
+        {rastTEST(true, 1, 0, 0, false, false, true, 2), PSM_CT24},  // an alpha test always passing
+        {rastTEST(false, 0, 0, 0, false, false, true, 3), PSM_CT16},
+        {rastTEST(false, 0, 0, 0, false, false, true, 2), PSM_T8},
+        {rastTEST(false, 0, 0, 0, false, false, true, 3), PSM_T4HH},
+        {rastTEST(true, 6, 100, 0, false, false, true, 2), PSM_CT32}, // an alpha test keeping nothing
+        {rastTEST(true, 6, 120, 1, false, false, true, 2), PSM_CT32}, // frame only
+        {rastTEST(true, 5, 128, 2, false, false, true, 3), PSM_CT24}, // depth only
+        {rastTEST(true, 2, 90, 3, false, false, true, 2), PSM_T8},    // keeping the alpha
+    };
+    static const uint32_t plainTexFlatZ[] = {0, 1, 2147483000u, 2147483001u, 0x80000000u, 0xffffffffu};
+    Rng r{1999};
+    for (size_t si = 0; si < std::size(plainTexStates); si++)
+        for (int i = 0; i < 24; i++) {
+            const PlainTexState& st = plainTexStates[si];
+            Case c = randomTriangleCase(r, true);
+            c.frame = rastFRAME(0, 10, PSM_CT32);
+            c.zbuf = rastZBUF(300 + r.below(8), 0, false);
+            c.test = st.test;
+            const uint32_t tbp = 6400 + r.below(8) * 32, tbw = 1 + r.below(8), tw = 2 + r.below(7),
+                           th = 2 + r.below(7);
+            c.tex0 = st.tpsm == PSM_T8 || st.tpsm == PSM_T4HH
+                         ? rastTEX0(tbp, tbw, st.tpsm, tw, th, r.coin(70), r.below(4), 3000 + r.below(1000),
+                                    r.coin() ? PSM_CT32 : PSM_CT16, 0, 0, 1)
+                         : rastTEX0(tbp, tbw, st.tpsm, tw, th, r.coin(70), r.below(4));
+            c.tex1 = r.coin(60) ? 0x60 : 0;
+            c.prim = (c.prim & 7) | 0x10 | (i & 1 ? 0x08 : 0) | (i & 2 ? 0x40 : 0) | (i & 4 ? 0x100 : 0);
+            if (i % 4 != 3) { // flat depth: one value for all the vertices
+                const uint32_t z = i % 8 < 4 ? plainTexFlatZ[r.below(6)] : c.vertices[0].z;
+                for (TriVertex& v : c.vertices) v.z = z;
+            }
+            c.depthNearZ = i % 3 != 0;
+            long d = compareCase(c, uint64_t(si * 100 + i) + 29000);
+            ASSERT_EQ(d, -1) << "state " << si << " case " << i << " first difference at byte " << d;
+        }
+}
+
 // Narrow triangles, their boxes up to sixteen columns and some just past, at every column
 // alignment, slivers with rows that cover nothing, under the lane states: the kernels that take
 // a narrow box's rows a mask at a time must leave what the generic path leaves. Boxes taller than
