@@ -2237,6 +2237,27 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
     return count;
 }
 
+// An edge function's bound on a row's columns c: e + k * c >= 0 where c >= -q (k > 0), c <= q
+// (k < 0) or, k = 0, every c where q >= 0; q = floor(e / |k|) stepped exactly from row to row.
+struct RowBound8 {
+    int64_t m, q, r, qs, rs;
+    int side;
+    void step() {
+        q += qs, r += rs;
+        const int64_t carry = r >= m;
+        q += carry, r -= carry * m;
+    }
+};
+RAST_INLINE RowBound8 rowBound8(int64_t e, int64_t k, int64_t ky) {
+    auto floorDiv = [](int64_t a, int64_t m) { return a / m - (a % m < 0); };
+    RowBound8 b;
+    b.m = k < 0 ? -k : k ? k : 1;
+    b.side = k > 0 ? 1 : k < 0 ? -1 : 0;
+    b.q = floorDiv(e, b.m), b.r = e - b.q * b.m;
+    b.qs = floorDiv(ky, b.m), b.rs = ky - b.qs * b.m;
+    return b;
+}
+
 // Per-thread tables of the eight-lane textured kernels: the column planes, then the covered
 // groups of a batch of rows: depth, colour, texel coordinates and memory offsets.
 struct alignas(32) TexGroup8 {
