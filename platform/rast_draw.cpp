@@ -2240,22 +2240,19 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
 // An edge function's bound on a row's columns c: e + k * c >= 0 where c >= -q (k > 0), c <= q
 // (k < 0) or, k = 0, every c where q >= 0; q = floor(e / |k|) stepped exactly from row to row.
 struct RowBound8 {
-    int64_t m, q, r, qs, rs;
+    int32_t m, q, r, qs, rs; // inside 31 bits where the lanes hold the edges
     int side;
     void step() {
         q += qs, r += rs;
-        const int64_t carry = r >= m;
+        const int32_t carry = r >= m;
         q += carry, r -= carry * m;
     }
 };
 RAST_INLINE RowBound8 rowBound8(int64_t e, int64_t k, int64_t ky) {
     auto floorDiv = [](int64_t a, int64_t m) { return a / m - (a % m < 0); };
-    RowBound8 b;
-    b.m = k < 0 ? -k : k ? k : 1;
-    b.side = k > 0 ? 1 : k < 0 ? -1 : 0;
-    b.q = floorDiv(e, b.m), b.r = e - b.q * b.m;
-    b.qs = floorDiv(ky, b.m), b.rs = ky - b.qs * b.m;
-    return b;
+    const int64_t m = k < 0 ? -k : k ? k : 1, q = floorDiv(e, m), qs = floorDiv(ky, m);
+    return {int32_t(m),  int32_t(q),           int32_t(e - q * m),
+            int32_t(qs), int32_t(ky - qs * m), k > 0 ? 1 : k < 0 ? -1 : 0};
 }
 
 // Per-thread tables of the eight-lane textured kernels: the column planes, then the covered
