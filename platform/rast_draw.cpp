@@ -2056,9 +2056,11 @@ AVX2_INLINE void coords(const double* cu, const double* cv, const double* cq, co
         uu[h] = _mm256_cvttpd_epi32(_mm256_floor_pd(u)), vv[h] = _mm256_cvttpd_epi32(_mm256_floor_pd(w));
     }
     u8 = join(uu[0], uu[1]), v8 = join(vv[0], vv[1]);
+    // inside [-lim, lim) where u8 + lim and v8 + lim keep their sign bits clear (a NaN or an
+    // overflow converts to INT32_MIN, outside)
     const __m256i lim = _mm256_set1_epi32(int32_t(kTexelLimit8));
-    const __m256i m = _mm256_max_epu32(_mm256_abs_epi32(u8), _mm256_abs_epi32(v8));
-    if (_mm256_testc_si256(_mm256_cmpeq_epi32(_mm256_max_epu32(m, lim), lim), cover)) return;
+    const __m256i m = _mm256_or_si256(_mm256_add_epi32(u8, lim), _mm256_add_epi32(v8, lim));
+    if (_mm256_testz_ps(_mm256_castsi256_ps(m), _mm256_castsi256_ps(cover))) return;
     for (int h = 0; h < 2; h++) {
         __m256d u = at(cu, r[0], h), w = at(cv, r[1], h);
         if constexpr (!Fst) { // u / q, w / q where q is not 0
@@ -2251,15 +2253,34 @@ AVX2_FN uint64_t triangleAvx2(const Setup& su, const TriSpan& ts) {
     return count;
 }
 
-// Per-thread tables of the eight-lane textured kernels: the column planes, then per row its
-// covered groups' depth, colour and texel coordinates.
+// An edge function's bound on a row's columns c: e + k * c >= 0 where c >= -q (k > 0), c <= q
+// (k < 0) or, k = 0, every c where q >= 0; q = floor(e / |k|) stepped exactly from row to row.
+struct RowBound8 {
+    int32_t m, q, r, qs, rs; // inside 31 bits where the lanes hold the edges
+    int side;
+    void step() {
+        q += qs, r += rs;
+        const int32_t carry = r >= m;
+        q += carry, r -= carry * m;
+    }
+};
+RAST_INLINE RowBound8 rowBound8(int64_t e, int64_t k, int64_t ky) {
+    auto floorDiv = [](int64_t a, int64_t m) { return a / m - (a % m < 0); };
+    const int64_t m = k < 0 ? -k : k ? k : 1, q = floorDiv(e, m), qs = floorDiv(ky, m);
+    return {int32_t(m),  int32_t(q),           int32_t(e - q * m),
+            int32_t(qs), int32_t(ky - qs * m), k > 0 ? 1 : k < 0 ? -1 : 0};
+}
+
+// Per-thread tables of the eight-lane textured kernels: the column planes, then the covered
+// groups of a batch of rows: depth, colour, texel coordinates and memory offsets.
 struct alignas(32) TexGroup8 {
     __m256i cover, z, col, u8, v8;
-    int j;
+    uint32_t fo, zo; // its frame's and depth's block row in memory
 };
+constexpr int kTexGroups8 = 512;
 constexpr int kBoxTexels8 = 1 << 15;
 struct TexTri8Tables : TriangleAvx2Tables {
-    TexGroup8 groups[(2048 + 16) / 8];
+    TexGroup8 groups[kTexGroups8];
     alignas(32) uint32_t box[kBoxTexels8]; // a triangle's texels (texBox8)
     uint32_t boxCol[1024];                 // col32 of its wrapped columns
     bool boxKept[1024 / 8];                // its blocks of eight columns the wrap keeps in place

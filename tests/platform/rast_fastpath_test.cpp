@@ -520,6 +520,56 @@ TEST_P(GsFastPath, InsideTextureTrianglesMatchGenericPath) {
     }
 }
 
+// Textured triangles of the eight-lane kernel whose rows' covered runs start and end at every
+// column alignment and sub-pixel place: flat tops and bottoms (an edge with no slope across the
+// row), upright left and right edges, slivers whose rows cover one pixel or none, and leaning
+// shapes whose runs move in either direction.
+TEST_P(GsFastPath, TexturedTriangleRunsMatchGenericPath) {
+    struct RunShape {
+        int32_t p[3][2]; // 1/16 pixel from the triangle's place
+    };
+    static const RunShape runShapes[] = {
+        {{{0, 0}, {400, 0}, {150, 300}}},    // flat top
+        {{{150, 0}, {0, 300}, {420, 300}}},  // flat bottom
+        {{{0, 0}, {0, 520}, {260, 200}}},    // upright left edge
+        {{{300, 0}, {300, 480}, {10, 330}}}, // upright right edge
+        {{{0, 0}, {9, 600}, {20, 610}}},     // a sliver: rows of one pixel or none
+        {{{0, 0}, {700, 90}, {710, 105}}},   // a flat sliver
+        {{{40, 0}, {560, 470}, {0, 250}}},   // leaning: runs moving right
+        {{{600, 0}, {0, 380}, {330, 560}}},  // leaning: runs moving left
+    };
+    Rng r{1618};
+    for (size_t si = 0; si < std::size(runShapes); si++)
+        for (int place = 0; place < 12; place++) {
+            Case c = randomTriangleCase(r, true);
+            c.frame = rastFRAME(0, 10, PSM_CT32);
+            c.zbuf = rastZBUF(300 + r.below(8), 0, false);
+            c.tex0 = rastTEX0(6400, 1, PSM_CT32, 6, 6, true, 0);
+            c.clamp = 0;
+            c.tex1 = place % 2 ? 0x60 : 0;
+            c.prim = RAST_TRIANGLE | 0x10 | (place % 2 ? 0 : 0x100) | (place % 3 ? 0x08 : 0); // UV or STQ
+            if (place % 4 == 1) // the rooms' usual state
+                c.test = rastTEST(true, 6, 96 + r.below(64), 1, false, false, true, 2), c.tex1 = 0x60,
+                c.prim &= ~uint64_t(0x08);
+            // the place: every column alignment of a block row, every sub-pixel step over the lot
+            const uint32_t x0 = (kOfs + 40 + 8 * r.below(40) + uint32_t(place % 8)) * 16 +
+                                uint32_t(place * 5 % 16),
+                           y0 = (kOfs + 40 + r.below(300)) * 16 + uint32_t(place * 7 % 16);
+            c.vertices.clear();
+            for (const auto& k : runShapes[si].p) {
+                TriVertex v;
+                v.x = x0 + uint32_t(k[0]), v.y = y0 + uint32_t(k[1]);
+                v.z = 1000 + r.below(100), v.rgba = r.next();
+                v.u = uint32_t(k[0]) / 2 + r.below(64), v.v = uint32_t(k[1]) / 2 + r.below(64);
+                v.q = 0.7f + float(r.below(100)) / 100.0f;
+                v.s = float(v.u) / 1024.0f * v.q, v.t = float(v.v) / 1024.0f * v.q;
+                c.vertices.push_back(v);
+            }
+            long d = compareCase(c, uint64_t(si * 100 + uint64_t(place)) + 29000);
+            ASSERT_EQ(d, -1) << "shape " << si << " place " << place << " first difference at byte " << d;
+        }
+}
+
 TEST_P(GsFastPath, TexturedSpritesMatchGenericPath) {
     Rng r{12345};
     for (int i = 0; i < 250; i++) {
